@@ -1,0 +1,179 @@
+#include "core/utils/json_readers.h"
+
+#include <cmath>
+
+JsonReadError::JsonReadError(const QString &key, const QString &problem)
+    : std::runtime_error(QStringLiteral("%1: %2").arg(key, problem).toStdString()), m_key(key),
+      m_message(QStringLiteral("%1: %2").arg(key, problem)) {}
+
+namespace json {
+
+QString kindName(const QJsonValue &value) {
+    switch (value.type()) {
+    case QJsonValue::Null: return QStringLiteral("null");
+    case QJsonValue::Bool: return QStringLiteral("bool");
+    case QJsonValue::Double: return QStringLiteral("number");
+    case QJsonValue::String: return QStringLiteral("string");
+    case QJsonValue::Array: return QStringLiteral("array");
+    case QJsonValue::Object: return QStringLiteral("object");
+    case QJsonValue::Undefined: return QStringLiteral("absent");
+    }
+    return QStringLiteral("unknown");
+}
+
+static JsonReadError wrongKind(const QString &key, const QString &expected, const QJsonValue &v) {
+    return JsonReadError(key, QStringLiteral("expected %1, got %2").arg(expected, kindName(v)));
+}
+
+static bool isMissing(const QJsonValue &v) { return v.isUndefined() || v.isNull(); }
+
+std::optional<QString> textOrNull(const QJsonObject &object, const QString &key) {
+    const QJsonValue v = object.value(key);
+    if (isMissing(v)) return std::nullopt;
+    if (!v.isString()) throw wrongKind(key, QStringLiteral("string"), v);
+    return v.toString();
+}
+
+QString requiredText(const QJsonObject &object, const QString &key) {
+    auto t = textOrNull(object, key);
+    if (!t) throw JsonReadError(key, QStringLiteral("required value is missing"));
+    return *t;
+}
+
+QString textOr(const QJsonObject &object, const QString &key, const QString &fallback) {
+    return textOrNull(object, key).value_or(fallback);
+}
+
+std::optional<qint64> intOrNull(const QJsonObject &object, const QString &key) {
+    const QJsonValue v = object.value(key);
+    if (isMissing(v)) return std::nullopt;
+    if (!v.isDouble()) throw wrongKind(key, QStringLiteral("number"), v);
+    const double d = v.toDouble();
+    if (!std::isfinite(d)) throw JsonReadError(key, QStringLiteral("not a finite number"));
+    return static_cast<qint64>(std::trunc(d));
+}
+
+qint64 requiredInt(const QJsonObject &object, const QString &key) {
+    auto i = intOrNull(object, key);
+    if (!i) throw JsonReadError(key, QStringLiteral("required value is missing"));
+    return *i;
+}
+
+static std::optional<double> parseNumber(const QString &text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok || !std::isfinite(d)) return std::nullopt;
+    return d;
+}
+
+std::optional<double> numberOrNull(const QJsonObject &object, const QString &key) {
+    const QJsonValue v = object.value(key);
+    if (isMissing(v)) return std::nullopt;
+    if (v.isDouble()) return v.toDouble();
+    if (v.isString()) {
+        if (v.toString().trimmed().isEmpty()) return std::nullopt;
+        auto d = parseNumber(v.toString());
+        if (!d) throw JsonReadError(key, QStringLiteral("text is not a number"));
+        return d;
+    }
+    throw wrongKind(key, QStringLiteral("number"), v);
+}
+
+double lenientNumber(const QJsonValue &value, double fallback) {
+    if (value.isDouble()) return value.toDouble();
+    if (value.isString()) return parseNumber(value.toString()).value_or(fallback);
+    return fallback;
+}
+
+qint64 lenientInt(const QJsonValue &value, qint64 fallback) {
+    if (value.isDouble()) return static_cast<qint64>(std::trunc(value.toDouble()));
+    if (value.isString()) {
+        auto d = parseNumber(value.toString());
+        return d ? static_cast<qint64>(std::trunc(*d)) : fallback;
+    }
+    return fallback;
+}
+
+QString lenientText(const QJsonValue &value, const QString &fallback) {
+    if (value.isString()) return value.toString();
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        if (std::trunc(d) == d && std::abs(d) < 9.0e15) return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'g', 17);
+    }
+    if (value.isBool()) return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return fallback;
+}
+
+std::optional<bool> boolOrNull(const QJsonObject &object, const QString &key) {
+    const QJsonValue v = object.value(key);
+    if (isMissing(v)) return std::nullopt;
+    if (v.isBool()) return v.toBool();
+    if (v.isDouble()) {
+        if (v.toDouble() == 1) return true;
+        if (v.toDouble() == 0) return false;
+    }
+    if (v.isString()) {
+        const QString t = v.toString().trimmed().toLower();
+        if (t == QLatin1String("1") || t == QLatin1String("true")) return true;
+        if (t == QLatin1String("0") || t == QLatin1String("false")) return false;
+    }
+    throw wrongKind(key, QStringLiteral("bool"), v);
+}
+
+bool boolOr(const QJsonObject &object, const QString &key, bool fallback) {
+    return boolOrNull(object, key).value_or(fallback);
+}
+
+std::optional<QJsonObject> objectOrNull(const QJsonObject &object, const QString &key) {
+    const QJsonValue v = object.value(key);
+    if (isMissing(v)) return std::nullopt;
+    if (!v.isObject()) throw wrongKind(key, QStringLiteral("object"), v);
+    return v.toObject();
+}
+
+std::optional<QJsonArray> arrayOrNull(const QJsonObject &object, const QString &key) {
+    const QJsonValue v = object.value(key);
+    if (isMissing(v)) return std::nullopt;
+    if (!v.isArray()) throw wrongKind(key, QStringLiteral("array"), v);
+    return v.toArray();
+}
+
+ResponseEnvelope ResponseEnvelope::fromJson(const QJsonValue &body) {
+    if (!body.isObject()) throw wrongKind(QStringLiteral("body"), QStringLiteral("object"), body);
+    const QJsonObject o = body.toObject();
+    ResponseEnvelope e;
+    const QJsonValue success = o.value(QStringLiteral("success"));
+    e.success = success.isBool() ? success.toBool()
+                                 : (success.isString() ? success.toString().toLower() == QLatin1String("true")
+                                                       : (success.isDouble() && success.toDouble() == 1));
+    const QJsonValue message = o.value(QStringLiteral("message"));
+    if (!isMissing(message)) e.message = lenientText(message);
+    e.data = o.value(QStringLiteral("data"));
+    if (e.data.isArray()) {
+        e.items = e.data.toArray();
+    } else if (e.data.isObject()) {
+        const QJsonObject inner = e.data.toObject();
+        if (inner.value(QStringLiteral("data")).isArray()) e.items = inner.value(QStringLiteral("data")).toArray();
+        if (inner.contains(QStringLiteral("count"))) {
+            const QJsonValue c = inner.value(QStringLiteral("count"));
+            if (c.isDouble() || c.isString()) e.count = lenientInt(c, 0);
+        }
+        for (const auto &k : {QStringLiteral("subTotals"), QStringLiteral("sub_totals")}) {
+            if (inner.contains(k) && (e.subTotals.isNull() || e.subTotals.isUndefined())) e.subTotals = inner.value(k);
+        }
+    }
+    const QJsonValue count = o.value(QStringLiteral("count"));
+    if (count.isDouble() || count.isString()) e.count = lenientInt(count, 0);
+    for (const auto &k : {QStringLiteral("subTotals"), QStringLiteral("sub_totals")}) {
+        if (o.contains(k)) {
+            e.subTotals = o.value(k);
+            break;
+        }
+    }
+    return e;
+}
+
+} // namespace json

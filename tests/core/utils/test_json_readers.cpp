@@ -1,0 +1,138 @@
+#include "core/utils/json_readers.h"
+#include "core/utils/json_writer.h"
+#include "test_registry.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+namespace {
+// Test JSON is written with single quotes to keep the tables readable.
+QByteArray j(const char *text) { return QByteArray(text).replace('\'', '"'); }
+QJsonObject parse(const QByteArray &text) { return QJsonDocument::fromJson(text).object(); }
+} // namespace
+
+class JsonReadersTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Each row: reader, JSON object, expected text form of the result ("<none>" for nothing,
+    // "<fail>" when the read must fail).
+    void readers_data() {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("text present") << "text" << j("{'v':'abc'}") << "abc";
+        QTest::newRow("text null") << "text" << j("{'v':null}") << "<none>";
+        QTest::newRow("text absent") << "text" << j("{}") << "<none>";
+        QTest::newRow("text given a number fails") << "text" << j("{'v':12}") << "<fail>";
+        QTest::newRow("text given a bool fails") << "text" << j("{'v':true}") << "<fail>";
+
+        QTest::newRow("int truncates") << "int" << j("{'v':12.9}") << "12";
+        QTest::newRow("int negative truncates toward zero") << "int" << j("{'v':-3.7}") << "-3";
+        QTest::newRow("int null") << "int" << j("{'v':null}") << "<none>";
+        QTest::newRow("int given text fails") << "int" << j("{'v':'12'}") << "<fail>";
+
+        QTest::newRow("number plain") << "number" << j("{'v':25000}") << "25000";
+        QTest::newRow("number as text") << "number" << j("{'v':'25000.5'}") << "25000.5";
+        QTest::newRow("number as padded text") << "number" << j("{'v':' 42 '}") << "42";
+        QTest::newRow("number empty text") << "number" << j("{'v':''}") << "<none>";
+        QTest::newRow("number bad text fails") << "number" << j("{'v':'12abc'}") << "<fail>";
+        QTest::newRow("number given a list fails") << "number" << j("{'v':[1]}") << "<fail>";
+
+        QTest::newRow("bool true") << "bool" << j("{'v':true}") << "true";
+        QTest::newRow("bool text 1") << "bool" << j("{'v':'1'}") << "true";
+        QTest::newRow("bool text 0") << "bool" << j("{'v':'0'}") << "false";
+        QTest::newRow("bool number 1") << "bool" << j("{'v':1}") << "true";
+        QTest::newRow("bool number 0") << "bool" << j("{'v':0}") << "false";
+        QTest::newRow("bool number 2 fails") << "bool" << j("{'v':2}") << "<fail>";
+        QTest::newRow("bool text yes fails") << "bool" << j("{'v':'yes'}") << "<fail>";
+        QTest::newRow("bool absent") << "bool" << j("{}") << "<none>";
+
+        QTest::newRow("lenient number from junk") << "lenient" << j("{'v':'abc'}") << "0";
+        QTest::newRow("lenient number from text") << "lenient" << j("{'v':'1.5'}") << "1.5";
+        QTest::newRow("lenient number from object") << "lenient" << j("{'v':{}}") << "0";
+    }
+
+    void readers() {
+        QFETCH(QString, reader);
+        QFETCH(QByteArray, json);
+        QFETCH(QString, expected);
+        const QJsonObject o = parse(json);
+        const QString key = QStringLiteral("v");
+        QString actual;
+        try {
+            if (reader == QLatin1String("text")) {
+                auto v = json::textOrNull(o, key);
+                actual = v ? *v : QStringLiteral("<none>");
+            } else if (reader == QLatin1String("int")) {
+                auto v = json::intOrNull(o, key);
+                actual = v ? QString::number(*v) : QStringLiteral("<none>");
+            } else if (reader == QLatin1String("number")) {
+                auto v = json::numberOrNull(o, key);
+                actual = v ? QString::number(*v, 'g', 15) : QStringLiteral("<none>");
+            } else if (reader == QLatin1String("bool")) {
+                auto v = json::boolOrNull(o, key);
+                actual = v ? (*v ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("<none>");
+            } else if (reader == QLatin1String("lenient")) {
+                actual = QString::number(json::lenientNumber(o.value(key)), 'g', 15);
+            }
+        } catch (const JsonReadError &e) {
+            QVERIFY2(e.key() == key, qPrintable(e.message()));
+            actual = QStringLiteral("<fail>");
+        }
+        QCOMPARE(actual, expected);
+    }
+
+    void envelope_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<int>("items");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("subTotals");
+
+        QTest::newRow("flat list") << j("{'success':true,'data':[{'a':1},{'a':2}],'count':2}")
+                                   << true << 2 << 2 << "";
+        QTest::newRow("nested list, count as text")
+            << j("{'success':true,'data':{'data':[{'a':1}],'count':'7'}}") << true << 1 << 7 << "";
+        QTest::newRow("camel sub totals")
+            << j("{'success':true,'data':[],'subTotals':{'total':'5'}}") << true << 0 << -1 << "total";
+        QTest::newRow("snake sub totals nested")
+            << j("{'success':true,'data':{'data':[],'sub_totals':{'sum':1}}}") << true << 0 << -1 << "sum";
+        QTest::newRow("success false") << j("{'success':false,'message':'Nope'}") << false << 0 << -1 << "";
+        QTest::newRow("success missing") << j("{'data':[1]}") << false << 1 << -1 << "";
+    }
+
+    void envelope() {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, success);
+        QFETCH(int, items);
+        QFETCH(int, count);
+        QFETCH(QString, subTotals);
+        const auto e = json::ResponseEnvelope::fromJson(QJsonDocument::fromJson(json).object());
+        QCOMPARE(e.success, success);
+        QCOMPARE(e.items.size(), items);
+        QCOMPARE(e.count ? int(*e.count) : -1, count);
+        QCOMPARE(e.subTotals.isObject() ? e.subTotals.toObject().keys().value(0) : QString(), subTotals);
+    }
+
+    void envelopeOfANonObjectFails() {
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, json::ResponseEnvelope::fromJson(QJsonValue(QStringLiteral("<html>"))));
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, json::ResponseEnvelope::fromJson(QJsonArray{1, 2}));
+    }
+
+    void writerKeepsMemberOrder() {
+        const QByteArray line = JsonWriter::orderedObject(
+            {{u"key", QStringLiteral("p1")}, {u"deleted", false}, {u"store", QStringLiteral("docs")},
+             {u"value", QJsonObject{{QStringLiteral("b"), 1}, {QStringLiteral("a"), QStringLiteral("é\"")}}}});
+        QCOMPARE(line, j("{'key':'p1','deleted':false,'store':'docs','value':{'a':'é\\'','b':1}}"));
+
+        JsonWriter w(2);
+        w.beginObject().member(u"z", 1).key(u"list").beginArray().value(1).value(QStringLiteral("x")).endArray()
+            .member(u"a", QJsonValue::Null).endObject();
+        QCOMPARE(w.bytes(), QByteArray("{\n  \"z\": 1,\n  \"list\": [\n    1,\n    \"x\"\n  ],\n  \"a\": null\n}"));
+        QCOMPARE(QJsonDocument::fromJson(w.bytes()).object().value(QStringLiteral("z")).toInt(), 1);
+    }
+};
+
+QEV_TEST_CLASS(JsonReadersTest)
+#include "test_json_readers.moc"

@@ -1,0 +1,1 @@
+#include "backoffice/fake_back_office.h"

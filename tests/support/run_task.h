@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace testsupport {
+
+namespace detail {
+template<typename T>
+struct TaskOutcome {
+    bool done = false;
+    std::exception_ptr error;
+    std::optional<std::conditional_t<std::is_void_v<T>, int, T>> value;
+};
+
+template<typename T>
+QCoro::Task<void> capture(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<T>> out) {
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await task;
+            out->value.emplace(0);
+        } else {
+            out->value.emplace(co_await task);
+        }
+    } catch (...) {
+        out->error = std::current_exception();
+    }
+    out->done = true;
+}
+} // namespace detail
+
+// Runs a task to completion on the event loop (tests only: this spins the loop here), failing
+// with std::runtime_error when it does not finish within `timeoutMs`. The task's own failure is
+// rethrown.
+template<typename T>
+T runTask(QCoro::Task<T> task, int timeoutMs = 10000) {
+    auto out = std::make_shared<detail::TaskOutcome<T>>();
+    detail::capture<T>(std::move(task), out);
+    QDeadlineTimer deadline(timeoutMs);
+    while (!out->done && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    if (!out->done) throw std::runtime_error("task did not finish in time");
+    if (out->error) std::rethrow_exception(out->error);
+    if constexpr (!std::is_void_v<T>) return std::move(*out->value);
+}
+
+} // namespace testsupport
