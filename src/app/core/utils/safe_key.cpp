@@ -1,0 +1,21 @@
+#include "core/utils/safe_key.h"
+
+#include <QCryptographicHash>
+
+QString safeKeyPart(const QString &raw) {
+    if (raw.isEmpty()) return QStringLiteral("default");
+    QString out;
+    out.reserve(raw.size());
+    for (const QChar c : raw) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+                        u == u'_' || u == u'-';
+        out += ok ? c : QLatin1Char('_');
+    }
+    return out;
+}
+
+QString uniqueSafeKeyPart(const QString &raw) {
+    const QByteArray hash = QCryptographicHash::hash(raw.toUtf8(), QCryptographicHash::Sha256).toHex().left(8);
+    return safeKeyPart(raw) + QLatin1Char('_') + QString::fromLatin1(hash);
+}
