@@ -13,6 +13,8 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <exception>
+
 namespace {
 
 struct Route {
@@ -80,7 +82,14 @@ struct FakeBackOffice::Private {
     }
 
     FakeReply answer(const FakeRequest &request) const {
-        if (const Route *r = findRoute(request)) return r->handler(request);
+        if (const Route *r = findRoute(request)) {
+            // A broken handler shows up as a 500 in the failing test rather than ending the run.
+            try {
+                return r->handler(request);
+            } catch (const std::exception &e) {
+                return FakeReply::failure(500, "Fake handler failed: " + QString::fromUtf8(e.what()));
+            }
+        }
         return FakeReply::failure(404, "Not found: " + QString::fromLatin1(request.method) + ' ' +
                                            request.path);
     }
