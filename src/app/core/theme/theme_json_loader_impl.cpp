@@ -117,24 +117,27 @@ QCoro::Task<std::optional<AppThemeConfig>> ThemeJsonLoaderImpl::loadThemeFromAss
         m_console(QStringLiteral("Error loading theme from asset: ") + QString::fromUtf8(e.what()));
         co_return std::nullopt;
     }
-    co_return loadThemeFromJson(QString::fromUtf8(bytes));
+    co_return parse(QString::fromUtf8(bytes), path);
 }
 
-std::optional<AppThemeConfig> ThemeJsonLoaderImpl::loadThemeFromJson(const QString &text) {
+std::optional<AppThemeConfig> ThemeJsonLoaderImpl::loadThemeFromJson(const QString &text) { return parse(text, QString()); }
+
+std::optional<AppThemeConfig> ThemeJsonLoaderImpl::parse(const QString &text, const QString &origin) {
+    const QString in = origin.isEmpty() ? QString() : QStringLiteral(" (in %1)").arg(origin);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
-        m_console(QStringLiteral("Error parsing theme JSON: %1 at offset %2").arg(error.errorString()).arg(error.offset));
+        m_console(QStringLiteral("Error parsing theme JSON: %1 at offset %2").arg(error.errorString()).arg(error.offset) + in);
         return std::nullopt;
     }
     if (!document.isObject()) {
-        m_console(QStringLiteral("Error parsing theme JSON: the theme must be a JSON object"));
+        m_console(QStringLiteral("Error parsing theme JSON: the theme must be a JSON object") + in);
         return std::nullopt;
     }
     try {
         return build(document.object());
     } catch (const std::exception &e) {
-        m_console(QStringLiteral("Error building theme from JSON: ") + QString::fromUtf8(e.what()));
+        m_console(QStringLiteral("Error building theme from JSON: ") + QString::fromUtf8(e.what()) + in);
         return std::nullopt;
     }
 }

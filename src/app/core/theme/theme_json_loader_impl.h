@@ -24,6 +24,8 @@ public:
     static std::optional<QColor> parseColor(const QJsonValue &value, const ConsoleLineSink &console);
 
 private:
+    // `origin` names the file in the messages, when there is one.
+    std::optional<AppThemeConfig> parse(const QString &text, const QString &origin);
     AppThemeConfig build(const QJsonObject &json) const;
 
     AssetBundle m_bundle;
