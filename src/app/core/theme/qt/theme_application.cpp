@@ -33,6 +33,9 @@ QStringList registerBundledFonts() {
 
 void prepareThemeApplication() {
     registerBundledFonts();
+    // Widgets under a style sheet keep taking palette and font from their parents, so the
+    // theme's palette on a window's root reaches every widget of the window.
+    QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles, true);
     if (qobject_cast<QApplication *>(QCoreApplication::instance()) &&
         QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
         if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);

@@ -56,5 +56,9 @@ void ThemeScope::apply() {
     m_root->setAttribute(Qt::WA_WindowPropagation);
     m_root->setPalette(buildThemePalette(data));
     m_root->setFont(AppThemeData::typoOf(data).bodyMedium.toFont(themeFontFamily(data)));
-    m_root->setStyleSheet(buildThemeStyleSheet(data));
+    // Qt keeps style rules it worked out for widgets not yet shown when a sheet replaces another,
+    // so the old sheet is taken off first.
+    const QString sheet = buildThemeStyleSheet(data);
+    if (!m_root->styleSheet().isEmpty() && m_root->styleSheet() != sheet) m_root->setStyleSheet(QString());
+    m_root->setStyleSheet(sheet);
 }
