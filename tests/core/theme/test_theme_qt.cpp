@@ -9,6 +9,7 @@
 #include "core/theme/tokens/app_input_theme.h"
 #include "test_registry.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,8 +86,22 @@ private Q_SLOTS:
         const AppColors c = AppThemeData::colorsOf(*data);
         Screen screen;
         ThemeScope::install(&screen.root)->setThemeData(data);
+        // Built after the theme was applied: a page with a label, and a dialog window.
+        auto *latePage = new QWidget(&screen.root);
+        screen.root.layout()->addWidget(latePage);
+        auto *lateLabel = new QLabel(QStringLiteral("Ghi chú"), latePage);
+        auto *dialog = new QDialog(&screen.root);
+        auto *dialogLabel = new QLabel(QStringLiteral("Xác nhận"), dialog);
         screen.root.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen.root));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        for (QLabel *late : {lateLabel, dialogLabel}) {
+            QCOMPARE(late->palette().color(QPalette::WindowText), c.textPrimary);
+            QCOMPARE(late->palette().color(QPalette::Base), c.surface);
+            QCOMPARE(late->font().family(), QStringLiteral("Inter"));
+        }
+        QCOMPARE(pixel(dialog, QPoint(dialog->width() - 2, dialog->height() - 2)), c.surface);
 
         const QPalette palette = screen.watcher->palette();
         QCOMPARE(screen.root.palette().color(QPalette::Window), c.scaffoldBackground);

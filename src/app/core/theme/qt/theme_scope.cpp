@@ -50,15 +50,29 @@ void ThemeScope::setThemeData(std::shared_ptr<const ThemeData> data) {
     Q_EMIT themeChanged();
 }
 
+namespace {
+// Marks palettes the scope gave, so a widget's own palette is told apart from the theme's.
+const char *const themedPaletteProperty = "qevThemedPalette";
+} // namespace
+
+void ThemeScope::applyPalette(QWidget *widget) const {
+    const bool ownPalette = widget->testAttribute(Qt::WA_SetPalette) && !widget->property(themedPaletteProperty).toBool();
+    if (ownPalette) return;
+    widget->setProperty(themedPaletteProperty, true);
+    widget->setPalette(m_palette);
+}
+
 void ThemeScope::apply() {
     const ThemeData &data = *m_data;
-    // Child windows (dialogs, popups) take the palette and font of the tree too.
-    m_root->setAttribute(Qt::WA_WindowPropagation);
-    m_root->setPalette(buildThemePalette(data));
-    m_root->setFont(AppThemeData::typoOf(data).bodyMedium.toFont(themeFontFamily(data)));
+    m_palette = buildThemePalette(data);
     // Qt keeps style rules it worked out for widgets not yet shown when a sheet replaces another,
-    // so the old sheet is taken off first.
+    // so the old sheet is taken off first; the palettes go on in between, so the new sheet's
+    // colours land on the new palette.
     const QString sheet = buildThemeStyleSheet(data);
     if (!m_root->styleSheet().isEmpty() && m_root->styleSheet() != sheet) m_root->setStyleSheet(QString());
+    applyPalette(m_root);
+    for (QWidget *widget : m_root->findChildren<QWidget *>()) applyPalette(widget);
+    // Under a style sheet a widget's font follows its parent's, so the root carries the base font.
+    m_root->setFont(AppThemeData::typoOf(data).bodyMedium.toFont(themeFontFamily(data)));
     m_root->setStyleSheet(sheet);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
 
 #include <chrono>
@@ -34,6 +35,9 @@ public:
     void setThemeData(std::shared_ptr<const ThemeData> data);
     void setCrossFadeDuration(std::chrono::milliseconds duration) { m_crossFade = duration; }
 
+    // Gives `widget` the tree's palette, unless the widget chose a palette of its own.
+    void applyPalette(QWidget *widget) const;
+
 Q_SIGNALS:
     void themeChanged();
 
@@ -43,6 +47,7 @@ private:
 
     QWidget *m_root;
     std::shared_ptr<const ThemeData> m_data;
+    QPalette m_palette;
     std::chrono::milliseconds m_crossFade{0};
     QPointer<ThemeCrossFade> m_fade;
 };
