@@ -11,10 +11,10 @@ class JsonWriter;
 // One store of the account.
 struct Location {
     qint64 locationId = 0;
-    QString locationName;
-    std::optional<QString> locationCode;
-    std::optional<QString> address;
-    std::optional<QString> description;
+    QString locationName = {};
+    std::optional<QString> locationCode = std::nullopt;
+    std::optional<QString> address = std::nullopt;
+    std::optional<QString> description = std::nullopt;
     bool isDefault = false;
 
     // "locationId" (a number, truncated) and "locationName" are required; the optional texts may

@@ -13,14 +13,14 @@ class JsonWriter;
 // The stored record of one signed-in account. `id` is the account key: the back office's user id,
 // any text. Its tokens live in the secure store, never in the stored record.
 struct UserAccount {
-    QString id;
+    QString id = {};
     std::optional<QString> mail;
-    QString name;
+    QString name = {};
     std::optional<QString> avatar;
-    QJsonValue roles; // as the back office gives them; null when absent
-    QJsonValue teams;
-    QString token;
-    QString refreshToken; // kept beside the token; never sent
+    QJsonValue roles = {}; // as the back office gives them; null when absent
+    QJsonValue teams = {};
+    QString token = {};
+    QString refreshToken = {}; // kept beside the token; never sent
     std::optional<QDateTime> lastActive;
     bool isActive = false;
 
