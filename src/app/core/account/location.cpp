@@ -1,11 +1,8 @@
 #include "core/account/location.h"
 
+#include "core/account/record_json.h"
 #include "core/utils/json_readers.h"
 #include "core/utils/json_writer.h"
-
-namespace {
-QJsonValue orNull(const std::optional<QString> &text) { return text ? QJsonValue(*text) : QJsonValue(); }
-} // namespace
 
 Location Location::fromJson(const QJsonObject &json) {
     Location location;
@@ -14,12 +11,7 @@ Location Location::fromJson(const QJsonObject &json) {
     location.locationCode = json::textOrNull(json, QStringLiteral("locationCode"));
     location.address = json::textOrNull(json, QStringLiteral("address"));
     location.description = json::textOrNull(json, QStringLiteral("description"));
-    const QJsonValue isDefault = json.value(QStringLiteral("isDefault"));
-    if (!isDefault.isUndefined() && !isDefault.isNull() && !isDefault.isBool()) {
-        throw JsonReadError(QStringLiteral("isDefault"),
-                            QStringLiteral("expected bool, got %1").arg(json::kindName(isDefault)));
-    }
-    location.isDefault = isDefault.toBool(false);
+    location.isDefault = recordjson::flagOr(json, QStringLiteral("isDefault"), false);
     return location;
 }
 
@@ -27,9 +19,9 @@ void Location::writeJson(JsonWriter &writer) const {
     writer.beginObject()
         .member(u"locationId", locationId)
         .member(u"locationName", locationName)
-        .member(u"locationCode", orNull(locationCode))
-        .member(u"address", orNull(address))
-        .member(u"description", orNull(description))
+        .member(u"locationCode", recordjson::orNull(locationCode))
+        .member(u"address", recordjson::orNull(address))
+        .member(u"description", recordjson::orNull(description))
         .member(u"isDefault", isDefault)
         .endObject();
 }

@@ -1,5 +1,6 @@
 #include "core/account/user_account.h"
 
+#include "core/account/record_json.h"
 #include "core/utils/json_readers.h"
 #include "core/utils/json_writer.h"
 
@@ -8,7 +9,6 @@
 #include <QStringList>
 
 namespace {
-QJsonValue orNull(const std::optional<QString> &text) { return text ? QJsonValue(*text) : QJsonValue(); }
 QJsonValue present(const QJsonValue &v) { return v.isUndefined() ? QJsonValue() : v; }
 
 QString firstCharacter(const QString &part) {
@@ -36,21 +36,16 @@ UserAccount UserAccount::fromJson(const QJsonObject &json) {
         }
         account.lastActive = parsed;
     }
-    const QJsonValue isActive = json.value(QStringLiteral("isActive"));
-    if (!isActive.isUndefined() && !isActive.isNull() && !isActive.isBool()) {
-        throw JsonReadError(QStringLiteral("isActive"),
-                            QStringLiteral("expected bool, got %1").arg(json::kindName(isActive)));
-    }
-    account.isActive = isActive.toBool(false);
+    account.isActive = recordjson::flagOr(json, QStringLiteral("isActive"), false);
     return account;
 }
 
 void UserAccount::writeStoredJson(JsonWriter &writer) const {
     writer.beginObject()
         .member(u"id", id)
-        .member(u"mail", orNull(mail))
+        .member(u"mail", recordjson::orNull(mail))
         .member(u"name", name)
-        .member(u"avatar", orNull(avatar))
+        .member(u"avatar", recordjson::orNull(avatar))
         .member(u"roles", present(roles))
         .member(u"teams", present(teams))
         .member(u"lastActive", lastActive ? QJsonValue(lastActive->toLocalTime().toString(Qt::ISODateWithMs))
