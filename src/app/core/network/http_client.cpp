@@ -49,6 +49,11 @@ QStringList queryTexts(const QJsonValue &value) {
     }
 }
 
+bool hasDotSegment(const QUrl &url) {
+    const QStringList segments = url.path(QUrl::FullyDecoded).split(QLatin1Char('/'));
+    return segments.contains(QLatin1String(".")) || segments.contains(QLatin1String(".."));
+}
+
 struct TransferWatch {
     bool connectTimedOut = false;
     bool receiveTimedOut = false;
@@ -227,6 +232,10 @@ QCoro::Task<ApiResponse> HttpClient::send(ApiRequest request) {
     TransferResult result;
     if (!isAllowedBackOfficeUrl(request.url)) {
         result.failure.emplace(ApiFailureType::Unknown, request, insecureUrlMessage(request.url));
+    } else if (hasDotSegment(request.url)) {
+        // The network layer would resolve "." and ".." and send the request elsewhere.
+        result.failure.emplace(ApiFailureType::Unknown, request,
+                               QStringLiteral("Invalid request path: ") + request.path);
     } else {
         result = co_await transfer(m_network, request, m_options.connectTimeout,
                                    m_options.receiveTimeout);
