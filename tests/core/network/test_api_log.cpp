@@ -148,21 +148,39 @@ private Q_SLOTS:
         QCOMPARE(request.json->toObject().value("password").toString(), QStringLiteral("hunter2"));
     }
 
-    void bodyMaskingReachesEveryDepth() {
+    // Secret members are masked at any depth; everything else is written exactly, whatever
+    // characters it holds.
+    void bodiesAreMaskedAtEveryDepthAndOtherwiseExact() {
+        QTemporaryDir tmp;
+        auto files = std::make_shared<ApiLogFiles>(tmp.filePath(QStringLiteral("logs")), m_clock);
+        files->initialize();
         const QJsonObject body{
-            {"data", QJsonObject{{"token", "t1"}, {"refreshToken", "t2"}, {"name", "Ana"}}},
-            {"staff", QJsonArray{QJsonObject{{"Password", "p"}, {"oldPassword", "o"}},
-                                 QJsonObject{{"newPassword", "n"}, {"confirmPassword", "c"}}}},
-            {"count", 2}};
-        const QJsonObject masked = ApiLogger::maskBody(body).toObject();
-        const QByteArray text = QJsonDocument(masked).toJson(QJsonDocument::Compact);
-        for (const char *secret : {"t1", "t2", "\"p\"", "\"o\"", "\"n\"", "\"c\""}) {
-            QVERIFY2(!text.contains(secret), secret);
-        }
-        QCOMPARE(masked.value("data").toObject().value("name").toString(), QStringLiteral("Ana"));
-        QCOMPARE(masked.value("count").toInt(), 2);
-        QCOMPARE(ApiLogger::maskBody(QJsonValue(QStringLiteral("plain"))).toString(),
-                 QStringLiteral("plain"));
+            {"data", QJsonObject{{"token", "t1"}, {"refreshToken", QJsonObject{{"a", "t2"}}},
+                                 {"name", "Phở \"bò\" \\ tái\n\t\u0001"}}},
+            {"staff", QJsonArray{QJsonObject{{"Password", "p1"}, {"oldPassword", "p2"}},
+                                 QJsonObject{{"newPassword", "p3"}, {"confirmPassword", "p4"}}}},
+            {"amounts", QJsonArray{0, -1500, 29000.5, 1e20, true, QJsonValue()}},
+            {"empty", QJsonObject{}},
+            {"none", QJsonArray{}}};
+        ApiResponse response;
+        response.request = signInRequest();
+        response.statusCode = 200;
+        response.data = body;
+        ApiLogger(files).onResponse(response);
+
+        const QByteArray text = readAll(files->jsonFilePath());
+        for (const char *secret : {"t1", "t2", "p1", "p2", "p3", "p4"}) QVERIFY2(!text.contains(secret), secret);
+        QJsonObject expected = body;
+        QJsonObject data = expected.value("data").toObject();
+        data.insert("token", "[MASKED]");
+        data.insert("refreshToken", "[MASKED]");
+        expected.insert("data", data);
+        expected.insert("staff", QJsonArray{QJsonObject{{"Password", "[MASKED]"}, {"oldPassword", "[MASKED]"}},
+                                            QJsonObject{{"newPassword", "[MASKED]"}, {"confirmPassword", "[MASKED]"}}});
+        QCOMPARE(records(files->jsonFilePath()).first().toObject().value("data").toObject(), expected);
+        QVERIFY(text.contains("\n    \"empty\": {},\n    \"none\": [],"));
+        // The reply the caller gets is untouched.
+        QCOMPARE(response.data.toObject(), body);
     }
 
     void responseAndErrorRecords() {

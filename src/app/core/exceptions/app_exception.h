@@ -89,8 +89,10 @@ public:
 // Base of the account failures; not raised itself.
 class AccountException : public AppException {
 public:
-    using AppException::AppException;
     QEV_APP_EXCEPTION_RAISE
+
+protected:
+    using AppException::AppException;
 };
 
 class AccountNotFoundException : public AccountException {

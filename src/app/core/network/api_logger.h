@@ -3,7 +3,6 @@
 #include "core/network/api_interceptor.h"
 
 #include <QCoro/QCoroTask>
-#include <QJsonValue>
 
 #include <memory>
 
@@ -27,10 +26,9 @@ public:
     std::optional<ApiFailure> onResponse(ApiResponse &response) override;
     void onError(const ApiFailure &failure) override;
 
+    // Written in place of a secret: the value of every header below and of every body member
+    // whose name holds "password" or "token" (any letter case, any depth of maps and lists).
     static inline const QString kMasked = QStringLiteral("[MASKED]");
-    // A copy of `value` in which every member whose name holds "password" or "token" (any letter
-    // case, any depth) reads "[MASKED]".
-    static QJsonValue maskBody(const QJsonValue &value);
     // Whether a header's value must not be written.
     static bool isSecretHeader(const QByteArray &name);
 
