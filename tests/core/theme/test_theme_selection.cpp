@@ -6,6 +6,7 @@
 #include "core/theme/tokens/app_colors.h"
 #include "core/utils/clock.h"
 #include "run_task.h"
+#include "theme_test_support.h"
 #include "test_registry.h"
 
 #include <QSignalSpy>
@@ -45,12 +46,6 @@ std::unique_ptr<ThemeService> serviceOver(std::shared_ptr<const ThemeRegistry> r
                                           std::shared_ptr<const Clock> clock = std::make_shared<SystemClock>()) {
     auto repository = std::make_unique<ThemeRepositoryImpl>(std::make_unique<MemoryThemeDataSource>(store), registry);
     return std::make_unique<ThemeService>(std::move(repository), registry, std::move(clock));
-}
-
-QStringList ids(const QList<AppThemeConfig> &themes) {
-    QStringList out;
-    for (const auto &t : themes) out.append(t.id);
-    return out;
 }
 } // namespace
 

@@ -16,27 +16,26 @@ QCoro::Task<std::optional<QString>> ThemeLocalDataSourceImpl::getSavedThemeStrin
     co_return saved;
 }
 
-QCoro::Task<void> ThemeLocalDataSourceImpl::saveThemeString(QString id) {
-    // The store and the sink are held across the wait: the data source may go first.
-    auto store = m_store;
-    auto console = m_console;
+namespace {
+// A write that counts as done even when it fails; the failure is reported. The store and the
+// sink are held across the wait, as the data source may go first.
+QCoro::Task<void> writeReported(std::shared_ptr<PreferencesStore> store, QCoro::Task<void> write,
+                                ConsoleLineSink console, QString failurePrefix) {
     std::exception_ptr failure;
     try {
-        co_await store->setString(key(), id);
+        co_await std::move(write);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) console(QStringLiteral("Failed to save theme preference: ") + describeException(failure));
+    if (failure) console(failurePrefix + describeException(failure));
+}
+} // namespace
+
+QCoro::Task<void> ThemeLocalDataSourceImpl::saveThemeString(QString id) {
+    return writeReported(m_store, m_store->setString(key(), id), m_console,
+                         QStringLiteral("Failed to save theme preference: "));
 }
 
 QCoro::Task<void> ThemeLocalDataSourceImpl::clearTheme() {
-    auto store = m_store;
-    auto console = m_console;
-    std::exception_ptr failure;
-    try {
-        co_await store->remove(key());
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) console(QStringLiteral("Failed to clear theme preference: ") + describeException(failure));
+    return writeReported(m_store, m_store->remove(key()), m_console, QStringLiteral("Failed to clear theme preference: "));
 }
