@@ -2,6 +2,7 @@
 #include "backoffice/fake_fault.h"
 #include "backoffice/fake_reply.h"
 #include "backoffice/fake_request.h"
+#include "app_exception_kind.h"
 #include "core/exceptions/app_exception.h"
 #include "core/network/api_interceptor.h"
 #include "core/network/api_path.h"
@@ -29,15 +30,6 @@ struct Outcome {
     QString code;
 };
 
-QString kindOf(const AppException &e) {
-    if (dynamic_cast<const TimeoutException *>(&e)) return QStringLiteral("Timeout");
-    if (dynamic_cast<const NetworkException *>(&e)) return QStringLiteral("Network");
-    if (dynamic_cast<const UnauthorizedException *>(&e)) return QStringLiteral("Unauthorized");
-    if (dynamic_cast<const NotFoundException *>(&e)) return QStringLiteral("NotFound");
-    if (dynamic_cast<const ServerException *>(&e)) return QStringLiteral("Server");
-    return QStringLiteral("other");
-}
-
 Outcome run(HttpClient &client, ApiRequest request) {
     Outcome out;
     try {
@@ -47,7 +39,7 @@ Outcome run(HttpClient &client, ApiRequest request) {
         out.failure = failure;
         out.result = apiFailureTypeName(failure.type());
         const auto mapped = mapTransportFailure(failure);
-        out.kind = kindOf(*mapped);
+        out.kind = appExceptionKind(*mapped);
         out.message = mapped->message();
         out.code = mapped->code().value_or(QString());
     }
