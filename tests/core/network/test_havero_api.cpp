@@ -20,7 +20,6 @@
 #include <QJsonDocument>
 #include <QTest>
 
-using namespace std::chrono_literals;
 using testsupport::runTask;
 using testsupport::StorageFixture;
 
@@ -85,7 +84,6 @@ private Q_SLOTS:
 
         m_settings.constants = ApiConstants(
             EnvFile::fromText(QStringLiteral("API_URL_PRODUCTION=") + m_fake->baseUrl().toString()));
-        m_settings.receiveTimeout = 300ms;
         m_settings.log = m_log;
         m_sessions = std::make_shared<SessionManager>(m_storage->storage, m_settings.constants, m_storage->clock);
         runTask(m_sessions->saveAccountDomainEnv(kAccount, QStringLiteral("shop"), QStringLiteral("production")));

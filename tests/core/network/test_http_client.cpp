@@ -79,12 +79,14 @@ class HttpClientTest : public QObject {
     std::unique_ptr<FakeBackOffice> m_fake;
     std::shared_ptr<HttpClient> m_client;
 
+    // Time-outs short enough for a test to wait for them, long enough for a loaded machine.
     std::shared_ptr<HttpClient> clientFor(const QString &baseUrl,
-                                          std::chrono::milliseconds connectTimeout = 2s) {
+                                          std::chrono::milliseconds connectTimeout = 5s,
+                                          std::chrono::milliseconds receiveTimeout = 5s) {
         HttpClientOptions options;
         options.baseUrl = baseUrl;
         options.connectTimeout = connectTimeout;
-        options.receiveTimeout = 300ms;  // the stall case waits this long, not 30 s
+        options.receiveTimeout = receiveTimeout;
         options.headers = HttpHeaders{{"Content-Type", "application/json"},
                                       {"Accept", "application/json"}};
         return HttpClient::create(std::move(options));
@@ -143,7 +145,11 @@ private Q_SLOTS:
         // Armed for good: the network layer quietly resends once after an early drop.
         if (faulty) m_fake->failAlways("GET", "/api/thing", fault);
 
-        const Outcome out = run(*m_client, get("/api/thing"));
+        // The stall is waited out with a short receive time-out instead of 30 s.
+        const auto client = fault.kind == FakeFault::Kind::Stall
+                                ? clientFor(m_fake->baseUrl().toString(), 5s, 300ms)
+                                : m_client;
+        const Outcome out = run(*client, get("/api/thing"));
         QCOMPARE(out.result, result);
         QCOMPARE(out.kind, kind);
         QCOMPARE(out.message, message);
