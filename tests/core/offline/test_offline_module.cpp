@@ -4,6 +4,7 @@
 #include "core/offline/document_store.h"
 #include "core/offline/index_store.h"
 #include "core/offline/offline_module.h"
+#include "core/offline/offline_module_provider.h"
 #include "core/offline/offline_state_error.h"
 #include "core/offline/outbox_store.h"
 #include "core/offline/sync_state_store.h"
@@ -206,6 +207,23 @@ private Q_SLOTS:
         auto reopened = makeModule();
         runTask(reopened->openForAccount("u1"));
         QCOMPARE(eventCount(*reopened, "u1"), 2);
+    }
+
+    void theProviderEntryDisposesItsModule() {
+        const QString account = "provider-test-" + QString::number(QCoreApplication::applicationPid());
+        ProviderContainer container;
+        auto module = container.read(offlineModuleProvider);
+        QCOMPARE(container.read(offlineModuleProvider), module);
+        runTask(module->openForAccount(account));
+        auto outbox = module->outboxStore();
+
+        container.invalidate(offlineModuleProvider);
+        QVERIFY(!module->currentAccountId());
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, runTask(outbox->countPending(account)));
+
+        auto fresh = container.read(offlineModuleProvider);
+        QVERIFY(fresh != module);
+        runTask(fresh->deleteDatabase(account));
     }
 };
 
