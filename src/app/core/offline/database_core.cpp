@@ -3,12 +3,14 @@
 #include "core/offline/database_error.h"
 #include "core/utils/json_writer.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -144,7 +146,27 @@ QByteArray databaseLine(const PendingWrite &write) {
 }
 
 QString DatabaseCore::normalizedPath(const QString &path) {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // The folder's real path, so that one file reached through a linked folder is still one
+    // database in this process.
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty()) return QDir::cleanPath(info.absoluteFilePath());
+    return QDir(folder).filePath(info.fileName());
+}
+
+// Locks a database file against other processes. A lock is stale only when its process is gone,
+// never because it is old: a shop keeps the application open for days. A lock that names this
+// very process can only be left from an earlier run that had the same process id (after a
+// restart of the computer), since this process takes each file's lock once.
+static bool lockDatabaseFile(QLockFile &lock) {
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0)) return true;
+    qint64 pid = 0;
+    QString host, application;
+    if (lock.error() != QLockFile::LockFailedError || !lock.getLockInfo(&pid, &host, &application) ||
+        pid != QCoreApplication::applicationPid() || (!host.isEmpty() && host != QSysInfo::machineHostName()))
+        return false;
+    return lock.removeStaleLockFile() && lock.tryLock(0);
 }
 
 std::shared_ptr<DatabaseCore> DatabaseCore::acquire(const QString &path) {
@@ -162,8 +184,7 @@ void DatabaseCore::deleteFile(const QString &path) {
         throw DatabaseError(QStringLiteral("Cannot delete the offline database %1: it is open in another window").arg(key));
     if (!QFileInfo::exists(key)) return;
     QLockFile lock(key + QStringLiteral(".lock"));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0))
+    if (!lockDatabaseFile(lock))
         throw DatabaseError(QStringLiteral("Cannot delete the offline database %1: it is in use by another process").arg(key));
     QFile file(key);
     if (!file.remove())
@@ -182,10 +203,7 @@ DatabaseCore::~DatabaseCore() {
 
 void DatabaseCore::load() {
     m_lock = std::make_unique<QLockFile>(m_path + QStringLiteral(".lock"));
-    // A lock is stale only when its process is gone, never because it is old: a shop keeps the
-    // application open for days.
-    m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0)) {
+    if (!lockDatabaseFile(*m_lock)) {
         if (m_lock->error() == QLockFile::LockFailedError)
             throw DatabaseError(QStringLiteral("The offline database %1 is in use by another process").arg(m_path));
         throw DatabaseError(QStringLiteral("Cannot lock the offline database %1").arg(m_path));
