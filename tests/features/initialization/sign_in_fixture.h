@@ -91,6 +91,7 @@ struct SignInFixture {
     std::shared_ptr<RecordingOfflineSyncStarter> starter;
     std::unique_ptr<ProviderContainer> container;
     std::chrono::milliseconds timeout{15000};
+    std::shared_ptr<ApiLogFiles> log;
 
     SignInFixture() {
         credentials.ownerPassword = QStringLiteral("owner-secret");
@@ -98,6 +99,8 @@ struct SignInFixture {
         seedDemoCafe(fake.state(), credentials);
         fake.listen();
         prefs = PreferencesStore::open(dir.filePath(QStringLiteral("prefs")));
+        log = std::make_shared<ApiLogFiles>(dir.filePath(QStringLiteral("logs")), clock);
+        log->initialize();
     }
 
     ~SignInFixture() {
@@ -111,7 +114,7 @@ struct SignInFixture {
         s.constants = ApiConstants(EnvFile::fromText(QStringLiteral("API_URL_TEST=%1\nAPI_URL_PRODUCTION=%1\n").arg(url)));
         s.connectTimeout = timeout;
         s.receiveTimeout = timeout;
-        s.log = std::make_shared<ApiLogFiles>(dir.filePath(QStringLiteral("logs")), clock);
+        s.log = log;
         return s;
     }
 

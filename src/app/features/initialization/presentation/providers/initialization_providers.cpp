@@ -52,8 +52,9 @@ const FutureProvider<QList<Location>> locationsProvider{
             accountKey = ensured ? ensured->config().accountKey : active->id;
         }
         if (accountKey.isEmpty()) throw PlainError(QStringLiteral("No active account"));
+        const QList<LocationDto> rows = co_await remote->getMyLocations(accountKey);
         QList<Location> locations;
-        for (const LocationDto &dto : co_await remote->getMyLocations(accountKey)) locations << dto.toLocation();
+        for (const LocationDto &dto : rows) locations << dto.toLocation();
         co_return locations;
     }};
 
