@@ -1,0 +1,43 @@
+#pragma once
+
+#include "common_widgets/width_class.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// Base of the Adaptive<X>Screen wrappers: shows the form of screen X for the window's width class
+// and switches forms when a resize crosses 768 or 1200 logical pixels.
+//
+// The screen's state belongs to the subclass (or a controller it holds), never to a form: a form
+// is built from that state by buildForm() and thrown away when the class changes, so switching
+// forms keeps what the user did. Forms report changes back to the state (signals, callbacks).
+class AdaptiveScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit AdaptiveScreen(QWidget *parent = nullptr);
+
+    WidthClass widthClass() const { return m_widthClass; }
+    // The form now shown (built on first need).
+    QWidget *currentForm();
+
+Q_SIGNALS:
+    void widthClassChanged(WidthClass widthClass);
+
+protected:
+    // Builds the form for `widthClass` from the screen's state; the screen owns it.
+    virtual QWidget *buildForm(WidthClass widthClass) = 0;
+    // Rebuilds the current form (after a change of state that the forms do not follow).
+    void rebuildForm();
+
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void followWindow();
+    void update(bool force);
+
+    QPointer<QWidget> m_form;
+    QPointer<QWidget> m_watchedWindow;
+    WidthClass m_widthClass = WidthClass::mobile;
+    bool m_built = false;
+};
