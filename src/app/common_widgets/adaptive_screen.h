@@ -1,5 +1,22 @@
 #pragma once
 
+// Writing a screen
+//
+// - A routed page is built by its route's builder with the RouteState (path and query
+//   parameters, extra value, state.container(), state.router()). Once shown, any widget finds
+//   them with ProviderContainer::of(this) and Router::of(this) (dialogs and sheets included).
+// - Navigate with router.go(path) (replaces the pages), co_await router.push(path) (completes
+//   with the value the page is popped with), router.pop(result), popOrGo(this, fallback).
+// - Read entries with container.read(...); follow them with container.listen(entry, this, cb),
+//   which stops when the widget goes. Invalidate what a write changed.
+// - Texts go in retranslate() and colours in applyTheme() of a Refreshable<QWidget>
+//   (ui_refresh.h), both called once at the end of the constructor.
+// - Report with showSnackBar(this, text, SnackBarKind::failure / success / warning); ask with
+//   co_await showConfirmDialog(this, ...), showDialog(...), showBottomSheet(...) (dialogs.h).
+// - A coroutine member that touches the widget after co_await first checks a QPointer to it:
+//   the user may have left the screen meanwhile.
+// - An Adaptive<X>Screen derives from AdaptiveScreen below and keeps the screen's state itself.
+
 #include "common_widgets/width_class.h"
 
 #include <QPointer>

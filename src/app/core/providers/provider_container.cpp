@@ -1,9 +1,9 @@
 #include "core/providers/provider_container.h"
 
 #include "core/platform/context_lookup.h"
+#include "core/utils/async.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QPointer>
 #include <QVariant>
 
@@ -17,16 +17,7 @@ constexpr const char *kContainerProperty = "qevProviderContainer";
 
 namespace providerdetail {
 
-void logFailure(const QString &what, std::exception_ptr error) {
-    QString text = QStringLiteral("unknown error");
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        text = QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    qWarning().noquote() << QStringLiteral("❌ %1 failed: %2").arg(what, text);
-}
+void logFailure(const QString &what, std::exception_ptr error) { logDetachedFailure(what, describeException(error)); }
 
 QString familyMemberName(const QString &familyName, const ArgKey &arg) {
     return familyName + QLatin1Char('(') + arg.describe() + QLatin1Char(')');
