@@ -100,10 +100,11 @@ void ContainerCore::build(Node &node) {
     node.building = false;
 }
 
-void ContainerCore::addDependency(Node &dependent, Node &dependency) {
+void ContainerCore::addDependency(Node &dependent, Node &dependency, bool followsChanges) {
     if (&dependent == &dependency) return;
     dependent.dependencies.insert(&dependency);
-    dependency.dependents.insert(&dependent);
+    bool &follows = dependency.dependents.try_emplace(&dependent, false).first->second;
+    follows = follows || followsChanges;
 }
 
 void ContainerCore::invalidate(const EntryKey &key) {
@@ -131,7 +132,8 @@ void ContainerCore::markDirty(Node &node) {
     if (node.dirty || node.building) return;
     node.dirty = true;
     // Dependents go first, so that they are disposed while what they use still exists.
-    const std::vector<Node *> dependents(node.dependents.begin(), node.dependents.end());
+    std::vector<Node *> dependents;
+    for (const auto &[d, follows] : node.dependents) dependents.push_back(d);
     for (Node *d : dependents) markDirty(*d);
     disposeBuild(node);
     queueNotify(node);
@@ -139,7 +141,12 @@ void ContainerCore::markDirty(Node &node) {
 
 void ContainerCore::nodeChanged(Node &node) {
     auto self = shared_from_this();
-    const std::vector<Node *> dependents(node.dependents.begin(), node.dependents.end());
+    // Only builds that used the value itself are dropped; one that waited for a load has what it
+    // waited for.
+    std::vector<Node *> dependents;
+    for (const auto &[d, follows] : node.dependents) {
+        if (follows) dependents.push_back(d);
+    }
     for (Node *d : dependents) markDirty(*d);
     queueNotify(node);
     flush();
@@ -299,8 +306,7 @@ void ContainerCore::disposeAll() {
         }
         if (unused.empty()) unused.push_back(m_nodes.begin()->second.get());
         for (Node *node : unused) {
-            const std::vector<Node *> dependents(node->dependents.begin(), node->dependents.end());
-            for (Node *d : dependents) d->dependencies.erase(node);
+            for (const auto &[d, follows] : node->dependents) d->dependencies.erase(node);
             node->dependents.clear();
             removeNode(*node);
         }

@@ -514,7 +514,9 @@ AsyncValue<T> Ref::watch(const FutureProvider<T> &entry) const {
 template<typename T>
 QCoro::Task<T> Ref::watchFuture(const FutureProvider<T> &entry) const {
     auto core = lockCore();
-    providerdetail::builtNode(*core, entry, dependent());
+    // Rebuilt when the entry is, not when its load ends: that end is what this waits for.
+    providerdetail::Node &node = providerdetail::builtNode(*core, entry, nullptr);
+    if (providerdetail::Node *self = dependent()) core->addDependency(*self, node, false);
     return providerdetail::awaitLoad<T>(core, entry);
 }
 template<typename T>
