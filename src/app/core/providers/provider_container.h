@@ -59,9 +59,14 @@
 //   container.invalidate(posTablesProvider);       // every member of a family
 //   container.refresh(posAreasProvider);           // invalidate, then read again
 //
-//   In a factory: ref.watch(entry) (dependency), ref.read(entry) (none), co_await
-//   ref.watchFuture(entry), ref.onDispose(fn), ref.invalidateSelf(), ref.container(). A Ref is
-//   a cheap handle and may be copied and kept; after its build was dropped, watch acts as read.
+//   In a factory: ref.watch(entry) (dependency: rebuilt when the entry is rebuilt or its value
+//   changes, a load ending included), ref.read(entry) (none), co_await ref.watchFuture(entry)
+//   (waits for the load; rebuilt only when the entry is rebuilt), ref.onDispose(fn),
+//   ref.invalidateSelf(), ref.container(). A Ref is a cheap handle and may be copied and kept;
+//   after its build was dropped, watch acts as read.
+//
+//   GCC 12 destroys an aggregate temporary written inside a co_await expression twice
+//   (co_await f(Options{...})): build such arguments in a local first.
 //
 //   Widgets follow entries with listen, bound to the widget's lifetime:
 //     container.listen(routerProvider, this, [this](const std::shared_ptr<Router> &r) {...});
