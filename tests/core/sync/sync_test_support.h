@@ -93,9 +93,25 @@ private:
     std::vector<std::shared_ptr<Entry>> m_entries;
 };
 
+// Keeps the sync diagnostics (informational lines, one per page and per send) out of the test
+// log, where they would crowd out everything else; other messages pass on unchanged.
+class QuietDiagnostics {
+public:
+    QuietDiagnostics() { s_previous = qInstallMessageHandler(&handle); }
+    ~QuietDiagnostics() { qInstallMessageHandler(s_previous); }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+        if (type == QtInfoMsg) return;
+        if (s_previous) s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 // A signed-in account against the fake back office, its REST client (short time-outs), the sync
 // adapter and the account's offline database in a temporary folder, all on one manual clock.
 struct SyncHarness {
+    QuietDiagnostics quiet;
     testsupport::StorageFixture storage;
     std::shared_ptr<ManualClock> clock = storage.clock;
     QTemporaryDir dir;
