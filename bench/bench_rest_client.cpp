@@ -10,7 +10,9 @@
 #include "backoffice/fake_reply.h"
 #include "core/network/api_log_files.h"
 #include "core/network/api_logger.h"
-#include "core/network/havero_session_interceptor.h"
+#include "core/account/account_session.h"
+#include "core/constants/env_file.h"
+#include "core/network/havero_api.h"
 #include "core/network/http_client.h"
 #include "core/utils/clock.h"
 #include "run_task.h"
@@ -53,19 +55,30 @@ struct Fixture {
         logFiles->initialize();
     }
 
-    std::shared_ptr<HttpClient> client(bool session, bool log) {
+    std::shared_ptr<HttpClient> bareClient() {
         HttpClientOptions options;
         options.baseUrl = fake.baseUrl().toString();
         options.headers = HttpHeaders{{"Content-Type", "application/json"},
                                       {"Accept", "application/json"}};
-        auto c = HttpClient::create(options);
-        if (session) {
-            c->addInterceptor(std::make_shared<HaveroSessionInterceptor>(
-                QStringLiteral("u1"), [] { return QStringLiteral("bench-token"); },
-                [](const QString &) {}));
-        }
-        if (log) c->addInterceptor(std::make_shared<ApiLogger>(logFiles));
-        return c;
+        return HttpClient::create(options);
+    }
+
+    // An account's client as the registry makes it; `log` false leaves the API log unprepared, so
+    // its interceptor drops every record.
+    std::shared_ptr<HaveroApi> accountClient(bool log) {
+        HaveroApiSettings settings;
+        settings.constants = ApiConstants(
+            EnvFile::fromText(QStringLiteral("API_URL_PRODUCTION=") + fake.baseUrl().toString()));
+        settings.log = log ? logFiles
+                           : std::make_shared<ApiLogFiles>(logDir.filePath(QStringLiteral("off")),
+                                                           std::make_shared<SystemClock>());
+        AccountConfig config;
+        config.accountKey = QStringLiteral("u1");
+        config.env = QStringLiteral("production");
+        return std::make_shared<HaveroApi>(AccountSession(config, QStringLiteral("bench-token"),
+                                                          QStringLiteral("bench-token")),
+                                           QStringLiteral("production"),
+                                           [](const QString &) {}, settings);
     }
 
     FakeBackOffice fake;
@@ -97,8 +110,8 @@ void BM_Request_RawNetworkAccessManager(benchmark::State &state) {
     }
 }
 
-void runClient(benchmark::State &state, bool session, bool log) {
-    auto client = fixture().client(session, log);
+void BM_Request_HttpClient(benchmark::State &state) {
+    auto client = fixture().bareClient();
     for (auto _ : state) {
         ApiRequest request;
         request.path = QStringLiteral("/api/product");
@@ -107,9 +120,16 @@ void runClient(benchmark::State &state, bool session, bool log) {
     }
 }
 
-void BM_Request_HttpClient(benchmark::State &state) { runClient(state, false, false); }
-void BM_Request_HttpClientWithSession(benchmark::State &state) { runClient(state, true, false); }
-void BM_Request_HttpClientWithSessionAndLog(benchmark::State &state) { runClient(state, true, true); }
+void runAccountClient(benchmark::State &state, bool log) {
+    auto api = fixture().accountClient(log);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            testsupport::runTask(api->get(QStringLiteral("/api/product"), {{"page", 1}})));
+    }
+}
+
+void BM_Request_HaveroApi(benchmark::State &state) { runAccountClient(state, false); }
+void BM_Request_HaveroApiWithLog(benchmark::State &state) { runAccountClient(state, true); }
 
 // One response record (the larger of a request's two records) written into a log that already
 // holds `state.range(0)` MiB.
@@ -141,8 +161,8 @@ void BM_Log_AppendRecord(benchmark::State &state) {
 
 BENCHMARK(BM_Request_RawNetworkAccessManager)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Request_HttpClient)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Request_HttpClientWithSession)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Request_HttpClientWithSessionAndLog)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Request_HaveroApi)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Request_HaveroApiWithLog)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Log_AppendRecord)->Arg(0)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv) {

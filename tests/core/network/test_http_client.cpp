@@ -2,6 +2,7 @@
 #include "backoffice/fake_fault.h"
 #include "backoffice/fake_reply.h"
 #include "backoffice/fake_request.h"
+#include "app_exception_kind.h"
 #include "core/exceptions/app_exception.h"
 #include "core/network/api_interceptor.h"
 #include "core/network/api_path.h"
@@ -29,15 +30,6 @@ struct Outcome {
     QString code;
 };
 
-QString kindOf(const AppException &e) {
-    if (dynamic_cast<const TimeoutException *>(&e)) return QStringLiteral("Timeout");
-    if (dynamic_cast<const NetworkException *>(&e)) return QStringLiteral("Network");
-    if (dynamic_cast<const UnauthorizedException *>(&e)) return QStringLiteral("Unauthorized");
-    if (dynamic_cast<const NotFoundException *>(&e)) return QStringLiteral("NotFound");
-    if (dynamic_cast<const ServerException *>(&e)) return QStringLiteral("Server");
-    return QStringLiteral("other");
-}
-
 Outcome run(HttpClient &client, ApiRequest request) {
     Outcome out;
     try {
@@ -47,7 +39,7 @@ Outcome run(HttpClient &client, ApiRequest request) {
         out.failure = failure;
         out.result = apiFailureTypeName(failure.type());
         const auto mapped = mapTransportFailure(failure);
-        out.kind = kindOf(*mapped);
+        out.kind = appExceptionKind(*mapped);
         out.message = mapped->message();
         out.code = mapped->code().value_or(QString());
     }
@@ -87,12 +79,14 @@ class HttpClientTest : public QObject {
     std::unique_ptr<FakeBackOffice> m_fake;
     std::shared_ptr<HttpClient> m_client;
 
+    // Time-outs short enough for a test to wait for them, long enough for a loaded machine.
     std::shared_ptr<HttpClient> clientFor(const QString &baseUrl,
-                                          std::chrono::milliseconds connectTimeout = 2s) {
+                                          std::chrono::milliseconds connectTimeout = 5s,
+                                          std::chrono::milliseconds receiveTimeout = 5s) {
         HttpClientOptions options;
         options.baseUrl = baseUrl;
         options.connectTimeout = connectTimeout;
-        options.receiveTimeout = 300ms;  // the stall case waits this long, not 30 s
+        options.receiveTimeout = receiveTimeout;
         options.headers = HttpHeaders{{"Content-Type", "application/json"},
                                       {"Accept", "application/json"}};
         return HttpClient::create(std::move(options));
@@ -151,7 +145,11 @@ private Q_SLOTS:
         // Armed for good: the network layer quietly resends once after an early drop.
         if (faulty) m_fake->failAlways("GET", "/api/thing", fault);
 
-        const Outcome out = run(*m_client, get("/api/thing"));
+        // The stall is waited out with a short receive time-out instead of 30 s.
+        const auto client = fault.kind == FakeFault::Kind::Stall
+                                ? clientFor(m_fake->baseUrl().toString(), 5s, 300ms)
+                                : m_client;
+        const Outcome out = run(*client, get("/api/thing"));
         QCOMPARE(out.result, result);
         QCOMPARE(out.kind, kind);
         QCOMPARE(out.message, message);

@@ -1,3 +1,4 @@
+#include "app_exception_kind.h"
 #include "core/exceptions/app_exception.h"
 #include "core/network/api_failure.h"
 #include "core/network/transport_failure_mapping.h"
@@ -8,16 +9,6 @@
 
 namespace {
 QByteArray j(const char *text) { return QByteArray(text).replace('\'', '"'); }
-
-QString kindOf(const AppException &e) {
-    if (dynamic_cast<const TimeoutException *>(&e)) return QStringLiteral("Timeout");
-    if (dynamic_cast<const NetworkException *>(&e)) return QStringLiteral("Network");
-    if (dynamic_cast<const UnauthorizedException *>(&e)) return QStringLiteral("Unauthorized");
-    if (dynamic_cast<const NotFoundException *>(&e)) return QStringLiteral("NotFound");
-    if (dynamic_cast<const ValidationException *>(&e)) return QStringLiteral("Validation");
-    if (dynamic_cast<const ServerException *>(&e)) return QStringLiteral("Server");
-    return QStringLiteral("other");
-}
 
 ApiFailureType typeNamed(const QString &name) {
     for (auto type : {ApiFailureType::ConnectionTimeout, ApiFailureType::SendTimeout,
@@ -161,7 +152,7 @@ private Q_SLOTS:
                                  response, cause);
 
         const auto mapped = mapTransportFailure(failure, mappingWith(variants));
-        QCOMPARE(kindOf(*mapped), kind);
+        QCOMPARE(appExceptionKind(*mapped), kind);
         QCOMPARE(mapped->message(), message);
         QCOMPARE(mapped->code().value_or(QString()), code);
         QCOMPARE(mapped->code().has_value(), !code.isNull());
@@ -174,7 +165,7 @@ private Q_SLOTS:
             try {
                 rethrowAsAppException(error);
             } catch (const AppException &e) {
-                return kindOf(e) + QLatin1Char(':') + e.message();
+                return appExceptionKind(e) + QLatin1Char(':') + e.message();
             } catch (const std::exception &e) {
                 return QStringLiteral("foreign:") + QString::fromUtf8(e.what());
             }

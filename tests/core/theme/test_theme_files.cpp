@@ -6,6 +6,7 @@
 #include "core/theme/tokens/app_button_tokens.h"
 #include "core/theme/tokens/app_input_tokens.h"
 #include "run_task.h"
+#include "theme_test_support.h"
 #include "test_registry.h"
 
 #include <QDir>
@@ -31,10 +32,12 @@ Loaded parse(const QString &json) {
     return out;
 }
 
-QStringList ids(const QList<AppThemeConfig> &themes) {
-    QStringList out;
-    for (const auto &t : themes) out.append(t.id);
-    return out;
+// Registers the built-in themes and the theme files of `bundle`, as at start, keeping the lines
+// the loading prints.
+void loadThemes(ThemeRegistry &registry, AssetBundle bundle, QStringList &console) {
+    registry.initialize();
+    auto manager = createThemeManager(registry, std::move(bundle), [&console](const QString &l) { console.append(l); });
+    testsupport::runTask(manager->initialize());
 }
 
 void writeFile(const QString &path, const QByteArray &content) {
@@ -180,9 +183,7 @@ private Q_SLOTS:
     void shippedThemeFilesLoad() {
         QStringList console;
         ThemeRegistry registry;
-        registry.initialize();
-        auto manager = createThemeManager(registry, AssetBundle(), [&console](const QString &l) { console.append(l); });
-        testsupport::runTask(manager->initialize());
+        loadThemes(registry, AssetBundle(), console);
         QCOMPARE(console, QStringList());
         QCOMPARE(ids(registry.getAllThemes()),
                  (QStringList{"light", "dark", "blue", "high_contrast", "brand_a", "brand_b", "aurora_modern_dark",
@@ -217,9 +218,7 @@ private Q_SLOTS:
 
         QStringList console;
         ThemeRegistry registry;
-        registry.initialize();
-        auto manager = createThemeManager(registry, AssetBundle(dir.path()), [&console](const QString &l) { console.append(l); });
-        testsupport::runTask(manager->initialize());
+        loadThemes(registry, AssetBundle(dir.path()), console);
 
         QCOMPARE(ids(registry.getAllThemes()),
                  (QStringList{"light", "dark", "blue", "high_contrast", "brand_a", "brand_b", "dup"}));
@@ -238,9 +237,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QStringList console;
         ThemeRegistry registry;
-        registry.initialize();
-        auto manager = createThemeManager(registry, AssetBundle(dir.path()), [&console](const QString &l) { console.append(l); });
-        testsupport::runTask(manager->initialize());
+        loadThemes(registry, AssetBundle(dir.path()), console);
         QCOMPARE(registry.getAllThemes().size(), 6);
         QCOMPARE(console.size(), 4);
         for (int i = 0; i < 4; ++i) {

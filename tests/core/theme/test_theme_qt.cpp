@@ -1,3 +1,4 @@
+#include "core/platform/context_lookup.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt/theme_application.h"
 #include "core/theme/qt/theme_cross_fade.h"
@@ -9,6 +10,7 @@
 #include "core/theme/tokens/app_input_theme.h"
 #include "test_registry.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,8 +87,22 @@ private Q_SLOTS:
         const AppColors c = AppThemeData::colorsOf(*data);
         Screen screen;
         ThemeScope::install(&screen.root)->setThemeData(data);
+        // Built after the theme was applied: a page with a label, and a dialog window.
+        auto *latePage = new QWidget(&screen.root);
+        screen.root.layout()->addWidget(latePage);
+        auto *lateLabel = new QLabel(QStringLiteral("Ghi chú"), latePage);
+        auto *dialog = new QDialog(&screen.root);
+        auto *dialogLabel = new QLabel(QStringLiteral("Xác nhận"), dialog);
         screen.root.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen.root));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        for (QLabel *late : {lateLabel, dialogLabel}) {
+            QCOMPARE(late->palette().color(QPalette::WindowText), c.textPrimary);
+            QCOMPARE(late->palette().color(QPalette::Base), c.surface);
+            QCOMPARE(late->font().family(), QStringLiteral("Inter"));
+        }
+        QCOMPARE(pixel(dialog, QPoint(dialog->width() - 2, dialog->height() - 2)), c.surface);
 
         const QPalette palette = screen.watcher->palette();
         QCOMPARE(screen.root.palette().color(QPalette::Window), c.scaffoldBackground);
@@ -145,6 +161,30 @@ private Q_SLOTS:
         scope->setThemeData(theme("dark"));
         page->show();
         QCOMPARE(pixel(pageButton, QPoint(6, 20)), AppColors::dark().primary);
+    }
+
+    // An overlay window opened from the tree (linked by context, not by parent) looks the same
+    // and follows theme changes.
+    void linkedWindowFollowsTheTree() {
+        Screen screen;
+        ThemeScope *scope = ThemeScope::install(&screen.root);
+        scope->setThemeData(theme("light"));
+        QWidget overlay;
+        contextlookup::setContextParent(&overlay, screen.primary);
+        auto *button = new QPushButton(QStringLiteral("Đồng ý"), &overlay);
+        button->setProperty("variant", QStringLiteral("primary"));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setGeometry(0, 0, 120, 40);
+        overlay.resize(200, 80);
+        overlay.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&overlay));
+        QCOMPARE(ThemeScope::nearest(button), scope);
+        QCOMPARE(pixel(button, QPoint(6, 20)), AppColors::light().primary);
+        QCOMPARE(overlay.palette().color(QPalette::Window), AppColors::light().scaffoldBackground);
+
+        scope->setThemeData(theme("dark"));
+        QCOMPARE(pixel(button, QPoint(6, 20)), AppColors::dark().primary);
+        QCOMPARE(overlay.palette().color(QPalette::Window), AppColors::dark().scaffoldBackground);
     }
 
     // The old look fades out over the new one and then goes away.

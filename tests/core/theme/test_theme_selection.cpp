@@ -6,6 +6,7 @@
 #include "core/theme/tokens/app_colors.h"
 #include "core/utils/clock.h"
 #include "run_task.h"
+#include "theme_test_support.h"
 #include "test_registry.h"
 
 #include <QSignalSpy>
@@ -41,45 +42,39 @@ private:
     std::shared_ptr<StoredChoice> m_store;
 };
 
-std::unique_ptr<ThemeService> serviceOver(const ThemeRegistry &registry, std::shared_ptr<StoredChoice> store,
+std::unique_ptr<ThemeService> serviceOver(std::shared_ptr<const ThemeRegistry> registry, std::shared_ptr<StoredChoice> store,
                                           std::shared_ptr<const Clock> clock = std::make_shared<SystemClock>()) {
     auto repository = std::make_unique<ThemeRepositoryImpl>(std::make_unique<MemoryThemeDataSource>(store), registry);
     return std::make_unique<ThemeService>(std::move(repository), registry, std::move(clock));
-}
-
-QStringList ids(const QList<AppThemeConfig> &themes) {
-    QStringList out;
-    for (const auto &t : themes) out.append(t.id);
-    return out;
 }
 } // namespace
 
 class ThemeSelectionTest : public QObject {
     Q_OBJECT
 private:
-    ThemeRegistry m_registry;
+    std::shared_ptr<ThemeRegistry> m_registry = std::make_shared<ThemeRegistry>();
 
 private Q_SLOTS:
-    void initTestCase() { m_registry.initialize(); }
+    void initTestCase() { m_registry->initialize(); }
 
     void builtInThemes() {
-        QCOMPARE(ids(m_registry.getAllThemes()),
+        QCOMPARE(ids(m_registry->getAllThemes()),
                  (QStringList{"light", "dark", "blue", "high_contrast", "brand_a", "brand_b"}));
-        const auto blue = *m_registry.getThemeByStringId("blue");
+        const auto blue = *m_registry->getThemeByStringId("blue");
         QCOMPARE(blue.displayName, QStringLiteral("Blue Ocean"));
         QCOMPARE(blue.description, QStringLiteral("Professional blue theme"));
         const AppColors blueColors = *blue.themeData->extension<AppColors>();
         QCOMPARE(blueColors.primary, QColor::fromRgba(0xFF1565C0));
         QCOMPARE(blueColors.primaryContainer, QColor::fromRgba(0xFFBBDEFB));
         QCOMPARE(blueColors.secondary, AppColors::light().secondary);
-        const auto contrast = *m_registry.getThemeByStringId("high_contrast");
+        const auto contrast = *m_registry->getThemeByStringId("high_contrast");
         QCOMPARE(contrast.themeData->extension<AppColors>()->border, QColor(0, 0, 0));
         QCOMPARE(contrast.themeData->extension<AppColors>()->surface, QColor(255, 255, 255));
-        const auto dark = *m_registry.getThemeByStringId("dark");
+        const auto dark = *m_registry->getThemeByStringId("dark");
         QVERIFY(dark.isDark && dark.themeData->isDark());
         QCOMPARE(*dark.themeData->extension<AppColors>(), AppColors::dark());
-        QVERIFY(m_registry.hasTheme(AppThemeId::brandB));
-        QVERIFY(!m_registry.hasThemeByStringId("Brand B"));
+        QVERIFY(m_registry->hasTheme(AppThemeId::brandB));
+        QVERIFY(!m_registry->hasThemeByStringId("Brand B"));
 
         // A theme file with a built-in id takes its place.
         ThemeRegistry registry;
@@ -191,9 +186,9 @@ private Q_SLOTS:
         QFETCH(QTime, time);
         QFETCH(bool, darkRegistered);
         QFETCH(QString, expected);
-        ThemeRegistry registry;
-        if (darkRegistered) registry.initialize();
-        else registry.registerTheme(AppThemeConfig{"light", "Light", "", std::make_shared<ThemeData>(), false});
+        auto registry = std::make_shared<ThemeRegistry>();
+        if (darkRegistered) registry->initialize();
+        else registry->registerTheme(AppThemeConfig{"light", "Light", "", std::make_shared<ThemeData>(), false});
         auto clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), time));
         ThemeService service(nullptr, registry, clock);
         QCOMPARE(service.getRecommendedTheme(), expected);

@@ -7,6 +7,9 @@ std::shared_ptr<const ThemeData> activeThemeData(const ThemeController *controll
                                                  bool systemIsDark) {
     if (controller && controller->currentConfig() && controller->currentConfig()->themeData)
         return controller->currentConfig()->themeData;
-    const bool dark = legacy.themeMode() == ThemeMode::dark || (legacy.themeMode() == ThemeMode::system && systemIsDark);
-    return std::make_shared<const ThemeData>(dark ? legacy.darkTheme() : legacy.lightTheme());
+    // The older themes are fixed, so each is built once and shared.
+    static const auto light = std::make_shared<const ThemeData>(legacy.lightTheme());
+    static const auto dark = std::make_shared<const ThemeData>(legacy.darkTheme());
+    const bool isDark = legacy.themeMode() == ThemeMode::dark || (legacy.themeMode() == ThemeMode::system && systemIsDark);
+    return isDark ? dark : light;
 }

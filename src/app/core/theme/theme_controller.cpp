@@ -5,7 +5,7 @@
 #include <QPointer>
 
 ThemeController::ThemeController(std::unique_ptr<ThemeService> service, QObject *parent)
-    : QObject(parent), m_service(std::move(service)) {}
+    : NotifierBase(parent), m_service(std::move(service)) {}
 
 ThemeController::~ThemeController() = default;
 

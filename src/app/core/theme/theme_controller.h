@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/providers/notifier.h"
 #include "core/theme/app_theme_config.h"
 
 #include <QCoro/QCoroTask>
@@ -12,8 +13,9 @@
 class ThemeService;
 
 // The theme in force for an application instance, and the user's way to change it. Observers
-// connect to stateChanged, emitted where the steps below say.
-class ThemeController : public QObject {
+// connect to stateChanged, emitted where the steps below say; entries and widgets watching
+// appThemeControllerProvider are told then too.
+class ThemeController : public NotifierBase {
     Q_OBJECT
 public:
     explicit ThemeController(std::unique_ptr<ThemeService> service, QObject *parent = nullptr);
@@ -37,9 +39,6 @@ public:
     QList<AppThemeConfig> getDarkThemes() const;
     QList<AppThemeConfig> getLightThemes() const;
     QString getRecommendedTheme() const;
-
-Q_SIGNALS:
-    void stateChanged();
 
 private:
     void setTheme(const QString &id, bool notify = true);

@@ -19,7 +19,7 @@ public:
 
 class ThemeRepositoryImpl final : public IThemeRepository {
 public:
-    ThemeRepositoryImpl(std::unique_ptr<ThemeLocalDataSource> dataSource, const ThemeRegistry &registry);
+    ThemeRepositoryImpl(std::unique_ptr<ThemeLocalDataSource> dataSource, std::shared_ptr<const ThemeRegistry> registry);
 
     // The stored id when it names a registered theme; "light" otherwise and on any failure.
     QCoro::Task<QString> getSavedThemeOrDefaultString() override;
@@ -28,5 +28,5 @@ public:
 
 private:
     std::unique_ptr<ThemeLocalDataSource> m_dataSource;
-    const ThemeRegistry &m_registry;
+    std::shared_ptr<const ThemeRegistry> m_registry;
 };

@@ -22,7 +22,7 @@ public:
 // The rules of theme choice over the registry and the stored choice.
 class ThemeService {
 public:
-    ThemeService(std::unique_ptr<IThemeRepository> repository, const ThemeRegistry &registry,
+    ThemeService(std::unique_ptr<IThemeRepository> repository, std::shared_ptr<const ThemeRegistry> registry,
                  std::shared_ptr<const Clock> clock = std::make_shared<SystemClock>());
 
     QCoro::Task<QString> getInitialTheme();
@@ -40,6 +40,6 @@ public:
 
 private:
     std::unique_ptr<IThemeRepository> m_repository;
-    const ThemeRegistry &m_registry;
+    std::shared_ptr<const ThemeRegistry> m_registry;
     std::shared_ptr<const Clock> m_clock;
 };

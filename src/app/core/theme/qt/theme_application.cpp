@@ -1,13 +1,14 @@
 #include "core/theme/qt/theme_application.h"
 
+#include "core/theme/qt/theme_scope.h"
+#include "core/theme/qt/theme_style.h"
 #include "core/theme/theme_data.h"
 #include "core/theme/tokens/app_typography.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
-#include <QStyle>
-#include <QStyleFactory>
+#include <QWidget>
 
 #include <cstdio>
 
@@ -31,15 +32,37 @@ QStringList registerBundledFonts() {
     return families;
 }
 
+namespace {
+// Widgets under a style sheet take their palette from the application rather than from their
+// parents, so each widget of a themed tree gets the tree's palette itself, when it is first
+// shown or moved into the tree.
+class ThemePaletteWatcher : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if ((event->type() == QEvent::Polish || event->type() == QEvent::ParentChange) && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (ThemeScope *scope = ThemeScope::nearest(widget)) scope->applyPalette(widget);
+        }
+        return false;
+    }
+};
+} // namespace
+
 void prepareThemeApplication() {
     registerBundledFonts();
-    // Widgets under a style sheet keep taking palette and font from their parents, so the
-    // theme's palette on a window's root reaches every widget of the window.
-    QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles, true);
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()) &&
-        QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
-        if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app) return;
+    // Every theme has the same typography, so the base font is the application's.
+    QApplication::setFont(AppTypography().bodyMedium.toFont());
+    static bool watching = false;
+    if (!watching) {
+        watching = true;
+        app->installEventFilter(new ThemePaletteWatcher(app));
     }
+    if (!qobject_cast<ThemeStyle *>(QApplication::style())) QApplication::setStyle(new ThemeStyle);
 }
 
 QString themeFontFamily(const ThemeData &data) {

@@ -1,10 +1,19 @@
 #include "core/theme/qt/theme_controller_provider.h"
 
+#include "core/platform/context_lookup.h"
 #include "core/theme/theme_controller.h"
+
+#include <QVariant>
 
 #include <QWidget>
 
-ThemeControllerProvider::ThemeControllerProvider(QWidget *root) : QObject(root) {}
+namespace {
+const char *const providerProperty = "qevThemeControllerProvider";
+} // namespace
+
+ThemeControllerProvider::ThemeControllerProvider(QWidget *root) : QObject(root) {
+    root->setProperty(providerProperty, QVariant::fromValue<QObject *>(this));
+}
 
 ThemeControllerProvider *ThemeControllerProvider::install(QWidget *root, ThemeController *controller) {
     auto *provider = root->findChild<ThemeControllerProvider *>(QString(), Qt::FindDirectChildrenOnly);
@@ -14,10 +23,9 @@ ThemeControllerProvider *ThemeControllerProvider::install(QWidget *root, ThemeCo
 }
 
 ThemeController *ThemeControllerProvider::of(const QWidget *widget) {
-    for (const QWidget *w = widget; w; w = w->parentWidget())
-        if (auto *p = w->findChild<ThemeControllerProvider *>(QString(), Qt::FindDirectChildrenOnly))
-            return p->m_controller;
-    return nullptr;
+    if (!widget) return nullptr;
+    auto *provider = qobject_cast<ThemeControllerProvider *>(contextlookup::findInContext(widget, providerProperty));
+    return provider ? provider->controller() : nullptr;
 }
 
 void ThemeControllerProvider::setController(ThemeController *controller) {

@@ -13,7 +13,7 @@ class ThemeControllerProvider : public QObject {
 public:
     // Places `controller` at `root`, replacing what was there.
     static ThemeControllerProvider *install(QWidget *root, ThemeController *controller);
-    // The controller of the nearest ancestor (or the widget itself) that has one.
+    // The controller of the nearest logical ancestor (or the widget itself) that has one.
     static ThemeController *of(const QWidget *widget);
 
     ThemeController *controller() const { return m_controller; }

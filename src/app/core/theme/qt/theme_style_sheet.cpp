@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt/theme_application.h"
+#include "core/theme/qt/theme_icons.h"
 #include "core/theme/qt/theme_palette.h"
 #include "core/theme/theme_data.h"
 #include "core/theme/tokens/app_button_theme.h"
@@ -141,6 +142,10 @@ QString buildThemeStyleSheet(const ThemeData &data) {
     s.length(QStringLiteral("inFPadH"), pad.left() - inputs.focusedBorderWidth);
     s.length(QStringLiteral("inMinH"), inputs.mediumHeight - 2 * pad.top());
     s.set(QStringLiteral("inFont"), fontRules(inputs.mediumTextStyle));
+    s.set(QStringLiteral("chevronDown"), themeChevronIcon(false, c.onSurfaceVariant));
+    s.set(QStringLiteral("chevronUp"), themeChevronIcon(true, c.onSurfaceVariant));
+    s.set(QStringLiteral("chevronDownOff"), themeChevronIcon(false, c.textDisabled));
+    s.set(QStringLiteral("chevronUpOff"), themeChevronIcon(true, c.textDisabled));
 
     // Buttons.
     s.length(QStringLiteral("btRadius"), buttons.borderRadius);
@@ -182,7 +187,18 @@ QLineEdit[error="true"], QTextEdit[error="true"], QPlainTextEdit[error="true"], 
 QLineEdit:disabled, QTextEdit:disabled, QPlainTextEdit:disabled, QAbstractSpinBox:disabled, QComboBox:disabled {
   background-color: {inDisabled}; color: {textDisabled}; border-color: {borderVariant};
 }
-QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 20px; border: none; background: transparent; }
+QComboBox::drop-down { subcontrol-origin: border; subcontrol-position: center right; width: 32px; border: none; background: transparent; }
+QComboBox::down-arrow { image: url("{chevronDown}"); width: 12px; height: 12px; }
+QComboBox::down-arrow:disabled { image: url("{chevronDownOff}"); }
+QAbstractSpinBox { padding-right: 28px; }
+QAbstractSpinBox:focus { padding-right: 27px; }
+QAbstractSpinBox::up-button { subcontrol-origin: border; subcontrol-position: top right; width: 28px; border: none; background: transparent; margin-top: 2px; }
+QAbstractSpinBox::down-button { subcontrol-origin: border; subcontrol-position: bottom right; width: 28px; border: none; background: transparent; margin-bottom: 2px; }
+QAbstractSpinBox::up-arrow { image: url("{chevronUp}"); width: 12px; height: 12px; }
+QAbstractSpinBox::down-arrow { image: url("{chevronDown}"); width: 12px; height: 12px; }
+QAbstractSpinBox::up-arrow:disabled, QAbstractSpinBox::up-arrow:off { image: url("{chevronUpOff}"); }
+QAbstractSpinBox::down-arrow:disabled, QAbstractSpinBox::down-arrow:off { image: url("{chevronDownOff}"); }
+QAbstractSpinBox::up-button:hover, QAbstractSpinBox::down-button:hover { background-color: {hoverTint}; border-radius: {radiusSm}; }
 QComboBox QAbstractItemView { border: 1px solid {borderVariant}; border-radius: 0px; padding: {xs}; }
 
 QPushButton { border: 1px solid transparent; border-radius: {btRadius}; padding: {btPadV} {btPadH}; min-height: {btMinH}; min-width: {btMinW}; {btFont} }
@@ -200,7 +216,7 @@ QAbstractItemView {
   background-color: {surface}; color: {textPrimary}; border: 1px solid {borderVariant}; border-radius: {radiusMd};
   outline: 0; selection-background-color: {primaryContainer}; selection-color: {onPrimaryContainer};
 }
-QAbstractItemView::item { padding: {xs} {sm}; min-height: 24px; }
+QAbstractItemView::item { padding: {xs} {sm}; min-height: 24px; border: none; }
 QAbstractItemView::item:hover { background-color: {itemHover}; }
 QAbstractItemView::item:selected { background-color: {primaryContainer}; color: {onPrimaryContainer}; }
 QAbstractItemView::item:disabled { color: {textDisabled}; }
@@ -232,7 +248,7 @@ QGroupBox { border: 1px solid {borderVariant}; border-radius: {radiusMd}; margin
 QGroupBox::title { subcontrol-origin: margin; left: {md}; padding: 0 {xs}; color: {textSecondary}; }
 QProgressBar { background-color: {surfaceVariant}; border: none; border-radius: {radiusSm}; text-align: center; color: {textPrimary}; min-height: 8px; }
 QProgressBar::chunk { background-color: {primary}; border-radius: {radiusSm}; }
-QCheckBox, QRadioButton { spacing: {sm}; color: {textPrimary}; }
+QCheckBox, QRadioButton { spacing: {sm}; color: {textPrimary}; min-height: 24px; }
 QCheckBox:disabled, QRadioButton:disabled { color: {textDisabled}; }
 QSplitter::handle { background: {divider}; }
 )"));
