@@ -27,9 +27,8 @@ const AppLocalizations &lookupAppLocalizations(const AppLocale &locale) {
     static const AppLocalizationsVi vietnamese;
     if (locale.languageCode() == QLatin1String("en")) return english;
     if (locale.languageCode() == QLatin1String("vi")) return vietnamese;
-    throw std::invalid_argument(("AppLocalizations has no implementation for the language \"" +
-                                 locale.languageCode() + QStringLiteral("\""))
-                                    .toStdString());
+    throw std::invalid_argument("AppLocalizations has no implementation for the language \"" +
+                                locale.languageCode().toStdString() + "\"");
 }
 
 bool AppLocalizationsDelegate::isSupported(const AppLocale &locale) {

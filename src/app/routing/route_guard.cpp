@@ -15,8 +15,8 @@ RouteGuardState RouteGuardState::from(const AsyncValue<std::optional<UserAccount
     }
     if (!user.signedIn) return user;
     if (const std::optional<AccountSession> session = sessions.currentSession()) {
-        user.hasStore = session->config.locationId.has_value();
-        user.isStaff = session->config.isStaffUser();
+        user.hasStore = session->config().locationId.has_value();
+        user.isStaff = session->config().isStaffUser();
     }
     return user;
 }
