@@ -1,6 +1,7 @@
 #include "app/havero_app.h"
 
 #include "app/desktop_window_layers.h"
+#include "common_widgets/ui_refresh.h"
 #include "core/account/account_providers.h"
 #include "core/navigation/router.h"
 #include "core/network/network_providers.h"
@@ -18,8 +19,11 @@
 HaveroApp::HaveroApp(ProviderContainer &container, QWidget *parent) : QWidget(parent), m_container(&container) {
     setObjectName(QStringLiteral("haveroApp"));
     container.attachTo(this);
+    // Language and theme changes reach every widget of the window through the hub.
+    auto *refreshHub = new UiRefreshHub(this);
     m_localization = LocalizationScope::install(this);
     m_theme = ThemeScope::install(this);
+    connect(m_theme, &ThemeScope::themeChanged, refreshHub, &UiRefreshHub::notifyThemeChanged);
 
     // SEAM: the close guard of the session-expiry work takes this layer's place once it lands.
     m_closeGuard = new ChildLayer(this);

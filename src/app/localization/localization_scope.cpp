@@ -1,10 +1,9 @@
 #include "localization/localization_scope.h"
 
+#include "common_widgets/ui_refresh.h"
 #include "core/platform/context_lookup.h"
 #include "localization/app_localizations.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QLocale>
 #include <QPointer>
 #include <QVariant>
@@ -40,8 +39,6 @@ void LocalizationScope::setLocale(const AppLocale &locale) {
     if (&next == m_current) return;
     m_current = &next;
     m_root->setLocale(next.locale().toQLocale());
-    // QWidget hands a LanguageChange on to all its children, hidden pages and child windows too.
-    QEvent change(QEvent::LanguageChange);
-    QCoreApplication::sendEvent(m_root, &change);
+    if (UiRefreshHub *hub = UiRefreshHub::of(m_root)) hub->notifyLanguageChanged();
     Q_EMIT localeChanged();
 }

@@ -11,9 +11,9 @@ class QWidget;
 // AppLocalizations::of) by walking up from themselves; an overlay opened from a widget names that
 // widget as its context parent and finds it too.
 //
-// A change of language reaches every widget of the tree the Qt way: each widget receives a
-// QEvent::LanguageChange (handle it in changeEvent and set your texts again) and the tree's
-// QLocale changes; localeChanged is emitted for anything else that follows the language.
+// A change of language reaches every widget of the window through the instance's UiRefreshHub
+// (each Refreshable widget runs its retranslate()), the tree's QLocale follows it for number and
+// date formatting, and localeChanged is emitted for anything else that follows the language.
 class LocalizationScope : public QObject {
     Q_OBJECT
 public:

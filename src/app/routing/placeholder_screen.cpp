@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 PlaceholderScreen::PlaceholderScreen(QString screenName, const RouteState &state, QVariantMap arguments, QWidget *parent)
-    : QWidget(parent), m_screenName(std::move(screenName)), m_location(state.uri()), m_arguments(std::move(arguments)) {
+    : Refreshable<QWidget>(parent), m_screenName(std::move(screenName)), m_location(state.uri()), m_arguments(std::move(arguments)) {
     setObjectName(m_screenName);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
@@ -47,9 +47,9 @@ PlaceholderScreen::PlaceholderScreen(QString screenName, const RouteState &state
 
 bool PlaceholderScreen::event(QEvent *event) {
     // A page is built before it joins its window, so its texts are set again once it is in the
-    // tree (polished just before it is first shown) and on every change of language.
-    if (event->type() == QEvent::Polish || event->type() == QEvent::LanguageChange) retranslate();
-    return QWidget::event(event);
+    // tree: it is polished just before it is first shown.
+    if (event->type() == QEvent::Polish) retranslate();
+    return Refreshable<QWidget>::event(event);
 }
 
 void PlaceholderScreen::retranslate() {

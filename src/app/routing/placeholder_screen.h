@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common_widgets/ui_refresh.h"
+
 #include <QVariantMap>
 #include <QWidget>
 
@@ -9,7 +11,7 @@ class RouteState;
 // PLACEHOLDER: stands in for a screen of a feature that is not built yet. It shows the screen's
 // name, its location and the arguments its route gave it; each feature replaces it with the real
 // screen in the route table (app_routes.cpp).
-class PlaceholderScreen : public QWidget {
+class PlaceholderScreen : public Refreshable<QWidget> {
     Q_OBJECT
 public:
     // `arguments`: argument name to value as the real screen would get it (a text, a map, or a null
@@ -22,10 +24,10 @@ public:
     QVariantMap arguments() const { return m_arguments; }
 
 protected:
+    void retranslate() override;
     bool event(QEvent *event) override;
 
 private:
-    void retranslate();
 
     QString m_screenName;
     QString m_location;
