@@ -51,23 +51,27 @@ struct DrinkSpec {
 
 } // namespace
 
-PosStoreData demoCafeStore(int locationId) {
+PosStoreData demoCafeStore(int locationId, bool withTables) {
     PosStoreData store;
     const QString loc = QString::number(locationId);
     // Ids are kept apart per store, the way a shared back office numbers them.
     const int base = locationId * 1000;
 
-    const QList<std::pair<QString, QList<QString>>> layout = {
-        {"Tầng 1", {"Bàn 1", "Bàn 2", "Bàn 3", "Bàn 4", "Bàn 5", "Bàn 6"}},
-        {"Tầng 2", {"Bàn 7", "Bàn 8", "Bàn 9", "Bàn 10"}},
-        {"Sân vườn", {"Sân 1", "Sân 2", "Sân 3"}},
-    };
+    QList<std::pair<QString, QList<QString>>> layout;
+    if (withTables) {
+        layout = {{"Tầng 1", {"Bàn 1", "Bàn 2", "Bàn 3", "Bàn 4", "Bàn 5", "Bàn 6"}},
+                  {"Tầng 2", {"Bàn 7", "Bàn 8", "Bàn 9", "Bàn 10"}},
+                  {"Sân vườn", {"Sân 1", "Sân 2", "Sân 3"}},
+                  {"Phòng lạnh (tạm đóng)", {}}};
+    }
     int tableNo = 0;
     for (int a = 0; a < layout.size(); ++a) {
         const QString areaId = QString::number(base + a + 1);
         // Positions come as text now and then.
+        // Positions come as text now and then; the last area is hidden from the till.
+        const bool hidden = a == layout.size() - 1;
         store.areas.append({{"area_id", areaId}, {"area_name", layout[a].first}, {"position", a % 2 ? QJsonValue(QString::number(a + 1)) : QJsonValue(a + 1)},
-                            {"disp_status", "1"}, {"location_id", locationId}});
+                            {"disp_status", hidden ? "0" : "1"}, {"location_id", locationId}});
         QList<QJsonObject> tables;
         for (int t = 0; t < layout[a].second.size(); ++t) {
             ++tableNo;
@@ -157,6 +161,10 @@ PosStoreData demoCafeStore(int locationId) {
         // Cakes sold by piece: the back office leaves out the topping list entirely.
         store.products.append(row);
     }
+    // A product taken off the menu stays in the catalog but is not offered at the till.
+    store.products.append({{"product_id", base + 598}, {"product_code", "CF99"}, {"product_name", "Cà phê trứng (ngưng bán)"},
+                           {"default_product_category_id", "1"}, {"disp_status", "0"},
+                           {"product_unit_products", QJsonArray{unit(QString::number((base + 598) * 10 + 1), "Ly", 35000, QString(), true)}}});
     if (locationId % 2 == 0) {
         // The second branch also sells bottled drinks by the crate or the bottle.
         const int id = base + 599;
@@ -188,7 +196,7 @@ PosStoreData demoCafeStore(int locationId) {
                        {{"promotion_program_id", QString::number(base + 13)}, {"promotion_name", "Khách quen -15%"}, {"promotion_value", 15}, {"promotion_type", "percent"}}};
 
     const QList<std::pair<QString, QString>> people = {
-        {"Nguyễn Thị Lan", "0912345678"},  {"Trần Văn Minh", "0903123456"}, {"Lê Hoàng Anh", "0987654321"},
+        {"Nguyễn Thị Hồng", "0912345678"},  {"Trần Văn Minh", "0903123456"}, {"Lê Hoàng Anh", "0987654321"},
         {"Phạm Thu Hà", "0935111222"},     {"Võ Quốc Bảo", "0909888777"},    {"Đặng Ngọc Mai", "0977333444"},
         {"Bùi Đức Thắng", "0868555666"},   {"Hoàng Minh Châu", "0326777888"}, {"Ngô Thanh Tùng", "0399000111"},
         {"Huỳnh Bảo Ngọc", "0945222333"}};

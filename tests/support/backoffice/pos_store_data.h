@@ -24,12 +24,22 @@ struct PosStoreData {
     qint64 nextOrderId = 1;
 };
 
+// The fake back office's sale-screen data of every store, by store id
+// (`fake.state().feature<FakePosData>()`).
+struct FakePosData {
+    QHash<int, PosStoreData> stores;
+    // "search-for-pos" puts its rows under "data"."data" rather than a plain "data" list.
+    bool nestedProductPages = false;
+
+    PosStoreData &store(int locationId) { return stores[locationId]; }
+};
+
 namespace posseed {
 
-// A believable Vietnamese café: three areas with tables, drinks and cakes with sizes and toppings,
+// A believable Vietnamese café: areas with tables (unless `withTables` is off), drinks and cakes with sizes and toppings,
 // favourite menus, discounts, regular customers and the catalog lookups. `locationId` varies the
 // ids and a few names so that two stores of one account are told apart.
-PosStoreData demoCafeStore(int locationId);
+PosStoreData demoCafeStore(int locationId, bool withTables = true);
 
 // `count` generated products with one to three units and a topping group, numbered from
 // `firstId`; for paging tests and benchmarks.
