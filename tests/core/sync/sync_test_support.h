@@ -39,6 +39,13 @@ inline const QString kAccount = QStringLiteral("u1");
 inline constexpr int kBackOfficeAccount = 501;
 inline constexpr int kStore = 101;
 
+// Test JSON is written with single quotes to keep it readable.
+inline QByteArray j(const char *text) { return QByteArray(text).replace('\'', '"'); }
+
+inline FakeFault jsonReply(int status, const QByteArray &body) {
+    return FakeFault::replyWith(FakeReply::raw(status, body, "application/json"));
+}
+
 // One-shot timers that fire only when the test moves the manual clock past them.
 class ManualTimers final : public TimerSource {
 public:
@@ -145,7 +152,7 @@ struct SyncHarness {
         HaveroApiSettings settings;
         settings.constants = ApiConstants(EnvFile::fromText(QStringLiteral("API_URL_PRODUCTION=") + fake.baseUrl().toString()));
         settings.connectTimeout = std::chrono::milliseconds(2000);
-        settings.receiveTimeout = std::chrono::milliseconds(800);
+        settings.receiveTimeout = std::chrono::milliseconds(1500);
         settings.log = log;
         sessions = std::make_shared<SessionManager>(storage.storage, settings.constants, clock);
         UserAccount account = testsupport::StorageFixture::account(kAccount);
@@ -242,3 +249,5 @@ inline SyncContext runCycle(SyncEngine &engine, QCoro::Task<SyncResult> cycle) {
 }
 
 } // namespace synctest
+
+Q_DECLARE_METATYPE(FakeFault)

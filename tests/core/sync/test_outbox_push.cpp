@@ -5,15 +5,6 @@
 
 using namespace synctest;
 
-namespace {
-QByteArray j(const char *text) { return QByteArray(text).replace('\'', '"'); }
-
-FakeFault jsonReply(int status, const QByteArray &body) {
-    return FakeFault::replyWith(FakeReply::raw(status, body, "application/json"));
-}
-} // namespace
-
-Q_DECLARE_METATYPE(FakeFault)
 Q_DECLARE_METATYPE(OutboxStatus)
 
 class OutboxPushTest : public QObject {

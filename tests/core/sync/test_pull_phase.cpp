@@ -11,12 +11,7 @@
 using namespace synctest;
 
 namespace {
-QByteArray j(const char *text) { return QByteArray(text).replace('\'', '"'); }
 QJsonObject obj(const char *text) { return QJsonDocument::fromJson(j(text)).object(); }
-
-FakeFault jsonReply(int status, const QByteArray &body) {
-    return FakeFault::replyWith(FakeReply::raw(status, body, "application/json"));
-}
 
 // A page body of `n` product rows updated at `firstUpdatedAt` on, one second apart.
 QJsonObject page(int first, int n, qint64 firstUpdatedAt, int count) {
@@ -30,7 +25,6 @@ QJsonObject page(int first, int n, qint64 firstUpdatedAt, int count) {
 }
 } // namespace
 
-Q_DECLARE_METATYPE(FakeFault)
 Q_DECLARE_METATYPE(MergeDecision)
 Q_DECLARE_METATYPE(SyncState)
 
