@@ -3,6 +3,7 @@
 #include "../../core/network/app_exception_kind.h"
 #include "../../core/storage/storage_fixture.h"
 #include "backoffice/catalog_fake_data.h"
+#include "backoffice/pos_store_data.h"
 #include "backoffice/demo_cafe.h"
 #include "backoffice/fake_back_office.h"
 #include "backoffice/fake_state.h"
@@ -55,7 +56,7 @@ struct CatalogFixture {
         registry = std::make_shared<ApiClientRegistry>(sessions, SessionExpiredCallback(), settings);
     }
 
-    FakeCatalogStore &store(int locationId = int(storeId)) { return fakeCatalogStore(fake.state(), locationId); }
+    PosStoreData &store(int locationId = int(storeId)) { return fake.state().feature<FakePosData>().store(locationId); }
 };
 
 // What a call ended with: "ok", or the failure's kind, message and code ("kind|message|code").

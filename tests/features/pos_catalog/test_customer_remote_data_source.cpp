@@ -7,6 +7,7 @@
 #include "features/pos/data/datasources/customer_remote_data_source.h"
 #include "features/pos/data/datasources/product_remote_data_source.h"
 #include "features/pos/presentation/providers/data_source_providers.h"
+#include "features/pos/presentation/providers/pos_data_providers.h"
 #include "features/products/data/datasources/discount_remote_data_source.h"
 #include "features/products/data/datasources/topping_remote_data_source.h"
 #include "core/account/account_providers.h"

@@ -1,6 +1,7 @@
 #include "backoffice/fake_fault.h"
 #include "backoffice/fake_reply.h"
 #include "backoffice/fake_request.h"
+#include "backoffice/sync_fake_data.h"
 #include "catalog_fixture.h"
 #include "features/pos/data/datasources/product_remote_data_source.h"
 #include "test_registry.h"
@@ -36,7 +37,7 @@ QStringList namesOf(const QList<ProductDto> &products) {
 
 // Three products the way the back office keeps them: a drink with two sizes and a picture under
 // "avatar", a cake, and a drink taken off the menu.
-void seedCatalog(FakeCatalogStore &store) {
+void seedCatalog(PosStoreData &store) {
     store.productCategories = {obj("{'product_category_id':2,'category_name':'Trà'}")};
     store.productUnits = {obj("{'product_unit_id':'1','unit_name':'Ly'}")};
     store.favourites = {obj("{'favourite_id':'11','favourite_name':'Bán chạy'}"),
@@ -326,6 +327,13 @@ private Q_SLOTS:
         QCOMPARE(form.value("location_id"), QJsonValue(999));
         QCOMPARE(outcomeOf([&] { runTask(source->createProduct(key, accountId, form, storeId)); }),
                  "Server|Mã sản phẩm đã tồn tại|-");
+        // The new product is the till's too, and the next sync pull reports it.
+        QVERIFY(std::any_of(f->store().products.begin(), f->store().products.end(),
+                            [&](const QJsonObject &row) { return row.value("product_id") == QJsonValue(*id); }));
+        const auto pulled = [&] {
+            return f->fake.state().feature<FakeSyncData>().account(int(accountId)).records["product"].value(*id).row;
+        };
+        QCOMPARE(pulled().value("product_name").toString(), QString("Trà sữa"));
 
         ProductDto product = runTask(source->getProductById(key, storeId, *id));
         QCOMPARE(product.name, std::optional<QString>("Trà sữa"));
@@ -362,6 +370,7 @@ private Q_SLOTS:
 
         runTask(source->deleteProduct(key, storeId, *id));
         QCOMPARE(f->fake.lastRequest().method, QByteArray("DELETE"));
+        QVERIFY(pulled().value("deleted").toBool());
         QCOMPARE(outcomeOf([&] { runTask(source->getProductById(key, storeId, *id)); }), "Server|Product not found|-");
         QCOMPARE(outcomeOf([&] { runTask(source->deleteProduct(key, storeId, *id)); }), "Server|Không tìm thấy sản phẩm|-");
         QCOMPARE(runTask(source->getProductFavouriteIds(key, storeId, "302")), QStringList({"11"}));

@@ -5,6 +5,8 @@
 // pictures under "avatar" with an empty "image_url", rows under "data" or "data"."data", and
 // refusals as "success" false with HTTP 200.
 #include "backoffice/catalog_fake_data.h"
+#include "backoffice/pos_store_data.h"
+#include "backoffice/sync_record_writes.h"
 #include "backoffice/fake_back_office.h"
 #include "backoffice/fake_feature.h"
 #include "backoffice/fake_reply.h"
@@ -54,7 +56,7 @@ const QString kProductNotFound = QStringLiteral("Không tìm thấy sản phẩm
 
 // The store named by "locationId" (query, else the JSON body, else a form field) when it belongs
 // to the signed-in user's account; else the refusal to send.
-std::variant<FakeCatalogStore *, FakeReply> storeOf(FakeState &state, const FakeRequest &r, const FakeUser &user) {
+std::variant<PosStoreData *, FakeReply> storeOf(FakeState &state, const FakeRequest &r, const FakeUser &user) {
     QString id = r.queryValue("locationId");
     if (id.isEmpty()) id = textOf(r.jsonObject().value("locationId"));
     if (id.isEmpty()) {
@@ -66,13 +68,13 @@ std::variant<FakeCatalogStore *, FakeReply> storeOf(FakeState &state, const Fake
     const FakeLocation *location = state.location(locationId);
     if (!location || location->accountId != user.accountId)
         return FakeReply::failure(403, QStringLiteral("Bạn không có quyền truy cập cửa hàng này"));
-    return &fakeCatalogStore(state, locationId);
+    return &state.feature<FakePosData>().store(locationId);
 }
 
 #define CATALOG_STORE(state, request, user)                                                        \
     auto found_ = storeOf(state, request, user);                                                   \
     if (auto *refusal_ = std::get_if<FakeReply>(&found_)) return *refusal_;                        \
-    FakeCatalogStore &store = *std::get<FakeCatalogStore *>(found_);
+    PosStoreData &store = *std::get<PosStoreData *>(found_);
 
 // A write that names an account must name the user's own.
 bool foreignAccount(const QJsonValue &accountId, const FakeUser &user) {
@@ -83,7 +85,7 @@ FakeReply foreignAccountReply() {
     return FakeReply::failure(403, QStringLiteral("Tài khoản không hợp lệ"));
 }
 
-QJsonObject *productIn(FakeCatalogStore &store, const QString &productId) {
+QJsonObject *productIn(PosStoreData &store, const QString &productId) {
     for (QJsonObject &row : store.products)
         if (textOf(row.value("product_id")) == productId) return &row;
     return nullptr;
@@ -98,7 +100,7 @@ QJsonObject defaultUnitOf(const QJsonObject &product) {
     return units.isEmpty() ? QJsonObject() : units.first().toObject();
 }
 
-QJsonValue categoryOf(const FakeCatalogStore &store, const QString &categoryId) {
+QJsonValue categoryOf(const PosStoreData &store, const QString &categoryId) {
     for (const QJsonObject &c : store.productCategories)
         if (textOf(c.value("product_category_id")) == categoryId)
             return QJsonObject{{"product_category_id", textOf(c.value("product_category_id"))},
@@ -107,7 +109,7 @@ QJsonValue categoryOf(const FakeCatalogStore &store, const QString &categoryId) 
 }
 
 // The product as the catalog endpoints answer it (without its units).
-QJsonObject catalogRow(const FakeCatalogStore &store, const QJsonObject &row) {
+QJsonObject catalogRow(const PosStoreData &store, const QJsonObject &row) {
     const QJsonObject unit = defaultUnitOf(row);
     const QJsonValue price = row.contains("price") ? row.value("price") : unit.value("price");
     QString barcode = textOf(row.value("barcode"));
@@ -243,7 +245,7 @@ FakeReply productToppings(FakeState &state, const FakeRequest &r, FakeUser &user
 }
 
 // The topping group of that id as some product of the store carries it.
-QJsonObject toppingGroup(const FakeCatalogStore &store, const QString &toppingId) {
+QJsonObject toppingGroup(const PosStoreData &store, const QString &toppingId) {
     for (const QJsonObject &product : store.products)
         for (const QJsonValue &group : product.value("toppings").toArray())
             if (textOf(group.toObject().value("topping_id")) == toppingId) return group.toObject();
@@ -324,7 +326,7 @@ FakeReply setProductFavourites(FakeState &state, const FakeRequest &r, FakeUser 
 // The user's product of that id in any store of the account.
 QJsonObject *productOfAccount(FakeState &state, const FakeUser &user, const QString &productId) {
     for (FakeLocation *location : state.locationsOfAccount(user.accountId))
-        if (QJsonObject *row = productIn(fakeCatalogStore(state, location->locationId), productId)) return row;
+        if (QJsonObject *row = productIn(state.feature<FakePosData>().store(location->locationId), productId)) return row;
     return nullptr;
 }
 
@@ -338,6 +340,11 @@ FakeReply updateImage(FakeState &state, const FakeRequest &r, FakeUser &user) {
     state.feature<FakeCatalogData>().productImages.insert(productId, {image->fileName, image->contentType, image->data});
     const QString url = QStringLiteral("/uploads/products/%1/%2").arg(productId, image->fileName);
     row->insert("image_url", url);
+    for (FakeLocation *location : state.locationsOfAccount(user.accountId)) {
+        PosStoreData &store = state.feature<FakePosData>().store(location->locationId);
+        if (productIn(store, productId) == row)
+            syncrecords::recordChange(state, user.accountId, QStringLiteral("product"), catalogRow(store, *row));
+    }
     return FakeReply::success(QJsonObject{{"product_id", productId}, {"image_url", url}},
                               QStringLiteral("Cập nhật ảnh thành công"));
 }
@@ -373,7 +380,7 @@ qint64 nextId(const QList<QJsonObject> &rows, const QString &key, qint64 floor) 
     return next;
 }
 
-bool codeTaken(const FakeCatalogStore &store, const QString &code, const QString &exceptId) {
+bool codeTaken(const PosStoreData &store, const QString &code, const QString &exceptId) {
     if (code.isEmpty()) return false;
     return std::any_of(store.products.begin(), store.products.end(), [&](const QJsonObject &row) {
         return textOf(row.value("product_id")) != exceptId &&
@@ -404,6 +411,7 @@ FakeReply createProduct(FakeState &state, const FakeRequest &r, FakeUser &user) 
     QJsonObject row{{"product_id", QString::number(id)}, {"disp_status", "1"}};
     applyForm(row, form);
     store.products.append(row);
+    syncrecords::recordChange(state, user.accountId, QStringLiteral("product"), catalogRow(store, row));
     // The new id comes back as a number, unlike everywhere else.
     return FakeReply::success(QJsonObject{{"product_id", id}}, QStringLiteral("Thêm sản phẩm thành công"));
 }
@@ -413,8 +421,12 @@ FakeReply updateProduct(FakeState &state, const FakeRequest &r, FakeUser &user) 
     const QJsonObject form = r.jsonObject();
     if (foreignAccount(form.value("account_id"), user)) return foreignAccountReply();
     const QString productId = r.rest.value(0);
-    QJsonObject *row = productIn(store, productId);
-    if (!row || r.rest.size() != 1) return FakeReply::failure(404, QStringLiteral("Product not found"));
+    QJsonObject *row = r.rest.size() == 1 ? productIn(store, productId) : nullptr;
+    if (!row) {
+        if (auto written = syncrecords::writeKnownRecord(state, user.accountId, QStringLiteral("product"), r))
+            return *written;
+        return FakeReply::failure(404, QStringLiteral("Product not found"));
+    }
     if (textOf(form.value("product_id")) != productId)
         return refusal(QStringLiteral("product_id không khớp"));
     if (form.value("product_name").toString().trimmed().isEmpty())
@@ -422,13 +434,20 @@ FakeReply updateProduct(FakeState &state, const FakeRequest &r, FakeUser &user) 
     if (codeTaken(store, textOf(form.value("product_code")).trimmed(), productId))
         return refusal(QStringLiteral("Mã sản phẩm đã tồn tại"));
     applyForm(*row, form);
+    syncrecords::recordChange(state, user.accountId, QStringLiteral("product"), catalogRow(store, *row));
     return FakeReply::success(catalogRow(store, *row), QStringLiteral("Cập nhật sản phẩm thành công"));
 }
 
 FakeReply deleteProduct(FakeState &state, const FakeRequest &r, FakeUser &user) {
     CATALOG_STORE(state, r, user)
     const QString productId = r.rest.value(0);
-    if (r.rest.size() != 1 || !productIn(store, productId)) return refusal(kProductNotFound);
+    const QJsonObject *row = r.rest.size() == 1 ? productIn(store, productId) : nullptr;
+    if (!row) {
+        if (auto written = syncrecords::writeKnownRecord(state, user.accountId, QStringLiteral("product"), r))
+            return *written;
+        return refusal(kProductNotFound);
+    }
+    syncrecords::recordDeletion(state, user.accountId, QStringLiteral("product"), catalogRow(store, *row));
     store.products.erase(std::remove_if(store.products.begin(), store.products.end(),
                                         [&](const QJsonObject &row) { return textOf(row.value("product_id")) == productId; }),
                          store.products.end());
@@ -533,9 +552,5 @@ void installCatalogRoutes(FakeBackOffice &fake) {
 }
 
 } // namespace
-
-FakeCatalogStore &fakeCatalogStore(FakeState &state, int locationId) {
-    return state.feature<FakeCatalogData>().stores[locationId];
-}
 
 QEV_FAKE_FEATURE(catalog, installCatalogRoutes, nullptr)

@@ -9,6 +9,7 @@
 #include "core/network/multipart_form.h"
 #include "core/network/transport_failure_mapping.h"
 #include "core/utils/json_readers.h"
+#include "features/pos/data/datasources/catalog_search_rows.h"
 #include "features/pos/data/datasources/remote_failure.h"
 
 #include <QJsonArray>
@@ -29,16 +30,6 @@ QString productPath(const QString &productId, const QString &suffix = QString())
 }
 
 QJsonObject locationQuery(qint64 locationId) { return QJsonObject{{QStringLiteral("locationId"), locationId}}; }
-
-// The rows of a reply's `data`: the list itself, or the list an object holds under its own `data`.
-QJsonArray rowsOf(const QJsonValue &data) {
-    if (data.isArray()) return data.toArray();
-    if (data.isObject()) {
-        const QJsonValue inner = data.toObject().value(QStringLiteral("data"));
-        if (inner.isArray()) return inner.toArray();
-    }
-    return {};
-}
 
 QStringList nonBlank(const QStringList &ids) {
     QStringList out;
@@ -89,6 +80,38 @@ std::optional<qint64> unitIdOf(const QJsonValue &value) {
         if (ok) return id;
     }
     return std::nullopt;
+}
+
+QJsonObject equalsOne(std::initializer_list<const char *> columns) {
+    QJsonObject filter;
+    for (const char *column : columns)
+        filter.insert(QLatin1String(column), QJsonObject{{QStringLiteral("equal"), QStringLiteral("1")}});
+    return filter;
+}
+
+QJsonObject firstPage(int size) {
+    return QJsonObject{{QStringLiteral("pageNumber"), 1}, {QStringLiteral("pageSize"), size}};
+}
+
+QJsonObject catalogBody(const QJsonObject &params, qint64 accountId, qint64 locationId) {
+    return QJsonObject{{QStringLiteral("params"), params},
+                       {QStringLiteral("accountId"), accountId},
+                       {QStringLiteral("locationId"), locationId}};
+}
+
+// A body that is not an object, or "success" false, gives no rows; any other "success" lets the
+// rows be read.
+template<typename Rows>
+QList<CatalogPickerItem> readCatalogEnvelope(const QJsonValue &body, const Rows &rows) {
+    if (!body.isObject() || isRefusal(body.toObject())) return {};
+    return rows(body.toObject().value(QLatin1String("data")));
+}
+
+// The rows of a read's reply: none when the body is not an object or refuses, else its `data`
+// list, or the list under `data` inside it.
+QList<QJsonValue> replyRows(const QJsonValue &body) {
+    if (!body.isObject() || isRefusal(body.toObject())) return {};
+    return catalogrows::flattenCatalogSearchList(body.toObject().value(QStringLiteral("data")));
 }
 
 } // namespace
@@ -143,15 +166,12 @@ QCoro::Task<QList<ProductDto>> ProductRemoteDataSource::searchProductsCatalog(QS
         };
         const QString text = searchText.trimmed();
         if (!text.isEmpty()) params.insert(QStringLiteral("searchText"), text);
-        const QJsonObject body{{QStringLiteral("params"), params},
-                               {QStringLiteral("accountId"), accountId},
-                               {QStringLiteral("locationId"), locationId}};
-        const ApiResponse response =
-            co_await api->post(QStringLiteral("/api/product/search"), body, locationQuery(locationId));
+        const ApiResponse response = co_await api->post(QStringLiteral("/api/product/search"),
+                                                        catalogBody(params, accountId, locationId),
+                                                        locationQuery(locationId));
 
         QList<ProductDto> products;
-        if (!response.data.isObject() || isRefusal(response.data.toObject())) co_return products;
-        for (const QJsonValue &row : rowsOf(response.data.toObject().value(QStringLiteral("data")))) {
+        for (const QJsonValue &row : replyRows(response.data)) {
             if (!row.isObject()) continue;
             try {
                 products.append(productrows::productDtoFromSearchRow(row.toObject()));
@@ -173,8 +193,7 @@ QCoro::Task<QStringList> ProductRemoteDataSource::getProductToppingIds(QString a
         const ApiResponse response =
             co_await api->get(productPath(productId, QStringLiteral("/toppings")), locationQuery(locationId));
         QStringList ids;
-        if (!response.data.isObject() || isRefusal(response.data.toObject())) co_return ids;
-        for (const QJsonValue &row : rowsOf(response.data.toObject().value(QStringLiteral("data")))) {
+        for (const QJsonValue &row : replyRows(response.data)) {
             if (!row.isObject()) continue;
             const QString id = json::lenientText(row.toObject().value(QStringLiteral("topping_id")));
             if (!id.isEmpty()) ids << id;
@@ -355,8 +374,7 @@ QCoro::Task<QStringList> ProductRemoteDataSource::getProductFavouriteIds(QString
             QStringLiteral("/api/favourite/product/") + encodePathSegment(productId) + QStringLiteral("/favourites"),
             locationQuery(locationId));
         QStringList ids;
-        if (!response.data.isObject() || isRefusal(response.data.toObject())) co_return ids;
-        for (const QJsonValue &row : rowsOf(response.data.toObject().value(QStringLiteral("data")))) {
+        for (const QJsonValue &row : replyRows(response.data)) {
             if (!row.isObject()) continue;
             const QString id = json::lenientText(row.toObject().value(QStringLiteral("favourite_id")));
             if (!id.isEmpty()) ids << id;
@@ -399,4 +417,60 @@ QCoro::Task<QList<QJsonObject>> ProductRemoteDataSource::analyzeMenuImage(QStrin
         rethrowRemoteFailure(std::current_exception(), failureMapping(),
                              QStringLiteral("Failed to analyze menu image: "));
     }
+}
+
+QCoro::Task<QList<CatalogPickerItem>> ProductRemoteDataSource::catalogPost(QString accountKey, qint64 accountId,
+                                                                           qint64 locationId, QJsonObject params,
+                                                                           RowReader rows, QString path) {
+    std::exception_ptr error;
+    std::optional<ApiResponse> response;
+    try {
+        const std::shared_ptr<HaveroApi> client = m_registry->clientFor(accountKey);
+        response = co_await client->post(path, catalogBody(params, accountId, locationId), locationQuery(locationId));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) rethrowRemoteFailure(error, failureMapping(), QStringLiteral("Catalog search failed: "));
+    co_return readCatalogEnvelope(response->data, rows);
+}
+
+QCoro::Task<QList<CatalogPickerItem>> ProductRemoteDataSource::searchCatalogTaxCategories(QString accountKey,
+                                                                                          qint64 accountId,
+                                                                                          qint64 locationId) {
+    const QJsonObject params{{QStringLiteral("filter"), equalsOne({"disp_status"})},
+                             {QStringLiteral("paging"), firstPage(500)}};
+    return catalogPost(std::move(accountKey), accountId, locationId, params,
+                       [](const QJsonValue &data) {
+                           return catalogrows::catalogRows(data, QStringLiteral("tax_category_id"),
+                                                           QStringLiteral("category_name"));
+                       },
+                       QStringLiteral("/api/tax-category/search"));
+}
+
+QCoro::Task<QList<CatalogPickerItem>> ProductRemoteDataSource::searchCatalogProductCategories(QString accountKey,
+                                                                                              qint64 accountId,
+                                                                                              qint64 locationId) {
+    const QJsonObject params{{QStringLiteral("filter"), equalsOne({"disp_status"})},
+                             {QStringLiteral("paging"), firstPage(1000)},
+                             {QStringLiteral("sort"), QJsonObject{{QStringLiteral("category_name"), QStringLiteral("asc")}}}};
+    return catalogPost(std::move(accountKey), accountId, locationId, params,
+                       [](const QJsonValue &data) {
+                           return catalogrows::catalogRows(data, QStringLiteral("product_category_id"),
+                                                           QStringLiteral("category_name"));
+                       },
+                       QStringLiteral("/api/catalog/product-category/search"));
+}
+
+QCoro::Task<QList<CatalogPickerItem>> ProductRemoteDataSource::searchCatalogProductUnits(QString accountKey,
+                                                                                         qint64 accountId,
+                                                                                         qint64 locationId) {
+    const QJsonObject params{{QStringLiteral("filter"), equalsOne({"disp_status", "unit_type"})},
+                             {QStringLiteral("paging"), firstPage(1000)},
+                             {QStringLiteral("sort"), QJsonObject{{QStringLiteral("unit_name"), QStringLiteral("asc")}}}};
+    return catalogPost(std::move(accountKey), accountId, locationId, params,
+                       [](const QJsonValue &data) {
+                           return catalogrows::catalogRows(data, QStringLiteral("product_unit_id"),
+                                                           QStringLiteral("unit_name"));
+                       },
+                       QStringLiteral("/api/catalog/product-unit/search"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/pos/data/models/catalog_picker_item.h"
 #include "features/pos/data/models/prepared_menu_image.h"
 #include "features/pos/data/models/product_dto.h"
 
@@ -10,10 +11,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class ApiClientRegistry;
+class QJsonValue;
 
 // The back office's product catalog as the catalog screens see it: search, reads for editing,
 // create, update, delete, the product's image, toppings and favourite menus, units created on
@@ -64,7 +67,19 @@ public:
                                                      QList<PreparedMenuImage> images, qint64 locationId,
                                                      std::optional<QString> provider);
 
+    // The pickers of the catalog screens: first page only, rows in the order received.
+    QCoro::Task<QList<CatalogPickerItem>> searchCatalogTaxCategories(QString accountKey, qint64 accountId,
+                                                                     qint64 locationId);
+    QCoro::Task<QList<CatalogPickerItem>> searchCatalogProductCategories(QString accountKey, qint64 accountId,
+                                                                         qint64 locationId);
+    QCoro::Task<QList<CatalogPickerItem>> searchCatalogProductUnits(QString accountKey, qint64 accountId,
+                                                                    qint64 locationId);
+
 private:
+    using RowReader = std::function<QList<CatalogPickerItem>(const QJsonValue &data)>;
+    QCoro::Task<QList<CatalogPickerItem>> catalogPost(QString accountKey, qint64 accountId, qint64 locationId,
+                                                      QJsonObject params, RowReader rows, QString path);
+
     std::shared_ptr<ApiClientRegistry> m_registry;
 };
 

@@ -2,7 +2,6 @@
 
 #include "core/network/network_providers.h"
 #include "features/pos/data/datasources/customer_remote_data_source.h"
-#include "features/pos/data/datasources/product_remote_data_source.h"
 #include "features/products/data/datasources/discount_remote_data_source.h"
 #include "features/products/data/datasources/topping_remote_data_source.h"
 
@@ -12,9 +11,6 @@ std::shared_ptr<Source> overRegistry(Ref &ref) {
     return std::make_shared<Source>(ref.watch(apiClientRegistryProvider));
 }
 } // namespace
-
-const Provider<ProductRemoteDataSource> productRemoteDataSourceProvider{
-    "productRemoteDataSourceProvider", [](Ref &ref) { return overRegistry<ProductRemoteDataSource>(ref); }};
 
 const Provider<DiscountRemoteDataSource> discountRemoteDataSourceProvider{
     "discountRemoteDataSourceProvider", [](Ref &ref) { return overRegistry<DiscountRemoteDataSource>(ref); }};

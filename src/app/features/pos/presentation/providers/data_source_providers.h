@@ -4,12 +4,11 @@
 
 class CustomerRemoteDataSource;
 class DiscountRemoteDataSource;
-class ProductRemoteDataSource;
 class ToppingRemoteDataSource;
 
-// The REST data sources the catalog, customer and label screens read. Each is built over the
-// account clients' registry and built anew when the registry entry is rebuilt (sign-in, sign-out).
-extern const Provider<ProductRemoteDataSource> productRemoteDataSourceProvider;
+// The REST data sources the catalog and customer screens read (the product source's entry is
+// declared with the POS data providers). Each is built over the account clients' registry and
+// built anew when the registry entry is rebuilt (sign-in, sign-out).
 extern const Provider<DiscountRemoteDataSource> discountRemoteDataSourceProvider;
 extern const Provider<ToppingRemoteDataSource> toppingRemoteDataSourceProvider;
 extern const Provider<CustomerRemoteDataSource> customerRemoteDataSourceProvider;
