@@ -1,6 +1,8 @@
 // What the sync engine reaches: the paged pulls GET /api/product, /api/customer and
-// /api/promotion (filter on "upd_dttm"), the invoice create POST /api/invoice, and the other
-// outbox writes: POST /api/<entity>, PUT and DELETE /api/<entity>/<id> for products and customers.
+// /api/promotion (filter on "upd_dttm") and the invoice create POST /api/invoice. The other
+// outbox writes (POST /api/<entity>, PUT and DELETE /api/<entity>/<id> for products and
+// customers) are the catalog's and the customers' own endpoints (install_catalog_routes.cpp,
+// install_customer_routes.cpp), which record every change here for the pulls.
 //
 // Like a careful back office, the invoice create is idempotent: a request that repeats an
 // "Idempotency-Key" header, or a sale's "refTransactionCode", gets the invoice made the first time
@@ -178,37 +180,6 @@ FakeReply createInvoice(FakeState &state, FakeSyncData &data, const FakeRequest 
     return FakeReply::success(row, QStringLiteral("Tạo hóa đơn thành công"));
 }
 
-// POST /api/<entity>: a new record; PUT /api/<entity>/<id>: fields replaced; DELETE: marked
-// deleted, so the next pull reports it.
-FakeReply writeRecord(FakeSyncData &data, const QString &entity, const FakeRequest &request, const FakeUser &user) {
-    auto &records = data.account(user.accountId).records[entity];
-    const qint64 now = data.now().toSecsSinceEpoch();
-    const QString idMember = FakeSyncData::idMember(entity);
-    if (request.method == "POST") {
-        if (!request.json.isObject()) return FakeReply::failure(400, QStringLiteral("Invalid body"));
-        QJsonObject row = request.jsonObject();
-        if (row.value(idMember).toString().isEmpty())
-            row.insert(idMember, QStringLiteral("N%1").arg(data.account(user.accountId).nextRecordId++));
-        records.insert(row.value(idMember).toString(), FakeSyncRecord{row, now});
-        return FakeReply::success(rowOut(records.value(row.value(idMember).toString())));
-    }
-    if (request.rest.size() != 1) return FakeReply::failure(404, QStringLiteral("Not found: ") + request.path);
-    const QString id = request.rest.first();
-    auto it = records.find(id);
-    if (it == records.end()) return FakeReply::failure(404, QStringLiteral("Record not found"));
-    if (request.method == "PUT") {
-        if (!request.json.isObject()) return FakeReply::failure(400, QStringLiteral("Invalid body"));
-        const QJsonObject changes = request.jsonObject();
-        for (auto c = changes.begin(); c != changes.end(); ++c) {
-            if (c.key() != idMember) it->row.insert(c.key(), c.value());
-        }
-    } else {
-        it->row.insert("deleted", true);
-    }
-    it->updatedAt = now;
-    return FakeReply::success(rowOut(*it));
-}
-
 void installSyncRoutes(FakeBackOffice &fake) {
     FakeState &state = fake.state();
     FakeSyncData &data = state.feature<FakeSyncData>();
@@ -216,12 +187,6 @@ void installSyncRoutes(FakeBackOffice &fake) {
         fake.authRoute("GET", "/api/" + entity, [&data, entity](const FakeRequest &r, FakeUser &user) {
             return pull(data, entity, r, user);
         });
-    }
-    for (const QString &entity : {QStringLiteral("product"), QStringLiteral("customer")}) {
-        const auto write = [&data, entity](const FakeRequest &r, FakeUser &user) { return writeRecord(data, entity, r, user); };
-        fake.authRoute("POST", "/api/" + entity, write);
-        fake.authRoutePrefix("PUT", "/api/" + entity + "/", write);
-        fake.authRoutePrefix("DELETE", "/api/" + entity + "/", write);
     }
     fake.authRoute("POST", "/api/invoice", [&state, &data](const FakeRequest &r, FakeUser &user) {
         return createInvoice(state, data, r, user);
