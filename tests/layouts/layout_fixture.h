@@ -2,6 +2,7 @@
 
 #include "../core/storage/storage_fixture.h"
 #include "common_widgets/network_image_cache.h"
+#include "common_widgets/ui_refresh.h"
 #include "core/account/account_providers.h"
 #include "core/constants/api_constants_provider.h"
 #include "core/navigation/router.h"
@@ -12,6 +13,7 @@
 #include "core/theme/qt/theme_scope.h"
 #include "core/theme/theme_providers.h"
 #include "layouts/main_layout.h"
+#include "localization/localization_scope.h"
 
 #include <QJsonObject>
 #include <QLabel>
@@ -60,6 +62,7 @@ struct LayoutFixture : StorageFixture {
     std::unique_ptr<ProviderContainer> container;
     std::unique_ptr<QWidget> window;
     std::shared_ptr<Router> router;
+    LocalizationScope *localization = nullptr;
 
     explicit LayoutFixture(bool fileThemes = true) {
         container = std::make_unique<ProviderContainer>(overrides());
@@ -72,7 +75,12 @@ struct LayoutFixture : StorageFixture {
         window = std::make_unique<QWidget>();
         window->setObjectName(QStringLiteral("testWindow"));
         container->attachTo(window.get());
+        // The root as the app sets it up: language and theme scopes telling the widgets through
+        // the refresh hub.
+        auto *hub = new UiRefreshHub(window.get());
+        localization = LocalizationScope::install(window.get());
         ThemeScope *scope = ThemeScope::install(window.get());
+        QObject::connect(scope, &ThemeScope::themeChanged, hub, &UiRefreshHub::notifyThemeChanged);
         followActiveTheme(scope, *container);
         RouterConfig config;
         config.routes = layoutTestRoutes();
@@ -103,6 +111,10 @@ struct LayoutFixture : StorageFixture {
         window->resize(width, height);
         window->show();
         router->go(location);
+    }
+
+    void setEnglish(bool english) {
+        localization->setLocale(english ? AppLocales::english() : AppLocales::vietnamese());
     }
 
     MainLayout *mainLayout() const { return window->findChild<MainLayout *>(); }

@@ -33,28 +33,38 @@ class MainLayoutTest : public QObject {
 private Q_SLOTS:
     void titleByPath_data() {
         QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("english");
         QTest::addColumn<QString>("title");
-        QTest::newRow("settings") << "/home/settings" << "Cài đặt";
-        QTest::newRow("all products") << "/products/all" << "Tất cả sản phẩm";
-        QTest::newRow("products") << "/products" << "Sản phẩm";
-        QTest::newRow("all customers") << "/customers/all" << "Tất cả khách hàng";
-        QTest::newRow("customer groups") << "/customers/groups" << "Nhóm khách hàng";
-        QTest::newRow("customers") << "/customers" << "Khách hàng";
-        QTest::newRow("unpaid orders") << "/unpaid-orders" << "Đơn hàng chưa thanh toán";
-        QTest::newRow("reports") << "/reports" << "Báo cáo";
-        QTest::newRow("report tax") << "/reports/tax" << "Thuế";
-        QTest::newRow("report invoices") << "/reports/invoices" << "Hóa đơn";
-        QTest::newRow("report payment methods") << "/reports/payment-methods" << "Phương thức thanh toán";
-        QTest::newRow("query ignored") << "/products?tab=2" << "Sản phẩm";
-        QTest::newRow("unknown report") << "/reports/Tax" << "";
-        QTest::newRow("new customer group") << "/customers/groups/new" << "";
-        QTest::newRow("sale screen") << "/table-pos" << "";
-        QTest::newRow("staff settings") << "/home/settings/staff" << "";
+        QTest::newRow("settings") << "/home/settings" << false << "Cài đặt";
+        QTest::newRow("settings en") << "/home/settings" << true << "Settings";
+        QTest::newRow("all products en") << "/products/all" << true << "All products";
+        QTest::newRow("customer groups en") << "/customers/groups" << true << "Customer groups";
+        QTest::newRow("unpaid orders en") << "/unpaid-orders" << true << "Unpaid orders";
+        QTest::newRow("reports en") << "/reports" << true << "Reports";
+        QTest::newRow("report titles stay Vietnamese") << "/reports/tax" << true << "Thuế";
+        QTest::newRow("no title en") << "/customers/groups/new" << true << "";
+        QTest::newRow("all products") << "/products/all" << false << "Tất cả sản phẩm";
+        QTest::newRow("products") << "/products" << false << "Sản phẩm";
+        QTest::newRow("all customers") << "/customers/all" << false << "Tất cả khách hàng";
+        QTest::newRow("customer groups") << "/customers/groups" << false << "Nhóm khách hàng";
+        QTest::newRow("customers") << "/customers" << false << "Khách hàng";
+        QTest::newRow("unpaid orders") << "/unpaid-orders" << false << "Đơn hàng chưa thanh toán";
+        QTest::newRow("reports") << "/reports" << false << "Báo cáo";
+        QTest::newRow("report tax") << "/reports/tax" << false << "Thuế";
+        QTest::newRow("report invoices") << "/reports/invoices" << false << "Hóa đơn";
+        QTest::newRow("report payment methods") << "/reports/payment-methods" << false << "Phương thức thanh toán";
+        QTest::newRow("query ignored") << "/products?tab=2" << false << "Sản phẩm";
+        QTest::newRow("unknown report") << "/reports/Tax" << false << "";
+        QTest::newRow("new customer group") << "/customers/groups/new" << false << "";
+        QTest::newRow("sale screen") << "/table-pos" << false << "";
+        QTest::newRow("staff settings") << "/home/settings/staff" << false << "";
     }
     void titleByPath() {
         QFETCH(QString, location);
+        QFETCH(bool, english);
         QFETCH(QString, title);
         LayoutFixture app;
+        app.setEnglish(english);
         app.show(1280, location);
         GlobalAppBar *bar = app.mainLayout()->appBar();
         QCOMPARE(bar->titleText(), title);
@@ -286,6 +296,26 @@ private Q_SLOTS:
         app.signIn(QStringLiteral("Tiệm bánh"));
         app.mainLayout()->openDrawer(false);
         QCOMPARE(app.window->findChild<QLabel *>(QStringLiteral("drawerStoreName"))->text(), QStringLiteral("Tiệm bánh"));
+    }
+
+    // A change of language reaches the bar, its dashboard title and the drawer while they show.
+    void languageChangeReachesTheFrame() {
+        LayoutFixture app;
+        app.show(979, "/home");
+        QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
+        app.setEnglish(true);
+        QCOMPARE(button(app.window.get(), "appBarLeading")->toolTip(), QStringLiteral("Menu"));
+        QCOMPARE(button(app.window.get(), "appBarPeriodButton")->toolTip(), QStringLiteral("Filter period"));
+        QCOMPARE(button(app.window.get(), "appBarSettingsButton")->toolTip(), QStringLiteral("Settings"));
+        QCOMPARE(app.window->findChild<HomeOverviewTitle *>()->headingText(), QStringLiteral("Overview"));
+        QStringList labels;
+        for (const DrawerItem *item : app.mainLayout()->drawer()->items()) labels << item->text();
+        QCOMPARE(labels, (QStringList{"OVERVIEW", "SALES", "REPORTS", "PRODUCTS", "CUSTOMERS", "SETTINGS"}));
+        app.router->go("/unpaid-orders");
+        QCOMPARE(button(app.window.get(), "appBarLeading")->toolTip(), QStringLiteral("Back"));
+        QCOMPARE(app.mainLayout()->appBar()->titleText(), QStringLiteral("Unpaid orders"));
+        app.setEnglish(false);
+        QCOMPARE(app.mainLayout()->appBar()->titleText(), QStringLiteral("Đơn hàng chưa thanh toán"));
     }
 
     // The bar is as tall as the theme's toolbar height (48 without one) and the page starts below it.

@@ -212,7 +212,7 @@ void AppDrawer::setPath(const QString &path) {
 
 void AppDrawer::retranslate() {
     const QList<DrawerDestination> &destinations = drawerDestinations();
-    for (int i = 0; i < m_items.size(); ++i) m_items[i]->setLabelText(layoutText(this, destinations[i].label));
+    for (int i = 0; i < m_items.size(); ++i) m_items[i]->setLabelText(localizedText(this, destinations[i].label));
 }
 
 void AppDrawer::paintEvent(QPaintEvent *) {
@@ -222,4 +222,10 @@ void AppDrawer::paintEvent(QPaintEvent *) {
 
 void AppDrawer::mousePressEvent(QMouseEvent *event) {
     event->accept();
+}
+
+bool AppDrawer::event(QEvent *event) {
+    // Built before it joins its window; it takes the window's language once there.
+    if (event->type() == QEvent::Polish) retranslate();
+    return Refreshable<QWidget>::event(event);
 }

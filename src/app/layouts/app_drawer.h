@@ -2,7 +2,7 @@
 
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/ui_refresh.h"
-#include "layouts/layout_texts.h"
+#include "localization/texts/layout_texts.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -14,7 +14,7 @@ class QVBoxLayout;
 
 // One destination of the navigation drawer.
 struct DrawerDestination {
-    LayoutText label;
+    LocalizedText label;
     DrawnIcon icon;
     QString path;
 };
@@ -69,6 +69,7 @@ Q_SIGNALS:
 
 protected:
     void retranslate() override;
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     // Clicks on the drawer stay in it rather than reaching the dimmed layer behind.
     void mousePressEvent(QMouseEvent *event) override;

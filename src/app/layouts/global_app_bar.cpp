@@ -12,7 +12,7 @@
 #include "features/home/presentation/widgets/overview_date_filter.h"
 #include "features/reports/domain/models/report_menu_item.h"
 #include "layouts/home_overview_title.h"
-#include "layouts/layout_texts.h"
+#include "localization/texts/layout_texts.h"
 #include "layouts/theme_switcher.h"
 
 #include <QEvent>
@@ -20,7 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QStackedWidget>
+#include <QStackedLayout>
 #include <QToolButton>
 
 namespace {
@@ -35,7 +35,7 @@ const QString kSettingsPath = QStringLiteral("/home/settings");
 // Titles by exact path; the first match decides.
 struct PathTitle {
     const char *path;
-    LayoutText title;
+    LocalizedText title;
 };
 const PathTitle kPathTitles[] = {
     {"/home/settings", texts::layout::kSettings},
@@ -77,8 +77,10 @@ GlobalAppBar::GlobalAppBar(ProviderContainer &container, Router *router, QWidget
     connect(m_leading, &QToolButton::clicked, this, &GlobalAppBar::onLeading);
     row->addWidget(m_leading);
 
-    m_titleStack = new QStackedWidget(m_row);
+    // A plain widget with a stacked layout, not a QStackedWidget: the page stacks are those.
+    m_titleStack = new QWidget(m_row);
     m_titleStack->setObjectName(QStringLiteral("appBarTitleStack"));
+    m_titleLayout = new QStackedLayout(m_titleStack);
     m_title = new ElidedLabel(m_titleStack);
     m_title->setObjectName(QStringLiteral("appBarTitle"));
     m_title->setAlignment(Qt::AlignCenter);
@@ -86,9 +88,9 @@ GlobalAppBar::GlobalAppBar(ProviderContainer &container, Router *router, QWidget
     titleFont.setPixelSize(16);
     titleFont.setWeight(QFont::DemiBold);
     m_title->setFont(titleFont);
-    m_titleStack->addWidget(m_title);
+    m_titleLayout->addWidget(m_title);
     m_homeTitle = new HomeOverviewTitle(container, m_titleStack);
-    m_titleStack->addWidget(m_homeTitle);
+    m_titleLayout->addWidget(m_homeTitle);
     connect(m_homeTitle, &HomeOverviewTitle::textsChanged, this, &GlobalAppBar::placeTitle);
     // The title is placed by placeTitle(), centred on the bar rather than between the buttons.
     row->addStretch(1);
@@ -133,21 +135,21 @@ void GlobalAppBar::setPath(const QString &path) {
 }
 
 QString GlobalAppBar::titleText() const {
-    return m_titleStack->currentWidget() == m_title ? m_title->text() : QString();
+    return m_titleLayout->currentWidget() == m_title ? m_title->text() : QString();
 }
 
 void GlobalAppBar::updateTitle() {
     if (m_path == kHomePath) {
-        m_titleStack->setCurrentWidget(m_homeTitle);
+        m_titleLayout->setCurrentWidget(m_homeTitle);
         placeTitle();
         return;
     }
-    m_titleStack->setCurrentWidget(m_title);
+    m_titleLayout->setCurrentWidget(m_title);
     QString title;
     bool found = false;
     for (const PathTitle &entry : kPathTitles) {
         if (m_path == QLatin1String(entry.path)) {
-            title = layoutText(this, entry.title);
+            title = localizedText(this, entry.title);
             found = true;
             break;
         }
@@ -179,7 +181,7 @@ void GlobalAppBar::placeTitle() {
         if (action->isVisibleTo(m_row)) right = std::min(right, action->geometry().left());
     }
     right -= kGap;
-    const QWidget *shown = m_titleStack->currentWidget();
+    const QWidget *shown = m_titleLayout->currentWidget();
     const int wanted = shown ? shown->sizeHint().width() : 0;
     const int room = std::max(0, right - left);
     int width = std::min(wanted, room);
@@ -206,9 +208,9 @@ QColor GlobalAppBar::foreground() const {
 
 void GlobalAppBar::retranslate() {
     const bool back = m_path == kUnpaidOrdersPath;
-    m_leading->setToolTip(layoutText(this, back ? texts::layout::kBack : texts::layout::kMenu));
-    m_periodButton->setToolTip(layoutText(this, texts::layout::kFilterPeriod));
-    m_settingsButton->setToolTip(layoutText(this, texts::layout::kSettings));
+    m_leading->setToolTip(localizedText(this, back ? texts::layout::kBack : texts::layout::kMenu));
+    m_periodButton->setToolTip(localizedText(this, texts::layout::kFilterPeriod));
+    m_settingsButton->setToolTip(localizedText(this, texts::layout::kSettings));
     updateTitle();
 }
 
@@ -253,10 +255,16 @@ void GlobalAppBar::paintEvent(QPaintEvent *) {
 void GlobalAppBar::showEvent(QShowEvent *event) {
     Refreshable<QWidget>::showEvent(event);
     followWindow();
-    if (ThemeScope *scope = ThemeScope::nearest(this)) {
-        connect(scope, &ThemeScope::themeChanged, this, &GlobalAppBar::applyTheme, Qt::UniqueConnection);
+}
+
+bool GlobalAppBar::event(QEvent *event) {
+    // The shell builds the bar before it joins its window; once there (polished just before it is
+    // first shown) it takes the window's language and theme.
+    if (event->type() == QEvent::Polish) {
+        retranslate();
+        applyTheme();
     }
-    applyTheme();
+    return Refreshable<QWidget>::event(event);
 }
 
 void GlobalAppBar::followWindow() {

@@ -10,7 +10,7 @@ class HomeOverviewTitle;
 class ProviderContainer;
 class QHBoxLayout;
 class QLabel;
-class QStackedWidget;
+class QStackedLayout;
 class QToolButton;
 class Router;
 class ThemeSwitcher;
@@ -47,6 +47,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -63,7 +64,8 @@ private:
     QString m_path;
     QWidget *m_row;
     QToolButton *m_leading;
-    QStackedWidget *m_titleStack;
+    QWidget *m_titleStack;
+    QStackedLayout *m_titleLayout;
     ElidedLabel *m_title;
     HomeOverviewTitle *m_homeTitle;
     QToolButton *m_periodButton;

@@ -4,7 +4,7 @@
 #include "core/theme/qt/theme_style_sheet.h"
 #include "features/home/presentation/providers/overview_date_range_provider.h"
 #include "features/home/presentation/widgets/overview_date_filter.h"
-#include "layouts/layout_texts.h"
+#include "localization/texts/layout_texts.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -60,7 +60,7 @@ void HomeOverviewTitle::applyColors() {
 }
 
 void HomeOverviewTitle::retranslate() {
-    m_heading->setText(layoutText(this, texts::layout::kOverview));
+    m_heading->setText(localizedText(this, texts::layout::kOverview));
     updateSubtitle();
 }
 
@@ -68,6 +68,11 @@ void HomeOverviewTitle::changeEvent(QEvent *event) {
     // The period's dates follow the language's locale.
     if (event->type() == QEvent::LocaleChange) updateSubtitle();
     Refreshable<QWidget>::changeEvent(event);
+}
+
+bool HomeOverviewTitle::event(QEvent *event) {
+    if (event->type() == QEvent::Polish) retranslate();
+    return Refreshable<QWidget>::event(event);
 }
 
 void HomeOverviewTitle::updateSubtitle() {

@@ -3,7 +3,7 @@
 #include "common_widgets/dialogs.h"
 #include "core/providers/provider_container.h"
 #include "features/home/presentation/providers/overview_date_range_provider.h"
-#include "layouts/layout_texts.h"
+#include "localization/texts/overview_texts.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -14,25 +14,17 @@
 
 namespace {
 
-namespace periodtexts {
-inline constexpr LayoutText kTitle{"Kỳ báo cáo", "Period"};
-inline constexpr LayoutText kToday{"Hôm nay", "Today"};
-inline constexpr LayoutText kYesterday{"Hôm qua", "Yesterday"};
-inline constexpr LayoutText kThisWeek{"Tuần này", "This week"};
-inline constexpr LayoutText kThisMonth{"Tháng này", "This month"};
-} // namespace periodtexts
-
 struct PeriodChoice {
     const char *objectName;
-    LayoutText label;
+    LocalizedText label;
     OverviewDateRange (*range)(const QDateTime &);
 };
 
 const PeriodChoice kChoices[] = {
-    {"periodToday", periodtexts::kToday, overviewRangeToday},
-    {"periodYesterday", periodtexts::kYesterday, overviewRangeYesterday},
-    {"periodThisWeek", periodtexts::kThisWeek, overviewRangeThisWeek},
-    {"periodThisMonth", periodtexts::kThisMonth, overviewRangeThisMonth},
+    {"periodToday", texts::overview::kToday, overviewRangeToday},
+    {"periodYesterday", texts::overview::kYesterday, overviewRangeYesterday},
+    {"periodThisWeek", texts::overview::kThisWeek, overviewRangeThisWeek},
+    {"periodThisMonth", texts::overview::kThisMonth, overviewRangeThisMonth},
 };
 
 } // namespace
@@ -51,14 +43,14 @@ QCoro::Task<void> showOverviewPeriodSheet(QWidget *context, ProviderContainer &c
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(20, 8, 20, 20);
     layout->setSpacing(8);
-    auto *title = new QLabel(layoutText(context, periodtexts::kTitle), content);
+    auto *title = new QLabel(localizedText(context, texts::overview::kPeriodTitle), content);
     title->setProperty("textStyle", QStringLiteral("titleMedium"));
     QFont font = title->font();
     font.setBold(true);
     title->setFont(font);
     layout->addWidget(title);
     for (const PeriodChoice &choice : kChoices) {
-        auto *button = new QPushButton(layoutText(context, choice.label), content);
+        auto *button = new QPushButton(localizedText(context, choice.label), content);
         button->setObjectName(QLatin1String(choice.objectName));
         button->setProperty("variant", QStringLiteral("ghost"));
         QObject::connect(button, &QPushButton::clicked, content, [content, owner, range = choice.range] {
