@@ -152,16 +152,21 @@ void paintDrawnIcon(QPainter &painter, DrawnIcon icon, const QRectF &rect, const
     painter.restore();
 }
 
-QIcon drawnIcon(DrawnIcon icon, const QColor &color, int size) {
+QIcon paintedIcon(int size, const std::function<void(QPainter &)> &paint) {
     QIcon result;
     for (int ratio : {1, 2}) {
         QPixmap pixmap(size * ratio, size * ratio);
         pixmap.setDevicePixelRatio(ratio);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
-        paintDrawnIcon(painter, icon, QRectF(0, 0, size, size), color);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paint(painter);
         painter.end();
         result.addPixmap(pixmap);
     }
     return result;
+}
+
+QIcon drawnIcon(DrawnIcon icon, const QColor &color, int size) {
+    return paintedIcon(size, [&](QPainter &painter) { paintDrawnIcon(painter, icon, QRectF(0, 0, size, size), color); });
 }

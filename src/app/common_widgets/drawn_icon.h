@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QIcon>
 
+#include <functional>
+
 class QPainter;
 class QRectF;
 
@@ -29,5 +31,8 @@ enum class DrawnIcon {
 
 // Paints `icon` scaled into `rect`.
 void paintDrawnIcon(QPainter &painter, DrawnIcon icon, const QRectF &rect, const QColor &color);
+// An icon of `size` logical pixels painted by `paint` on a transparent square (sharp at device
+// pixel ratios 1 and 2).
+QIcon paintedIcon(int size, const std::function<void(QPainter &)> &paint);
 // The icon as a QIcon of `size` logical pixels (sharp at device pixel ratios 1 and 2).
 QIcon drawnIcon(DrawnIcon icon, const QColor &color, int size = 24);

@@ -32,13 +32,7 @@ AppColors colorsOf(const AppThemeConfig &config) {
 // The current theme as a round swatch running from its primary to its secondary colour.
 QIcon swatchIcon(const AppThemeConfig &config, const QColor &border) {
     const AppColors colors = colorsOf(config);
-    QIcon icon;
-    for (int ratio : {1, 2}) {
-        QPixmap pixmap(kButtonIcon * ratio, kButtonIcon * ratio);
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
+    return paintedIcon(kButtonIcon, [&](QPainter &p) {
         const QRectF circle(1, 1, kButtonIcon - 2, kButtonIcon - 2);
         QLinearGradient gradient(circle.topLeft(), circle.bottomRight());
         gradient.setColorAt(0, colors.primary);
@@ -46,26 +40,18 @@ QIcon swatchIcon(const AppThemeConfig &config, const QColor &border) {
         p.setBrush(gradient);
         p.setPen(QPen(border, 1));
         p.drawEllipse(circle);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    });
 }
 
 // The dot of a theme entry: its primary colour, ticked when it is the current theme.
-QPixmap entryDot(const AppColors &colors, bool current, qreal ratio) {
-    QPixmap pixmap(kDot * ratio, kDot * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double border = current ? 2.0 : 1.0;
-    p.setBrush(colors.primary);
-    p.setPen(QPen(current ? colors.onPrimary : colors.border, border));
-    p.drawEllipse(QRectF(border / 2, border / 2, kDot - border, kDot - border));
-    if (current) paintDrawnIcon(p, DrawnIcon::check, QRectF(3, 3, kDot - 6, kDot - 6), colors.onPrimary);
-    p.end();
-    return pixmap;
+QIcon entryDot(const AppColors &colors, bool current) {
+    return paintedIcon(kDot, [&](QPainter &p) {
+        const double border = current ? 2.0 : 1.0;
+        p.setBrush(colors.primary);
+        p.setPen(QPen(current ? colors.onPrimary : colors.border, border));
+        p.drawEllipse(QRectF(border / 2, border / 2, kDot - border, kDot - border));
+        if (current) paintDrawnIcon(p, DrawnIcon::check, QRectF(3, 3, kDot - 6, kDot - 6), colors.onPrimary);
+    });
 }
 
 // One theme entry of the menu: dot, name and a sun or moon. QMenu draws only its own rows, so the
@@ -83,7 +69,7 @@ public:
         row->setContentsMargins(12, 6, 12, 6);
         row->setSpacing(10);
         auto *dot = new QLabel(this);
-        dot->setPixmap(entryDot(colorsOf(config), current, devicePixelRatioF()));
+        dot->setPixmap(entryDot(colorsOf(config), current).pixmap(QSize(kDot, kDot), devicePixelRatioF()));
         row->addWidget(dot);
         auto *name = new QLabel(config.displayName, this);
         name->setObjectName(QStringLiteral("themeMenuEntryName"));
@@ -96,7 +82,7 @@ public:
         auto *mode = new QLabel(this);
         mode->setObjectName(config.isDark ? QStringLiteral("themeMenuMoon") : QStringLiteral("themeMenuSun"));
         mode->setPixmap(drawnIcon(config.isDark ? DrawnIcon::moon : DrawnIcon::sun, menuColors.textSecondary, 16)
-                            .pixmap(16, 16));
+                            .pixmap(QSize(16, 16), devicePixelRatioF()));
         row->addWidget(mode);
     }
 
