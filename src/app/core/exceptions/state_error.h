@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+// An operation called in a state that does not allow it (for example a REST client asked for an
+// account that has no session). Not an AppException: it names a caller's mistake or a race, not
+// a failure of the back office.
+class StateError : public std::logic_error {
+public:
+    explicit StateError(const QString &message)
+        : std::logic_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};

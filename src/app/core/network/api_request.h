@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/network/http_headers.h"
+#include "core/network/multipart_form.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <optional>
+
+// One request as it travels through the interceptors. The caller fills method, path, query
+// parameters, its own headers and the body; the client resolves the URL, merges its default
+// headers under the request's own and stamps the start time.
+struct ApiRequest {
+    QByteArray method = "GET";
+    QString path;                 // relative to the client's base URL
+    QJsonObject queryParameters;  // written into the URL's query
+    HttpHeaders headers;
+    std::optional<QJsonValue> json;          // sent as JSON when set
+    std::optional<MultipartForm> multipart;  // sent as multipart/form-data when set
+
+    QUrl url;  // resolved by the client
+    std::chrono::steady_clock::time_point startedAt{};
+};

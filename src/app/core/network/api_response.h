@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/network/api_request.h"
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+// A reply that arrived: any status. `data` is the decoded body: the JSON value when the body is
+// JSON, the text as sent when it is not, null when it is empty.
+struct ApiResponse {
+    ApiRequest request;
+    int statusCode = 0;
+    QString statusMessage;
+    QList<std::pair<QByteArray, QByteArray>> headers;  // as received, repeated names kept
+    QJsonValue data;
+    QByteArray rawBody;
+
+    bool isSuccess() const { return statusCode >= 200 && statusCode <= 299; }
+};

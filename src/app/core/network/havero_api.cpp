@@ -1,0 +1,42 @@
+#include "core/network/havero_api.h"
+
+#include "core/network/http_client.h"
+
+namespace {
+ApiRequest request(QByteArray method, const QString &path, const QJsonObject &query) {
+    ApiRequest r;
+    r.method = std::move(method);
+    r.path = path;
+    r.queryParameters = query;
+    return r;
+}
+} // namespace
+
+// None of these is a coroutine: the task belongs to the HTTP client, which stays alive until the
+// request has ended even when this client is dropped first.
+
+QCoro::Task<ApiResponse> HaveroApi::get(const QString &path, const QJsonObject &queryParameters,
+                                        const RequestOptions &options) const {
+    ApiRequest r = request("GET", path, queryParameters);
+    r.headers = options.headers;
+    return m_client->send(std::move(r));
+}
+
+QCoro::Task<ApiResponse> HaveroApi::post(const QString &path, const QJsonValue &body,
+                                         const QJsonObject &queryParameters) const {
+    ApiRequest r = request("POST", path, queryParameters);
+    r.json = body;
+    return m_client->send(std::move(r));
+}
+
+QCoro::Task<ApiResponse> HaveroApi::put(const QString &path, const QJsonValue &body,
+                                        const QJsonObject &queryParameters) const {
+    ApiRequest r = request("PUT", path, queryParameters);
+    r.json = body;
+    return m_client->send(std::move(r));
+}
+
+QCoro::Task<ApiResponse> HaveroApi::del(const QString &path,
+                                        const QJsonObject &queryParameters) const {
+    return m_client->send(request("DELETE", path, queryParameters));
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/network/api_failure.h"  // what the operations throw
+#include "core/network/havero_base_api.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QJsonValue>
+
+// A request's own options.
+struct RequestOptions {
+    HttpHeaders headers;  // set over the client's default headers
+};
+
+// The back-office client with its four request operations. Paths are relative to the base URL;
+// ids inside a path go through encodePathSegment. Each completes with the answer (status
+// 200..299) or fails with ApiFailure.
+class HaveroApi : public HaveroBaseApi {
+public:
+    using HaveroBaseApi::HaveroBaseApi;
+
+    QCoro::Task<ApiResponse> get(const QString &path, const QJsonObject &queryParameters = {},
+                                 const RequestOptions &options = {}) const;
+    QCoro::Task<ApiResponse> post(const QString &path, const QJsonValue &body,
+                                  const QJsonObject &queryParameters = {}) const;
+    QCoro::Task<ApiResponse> put(const QString &path, const QJsonValue &body,
+                                 const QJsonObject &queryParameters = {}) const;
+    // DELETE without a body; the map, when given, goes into the query string.
+    QCoro::Task<ApiResponse> del(const QString &path,
+                                 const QJsonObject &queryParameters = {}) const;
+};

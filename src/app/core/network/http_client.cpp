@@ -1,0 +1,258 @@
+#include "core/network/http_client.h"
+
+#include "core/network/api_failure.h"
+#include "core/network/api_interceptor.h"
+#include "core/network/base_url_policy.h"
+#include "core/utils/json_readers.h"
+#include "core/utils/json_writer.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+namespace {
+
+// The body as JSON when it is JSON (scalars included), the text as sent when it is not, null when
+// it is empty.
+QJsonValue decodeBody(const QByteArray &body) {
+    if (body.trimmed().isEmpty()) return QJsonValue(QJsonValue::Null);
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error == QJsonParseError::NoError) {
+        if (doc.isObject()) return doc.object();
+        if (doc.isArray()) return doc.array();
+    }
+    // A bare scalar ("ok", 42, true) reads as the one element of an array around it.
+    const QJsonDocument wrapped = QJsonDocument::fromJson('[' + body + ']', &error);
+    if (error.error == QJsonParseError::NoError && wrapped.array().size() == 1) {
+        return wrapped.array().first();
+    }
+    return QString::fromUtf8(body);
+}
+
+QStringList queryTexts(const QJsonValue &value) {
+    switch (value.type()) {
+    case QJsonValue::Array: {
+        QStringList out;
+        for (const auto &item : value.toArray()) out += queryTexts(item);
+        return out;
+    }
+    case QJsonValue::Object: return {QString::fromUtf8(JsonWriter::compact(value))};
+    case QJsonValue::Bool: return {value.toBool() ? QStringLiteral("true") : QStringLiteral("false")};
+    case QJsonValue::Null:
+    case QJsonValue::Undefined: return {QString()};
+    default: return {json::lenientText(value)};
+    }
+}
+
+bool hasDotSegment(const QUrl &url) {
+    const QStringList segments = url.path(QUrl::FullyDecoded).split(QLatin1Char('/'));
+    return segments.contains(QLatin1String(".")) || segments.contains(QLatin1String(".."));
+}
+
+struct TransferWatch {
+    bool connectTimedOut = false;
+    bool receiveTimedOut = false;
+};
+
+bool isConnectionError(QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+    case QNetworkReply::UnknownNetworkError: return true;
+    default: break;
+    }
+    // The proxy errors form one block of the enumeration.
+    return error >= QNetworkReply::ProxyConnectionRefusedError &&
+           error <= QNetworkReply::UnknownProxyError;
+}
+
+struct TransferResult {
+    std::optional<ApiResponse> response;
+    std::optional<ApiFailure> failure;
+};
+
+QNetworkRequest networkRequest(const ApiRequest &request) {
+    QNetworkRequest out(request.url);
+    for (const auto &[name, value] : request.headers.fields()) out.setRawHeader(name, value);
+    // Each account has its own bearer token; cookies would only carry state between accounts.
+    out.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    out.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    return out;
+}
+
+QByteArray bodyBytes(const ApiRequest &request) {
+    if (request.multipart) return request.multipart->encode();
+    if (request.json) return JsonWriter::compact(*request.json);
+    return {};
+}
+
+// Runs one exchange on the network and classifies its end. The connect timer runs until the
+// request is on the wire; the receive timer then restarts at every sign of the answer.
+QCoro::Task<TransferResult> transfer(std::shared_ptr<QNetworkAccessManager> network,
+                                     ApiRequest request, std::chrono::milliseconds connectTimeout,
+                                     std::chrono::milliseconds receiveTimeout) {
+    const QNetworkRequest netRequest = networkRequest(request);
+    QNetworkReply *reply = nullptr;
+    if (request.json || request.multipart) {
+        reply = network->sendCustomRequest(netRequest, request.method, bodyBytes(request));
+    } else {
+        reply = network->sendCustomRequest(netRequest, request.method);
+    }
+
+    auto watch = std::make_shared<TransferWatch>();
+    // Timers belong to the reply, which is deleted later, so a timer never dies in its own slot.
+    auto *connectTimer = new QTimer(reply);
+    auto *receiveTimer = new QTimer(reply);
+    connectTimer->setSingleShot(true);
+    receiveTimer->setSingleShot(true);
+    receiveTimer->setInterval(receiveTimeout);
+    QObject::connect(connectTimer, &QTimer::timeout, reply, [reply, watch] {
+        watch->connectTimedOut = true;
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    });
+    QObject::connect(receiveTimer, &QTimer::timeout, reply, [reply, watch] {
+        watch->receiveTimedOut = true;
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    });
+    const auto answerActivity = [connectTimer, receiveTimer, watch] {
+        if (watch->connectTimedOut || watch->receiveTimedOut) return;
+        connectTimer->stop();
+        receiveTimer->start();
+    };
+    QObject::connect(reply, &QNetworkReply::requestSent, reply, answerActivity);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, answerActivity);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, answerActivity);
+    // A large upload is not a slow connection; there is no send time-out.
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
+                     [connectTimer](qint64 sent, qint64) {
+                         if (sent > 0) connectTimer->stop();
+                     });
+    connectTimer->start(connectTimeout);
+
+    co_await reply;
+    connectTimer->stop();
+    receiveTimer->stop();
+    reply->deleteLater();
+
+    TransferResult result;
+    const auto error = reply->error();
+    const auto fail = [&](ApiFailureType type, QString message) {
+        result.failure.emplace(type, request, std::move(message));
+    };
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (watch->connectTimedOut) {
+        fail(ApiFailureType::ConnectionTimeout,
+             QStringLiteral("No connection within %1 ms").arg(connectTimeout.count()));
+    } else if (watch->receiveTimedOut) {
+        fail(ApiFailureType::ReceiveTimeout,
+             QStringLiteral("No answer within %1 ms").arg(receiveTimeout.count()));
+    } else if (error == QNetworkReply::OperationCanceledError) {
+        fail(ApiFailureType::Cancelled, QStringLiteral("Request cancelled"));
+    } else if (error == QNetworkReply::TimeoutError) {
+        fail(ApiFailureType::ConnectionTimeout, reply->errorString());
+    } else if (error == QNetworkReply::SslHandshakeFailedError) {
+        fail(ApiFailureType::BadCertificate, reply->errorString());
+    } else if (isConnectionError(error)) {
+        // Also a reply cut off in the middle: a partial body is not an answer.
+        fail(ApiFailureType::ConnectionError, reply->errorString());
+    } else if (status.isValid()) {
+        ApiResponse response;
+        response.request = request;
+        response.statusCode = status.toInt();
+        response.statusMessage =
+            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        response.headers = reply->rawHeaderPairs();
+        response.rawBody = reply->readAll();
+        response.data = decodeBody(response.rawBody);
+        result.response = std::move(response);
+    } else {
+        fail(ApiFailureType::Unknown, reply->errorString());
+    }
+    co_return result;
+}
+
+} // namespace
+
+std::shared_ptr<HttpClient> HttpClient::create(HttpClientOptions options) {
+    return std::shared_ptr<HttpClient>(new HttpClient(std::move(options)));
+}
+
+HttpClient::HttpClient(HttpClientOptions options)
+    : m_options(std::move(options)), m_network(std::make_shared<QNetworkAccessManager>()) {}
+
+HttpClient::~HttpClient() = default;
+
+void HttpClient::addInterceptor(std::shared_ptr<ApiInterceptor> interceptor) {
+    m_interceptors.push_back(std::move(interceptor));
+}
+
+QUrl HttpClient::resolve(const QString &path, const QJsonObject &queryParameters) const {
+    QString base = m_options.baseUrl;
+    while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+    QString relative = path;
+    if (!relative.isEmpty() && !relative.startsWith(QLatin1Char('/'))) relative.prepend(u'/');
+    QUrl url(base + relative);
+    if (queryParameters.isEmpty()) return url;
+
+    QString query = url.query(QUrl::FullyEncoded);
+    for (auto it = queryParameters.begin(); it != queryParameters.end(); ++it) {
+        const QString key = QString::fromLatin1(QUrl::toPercentEncoding(it.key()));
+        for (const QString &text : queryTexts(it.value())) {
+            if (!query.isEmpty()) query += QLatin1Char('&');
+            query += key + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(text));
+        }
+    }
+    url.setQuery(query, QUrl::StrictMode);
+    return url;
+}
+
+QCoro::Task<ApiResponse> HttpClient::send(ApiRequest request) {
+    // Keeps the client (network access, interceptors) alive until this request has ended.
+    const auto self = shared_from_this();
+    const auto interceptors = m_interceptors;
+
+    HttpHeaders headers = m_options.headers;
+    headers.merge(request.headers);
+    if (request.multipart) headers.set("Content-Type", request.multipart->contentType());
+    request.headers = std::move(headers);
+    request.url = resolve(request.path, request.queryParameters);
+    request.startedAt = std::chrono::steady_clock::now();
+
+    for (const auto &interceptor : interceptors) interceptor->onRequest(request);
+
+    TransferResult result;
+    if (!isAllowedBackOfficeUrl(request.url)) {
+        result.failure.emplace(ApiFailureType::Unknown, request, insecureUrlMessage(request.url));
+    } else if (hasDotSegment(request.url)) {
+        // The network layer would resolve "." and ".." and send the request elsewhere.
+        result.failure.emplace(ApiFailureType::Unknown, request,
+                               QStringLiteral("Invalid request path: ") + request.path);
+    } else {
+        result = co_await transfer(m_network, request, m_options.connectTimeout,
+                                   m_options.receiveTimeout);
+    }
+
+    if (result.response && result.response->isSuccess()) {
+        for (const auto &interceptor : interceptors) {
+            if (auto refusal = interceptor->onResponse(*result.response)) throw std::move(*refusal);
+        }
+        co_return std::move(*result.response);
+    }
+    if (result.response) {
+        const int status = result.response->statusCode;
+        result.failure.emplace(ApiFailureType::BadResponse, request,
+                               QStringLiteral("The back office answered with status %1").arg(status),
+                               std::move(result.response));
+    }
+    for (const auto &interceptor : interceptors) interceptor->onError(*result.failure);
+    throw std::move(*result.failure);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+// Strict readers for the records of the offline stores: times and counts must be whole numbers;
+// a value of another kind fails with JsonReadError.
+namespace offlinejson {
+std::optional<qint64> integerOrNull(const QJsonObject &object, const QString &key);
+qint64 requiredInteger(const QJsonObject &object, const QString &key);
+QJsonObject requiredObject(const QJsonObject &object, const QString &key);
+// Text, number or null as the JSON value written for an optional member.
+template<typename T>
+QJsonValue orNull(const std::optional<T> &value) {
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+} // namespace offlinejson

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QString>
+
+// One change to a record: a new value, or its removal.
+struct PendingWrite {
+    QString store;
+    QString key;
+    bool deleted = false;
+    QJsonObject value;
+    QByteArray json; // the value as it goes into the file, members in its writer's order
+};
+
+// Changes of a running transaction that its own reads must see, by record key, for one store.
+using PendingOverlay = QHash<QString, const PendingWrite *>;

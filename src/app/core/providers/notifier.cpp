@@ -1,0 +1,3 @@
+#include "core/providers/notifier.h"
+
+NotifierBase::~NotifierBase() = default;

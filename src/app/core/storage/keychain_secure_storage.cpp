@@ -1,0 +1,88 @@
+#include "core/storage/keychain_secure_storage.h"
+
+#include <QCoro/QCoroSignal>
+#include <QDebug>
+#include <qt6keychain/keychain.h>
+
+#ifdef QEV_HAVE_QTDBUS
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+#endif
+
+namespace {
+
+// Runs one keychain job to its end. The job object lives in the caller's frame.
+QCoro::Task<void> run(QKeychain::Job &job) {
+    job.setAutoDelete(false);
+    job.setInsecureFallback(false);
+    job.start(); // queued: the job starts on the event loop, after we wait for it below
+    co_await qCoro(&job, &QKeychain::Job::finished);
+}
+
+[[noreturn]] void fail(const char *what, const QKeychain::Job &job) {
+    throw SecureStorageError(QStringLiteral("Secure store %1 failed: %2")
+                                 .arg(QLatin1String(what), job.errorString()));
+}
+
+} // namespace
+
+bool KeychainSecureStorage::platformKeychainAvailable() {
+#ifdef QEV_HAVE_QTDBUS
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return false;
+    QDBusConnectionInterface *busInterface = bus.interface();
+    if (!busInterface) return false;
+    const QStringList services = {QStringLiteral("org.freedesktop.secrets"), QStringLiteral("org.kde.kwalletd5"),
+                                  QStringLiteral("org.kde.kwalletd6")};
+    for (const QString &name : services) {
+        if (busInterface->isServiceRegistered(name).value()) return true;
+    }
+    const QDBusReply<QStringList> startable = busInterface->call(QStringLiteral("ListActivatableNames"));
+    return startable.isValid() && startable.value().contains(services.first());
+#else
+    return true;
+#endif
+}
+
+KeychainSecureStorage::KeychainSecureStorage(QString service, Probe probe)
+    : m_service(std::move(service)), m_probe(std::move(probe)) {}
+
+bool KeychainSecureStorage::keychainAvailable() {
+    if (!m_available) {
+        m_available = m_probe ? m_probe() : true;
+        if (!*m_available) {
+            qWarning().noquote() << QStringLiteral(
+                "⚠️ No secure credential store is available: sign-in tokens and the remembered password "
+                "are kept in memory for this run only.");
+        }
+    }
+    return *m_available;
+}
+
+QCoro::Task<std::optional<QString>> KeychainSecureStorage::read(const QString &key) {
+    if (!keychainAvailable()) co_return co_await m_memory.read(key);
+    QKeychain::ReadPasswordJob job(m_service);
+    job.setKey(key);
+    co_await run(job);
+    if (job.error() == QKeychain::EntryNotFound) co_return std::nullopt;
+    if (job.error() != QKeychain::NoError) fail("read", job);
+    co_return job.textData();
+}
+
+QCoro::Task<void> KeychainSecureStorage::write(const QString &key, const QString &value) {
+    if (!keychainAvailable()) co_return co_await m_memory.write(key, value);
+    QKeychain::WritePasswordJob job(m_service);
+    job.setKey(key);
+    job.setTextData(value);
+    co_await run(job);
+    if (job.error() != QKeychain::NoError) fail("write", job);
+}
+
+QCoro::Task<void> KeychainSecureStorage::remove(const QString &key) {
+    if (!keychainAvailable()) co_return co_await m_memory.remove(key);
+    QKeychain::DeletePasswordJob job(m_service);
+    job.setKey(key);
+    co_await run(job);
+    if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound) fail("delete", job);
+}

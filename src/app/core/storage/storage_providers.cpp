@@ -1,0 +1,21 @@
+#include "core/storage/storage_providers.h"
+
+#include "core/storage/keychain_secure_storage.h"
+
+const Provider<PreferencesStore> sharedPreferencesProvider{
+    "sharedPreferencesProvider", [](Ref &) -> std::shared_ptr<PreferencesStore> {
+        throw UnimplementedError(QStringLiteral("SharedPreferences must be initialized in main()"));
+    }};
+
+const Provider<SharedPreferencesStorage> sharedPreferencesStorageProvider{
+    "sharedPreferencesStorageProvider",
+    [](Ref &ref) { return std::make_shared<SharedPreferencesStorage>(ref.watch(sharedPreferencesProvider)); }};
+
+const Provider<SecureStorage> secureStorageProvider{
+    "secureStorageProvider", [](Ref &) { return std::make_shared<KeychainSecureStorage>(); }};
+
+const Provider<AccountStorage> accountStorageProvider{
+    "accountStorageProvider", [](Ref &ref) {
+        return std::make_shared<AccountStorage>(ref.watch(secureStorageProvider),
+                                                ref.watch(sharedPreferencesStorageProvider));
+    }};

@@ -1,0 +1,6 @@
+#include "core/theme/app_theme_config.h"
+
+AppThemeConfig AppThemeConfig::fromEnumId(AppThemeId id, const QString &displayName, const QString &description,
+                                          std::shared_ptr<const ThemeData> themeData, bool isDark) {
+    return AppThemeConfig{appThemeIdValue(id), displayName, description, std::move(themeData), isDark};
+}

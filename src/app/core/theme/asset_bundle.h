@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+// An asset that could not be read.
+class AssetLoadError : public std::runtime_error {
+public:
+    explicit AssetLoadError(const QString &message) : std::runtime_error(message.toStdString()) {}
+};
+
+// The application's assets, addressed by paths such as "assets/themes/x.json", below a root
+// folder: the compiled-in resources (":/") by default, or a folder on disk.
+class AssetBundle {
+public:
+    explicit AssetBundle(QString root = QStringLiteral(":/"));
+
+    // Every asset path the bundle holds, sorted; the listing of the bundle's tree is its manifest.
+    QStringList manifest() const;
+    // The bytes of one asset; fails with AssetLoadError when it is missing or unreadable.
+    QByteArray load(const QString &path) const;
+
+private:
+    QString m_root;
+};

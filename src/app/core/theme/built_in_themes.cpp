@@ -1,0 +1,35 @@
+#include "core/theme/built_in_themes.h"
+
+#include "core/theme/token_theme.h"
+
+namespace {
+AppThemeConfig make(AppThemeId id, const char *name, const char *description, const AppColors &colors,
+                    bool isDark = false) {
+    ThemeTokens tokens;
+    tokens.isDark = isDark;
+    tokens.colors = colors;
+    return AppThemeConfig::fromEnumId(id, QString::fromUtf8(name), QString::fromUtf8(description),
+                                      std::make_shared<const ThemeData>(buildTokenThemeData(tokens)), isDark);
+}
+
+QColor argb(QRgb value) { return QColor::fromRgba(value); }
+} // namespace
+
+QList<AppThemeConfig> builtInThemes() {
+    const AppColors light = AppColors::light();
+    const QColor black = argb(0xFF000000);
+    const QColor white = argb(0xFFFFFFFF);
+    return {
+        make(AppThemeId::light, "Light", "Clean and bright theme", light),
+        make(AppThemeId::dark, "Dark", "Easy on the eyes dark theme", AppColors::dark(), true),
+        make(AppThemeId::blue, "Blue Ocean", "Professional blue theme",
+             light.copyWith({.primary = argb(0xFF1565C0), .primaryContainer = argb(0xFFBBDEFB)})),
+        make(AppThemeId::highContrast, "High Contrast", "Maximum contrast for accessibility",
+             light.copyWith({.primary = black, .onPrimary = white, .surface = white, .onSurface = black,
+                             .textPrimary = black, .border = black})),
+        make(AppThemeId::brandA, "Brand A", "Energetic pink brand theme",
+             light.copyWith({.primary = argb(0xFFE91E63), .primaryContainer = argb(0xFFF8BBD9)})),
+        make(AppThemeId::brandB, "Brand B", "Fresh green nature theme",
+             light.copyWith({.primary = argb(0xFF4CAF50), .primaryContainer = argb(0xFFC8E6C9)})),
+    };
+}

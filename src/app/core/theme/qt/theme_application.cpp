@@ -1,0 +1,70 @@
+#include "core/theme/qt/theme_application.h"
+
+#include "core/theme/qt/theme_scope.h"
+#include "core/theme/qt/theme_style.h"
+#include "core/theme/theme_data.h"
+#include "core/theme/tokens/app_typography.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QWidget>
+
+#include <cstdio>
+
+QStringList registerBundledFonts() {
+    static QStringList families;
+    static bool done = false;
+    if (done) return families;
+    done = true;
+    const QDir dir(QStringLiteral(":/assets/fonts"));
+    for (const QString &name : dir.entryList({QStringLiteral("Inter-*.otf")}, QDir::Files, QDir::Name)) {
+        const int id = QFontDatabase::addApplicationFont(dir.filePath(name));
+        if (id < 0) {
+            std::printf("❌ Could not register font %s\n", qPrintable(name));
+            continue;
+        }
+        for (const QString &family : QFontDatabase::applicationFontFamilies(id))
+            if (!families.contains(family)) families.append(family);
+    }
+    if (families.isEmpty()) std::puts("❌ Inter font not available; using the system font");
+    std::fflush(stdout);
+    return families;
+}
+
+namespace {
+// Widgets under a style sheet take their palette from the application rather than from their
+// parents, so each widget of a themed tree gets the tree's palette itself, when it is first
+// shown or moved into the tree.
+class ThemePaletteWatcher : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if ((event->type() == QEvent::Polish || event->type() == QEvent::ParentChange) && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (ThemeScope *scope = ThemeScope::nearest(widget)) scope->applyPalette(widget);
+        }
+        return false;
+    }
+};
+} // namespace
+
+void prepareThemeApplication() {
+    registerBundledFonts();
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app) return;
+    // Every theme has the same typography, so the base font is the application's.
+    QApplication::setFont(AppTypography().bodyMedium.toFont());
+    static bool watching = false;
+    if (!watching) {
+        watching = true;
+        app->installEventFilter(new ThemePaletteWatcher(app));
+    }
+    if (!qobject_cast<ThemeStyle *>(QApplication::style())) QApplication::setStyle(new ThemeStyle);
+}
+
+QString themeFontFamily(const ThemeData &data) {
+    return data.fontFamily.value_or(QString(AppTypography::fontFamily));
+}

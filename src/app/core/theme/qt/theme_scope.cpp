@@ -1,0 +1,101 @@
+#include "core/theme/qt/theme_scope.h"
+
+#include "core/platform/context_lookup.h"
+#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/theme_application.h"
+#include "core/theme/qt/theme_cross_fade.h"
+#include "core/theme/qt/theme_palette.h"
+#include "core/theme/qt/theme_style_sheet.h"
+#include "core/theme/theme_data.h"
+
+#include <QVariant>
+#include <QWidget>
+
+namespace {
+// Root property through which widgets (and overlays linked to the tree) find the scope.
+const char *const scopeProperty = "qevThemeScope";
+
+const std::shared_ptr<const ThemeData> &themeWithoutTokens() {
+    static const auto empty = std::make_shared<const ThemeData>();
+    return empty;
+}
+} // namespace
+
+ThemeScope::ThemeScope(QWidget *root) : QObject(root), m_root(root), m_data(themeWithoutTokens()) {
+    setObjectName(QStringLiteral("qev_theme_scope"));
+}
+
+ThemeScope *ThemeScope::install(QWidget *root) {
+    if (auto *existing = root->findChild<ThemeScope *>(QString(), Qt::FindDirectChildrenOnly)) return existing;
+    prepareThemeApplication();
+    auto *scope = new ThemeScope(root);
+    root->setProperty(scopeProperty, QVariant::fromValue<QObject *>(scope));
+    scope->apply();
+    return scope;
+}
+
+ThemeScope *ThemeScope::nearest(const QWidget *widget) {
+    if (!widget) return nullptr;
+    return qobject_cast<ThemeScope *>(contextlookup::findInContext(widget, scopeProperty));
+}
+
+std::shared_ptr<const ThemeData> ThemeScope::themeOf(const QWidget *widget) {
+    if (const ThemeScope *scope = nearest(widget)) return scope->m_data;
+    return themeWithoutTokens();
+}
+
+void ThemeScope::setThemeData(std::shared_ptr<const ThemeData> data) {
+    if (!data) data = themeWithoutTokens();
+    if (m_crossFade.count() > 0 && m_root->isVisible() && !m_root->size().isEmpty()) {
+        if (m_fade) m_fade->deleteLater();
+        m_fade = ThemeCrossFade::start(m_root, m_crossFade);
+    }
+    m_data = std::move(data);
+    apply();
+    Q_EMIT themeChanged();
+}
+
+namespace {
+// Marks palettes the scope gave, so a widget's own palette is told apart from the theme's.
+const char *const themedPaletteProperty = "qevThemedPalette";
+} // namespace
+
+void ThemeScope::applyPalette(QWidget *widget) {
+    const bool ownPalette = widget->testAttribute(Qt::WA_SetPalette) && !widget->property(themedPaletteProperty).toBool();
+    if (!ownPalette) {
+        widget->setProperty(themedPaletteProperty, true);
+        widget->setPalette(m_palette);
+    }
+    // A window linked to the tree only by its context (an overlay opened from it) is outside the
+    // root's style sheet, so it carries the sheet itself.
+    if (widget->isWindow() && widget != m_root && !isInTree(widget)) {
+        if (!m_linkedWindows.contains(widget)) m_linkedWindows.append(widget);
+        if (widget->styleSheet() != m_sheet) widget->setStyleSheet(m_sheet);
+    }
+}
+
+bool ThemeScope::isInTree(const QWidget *widget) const {
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (w == m_root) return true;
+    return false;
+}
+
+void ThemeScope::apply() {
+    const ThemeData &data = *m_data;
+    m_palette = buildThemePalette(data);
+    // Qt keeps style rules it worked out for widgets not yet shown when a sheet replaces another,
+    // so the old sheet is taken off first; the palettes go on in between, so the new sheet's
+    // colours land on the new palette.
+    m_sheet = buildThemeStyleSheet(data);
+    m_linkedWindows.removeAll(nullptr);
+    QList<QWidget *> trees{m_root};
+    for (QWidget *window : std::as_const(m_linkedWindows)) trees.append(window);
+    for (QWidget *tree : trees) {
+        if (!tree->styleSheet().isEmpty() && tree->styleSheet() != m_sheet) tree->setStyleSheet(QString());
+        applyPalette(tree);
+        for (QWidget *widget : tree->findChildren<QWidget *>()) applyPalette(widget);
+        // Under a style sheet a widget's font follows its parent's, so each tree carries the base font.
+        tree->setFont(AppThemeData::typoOf(data).bodyMedium.toFont(themeFontFamily(data)));
+        tree->setStyleSheet(m_sheet);
+    }
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QList>
+#include <QPalette>
+#include <QPointer>
+
+#include <chrono>
+#include <memory>
+
+class QWidget;
+class ThemeData;
+class ThemeCrossFade;
+
+// Holds the theme in force for one widget tree (an application instance's window) and applies it
+// to Qt: a palette, a base font and a generated style sheet on the tree's root, so stock widgets
+// look right without styling themselves. Widgets find it through their logical ancestors (parents,
+// or the context an overlay was opened from). Widgets that paint read tokens through AppThemeData
+// when they paint, and are repainted on a theme change (they receive QEvent::StyleChange); a
+// widget that keeps values derived from tokens re-reads them on that event or on themeChanged.
+class ThemeScope : public QObject {
+    Q_OBJECT
+public:
+    // The scope of `root`, created (with the default look applied) on first use.
+    static ThemeScope *install(QWidget *root);
+    // The scope of the nearest ancestor (or the widget itself) that has one; none outside a tree.
+    static ThemeScope *nearest(const QWidget *widget);
+    // The theme in force for `widget`: its scope's, else a theme without token groups, under which
+    // every token reads its light default.
+    static std::shared_ptr<const ThemeData> themeOf(const QWidget *widget);
+
+    QWidget *root() const { return m_root; }
+    std::shared_ptr<const ThemeData> themeData() const { return m_data; }
+
+    // Applies `data` to the whole tree at once and emits themeChanged. With a cross-fade set and
+    // the root on screen, the old look fades out over the new one.
+    void setThemeData(std::shared_ptr<const ThemeData> data);
+    void setCrossFadeDuration(std::chrono::milliseconds duration) { m_crossFade = duration; }
+
+    // Gives `widget` the tree's palette, unless the widget chose a palette of its own; a window
+    // linked to the tree only by its context gets the style sheet too.
+    void applyPalette(QWidget *widget);
+
+Q_SIGNALS:
+    void themeChanged();
+
+private:
+    explicit ThemeScope(QWidget *root);
+    void apply();
+    bool isInTree(const QWidget *widget) const;
+
+    QWidget *m_root;
+    std::shared_ptr<const ThemeData> m_data;
+    QPalette m_palette;
+    QString m_sheet;
+    QList<QPointer<QWidget>> m_linkedWindows;
+    std::chrono::milliseconds m_crossFade{0};
+    QPointer<ThemeCrossFade> m_fade;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/theme/console_line.h"
+#include "core/theme/theme_local_data_source.h"
+
+#include <memory>
+
+class PreferencesStore;
+
+// The theme choice in the preferences store, under "selected_theme".
+class ThemeLocalDataSourceImpl final : public ThemeLocalDataSource {
+public:
+    static QString key() { return QStringLiteral("selected_theme"); }
+
+    explicit ThemeLocalDataSourceImpl(std::shared_ptr<PreferencesStore> store,
+                                      ConsoleLineSink console = printConsoleLine);
+
+    QCoro::Task<std::optional<QString>> getSavedThemeString() override;
+    QCoro::Task<void> saveThemeString(QString id) override;
+    QCoro::Task<void> clearTheme() override;
+
+private:
+    std::shared_ptr<PreferencesStore> m_store;
+    ConsoleLineSink m_console;
+};

@@ -1,0 +1,21 @@
+#include "core/theme/theme_repository.h"
+
+#include "core/theme/theme_registry.h"
+
+ThemeRepositoryImpl::ThemeRepositoryImpl(std::unique_ptr<ThemeLocalDataSource> dataSource,
+                                         std::shared_ptr<const ThemeRegistry> registry)
+    : m_dataSource(std::move(dataSource)), m_registry(std::move(registry)) {}
+
+QCoro::Task<QString> ThemeRepositoryImpl::getSavedThemeOrDefaultString() {
+    const QString fallback = QStringLiteral("light");
+    try {
+        const std::optional<QString> saved = co_await m_dataSource->getSavedThemeString();
+        if (saved && m_registry->hasThemeByStringId(*saved)) co_return *saved;
+    } catch (...) {
+    }
+    co_return fallback;
+}
+
+QCoro::Task<void> ThemeRepositoryImpl::saveThemeByStringId(QString id) { co_await m_dataSource->saveThemeString(id); }
+
+QCoro::Task<void> ThemeRepositoryImpl::clearSavedTheme() { co_await m_dataSource->clearTheme(); }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/theme/theme_local_data_source.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <memory>
+
+class ThemeRegistry;
+
+class IThemeRepository {
+public:
+    virtual ~IThemeRepository() = default;
+    virtual QCoro::Task<QString> getSavedThemeOrDefaultString() = 0;
+    virtual QCoro::Task<void> saveThemeByStringId(QString id) = 0;
+    virtual QCoro::Task<void> clearSavedTheme() = 0;
+};
+
+class ThemeRepositoryImpl final : public IThemeRepository {
+public:
+    ThemeRepositoryImpl(std::unique_ptr<ThemeLocalDataSource> dataSource, std::shared_ptr<const ThemeRegistry> registry);
+
+    // The stored id when it names a registered theme; "light" otherwise and on any failure.
+    QCoro::Task<QString> getSavedThemeOrDefaultString() override;
+    QCoro::Task<void> saveThemeByStringId(QString id) override;
+    QCoro::Task<void> clearSavedTheme() override;
+
+private:
+    std::unique_ptr<ThemeLocalDataSource> m_dataSource;
+    std::shared_ptr<const ThemeRegistry> m_registry;
+};

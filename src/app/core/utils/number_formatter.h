@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Amounts and counts in the Vietnamese style: whole numbers, digits grouped by three with ".",
+// a leading "-" for negative values; money followed by a no-break space and "đ".
+class NumberFormatter {
+public:
+    // Rounded to a whole number, halves away from zero: 1234567 -> "1.234.567", 999.5 -> "1.000".
+    static QString formatNumber(double value);
+    static QString formatDecimal(double value) { return formatNumber(value); }
+    // formatNumber, a no-break space and "đ".
+    static QString formatCurrency(double value);
+};

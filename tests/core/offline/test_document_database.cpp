@@ -1,0 +1,383 @@
+#include "core/offline/database_error.h"
+#include "core/offline/document_database.h"
+#include "offline_test_support.h"
+#include "test_registry.h"
+
+#include <QJsonDocument>
+#include <QLockFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace offlinetest;
+
+namespace {
+const QString S = QStringLiteral("s");
+const QByteArray kMeta = j("{'version':1,'qev_jsonl':1}");
+
+QJsonObject obj(const char *text) { return QJsonDocument::fromJson(j(text)).object(); }
+
+QStringList keysOf(const QList<DatabaseRecord> &records) {
+    QStringList keys;
+    for (const auto &r : records) keys << r.key;
+    return keys;
+}
+} // namespace
+
+class DocumentDatabaseTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString path(const QString &name = QStringLiteral("test.db")) const { return m_dir->filePath(name); }
+
+private Q_SLOTS:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+
+    void writesTheFileLineByLine() {
+        auto db = DocumentDatabase::open(path());
+        QCOMPARE(fileLines(path()), QList<QByteArray>{kMeta});
+
+        db->put(S, QStringLiteral("a"), obj("{'x':1}"));
+        // A value given as text keeps its member order; null members stay.
+        db->putJson(S, QStringLiteral("b"), j("{'z':'t','a':null,'m':[1,{'q':true}]}"));
+        db->remove(S, QStringLiteral("a"));
+        db->remove(S, QStringLiteral("never-there")); // changes nothing, writes nothing
+        db->transaction([](DatabaseTransaction &txn) {
+            txn.put(S, QStringLiteral("c"), obj("{'v':1}"));
+            txn.put(QStringLiteral("other"), QStringLiteral("d"), obj("{'v':2}"));
+            txn.put(S, QStringLiteral("c"), obj("{'v':3}")); // one line per record, its last value
+            txn.remove(S, QStringLiteral("b"));
+        });
+
+        const QList<QByteArray> expected{
+            kMeta,
+            j("{'key':'a','store':'s','value':{'x':1}}"),
+            j("{'key':'b','store':'s','value':{'z':'t','a':null,'m':[1,{'q':true}]}}"),
+            j("{'key':'a','deleted':true,'store':'s'}"),
+            j("{'key':'c','store':'s','value':{'v':3}}"),
+            j("{'key':'d','store':'other','value':{'v':2}}"),
+            j("{'key':'b','deleted':true,'store':'s'}"),
+        };
+        QCOMPARE(fileLines(path()), expected);
+        QCOMPARE(db->lineCount(), 7);
+        QCOMPARE(db->obsoleteLineCount(), 4);
+    }
+
+    void lastLineWinsOnOpen() {
+        writeFile(path(), kMeta + '\n' +
+                              j("{'key':'a','store':'s','value':{'v':1}}\n"
+                                "{'key':'a','store':'s','value':{'v':2}}\n"
+                                "{'key':'b','store':'s','value':{'v':1}}\n"
+                                "{'key':'b','deleted':true,'store':'s'}\n"
+                                "{'key':'a','store':'t','value':{'v':9}}\n"
+                                "{'store':'t','value':{'v':5},'key':'z'}\n"));
+        auto db = DocumentDatabase::open(path());
+        QCOMPARE(db->get(S, QStringLiteral("a")), obj("{'v':2}"));
+        QVERIFY(!db->get(S, QStringLiteral("b")));
+        QCOMPARE(db->get(QStringLiteral("t"), QStringLiteral("a")), obj("{'v':9}"));
+        QCOMPARE(db->get(QStringLiteral("t"), QStringLiteral("z")), obj("{'v':5}"));
+        QCOMPARE(db->lineCount(), 7);
+        QCOMPARE(db->obsoleteLineCount(), 3);
+    }
+
+    // `others` records written once, then record "k" written 1 + `rewrites` times: the file has
+    // 2 + others + rewrites lines of which `rewrites` are obsolete.
+    void compactionThresholds_data() {
+        QTest::addColumn<int>("others");
+        QTest::addColumn<int>("rewrites");
+        QTest::addColumn<bool>("compacted");
+        QTest::newRow("5 obsolete lines never compact") << 0 << 5 << false;
+        QTest::newRow("6 obsolete lines of 8") << 0 << 6 << true;
+        QTest::newRow("6 obsolete lines, exactly 20 percent") << 22 << 6 << false;
+        QTest::newRow("6 obsolete lines, just over 20 percent") << 21 << 6 << true;
+        QTest::newRow("20 obsolete lines of 122") << 100 << 20 << false;
+    }
+
+    void compactionThresholds() {
+        QFETCH(int, others);
+        QFETCH(int, rewrites);
+        QFETCH(bool, compacted);
+        auto db = DocumentDatabase::open(path());
+        for (int i = 0; i < others; ++i) db->put(S, QStringLiteral("o%1").arg(i), QJsonObject{{"i", i}});
+        for (int i = 0; i <= rewrites; ++i) db->putJson(S, QStringLiteral("k"), j("{'z':0,'n':%1}").replace("%1", QByteArray::number(i)));
+
+        const int live = others + 1;
+        if (compacted) {
+            QCOMPARE(db->lineCount(), 1 + live);
+            QCOMPARE(fileLines(path()).size(), 1 + live);
+            QCOMPARE(fileLines(path()).first(), kMeta);
+            // The rewritten record keeps its own member order in the new file.
+            QVERIFY(fileLines(path()).contains(j("{'key':'k','store':'s','value':{'z':0,'n':%1}}").replace("%1", QByteArray::number(rewrites))));
+        } else {
+            QCOMPARE(db->lineCount(), 2 + others + rewrites);
+            QCOMPARE(fileLines(path()).size(), 2 + others + rewrites);
+        }
+        QCOMPARE(db->get(S, QStringLiteral("k"))->value("n").toInt(), rewrites);
+    }
+
+    void reopenAfterCompaction() {
+        {
+            auto db = DocumentDatabase::open(path());
+            for (int i = 0; i < 6; ++i) db->put(S, QStringLiteral("gone%1").arg(i), QJsonObject{{"i", i}});
+            db->put(S, QStringLiteral("kept"), obj("{'v':1}"));
+            for (int i = 0; i < 6; ++i) db->remove(S, QStringLiteral("gone%1").arg(i));
+            QCOMPARE(fileLines(path()).size(), 2); // compacted: meta and "kept"
+            // Appends after compaction go to the new file.
+            db->put(S, QStringLiteral("late"), obj("{'v':2}"));
+            db->put(QStringLiteral("t"), QStringLiteral("kept"), obj("{'v':3}"));
+        }
+        QCOMPARE(fileLines(path()),
+                 (QList<QByteArray>{kMeta, j("{'key':'kept','store':'s','value':{'v':1}}"),
+                                    j("{'key':'late','store':'s','value':{'v':2}}"),
+                                    j("{'key':'kept','store':'t','value':{'v':3}}")}));
+        auto db = DocumentDatabase::open(path());
+        QCOMPARE(db->count(S), 2);
+        QCOMPARE(db->get(S, QStringLiteral("late")), obj("{'v':2}"));
+        QVERIFY(!db->get(S, QStringLiteral("gone0")));
+        QCOMPARE(db->obsoleteLineCount(), 0);
+    }
+
+    void tornLastLineIsDropped_data() {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::newRow("cut inside a line") << j("{'key':'c','store':'s','val");
+        QTest::newRow("complete but unterminated") << j("{'key':'c','store':'s','value':{}}");
+        QTest::newRow("unreadable last line") << QByteArray("\x01\x02 not json\n");
+        QTest::newRow("zero-filled tail") << QByteArray(16, '\0');
+        QTest::newRow("torn meta line only") << QByteArray();
+    }
+
+    void tornLastLineIsDropped() {
+        QFETCH(QByteArray, tail);
+        const bool metaOnly = QByteArray(QTest::currentDataTag()) == "torn meta line only";
+        const QByteArray good = metaOnly ? QByteArray() : kMeta + '\n' + j("{'key':'a','store':'s','value':{'v':1}}\n");
+        writeFile(path(), good + (metaOnly ? QByteArray("{\"vers") : tail));
+        {
+            auto db = DocumentDatabase::open(path());
+            QVERIFY(!db->get(S, QStringLiteral("c")));
+            if (!metaOnly) QCOMPARE(db->get(S, QStringLiteral("a")), obj("{'v':1}"));
+            QCOMPARE(readFile(path()), metaOnly ? kMeta + '\n' : good);
+            db->put(S, QStringLiteral("b"), obj("{'v':2}"));
+        }
+        auto db = DocumentDatabase::open(path());
+        QCOMPARE(db->get(S, QStringLiteral("b")), obj("{'v':2}"));
+        QCOMPARE(fileLines(path()).last(), j("{'key':'b','store':'s','value':{'v':2}}"));
+    }
+
+    void damagedLineElsewhereRefusesToOpen_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("badLine");
+        const QByteArray a = j("{'key':'a','store':'s','value':{'v':1}}\n");
+        QTest::newRow("garbage in the middle") << kMeta + '\n' + a + "garbage\n" + a << 3;
+        QTest::newRow("value not an object") << kMeta + '\n' + j("{'key':'a','store':'s','value':[1]}\n") + a << 2;
+        QTest::newRow("key missing") << kMeta + '\n' + j("{'store':'s','value':{}}\n") + a << 2;
+        QTest::newRow("not a database file") << QByteArray("hello\n") + a << 1;
+        QTest::newRow("bad line before a torn tail") << kMeta + '\n' + "garbage\n" + j("{'key':'b'") << 2;
+    }
+
+    void damagedLineElsewhereRefusesToOpen() {
+        QFETCH(QByteArray, content);
+        QFETCH(int, badLine);
+        writeFile(path(), content);
+        for (int attempt = 0; attempt < 2; ++attempt) { // a failed open leaves no lock behind
+            try {
+                DocumentDatabase::open(path());
+                QFAIL("the open should have failed");
+            } catch (const DatabaseError &e) {
+                QVERIFY2(e.message().contains(QStringLiteral("line %1 is damaged").arg(badLine)), qPrintable(e.message()));
+            }
+        }
+        QCOMPARE(readFile(path()), content);
+    }
+
+    void failedWriteIsRolledBack() {
+        auto db = DocumentDatabase::open(path());
+        db->put(S, QStringLiteral("a"), obj("{'v':1}"));
+        db->put(S, QStringLiteral("b"), obj("{'v':1}"));
+        const QByteArray before = readFile(path());
+
+        // Let the file grow by a few bytes only: the next appends are cut short by the system.
+        auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit tight = old;
+        tight.rlim_cur = rlim_t(before.size() + 10);
+        setrlimit(RLIMIT_FSIZE, &tight);
+        const QJsonObject big{{"text", QString(500, QLatin1Char('x'))}};
+        QString singleError, transactionError;
+        try {
+            db->put(S, QStringLiteral("a"), big);
+        } catch (const DatabaseError &e) {
+            singleError = e.message();
+        }
+        try {
+            db->transaction([&](DatabaseTransaction &txn) {
+                txn.put(S, QStringLiteral("b"), obj("{'v':2}"));
+                txn.put(S, QStringLiteral("c"), big);
+            });
+        } catch (const DatabaseError &e) {
+            transactionError = e.message();
+        }
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+
+        QVERIFY(singleError.startsWith(QStringLiteral("Cannot write to the offline database")));
+        QVERIFY(!transactionError.isEmpty());
+        QCOMPARE(db->get(S, QStringLiteral("a")), obj("{'v':1}"));
+        QCOMPARE(db->get(S, QStringLiteral("b")), obj("{'v':1}"));
+        QVERIFY(!db->get(S, QStringLiteral("c")));
+        QCOMPARE(readFile(path()), before);
+
+        db->put(S, QStringLiteral("a"), obj("{'v':3}"));
+        db->close();
+        auto reopened = DocumentDatabase::open(path());
+        QCOMPARE(reopened->get(S, QStringLiteral("a")), obj("{'v':3}"));
+        QCOMPARE(reopened->lineCount(), 4);
+    }
+
+    // Each row: a filter and sort over the fixture, with the keys it must give in order. Every
+    // query runs without and with indexes, and again after records moved between index values.
+    void finds_data() {
+        QTest::addColumn<DatabaseQuery>("query");
+        QTest::addColumn<QStringList>("expected");
+        using F = DatabaseFilter;
+        auto q = [](DatabaseFilter f, QList<DatabaseSort> sort = {}, int limit = -1, int offset = 0) {
+            DatabaseQuery query;
+            query.filter = std::move(f);
+            query.sort = std::move(sort);
+            query.limit = limit;
+            query.offset = offset;
+            return query;
+        };
+        QTest::newRow("all, by key") << q({}) << QStringList{"e1", "e2", "e3", "e4", "e5"};
+        QTest::newRow("equals") << q(F::equals("status", "pending")) << QStringList{"e1", "e3"};
+        QTest::newRow("in list, sorted by time")
+            << q(F::inList("status", {"pending", "failed"}), {{"at", true}}) << QStringList{"e3", "e4", "e1"};
+        QTest::newRow("less or equal and equals")
+            << q(F::all({F::inList("status", {"pending", "failed"}), F::lessOrEqual("at", 20), F::equals("acc", "A")}))
+            << QStringList{"e3", "e4"};
+        QTest::newRow("descending, limit") << q({}, {{"at", false}}, 2) << QStringList{"e5", "e1"};
+        QTest::newRow("offset") << q({}, {{"at", true}}, 2, 3) << QStringList{"e1", "e5"};
+        QTest::newRow("nested path") << q(F::equals("meta.deleted", true)) << QStringList{"e2"};
+        QTest::newRow("not equals holds for a missing member")
+            << q(F::notEquals("meta.deleted", true)) << QStringList{"e1", "e3", "e4", "e5"};
+        QTest::newRow("kinds never compare") << q(F::greaterThan("at", "0")) << QStringList{};
+        QTest::newRow("any") << q(F::any({F::equals("acc", "B"), F::greaterThan("at", 40)})) << QStringList{"e2", "e5"};
+        QTest::newRow("ties broken by key") << q({}, {{"acc", true}}) << QStringList{"e1", "e3", "e4", "e5", "e2"};
+    }
+
+    void finds() {
+        QFETCH(DatabaseQuery, query);
+        QFETCH(QStringList, expected);
+        auto db = DocumentDatabase::open(path());
+        // e5 first in "rest" status, then moved to "done" so that the index must follow it.
+        db->put(S, "e5", obj("{'acc':'A','status':'pending','at':50}"));
+        db->put(S, "e1", obj("{'acc':'A','status':'pending','at':30}"));
+        db->put(S, "e2", obj("{'acc':'B','status':'done','at':10,'meta':{'deleted':true}}"));
+        db->put(S, "e3", obj("{'acc':'A','status':'pending','at':5}"));
+        db->put(S, "e4", obj("{'acc':'A','status':'failed','at':20,'meta':{}}"));
+        db->put(S, "e5", obj("{'acc':'A','status':'done','at':50}"));
+        db->put(S, "gone", obj("{'acc':'A','status':'pending','at':1}"));
+        db->remove(S, "gone");
+
+        QCOMPARE(keysOf(db->find(S, query)), expected);
+        if (query.limit < 0 && query.offset == 0) QCOMPARE(db->count(S, query.filter), expected.size());
+        db->ensureIndex(S, "status");
+        db->ensureIndex(S, "acc");
+        QCOMPARE(keysOf(db->find(S, query)), expected);
+        // Moving records between index values after the index exists.
+        db->put(S, "e1", obj("{'acc':'A','status':'inflight','at':30}"));
+        db->put(S, "e1", obj("{'acc':'A','status':'pending','at':30}"));
+        QCOMPARE(keysOf(db->find(S, query)), expected);
+        const QStringList inTransaction = db->transaction([&](DatabaseTransaction &txn) { return keysOf(txn.find(S, query)); });
+        QCOMPARE(inTransaction, expected);
+    }
+
+    void transactionsSeeTheirOwnWritesAndRollBackOnFailure() {
+        auto db = DocumentDatabase::open(path());
+        db->ensureIndex(S, "status");
+        db->put(S, "a", obj("{'status':'pending'}"));
+        const int linesBefore = fileLines(path()).size();
+        try {
+            db->transaction([&](DatabaseTransaction &txn) {
+                txn.put(S, "a", obj("{'status':'inflight'}"));
+                txn.put(S, "b", obj("{'status':'pending'}"));
+                DatabaseQuery pending;
+                pending.filter = DatabaseFilter::equals("status", "pending");
+                QCOMPARE(keysOf(txn.find(S, pending)), QStringList{"b"});
+                QCOMPARE(txn.count(S, DatabaseFilter::equals("status", "inflight")), 1);
+                txn.remove(S, "a");
+                QVERIFY(!txn.get(S, "a"));
+                QCOMPARE(txn.count(S), 1);
+                QVERIFY_THROWS_EXCEPTION(DatabaseError, db->put(S, "c", obj("{}"))); // no write inside a body
+                throw std::runtime_error("body failed");
+            });
+            QFAIL("the transaction should have failed");
+        } catch (const std::runtime_error &e) {
+            QCOMPARE(QByteArray(e.what()), QByteArray("body failed"));
+        }
+        QCOMPARE(db->get(S, "a"), obj("{'status':'pending'}"));
+        QVERIFY(!db->get(S, "b"));
+        QVERIFY(!db->get(S, "c"));
+        QCOMPARE(fileLines(path()).size(), linesBefore);
+        QCOMPARE(db->count(S, DatabaseFilter::equals("status", "pending")), 1);
+    }
+
+    void handlesShareOneDatabaseAndCloseOnTheirOwn() {
+        auto first = DocumentDatabase::open(path());
+        auto second = DocumentDatabase::open(m_dir->path() + "/./test.db");
+        first->put(S, "a", obj("{'v':1}"));
+        QCOMPARE(second->get(S, "a"), obj("{'v':1}"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, DocumentDatabase::deleteFile(path()));
+
+        first->close();
+        QVERIFY(!first->isOpen());
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, first->get(S, "a"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, first->put(S, "a", obj("{}")));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, first->find(S));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, first->count(S));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, first->transaction([](DatabaseTransaction &) {}));
+
+        second->put(S, "b", obj("{'v':2}"));
+        QCOMPARE(second->count(S), 2);
+        second->close();
+        DocumentDatabase::deleteFile(path());
+        QVERIFY(!QFile::exists(path()));
+        QVERIFY(!QFile::exists(path() + ".lock"));
+    }
+
+    // After a restart of the computer this process may get the id of the one that left the lock.
+    void aLockNamingThisProcessIdIsFromAnEarlierRun() {
+        {
+            QLockFile mine(path("other.lock"));
+            QVERIFY(mine.tryLock(0));
+            QVERIFY(QFile::copy(path("other.lock"), path() + ".lock"));
+        }
+        auto db = DocumentDatabase::open(path());
+        db->put(S, "a", obj("{'v':1}"));
+        QVERIFY(QFile::exists(path() + ".lock"));
+    }
+
+    void badValuesAreRefused() {
+        auto db = DocumentDatabase::open(path());
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, db->putJson(S, "a", "[1,2]"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, db->putJson(S, "a", "{\"a\":"));
+        // Text over several lines is written on one line all the same.
+        db->putJson(S, "multi", "{\n \"b\": 1,\n \"a\": 2\n}");
+        // Keys and store names with quotes, newlines and non-ASCII text stay inside their line.
+        const QString odd = QStringLiteral("k\"\n\u1EA1");
+        db->put(odd, odd, obj("{'v':1}"));
+        QCOMPARE(fileLines(path()).size(), 3);
+        db->close();
+        auto reopened = DocumentDatabase::open(path());
+        QCOMPARE(reopened->get(odd, odd), obj("{'v':1}"));
+        QCOMPARE(reopened->get(S, "multi"), obj("{'a':2,'b':1}"));
+    }
+};
+
+QEV_TEST_CLASS(DocumentDatabaseTest)
+#include "test_document_database.moc"

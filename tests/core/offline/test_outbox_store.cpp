@@ -1,0 +1,276 @@
+#include "core/offline/document_database.h"
+#include "core/offline/outbox_store.h"
+#include "core/offline/ulid_generator.h"
+#include "core/utils/clock.h"
+#include "core/utils/json_readers.h"
+#include "offline_test_support.h"
+#include "run_task.h"
+#include "test_registry.h"
+
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace offlinetest;
+using testsupport::runTask;
+
+namespace {
+QStringList idsOf(const QList<OutboxEvent> &events) {
+    QStringList ids;
+    for (const auto &e : events) ids << e.id;
+    return ids;
+}
+} // namespace
+
+class OutboxStoreTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::shared_ptr<ManualClock> m_clock;
+    std::shared_ptr<DocumentDatabase> m_db;
+    std::unique_ptr<OutboxStore> m_outbox;
+    qint64 now() const { return m_clock->nowSeconds(); }
+
+    OutboxEvent stored(const QString &id) const { return OutboxEvent::fromJson(*m_db->get("outbox", id)); }
+    void enqueue(const QString &id, const QString &account = "u1", qint64 dueIn = 0) {
+        OutboxEvent e = pendingEvent(id, account, now());
+        e.nextRetryAt = now() + dueIn;
+        runTask(m_outbox->enqueue(e));
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_clock = std::make_shared<ManualClock>();
+        m_db = DocumentDatabase::open(m_dir->filePath("o.db"));
+        m_outbox = std::make_unique<OutboxStore>(m_db, m_clock);
+    }
+    void cleanup() {
+        m_outbox.reset();
+        m_db.reset();
+    }
+
+    void eventsAreWrittenWithEveryMemberInOrder() {
+        const OutboxEvent e = pendingEvent("E1", "u1", now());
+        runTask(m_outbox->enqueue(e));
+        const QByteArray t = QByteArray::number(now());
+        QCOMPARE(fileLines(m_db->path()).last(),
+                 j("{'key':'E1','store':'outbox','value':{'id':'E1','accountId':'u1','entity':'invoice','entityId':'E1',"
+                   "'op':'create','payload':{'locationId':12,'total':45000},'createdAt':T,'updatedAt':T,'status':'pending',"
+                   "'retryCount':0,'nextRetryAt':T,'idempotencyKey':'invoice|create|REF-E1','baseServerUpdatedAt':null,"
+                   "'lastErrorCode':null,'lastErrorMessage':null}}")
+                     .replace("T", t));
+        QCOMPARE(stored("E1"), e);
+    }
+
+    // Each row: changes to a stored event's JSON, and whether reading it must fail.
+    void readingEvents_data() {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<bool>("fails");
+        const QJsonValue absent(QJsonValue::Undefined);
+        QTest::newRow("no retry count reads as 0") << "retryCount" << absent << false;
+        QTest::newRow("no payload") << "payload" << absent << false;
+        QTest::newRow("null payload") << "payload" << QJsonValue(QJsonValue::Null) << false;
+        QTest::newRow("payload a list") << "payload" << QJsonValue(QJsonArray{1}) << true;
+        QTest::newRow("unknown op") << "op" << QJsonValue("upsert") << true;
+        QTest::newRow("unknown status") << "status" << QJsonValue("waiting") << true;
+        QTest::newRow("no status") << "status" << absent << true;
+        QTest::newRow("no idempotency key") << "idempotencyKey" << absent << true;
+        QTest::newRow("createdAt as text") << "createdAt" << QJsonValue("1") << true;
+        QTest::newRow("error code a number") << "lastErrorCode" << QJsonValue(500) << true;
+    }
+
+    void readingEvents() {
+        QFETCH(QString, member);
+        QFETCH(QJsonValue, value);
+        QFETCH(bool, fails);
+        QJsonObject json = pendingEvent("E1", "u1", now()).toJson();
+        if (value.isUndefined()) json.remove(member);
+        else json.insert(member, value);
+        if (fails) {
+            QVERIFY_THROWS_EXCEPTION(JsonReadError, OutboxEvent::fromJson(json));
+            return;
+        }
+        const OutboxEvent e = OutboxEvent::fromJson(json);
+        QCOMPARE(e.retryCount, 0);
+        QCOMPARE(e.payload.has_value(), member != "payload");
+    }
+
+    void claimTakesDueEventsOfTheAccount() {
+        QCOMPARE(runTask(m_outbox->claimBatch("u1")).size(), 0);
+        QCOMPARE(runTask(m_outbox->resetInflight("u1")), 0);
+
+        enqueue("late", "u1", 30);
+        enqueue("other", "u2");
+        for (int i = 0; i < 51; ++i) enqueue(QStringLiteral("E%1").arg(i, 2, 10, QLatin1Char('0')), "u1", -i);
+        QCOMPARE(runTask(m_outbox->countPending("u1")), 52);
+        QCOMPARE(runTask(m_outbox->countPending("u2")), 1);
+
+        m_clock->advanceSeconds(5);
+        const QList<OutboxEvent> first = runTask(m_outbox->claimBatch("u1"));
+        QCOMPARE(first.size(), 50);
+        QCOMPARE(first.first().id, "E50"); // earliest "nextRetryAt" first
+        QCOMPARE(first.last().id, "E01");
+        for (const OutboxEvent &e : first) {
+            QCOMPARE(e.status, OutboxStatus::inflight);
+            QCOMPARE(e.updatedAt, now());
+            QCOMPARE(stored(e.id), e);
+        }
+        QCOMPARE(idsOf(runTask(m_outbox->claimBatch("u1"))), QStringList{"E00"}); // the 51st waits for the next claim
+        QCOMPARE(runTask(m_outbox->claimBatch("u1")).size(), 0); // "late" is not due yet
+        m_clock->advanceSeconds(25);
+        QCOMPARE(idsOf(runTask(m_outbox->claimBatch("u1"))), QStringList{"late"});
+        QCOMPARE(stored("other").status, OutboxStatus::pending);
+        QCOMPARE(runTask(m_outbox->countPending("u1")), 0);
+    }
+
+    void outcomesOfASend() {
+        enqueue("E1");
+        enqueue("E2");
+        enqueue("E3");
+        runTask(m_outbox->claimBatch("u1"));
+
+        m_clock->advanceSeconds(3);
+        runTask(m_outbox->failRetry("E1", "BADRESPONSE", "Server error", now() + 10));
+        OutboxEvent e1 = stored("E1");
+        QCOMPARE(e1.status, OutboxStatus::failed);
+        QCOMPARE(e1.retryCount, 1);
+        QCOMPARE(e1.nextRetryAt, now() + 10);
+        QCOMPARE(e1.updatedAt, now());
+        QCOMPARE(e1.lastErrorCode, std::optional<QString>("BADRESPONSE"));
+        QCOMPARE(e1.lastErrorMessage, std::optional<QString>("Server error"));
+
+        runTask(m_outbox->ackSuccess("E2"));
+        runTask(m_outbox->markDead("E3", "ERROR", "Non-retryable error"));
+        QCOMPARE(stored("E2").status, OutboxStatus::succeeded);
+        QCOMPARE(stored("E3").status, OutboxStatus::dead);
+        QCOMPARE(stored("E3").retryCount, 0);
+
+        // An acknowledged write is never turned back into one to send.
+        const OutboxEvent e2 = stored("E2");
+        runTask(m_outbox->failRetry("E2", "X", "late failure", now()));
+        runTask(m_outbox->markDead("E2", "X", "late failure"));
+        QCOMPARE(stored("E2"), e2);
+
+        const int lines = m_db->lineCount();
+        runTask(m_outbox->ackSuccess("missing"));
+        runTask(m_outbox->failRetry("missing", "X", "Y", 0));
+        runTask(m_outbox->markDead("missing", "X", "Y"));
+        QCOMPARE(m_db->lineCount(), lines);
+
+        QCOMPARE(runTask(m_outbox->claimBatch("u1")).size(), 0); // E1 not due yet; E2, E3 final
+        m_clock->advanceSeconds(10);
+        const QList<OutboxEvent> again = runTask(m_outbox->claimBatch("u1"));
+        QCOMPARE(idsOf(again), QStringList{"E1"});
+        QCOMPARE(again.first().retryCount, 1);
+    }
+
+    void resetReturnsInflightEventsOfTheAccount() {
+        enqueue("E1");
+        enqueue("E2");
+        enqueue("E3");
+        enqueue("X1", "u2");
+        runTask(m_outbox->claimBatch("u1"));
+        runTask(m_outbox->claimBatch("u2"));
+        runTask(m_outbox->ackSuccess("E3"));
+        m_clock->advanceSeconds(60);
+        QCOMPARE(runTask(m_outbox->resetInflight("u1")), 2);
+        QCOMPARE(stored("E1").status, OutboxStatus::pending);
+        QCOMPARE(stored("E1").updatedAt, now());
+        QCOMPARE(stored("E3").status, OutboxStatus::succeeded);
+        QCOMPARE(stored("X1").status, OutboxStatus::inflight);
+        QCOMPARE(runTask(m_outbox->resetInflight("u1")), 0);
+    }
+
+    void anUnreadableEventFailsTheWholeTransaction() {
+        enqueue("E1");
+        enqueue("E2");
+        QJsonObject bad = pendingEvent("E0", "u1", now() - 100).toJson();
+        bad.remove("idempotencyKey");
+        m_db->put("outbox", "E0", bad);
+        const QByteArray before = readFile(m_db->path());
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, runTask(m_outbox->claimBatch("u1")));
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, runTask(m_outbox->ackSuccess("E0")));
+        QCOMPARE(readFile(m_db->path()), before);
+        QCOMPARE(stored("E1").status, OutboxStatus::pending);
+
+        bad.insert("status", "inflight");
+        m_db->put("outbox", "E0", bad);
+        QCOMPARE(runTask(m_outbox->claimBatch("u1")).size(), 2); // E1 and E2 join the unreadable E0 in flight
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, runTask(m_outbox->resetInflight("u1")));
+        QCOMPARE(stored("E1").status, OutboxStatus::inflight);
+    }
+};
+
+class UlidGeneratorTest : public QObject {
+    Q_OBJECT
+
+    static QString timePart(qint64 ms) {
+        auto clock = std::make_shared<ManualClock>(QDateTime::fromMSecsSinceEpoch(ms));
+        return UlidGenerator(clock).generate().left(10);
+    }
+
+private Q_SLOTS:
+    void idsAreTwentyCharactersOfTheAlphabet() {
+        UlidGenerator generator;
+        for (int i = 0; i < 200; ++i) {
+            const QString id = generator.generate();
+            QCOMPARE(id.size(), 20);
+            for (const QChar c : id) QVERIFY(UlidGenerator::alphabet.contains(c));
+        }
+    }
+
+    void timePartLowestBitsFirst_data() {
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("1 ms") << qint64(1) << "1000000000";
+        QTest::newRow("33 ms") << qint64(33) << "1100000000";
+        QTest::newRow("31 ms") << qint64(31) << "Z000000000";
+        QTest::newRow("2 to the 45th") << (qint64(1) << 45) << "0000000001";
+        QTest::newRow("a real time") << qint64(1765000000123) << "VKC53SBK10";
+    }
+
+    void timePartLowestBitsFirst() {
+        QFETCH(qint64, ms);
+        QFETCH(QString, expected);
+        QString manual;
+        for (int k = 0; k < 10; ++k) manual += UlidGenerator::alphabet[(ms >> (5 * k)) & 31];
+        QCOMPARE(manual, expected);
+        QCOMPARE(timePart(ms), expected);
+    }
+
+    // Random values given in order; ids made in the same millisecond count up by one.
+    void sameMillisecondCountsUp_data() {
+        QTest::addColumn<QList<int>>("drawn");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("plain step") << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10} << "123456789A" << "123456789B";
+        QTest::newRow("carry") << QList<int>{0, 0, 0, 0, 0, 0, 0, 5, 31, 31} << "00000005ZZ" << "0000000600";
+        QTest::newRow("carry out of the first is dropped") << QList<int>(10, 31) << "ZZZZZZZZZZ" << "0000000000";
+    }
+
+    void sameMillisecondCountsUp() {
+        QFETCH(QList<int>, drawn);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        auto clock = std::make_shared<ManualClock>();
+        int next = 0;
+        UlidGenerator generator(clock, [&] { return drawn.value(next++ % drawn.size()); });
+        const QString a = generator.generate();
+        const QString b = generator.generate();
+        QCOMPARE(a.left(10), b.left(10));
+        QCOMPARE(a.mid(10), first);
+        QCOMPARE(b.mid(10), second);
+        QCOMPARE(next, 10); // no new draw within the millisecond
+
+        clock->advanceMs(1);
+        const QString c = generator.generate();
+        QVERIFY(c.at(0) != a.at(0));
+        QCOMPARE(next, 20);
+    }
+};
+
+QEV_TEST_CLASS(OutboxStoreTest)
+QEV_TEST_CLASS(UlidGeneratorTest)
+#include "test_outbox_store.moc"

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/account/session_manager.h"
+#include "core/account/user_account.h"
+#include "core/storage/account_storage.h"
+#include "core/storage/in_memory_secure_storage.h"
+#include "core/storage/preferences_store.h"
+#include "core/storage/shared_preferences_storage.h"
+#include "core/utils/clock.h"
+#include "run_task.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace testsupport {
+
+// Real preferences in a temporary folder and secrets in memory, with everything built over them
+// as the application builds it. `restart()` drops the in-memory state and reopens the file, as a
+// new run of the application would.
+struct StorageFixture {
+    QTemporaryDir dir;
+    std::shared_ptr<InMemorySecureStorage> secure = std::make_shared<InMemorySecureStorage>();
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(QDateTime(QDate(2025, 3, 4), QTime(9, 30, 15, 250)));
+    std::shared_ptr<PreferencesStore> prefs;
+    std::shared_ptr<AccountStorage> storage;
+
+    StorageFixture() { restart(); }
+
+    void restart() {
+        storage.reset();
+        prefs.reset(); // writes still waiting reach the file first
+        prefs = PreferencesStore::open(dir.path());
+        storage = std::make_shared<AccountStorage>(secure, std::make_shared<SharedPreferencesStorage>(prefs));
+    }
+
+    std::shared_ptr<SessionManager> manager() {
+        return std::make_shared<SessionManager>(storage, ApiConstants(), clock);
+    }
+
+    QByteArray fileBytes() const {
+        QFile file(prefs->filePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The preferences as they are on disk.
+    QJsonObject fileJson() const { return QJsonDocument::fromJson(fileBytes()).object(); }
+
+    static UserAccount account(const QString &id, const QString &name = QStringLiteral("Nguyễn Văn An"),
+                               std::optional<QString> mail = QStringLiteral("an@shop.example.com")) {
+        UserAccount a;
+        a.id = id;
+        a.name = name;
+        a.mail = std::move(mail);
+        a.token = QStringLiteral("tok-") + id;
+        a.refreshToken = QStringLiteral("ref-") + id;
+        return a;
+    }
+
+    // Sets a preference and waits until it is on disk.
+    void putString(const QString &key, const QString &value) { runTask(prefs->setString(key, value)); }
+};
+
+} // namespace testsupport

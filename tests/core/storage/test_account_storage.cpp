@@ -1,0 +1,347 @@
+#include "core/exceptions/app_exception.h"
+#include "core/storage/ordered_json_object.h"
+#include "storage_fixture.h"
+#include "test_registry.h"
+
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QTest>
+
+using testsupport::runTask;
+using testsupport::StorageFixture;
+
+namespace {
+// Test JSON is written with single quotes to keep it readable.
+QString j(const char *text) { return QString::fromUtf8(text).replace(QLatin1Char('\''), QLatin1Char('"')); }
+
+// Runs a task expected to fail with CacheException and gives the exception's message.
+template<typename T>
+QString cacheFailure(QCoro::Task<T> task) {
+    try {
+        runTask(std::move(task));
+    } catch (const CacheException &e) {
+        if (e.code() != QStringLiteral("CACHE_ERROR")) return QStringLiteral("<wrong code>");
+        return e.message();
+    }
+    return QStringLiteral("<no failure>");
+}
+} // namespace
+
+class AccountStorageTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void freshInstallation() {
+        StorageFixture f;
+        QVERIFY(runTask(f.storage->getAllAccounts()).isEmpty());
+        QVERIFY(!runTask(f.storage->getActiveAccountId()));
+        QCOMPARE(runTask(f.storage->getUseOfflineData()), true);
+        QVERIFY(!runTask(f.storage->getRememberedLoginCredentials()));
+        QVERIFY(runTask(f.storage->getAccountLocations(QStringLiteral("7"))).isEmpty());
+        QVERIFY(!runTask(f.storage->getAccountDomain(QStringLiteral("7"))));
+    }
+
+    void recordsRoundTripWithTokensOnlyInTheSecureStore() {
+        StorageFixture f;
+        UserAccount a = StorageFixture::account(QStringLiteral("101"));
+        a.avatar = QStringLiteral("https://cdn.example.com/a.png");
+        a.roles = QJsonArray{QStringLiteral("owner"), QJsonObject{{QStringLiteral("id"), 3}}};
+        a.lastActive = f.clock->now();
+        a.isActive = true;
+        UserAccount b = StorageFixture::account(QStringLiteral("202"), QStringLiteral("Bình"), std::nullopt);
+        runTask(f.storage->saveAccounts({a, b}));
+
+        // The stored record keeps its keys in order and carries no token.
+        QCOMPARE(f.prefs->getString(QStringLiteral("user_accounts")),
+                 j("[{'id':'101','mail':'an@shop.example.com','name':'Nguyễn Văn An',"
+                   "'avatar':'https://cdn.example.com/a.png','roles':['owner',{'id':3}],'teams':null,"
+                   "'lastActive':'2025-03-04T09:30:15.250','isActive':true},"
+                   "{'id':'202','mail':null,'name':'Bình','avatar':null,'roles':null,'teams':null,"
+                   "'lastActive':null,'isActive':false}]"));
+        const QByteArray file = f.fileBytes();
+        for (const UserAccount &x : {a, b}) {
+            QVERIFY(!file.contains(x.token.toUtf8()));
+            QVERIFY(!file.contains(x.refreshToken.toUtf8()));
+            QCOMPARE(f.secure->entries().value(AccountStorage::tokenEntry(x.id)), x.token);
+            QCOMPARE(f.secure->entries().value(AccountStorage::refreshTokenEntry(x.id)), x.refreshToken);
+        }
+
+        f.restart();
+        QCOMPARE(runTask(f.storage->getAllAccounts()), QList<UserAccount>({a, b}));
+        QVERIFY(runTask(f.storage->accountExists(QStringLiteral("202"))));
+        QVERIFY(!runTask(f.storage->accountExists(QStringLiteral("303"))));
+
+        // Dropping an account from the list drops its token entries.
+        runTask(f.storage->saveAccounts({b}));
+        QVERIFY(!f.secure->entries().contains(AccountStorage::tokenEntry(QStringLiteral("101"))));
+        QVERIFY(!f.secure->entries().contains(AccountStorage::refreshTokenEntry(QStringLiteral("101"))));
+        QVERIFY(f.secure->entries().contains(AccountStorage::tokenEntry(QStringLiteral("202"))));
+    }
+
+    void legacyTokensMoveIntoTheSecureStoreOnFirstRead() {
+        StorageFixture f;
+        f.putString(QStringLiteral("user_accounts"),
+                    j("[{'id':'5','mail':'old@x.vn','name':'Old','avatar':null,'roles':null,'teams':null,"
+                      "'lastActive':'2024-01-02T03:04:05.000','isActive':true,'token':'legacy-t','refreshToken':'legacy-r'},"
+                      "{'id':'6','name':'No tokens anywhere'}]"));
+        const QList<UserAccount> read = runTask(f.storage->getAllAccounts());
+        QCOMPARE(read.size(), 1); // the record without tokens is left out
+        QCOMPARE(read.at(0).token, QStringLiteral("legacy-t"));
+        QCOMPARE(read.at(0).refreshToken, QStringLiteral("legacy-r"));
+        QCOMPARE(read.at(0).lastActive, QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)));
+
+        QCOMPARE(f.secure->entries().value(AccountStorage::tokenEntry(QStringLiteral("5"))), QStringLiteral("legacy-t"));
+        QCOMPARE(f.secure->entries().value(AccountStorage::refreshTokenEntry(QStringLiteral("5"))),
+                 QStringLiteral("legacy-r"));
+        QVERIFY(!f.fileBytes().contains("legacy-"));
+        f.restart();
+        QCOMPARE(runTask(f.storage->getAllAccounts()), read);
+    }
+
+    void secureEntriesWinOverLegacyTokens() {
+        StorageFixture f;
+        runTask(f.secure->write(AccountStorage::tokenEntry(QStringLiteral("5")), QStringLiteral("new-t")));
+        runTask(f.secure->write(AccountStorage::refreshTokenEntry(QStringLiteral("5")), QStringLiteral("new-r")));
+        f.putString(QStringLiteral("user_accounts"), j("[{'id':'5','name':'A','token':'old-t','refreshToken':'old-r'}]"));
+        QCOMPARE(runTask(f.storage->getAllAccounts()).at(0).token, QStringLiteral("new-t"));
+        QVERIFY(!f.fileBytes().contains("old-t"));
+    }
+
+    void damagedAccountListFailsAsAWhole_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("name null") << j("[{'id':'1','name':'ok','token':'t','refreshToken':'r'},{'id':'2','name':null}]");
+        QTest::newRow("id a number") << j("[{'id':2,'name':'x','token':'t','refreshToken':'r'}]");
+        QTest::newRow("not JSON") << QStringLiteral("[{'id'");
+        QTest::newRow("not a list") << j("{'id':'1'}");
+        QTest::newRow("element not an object") << j("['1']");
+        QTest::newRow("date that does not parse") << j("[{'id':'1','name':'x','lastActive':'yesterday'}]");
+        QTest::newRow("isActive as text") << j("[{'id':'1','name':'x','isActive':'yes'}]");
+    }
+
+    void damagedAccountListFailsAsAWhole() {
+        QFETCH(QString, stored);
+        StorageFixture f;
+        f.putString(QStringLiteral("user_accounts"), stored);
+        const QByteArray before = f.fileBytes();
+        const QString message = cacheFailure(f.storage->getAllAccounts());
+        QVERIFY2(message.startsWith(QStringLiteral("Failed to load accounts: ")), qPrintable(message));
+        QCOMPARE(f.fileBytes(), before);
+    }
+
+    void failingSecureStore() {
+        StorageFixture f;
+        runTask(f.storage->saveAccounts({StorageFixture::account(QStringLiteral("1"))}));
+        const QByteArray before = f.fileBytes();
+        f.secure->setFailure(QStringLiteral("keychain is locked"));
+
+        QCOMPARE(cacheFailure(f.storage->getAllAccounts()), QStringLiteral("Failed to load accounts: keychain is locked"));
+        QCOMPARE(cacheFailure(f.storage->saveAccounts({StorageFixture::account(QStringLiteral("2"))})),
+                 QStringLiteral("Failed to save accounts: keychain is locked"));
+        QCOMPARE(f.fileBytes(), before);
+
+        // The remembered sign-in never fails to its caller; each failure leaves one log line.
+        const QRegularExpression logged(QStringLiteral("^❌ .* sign-in failed: keychain is locked$"));
+        for (int i = 0; i < 4; ++i) QTest::ignoreMessage(QtWarningMsg, logged);
+        runTask(f.storage->saveRememberedLoginCredentials(QStringLiteral("an"), QStringLiteral("pw")));
+        QVERIFY(!runTask(f.storage->getRememberedLoginCredentials()));
+        runTask(f.storage->clearRememberedLoginCredentials());
+    }
+
+    void clearAllKeepsConfigurationsAndTheRememberedSignIn() {
+        StorageFixture f;
+        runTask(f.storage->saveAccounts({StorageFixture::account(QStringLiteral("1")), StorageFixture::account(QStringLiteral("2"))}));
+        runTask(f.storage->setActiveAccountId(QStringLiteral("2")));
+        runTask(f.storage->saveAccountDomainEnv(QStringLiteral("1"), QStringLiteral("shop"), QStringLiteral("test")));
+        runTask(f.storage->saveRememberedLoginCredentials(QStringLiteral("an"), QStringLiteral("secret")));
+        runTask(f.storage->setUseOfflineData(false));
+
+        runTask(f.storage->clearAll());
+        QVERIFY(runTask(f.storage->getAllAccounts()).isEmpty());
+        QVERIFY(!runTask(f.storage->getActiveAccountId()));
+        QCOMPARE(f.secure->entries().size(), 2); // only the remembered sign-in
+        QCOMPARE(runTask(f.storage->getAccountDomain(QStringLiteral("1"))), QStringLiteral("shop"));
+        QCOMPARE(runTask(f.storage->getUseOfflineData()), false);
+        const auto remembered = runTask(f.storage->getRememberedLoginCredentials());
+        QVERIFY(remembered);
+        QCOMPARE(remembered->username, QStringLiteral("an"));
+        QCOMPARE(remembered->password, QStringLiteral("secret"));
+    }
+
+    void rememberedSignInNeedsBothParts_data() {
+        QTest::addColumn<QString>("username");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("remembered");
+        QTest::newRow("both") << "an" << "pw" << true;
+        QTest::newRow("empty password") << "an" << "" << false;
+        QTest::newRow("empty user name") << "" << "pw" << false;
+    }
+
+    void rememberedSignInNeedsBothParts() {
+        QFETCH(QString, username);
+        QFETCH(QString, password);
+        QFETCH(bool, remembered);
+        StorageFixture f;
+        runTask(f.storage->saveRememberedLoginCredentials(username, password));
+        QCOMPARE(runTask(f.storage->getRememberedLoginCredentials()).has_value(), remembered);
+        QVERIFY(!f.fileBytes().contains("pw"));
+        runTask(f.storage->clearRememberedLoginCredentials());
+        QVERIFY(f.secure->entries().isEmpty());
+    }
+
+    void configMergeKeepsOrderAndValues() {
+        StorageFixture f;
+        const QString key = QStringLiteral("42");
+        runTask(f.storage->saveAccountConfig(key, {.accountNo = QStringLiteral("AC-9"), .userType = QStringLiteral("1")},
+                                             QStringLiteral("shop"), QStringLiteral("production")));
+        runTask(f.storage->saveAccountConfig(key, {.locationId = 7, .locationName = QStringLiteral("Quận 1")}));
+        runTask(f.storage->saveAccountIdAndLocationId(key, 1025));
+        runTask(f.storage->saveAccountConfig(key, {.locationName = QStringLiteral("Quận 3")}));
+        QCOMPARE(f.prefs->getString(QStringLiteral("account_42_config")),
+                 j("{'domain':'shop','env':'production','accountNo':'AC-9','userType':'1','locationId':7,"
+                   "'locationName':'Quận 3','accountId':1025}"));
+        QCOMPARE(runTask(f.storage->getLocationId(key)), 7);
+        QCOMPARE(runTask(f.storage->getAccountIdValue(key)), 1025);
+        QCOMPARE(runTask(f.storage->getUserType(key)), QStringLiteral("1"));
+
+        Location home{.locationId = 7, .locationName = QStringLiteral("Quận 3"), .address = QStringLiteral("1 Lê Lợi"),
+                      .isDefault = true};
+        Location other{.locationId = 8, .locationName = QStringLiteral("Thủ Đức")};
+        const QJsonObject params{{QStringLiteral("SP_SELL_VAT_OPTION"), QStringLiteral("1")}};
+        runTask(f.storage->saveAccountConfig(key, {.locations = QList<Location>{home, other}, .systemParameters = params}));
+        QCOMPARE(runTask(f.storage->getAccountLocations(key)), QList<Location>({home, other}));
+        QCOMPARE(runTask(f.storage->getSystemParameters(key)), params);
+        QVERIFY(f.prefs->getString(QStringLiteral("account_42_config"))
+                    ->contains(j("{'locationId':7,'locationName':'Quận 3','locationCode':null,'address':'1 Lê Lợi',"
+                                 "'description':null,'isDefault':true}")));
+
+        // Removals keep the order of what stays.
+        runTask(f.storage->clearAccountLocationData(key));
+        runTask(f.storage->removeAccountDomainEnv(key));
+        QCOMPARE(f.prefs->getString(QStringLiteral("account_42_config")),
+                 j("{'accountNo':'AC-9','userType':'1','accountId':1025,'systemParameters':{'SP_SELL_VAT_OPTION':'1'}}"));
+        runTask(f.storage->removeAccountIdAndLocationId(key));
+        QVERIFY(!runTask(f.storage->getAccountIdValue(key)));
+
+        // Without a configuration the removals write nothing.
+        runTask(f.storage->removeAccountIdAndLocationId(QStringLiteral("none")));
+        QVERIFY(!f.prefs->containsKey(AccountStorage::configKey(QStringLiteral("none"))));
+    }
+
+    void accountNoIsReadAsTrimmedText_data() {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("number") << j("{'accountNo':1025}") << "1025";
+        QTest::newRow("padded text") << j("{'accountNo':'  AC-1 '}") << "AC-1";
+        QTest::newRow("blanks") << j("{'accountNo':'   '}") << "<none>";
+        QTest::newRow("null") << j("{'accountNo':null}") << "<none>";
+    }
+
+    void accountNoIsReadAsTrimmedText() {
+        QFETCH(QString, config);
+        QFETCH(QString, expected);
+        StorageFixture f;
+        f.putString(AccountStorage::configKey(QStringLiteral("1")), config);
+        QCOMPARE(runTask(f.storage->getAccountNo(QStringLiteral("1"))).value_or(QStringLiteral("<none>")), expected);
+    }
+
+    void damagedConfigurationFailsItsReaders_data() {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QString>("prefix");
+        const QString notJson = QStringLiteral("not json");
+        const QString load = QStringLiteral("Failed to load account config: ");
+        QTest::newRow("domain of non-JSON") << notJson << "domain" << load;
+        QTest::newRow("locationId of non-JSON") << notJson << "locationId" << load;
+        QTest::newRow("accountNo of non-JSON") << notJson << "accountNo" << load;
+        QTest::newRow("locations of non-JSON") << notJson << "locations"
+                                               << "Failed to load account locations: Failed to load account config: ";
+        QTest::newRow("a JSON list") << j("[1]") << "domain" << load;
+        QTest::newRow("locationId as text") << j("{'locationId':'7'}") << "locationId" << load;
+        QTest::newRow("domain as number") << j("{'domain':5}") << "domain" << load;
+        QTest::newRow("systemParameters as list") << j("{'systemParameters':[]}") << "systemParameters" << load;
+        QTest::newRow("store without name") << j("{'locations':[{'locationId':1}]}") << "locations"
+                                            << "Failed to load account locations: ";
+        QTest::newRow("store name a number") << j("{'locations':[{'locationId':1,'locationName':2}]}") << "locations"
+                                             << "Failed to load account locations: ";
+        QTest::newRow("store isDefault text") << j("{'locations':[{'locationId':1,'locationName':'a','isDefault':'1'}]}")
+                                              << "locations" << "Failed to load account locations: ";
+    }
+
+    void damagedConfigurationFailsItsReaders() {
+        QFETCH(QString, config);
+        QFETCH(QString, reader);
+        QFETCH(QString, prefix);
+        StorageFixture f;
+        const QString key = QStringLiteral("9");
+        f.putString(AccountStorage::configKey(key), config);
+        QString message;
+        if (reader == QLatin1String("domain")) message = cacheFailure(f.storage->getAccountDomain(key));
+        else if (reader == QLatin1String("locationId")) message = cacheFailure(f.storage->getLocationId(key));
+        else if (reader == QLatin1String("accountNo")) message = cacheFailure(f.storage->getAccountNo(key));
+        else if (reader == QLatin1String("systemParameters")) message = cacheFailure(f.storage->getSystemParameters(key));
+        else message = cacheFailure(f.storage->getAccountLocations(key));
+        QVERIFY2(message.startsWith(prefix), qPrintable(message));
+        // A merge over a damaged configuration fails before writing anything.
+        const QByteArray before = f.fileBytes();
+        if (config == QLatin1String("not json")) {
+            QVERIFY(cacheFailure(f.storage->saveAccountConfig(key, {.locationId = 1})).startsWith(QStringLiteral("Failed to load account config: ")));
+            QCOMPARE(f.fileBytes(), before);
+        }
+    }
+
+    void storesAreReadLikeTheirJson_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<bool>("isDefault");
+        QTest::newRow("number truncated") << j("{'locationId':3.9,'locationName':'a'}") << qint64(3) << false;
+        QTest::newRow("isDefault null") << j("{'locationId':1,'locationName':'a','isDefault':null}") << qint64(1) << false;
+        QTest::newRow("all fields") << j("{'locationId':2,'locationName':'a','locationCode':'C','address':null,"
+                                         "'description':'d','isDefault':true}") << qint64(2) << true;
+    }
+
+    void storesAreReadLikeTheirJson() {
+        QFETCH(QString, json);
+        QFETCH(qint64, id);
+        QFETCH(bool, isDefault);
+        const Location location = Location::fromJson(QJsonDocument::fromJson(json.toUtf8()).object());
+        QCOMPARE(location.locationId, id);
+        QCOMPARE(location.isDefault, isDefault);
+        QCOMPARE(Location::fromJson(QJsonDocument::fromJson(location.toJsonBytes()).object()), location);
+    }
+
+    void craftedAccountKeysStayInsideTheirNames() {
+        StorageFixture f;
+        const QStringList keys = {QStringLiteral("../x"), QStringLiteral("a/b"), QStringLiteral("a_b"),
+                                  QStringLiteral("üser id\n")};
+        QList<UserAccount> accounts;
+        for (const QString &key : keys) {
+            accounts.append(StorageFixture::account(key));
+            runTask(f.storage->saveAccountConfig(key, {.userType = QStringLiteral("2")}));
+        }
+        runTask(f.storage->saveAccounts(accounts));
+
+        QCOMPARE(AccountStorage::configKey(QStringLiteral("../x")), QStringLiteral("account____x_config"));
+        const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_-]+$"));
+        for (const QString &name : f.prefs->keys()) QVERIFY2(safe.match(name).hasMatch(), qPrintable(name));
+        for (const QString &name : f.secure->entries().keys()) QVERIFY2(safe.match(name).hasMatch(), qPrintable(name));
+
+        // Keys that sanitise alike never share token entries; the records keep the raw keys.
+        QCOMPARE(f.secure->entries().size(), 2 * keys.size());
+        f.restart();
+        const QList<UserAccount> read = runTask(f.storage->getAllAccounts());
+        QCOMPARE(read, accounts);
+        QCOMPARE(read.at(1).token, QStringLiteral("tok-a/b"));
+        QCOMPARE(read.at(2).token, QStringLiteral("tok-a_b"));
+    }
+
+    void orderedObjectKeepsMemberText() {
+        OrderedJsonObject o = OrderedJsonObject::parse(j(" { 'b' : [1, {'x':'}'}], 'a':\"q\\\"\", 'c':{} } ").toUtf8());
+        o.set(QStringLiteral("a"), 2);
+        o.set(QStringLiteral("d"), QStringLiteral("new"));
+        o.remove(QStringLiteral("c"));
+        QCOMPARE(o.toJson(), j("{'b':[1, {'x':'}'}],'a':2,'d':'new'}").toUtf8());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, OrderedJsonObject::parse("[]"));
+    }
+};
+
+QEV_TEST_CLASS(AccountStorageTest)
+#include "test_account_storage.moc"

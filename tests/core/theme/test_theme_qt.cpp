@@ -1,0 +1,218 @@
+#include "core/platform/context_lookup.h"
+#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/theme_application.h"
+#include "core/theme/qt/theme_cross_fade.h"
+#include "core/theme/qt/theme_palette.h"
+#include "core/theme/qt/theme_scope.h"
+#include "core/theme/qt/theme_style_sheet.h"
+#include "core/theme/theme_data.h"
+#include "core/theme/theme_registry.h"
+#include "core/theme/tokens/app_input_theme.h"
+#include "test_registry.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+// Counts palette changes, as a widget that paints from tokens would see them.
+class PaletteWatcher : public QWidget {
+public:
+    using QWidget::QWidget;
+    int changes = 0;
+
+protected:
+    void changeEvent(QEvent *event) override {
+        // Under a style sheet the change arrives as a style change; without, as a palette change.
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) changes += 1;
+
+        QWidget::changeEvent(event);
+    }
+};
+
+struct Screen {
+    QWidget root;
+    QPushButton *primary;
+    QPushButton *plain;
+    QLineEdit *input;
+    QLabel *title;
+    QLabel *body;
+    PaletteWatcher *watcher;
+
+    Screen() {
+        auto *layout = new QVBoxLayout(&root);
+        primary = new QPushButton(QStringLiteral("Thanh toán"), &root);
+        primary->setProperty("variant", QStringLiteral("primary"));
+        plain = new QPushButton(QStringLiteral("Hủy"), &root);
+        input = new QLineEdit(&root);
+        title = new QLabel(QStringLiteral("Đơn hàng"), &root);
+        title->setProperty("textStyle", QStringLiteral("titleLarge"));
+        body = new QLabel(QStringLiteral("Bàn 4"), &root);
+        watcher = new PaletteWatcher(&root);
+        for (QWidget *w : std::initializer_list<QWidget *>{primary, plain, input, title, body, watcher}) layout->addWidget(w);
+        root.resize(320, 400);
+        // The input holds the focus, so the buttons show their resting look.
+        input->setFocus();
+    }
+};
+
+QColor pixel(QWidget *widget, QPoint at) { return widget->grab().toImage().pixelColor(at); }
+
+std::shared_ptr<const ThemeData> theme(const QString &id) {
+    ThemeRegistry registry;
+    registry.initialize();
+    return registry.getThemeByStringId(id)->themeData;
+}
+} // namespace
+
+class ThemeQtTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void interIsRegistered() { QVERIFY(registerBundledFonts().contains(QStringLiteral("Inter"))); }
+
+    // Palette, fonts and style sheet of a light and a dark theme, as the widgets show them.
+    void appliedToWidgets_data() {
+        QTest::addColumn<QString>("themeId");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+    void appliedToWidgets() {
+        QFETCH(QString, themeId);
+        const auto data = theme(themeId);
+        const AppColors c = AppThemeData::colorsOf(*data);
+        Screen screen;
+        ThemeScope::install(&screen.root)->setThemeData(data);
+        // Built after the theme was applied: a page with a label, and a dialog window.
+        auto *latePage = new QWidget(&screen.root);
+        screen.root.layout()->addWidget(latePage);
+        auto *lateLabel = new QLabel(QStringLiteral("Ghi chú"), latePage);
+        auto *dialog = new QDialog(&screen.root);
+        auto *dialogLabel = new QLabel(QStringLiteral("Xác nhận"), dialog);
+        screen.root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen.root));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        for (QLabel *late : {lateLabel, dialogLabel}) {
+            QCOMPARE(late->palette().color(QPalette::WindowText), c.textPrimary);
+            QCOMPARE(late->palette().color(QPalette::Base), c.surface);
+            QCOMPARE(late->font().family(), QStringLiteral("Inter"));
+        }
+        QCOMPARE(pixel(dialog, QPoint(dialog->width() - 2, dialog->height() - 2)), c.surface);
+
+        const QPalette palette = screen.watcher->palette();
+        QCOMPARE(screen.root.palette().color(QPalette::Window), c.scaffoldBackground);
+        QCOMPARE(palette.color(QPalette::Base), c.surface);
+        QCOMPARE(palette.color(QPalette::Text), c.textPrimary);
+        QCOMPARE(palette.color(QPalette::Highlight), c.primary);
+        QCOMPARE(palette.color(QPalette::HighlightedText), c.onPrimary);
+        QCOMPARE(palette.color(QPalette::Disabled, QPalette::Text), c.textDisabled);
+        QCOMPARE(screen.body->palette().color(QPalette::WindowText), c.textPrimary);
+
+        QCOMPARE(screen.body->font().family(), QStringLiteral("Inter"));
+        QCOMPARE(screen.body->font().pixelSize(), 14);
+        QCOMPARE(screen.title->font().pixelSize(), 22);
+        QCOMPARE(screen.primary->font().weight(), QFont::Medium);
+        QCOMPARE(screen.primary->height(), 40); // the medium button height
+
+        // What the user sees: the primary button filled with primary, the plain one outlined on
+        // the page, the input filled with the input fill over the surface.
+        const int mid = screen.primary->height() / 2;
+        QCOMPARE(pixel(screen.primary, QPoint(6, mid)), c.primary);
+        const QPoint plainAt = screen.plain->mapTo(&screen.root, QPoint(0, mid));
+        QCOMPARE(pixel(&screen.root, plainAt), c.border);
+        QCOMPARE(pixel(&screen.root, plainAt + QPoint(6, 0)), c.scaffoldBackground);
+        QCOMPARE(pixel(screen.input, QPoint(4, screen.input->height() / 2)),
+                 compositeColor(c.surface, AppInputTheme::fromColors(c).fillColor));
+    }
+
+    // One change reaches every widget of the tree at once.
+    void themeChangeReachesEveryWidget() {
+        Screen screen;
+        ThemeScope *scope = ThemeScope::install(&screen.root);
+        scope->setThemeData(theme("light"));
+        screen.root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen.root));
+        QSignalSpy changed(scope, &ThemeScope::themeChanged);
+        const int before = screen.watcher->changes;
+
+        scope->setThemeData(theme("dark"));
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(screen.watcher->changes > before);
+        QCOMPARE(AppThemeData(screen.watcher).colors(), AppColors::dark());
+        QCOMPARE(screen.watcher->palette().color(QPalette::Base), AppColors::dark().surface);
+        QCOMPARE(screen.watcher->palette().color(QPalette::WindowText), AppColors::dark().textPrimary);
+        QCOMPARE(pixel(screen.primary, QPoint(6, 20)), AppColors::dark().primary);
+        QCOMPARE(ThemeScope::nearest(screen.input), scope);
+
+        // A page not shown yet when the theme changes shows the new look when it appears.
+        auto *page = new QWidget(&screen.root);
+        page->hide();
+        auto *pageButton = new QPushButton(QStringLiteral("OK"), page);
+        pageButton->setProperty("variant", QStringLiteral("primary"));
+        pageButton->setFocusPolicy(Qt::NoFocus);
+        page->resize(200, 60);
+        pageButton->resize(100, 40);
+        scope->setThemeData(theme("brand_b"));
+        scope->setThemeData(theme("dark"));
+        page->show();
+        QCOMPARE(pixel(pageButton, QPoint(6, 20)), AppColors::dark().primary);
+    }
+
+    // An overlay window opened from the tree (linked by context, not by parent) looks the same
+    // and follows theme changes.
+    void linkedWindowFollowsTheTree() {
+        Screen screen;
+        ThemeScope *scope = ThemeScope::install(&screen.root);
+        scope->setThemeData(theme("light"));
+        QWidget overlay;
+        contextlookup::setContextParent(&overlay, screen.primary);
+        auto *button = new QPushButton(QStringLiteral("Đồng ý"), &overlay);
+        button->setProperty("variant", QStringLiteral("primary"));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setGeometry(0, 0, 120, 40);
+        overlay.resize(200, 80);
+        overlay.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&overlay));
+        QCOMPARE(ThemeScope::nearest(button), scope);
+        QCOMPARE(pixel(button, QPoint(6, 20)), AppColors::light().primary);
+        QCOMPARE(overlay.palette().color(QPalette::Window), AppColors::light().scaffoldBackground);
+
+        scope->setThemeData(theme("dark"));
+        QCOMPARE(pixel(button, QPoint(6, 20)), AppColors::dark().primary);
+        QCOMPARE(overlay.palette().color(QPalette::Window), AppColors::dark().scaffoldBackground);
+    }
+
+    // The old look fades out over the new one and then goes away.
+    void crossFade() {
+        Screen screen;
+        ThemeScope *scope = ThemeScope::install(&screen.root);
+        screen.root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen.root));
+        scope->setCrossFadeDuration(std::chrono::milliseconds(30));
+        scope->setThemeData(theme("dark"));
+        auto *fade = screen.root.findChild<ThemeCrossFade *>();
+        QVERIFY(fade);
+        // Content built after the change stays under the fading picture.
+        auto *late = new QLabel(QStringLiteral("new"), &screen.root);
+        late->show();
+        QCOMPARE(screen.root.children().last(), fade);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.root.findChild<ThemeCrossFade *>(), 2000);
+    }
+
+    void styleSheetColours() {
+        QCOMPARE(cssColor(QColor::fromRgba(0xFF0055FF)), QStringLiteral("#0055ff"));
+        QCOMPARE(cssColor(QColor(0, 85, 255, 51)), QStringLiteral("rgba(0, 85, 255, 20.0%)"));
+        // Every placeholder of the generated sheet is filled.
+        const QString sheet = buildThemeStyleSheet(*theme("brand_a"));
+        QVERIFY(!sheet.contains(QRegularExpression(QStringLiteral("\\{[a-zA-Z]+\\}"))));
+        QVERIFY(sheet.contains(QStringLiteral("QPushButton[variant=\"danger\"] { background-color: #ba1a1a;")));
+    }
+};
+
+QEV_TEST_CLASS(ThemeQtTest)
+#include "test_theme_qt.moc"
