@@ -32,6 +32,23 @@ QString jsonText(const QJsonObject &object) {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
+// A local server and the notification service over a Pusher provider connected to it, showing
+// into a fake.
+struct ServiceRig {
+    PusherTestServer server;
+    FakeLocalNotifications *shown = nullptr;
+    std::unique_ptr<NotificationService> service;
+
+    ServiceRig() {
+        auto provider = std::make_unique<PusherNotificationProvider>(QStringLiteral("shop1"), QStringLiteral("42"),
+                                                                     localSettings(server));
+        auto local = std::make_unique<FakeLocalNotifications>();
+        shown = local.get();
+        service = std::make_unique<NotificationService>(std::move(provider), std::move(local));
+        testsupport::runTask(service->init());
+    }
+};
+
 const QString kDomainChannel = QStringLiteral("shop1.user.42");
 const QString kUserChannel = QStringLiteral("user.42");
 const QString kCreated = QStringLiteral("notification.created");
@@ -55,14 +72,10 @@ private Q_SLOTS:
     }
 
     void notificationEventIsShownLocally() {
-        PusherTestServer server;
-        auto provider = std::make_unique<PusherNotificationProvider>(QStringLiteral("shop1"), QStringLiteral("42"),
-                                                                     localSettings(server));
-        auto local = std::make_unique<FakeLocalNotifications>();
-        FakeLocalNotifications *shown = local.get();
-        NotificationService service(std::move(provider), std::move(local));
-        testsupport::runTask(service.init());
-        QVERIFY(service.isInitialized());
+        ServiceRig rig;
+        PusherTestServer &server = rig.server;
+        FakeLocalNotifications *shown = rig.shown;
+        QVERIFY(rig.service->isInitialized());
         QTRY_COMPARE(server.subscriptions(1).size(), 2);
 
         server.sendEvent(kUserChannel, kCreated,
@@ -81,13 +94,9 @@ private Q_SLOTS:
     // still arrives. The server sends them in order on one connection, so once the good one is
     // shown every bad one before it has been handled.
     void malformedEventsAreIgnored() {
-        PusherTestServer server;
-        auto provider = std::make_unique<PusherNotificationProvider>(QStringLiteral("shop1"), QStringLiteral("42"),
-                                                                     localSettings(server));
-        auto local = std::make_unique<FakeLocalNotifications>();
-        FakeLocalNotifications *shown = local.get();
-        NotificationService service(std::move(provider), std::move(local));
-        testsupport::runTask(service.init());
+        ServiceRig rig;
+        PusherTestServer &server = rig.server;
+        FakeLocalNotifications *shown = rig.shown;
         QTRY_COMPARE(server.subscriptions(1).size(), 2);
 
         server.sendRaw(QStringLiteral("not json at all"));
@@ -107,13 +116,9 @@ private Q_SLOTS:
     }
 
     void reconnectsAndSubscribesAgainAfterTheServerDrops() {
-        PusherTestServer server;
-        auto provider = std::make_unique<PusherNotificationProvider>(QStringLiteral("shop1"), QStringLiteral("42"),
-                                                                     localSettings(server));
-        auto local = std::make_unique<FakeLocalNotifications>();
-        FakeLocalNotifications *shown = local.get();
-        NotificationService service(std::move(provider), std::move(local));
-        testsupport::runTask(service.init());
+        ServiceRig rig;
+        PusherTestServer &server = rig.server;
+        FakeLocalNotifications *shown = rig.shown;
         QTRY_COMPARE(server.subscriptions(1).size(), 2);
 
         server.dropAll();
