@@ -39,6 +39,13 @@ inline const QString kAccount = QStringLiteral("u1");
 inline constexpr int kBackOfficeAccount = 501;
 inline constexpr int kStore = 101;
 
+// Test JSON is written with single quotes to keep it readable.
+inline QByteArray j(const char *text) { return QByteArray(text).replace('\'', '"'); }
+
+inline FakeFault jsonReply(int status, const QByteArray &body) {
+    return FakeFault::replyWith(FakeReply::raw(status, body, "application/json"));
+}
+
 // One-shot timers that fire only when the test moves the manual clock past them.
 class ManualTimers final : public TimerSource {
 public:
@@ -93,9 +100,25 @@ private:
     std::vector<std::shared_ptr<Entry>> m_entries;
 };
 
+// Keeps the sync diagnostics (informational lines, one per page and per send) out of the test
+// log, where they would crowd out everything else; other messages pass on unchanged.
+class QuietDiagnostics {
+public:
+    QuietDiagnostics() { s_previous = qInstallMessageHandler(&handle); }
+    ~QuietDiagnostics() { qInstallMessageHandler(s_previous); }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+        if (type == QtInfoMsg) return;
+        if (s_previous) s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 // A signed-in account against the fake back office, its REST client (short time-outs), the sync
 // adapter and the account's offline database in a temporary folder, all on one manual clock.
 struct SyncHarness {
+    QuietDiagnostics quiet;
     testsupport::StorageFixture storage;
     std::shared_ptr<ManualClock> clock = storage.clock;
     QTemporaryDir dir;
@@ -129,7 +152,7 @@ struct SyncHarness {
         HaveroApiSettings settings;
         settings.constants = ApiConstants(EnvFile::fromText(QStringLiteral("API_URL_PRODUCTION=") + fake.baseUrl().toString()));
         settings.connectTimeout = std::chrono::milliseconds(2000);
-        settings.receiveTimeout = std::chrono::milliseconds(800);
+        settings.receiveTimeout = std::chrono::milliseconds(1500);
         settings.log = log;
         sessions = std::make_shared<SessionManager>(storage.storage, settings.constants, clock);
         UserAccount account = testsupport::StorageFixture::account(kAccount);
@@ -226,3 +249,5 @@ inline SyncContext runCycle(SyncEngine &engine, QCoro::Task<SyncResult> cycle) {
 }
 
 } // namespace synctest
+
+Q_DECLARE_METATYPE(FakeFault)

@@ -8,8 +8,6 @@ using namespace synctest;
 
 namespace {
 
-QByteArray j(const char *text) { return QByteArray(text).replace('\'', '"'); }
-
 // `n` product rows as JSON list elements, without the brackets.
 QByteArray rows(int n) {
     QByteArrayList out;
@@ -17,13 +15,9 @@ QByteArray rows(int n) {
     return out.join(',');
 }
 
-FakeFault jsonReply(int status, const QByteArray &body) {
-    return FakeFault::replyWith(FakeReply::raw(status, body, "application/json"));
-}
 
 } // namespace
 
-Q_DECLARE_METATYPE(FakeFault)
 
 class HaveroSyncApiTest : public QObject {
     Q_OBJECT

@@ -414,7 +414,14 @@ FakeReply createProduct(FakeState &state, const FakeRequest &r, FakeUser &user) 
     return FakeReply::success(QJsonObject{{"product_id", id}}, QStringLiteral("Thêm sản phẩm thành công"));
 }
 
+// Writes queued by the offline outbox name no store; they go to the synced records.
+std::optional<FakeReply> outboxWrite(FakeState &state, const FakeRequest &r, FakeUser &user) {
+    if (!r.queryValue("locationId").isEmpty() || r.jsonObject().contains("locationId")) return std::nullopt;
+    return syncrecords::writeKnownRecord(state, user.accountId, QStringLiteral("product"), r);
+}
+
 FakeReply updateProduct(FakeState &state, const FakeRequest &r, FakeUser &user) {
+    if (auto written = outboxWrite(state, r, user)) return *written;
     CATALOG_STORE(state, r, user)
     const QJsonObject form = r.jsonObject();
     if (foreignAccount(form.value("account_id"), user)) return foreignAccountReply();
@@ -437,6 +444,7 @@ FakeReply updateProduct(FakeState &state, const FakeRequest &r, FakeUser &user) 
 }
 
 FakeReply deleteProduct(FakeState &state, const FakeRequest &r, FakeUser &user) {
+    if (auto written = outboxWrite(state, r, user)) return *written;
     CATALOG_STORE(state, r, user)
     const QString productId = r.rest.value(0);
     const QJsonObject *row = r.rest.size() == 1 ? productIn(store, productId) : nullptr;

@@ -119,7 +119,7 @@ QCoro::Task<EventResult> OutboxWorker::handleRetryableError(const OutboxEvent &e
     // tenth it keeps being tried at the longest delay, so an outage of any length loses nothing.
     const qint64 nextRetryAt = m_retryPolicy.calculateNextRetryAt(event.retryCount);
     co_await m_outbox->failRetry(event.id, code, message, nextRetryAt);
-    if (event.retryCount + 1 >= RetryPolicy::maxRetries) {
+    if (event.retryCount + 1 == RetryPolicy::maxRetries) {
         qWarning().noquote() << QStringLiteral("❌ Outbox event %1 failed %2 times, still retrying: %3 - %4")
                                     .arg(describe(event))
                                     .arg(event.retryCount + 1)

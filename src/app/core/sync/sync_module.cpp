@@ -106,16 +106,23 @@ QCoro::Task<void> SyncModule::fullResync(QString accountId) {
     std::unique_ptr<SyncLease> lease = co_await lock->acquire(accountId);
     if (!offline->isOpenFor(accountId)) throw StateError(notOpenForAccountMessage + accountId);
 
-    co_await clearPulledData(*offline, accountId);
-    const auto syncState = offline->syncStateStore();
-    const qint64 cursor = resyncCursorTime();
-    for (const SyncSpec &spec : registry->specs()) {
-        if (spec.supportsPull()) co_await syncState->setLastPulledAt(accountId, spec.entity, cursor);
+    std::exception_ptr failure;
+    try {
+        co_await clearPulledData(*offline, accountId);
+        const auto syncState = offline->syncStateStore();
+        const qint64 cursor = resyncCursorTime();
+        for (const SyncSpec &spec : registry->specs()) {
+            if (spec.supportsPull()) co_await syncState->setLastPulledAt(accountId, spec.entity, cursor);
+        }
+        qInfo().noquote() << QStringLiteral("SyncModule: offline data of %1 cleared for a full resync").arg(accountId);
+    } catch (...) {
+        failure = std::current_exception();
     }
-    qInfo().noquote() << QStringLiteral("SyncModule: offline data of %1 cleared for a full resync").arg(accountId);
 
     // The scheduler's first cycle finds the lock held and steps aside; the resync's own cycle pulls
-    // everything, and the timed cycles follow from there.
+    // everything, and the timed cycles follow from there. A failed clearing still leaves sync
+    // running.
     co_await scheduler->start(accountId);
+    if (failure) std::rethrow_exception(failure);
     co_await engine->syncHolding(*lease, true);
 }

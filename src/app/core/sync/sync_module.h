@@ -33,7 +33,7 @@ class SyncModule {
 public:
     static const QString notOpenForAccountMessage; // "Offline module must be open for account: "
 
-    // Fails with OfflineStateError "Database not open. Call openForAccount first." when the
+    // Fails with StateError "Database not open. Call openForAccount first." when the
     // offline module has no open database.
     SyncModule(std::shared_ptr<OfflineModule> offline, std::shared_ptr<SyncApi> api, SyncModuleConfig config = {});
     ~SyncModule();
