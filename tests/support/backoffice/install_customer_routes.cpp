@@ -69,6 +69,11 @@ FakeReply createCustomer(FakeState &state, const FakeRequest &r, FakeUser &user)
 
 // PUT replaces the fields sent; DELETE removes the customer.
 FakeReply changeCustomer(FakeState &state, const FakeRequest &r, FakeUser &user) {
+    // Writes queued by the offline outbox name no store; they go to the synced records.
+    if (!r.hasQuery("locationId")) {
+        if (auto written = syncrecords::writeKnownRecord(state, user.accountId, QStringLiteral("customer"), r))
+            return *written;
+    }
     PosStoreData *store = storeOf(state, r, user);
     if (!store) return noStore();
     const QString customerId = r.rest.value(0);
