@@ -13,6 +13,9 @@
 #include "features/pos/data/datasources/remote_failure.h"
 
 #include <QJsonArray>
+#include <QVariant>
+
+#include <cmath>
 
 namespace {
 
@@ -113,7 +116,6 @@ QList<QJsonValue> replyRows(const QJsonValue &body) {
     if (!body.isObject() || isRefusal(body.toObject())) return {};
     return catalogrows::flattenCatalogSearchList(body.toObject().value(QStringLiteral("data")));
 }
-
 
 // One kind of a product's links: toppings or favourite menus.
 struct LinkKind {
