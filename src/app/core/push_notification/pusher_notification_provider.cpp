@@ -57,10 +57,15 @@ QCoro::Task<void> PusherNotificationProvider::init() {
         co_return;
     }
     connect(m_client, &PusherChannelsClient::connectionError, this, [this](const QString &message) {
-        qInfo().noquote() << QStringLiteral("Push connection lost (%1); reconnecting").arg(message);
+        // Said once per lost connection: while the network is down the retries stay quiet.
+        if (m_connected) qInfo().noquote() << QStringLiteral("Push connection lost (%1); reconnecting").arg(message);
+        m_connected = false;
         m_reconnectTimer.start(m_settings.reconnectDelay);
     });
-    connect(m_client, &PusherChannelsClient::connectionEstablished, this, [this] { subscribeChannels(); });
+    connect(m_client, &PusherChannelsClient::connectionEstablished, this, [this] {
+        m_connected = true;
+        subscribeChannels();
+    });
     connect(m_client, &PusherChannelsClient::eventReceived, this, &PusherNotificationProvider::handleEvent);
     m_client->connectToServer();
 }

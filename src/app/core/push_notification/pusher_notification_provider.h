@@ -62,6 +62,7 @@ private:
     PusherConnectionSettings m_settings;
     std::shared_ptr<const Clock> m_clock;
     PusherChannelsClient *m_client = nullptr;
+    bool m_connected = false;
     QTimer m_reconnectTimer;
 };
 
