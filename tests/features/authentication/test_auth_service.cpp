@@ -89,7 +89,7 @@ private Q_SLOTS:
         QCOMPARE(config.systemParameters->value("SP_SELL_VAT_VALUE").toObject().value("param_value"), QJsonValue(8));
         QCOMPARE(runTask(storage()->getLocationId(democafe::staffId)), democafe::firstStoreId);
         // The account's database is open and its sync started, in that order.
-        QCOMPARE(m_f->starter->calls, (QStringList{"open 12", "bind 12", "start 12", "syncNow"}));
+        QCOMPARE(m_f->starter->calls, (QStringList{"open 12", "start 12", "syncNow"}));
         QVERIFY(m_f->offline->isOpenFor(democafe::staffId));
     }
 

@@ -64,7 +64,6 @@ public:
         const auto module = m_module;
         co_await module->openForAccount(accountKey);
     }
-    void bindSyncApi(QString accountKey) override { calls << QStringLiteral("bind ") + accountKey; }
     QCoro::Task<void> startForAccount(QString accountKey) override {
         calls << QStringLiteral("start ") + accountKey;
         co_return;
