@@ -1,6 +1,9 @@
 #include "../initialization/sign_in_fixture.h"
 #include "backoffice/fake_reply.h"
 #include "core/storage/account_storage.h"
+#include "core/sync/sync_module.h"
+#include "core/sync/sync_providers.h"
+#include "core/sync/sync_scheduler.h"
 #include "features/authentication/presentation/providers/auth_providers.h"
 #include "test_registry.h"
 
@@ -91,6 +94,19 @@ private Q_SLOTS:
         // The account's database is open and its sync started, in that order.
         QCOMPARE(m_f->starter->calls, (QStringList{"open 12", "start 12", "syncNow"}));
         QVERIFY(m_f->offline->isOpenFor(democafe::staffId));
+    }
+
+    // Wired to the real modules, the staff sign-in leaves the account's sync running.
+    void staffSignInStartsTheAccountsSync() {
+        m_f->realSync = true;
+        m_f->build();
+        signIn(staffName(), m_f->credentials.staffPassword);
+        QVERIFY(m_f->offline->isOpenFor(democafe::staffId));
+        const auto sync = m_f->container->read(syncModuleProvider);
+        QVERIFY(sync->scheduler()->isRunning());
+        QCOMPARE(*sync->scheduler()->accountId(), democafe::staffId);
+        // Its first cycle reaches the back office with the account's token.
+        QTRY_VERIFY(!m_f->fake.requestsTo("GET", "/api/product*").isEmpty());
     }
 
     void staffStoreListQuirks_data() {

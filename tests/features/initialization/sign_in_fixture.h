@@ -34,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -99,6 +100,10 @@ struct SignInFixture {
     std::shared_ptr<RecordingOfflineSyncStarter> starter;
     std::unique_ptr<ProviderContainer> container;
     std::chrono::milliseconds timeout{15000};
+    // Where "test" and "pro" point; the fake unless a test sets another address.
+    std::optional<QString> baseUrl;
+    // The real offline database and sync facade instead of the recording starter.
+    bool realSync = false;
     std::shared_ptr<ApiLogFiles> log;
 
     SignInFixture() {
@@ -118,7 +123,7 @@ struct SignInFixture {
 
     HaveroApiSettings settings() const {
         HaveroApiSettings s;
-        const QString url = fake.baseUrl().toString();
+        const QString url = baseUrl.value_or(fake.baseUrl().toString());
         s.constants = ApiConstants(EnvFile::fromText(QStringLiteral("API_URL_TEST=%1\nAPI_URL_PRODUCTION=%1\n").arg(url)));
         s.connectTimeout = timeout;
         s.receiveTimeout = timeout;
@@ -147,14 +152,31 @@ struct SignInFixture {
                                                            *ref.watch(sessionExpiredCallbackProvider), s);
             }),
             offlineModuleProvider.overrideWithValue(offline),
-            offlineSyncStarterProvider.overrideWithValue(starter),
         };
+        if (!realSync) overrides.push_back(offlineSyncStarterProvider.overrideWithValue(starter));
         overrides.insert(overrides.end(), extra.begin(), extra.end());
         container = std::make_unique<ProviderContainer>(overrides);
         return *container;
     }
 
     std::shared_ptr<SessionManager> sessions() { return container->read(sessionManagerProvider); }
+
+    // The owner's account gets `count` stores named "Cửa hàng 1", "Cửa hàng 2", ... (ids 301...).
+    void setOwnerStores(int count) {
+        QList<FakeLocation> &all = fake.state().locations;
+        all.erase(std::remove_if(all.begin(), all.end(),
+                                 [](const FakeLocation &l) { return l.accountId == democafe::accountId; }),
+                  all.end());
+        for (int i = 0; i < count; ++i) {
+            FakeLocation store;
+            store.locationId = 301 + i;
+            store.accountId = democafe::accountId;
+            store.name = QStringLiteral("Cửa hàng %1").arg(i + 1);
+            store.isDefault = i == 0;
+            store.setParam(QStringLiteral("SP_POS_TABLE_MANAGEMENT_OPTION"), QStringLiteral("1"));
+            all.append(store);
+        }
+    }
 };
 
 // The whole app instance (root, router, screens) over a SignInFixture's container.
@@ -176,7 +198,14 @@ struct SignInApp {
         QVERIFY(QTest::qWaitForWindowExposed(app.get()));
     }
 
-    ~SignInApp() { app.reset(); }
+    ~SignInApp() {
+        app.reset();
+        f.container.reset();
+        // Values the container let go of are released on the next turn of the event loop; let
+        // that happen while the application still runs.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     QString location() const { return app->router() ? app->router()->location() : QString(); }
 

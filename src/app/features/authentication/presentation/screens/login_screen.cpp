@@ -22,6 +22,7 @@
 #include "localization/localization_notifier.h"
 #include "localization/texts/sign_in_texts.h"
 #include "routing/app_paths.h"
+#include "routing/app_router.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -401,6 +402,23 @@ QString LoginScreen::failureMessage(const AppLocalizations &l, const QString &fa
     return l.text(tx::kOtherFailure);
 }
 
+QCoro::Task<void> LoginScreen::goToStoreSelection(QPointer<ProviderContainer> container) {
+    // The invalidations rebuild the router, which replaces this page; the way on goes through the
+    // app's router once the signed-in account is known to it, so the route guard sends a staff
+    // user on to the sale screen and leaves an owner on the store selection.
+    co_await delay(std::chrono::milliseconds(0));
+    if (!container) co_return;
+    try {
+        co_await container->future(activeAccountProvider);
+    } catch (...) {
+        // The guard decides with whatever the entry holds.
+    }
+    co_await delay(std::chrono::milliseconds(0));
+    if (!container) co_return;
+    container->invalidate(locationsProvider);
+    container->read(routerProvider)->go(AppPaths::initialization);
+}
+
 QCoro::Task<void> LoginScreen::handleLogin() {
     // Enter in the password field while a sign-in runs does nothing: the button is disabled then.
     if (m_busy || !m_container) co_return;
@@ -444,12 +462,8 @@ QCoro::Task<void> LoginScreen::handleLogin() {
                          SnackBarKind::success);
         if (add) {
             if (self && router && router->canPop()) router->pop(true);
-        } else if (self) {
-            QTimer::singleShot(0, self, [self, container, router] {
-                if (!self || !container) return;
-                container->invalidate(locationsProvider);
-                if (router) router->go(AppPaths::initialization);
-            });
+        } else {
+            startDetached(goToStoreSelection(container), QStringLiteral("Going to the store selection"));
         }
     } catch (...) {
         const QString text = failureText(std::current_exception());

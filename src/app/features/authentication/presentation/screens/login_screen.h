@@ -65,6 +65,7 @@ protected:
 
 private:
     QCoro::Task<void> afterFirstFrame();
+    static QCoro::Task<void> goToStoreSelection(QPointer<ProviderContainer> container);
     void buildCard();
     bool validate();
     void showFieldError(QLineEdit *field, QLabel *label, const QString &message);

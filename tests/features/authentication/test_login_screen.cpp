@@ -1,0 +1,335 @@
+#include "../initialization/sign_in_fixture.h"
+#include "core/storage/account_storage.h"
+#include "features/authentication/domain/models/sign_in_input.h"
+#include "features/authentication/presentation/screens/adaptive_login_screen.h"
+#include "features/authentication/presentation/screens/login_screen.h"
+#include "features/authentication/presentation/widgets/language_menu_button.h"
+#include "features/initialization/presentation/widgets/store_card.h"
+#include "localization/localization_notifier.h"
+#include "test_registry.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTcpServer>
+
+using namespace testsupport;
+
+Q_DECLARE_METATYPE(FakeFault)
+
+namespace {
+const QString kOtherFailure = QStringLiteral("Đã xảy ra lỗi. Vui lòng thử lại.");
+}
+
+// The sign-in page driven through the whole app, against the fake back office.
+class LoginScreenTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SignInApp> m_s;
+
+    QLineEdit *account() const { return m_s->find<QLineEdit>("loginAccountField"); }
+    QLineEdit *password() const { return m_s->find<QLineEdit>("loginPasswordField"); }
+    QPushButton *submit() const { return m_s->find<QPushButton>("loginSubmitButton"); }
+    LoginScreen *screen() const { return m_s->find<LoginScreen>("loginScreen"); }
+    QAction *toggle() const { return password()->findChild<QAction *>("loginPasswordToggle"); }
+    std::shared_ptr<AccountStorage> storage() const { return m_s->f.sessions()->storage(); }
+
+    // Starts the app on the sign-in page, once its first-frame steps are done.
+    void open(int width = 1280) {
+        m_s->start(width, 800);
+        QTRY_COMPARE(m_s->location(), QStringLiteral("/login"));
+        QTRY_VERIFY(screen());
+        QSignalSpy ready(screen(), &LoginScreen::ready);
+        QVERIFY(ready.count() > 0 || ready.wait(5000));
+    }
+
+    void typeAndSubmit(const QString &accountText, const QString &passwordText) {
+        account()->clear();
+        QTest::keyClicks(account(), accountText);
+        password()->clear();
+        QTest::keyClicks(password(), passwordText);
+        QTest::mouseClick(submit(), Qt::LeftButton);
+    }
+
+    // Signs in and waits for the attempt to end; true when it succeeded.
+    bool signInThroughThePage(const QString &accountText, const QString &passwordText) {
+        QSignalSpy finished(screen(), &LoginScreen::loginFinished);
+        typeAndSubmit(accountText, passwordText);
+        if (!finished.wait(20000)) return false;
+        return finished.first().first().toBool();
+    }
+
+private Q_SLOTS:
+    void init() { m_s = std::make_unique<SignInApp>(); }
+    void cleanup() { m_s.reset(); }
+
+    void ownerSignsInChoosesAStoreAndReachesTheDashboard() {
+        open();
+        QSignalSpy finished(screen(), &LoginScreen::loginFinished);
+        typeAndSubmit(m_s->f.credentials.ownerUserName + ".TEST", m_s->f.credentials.ownerPassword);
+        QVERIFY(!submit()->isEnabled()); // busy while it runs
+        QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/initialization"), 20000);
+        QTRY_COMPARE(m_s->snackBarText(), QStringLiteral("Đăng nhập thành công! Nguyễn Thị Lan"));
+        // The suffix chose the environment and stayed in the remembered name.
+        QCOMPARE(m_s->f.sessions()->currentSession()->config().env, QStringLiteral("test"));
+        const auto remembered = runTask(storage()->getRememberedLoginCredentials());
+        QVERIFY(remembered);
+        QCOMPARE(remembered->username, m_s->f.credentials.ownerUserName + ".TEST");
+        QCOMPARE(remembered->password, m_s->f.credentials.ownerPassword);
+
+        QTRY_VERIFY(m_s->find<StoreCard>("storeCard_1") && m_s->find<StoreCard>("storeCard_1")->isVisible());
+        QTest::mouseClick(m_s->find<StoreCard>("storeCard_1"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/home"), 20000);
+        const AccountConfig config = m_s->f.sessions()->currentSession()->config();
+        QCOMPARE(config.locationId, democafe::secondStoreId);
+        QCOMPARE(config.locationName, QStringLiteral("Hạt Mộc - Thảo Điền"));
+        QCOMPARE(m_s->f.starter->calls, (QStringList{"open 7", "start 7", "syncNow"}));
+    }
+
+    void staffSignsInStraightToTheSaleScreen() {
+        open(900);
+        QVERIFY(signInThroughThePage(m_s->f.credentials.staffUserName + ".test", m_s->f.credentials.staffPassword));
+        QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/table-pos"), 20000);
+        QVERIFY(m_s->f.offline->isOpenFor(democafe::staffId));
+        QCOMPARE(m_s->f.sessions()->currentSession()->config().locationId, democafe::firstStoreId);
+    }
+
+    void failuresShowTheirMessageAndKeepThePage_data() {
+        QTest::addColumn<QString>("setUp");
+        QTest::addColumn<QString>("message");
+        // Failure texts name their kind only in their code or in lower case, so most fall to the
+        // general message.
+        QTest::newRow("wrong password") << "wrong password" << kOtherFailure;
+        QTest::newRow("back office unreachable") << "unreachable" << kOtherFailure;
+        QTest::newRow("time-out") << "stall" << kOtherFailure;
+        QTest::newRow("malformed me reply") << "bad me" << kOtherFailure;
+        QTest::newRow("unauthorised with that word") << "unauthorized"
+                                                     << QStringLiteral("Chưa xác thực. Vui lòng đăng nhập lại.");
+    }
+
+    void failuresShowTheirMessageAndKeepThePage() {
+        QFETCH(QString, setUp);
+        QFETCH(QString, message);
+        QString pass = m_s->f.credentials.ownerPassword;
+        if (setUp == QLatin1String("wrong password")) pass = QStringLiteral("not-the-password");
+        if (setUp == QLatin1String("unreachable")) {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            m_s->f.baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
+        }
+        if (setUp == QLatin1String("stall")) {
+            m_s->f.timeout = std::chrono::milliseconds(400);
+            m_s->f.fake.failAlways("POST", "/api/auth/login", FakeFault::stall());
+        }
+        if (setUp == QLatin1String("bad me"))
+            m_s->f.fake.failAlways("GET", "/api/auth/me", FakeFault::status(200, "{\"success\":true,\"data\":{\"user_id\":7}}"));
+        if (setUp == QLatin1String("unauthorized"))
+            m_s->f.fake.failAlways("POST", "/api/auth/login", FakeFault::unauthorizedStatus());
+        open();
+        runTask(storage()->saveRememberedLoginCredentials("someone", "kept-secret"));
+        QVERIFY(!signInThroughThePage(m_s->f.credentials.ownerUserName, pass));
+        QTRY_COMPARE(m_s->snackBarText(), message);
+        QCOMPARE(m_s->location(), QStringLiteral("/login"));
+        QCOMPARE(account()->text(), m_s->f.credentials.ownerUserName);
+        QCOMPARE(password()->text(), pass);
+        QVERIFY(submit()->isEnabled());
+        QVERIFY(!screen()->isBusy());
+        // Nothing was signed in, and the remembered sign-in was neither saved nor cleared.
+        QVERIFY(runTask(m_s->f.sessions()->getAccounts()).isEmpty());
+        QCOMPARE(runTask(storage()->getRememberedLoginCredentials())->username, QStringLiteral("someone"));
+    }
+
+    void fieldsAreCheckedBeforeAnythingIsSent_data() {
+        QTest::addColumn<QString>("accountText");
+        QTest::addColumn<QString>("passwordText");
+        QTest::addColumn<QString>("accountError");
+        QTest::addColumn<QString>("passwordError");
+        QTest::newRow("both empty") << "" << "" << "Trường này là bắt buộc" << "Trường này là bắt buộc";
+        QTest::newRow("blanks only") << "   " << "secret1" << "Tài khoản không hợp lệ" << "";
+        QTest::newRow("one letter with suffix") << "a.test" << "secret1" << "Tài khoản tối thiểu 2 ký tự" << "";
+        QTest::newRow("five-letter password") << "lan" << "12345" << "" << "Mật khẩu phải có ít nhất 6 ký tự";
+    }
+
+    void fieldsAreCheckedBeforeAnythingIsSent() {
+        QFETCH(QString, accountText);
+        QFETCH(QString, passwordText);
+        QFETCH(QString, accountError);
+        QFETCH(QString, passwordError);
+        open();
+        typeAndSubmit(accountText, passwordText);
+        auto *accountLabel = m_s->find<QLabel>("loginAccountError");
+        auto *passwordLabel = m_s->find<QLabel>("loginPasswordError");
+        QCOMPARE(accountLabel->isVisible() ? accountLabel->text() : QString(), accountError);
+        QCOMPARE(passwordLabel->isVisible() ? passwordLabel->text() : QString(), passwordError);
+        QVERIFY(!screen()->isBusy());
+        QVERIFY(m_s->f.fake.requestsTo("POST", "/api/auth/login").isEmpty());
+    }
+
+    void accountSuffixesAndChecks_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("userName");
+        QTest::addColumn<QString>("environment");
+        QTest::newRow("test in capitals") << " lan.TEST " << "lan" << "test";
+        QTest::newRow("pro") << "lan.pro" << "lan" << "pro";
+        QTest::newRow("other suffix stays") << "lan.prod" << "lan.prod" << "pro";
+        QTest::newRow("no suffix") << "lan" << "lan" << "pro";
+        QTest::newRow("only dot first") << ".test" << ".test" << "pro";
+        QTest::newRow("only dot last") << "lan." << "lan." << "pro";
+        QTest::newRow("last dot counts") << "a.b.test" << "a.b" << "test";
+    }
+
+    void accountSuffixesAndChecks() {
+        QFETCH(QString, text);
+        QFETCH(QString, userName);
+        QFETCH(QString, environment);
+        const ParsedAccount parsed = parseAccountAndEnvironment(text);
+        QCOMPARE(parsed.userName, userName);
+        QCOMPARE(parsed.environment, environment);
+    }
+
+    void failureTextsPickTheirMessage_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("no internet") << "AppException: No internet connection " << int(SignInFailureKind::other);
+        QTest::newRow("request timeout") << "AppException: Request timeout (Code: TIMEOUT)" << int(SignInFailureKind::other);
+        QTest::newRow("network error occurred") << "AppException: Network error occurred " << int(SignInFailureKind::network);
+        QTest::newRow("unauthorized word") << "AppException: Unauthorized (Code: UNAUTHORIZED)" << int(SignInFailureKind::unauthorized);
+        QTest::newRow("code only") << "AppException: Sai mật khẩu (Code: UNAUTHORIZED)" << int(SignInFailureKind::other);
+        QTest::newRow("Timeout word") << "Exception: Timeout waiting" << int(SignInFailureKind::timeout);
+    }
+
+    void failureTextsPickTheirMessage() {
+        QFETCH(QString, text);
+        QFETCH(int, kind);
+        QCOMPARE(int(classifySignInFailure(text)), kind);
+    }
+
+    // A remembered password fills the form but is never shown; editing it starts a new one.
+    void rememberedSignInFillsTheFormWithoutShowingThePassword() {
+        m_s->f.build();
+        runTask(m_s->f.sessions()->storage()->saveRememberedLoginCredentials("lan.nguyen.test", "owner-secret"));
+        open();
+        QCOMPARE(account()->text(), QStringLiteral("lan.nguyen.test"));
+        QCOMPARE(password()->text(), QStringLiteral("owner-secret"));
+        QVERIFY(screen()->holdsRememberedPassword());
+        QVERIFY(!toggle()->isEnabled());
+        toggle()->trigger();
+        QCOMPARE(password()->echoMode(), QLineEdit::Password);
+
+        QTest::keyClick(password(), Qt::Key_Backspace);
+        QCOMPARE(password()->text(), QString());
+        QVERIFY(toggle()->isEnabled());
+        QTest::keyClicks(password(), "new-secret");
+        toggle()->trigger();
+        QCOMPARE(password()->echoMode(), QLineEdit::Normal);
+        toggle()->trigger();
+        QCOMPARE(password()->echoMode(), QLineEdit::Password);
+
+        // Unticking the remember row forgets the pair on the next sign-in.
+        QTest::mouseClick(m_s->find<QWidget>("loginRememberRow"), Qt::LeftButton, {}, QPoint(200, 10));
+        QVERIFY(!screen()->remembers());
+        QVERIFY(signInThroughThePage("lan.nguyen.test", "owner-secret"));
+        QVERIFY(!runTask(storage()->getRememberedLoginCredentials()));
+    }
+
+    void addingAnAccountKeepsTheFirstAndTheRememberedPair() {
+        open();
+        QVERIFY(signInThroughThePage("lan.nguyen.test", m_s->f.credentials.ownerPassword));
+        QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/initialization"), 20000);
+        QTRY_VERIFY(m_s->find<StoreCard>("storeCard_0") && m_s->find<StoreCard>("storeCard_0")->isVisible());
+        QTest::mouseClick(m_s->find<StoreCard>("storeCard_0"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/home"), 20000);
+
+        // The account management page opens the sign-in page in the mode "add".
+        Router *router = m_s->app->router();
+        startDetached([](QCoro::Task<QVariant> t) -> QCoro::Task<void> { co_await std::move(t); }(
+                          router->push(QStringLiteral("/login?mode=add"))),
+                      QStringLiteral("add account"));
+        QTRY_COMPARE(m_s->location(), QStringLiteral("/login?mode=add"));
+        QTRY_VERIFY(screen());
+        QSignalSpy ready(screen(), &LoginScreen::ready);
+        QVERIFY(ready.wait(5000));
+        QVERIFY(screen()->isAddMode());
+        QCOMPARE(m_s->find<QLabel>("loginTitle")->text(), QStringLiteral("Thêm tài khoản"));
+        QVERIFY(!m_s->find<QWidget>("loginRememberRow")->isVisible());
+        QVERIFY(account()->text().isEmpty()); // the remembered pair is not loaded here
+
+        QVERIFY(signInThroughThePage(m_s->f.credentials.staffUserName + ".test", m_s->f.credentials.staffPassword));
+        QTRY_COMPARE(m_s->snackBarText(), QStringLiteral("Thêm tài khoản thành công!: Trần Văn Minh"));
+        // The added account is the active one; the rebuilt router starts again at the root.
+        QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/home"), 20000);
+        QCOMPARE(m_s->f.sessions()->currentSession()->config().accountKey, democafe::staffId);
+        // Both accounts are signed in; the first keeps its store.
+        QCOMPARE(runTask(m_s->f.sessions()->getAccounts()).size(), 2);
+        const auto owner = m_s->f.sessions()->getSession(democafe::ownerId);
+        QVERIFY(owner);
+        QCOMPARE(owner->config().locationId, democafe::firstStoreId);
+        QCOMPARE(runTask(storage()->getRememberedLoginCredentials())->username, QStringLiteral("lan.nguyen.test"));
+    }
+
+    void opensInVietnameseAndTheMenuSwitchesLanguage() {
+        m_s->f.build();
+        runTask(m_s->f.prefs->setString(LocalizationNotifier::localeKey(), "en"));
+        open();
+        QTRY_COMPARE(m_s->f.prefs->getString(LocalizationNotifier::localeKey()), QStringLiteral("vi"));
+        auto *menuButton = m_s->find<LanguageMenuButton>("loginLanguageMenu");
+        QTRY_COMPARE(menuButton->text(), QStringLiteral("Tiếng Việt"));
+
+        QTest::mouseClick(menuButton, Qt::LeftButton);
+        QTRY_VERIFY(menuButton->openMenu());
+        QMenu *menu = menuButton->openMenu();
+        QAction *vietnamese = menu->findChild<QAction *>("language_vi");
+        QAction *english = menu->findChild<QAction *>("language_en");
+        QVERIFY(vietnamese->isChecked() && !english->isChecked());
+        QCOMPARE(menu->actions().first(), english);
+        english->trigger();
+        menu->close();
+        QTRY_COMPARE(menuButton->text(), QStringLiteral("English"));
+        QTRY_COMPARE(m_s->f.prefs->getString(LocalizationNotifier::localeKey()), QStringLiteral("en"));
+        typeAndSubmit("lan", "123");
+        QCOMPARE(m_s->find<QLabel>("loginPasswordError")->text(), QStringLiteral("Password must be at least 6 characters"));
+        QCOMPARE(m_s->find<QLabel>("loginTitle")->text(), QStringLiteral("Đăng nhập"));
+    }
+
+    void resizingKeepsWhatWasTyped() {
+        open(1280);
+        QTest::keyClicks(account(), "lan.nguyen");
+        QTest::keyClicks(password(), "abc");
+        auto *adaptive = m_s->find<AdaptiveLoginScreen>("adaptiveLoginScreen");
+        QCOMPARE(adaptive->widthClass(), WidthClass::desktop);
+        m_s->app->resize(400, 800);
+        QTRY_COMPARE(adaptive->widthClass(), WidthClass::mobile);
+        QTRY_VERIFY(m_s->find<QWidget>("mobileLoginScreen"));
+        QCOMPARE(screen()->deviceType(), AuthenticationDeviceType::mobile);
+        QCOMPARE(account()->text(), QStringLiteral("lan.nguyen"));
+        QCOMPARE(password()->text(), QStringLiteral("abc"));
+        m_s->app->resize(900, 800);
+        QTRY_COMPARE(screen()->deviceType(), AuthenticationDeviceType::tablet);
+    }
+
+    void forgotPasswordOnlyShowsANotice() {
+        open();
+        QTest::mouseClick(m_s->find<QPushButton>("loginForgotPassword"), Qt::LeftButton);
+        QTRY_COMPARE(m_s->snackBarText(), QStringLiteral("Vui lòng liên hệ quản trị viên để đặt lại mật khẩu."));
+        QVERIFY(m_s->f.fake.requests().isEmpty());
+    }
+
+    void enterWhileBusySendsNothingMore() {
+        m_s->f.fake.failNext("POST", "/api/auth/login", FakeFault::stall());
+        open();
+        typeAndSubmit("lan.nguyen.test", "owner-secret");
+        QTRY_COMPARE(m_s->f.fake.stalledCount(), 1);
+        QVERIFY(m_s->find<QWidget>("loginSubmitProgress")->isVisible());
+        QTest::keyClick(password(), Qt::Key_Return);
+        QTest::mouseClick(submit(), Qt::LeftButton);
+        m_s->f.fake.releaseStalled();
+        QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/initialization"), 20000);
+        QCOMPARE(m_s->f.fake.requestsTo("POST", "/api/auth/login").size(), 1);
+    }
+};
+
+QEV_TEST_CLASS(LoginScreenTest)
+#include "test_login_screen.moc"

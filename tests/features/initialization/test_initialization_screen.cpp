@@ -1,0 +1,182 @@
+#include "backoffice/fake_reply.h"
+#include "features/initialization/presentation/screens/initialization_screen.h"
+#include "features/initialization/presentation/widgets/store_card.h"
+#include "sign_in_fixture.h"
+#include "test_registry.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace testsupport;
+
+// The store selection page driven through the whole app, with an owner signed in to the fake.
+class InitializationScreenTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SignInApp> m_s;
+
+    InitializationScreen *screen() const { return m_s->find<InitializationScreen>("initializationScreen"); }
+    StoreCard *card(int position) const { return m_s->find<StoreCard>(QStringLiteral("storeCard_%1").arg(position)); }
+    int visibleCards() const {
+        int n = 0;
+        for (StoreCard *c : m_s->app->findChildren<StoreCard *>())
+            if (c->isVisible()) ++n;
+        return n;
+    }
+    QWidget *focusTarget() const { return m_s->app->focusWidget() ? m_s->app->focusWidget() : screen(); }
+    void press(Qt::Key key) { QTest::keyClick(focusTarget(), key); }
+
+    // The owner with `stores` stores signs in and lands on the page.
+    void openWith(int stores, int width = 1280) {
+        m_s->f.setOwnerStores(stores);
+        m_s->start(width, 800);
+        m_s->signIn(m_s->f.credentials.ownerUserName, m_s->f.credentials.ownerPassword);
+        QTRY_COMPARE(m_s->location(), QStringLiteral("/initialization"));
+        QTRY_VERIFY(screen());
+    }
+    void waitForCards() { QTRY_VERIFY_WITH_TIMEOUT(card(0) && card(0)->isVisible(), 10000); }
+
+private Q_SLOTS:
+    void init() { m_s = std::make_unique<SignInApp>(); }
+    void cleanup() { m_s.reset(); }
+
+    void pagesOfTwentyStores_data() {
+        QTest::addColumn<int>("stores");
+        QTest::addColumn<bool>("pageBar");
+        QTest::newRow("20 stores: one page") << 20 << false;
+        QTest::newRow("21 stores: two pages") << 21 << true;
+    }
+
+    void pagesOfTwentyStores() {
+        QFETCH(int, stores);
+        QFETCH(bool, pageBar);
+        openWith(stores);
+        waitForCards();
+        QCOMPARE(visibleCards(), 20);
+        QCOMPARE(m_s->find<QWidget>("storePageBar")->isVisible(), pageBar);
+        QCOMPARE(card(0)->location().locationName, QStringLiteral("Cửa hàng 1"));
+        QVERIFY(card(0)->location().isDefault);
+        if (!pageBar) return;
+
+        auto *previous = m_s->find<QToolButton>("storePreviousPage");
+        auto *next = m_s->find<QToolButton>("storeNextPage");
+        QCOMPARE(m_s->find<QLabel>("storePageLabel")->text(), QStringLiteral("Trang 1 / 2"));
+        QVERIFY(!previous->isEnabled() && next->isEnabled());
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCOMPARE(m_s->find<QLabel>("storePageLabel")->text(), QStringLiteral("Trang 2 / 2"));
+        QCOMPARE(visibleCards(), 1);
+        QCOMPARE(card(0)->location().locationName, QStringLiteral("Cửa hàng 21"));
+        QVERIFY(previous->isEnabled() && !next->isEnabled());
+        // Once drawn, the new page's first card is highlighted and focused.
+        QTRY_COMPARE(screen()->highlightedPosition(), std::optional<int>(0));
+        QVERIFY(card(0)->hasFocus() && card(0)->isHighlighted());
+        screen()->changePage(2); // beyond the last page: nothing
+        QCOMPARE(screen()->currentPage(), 1);
+    }
+
+    void arrowsMoveWithinThePage_data() {
+        QTest::addColumn<int>("stores");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("highlighted"); // -1: none
+        const int right = Qt::Key_Right, left = Qt::Key_Left, down = Qt::Key_Down, up = Qt::Key_Up;
+        QTest::newRow("right from none") << 6 << QList<int>{right} << 0;
+        QTest::newRow("down from none") << 6 << QList<int>{down} << 0;
+        QTest::newRow("left from none") << 6 << QList<int>{left} << -1;
+        QTest::newRow("up from none") << 6 << QList<int>{up} << -1;
+        QTest::newRow("right stops at the last") << 3 << QList<int>{right, right, right, right} << 2;
+        QTest::newRow("down from 1 of 6") << 6 << QList<int>{right, right, down} << 5;
+        QTest::newRow("down from 2 of 6 stays") << 6 << QList<int>{right, right, right, down} << 2;
+        QTest::newRow("up from 1 stays") << 6 << QList<int>{right, right, up} << 1;
+        QTest::newRow("left from 0 stays") << 6 << QList<int>{right, left} << 0;
+        QTest::newRow("up from 5") << 6 << QList<int>{right, right, down, up} << 1;
+    }
+
+    void arrowsMoveWithinThePage() {
+        QFETCH(int, stores);
+        QFETCH(QList<int>, keys);
+        QFETCH(int, highlighted);
+        openWith(stores);
+        waitForCards();
+        for (int key : keys) press(Qt::Key(key));
+        QCOMPARE(screen()->highlightedPosition().value_or(-1), highlighted);
+        if (highlighted >= 0) QVERIFY(card(highlighted)->hasFocus() && card(highlighted)->isHighlighted());
+        // Enter without a highlight does nothing; with one it is the choice, tested below.
+        if (highlighted < 0) {
+            press(Qt::Key_Return);
+            QTest::qWait(50);
+            QVERIFY(!screen()->isChoosing());
+            QVERIFY(m_s->f.fake.requestsTo("GET", "/api/config").isEmpty());
+        }
+    }
+
+    void enterChoosesTheHighlightedStore() {
+        openWith(6);
+        waitForCards();
+        press(Qt::Key_Right);
+        press(Qt::Key_Right);
+        QSignalSpy finished(screen(), &InitializationScreen::selectionFinished);
+        press(Qt::Key_Return);
+        QTRY_VERIFY(m_s->find<QWidget>("storeInitializingDialog"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/home"), 20000);
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!m_s->find<QWidget>("storeInitializingDialog"));
+        const AccountConfig config = m_s->f.sessions()->currentSession()->config();
+        QCOMPARE(config.locationId, 302);
+        QCOMPARE(config.locationName, QStringLiteral("Cửa hàng 2"));
+        QCOMPARE(config.locations->size(), 6);
+        QCOMPARE(m_s->f.starter->calls, (QStringList{"open 7", "start 7", "syncNow"}));
+        QVERIFY(m_s->f.offline->isOpenFor(democafe::ownerId));
+    }
+
+    // One store: chosen without input; if that fails, the page stays and a click tries again.
+    void aSingleStoreIsChosenOnce() {
+        m_s->f.fake.failNext("GET", "/api/config", FakeFault::status(500, "{\"message\":\"Lỗi máy chủ\"}"));
+        openWith(1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_s->snackBarText(), QStringLiteral("Lỗi: AppException: Lỗi máy chủ (Code: 500)"), 20000);
+        QCOMPARE(m_s->location(), QStringLiteral("/initialization"));
+        QVERIFY(!m_s->find<QWidget>("storeInitializingDialog"));
+        QTest::qWait(100);
+        QCOMPARE(m_s->f.fake.requestsTo("GET", "/api/config").size(), 1); // not tried again by itself
+        QTest::mouseClick(card(0), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/home"), 20000);
+        QCOMPARE(m_s->f.sessions()->currentSession()->config().locationId, 301);
+    }
+
+    void aRefusedConfigurationIsAFailureAndSavesNothing() {
+        openWith(2);
+        waitForCards();
+        m_s->f.fake.failNext("GET", "/api/config",
+                             FakeFault::replyWith(FakeReply::json(QJsonObject{{"success", false}, {"message", "Cửa hàng đã khóa"}})));
+        QTest::mouseClick(card(1), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_s->snackBarText(), QStringLiteral("Lỗi: AppException: Cửa hàng đã khóa "), 20000);
+        QCOMPARE(m_s->location(), QStringLiteral("/initialization"));
+        QVERIFY(!m_s->f.sessions()->currentSession()->config().locationId);
+        QVERIFY(!runTask(m_s->f.sessions()->storage()->getSystemParameters(democafe::ownerId)));
+        QVERIFY(m_s->f.starter->calls.isEmpty());
+    }
+
+    void noStoresShowsTheEmptyCard() {
+        openWith(0);
+        QTRY_VERIFY(m_s->find<QLabel>("storeEmptyText") && m_s->find<QLabel>("storeEmptyText")->isVisible());
+        QCOMPARE(m_s->find<QLabel>("storeEmptyText")->text(), QStringLiteral("Không có cửa hàng nào"));
+        QTest::qWait(50);
+        QVERIFY(m_s->f.fake.requestsTo("GET", "/api/config").isEmpty());
+    }
+
+    void aFailedLoadOffersRetry() {
+        m_s->f.fake.failAlways("GET", "/api/auth/my-locations", FakeFault::status(503, "{\"message\":\"Bảo trì\"}"));
+        openWith(3);
+        auto *retry = m_s->find<QPushButton>("storeRetryButton");
+        QTRY_VERIFY(retry->isVisible());
+        QCOMPARE(m_s->find<QLabel>("storeFailureText")->text(), QStringLiteral("AppException: Bảo trì (Code: 503)"));
+        QVERIFY(retry->hasFocus());
+        m_s->f.fake.clearFaults();
+        QTest::mouseClick(retry, Qt::LeftButton);
+        waitForCards();
+        QCOMPARE(visibleCards(), 3);
+    }
+};
+
+QEV_TEST_CLASS(InitializationScreenTest)
+#include "test_initialization_screen.moc"
