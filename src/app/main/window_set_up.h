@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/theme/console_line.h"
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <memory>
+
+class StartupWindowManager;
+struct WindowOptions;
+
+// The window as start-up prepares it: 1200 × 800, centred, at least 800 × 600, transparent
+// background, shown in the task bar, title bar hidden.
+WindowOptions startupWindowOptions();
+
+// Prepares the window: waits for the window manager, then for the window to be ready (showing it,
+// hiding its title bar with the buttons kept, maximising and focusing it), at most `readyLimit`.
+// Never fails: a window manager that is missing, slow or failing only prints one line, and a
+// slow window delays nothing but the window.
+QCoro::Task<void> setUpWindow(std::shared_ptr<StartupWindowManager> manager, ConsoleLineSink console,
+                              std::chrono::milliseconds readyLimit = std::chrono::seconds(2));

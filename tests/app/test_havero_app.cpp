@@ -1,0 +1,184 @@
+#include "app/havero_app.h"
+#include "app_fixture.h"
+#include "common_widgets/ui_refresh.h"
+#include "core/navigation/router.h"
+#include "core/network/network_providers.h"
+#include "core/theme/qt/theme_scope.h"
+#include "core/theme/theme_providers.h"
+#include "localization/localization_notifier.h"
+#include "localization/localization_scope.h"
+#include "routing/placeholder_screen.h"
+#include "test_registry.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+using testsupport::AppFixture;
+using testsupport::runTask;
+
+namespace {
+
+// Counts how often the window asked it to re-read the theme.
+class ThemedProbe : public Refreshable<QWidget> {
+public:
+    using Refreshable<QWidget>::Refreshable;
+    int themeRefreshes = 0;
+
+protected:
+    void applyTheme() override { ++themeRefreshes; }
+};
+
+// One app instance: its container (with the built-in themes registered) and its root.
+struct Instance {
+    AppFixture &f;
+    std::unique_ptr<ProviderContainer> container;
+    std::unique_ptr<HaveroApp> root;
+
+    explicit Instance(AppFixture &fixture) : f(fixture) {
+        auto themes = std::make_shared<ThemeRegistry>();
+        themes->initialize();
+        std::vector<Override> overrides = f.overrides();
+        overrides.push_back(themeRegistryProvider.overrideWithValue(themes));
+        container = std::make_unique<ProviderContainer>(std::move(overrides));
+        root = std::make_unique<HaveroApp>(*container);
+        root->resize(1280, 800);
+    }
+    ~Instance() {
+        root.reset();
+        container.reset();
+        // Routers replaced during the test are released on the next turn of the loop; let that
+        // happen now rather than while the application object is torn down.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QString location() const { return root->router()->location(); }
+    bool accountsLoaded() const { return container->read(activeAccountProvider).hasData(); }
+};
+
+} // namespace
+
+class HaveroAppTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void routedPagesSitInsideTheLayersOutermostGuardFirst() {
+        AppFixture f;
+        Instance app(f);
+        QStringList chain;
+        for (QWidget *w = app.root->routedContent(); w && w != app.root.get(); w = w->parentWidget())
+            if (!w->objectName().isEmpty()) chain.prepend(w->objectName());
+        QCOMPARE(chain, QStringList({"appCloseLogoutGuard", "desktopWindowChromeSync", "desktopWindowCaptionOverlay",
+                                     "routerView"}));
+        QCOMPARE(app.root->routedContent(), app.root->router()->view());
+        QCOMPARE(HaveroApp::title(), QStringLiteral("Qev"));
+    }
+
+    // A rebuilt router replaces the pages: the new one starts at "/".
+    void aNewRouterReplacesThePages() {
+        AppFixture f;
+        AppFixture::signIn(*f.manager(), QStringLiteral("owner"), 4);
+        Instance app(f);
+        QTRY_COMPARE(app.location(), QStringLiteral("/home"));
+        app.root->router()->go(QStringLiteral("/customers/all"));
+        Router *before = app.root->router();
+        app.container->invalidate(activeAccountProvider);
+        QTRY_VERIFY(app.root->router() != before && app.accountsLoaded());
+        QCOMPARE(app.root->routedContent(), app.root->router()->view());
+        QCOMPARE(app.root->router()->stackLocations(), QStringList({"/home"}));
+    }
+
+    void theLanguageFollowsTheCurrentLocale() {
+        AppFixture f;
+        f.putString(QStringLiteral("app_locale"), QStringLiteral("en"));
+        Instance app(f);
+        app.root->show();
+        auto *scope = LocalizationScope::of(app.root.get());
+        QCOMPARE(scope->locale(), AppLocales::vietnamese());
+        auto *note = app.root->findChild<QLabel *>(QStringLiteral("placeholderNote"));
+        QTRY_COMPARE(scope->locale(), AppLocales::english());
+        QCOMPARE(note->text(), QStringLiteral("This screen is still being built."));
+
+        runTask(app.container->read(localizationNotifierProvider)->changeLocale(AppLocales::vietnamese()));
+        QCOMPARE(scope->locale(), AppLocales::vietnamese());
+        QCOMPARE(note->text(), QStringLiteral("Màn hình này đang được xây dựng."));
+    }
+
+    // Another theme re-themes the whole window; choosing the theme in force changes nothing.
+    void theThemeFollowsTheController() {
+        AppFixture f;
+        Instance app(f);
+        auto *probe = new ThemedProbe(app.root->routedContent());
+        auto controller = app.container->read(appThemeControllerProvider);
+        QTRY_VERIFY(controller->currentConfig().has_value());
+        ThemeScope *scope = ThemeScope::nearest(app.root.get());
+        QCOMPARE(scope->themeData(), controller->currentConfig()->themeData);
+        QSignalSpy changed(scope, &ThemeScope::themeChanged);
+        const int refreshesBefore = probe->themeRefreshes;
+
+        runTask(controller->changeTheme(QStringLiteral("dark")));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(scope->themeData(), controller->currentConfig()->themeData);
+        QCOMPARE(probe->themeRefreshes, refreshesBefore + 1);
+
+        runTask(controller->changeTheme(QStringLiteral("dark")));
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void theFirstFrameIsReportedOnce() {
+        AppFixture f;
+        Instance app(f);
+        QSignalSpy painted(app.root.get(), &HaveroApp::firstFramePainted);
+        QVERIFY(!app.root->hasPaintedFirstFrame());
+        app.root->show();
+        QTRY_COMPARE(painted.count(), 1);
+        app.root->update();
+        QTest::qWait(0);
+        QCOMPARE(painted.count(), 1);
+    }
+
+    // The expiry of the active account's session leaves the other account signed in and leads
+    // home; the last one's leads to the sign-in page.
+    void anExpiredSessionEndsHomeOrAtSignIn() {
+        AppFixture f;
+        auto stored = f.manager();
+        AppFixture::signIn(*stored, QStringLiteral("first"), 1);
+        AppFixture::signIn(*stored, QStringLiteral("second"), 2);
+        Instance app(f);
+        QTRY_VERIFY(app.accountsLoaded());
+        QCOMPARE(app.container->read(activeAccountProvider).value()->id, QStringLiteral("second"));
+        auto registry = app.container->read(apiClientRegistryProvider);
+        QVERIFY(registry->clientFor(QStringLiteral("second")));
+
+        runTask(app.root->handleSessionExpired(QStringLiteral("second")));
+        app.root->navigateAfterSessionExpiry();
+        QTRY_VERIFY(app.accountsLoaded());
+        QCOMPARE(app.container->read(activeAccountProvider).value()->id, QStringLiteral("first"));
+        QCOMPARE(app.location(), QStringLiteral("/home"));
+        QVERIFY_THROWS_EXCEPTION(StateError, registry->clientFor(QStringLiteral("second")));
+
+        runTask(app.root->handleSessionExpired(QStringLiteral("first")));
+        app.root->navigateAfterSessionExpiry();
+        QTRY_VERIFY(app.accountsLoaded());
+        QVERIFY(!app.container->read(activeAccountProvider).value());
+        QCOMPARE(app.location(), QStringLiteral("/login"));
+    }
+
+    void aFailedRemovalStillRebuildsAndNavigates() {
+        AppFixture f;
+        AppFixture::signIn(*f.manager(), QStringLiteral("owner"), 1);
+        Instance app(f);
+        QTRY_COMPARE(app.location(), QStringLiteral("/home"));
+        app.root->router()->go(QStringLiteral("/reports"));
+        Router *before = app.root->router();
+
+        runTask(app.root->handleSessionExpired(QStringLiteral("not-stored")));
+        app.root->navigateAfterSessionExpiry();
+        QVERIFY(app.root->router() != before);
+        QTRY_VERIFY(app.accountsLoaded());
+        QCOMPARE(app.location(), QStringLiteral("/home"));
+    }
+};
+
+QEV_TEST_CLASS(HaveroAppTest)
+#include "test_havero_app.moc"
