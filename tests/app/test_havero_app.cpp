@@ -10,6 +10,7 @@
 #include "routing/placeholder_screen.h"
 #include "test_registry.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -162,6 +163,30 @@ private Q_SLOTS:
         QTRY_VERIFY(app.accountsLoaded());
         QVERIFY(!app.container->read(activeAccountProvider).value());
         QCOMPARE(app.location(), QStringLiteral("/login"));
+    }
+
+    // Pictures for a human look: the guarded start (signed out, so the sign-in page) at the
+    // three widths.
+    void screenshots_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("desktop") << 1280 << "desktop";
+        QTest::newRow("tablet") << 900 << "tablet";
+        QTest::newRow("mobile") << 400 << "mobile";
+    }
+    void screenshots() {
+        QFETCH(int, width);
+        QFETCH(QString, name);
+        AppFixture f;
+        Instance app(f);
+        app.root->resize(width, 800);
+        app.root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(app.root.get()));
+        QTRY_VERIFY(app.accountsLoaded() && app.root->hasPaintedFirstFrame());
+        QCOMPARE(app.location(), QStringLiteral("/login"));
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+        QDir().mkpath(dir);
+        QVERIFY(app.root->grab().save(dir + QStringLiteral("/startup_sign_in_%1.png").arg(name)));
     }
 
     void aFailedRemovalStillRebuildsAndNavigates() {

@@ -16,15 +16,22 @@
 PlaceholderScreen::PlaceholderScreen(QString screenName, const RouteState &state, QVariantMap arguments, QWidget *parent)
     : Refreshable<QWidget>(parent), m_screenName(std::move(screenName)), m_location(state.uri()), m_arguments(std::move(arguments)) {
     setObjectName(m_screenName);
+    // A card of at most 560 px in the middle; it narrows with the window. No alignment flags:
+    // they would keep the wrapped texts at their one-line height.
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 16, 16, 16);
     outer->addStretch();
+    auto *row = new QHBoxLayout();
+    outer->addLayout(row);
+    outer->addStretch();
+    row->addStretch();
     auto *card = new QFrame(this);
     card->setObjectName(QStringLiteral("placeholderCard"));
     card->setProperty(ThemeProperty::card.latin1(), true);
     card->setMaximumWidth(560);
-    outer->addWidget(card, 0, Qt::AlignHCenter);
-    outer->addStretch();
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    row->addWidget(card, 1);
+    row->addStretch();
 
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(24, 24, 24, 24);
