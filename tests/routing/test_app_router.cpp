@@ -32,7 +32,7 @@ PlaceholderScreen *currentScreen(Router &router) {
 
 bool insideShell(QWidget *page) {
     for (QWidget *w = page; w; w = w->parentWidget())
-        if (w->objectName() == QLatin1String("placeholderShell")) return true;
+        if (w->objectName() == QLatin1String("mainLayout")) return true;
     return false;
 }
 

@@ -62,3 +62,10 @@ public:
     // A rebuilt root keeps the localisations it has for the same locale.
     static bool shouldReload() { return false; }
 };
+
+// The text in the language in force for `context`; Vietnamese, the default, while `context` is not
+// yet in a tree that has localisations (a page is built before it joins its window).
+inline QString localizedText(const QObject *context, const LocalizedText &pair) {
+    const AppLocalizations *localizations = AppLocalizations::maybeOf(context);
+    return localizations ? localizations->text(pair) : QString::fromUtf8(pair.vi);
+}

@@ -1,5 +1,6 @@
 #include "routing/app_routes.h"
 
+#include "layouts/main_layout.h"
 #include "routing/app_paths.h"
 #include "routing/placeholder_screen.h"
 
@@ -148,8 +149,7 @@ std::vector<Route> appRoutes() {
     // PLACEHOLDER: sign-in and store selection come with their own feature.
     routes.push_back(page(AppPaths::login, screen("AdaptiveLoginScreen", {queryParameter("mode")})));
     routes.push_back(page(AppPaths::initialization, screen("InitializationScreen")));
-    // PLACEHOLDER frame until the main layout is built.
-    routes.push_back(Route::shell([](const RouteState &, QWidget *navigator) { return new PlaceholderShell(navigator); },
+    routes.push_back(Route::shell([](const RouteState &state, QWidget *navigator) { return new MainLayout(state, navigator); },
                                   shellRoutes()));
     return routes;
 }

@@ -81,11 +81,3 @@ void PlaceholderScreen::retranslate() {
     }
     m_details->setText(lines.join(QLatin1Char('\n')));
 }
-
-PlaceholderShell::PlaceholderShell(QWidget *navigator, QWidget *parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("placeholderShell"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(navigator);
-}

@@ -35,10 +35,3 @@ private:
     QLabel *m_note;
     QLabel *m_details;
 };
-
-// PLACEHOLDER: the frame of the shell pages until the main layout (app bar and drawer) is built.
-class PlaceholderShell : public QWidget {
-    Q_OBJECT
-public:
-    PlaceholderShell(QWidget *navigator, QWidget *parent = nullptr);
-};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// One row of the unit, product-category and tax-category pickers.
+struct CatalogPickerItem {
+    QString id;
+    QString name;
+    std::optional<QString> isDefault;   // as the back office sent it; "1" marks the default row
+};

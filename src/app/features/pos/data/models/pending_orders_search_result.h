@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+
+// The store's pending (not yet invoiced) sales orders as the back office lists them, with totals.
+struct PendingOrdersSearchResult {
+    QList<QJsonObject> rows;
+    qint64 count = 0;
+    double amount = 0;
+    double taxAmount = 0;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "features/pos/data/models/create_order_result.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+// What the sale screen does with pending sales orders on the back office.
+class OrderRepository {
+public:
+    virtual ~OrderRepository() = default;
+
+    virtual QCoro::Task<std::optional<CreateOrderResult>> createOrder(QString accountKey, QJsonObject order) = 0;
+    virtual QCoro::Task<void> updateOrder(QString accountKey, qint64 locationId, QString orderId, QJsonObject order) = 0;
+    virtual QCoro::Task<void> deleteOrder(QString accountKey, qint64 locationId, QString orderId) = 0;
+    // The pending order of a table with its details, or none.
+    virtual QCoro::Task<std::optional<QJsonObject>> getPendingOrderWithDetailsForTable(QString accountKey,
+                                                                                       qint64 locationId,
+                                                                                       QString tableId) = 0;
+    // One order by id with its details, "order_id" set to the id asked for; or none.
+    virtual QCoro::Task<std::optional<QJsonObject>> getOrderWithDetails(QString accountKey, qint64 locationId,
+                                                                        QString orderId) = 0;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "features/pos/data/repositories/order_repository.h"
+
+#include <memory>
+
+class OrderRemoteDataSource;
+
+// The order repository over the back office; it adds no handling of its own, so every failure of
+// the data source reaches the caller.
+class OrderRepositoryImpl : public OrderRepository {
+public:
+    explicit OrderRepositoryImpl(std::shared_ptr<OrderRemoteDataSource> remote);
+
+    QCoro::Task<std::optional<CreateOrderResult>> createOrder(QString accountKey, QJsonObject order) override;
+    QCoro::Task<void> updateOrder(QString accountKey, qint64 locationId, QString orderId, QJsonObject order) override;
+    QCoro::Task<void> deleteOrder(QString accountKey, qint64 locationId, QString orderId) override;
+    QCoro::Task<std::optional<QJsonObject>> getPendingOrderWithDetailsForTable(QString accountKey, qint64 locationId,
+                                                                               QString tableId) override;
+    QCoro::Task<std::optional<QJsonObject>> getOrderWithDetails(QString accountKey, qint64 locationId,
+                                                                QString orderId) override;
+
+private:
+    std::shared_ptr<OrderRemoteDataSource> m_remote;
+};

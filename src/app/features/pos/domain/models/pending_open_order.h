@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// An order that another screen asks the sale screen to open. Values are kept trimmed.
+struct PendingOpenOrder {
+    QString orderId;                    // never empty
+    QString tableId;
+    QString areaId;
+    QString orderCode;
+    std::optional<QString> tableName;
+};

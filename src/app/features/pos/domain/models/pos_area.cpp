@@ -1,0 +1,11 @@
+#include "features/pos/domain/models/pos_area.h"
+
+#include "features/pos/domain/models/pos_row_fields.h"
+
+PosArea PosArea::fromJson(const QJsonObject &row) {
+    PosArea record;
+    record.areaId = posrow::text(row, "area_id");
+    record.areaName = posrow::text(row, "area_name");
+    record.position = posrow::integer(row.value(QLatin1String("position")));
+    return record;
+}

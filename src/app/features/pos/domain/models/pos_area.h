@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+// A dining area of the store.
+struct PosArea {
+    QString areaId;
+    QString areaName;
+    qint64 position = 0;
+
+    static PosArea fromJson(const QJsonObject &row);
+};

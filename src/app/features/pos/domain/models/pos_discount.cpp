@@ -1,0 +1,12 @@
+#include "features/pos/domain/models/pos_discount.h"
+
+#include "features/pos/domain/models/pos_row_fields.h"
+
+PosDiscount PosDiscount::fromJson(const QJsonObject &row) {
+    PosDiscount discount;
+    discount.id = posrow::text(posrow::firstPresent(row, {"discount_id", "promotion_program_id"}));
+    discount.name = posrow::text(posrow::firstPresent(row, {"discount_name", "promotion_name"}));
+    discount.value = posrow::number(posrow::firstPresent(row, {"discount_value", "promotion_value"}));
+    discount.type = posrow::text(posrow::firstPresent(row, {"discount_type", "promotion_type"}));
+    return discount;
+}

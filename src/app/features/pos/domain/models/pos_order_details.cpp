@@ -1,0 +1,107 @@
+#include "features/pos/domain/models/pos_order_details.h"
+
+#include "features/pos/domain/models/pos_row_fields.h"
+
+#include <cmath>
+#include <limits>
+
+QJsonObject posToppingOptionToApiJson(const PosToppingOption &option) {
+    return QJsonObject{
+        {QStringLiteral("topping_id"), option.id},
+        {QStringLiteral("topping_option_id"), option.id},
+        {QStringLiteral("topping_name"), option.toppingName},
+        {QStringLiteral("topping_option_name"), option.toppingOptionName},
+        {QStringLiteral("topping_amount"), option.price},
+        {QStringLiteral("price"), option.price},
+        {QStringLiteral("quantity"), 1},
+    };
+}
+
+namespace {
+// A number of a topping row when it is present and reads as one.
+std::optional<double> presentNumber(const QJsonValue &value) {
+    if (!posrow::isPresent(value)) return std::nullopt;
+    const double sentinel = std::numeric_limits<double>::quiet_NaN();
+    const double d = posrow::number(value, sentinel);
+    if (std::isnan(d)) return std::nullopt;
+    return d;
+}
+
+// Money off one detail row. q is the quantity before its fraction is cut, p the unit price and t
+// the sum of the row's topping prices.
+double resolveLineDiscountAmount(const QJsonObject &row, double q, double p, double t) {
+    const double a = posrow::number(posrow::firstPresent(row, {"reduction_amount", "reductionAmount"}), -1);
+    if (a >= 0) return a;
+    const double r = posrow::number(posrow::firstPresent(row, {"reduction_price", "reductionPrice"}), 0);
+    if (r > 0) return r * q;
+    const double g = p * q + t;
+    const double pc = posrow::number(posrow::firstPresent(row, {"reduction_percent", "reductionPercent"}), 0);
+    if (pc > 0 && g > 0) return g * pc / 100;
+    const double m = posrow::number(row.value(QLatin1String("amount")), g);
+    return g - m > 0 ? g - m : 0;
+}
+
+int truncatedQuantity(double q) {
+    if (!std::isfinite(q)) return 0;
+    const double t = std::trunc(q);
+    if (t > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (t < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(t);
+}
+} // namespace
+
+double posToppingPriceFromApiJson(const QJsonObject &row) {
+    if (auto amount = presentNumber(row.value(QLatin1String("topping_amount")))) return *amount;
+    if (auto price = presentNumber(row.value(QLatin1String("price")))) return *price;
+    return 0;
+}
+
+PosToppingOption posToppingOptionFromApiJson(const QJsonObject &row) {
+    PosToppingOption option;
+    option.id = posrow::text(posrow::firstPresent(row, {"topping_option_id", "topping_id"}));
+    option.toppingName = posrow::text(row, "topping_name");
+    option.toppingOptionName = posrow::text(row, "topping_option_name");
+    option.price = posToppingPriceFromApiJson(row);
+    return option;
+}
+
+QList<PosOrderItem> parsePosOrderItemsFromOrderDetails(const QJsonValue &details) {
+    QList<PosOrderItem> items;
+    // A "details" that is not a list is a malformed order, not an empty one: reading it as empty
+    // would let the next save wipe the lines on the back office.
+    for (const QJsonObject &row : posrow::objectList(QJsonObject{{QStringLiteral("details"), details}}, "details")) {
+        const double q = posrow::number(posrow::firstPresent(row, {"quantity", "base_quantity"}), 0);
+        const double p = posrow::number(posrow::firstPresent(row, {"price", "product_price"}), 0);
+
+        PosOrderItem item;
+        for (const QJsonObject &topping : posrow::objectList(row, "toppings")) {
+            item.toppings.append(posToppingOptionFromApiJson(topping));
+        }
+        double t = 0;
+        for (const PosToppingOption &topping : item.toppings) t += topping.price;
+
+        item.discountAmount = resolveLineDiscountAmount(row, q, p, t);
+        item.productId = posrow::text(row, "product_id");
+        item.productName = posrow::text(row, "product_name");
+        item.productCode = posrow::text(row, "product_code");
+        item.productType = posrow::text(row, "product_type");
+        item.unitName = posrow::text(row, "unit_name");
+        item.productUnitId = posrow::text(row, "product_unit_id");
+        item.unitPrice = p;
+        item.quantity = truncatedQuantity(q);
+        const QString description = posrow::text(row, "description");
+        if (!description.isEmpty()) item.note = description;
+        items.append(item);
+    }
+    return items;
+}
+
+std::optional<PosCustomer> parsePosCustomerFromOrderData(const QJsonObject &order) {
+    const QString id = posrow::text(order, "customer_id");
+    if (id.isEmpty()) return std::nullopt;
+    PosCustomer customer;
+    customer.customerId = id;
+    customer.name = posrow::text(order, "customer_name");
+    customer.phone = posrow::text(order, "customer_phone");
+    return customer;
+}

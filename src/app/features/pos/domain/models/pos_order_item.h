@@ -1,0 +1,34 @@
+#pragma once
+
+#include "features/pos/domain/models/pos_topping_option.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// One line of an open order. The sale screen builds a changed line as a new value.
+struct PosOrderItem {
+    QString productId;          // empty for a line entered on the calculator
+    QString productName;
+    QString productCode;
+    QString productType;        // "1" for a line made from a catalog product
+    QString unitName;
+    double unitPrice = 0;       // one unit, toppings excluded
+    std::optional<QString> productUnitId;
+    int quantity = 0;
+    QList<PosToppingOption> toppings;
+    std::optional<QString> note;
+    double discountAmount = 0;  // money off the whole line, not per unit
+    QStringList discountIds;
+
+    // (unit price + toppings) x quantity - line discount; never below 0. Each chosen topping counts
+    // once per unit.
+    double lineTotal() const;
+    // The note trimmed; nothing when there is no note or it is blank.
+    std::optional<QString> trimmedNote() const;
+};
+
+// One-line description of a line's unit and toppings ("Lớn, Đường: Ít đường").
+QString buildPosOrderItemOptionsText(const PosOrderItem &item);

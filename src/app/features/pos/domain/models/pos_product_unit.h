@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+// One size or unit in which a product is sold.
+struct PosProductUnit {
+    QString productUnitId;
+    QString unitName;
+    double price = 0;
+    std::optional<QString> barcode;
+    bool isDefault = false;
+
+    static PosProductUnit fromJson(const QJsonObject &row);
+};

@@ -1,0 +1,11 @@
+#include "features/pos/domain/models/pos_table.h"
+
+#include "features/pos/domain/models/pos_row_fields.h"
+
+PosTable PosTable::fromJson(const QJsonObject &row) {
+    PosTable record;
+    record.tableId = posrow::text(row, "table_id");
+    record.tableName = posrow::text(row, "table_name");
+    record.position = posrow::integer(row.value(QLatin1String("position")));
+    return record;
+}

@@ -1,0 +1,12 @@
+#include "features/pos/domain/models/pos_topping.h"
+
+#include "features/pos/domain/models/pos_row_fields.h"
+
+PosTopping PosTopping::fromJson(const QJsonObject &row) {
+    PosTopping topping;
+    topping.toppingName = posrow::text(row, "topping_name");
+    for (const QJsonObject &option : posrow::objectList(row, "options")) {
+        topping.options.append(PosToppingOption::fromJson(option, topping.toppingName));
+    }
+    return topping;
+}

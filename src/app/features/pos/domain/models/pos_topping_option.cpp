@@ -1,0 +1,12 @@
+#include "features/pos/domain/models/pos_topping_option.h"
+
+#include "features/pos/domain/models/pos_row_fields.h"
+
+PosToppingOption PosToppingOption::fromJson(const QJsonObject &row, const QString &groupName) {
+    PosToppingOption option;
+    option.id = posrow::text(row, "topping_option_id");
+    option.toppingName = groupName;
+    option.toppingOptionName = posrow::text(row, "topping_option_name");
+    option.price = posrow::number(row.value(QLatin1String("price")));
+    return option;
+}

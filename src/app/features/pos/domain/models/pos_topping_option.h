@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+// One choice inside a product's topping group; also one chosen topping of an order line.
+struct PosToppingOption {
+    QString id;
+    QString toppingName;        // the group's name
+    QString toppingOptionName;
+    double price = 0;
+
+    // One entry of a catalog topping group's "options"; the group's name is passed in.
+    static PosToppingOption fromJson(const QJsonObject &row, const QString &groupName);
+};

@@ -1,0 +1,231 @@
+#include "features/pos/presentation/providers/pos_providers.h"
+
+#include "core/constants/api_constants_provider.h"
+#include "core/exceptions/app_exception.h"
+#include "core/network/api_client_registry.h"
+#include "core/network/api_failure.h"
+#include "core/network/api_path.h"
+#include "core/network/havero_api.h"
+#include "core/network/network_providers.h"
+#include "features/pos/data/datasources/order_remote_data_source.h"
+#include "features/pos/domain/models/pos_row_fields.h"
+#include "features/pos/presentation/providers/pending_orders_store.h"
+#include "features/pos/presentation/providers/pos_data_providers.h"
+#include "features/pos/presentation/providers/pos_product_rows.h"
+#include "features/pos/presentation/providers/pos_store_scope.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kCatalogPageSize = 1000;
+constexpr int kCatalogMaxPages = 50;
+
+// A failed load gives an empty value now and is dropped at the scope's next sync(), so that it
+// loads again then.
+void retryLater(const std::shared_ptr<PosStoreScopeNotifier> &scope, const Ref &ref) {
+    scope->noteFailedLoad([ref] {
+        if (ref.isActive()) ref.invalidateSelf();
+    });
+}
+
+template<typename R>
+QList<R> readRows(const QJsonValue &body, R (*reader)(const QJsonObject &)) {
+    QList<R> records;
+    if (!body.isObject()) return records;
+    const QJsonValue data = body.toObject().value(QLatin1String("data"));
+    if (!data.isArray()) return records;
+    for (const QJsonObject &row : posrow::objectList(data)) records.append(reader(row));
+    return records;
+}
+
+template<typename R>
+void sortByPosition(QList<R> &records) {
+    std::stable_sort(records.begin(), records.end(), [](const R &a, const R &b) { return a.position < b.position; });
+}
+
+enum class Method { Get, Post };
+
+// One request of a record entry: ids beside "params" in the body (POST) or in the query (GET).
+// A failure of the REST client gives nothing; other failures pass.
+QCoro::Task<std::optional<ApiResponse>> fetch(Ref &ref, const std::shared_ptr<PosStoreScopeNotifier> &scopeNotifier,
+                                              const PosStoreScope &scope, Method method, QString path,
+                                              QJsonObject params = {}) {
+    // Taken before the request is guarded: an account without a session is an error, not empty.
+    const std::shared_ptr<HaveroApi> client = ref.read(apiClientRegistryProvider)->clientFor(scope.accountKey);
+    const QJsonObject ids{{QStringLiteral("accountId"), scope.accountIdValue()},
+                          {QStringLiteral("locationId"), scope.locationIdValue()}};
+    try {
+        if (method == Method::Get) co_return co_await client->get(path, ids);
+        QJsonObject body = ids;
+        body.insert(QStringLiteral("params"), params);
+        co_return co_await client->post(path, body);
+    } catch (const ApiFailure &) {
+    }
+    retryLater(scopeNotifier, ref);
+    co_return std::nullopt;
+}
+
+template<typename R>
+QCoro::Task<QList<R>> loadRecords(Ref &ref, Method method, QString path, QJsonObject params,
+                                  R (*reader)(const QJsonObject &), bool byPosition) {
+    const auto scopeNotifier = ref.watch(posStoreScopeProvider);
+    const PosStoreScope scope = scopeNotifier->state();
+    if (!scope.canLoad()) co_return QList<R>{};
+    const std::optional<ApiResponse> response = co_await fetch(ref, scopeNotifier, scope, method, path, params);
+    if (!response) co_return QList<R>{};
+    QList<R> records = readRows(response->data, reader);
+    if constexpr (requires(R r) { r.position; }) {
+        if (byPosition) sortByPosition(records);
+    }
+    co_return records;
+}
+
+QJsonObject shownFilter() {
+    return QJsonObject{{QStringLiteral("disp_status"), QJsonObject{{QStringLiteral("equal"), QStringLiteral("1")}}}};
+}
+
+QCoro::Task<QList<PosProduct>> loadCatalog(Ref &ref) {
+    const auto scopeNotifier = ref.watch(posStoreScopeProvider);
+    const PosStoreScope scope = scopeNotifier->state();
+    if (!scope.canLoad()) co_return QList<PosProduct>{};
+    const QString baseUrl = ref.read(apiConstantsProvider)->getBaseUrl(scope.env);
+    const std::shared_ptr<HaveroApi> client = ref.read(apiClientRegistryProvider)->clientFor(scope.accountKey);
+
+    // Rows by product id; a later row of the same id replaces the earlier one in place.
+    QList<QJsonObject> rows;
+    QHash<QString, qsizetype> indexById;
+    for (int page = 1; page <= kCatalogMaxPages; ++page) {
+        const QJsonObject params{
+            {QStringLiteral("filter"), shownFilter()},
+            {QStringLiteral("sort"), QJsonObject{{QStringLiteral("product_name"), QStringLiteral("asc")}}},
+            {QStringLiteral("paging"),
+             QJsonObject{{QStringLiteral("pageNumber"), page}, {QStringLiteral("pageSize"), kCatalogPageSize}}},
+        };
+        const QJsonObject body{{QStringLiteral("params"), params},
+                               {QStringLiteral("accountId"), scope.accountIdText()},
+                               {QStringLiteral("locationId"), scope.locationIdText()}};
+        QList<QJsonObject> pageRows;
+        try {
+            const ApiResponse response = co_await client->post(QStringLiteral("/api/product/search-for-pos"), body);
+            pageRows = posproductrows::searchForPosRows(response.data);
+        } catch (const ApiFailure &) {
+            // Part of a catalog is worse than none: the rows of earlier pages are dropped.
+            retryLater(scopeNotifier, ref);
+            co_return QList<PosProduct>{};
+        }
+        if (pageRows.isEmpty()) break;
+        for (const QJsonObject &row : pageRows) {
+            const QString id = posrow::text(row, "product_id");
+            if (id.isEmpty()) continue;
+            if (const auto it = indexById.constFind(id); it != indexById.constEnd()) {
+                rows[*it] = row;
+            } else {
+                indexById.insert(id, rows.size());
+                rows.append(row);
+            }
+        }
+        if (pageRows.size() < kCatalogPageSize) break;
+    }
+
+    QList<PosProduct> products;
+    products.reserve(rows.size());
+    for (const QJsonObject &row : rows) products.append(posproductrows::productFromApiRow(row, baseUrl));
+    posproductrows::sortByProductName(products);
+    co_return products;
+}
+
+QCoro::Task<QSet<QString>> loadPendingTables(Ref &ref) {
+    const auto scopeNotifier = ref.watch(posStoreScopeProvider);
+    const PosStoreScope scope = scopeNotifier->state();
+    if (!scope.canLoad()) co_return QSet<QString>{};
+    const std::shared_ptr<OrderRemoteDataSource> orders = ref.read(orderRemoteDataSourceProvider);
+    PendingOrdersSearchResult result;
+    try {
+        result = co_await orders->searchPendingOrdersFull(scope.accountKey, *scope.locationId);
+    } catch (const AppException &) {
+        retryLater(scopeNotifier, ref);
+        co_return QSet<QString>{};
+    }
+    ref.read(pendingOrdersStoreProvider)->set(result);
+    QSet<QString> tableIds;
+    for (const QJsonObject &row : result.rows) {
+        const QJsonValue tableId = row.value(QLatin1String("table_id"));
+        if (posrow::isPresent(tableId)) tableIds.insert(posrow::text(tableId));
+    }
+    co_return tableIds;
+}
+
+QCoro::Task<QList<PosTableWithArea>> loadAllTablesFlat(Ref &ref) {
+    const QList<PosArea> areas = co_await ref.watchFuture(posAreasProvider);
+    QList<PosTableWithArea> flat;
+    for (const PosArea &area : areas) {
+        const QList<PosTable> tables = co_await ref.container().future(posTablesProvider(area.areaId));
+        for (const PosTable &table : tables) {
+            flat.append(PosTableWithArea{table, area.areaId, area.areaName, area.position, table.position});
+        }
+    }
+    std::stable_sort(flat.begin(), flat.end(), [](const PosTableWithArea &a, const PosTableWithArea &b) {
+        if (a.areaPosition != b.areaPosition) return a.areaPosition < b.areaPosition;
+        return a.tablePosition < b.tablePosition;
+    });
+    co_return flat;
+}
+
+} // namespace
+
+const FutureProvider<QList<PosProduct>> posProductsProvider{
+    "posProductsProvider", [](Ref &ref) { return loadCatalog(ref); }};
+
+const FutureProvider<QList<PosArea>> posAreasProvider{
+    "posAreasProvider", [](Ref &ref) {
+        const QJsonObject params{{QStringLiteral("filter"), shownFilter()},
+                                 {QStringLiteral("sort"), QJsonObject{{QStringLiteral("position"), QStringLiteral("asc")}}}};
+        return loadRecords<PosArea>(ref, Method::Post, QStringLiteral("/api/area/search"), params, &PosArea::fromJson, true);
+    }};
+
+const FutureProviderFamily<QList<PosTable>, QString> posTablesProvider{
+    "posTablesProvider", [](Ref &ref, QString areaId) {
+        return loadRecords<PosTable>(ref, Method::Get,
+                                     QStringLiteral("/api/area/") + encodePathSegment(areaId) + QStringLiteral("/tables"),
+                                     {}, &PosTable::fromJson, true);
+    }};
+
+const FutureProvider<QList<PosFavourite>> posFavouritesProvider{
+    "posFavouritesProvider", [](Ref &ref) {
+        return loadRecords<PosFavourite>(ref, Method::Get, QStringLiteral("/api/favourite"), {}, &PosFavourite::fromJson,
+                                         true);
+    }};
+
+const FutureProviderFamily<QList<PosFavouriteItem>, QString> posFavouriteItemsProvider{
+    "posFavouriteItemsProvider", [](Ref &ref, QString favouriteId) {
+        return loadRecords<PosFavouriteItem>(
+            ref, Method::Get,
+            QStringLiteral("/api/favourite/") + encodePathSegment(favouriteId) + QStringLiteral("/items"), {},
+            &PosFavouriteItem::fromJson, true);
+    }};
+
+const FutureProvider<QList<PosDiscount>> posDiscountsProvider{
+    "posDiscountsProvider", [](Ref &ref) {
+        return loadRecords<PosDiscount>(ref, Method::Get, QStringLiteral("/api/discount/active"), {},
+                                        &PosDiscount::fromJson, false);
+    }};
+
+const FutureProviderFamily<QList<PosCustomer>, QString> posCustomersProvider{
+    "posCustomersProvider",
+    [](Ref &ref, QString keyword) {
+        const QJsonObject params{{QStringLiteral("filter"), QJsonObject{{QStringLiteral("keyword"), keyword}}},
+                                 {QStringLiteral("page"), 1},
+                                 {QStringLiteral("page_size"), 20}};
+        return loadRecords<PosCustomer>(ref, Method::Post, QStringLiteral("/api/customer/searchByNameAndPhone"), params,
+                                        &PosCustomer::fromJson, false);
+    },
+    AutoDispose};
+
+const FutureProvider<QSet<QString>> posPendingTablesProvider{
+    "posPendingTablesProvider", [](Ref &ref) { return loadPendingTables(ref); }};
+
+const FutureProvider<QList<PosTableWithArea>> posAllTablesFlatProvider{
+    "posAllTablesFlatProvider", [](Ref &ref) { return loadAllTablesFlat(ref); }};

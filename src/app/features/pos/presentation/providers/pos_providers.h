@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "features/pos/domain/models/pos_area.h"
+#include "features/pos/domain/models/pos_customer.h"
+#include "features/pos/domain/models/pos_discount.h"
+#include "features/pos/domain/models/pos_favourite.h"
+#include "features/pos/domain/models/pos_favourite_item.h"
+#include "features/pos/domain/models/pos_product.h"
+#include "features/pos/domain/models/pos_table.h"
+#include "features/pos/domain/models/pos_table_with_area.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+// The records the sale screen loads for the account and store in use (posStoreScopeProvider):
+// each entry rebuilds when the account or store changes. Without a session, account key or store
+// an entry gives an empty value without asking the back office. A failure on the way to the back
+// office gives an empty value too and is tried again at the store scope's next sync(); anything
+// else (a malformed row, an account without a session) becomes the entry's error.
+
+// The whole sellable catalog, fetched in pages of 1000 (at most 50), one product per id, sorted by
+// name in plain code-unit order.
+extern const FutureProvider<QList<PosProduct>> posProductsProvider;
+// Dining areas shown at the till, by position.
+extern const FutureProvider<QList<PosArea>> posAreasProvider;
+// One area's tables, by position.
+extern const FutureProviderFamily<QList<PosTable>, QString> posTablesProvider;
+extern const FutureProvider<QList<PosFavourite>> posFavouritesProvider;
+extern const FutureProviderFamily<QList<PosFavouriteItem>, QString> posFavouriteItemsProvider;
+extern const FutureProvider<QList<PosDiscount>> posDiscountsProvider;
+// Customers by keyword (20 at most); dropped when no screen listens.
+extern const FutureProviderFamily<QList<PosCustomer>, QString> posCustomersProvider;
+// Ids of the tables that have a pending sales order; also stores the search in
+// pendingOrdersStoreProvider.
+extern const FutureProvider<QSet<QString>> posPendingTablesProvider;
+// Every table of the store with its area, by area position then table position. Rebuilds with
+// the areas; the per-area table lists are read, not watched, so whoever changes one table list
+// invalidates this entry too.
+extern const FutureProvider<QList<PosTableWithArea>> posAllTablesFlatProvider;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+// What the fake back office holds for one store's sale screen: the rows exactly as the back office
+// keeps them (snake_case keys, ids and amounts often as text), plus the pending sales orders
+// written through the order endpoints.
+struct PosStoreData {
+    QList<QJsonObject> areas;
+    QHash<QString, QList<QJsonObject>> tablesByArea;      // area id -> table rows
+    QList<QJsonObject> products;                          // rows as "search-for-pos" returns them
+    QList<QJsonObject> favourites;
+    QHash<QString, QList<QJsonObject>> favouriteItems;    // favourite id -> item rows
+    QList<QJsonObject> discounts;
+    QList<QJsonObject> customers;
+    QList<QJsonObject> taxCategories;
+    QList<QJsonObject> productCategories;
+    QList<QJsonObject> productUnits;
+    QMap<qint64, QJsonObject> orders;                     // order id -> stored sales order
+    qint64 nextOrderId = 1;
+};
+
+// The fake back office's sale-screen data of every store, by store id
+// (`fake.state().feature<FakePosData>()`).
+struct FakePosData {
+    QHash<int, PosStoreData> stores;
+    // "search-for-pos" puts its rows under "data"."data" rather than a plain "data" list.
+    bool nestedProductPages = false;
+
+    PosStoreData &store(int locationId) { return stores[locationId]; }
+};
+
+namespace posseed {
+
+// A believable Vietnamese café: areas with tables (unless `withTables` is off), drinks and cakes with sizes and toppings,
+// favourite menus, discounts, regular customers and the catalog lookups. `locationId` varies the
+// ids and a few names so that two stores of one account are told apart.
+PosStoreData demoCafeStore(int locationId, bool withTables = true);
+
+// `count` generated products with one to three units and a topping group, numbered from
+// `firstId`; for paging tests and benchmarks.
+QList<QJsonObject> generatedProducts(int count, int firstId = 1);
+
+} // namespace posseed
