@@ -2,9 +2,9 @@
 
 #include "../app/app_fixture.h"
 #include "app/havero_app.h"
+#include "core/platform/window_manager.h"
 #include "core/theme/theme_registry.h"
 #include "main/app_main.h"
-#include "main/startup_window_manager.h"
 
 #include <QFile>
 #include <QSize>
@@ -15,19 +15,19 @@
 namespace testsupport {
 
 // A window manager that writes what it is asked into a trace, and can fail or never get ready.
-class FakeWindowManager final : public QObject, public StartupWindowManager {
+class ScriptedWindowManager final : public WindowManager {
     Q_OBJECT
 public:
     enum class Mode { Ready, NeverReady, FailInitialize, FailConfigure };
 
-    FakeWindowManager(QStringList &trace, Mode mode) : m_trace(trace), m_mode(mode) {}
+    ScriptedWindowManager(QStringList &trace, Mode mode) : m_trace(trace), m_mode(mode) {}
 
     QCoro::Task<void> ensureInitialized() override {
         m_trace << QStringLiteral("window: initialize");
         if (m_mode == Mode::FailInitialize) throw std::runtime_error("no display");
         co_return;
     }
-    QCoro::Task<void> waitUntilReadyToShow(WindowOptions o, std::function<QCoro::Task<void>()> onReady) override {
+    QCoro::Task<void> waitUntilReadyToShow(WindowOptions o) override {
         m_trace << QStringLiteral("window: ready to show %1x%2%3, minimum %4x%5%6%7%8")
                        .arg(o.size.width())
                        .arg(o.size.height())
@@ -38,29 +38,27 @@ public:
                        .arg(o.skipTaskbar ? QStringLiteral(", no task bar") : QString())
                        .arg(o.titleBarHidden ? QStringLiteral(", title bar hidden") : QString());
         if (m_mode == Mode::FailConfigure) throw std::runtime_error("bad options");
-        if (m_mode == Mode::NeverReady) co_await qCoro(this, &FakeWindowManager::ready);
-        startDetached(onReady(), QStringLiteral("ready"));
+        if (m_mode == Mode::NeverReady) co_await qCoro(this, &ScriptedWindowManager::ready);
     }
-    QCoro::Task<void> show() override { return note(QStringLiteral("window: show")); }
-    QCoro::Task<void> setTitleBarHidden(bool buttonsVisible) override {
-        return note(buttonsVisible ? QStringLiteral("window: title bar hidden, buttons visible")
-                                   : QStringLiteral("window: title bar hidden"));
+    void show() override { m_trace << QStringLiteral("window: show"); }
+    void focus() override { m_trace << QStringLiteral("window: focus"); }
+    void maximize() override { m_trace << QStringLiteral("window: maximize"); }
+    void minimize() override { m_trace << QStringLiteral("window: minimize"); }
+    void setTitleBarHidden(bool hidden, bool buttonsVisible) override {
+        m_trace << QStringLiteral("window: title bar %1%2")
+                       .arg(hidden ? QStringLiteral("hidden") : QStringLiteral("shown"),
+                            buttonsVisible ? QStringLiteral(", buttons visible") : QString());
     }
-    QCoro::Task<void> maximize(bool vertically) override {
-        return note(vertically ? QStringLiteral("window: maximize vertically") : QStringLiteral("window: maximize"));
-    }
-    QCoro::Task<void> focus() override { return note(QStringLiteral("window: focus")); }
+    void startDragging() override {}
+    void setPreventClose(bool) override {}
+    bool isPreventClose() const override { return false; }
+    void destroy() override {}
 
 Q_SIGNALS:
     // Never emitted: the window of a NeverReady manager stays not ready.
     void ready();
 
 private:
-    QCoro::Task<void> note(QString line) {
-        m_trace << line;
-        co_return;
-    }
-
     QStringList &m_trace;
     Mode m_mode;
 };
@@ -70,12 +68,12 @@ struct StartupRun {
     AppFixture &files;
     QStringList trace;
     QWidget window;
-    std::shared_ptr<FakeWindowManager> windowManager;
+    std::shared_ptr<ScriptedWindowManager> windowManager;
     app::StartupEnvironment env;
 
-    explicit StartupRun(AppFixture &f, FakeWindowManager::Mode mode = FakeWindowManager::Mode::Ready,
+    explicit StartupRun(AppFixture &f, ScriptedWindowManager::Mode mode = ScriptedWindowManager::Mode::Ready,
                         const QByteArray &envText = "API_URL_PRODUCTION=https://pos.example.com\nPUSHER_KEY=k1\n")
-        : files(f), windowManager(std::make_shared<FakeWindowManager>(trace, mode)) {
+        : files(f), windowManager(std::make_shared<ScriptedWindowManager>(trace, mode)) {
         env.console = [this](const QString &line) { trace << QStringLiteral("console: ") + line; };
         env.envFilePath = f.dir.filePath(QStringLiteral("app.env"));
         if (!envText.isNull()) {
@@ -101,7 +99,7 @@ struct StartupRun {
             registry.initialize();
             co_return;
         };
-        env.startPushNotifications = [this](PushTarget target) -> QCoro::Task<void> {
+        env.startPushNotifications = [this](PushTarget target, const ApiConstants &) -> QCoro::Task<void> {
             trace << QStringLiteral("push: %1 %2").arg(target.domain.value_or("-"), target.accountId.value_or("-"));
             co_return;
         };

@@ -11,7 +11,7 @@
 #include <QTest>
 
 using testsupport::AppFixture;
-using testsupport::FakeWindowManager;
+using testsupport::ScriptedWindowManager;
 using testsupport::runTask;
 using testsupport::StartupRun;
 
@@ -62,7 +62,7 @@ private Q_SLOTS:
     void aMissingEnvironmentFileKeepsTheDefaults() {
         QFETCH(QByteArray, envText);
         AppFixture f;
-        StartupRun run(f, FakeWindowManager::Mode::Ready, envText);
+        StartupRun run(f, ScriptedWindowManager::Mode::Ready, envText);
         HaveroApp *root = run.start();
         const QStringList lines = run.consoleLines();
         QCOMPARE(lines.size(), 2);
@@ -79,7 +79,7 @@ private Q_SLOTS:
     // The rest of the start does not wait for the window; the time-out line comes later.
     void aSlowWindowManagerOnlyPrintsTheTimeOut() {
         AppFixture f;
-        StartupRun run(f, FakeWindowManager::Mode::NeverReady);
+        StartupRun run(f, ScriptedWindowManager::Mode::NeverReady);
         HaveroApp *root = run.start();
         QVERIFY(root);
         QVERIFY(run.trace.contains("push: - -"));
@@ -94,16 +94,16 @@ private Q_SLOTS:
     void aFailingWindowManagerPrintsOneNote_data() {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("line");
-        QTest::newRow("not available") << int(FakeWindowManager::Mode::FailInitialize)
+        QTest::newRow("not available") << int(ScriptedWindowManager::Mode::FailInitialize)
                                        << "console: Window manager initialization note: no display";
-        QTest::newRow("configuration") << int(FakeWindowManager::Mode::FailConfigure)
+        QTest::newRow("configuration") << int(ScriptedWindowManager::Mode::FailConfigure)
                                        << "console: Window manager configuration note: bad options";
     }
     void aFailingWindowManagerPrintsOneNote() {
         QFETCH(int, mode);
         QFETCH(QString, line);
         AppFixture f;
-        StartupRun run(f, FakeWindowManager::Mode(mode));
+        StartupRun run(f, ScriptedWindowManager::Mode(mode));
         QVERIFY(run.start());
         QCOMPARE(run.consoleLines(), QStringList({"console: ✅ .env file loaded successfully", line}));
         QVERIFY(!run.trace.contains("window: show"));
@@ -138,7 +138,7 @@ private Q_SLOTS:
         AppFixture f;
         if (storedIdIsNumber) runTask(f.prefs->setInt(QStringLiteral("active_account_id"), 5));
         StartupRun run(f);
-        run.env.startPushNotifications = [](PushTarget) -> QCoro::Task<void> {
+        run.env.startPushNotifications = [](PushTarget, const ApiConstants &) -> QCoro::Task<void> {
             throw std::runtime_error("socket refused");
             co_return;
         };

@@ -3,11 +3,11 @@
 #include "app/havero_app.h"
 #include "core/constants/api_constants_provider.h"
 #include "core/network/api_logger.h"
+#include "core/platform/qt_window_manager.h"
 #include "core/storage/storage_providers.h"
 #include "core/theme/qt/theme_application.h"
 #include "core/theme/theme_providers.h"
 #include "core/utils/async.h"
-#include "main/startup_window_manager.h"
 #include "main/window_set_up.h"
 
 #include <QApplication>
@@ -23,7 +23,7 @@ void completeWithDefaults(StartupEnvironment &env, QWidget *window) {
     if (!env.console) env.console = printConsoleLine;
     if (env.envFilePath.isEmpty()) env.envFilePath = EnvFile::defaultPath();
     if (!env.openPreferences) env.openPreferences = [] { return PreferencesStore::open(); };
-    if (!env.windowManager) env.windowManager = std::make_shared<QtStartupWindowManager>(window);
+    if (!env.windowManager) env.windowManager = std::make_shared<QtWindowManager>(window);
     if (!env.initializeApiLog) env.initializeApiLog = [] { return ApiLogger::initialize(); };
     if (!env.clearOldApiLogs) env.clearOldApiLogs = [] { return ApiLogger::clearOldLogs(); };
     if (!env.setUpThemes) env.setUpThemes = [](ThemeRegistry &registry) { return ::setUpThemes(registry); };
@@ -97,7 +97,7 @@ QCoro::Task<HaveroApp *> run(QWidget *window, std::shared_ptr<StartupEnvironment
         // Start-up goes on with whatever was registered.
     }
 
-    co_await setUpPushNotifications(*preferences, env.startPushNotifications, env.console);
+    co_await setUpPushNotifications(*preferences, constants, env.startPushNotifications, env.console);
 
     if (!host) throw std::runtime_error("The window closed during start-up");
     std::vector<Override> overrides{sharedPreferencesProvider.overrideWithValue(preferences),

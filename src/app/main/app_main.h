@@ -15,7 +15,7 @@
 class HaveroApp;
 class PreferencesStore;
 class QWidget;
-class StartupWindowManager;
+class WindowManager;
 class ThemeRegistry;
 
 namespace app {
@@ -28,7 +28,7 @@ struct StartupEnvironment {
     ConsoleLineSink console;
     QString envFilePath;
     std::function<std::shared_ptr<PreferencesStore>()> openPreferences;
-    std::shared_ptr<StartupWindowManager> windowManager;
+    std::shared_ptr<WindowManager> windowManager;
     std::chrono::milliseconds windowReadyLimit = std::chrono::seconds(2);
     std::function<QCoro::Task<void>()> initializeApiLog;
     std::function<QCoro::Task<void>()> clearOldApiLogs;

@@ -1,16 +1,27 @@
 #include "main/window_set_up.h"
 
+#include "core/platform/window_manager.h"
 #include "core/utils/async.h"
-#include "main/startup_window_manager.h"
 
 namespace {
 const QString kTimedOut = QStringLiteral("Window manager initialization timed out");
 
-QCoro::Task<void> whenReady(std::shared_ptr<StartupWindowManager> manager) {
-    co_await manager->show();
-    co_await manager->setTitleBarHidden(true);
-    co_await manager->maximize(false);
-    co_await manager->focus();
+// The ready callback: started without waiting once the window is ready.
+QCoro::Task<void> whenReady(std::shared_ptr<WindowManager> manager) {
+    manager->show();
+    manager->setTitleBarHidden(true, true);
+    manager->maximize();
+    manager->focus();
+    co_return;
+}
+
+// The window manager's ready-to-show operation: applies the options, then starts the callback.
+// It goes on after a time-out, so a late window still opens.
+QCoro::Task<void> readyToShow(std::shared_ptr<WindowManager> manager) {
+    // Built outside the co_await expression: GCC 12 mishandles aggregate temporaries there.
+    const WindowOptions options = startupWindowOptions();
+    co_await manager->waitUntilReadyToShow(options);
+    startDetached(whenReady(manager), QStringLiteral("Window ready callback"));
 }
 } // namespace
 
@@ -25,7 +36,7 @@ WindowOptions startupWindowOptions() {
     return options;
 }
 
-QCoro::Task<void> setUpWindow(std::shared_ptr<StartupWindowManager> manager, ConsoleLineSink console,
+QCoro::Task<void> setUpWindow(std::shared_ptr<WindowManager> manager, ConsoleLineSink console,
                               std::chrono::milliseconds readyLimit) {
     try {
         co_await manager->ensureInitialized();
@@ -34,10 +45,7 @@ QCoro::Task<void> setUpWindow(std::shared_ptr<StartupWindowManager> manager, Con
         co_return;
     }
     try {
-        // Built outside the co_await expression: GCC 12 mishandles aggregate temporaries there.
-        const WindowOptions options = startupWindowOptions();
-        QCoro::Task<void> ready = manager->waitUntilReadyToShow(options, [manager] { return whenReady(manager); });
-        co_await withTimeLimit(std::move(ready), readyLimit, kTimedOut);
+        co_await withTimeLimit(readyToShow(manager), readyLimit, kTimedOut);
     } catch (const TimeLimitExceeded &e) {
         console(QStringLiteral("Window manager initialization timed out, continuing anyway: ") + e.message());
     } catch (...) {
