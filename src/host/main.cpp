@@ -35,7 +35,14 @@ QCoro::Task<void> runInstance(QWidget *window) {
         }
     } catch (const std::exception &e) {
         std::fprintf(stderr, "❌ Qev could not start: %s\n", e.what());
-        if (guard) guard->close();
+        // Without another window running there is nothing to wait for.
+        bool othersOpen = false;
+        for (QWidget *w : QApplication::topLevelWidgets()) othersOpen |= w != guard && w->isVisible();
+        // Queued: the failure may come before the event loop runs.
+        if (!othersOpen)
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        else if (guard)
+            guard->deleteLater();
     }
 }
 
