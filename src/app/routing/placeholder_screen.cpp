@@ -61,10 +61,7 @@ bool PlaceholderScreen::event(QEvent *event) {
 }
 
 void PlaceholderScreen::retranslate() {
-    const AppLocalizations *localizations = AppLocalizations::maybeOf(this);
-    const auto text = [localizations](const LocalizedText &pair) {
-        return localizations ? localizations->text(pair) : QString::fromUtf8(pair.vi);
-    };
+    const auto text = [this](const LocalizedText &pair) { return localizedText(this, pair); };
     m_note->setText(text(texts::placeholder::kNotReady));
     QStringList lines{m_location};
     for (auto it = m_arguments.cbegin(); it != m_arguments.cend(); ++it) {
