@@ -2,12 +2,10 @@
 #include "app_fixture.h"
 #include "common_widgets/ui_refresh.h"
 #include "core/navigation/router.h"
-#include "core/network/network_providers.h"
 #include "core/theme/qt/theme_scope.h"
 #include "core/theme/theme_providers.h"
 #include "localization/localization_notifier.h"
 #include "localization/localization_scope.h"
-#include "routing/placeholder_screen.h"
 #include "test_registry.h"
 
 #include <QDir>
@@ -138,33 +136,6 @@ private Q_SLOTS:
         QCOMPARE(painted.count(), 1);
     }
 
-    // The expiry of the active account's session leaves the other account signed in and leads
-    // home; the last one's leads to the sign-in page.
-    void anExpiredSessionEndsHomeOrAtSignIn() {
-        AppFixture f;
-        auto stored = f.manager();
-        AppFixture::signIn(*stored, QStringLiteral("first"), 1);
-        AppFixture::signIn(*stored, QStringLiteral("second"), 2);
-        Instance app(f);
-        QTRY_VERIFY(app.accountsLoaded());
-        QCOMPARE(app.container->read(activeAccountProvider).value()->id, QStringLiteral("second"));
-        auto registry = app.container->read(apiClientRegistryProvider);
-        QVERIFY(registry->clientFor(QStringLiteral("second")));
-
-        runTask(app.root->handleSessionExpired(QStringLiteral("second")));
-        app.root->navigateAfterSessionExpiry();
-        QTRY_VERIFY(app.accountsLoaded());
-        QCOMPARE(app.container->read(activeAccountProvider).value()->id, QStringLiteral("first"));
-        QCOMPARE(app.location(), QStringLiteral("/home"));
-        QVERIFY_THROWS_EXCEPTION(StateError, registry->clientFor(QStringLiteral("second")));
-
-        runTask(app.root->handleSessionExpired(QStringLiteral("first")));
-        app.root->navigateAfterSessionExpiry();
-        QTRY_VERIFY(app.accountsLoaded());
-        QVERIFY(!app.container->read(activeAccountProvider).value());
-        QCOMPARE(app.location(), QStringLiteral("/login"));
-    }
-
     // Pictures for a human look: the guarded start (signed out, so the sign-in page) at the
     // three widths.
     void screenshots_data() {
@@ -189,6 +160,7 @@ private Q_SLOTS:
         QVERIFY(app.root->grab().save(dir + QStringLiteral("/startup_sign_in_%1.png").arg(name)));
     }
 
+    // (The whole expiry flow, from a failing request to the page, is tested with the coordinator.)
     void aFailedRemovalStillRebuildsAndNavigates() {
         AppFixture f;
         AppFixture::signIn(*f.manager(), QStringLiteral("owner"), 1);
