@@ -3,6 +3,8 @@
 #include "app/desktop_window_layers.h"
 #include "common_widgets/ui_refresh.h"
 #include "core/account/account_providers.h"
+#include "core/account/app_close_logout_guard.h"
+#include "core/account/session_expiry_providers.h"
 #include "core/navigation/router.h"
 #include "core/network/network_providers.h"
 #include "core/providers/provider_container.h"
@@ -25,9 +27,10 @@ HaveroApp::HaveroApp(ProviderContainer &container, QWidget *parent) : QWidget(pa
     m_theme = ThemeScope::install(this);
     connect(m_theme, &ThemeScope::themeChanged, refreshHub, &UiRefreshHub::notifyThemeChanged);
 
-    // SEAM: the close guard of the session-expiry work takes this layer's place once it lands.
+    // The outermost layer carries the close guard: closing the window signs every account out.
     m_closeGuard = new ChildLayer(this);
     m_closeGuard->setObjectName(QStringLiteral("appCloseLogoutGuard"));
+    new AppCloseLogoutGuard(container, m_closeGuard);
     auto *chromeSync = new DesktopWindowChromeSync(m_closeGuard);
     chromeSync->setObjectName(QStringLiteral("desktopWindowChromeSync"));
     m_closeGuard->setChild(chromeSync);
@@ -91,13 +94,15 @@ void HaveroApp::afterFirstFrame() {
 }
 
 void HaveroApp::bindSessionExpiry() {
-    // SEAM: binds handleSessionExpired and navigateAfterSessionExpiry to the instance's
-    // session-expiry coordinator once that lands; until then expiry reports go nowhere.
+    if (!m_container) return;
+    m_container->read(sessionExpiredCoordinatorProvider)
+        ->bind([this](QString accountKey) { return handleSessionExpired(std::move(accountKey)); },
+               [this] { navigateAfterSessionExpiry(); });
     m_sessionExpiryBound = true;
 }
 
 void HaveroApp::clearSessionExpiryBinding() {
-    // SEAM: the coordinator's clearBind.
+    if (m_sessionExpiryBound && m_container) m_container->read(sessionExpiredCoordinatorProvider)->clearBind();
     m_sessionExpiryBound = false;
 }
 

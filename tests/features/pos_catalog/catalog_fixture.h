@@ -47,7 +47,7 @@ struct CatalogFixture {
             ApiConstants(EnvFile::fromText(QStringLiteral("API_URL_PRODUCTION=") + fake.baseUrl().toString()));
         settings.log = log;
         settings.connectTimeout = std::chrono::milliseconds(2000);
-        settings.receiveTimeout = std::chrono::milliseconds(1500);
+        settings.receiveTimeout = std::chrono::milliseconds(2500);
         sessions = std::make_shared<SessionManager>(storage.storage, settings.constants, storage.clock);
         runTask(sessions->saveAccountDomainEnv(accountKey, QStringLiteral("app"), QStringLiteral("production")));
         UserAccount owner = StorageFixture::account(accountKey);

@@ -276,29 +276,7 @@ bool holdsProduct(const QList<QJsonObject> &items, const QString &productId) {
     });
 }
 
-FakeReply productFavourites(FakeState &state, const FakeRequest &r, FakeUser &user) {
-    CATALOG_STORE(state, r, user)
-    if (r.rest.size() != 2 || r.rest.at(1) != QLatin1String("favourites"))
-        return FakeReply::failure(404, QStringLiteral("Not found: ") + r.path);
-    const QString productId = r.rest.at(0);
-    if (!productIn(store, productId)) return refusal(kProductNotFound);
-    QJsonArray rows;
-    for (const QJsonObject &menu : store.favourites) {
-        const QString id = textOf(menu.value("favourite_id"));
-        if (holdsProduct(store.favouriteItems.value(id), productId))
-            rows.append(QJsonObject{{"favourite_id", id}, {"favourite_name", menu.value("favourite_name")}});
-    }
-    // This endpoint pages its rows under "data"."data".
-    return FakeReply::success(QJsonObject{{"data", rows}, {"count", rows.size()}});
-}
-
-FakeReply setProductFavourites(FakeState &state, const FakeRequest &r, FakeUser &user) {
-    CATALOG_STORE(state, r, user)
-    if (r.rest.size() != 2 || r.rest.at(1) != QLatin1String("favourites"))
-        return FakeReply::failure(404, QStringLiteral("Not found: ") + r.path);
-    if (foreignAccount(r.jsonObject().value("accountId"), user)) return foreignAccountReply();
-    const QString productId = r.rest.at(0);
-    if (!productIn(store, productId)) return refusal(kProductNotFound);
+FakeReply setProductFavourites(PosStoreData &store, const FakeRequest &r, const QString &productId) {
     QStringList wanted;
     for (const QJsonValue &entry : r.jsonObject().value("favourites").toArray())
         wanted << textOf(entry.toObject().value("favourite_id"));
@@ -322,6 +300,26 @@ FakeReply setProductFavourites(FakeState &state, const FakeRequest &r, FakeUser 
     }
     return FakeReply::json(QJsonObject{{"success", true}, {"message", "Cập nhật thực đơn thành công"}});
 }
+
+// GET lists the favourite menus that hold the product; POST sets them.
+FakeReply productFavourites(FakeState &state, const FakeRequest &r, FakeUser &user) {
+    CATALOG_STORE(state, r, user)
+    if (r.rest.size() != 2 || r.rest.at(1) != QLatin1String("favourites"))
+        return FakeReply::failure(404, QStringLiteral("Not found: ") + r.path);
+    if (r.method == "POST" && foreignAccount(r.jsonObject().value("accountId"), user)) return foreignAccountReply();
+    const QString productId = r.rest.at(0);
+    if (!productIn(store, productId)) return refusal(kProductNotFound);
+    if (r.method == "POST") return setProductFavourites(store, r, productId);
+    QJsonArray rows;
+    for (const QJsonObject &menu : store.favourites) {
+        const QString id = textOf(menu.value("favourite_id"));
+        if (holdsProduct(store.favouriteItems.value(id), productId))
+            rows.append(QJsonObject{{"favourite_id", id}, {"favourite_name", menu.value("favourite_name")}});
+    }
+    // This endpoint pages its rows under "data"."data".
+    return FakeReply::success(QJsonObject{{"data", rows}, {"count", rows.size()}});
+}
+
 
 // The user's product of that id in any store of the account.
 QJsonObject *productOfAccount(FakeState &state, const FakeUser &user, const QString &productId) {
@@ -555,7 +553,7 @@ void installCatalogRoutes(FakeBackOffice &fake) {
     fake.authRoutePrefix("POST", "/api/product/update-image/", bind(state, updateImage));
     fake.authRoute("POST", "/api/product/analyze-menu-image", bind(state, analyzeMenu));
     fake.authRoutePrefix("GET", "/api/favourite/product/", bind(state, productFavourites));
-    fake.authRoutePrefix("POST", "/api/favourite/product/", bind(state, setProductFavourites));
+    fake.authRoutePrefix("POST", "/api/favourite/product/", bind(state, productFavourites));
     fake.authRoute("POST", "/api/catalog/product-unit", bind(state, createUnit));
 }
 

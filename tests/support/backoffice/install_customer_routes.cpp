@@ -67,7 +67,13 @@ FakeReply createCustomer(FakeState &state, const FakeRequest &r, FakeUser &user)
     return FakeReply::success(row, QStringLiteral("Thêm khách hàng thành công"));
 }
 
-FakeReply updateCustomer(FakeState &state, const FakeRequest &r, FakeUser &user) {
+// PUT replaces the fields sent; DELETE removes the customer.
+FakeReply changeCustomer(FakeState &state, const FakeRequest &r, FakeUser &user) {
+    // Writes queued by the offline outbox name no store; they go to the synced records.
+    if (!r.hasQuery("locationId")) {
+        if (auto written = syncrecords::writeKnownRecord(state, user.accountId, QStringLiteral("customer"), r))
+            return *written;
+    }
     PosStoreData *store = storeOf(state, r, user);
     if (!store) return noStore();
     const QString customerId = r.rest.value(0);
@@ -77,6 +83,11 @@ FakeReply updateCustomer(FakeState &state, const FakeRequest &r, FakeUser &user)
         if (auto written = syncrecords::writeKnownRecord(state, user.accountId, QStringLiteral("customer"), r))
             return *written;
         return FakeReply::failure(404, QStringLiteral("Không tìm thấy khách hàng"));
+    }
+    if (r.method == "DELETE") {
+        syncrecords::recordDeletion(state, user.accountId, QStringLiteral("customer"), *it);
+        store->customers.erase(it);
+        return FakeReply::json(QJsonObject{{"success", true}, {"message", "Xóa khách hàng thành công"}});
     }
     if (!r.json.isObject()) return FakeReply::failure(400, QStringLiteral("Dữ liệu không hợp lệ"));
     const QJsonObject changes = r.jsonObject();
@@ -87,33 +98,14 @@ FakeReply updateCustomer(FakeState &state, const FakeRequest &r, FakeUser &user)
     return FakeReply::success(*it, QStringLiteral("Cập nhật khách hàng thành công"));
 }
 
-FakeReply deleteCustomer(FakeState &state, const FakeRequest &r, FakeUser &user) {
-    PosStoreData *store = storeOf(state, r, user);
-    if (!store) return noStore();
-    const QString customerId = r.rest.value(0);
-    auto it = std::find_if(store->customers.begin(), store->customers.end(),
-                           [&](const QJsonObject &c) { return textOf(c.value("customer_id")) == customerId; });
-    if (r.rest.size() != 1 || it == store->customers.end()) {
-        if (auto written = syncrecords::writeKnownRecord(state, user.accountId, QStringLiteral("customer"), r))
-            return *written;
-        return FakeReply::failure(404, QStringLiteral("Không tìm thấy khách hàng"));
-    }
-    syncrecords::recordDeletion(state, user.accountId, QStringLiteral("customer"), *it);
-    store->customers.erase(it);
-    return FakeReply::json(QJsonObject{{"success", true}, {"message", "Xóa khách hàng thành công"}});
-}
-
 void installCustomerRoutes(FakeBackOffice &fake) {
     FakeState &state = fake.state();
     fake.authRoute("POST", "/api/customer", [&state](const FakeRequest &r, FakeUser &user) {
         return createCustomer(state, r, user);
     });
-    fake.authRoutePrefix("PUT", "/api/customer/", [&state](const FakeRequest &r, FakeUser &user) {
-        return updateCustomer(state, r, user);
-    });
-    fake.authRoutePrefix("DELETE", "/api/customer/", [&state](const FakeRequest &r, FakeUser &user) {
-        return deleteCustomer(state, r, user);
-    });
+    const auto change = [&state](const FakeRequest &r, FakeUser &user) { return changeCustomer(state, r, user); };
+    fake.authRoutePrefix("PUT", "/api/customer/", change);
+    fake.authRoutePrefix("DELETE", "/api/customer/", change);
 }
 
 } // namespace

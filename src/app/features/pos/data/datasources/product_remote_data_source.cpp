@@ -13,6 +13,9 @@
 #include "features/pos/data/datasources/remote_failure.h"
 
 #include <QJsonArray>
+#include <QVariant>
+
+#include <cmath>
 
 namespace {
 
@@ -114,6 +117,62 @@ QList<QJsonValue> replyRows(const QJsonValue &body) {
     return catalogrows::flattenCatalogSearchList(body.toObject().value(QStringLiteral("data")));
 }
 
+// One kind of a product's links: toppings or favourite menus.
+struct LinkKind {
+    QString listKey;  // "toppings" / "favourites"
+    QString idKey;    // "topping_id" / "favourite_id"
+    QString refusal;  // the refusal's text when the back office gives none
+    QString readPrefix;
+    QString writePrefix;
+};
+
+const LinkKind kToppings{QStringLiteral("toppings"), QStringLiteral("topping_id"),
+                         QStringLiteral("update_product_toppings_failed"),
+                         QStringLiteral("Failed to get product toppings: "),
+                         QStringLiteral("Failed to update product toppings: ")};
+const LinkKind kFavourites{QStringLiteral("favourites"), QStringLiteral("favourite_id"),
+                           QStringLiteral("update_product_favourites_failed"),
+                           QStringLiteral("Failed to get product favourites: "),
+                           QStringLiteral("Failed to update product favourites: ")};
+
+QString toppingsPath(const QString &productId) { return productPath(productId, QStringLiteral("/toppings")); }
+QString favouritesPath(const QString &productId) {
+    return QStringLiteral("/api/favourite/product/") + encodePathSegment(productId) + QStringLiteral("/favourites");
+}
+
+// The linked ids of a product, as text, in the order received; empty ones are left out.
+QCoro::Task<QStringList> readLinks(std::shared_ptr<ApiClientRegistry> registry, QString accountKey, QString path,
+                                   qint64 locationId, LinkKind kind) {
+    try {
+        auto api = registry->clientFor(accountKey);
+        const ApiResponse response = co_await api->get(path, locationQuery(locationId));
+        QStringList ids;
+        for (const QJsonValue &row : replyRows(response.data)) {
+            if (!row.isObject()) continue;
+            const QString id = json::lenientText(row.toObject().value(kind.idKey));
+            if (!id.isEmpty()) ids << id;
+        }
+        co_return ids;
+    } catch (...) {
+        rethrowRemoteFailure(std::current_exception(), failureMapping(), kind.readPrefix);
+    }
+}
+
+// Replaces a product's links with the non-blank ids given (an empty list removes them all).
+QCoro::Task<void> writeLinks(std::shared_ptr<ApiClientRegistry> registry, QString accountKey, QString path,
+                             qint64 accountId, qint64 locationId, QStringList ids, LinkKind kind) {
+    try {
+        auto api = registry->clientFor(accountKey);
+        const QJsonObject body{{QStringLiteral("accountId"), accountId},
+                               {QStringLiteral("locationId"), locationId},
+                               {kind.listKey, idRows(ids, kind.idKey)}};
+        const ApiResponse response = co_await api->post(path, body, locationQuery(locationId));
+        failOnRefusal(response.data, kind.refusal);
+    } catch (...) {
+        rethrowRemoteFailure(std::current_exception(), failureMapping(), kind.writePrefix);
+    }
+}
+
 } // namespace
 
 namespace productrows {
@@ -188,56 +247,21 @@ QCoro::Task<QList<ProductDto>> ProductRemoteDataSource::searchProductsCatalog(QS
 
 QCoro::Task<QStringList> ProductRemoteDataSource::getProductToppingIds(QString accountKey, qint64 locationId,
                                                                        QString productId) {
-    try {
-        auto api = m_registry->clientFor(accountKey);
-        const ApiResponse response =
-            co_await api->get(productPath(productId, QStringLiteral("/toppings")), locationQuery(locationId));
-        QStringList ids;
-        for (const QJsonValue &row : replyRows(response.data)) {
-            if (!row.isObject()) continue;
-            const QString id = json::lenientText(row.toObject().value(QStringLiteral("topping_id")));
-            if (!id.isEmpty()) ids << id;
-        }
-        co_return ids;
-    } catch (...) {
-        rethrowRemoteFailure(std::current_exception(), failureMapping(),
-                             QStringLiteral("Failed to get product toppings: "));
-    }
+    return readLinks(m_registry, std::move(accountKey), toppingsPath(productId), locationId, kToppings);
 }
 
 QCoro::Task<void> ProductRemoteDataSource::updateProductToppings(QString accountKey, qint64 accountId,
                                                                  qint64 locationId, QString productId,
                                                                  QStringList toppingIds) {
-    try {
-        auto api = m_registry->clientFor(accountKey);
-        const QJsonObject body{{QStringLiteral("accountId"), accountId},
-                               {QStringLiteral("locationId"), locationId},
-                               {QStringLiteral("toppings"), idRows(toppingIds, QStringLiteral("topping_id"))}};
-        const ApiResponse response =
-            co_await api->post(productPath(productId, QStringLiteral("/toppings")), body, locationQuery(locationId));
-        failOnRefusal(response.data, QStringLiteral("update_product_toppings_failed"));
-    } catch (...) {
-        rethrowRemoteFailure(std::current_exception(), failureMapping(),
-                             QStringLiteral("Failed to update product toppings: "));
-    }
+    return writeLinks(m_registry, std::move(accountKey), toppingsPath(productId), accountId, locationId,
+                      std::move(toppingIds), kToppings);
 }
 
 QCoro::Task<void> ProductRemoteDataSource::updateProductFavourites(QString accountKey, qint64 accountId,
                                                                    QStringList favouriteIds, qint64 locationId,
                                                                    QString productId) {
-    try {
-        auto api = m_registry->clientFor(accountKey);
-        const QJsonObject body{{QStringLiteral("accountId"), accountId},
-                               {QStringLiteral("locationId"), locationId},
-                               {QStringLiteral("favourites"), idRows(favouriteIds, QStringLiteral("favourite_id"))}};
-        const ApiResponse response = co_await api->post(
-            QStringLiteral("/api/favourite/product/") + encodePathSegment(productId) + QStringLiteral("/favourites"),
-            body, locationQuery(locationId));
-        failOnRefusal(response.data, QStringLiteral("update_product_favourites_failed"));
-    } catch (...) {
-        rethrowRemoteFailure(std::current_exception(), failureMapping(),
-                             QStringLiteral("Failed to update product favourites: "));
-    }
+    return writeLinks(m_registry, std::move(accountKey), favouritesPath(productId), accountId, locationId,
+                      std::move(favouriteIds), kFavourites);
 }
 
 QCoro::Task<void> ProductRemoteDataSource::updateProductImage(QString accountKey, std::optional<QString> fileName,
@@ -368,22 +392,7 @@ QCoro::Task<QList<QJsonObject>> ProductRemoteDataSource::getProductUnitProducts(
 
 QCoro::Task<QStringList> ProductRemoteDataSource::getProductFavouriteIds(QString accountKey, qint64 locationId,
                                                                          QString productId) {
-    try {
-        auto api = m_registry->clientFor(accountKey);
-        const ApiResponse response = co_await api->get(
-            QStringLiteral("/api/favourite/product/") + encodePathSegment(productId) + QStringLiteral("/favourites"),
-            locationQuery(locationId));
-        QStringList ids;
-        for (const QJsonValue &row : replyRows(response.data)) {
-            if (!row.isObject()) continue;
-            const QString id = json::lenientText(row.toObject().value(QStringLiteral("favourite_id")));
-            if (!id.isEmpty()) ids << id;
-        }
-        co_return ids;
-    } catch (...) {
-        rethrowRemoteFailure(std::current_exception(), failureMapping(),
-                             QStringLiteral("Failed to get product favourites: "));
-    }
+    return readLinks(m_registry, std::move(accountKey), favouritesPath(productId), locationId, kFavourites);
 }
 
 QCoro::Task<QList<QJsonObject>> ProductRemoteDataSource::analyzeMenuImage(QString accountKey, qint64 accountId,
