@@ -43,6 +43,8 @@ public:
     void show() override { m_trace << QStringLiteral("window: show"); }
     void focus() override { m_trace << QStringLiteral("window: focus"); }
     void maximize() override { m_trace << QStringLiteral("window: maximize"); }
+    void unmaximize() override { m_trace << QStringLiteral("window: unmaximize"); }
+    QCoro::Task<bool> isMaximized() override { co_return false; }
     void minimize() override { m_trace << QStringLiteral("window: minimize"); }
     void setTitleBarHidden(bool hidden, bool buttonsVisible) override {
         m_trace << QStringLiteral("window: title bar %1%2")
@@ -52,6 +54,7 @@ public:
     void startDragging() override {}
     void setPreventClose(bool) override {}
     bool isPreventClose() const override { return false; }
+    void close() override {}
     void destroy() override {}
 
 Q_SIGNALS:
