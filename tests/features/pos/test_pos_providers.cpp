@@ -181,6 +181,31 @@ private Q_SLOTS:
         QVERIFY(!productNames(f->load(posProductsProvider)).contains("Nước suối Lavie"));
     }
 
+    void accountSwitchReloadsWithoutAsking() {
+        f->signIn();
+        QCOMPARE(f->load(posProductsProvider).size(), 20);
+        const int before = catalogRequests();
+
+        // The café's staff user signs in as a second account; switching to it rebuilds the
+        // active-account entry, as the account switch does.
+        const auto sessions = f->sessions();
+        const QString staff = democafe::staffId;
+        runTask(sessions->saveAccountDomainEnv(staff, "app", "production"));
+        AccountConfigChanges changes;
+        changes.accountIdValue = democafe::accountId;
+        changes.locationId = democafe::firstStoreId;
+        runTask(sessions->saveAccountConfig(staff, changes));
+        UserAccount account = testsupport::StorageFixture::account(staff, "Trần Văn Minh");
+        account.token = f->fake.state().issueToken(staff);
+        runTask(sessions->addAccount(account));
+        runTask(sessions->setActiveAccount(staff));
+        f->container->invalidate(activeAccountProvider);
+
+        QCOMPARE(f->load(posProductsProvider).size(), 20);
+        QCOMPARE(catalogRequests(), before + 1);
+        QCOMPARE(f->fake.lastRequest().bearerToken(), account.token);
+    }
+
     void failedRecordLoadIsTriedAgainAtSync() {
         f->signIn();
         f->fake.failAlways("POST", "/api/area/search", FakeFault::status(503, jsonBytes("{'message':'bảo trì'}")));
