@@ -212,6 +212,20 @@ private Q_SLOTS:
         QCOMPARE(router.stackLocations(), QStringList{"/customers"});
     }
 
+    void pageWithoutRouteGoesOverEverything() {
+        Session session;
+        Router router(configFor(&session));
+        router.go(QStringLiteral("/home/settings"));
+        auto *settingsPage = new QLabel(QStringLiteral("Theme settings"));
+        auto shown = router.pushPage(settingsPage);
+        auto *root = qobject_cast<QStackedWidget *>(router.view());
+        QCOMPARE(root->currentWidget(), settingsPage);
+        QCOMPARE(router.location(), QStringLiteral("/home/settings"));
+        QVERIFY(router.pop(true));
+        QVERIFY(testsupport::runTask(std::move(shown)).toBool());
+        QCOMPARE(shownPage(router)->objectName(), QStringLiteral("page:/home/settings"));
+    }
+
     void popOrGoPopsOrGoes() {
         Session session;
         Router router(configFor(&session));

@@ -4,6 +4,7 @@
 #include "test_registry.h"
 
 #include <QJsonDocument>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -347,6 +348,18 @@ private Q_SLOTS:
         DocumentDatabase::deleteFile(path());
         QVERIFY(!QFile::exists(path()));
         QVERIFY(!QFile::exists(path() + ".lock"));
+    }
+
+    // After a restart of the computer this process may get the id of the one that left the lock.
+    void aLockNamingThisProcessIdIsFromAnEarlierRun() {
+        {
+            QLockFile mine(path("other.lock"));
+            QVERIFY(mine.tryLock(0));
+            QVERIFY(QFile::copy(path("other.lock"), path() + ".lock"));
+        }
+        auto db = DocumentDatabase::open(path());
+        db->put(S, "a", obj("{'v':1}"));
+        QVERIFY(QFile::exists(path() + ".lock"));
     }
 
     void badValuesAreRefused() {

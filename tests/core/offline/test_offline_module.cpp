@@ -4,7 +4,8 @@
 #include "core/offline/document_store.h"
 #include "core/offline/index_store.h"
 #include "core/offline/offline_module.h"
-#include "core/offline/offline_state_error.h"
+#include "core/offline/offline_module_provider.h"
+#include "core/exceptions/state_error.h"
 #include "core/offline/outbox_store.h"
 #include "core/offline/sync_state_store.h"
 #include "core/utils/clock.h"
@@ -76,7 +77,7 @@ private Q_SLOTS:
                 try {
                     getter(*module);
                     QFAIL("a store was given without an open database");
-                } catch (const OfflineStateError &e) {
+                } catch (const StateError &e) {
                     QCOMPARE(e.message(), "Database not open. Call openForAccount first.");
                 }
             }
@@ -135,7 +136,7 @@ private Q_SLOTS:
 
         runTask(module->deleteDatabase("A")); // the open one: closed first
         QVERIFY(!QFile::exists(dbPath("A")));
-        QVERIFY_THROWS_EXCEPTION(OfflineStateError, module->documentStore());
+        QVERIFY_THROWS_EXCEPTION(StateError, module->documentStore());
 
         // A file another window still uses is not deleted under it.
         auto window = makeModule();
@@ -184,7 +185,7 @@ private Q_SLOTS:
         runTask(module->openForAccount("A"));
         QVERIFY_THROWS_EXCEPTION(DatabaseError, runTask(module->openForAccount("B")));
         QVERIFY(!module->currentAccountId());
-        QVERIFY_THROWS_EXCEPTION(OfflineStateError, module->outboxStore());
+        QVERIFY_THROWS_EXCEPTION(StateError, module->outboxStore());
         QCOMPARE(readFile(dbPath("B")), damaged);
         runTask(module->openForAccount("A"));
         QVERIFY(module->isOpenFor("A"));
@@ -206,6 +207,23 @@ private Q_SLOTS:
         auto reopened = makeModule();
         runTask(reopened->openForAccount("u1"));
         QCOMPARE(eventCount(*reopened, "u1"), 2);
+    }
+
+    void theProviderEntryDisposesItsModule() {
+        const QString account = "provider-test-" + QString::number(QCoreApplication::applicationPid());
+        ProviderContainer container;
+        auto module = container.read(offlineModuleProvider);
+        QCOMPARE(container.read(offlineModuleProvider), module);
+        runTask(module->openForAccount(account));
+        auto outbox = module->outboxStore();
+
+        container.invalidate(offlineModuleProvider);
+        QVERIFY(!module->currentAccountId());
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, runTask(outbox->countPending(account)));
+
+        auto fresh = container.read(offlineModuleProvider);
+        QVERIFY(fresh != module);
+        runTask(fresh->deleteDatabase(account));
     }
 };
 

@@ -105,6 +105,14 @@ const FutureProviderFamily<QString, QString> searchProvider{
     },
     AutoDispose};
 
+int summaryLoads = 0;
+// Waits for the account's load, the way a data source waits for the session.
+const FutureProvider<QString> summaryProvider{"summaryProvider", [](Ref &ref) -> QCoro::Task<QString> {
+                                                  ++summaryLoads;
+                                                  const QString account = co_await ref.watchFuture(accountProvider);
+                                                  co_return QStringLiteral("summary of ") + account;
+                                              }};
+
 class CartNotifier : public Notifier<QStringList> {
     Q_OBJECT
 public:
@@ -288,6 +296,26 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(container.read(accountProvider).value(), QStringLiteral("x"));
         QCOMPARE(accountLoads, 2);
+        activeGate = nullptr;
+    }
+
+    void waitingForALoadRunsOncePerLoad() {
+        Gate gate;
+        activeGate = &gate;
+        summaryLoads = 0;
+        ProviderContainer container;
+        auto subscription = container.listen(summaryProvider, [] {});
+        gate.open(QStringLiteral("an"));
+        QTRY_VERIFY_WITH_TIMEOUT(container.read(summaryProvider).hasData(), 2000);
+        QCOMPARE(container.read(summaryProvider).value(), QStringLiteral("summary of an"));
+        // The account's load ending did not start the summary again.
+        QCOMPARE(summaryLoads, 1);
+        // A new account does: the summary reloads, keeping its value meanwhile.
+        container.invalidate(accountProvider);
+        QVERIFY(container.read(summaryProvider).isReloading());
+        gate.open(QStringLiteral("bình"));
+        QTRY_COMPARE_WITH_TIMEOUT(container.read(summaryProvider).valueOr(QString()), QStringLiteral("summary of bình"), 2000);
+        QCOMPARE(summaryLoads, 2);
         activeGate = nullptr;
     }
 

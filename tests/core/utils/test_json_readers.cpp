@@ -120,6 +120,19 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(JsonReadError, json::ResponseEnvelope::fromJson(QJsonArray{1, 2}));
     }
 
+    // The fast scalar path must write exactly what Qt's own writer writes.
+    void writerScalarsMatchQt() {
+        const QList<QJsonValue> values{
+            true, false, QJsonValue::Null, 0, -1, 25000, 0.1, -2.5, 1e300, 123456789012.75,
+            9007199254740993.0, 1e-7, QStringLiteral(""), QStringLiteral("Cà phê sữa đá"),
+            QStringLiteral("tab\there \"q\" back\\slash\nnew\u0001\u001f\u007f"), QStringLiteral("😀 emoji")};
+        for (const QJsonValue &v : values) {
+            QByteArray viaQt = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+            viaQt = viaQt.mid(1, viaQt.size() - 2);
+            QCOMPARE(JsonWriter::compact(v), viaQt);
+        }
+    }
+
     void writerKeepsMemberOrder() {
         const QByteArray line = JsonWriter::orderedObject(
             {{u"key", QStringLiteral("p1")}, {u"deleted", false}, {u"store", QStringLiteral("docs")},

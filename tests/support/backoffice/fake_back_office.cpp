@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -35,6 +36,7 @@ struct ArmedFault {
 struct Stalled {
     QPointer<FakeHttpConnection> connection;
     FakeRequest request;
+    std::optional<FakeReply> committed; // the route already ran and gave this answer
 };
 
 // `pattern` is an exact path, or a prefix when it ends with "*".
@@ -129,7 +131,7 @@ struct FakeBackOffice::Private {
             connection->sendTruncated(fault->reply, fault->sentBytes);
             break;
         case FakeFault::Kind::Stall:
-            stalled.append({guard, request});
+            stalled.append({guard, request, std::nullopt});
             break;
         case FakeFault::Kind::Drop:
             connection->drop();
@@ -137,6 +139,9 @@ struct FakeBackOffice::Private {
         case FakeFault::Kind::DropAfterCommit:
             answer(request);
             if (guard) guard->drop();
+            break;
+        case FakeFault::Kind::StallAfterCommit:
+            stalled.append({guard, request, answer(request)});
             break;
         }
     }
@@ -257,7 +262,7 @@ int FakeBackOffice::stalledCount() const {
 void FakeBackOffice::releaseStalled() {
     const QList<Stalled> stalled = std::exchange(d->stalled, {});
     for (const Stalled &s : stalled)
-        if (s.connection && s.connection->isOpen()) s.connection->send(d->answer(s.request));
+        if (s.connection && s.connection->isOpen()) s.connection->send(s.committed ? *s.committed : d->answer(s.request));
 }
 
 QList<FakeRequest> FakeBackOffice::requests() const { return d->requests; }

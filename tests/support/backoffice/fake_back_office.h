@@ -68,7 +68,8 @@ public:
     void clearFaults();
     int faultHits(const QByteArray &method, const QString &path) const; // how often it played
 
-    // Stalled requests wait until released (then their routes answer) or the server is gone.
+    // Stalled requests wait until released (then their routes answer, or give the answer they
+    // committed to before stalling) or the server is gone.
     int stalledCount() const;
     void releaseStalled();
 

@@ -54,6 +54,12 @@ FakeFault FakeFault::dropAfterCommit() {
     return fault;
 }
 
+FakeFault FakeFault::stallAfterCommit() {
+    FakeFault fault;
+    fault.kind = Kind::StallAfterCommit;
+    return fault;
+}
+
 FakeFault FakeFault::unauthorizedStatus() {
     return replyWith(FakeReply::failure(401, "Unauthorized"));
 }

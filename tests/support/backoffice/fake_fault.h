@@ -15,6 +15,7 @@ struct FakeFault {
         Stall,           // never answer until released or the server is destroyed
         Drop,            // close the connection without answering; the route does not run
         DropAfterCommit, // run the route (its state changes), then close without answering
+        StallAfterCommit, // run the route, then keep its answer until released (a time-out after commit)
     };
 
     Kind kind = Kind::Reply;
@@ -30,6 +31,7 @@ struct FakeFault {
     static FakeFault stall();
     static FakeFault drop();
     static FakeFault dropAfterCommit();
+    static FakeFault stallAfterCommit();
 
     // The three ways the back office says the session is no longer valid.
     static FakeFault unauthorizedStatus();  // 401 {"success": false, "message": "Unauthorized"}

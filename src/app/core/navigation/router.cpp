@@ -169,6 +169,19 @@ QCoro::Task<QVariant> Router::push(const QString &location, const QVariant &extr
     return navigationdetail::waitFor(completion);
 }
 
+QCoro::Task<QVariant> Router::pushPage(QWidget *page) {
+    m_started = true;
+    auto completion = std::make_shared<PageCompletion>();
+    StackEntry entry;
+    entry.state = state();
+    entry.location = location();
+    entry.widget = page;
+    entry.completion = completion;
+    m_stack.push_back(std::move(entry));
+    refreshView();
+    return navigationdetail::waitFor(completion);
+}
+
 QWidget *Router::buildErrorPage(RouteState state, const QString &description) {
     state.m_error = description;
     state = withRouter(state);

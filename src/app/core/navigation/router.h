@@ -52,6 +52,9 @@ public:
     // Puts the location's page on top; completes with the value the page is popped with (none
     // when it is closed otherwise, or the router goes away).
     QCoro::Task<QVariant> push(const QString &location, const QVariant &extra = {});
+    // Puts a page that has no route of its own over everything (the location stays); completes
+    // like push. The router takes ownership of `page`.
+    QCoro::Task<QVariant> pushPage(QWidget *page);
     // Closes the top page with `result`; false when there is nothing to close.
     bool pop(const QVariant &result = {});
     bool canPop() const;

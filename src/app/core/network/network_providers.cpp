@@ -1,7 +1,9 @@
 #include "core/network/network_providers.h"
 
 #include "core/account/account_providers.h"
+#include "core/account/session_expiry_providers.h"
 #include "core/constants/api_constants_provider.h"
+#include "core/utils/async.h"
 
 namespace {
 HaveroApiSettings settingsOf(Ref &ref) {
@@ -12,7 +14,17 @@ HaveroApiSettings settingsOf(Ref &ref) {
 } // namespace
 
 const Provider<SessionExpiredCallback> sessionExpiredCallbackProvider{
-    "sessionExpiredCallbackProvider", [](Ref &) { return SessionExpiredCallback([](const QString &) {}); }};
+    "sessionExpiredCallbackProvider", [](Ref &ref) {
+        std::weak_ptr<SessionExpiredCoordinator> coordinator = ref.watch(sessionExpiredCoordinatorProvider);
+        return SessionExpiredCallback([coordinator](const QString &accountKey) {
+            // Queued: the failing request (and its client, which the handling drops) ends first.
+            auto c = coordinator.lock();
+            if (!c) return;
+            QMetaObject::invokeMethod(c.get(), [c = c.get(), accountKey] {
+                startDetached(c->notifySessionExpired(accountKey), QStringLiteral("Session expiry handling"));
+            }, Qt::QueuedConnection);
+        });
+    }};
 
 const Provider<ApiClientRegistry> apiClientRegistryProvider{
     "apiClientRegistryProvider", [](Ref &ref) {

@@ -8,7 +8,7 @@
 #include <QString>
 
 // What every account's client calls when the back office no longer accepts the account's
-// session. Reports nowhere until the session-expiry handling provides it.
+// session: starts the instance's session-expiry coordinator without waiting.
 extern const Provider<SessionExpiredCallback> sessionExpiredCallbackProvider;
 // One authenticated client per signed-in account, over the session manager; rebuilt (empty)
 // whenever the session manager is.

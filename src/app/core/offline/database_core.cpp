@@ -3,12 +3,14 @@
 #include "core/offline/database_error.h"
 #include "core/utils/json_writer.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -69,13 +71,41 @@ void syncDirectory(const QString &dir) {
     ::close(fd);
 }
 
-QByteArray linePrefix(const QString &key, const QString &store) {
-    QByteArray out = "{\"key\":";
-    JsonWriter::appendString(out, key);
-    out += ",\"store\":";
-    JsonWriter::appendString(out, store);
-    out += ",\"value\":";
-    return out;
+// The end of a JSON string that starts at `pos` and holds no escapes or control characters, or -1.
+qsizetype plainStringEnd(QByteArrayView line, qsizetype pos) {
+    if (pos >= line.size() || line[pos] != '"') return -1;
+    for (qsizetype i = pos + 1; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"') return i + 1;
+        if (c == '\\' || uchar(c) < 0x20) return -1;
+    }
+    return -1;
+}
+
+struct OwnLine {
+    QString key;
+    QString store;
+    QByteArrayView value;
+};
+
+// Reads a line of this engine's own layout, {"key":"K","store":"S","value":{...}}, with key and
+// store free of escapes, without parsing it whole; the value's text (its member order) is kept.
+std::optional<OwnLine> readOwnLayout(QByteArrayView line) {
+    static constexpr QByteArrayView head("{\"key\":");
+    static constexpr QByteArrayView storeTag(",\"store\":");
+    static constexpr QByteArrayView valueTag(",\"value\":");
+    if (!line.startsWith(head) || !line.endsWith('}')) return std::nullopt;
+    const qsizetype keyStart = head.size();
+    const qsizetype keyEnd = plainStringEnd(line, keyStart);
+    if (keyEnd < 0 || !line.sliced(keyEnd).startsWith(storeTag)) return std::nullopt;
+    const qsizetype storeStart = keyEnd + storeTag.size();
+    const qsizetype storeEnd = plainStringEnd(line, storeStart);
+    if (storeEnd < 0 || !line.sliced(storeEnd).startsWith(valueTag)) return std::nullopt;
+    const QByteArrayView key = line.sliced(keyStart + 1, keyEnd - keyStart - 2);
+    const QByteArrayView store = line.sliced(storeStart + 1, storeEnd - storeStart - 2);
+    if (!key.isValidUtf8() || !store.isValidUtf8()) return std::nullopt;
+    const qsizetype valueStart = storeEnd + valueTag.size();
+    return OwnLine{QString::fromUtf8(key), QString::fromUtf8(store), line.sliced(valueStart, line.size() - valueStart - 1)};
 }
 
 struct BadLine {
@@ -84,14 +114,29 @@ struct BadLine {
 
 } // namespace
 
+// Writes a JSON string; plain ASCII text (the usual keys and store names) is copied as it is,
+// anything else goes through the JSON writer's escaping.
+static void appendJsonString(QByteArray &out, const QString &text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u >= 0x7f || u == u'"' || u == u'\\') {
+            JsonWriter::appendString(out, text);
+            return;
+        }
+    }
+    out += '"';
+    out += text.toLatin1();
+    out += '"';
+}
+
 QByteArray databaseLine(const PendingWrite &write) {
     QByteArray line;
     line.reserve(write.json.size() + write.key.size() + write.store.size() + 48);
     line += "{\"key\":";
-    JsonWriter::appendString(line, write.key);
+    appendJsonString(line, write.key);
     if (write.deleted) line += ",\"deleted\":true";
     line += ",\"store\":";
-    JsonWriter::appendString(line, write.store);
+    appendJsonString(line, write.store);
     if (!write.deleted) {
         line += ",\"value\":";
         line += write.json;
@@ -101,7 +146,27 @@ QByteArray databaseLine(const PendingWrite &write) {
 }
 
 QString DatabaseCore::normalizedPath(const QString &path) {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // The folder's real path, so that one file reached through a linked folder is still one
+    // database in this process.
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty()) return QDir::cleanPath(info.absoluteFilePath());
+    return QDir(folder).filePath(info.fileName());
+}
+
+// Locks a database file against other processes. A lock is stale only when its process is gone,
+// never because it is old: a shop keeps the application open for days. A lock that names this
+// very process can only be left from an earlier run that had the same process id (after a
+// restart of the computer), since this process takes each file's lock once.
+static bool lockDatabaseFile(QLockFile &lock) {
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0)) return true;
+    qint64 pid = 0;
+    QString host, application;
+    if (lock.error() != QLockFile::LockFailedError || !lock.getLockInfo(&pid, &host, &application) ||
+        pid != QCoreApplication::applicationPid() || (!host.isEmpty() && host != QSysInfo::machineHostName()))
+        return false;
+    return lock.removeStaleLockFile() && lock.tryLock(0);
 }
 
 std::shared_ptr<DatabaseCore> DatabaseCore::acquire(const QString &path) {
@@ -119,8 +184,7 @@ void DatabaseCore::deleteFile(const QString &path) {
         throw DatabaseError(QStringLiteral("Cannot delete the offline database %1: it is open in another window").arg(key));
     if (!QFileInfo::exists(key)) return;
     QLockFile lock(key + QStringLiteral(".lock"));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0))
+    if (!lockDatabaseFile(lock))
         throw DatabaseError(QStringLiteral("Cannot delete the offline database %1: it is in use by another process").arg(key));
     QFile file(key);
     if (!file.remove())
@@ -139,10 +203,7 @@ DatabaseCore::~DatabaseCore() {
 
 void DatabaseCore::load() {
     m_lock = std::make_unique<QLockFile>(m_path + QStringLiteral(".lock"));
-    // A lock is stale only when its process is gone, never because it is old: a shop keeps the
-    // application open for days.
-    m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0)) {
+    if (!lockDatabaseFile(*m_lock)) {
         if (m_lock->error() == QLockFile::LockFailedError)
             throw DatabaseError(QStringLiteral("The offline database %1 is in use by another process").arg(m_path));
         throw DatabaseError(QStringLiteral("Cannot lock the offline database %1").arg(m_path));
@@ -246,6 +307,15 @@ qint64 DatabaseCore::parse(const QByteArray &data) {
 }
 
 void DatabaseCore::applyLine(const QByteArray &line) {
+    if (const auto own = readOwnLayout(line)) {
+        const QByteArray value = QByteArray::fromRawData(own->value.data(), own->value.size());
+        const QJsonDocument doc = QJsonDocument::fromJson(value);
+        if (doc.isObject()) {
+            apply(own->store, own->key, false, doc.object(), QByteArray(value.constData(), value.size()));
+            return;
+        }
+        // Anything else is judged by a full parse below.
+    }
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
     if (!doc.isObject()) throw BadLine{error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not an object")};
@@ -261,14 +331,7 @@ void DatabaseCore::applyLine(const QByteArray &line) {
     }
     const QJsonValue value = o.value(QStringLiteral("value"));
     if (!value.isObject()) throw BadLine{QStringLiteral("the record value is not an object")};
-    // Keep the value's text as written (its member order) when the line has this engine's layout.
-    QByteArray json;
-    const QByteArray prefix = linePrefix(key.toString(), store);
-    if (o.size() == 3 && line.startsWith(prefix) && line.endsWith('}'))
-        json = QByteArray(line.constData() + prefix.size(), line.size() - prefix.size() - 1);
-    else
-        json = JsonWriter::compact(value);
-    apply(store, key.toString(), false, value.toObject(), json);
+    apply(store, key.toString(), false, value.toObject(), JsonWriter::compact(value));
 }
 
 QByteArray DatabaseCore::metaLine() const {
@@ -298,10 +361,10 @@ void DatabaseCore::apply(const QString &store, const QString &key, bool deleted,
         for (FieldIndex &index : s.indexes) {
             const QJsonValue old = databasevalues::valueAt(it->second.value, index.steps);
             if (old.isUndefined()) continue;
-            auto bucket = index.keysByValue.find(databasevalues::indexKey(old));
-            if (bucket == index.keysByValue.end()) continue;
-            bucket->remove(key);
-            if (bucket->isEmpty()) index.keysByValue.erase(bucket);
+            auto bucket = index.entriesByValue.find(databasevalues::indexKey(old));
+            if (bucket == index.entriesByValue.end()) continue;
+            bucket->remove(&*it);
+            if (bucket->isEmpty()) index.entriesByValue.erase(bucket);
         }
     }
     if (deleted) {
@@ -314,12 +377,12 @@ void DatabaseCore::apply(const QString &store, const QString &key, bool deleted,
     if (it != s.records.end()) {
         it->second = StoredRecord{value, json};
     } else {
-        s.records.emplace(key, StoredRecord{value, json});
+        it = s.records.emplace(key, StoredRecord{value, json}).first;
         ++m_liveCount;
     }
     for (FieldIndex &index : s.indexes) {
         const QJsonValue v = databasevalues::valueAt(value, index.steps);
-        if (!v.isUndefined()) index.keysByValue[databasevalues::indexKey(v)].insert(key);
+        if (!v.isUndefined()) index.entriesByValue[databasevalues::indexKey(v)].insert(&*it);
     }
 }
 
@@ -328,9 +391,9 @@ void DatabaseCore::ensureIndex(const QString &store, const QString &path) {
     if (s.indexes.contains(path)) return;
     FieldIndex index;
     index.steps = path.split(QLatin1Char('.'));
-    for (const auto &[key, record] : s.records) {
-        const QJsonValue v = databasevalues::valueAt(record.value, index.steps);
-        if (!v.isUndefined()) index.keysByValue[databasevalues::indexKey(v)].insert(key);
+    for (const Entry &entry : s.records) {
+        const QJsonValue v = databasevalues::valueAt(entry.second.value, index.steps);
+        if (!v.isUndefined()) index.entriesByValue[databasevalues::indexKey(v)].insert(&entry);
     }
     s.indexes.insert(path, std::move(index));
 }
@@ -348,43 +411,42 @@ void DatabaseCore::forEachMatch(const QString &store, const DatabaseFilter &filt
                                 Fn &&fn) const {
     const auto storeIt = m_stores.find(store);
     const Store *s = storeIt == m_stores.end() ? nullptr : &storeIt->second;
-    auto visit = [&](const QString &key) {
-        if (auto pending = overlay.constFind(key); pending != overlay.constEnd()) {
-            if (!(*pending)->deleted && filter.matches((*pending)->value)) fn(key, (*pending)->value);
-            return;
-        }
-        if (!s) return;
-        const auto it = s->records.find(key);
-        if (it != s->records.end() && filter.matches(it->second.value)) fn(key, it->second.value);
+    auto visitCommitted = [&](const Entry &entry) {
+        if (!overlay.contains(entry.first) && filter.matches(entry.second.value)) fn(entry.first, entry.second.value);
     };
 
     // Use the index that leaves the fewest records to read, when the filter pins an indexed field.
     const FieldIndex *best = nullptr;
-    QList<QJsonValue> bestValues;
+    QList<QByteArray> bestKeys;
     qsizetype bestSize = 0;
     if (s) {
         for (auto it = s->indexes.constBegin(); it != s->indexes.constEnd(); ++it) {
             const auto values = filter.requiredValues(it.key());
             if (!values) continue;
+            QList<QByteArray> keys;
             qsizetype size = 0;
-            for (const QJsonValue &v : *values) size += it->keysByValue.value(databasevalues::indexKey(v)).size();
+            for (const QJsonValue &v : *values) {
+                const QByteArray k = databasevalues::indexKey(v);
+                if (keys.contains(k)) continue;
+                keys.append(k);
+                size += it->entriesByValue.value(k).size();
+            }
             if (!best || size < bestSize) {
                 best = &it.value();
-                bestValues = *values;
+                bestKeys = std::move(keys);
                 bestSize = size;
             }
         }
     }
     if (best) {
-        QSet<QString> keys;
-        for (const QJsonValue &v : bestValues) keys.unite(best->keysByValue.value(databasevalues::indexKey(v)));
-        for (auto it = overlay.constBegin(); it != overlay.constEnd(); ++it) keys.insert(it.key());
-        for (const QString &key : keys) visit(key);
-        return;
-    }
-    if (s) {
-        for (const auto &[key, record] : s->records)
-            if (!overlay.contains(key) && filter.matches(record.value)) fn(key, record.value);
+        // A record is filed under one value per field, so the buckets never share a record.
+        for (const QByteArray &k : std::as_const(bestKeys)) {
+            const auto bucket = best->entriesByValue.constFind(k);
+            if (bucket == best->entriesByValue.constEnd()) continue;
+            for (const Entry *entry : *bucket) visitCommitted(*entry);
+        }
+    } else if (s) {
+        for (const Entry &entry : s->records) visitCommitted(entry);
     }
     for (auto it = overlay.constBegin(); it != overlay.constEnd(); ++it)
         if (!(*it)->deleted && filter.matches((*it)->value)) fn(it.key(), (*it)->value);
@@ -392,19 +454,27 @@ void DatabaseCore::forEachMatch(const QString &store, const DatabaseFilter &filt
 
 QList<DatabaseRecord> DatabaseCore::find(const QString &store, const DatabaseQuery &query,
                                          const PendingOverlay &overlay) const {
-    std::vector<DatabaseRecord> found;
-    forEachMatch(store, query.filter, overlay,
-                 [&](const QString &key, const QJsonObject &value) { found.push_back({key, value}); });
-
+    // Each found record with its sort values, read once rather than at every comparison.
+    struct Found {
+        DatabaseRecord record;
+        QList<QJsonValue> sortValues;
+    };
     QList<QStringList> sortSteps;
     for (const DatabaseSort &s : query.sort) sortSteps.append(s.path.split(QLatin1Char('.')));
-    auto less = [&](const DatabaseRecord &a, const DatabaseRecord &b) {
-        for (qsizetype i = 0; i < query.sort.size(); ++i) {
-            const int c = databasevalues::sortOrder(databasevalues::valueAt(a.value, sortSteps[i]),
-                                                    databasevalues::valueAt(b.value, sortSteps[i]));
+    std::vector<Found> found;
+    forEachMatch(store, query.filter, overlay, [&](const QString &key, const QJsonObject &value) {
+        Found f{{key, value}, {}};
+        f.sortValues.reserve(sortSteps.size());
+        for (const QStringList &steps : sortSteps) f.sortValues.append(databasevalues::valueAt(value, steps));
+        found.push_back(std::move(f));
+    });
+
+    auto less = [&](const Found &a, const Found &b) {
+        for (qsizetype i = 0; i < sortSteps.size(); ++i) {
+            const int c = databasevalues::sortOrder(a.sortValues[i], b.sortValues[i]);
             if (c != 0) return query.sort[i].ascending ? c < 0 : c > 0;
         }
-        return a.key < b.key;
+        return a.record.key < b.record.key;
     };
     const size_t offset = size_t(std::max(0, query.offset));
     size_t end = found.size();
@@ -414,8 +484,10 @@ QList<DatabaseRecord> DatabaseCore::find(const QString &store, const DatabaseQue
         std::partial_sort(found.begin(), found.begin() + qsizetype(end), found.end(), less);
     else
         std::sort(found.begin(), found.end(), less);
-    return QList<DatabaseRecord>(std::make_move_iterator(found.begin() + qsizetype(offset)),
-                                 std::make_move_iterator(found.begin() + qsizetype(end)));
+    QList<DatabaseRecord> out;
+    out.reserve(qsizetype(end - offset));
+    for (size_t i = offset; i < end; ++i) out.append(std::move(found[i].record));
+    return out;
 }
 
 int DatabaseCore::count(const QString &store, const DatabaseFilter &filter, const PendingOverlay &overlay) const {

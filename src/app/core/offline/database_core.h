@@ -62,12 +62,14 @@ private:
         QJsonObject value;
         QByteArray json;
     };
+    using Records = std::map<QString, StoredRecord>;
+    using Entry = Records::value_type; // stays at one address until the record is removed
     struct FieldIndex {
         QStringList steps;
-        QHash<QByteArray, QSet<QString>> keysByValue;
+        QHash<QByteArray, QSet<const Entry *>> entriesByValue;
     };
     struct Store {
-        std::map<QString, StoredRecord> records;
+        Records records;
         QHash<QString, FieldIndex> indexes;
     };
 

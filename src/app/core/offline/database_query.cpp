@@ -121,10 +121,11 @@ std::optional<QList<QJsonValue>> DatabaseFilter::requiredValues(const QString &p
 namespace databasevalues {
 
 QJsonValue valueAt(const QJsonObject &object, const QStringList &path) {
-    QJsonValue current(object);
-    for (const QString &step : path) {
+    if (path.isEmpty()) return QJsonValue(QJsonValue::Undefined);
+    QJsonValue current = object.value(path.first());
+    for (qsizetype i = 1; i < path.size(); ++i) {
         if (!current.isObject()) return QJsonValue(QJsonValue::Undefined);
-        current = current.toObject().value(step);
+        current = current.toObject().value(path[i]);
     }
     return current;
 }
@@ -168,12 +169,18 @@ int sortOrder(const QJsonValue &a, const QJsonValue &b) {
 }
 
 QByteArray indexKey(const QJsonValue &value) {
-    // Integral numbers are filed alike whichever way they were written (5 and 5.0).
-    if (value.isDouble()) {
+    // A kind mark keeps 5 and "5" apart; integral numbers are filed alike however they were
+    // written (5 and 5.0).
+    switch (value.type()) {
+    case QJsonValue::String: return 's' + value.toString().toUtf8();
+    case QJsonValue::Bool: return value.toBool() ? QByteArrayLiteral("b1") : QByteArrayLiteral("b0");
+    case QJsonValue::Double: {
         const double d = value.toDouble();
-        if (std::trunc(d) == d && std::abs(d) < 9.0e15) return QByteArray::number(qint64(d));
+        if (std::trunc(d) == d && std::abs(d) < 9.0e15) return 'i' + QByteArray::number(qint64(d));
+        return 'd' + QByteArray::number(d, 'g', 17);
     }
-    return JsonWriter::compact(value);
+    default: return 'j' + JsonWriter::compact(value);
+    }
 }
 
 } // namespace databasevalues

@@ -4,7 +4,7 @@
 #include "core/offline/document_database.h"
 #include "core/offline/document_store.h"
 #include "core/offline/index_store.h"
-#include "core/offline/offline_state_error.h"
+#include "core/exceptions/state_error.h"
 #include "core/offline/outbox_store.h"
 #include "core/offline/sync_state_store.h"
 #include "core/utils/clock.h"
@@ -66,7 +66,7 @@ QCoro::Task<void> OfflineModule::dispose() {
 
 template<typename T>
 static std::shared_ptr<T> openStore(const std::shared_ptr<T> &store) {
-    if (!store) throw OfflineStateError(OfflineModule::notOpenMessage);
+    if (!store) throw StateError(OfflineModule::notOpenMessage);
     return store;
 }
 

@@ -38,7 +38,7 @@ public:
     bool isOpenFor(const QString &accountId) const;
     DatabaseFileProvider &databaseFileProvider() const { return *m_files; }
 
-    // Fail with OfflineStateError "Database not open. Call openForAccount first." when no
+    // Fail with StateError "Database not open. Call openForAccount first." when no
     // database is open.
     std::shared_ptr<DocumentStore> documentStore() const;
     std::shared_ptr<OutboxStore> outboxStore() const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/async.h"
+
 #include <QString>
 
 #include <exception>
@@ -72,16 +74,7 @@ public:
 
     std::exception_ptr error() const { return m_error; }
     // The failure's message (what() of a std::exception), empty without one.
-    QString errorText() const {
-        if (!m_error) return QString();
-        try {
-            std::rethrow_exception(m_error);
-        } catch (const std::exception &e) {
-            return QString::fromUtf8(e.what());
-        } catch (...) {
-            return QStringLiteral("unknown error");
-        }
-    }
+    QString errorText() const { return m_error ? describeException(m_error) : QString(); }
 
     // Picks the branch for the current state: loading (even with a previous value), failure, data.
     template<typename OnData, typename OnError, typename OnLoading>

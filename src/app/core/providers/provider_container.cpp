@@ -1,9 +1,9 @@
 #include "core/providers/provider_container.h"
 
 #include "core/platform/context_lookup.h"
+#include "core/utils/async.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QPointer>
 #include <QVariant>
 
@@ -17,16 +17,7 @@ constexpr const char *kContainerProperty = "qevProviderContainer";
 
 namespace providerdetail {
 
-void logFailure(const QString &what, std::exception_ptr error) {
-    QString text = QStringLiteral("unknown error");
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        text = QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    qWarning().noquote() << QStringLiteral("❌ %1 failed: %2").arg(what, text);
-}
+void logFailure(const QString &what, std::exception_ptr error) { logDetachedFailure(what, describeException(error)); }
 
 QString familyMemberName(const QString &familyName, const ArgKey &arg) {
     return familyName + QLatin1Char('(') + arg.describe() + QLatin1Char(')');
@@ -109,10 +100,11 @@ void ContainerCore::build(Node &node) {
     node.building = false;
 }
 
-void ContainerCore::addDependency(Node &dependent, Node &dependency) {
+void ContainerCore::addDependency(Node &dependent, Node &dependency, bool followsChanges) {
     if (&dependent == &dependency) return;
     dependent.dependencies.insert(&dependency);
-    dependency.dependents.insert(&dependent);
+    bool &follows = dependency.dependents.try_emplace(&dependent, false).first->second;
+    follows = follows || followsChanges;
 }
 
 void ContainerCore::invalidate(const EntryKey &key) {
@@ -140,7 +132,8 @@ void ContainerCore::markDirty(Node &node) {
     if (node.dirty || node.building) return;
     node.dirty = true;
     // Dependents go first, so that they are disposed while what they use still exists.
-    const std::vector<Node *> dependents(node.dependents.begin(), node.dependents.end());
+    std::vector<Node *> dependents;
+    for (const auto &[d, follows] : node.dependents) dependents.push_back(d);
     for (Node *d : dependents) markDirty(*d);
     disposeBuild(node);
     queueNotify(node);
@@ -148,7 +141,12 @@ void ContainerCore::markDirty(Node &node) {
 
 void ContainerCore::nodeChanged(Node &node) {
     auto self = shared_from_this();
-    const std::vector<Node *> dependents(node.dependents.begin(), node.dependents.end());
+    // Only builds that used the value itself are dropped; one that waited for a load has what it
+    // waited for.
+    std::vector<Node *> dependents;
+    for (const auto &[d, follows] : node.dependents) {
+        if (follows) dependents.push_back(d);
+    }
     for (Node *d : dependents) markDirty(*d);
     queueNotify(node);
     flush();
@@ -308,8 +306,7 @@ void ContainerCore::disposeAll() {
         }
         if (unused.empty()) unused.push_back(m_nodes.begin()->second.get());
         for (Node *node : unused) {
-            const std::vector<Node *> dependents(node->dependents.begin(), node->dependents.end());
-            for (Node *d : dependents) d->dependencies.erase(node);
+            for (const auto &[d, follows] : node->dependents) d->dependencies.erase(node);
             node->dependents.clear();
             removeNode(*node);
         }

@@ -59,9 +59,14 @@
 //   container.invalidate(posTablesProvider);       // every member of a family
 //   container.refresh(posAreasProvider);           // invalidate, then read again
 //
-//   In a factory: ref.watch(entry) (dependency), ref.read(entry) (none), co_await
-//   ref.watchFuture(entry), ref.onDispose(fn), ref.invalidateSelf(), ref.container(). A Ref is
-//   a cheap handle and may be copied and kept; after its build was dropped, watch acts as read.
+//   In a factory: ref.watch(entry) (dependency: rebuilt when the entry is rebuilt or its value
+//   changes, a load ending included), ref.read(entry) (none), co_await ref.watchFuture(entry)
+//   (waits for the load; rebuilt only when the entry is rebuilt), ref.onDispose(fn),
+//   ref.invalidateSelf(), ref.container(). A Ref is a cheap handle and may be copied and kept;
+//   after its build was dropped, watch acts as read.
+//
+//   GCC 12 destroys an aggregate temporary written inside a co_await expression twice
+//   (co_await f(Options{...})): build such arguments in a local first.
 //
 //   Widgets follow entries with listen, bound to the widget's lifetime:
 //     container.listen(routerProvider, this, [this](const std::shared_ptr<Router> &r) {...});
@@ -297,20 +302,44 @@ constexpr bool takesNoArgument = std::is_invocable_v<F &>;
 
 } // namespace providerdetail
 
+namespace providerdetail {
+// What every entry handle holds: its key (identity and family argument), name and builder.
+class EntryHandle {
+public:
+    const QString &name() const { return m_name; }
+    const EntryKey &key() const { return m_key; }
+    const std::shared_ptr<const Builder> &builder() const { return m_builder; }
+
+protected:
+    EntryHandle(EntryKey key, QString name, std::shared_ptr<const Builder> builder)
+        : m_key(std::move(key)), m_name(std::move(name)), m_builder(std::move(builder)) {}
+    static EntryKey declare(const QString &name, Disposal disposal) {
+        return {std::make_shared<const EntryIdentity>(name, disposal), nullptr};
+    }
+    Override replacedBy(std::shared_ptr<const Builder> builder) const {
+        return Override({m_key, false, [builder](const EntryKey &) { return builder; }});
+    }
+
+private:
+    EntryKey m_key;
+    QString m_name;
+    std::shared_ptr<const Builder> m_builder;
+};
+} // namespace providerdetail
+
 // A plain entry giving std::shared_ptr<T>.
 template<typename T>
-class Provider {
+class Provider : public providerdetail::EntryHandle {
 public:
     using Value = T;
     using Factory = std::function<std::shared_ptr<T>(Ref &)>;
 
     template<typename F>
     Provider(QString name, F factory, Disposal disposal = Disposal::KeepAlive)
-        : m_key{std::make_shared<const providerdetail::EntryIdentity>(name, disposal), nullptr},
-          m_name(std::move(name)), m_builder(providerdetail::plainBuilder<T>(makeFactory(std::move(factory)))) {}
+        : EntryHandle(declare(name, disposal), name, providerdetail::plainBuilder<T>(makeFactory(std::move(factory)))) {}
 
     Provider(providerdetail::FamilyMemberTag, providerdetail::EntryKey key, QString name, Factory factory)
-        : m_key(std::move(key)), m_name(std::move(name)), m_builder(providerdetail::plainBuilder<T>(std::move(factory))) {}
+        : EntryHandle(std::move(key), std::move(name), providerdetail::plainBuilder<T>(std::move(factory))) {}
 
     template<typename F>
     static Factory makeFactory(F factory) {
@@ -318,23 +347,13 @@ public:
         return [factory = std::move(factory)](Ref &ref) { return providerdetail::toShared<T>(factory(ref)); };
     }
 
-    const QString &name() const { return m_name; }
-    const providerdetail::EntryKey &key() const { return m_key; }
-    const std::shared_ptr<const providerdetail::Builder> &builder() const { return m_builder; }
-
     Override overrideWithValue(std::shared_ptr<T> value) const {
         return overrideWith([value](Ref &) { return value; });
     }
     template<typename F>
     Override overrideWith(F factory) const {
-        auto builder = providerdetail::plainBuilder<T>(makeFactory(std::move(factory)));
-        return Override({m_key, false, [builder](const providerdetail::EntryKey &) { return builder; }});
+        return replacedBy(providerdetail::plainBuilder<T>(makeFactory(std::move(factory))));
     }
-
-private:
-    providerdetail::EntryKey m_key;
-    QString m_name;
-    std::shared_ptr<const providerdetail::Builder> m_builder;
 };
 
 // A notifier entry is a plain entry whose value derives from Notifier<S>.
@@ -343,18 +362,17 @@ using NotifierProvider = Provider<N>;
 
 // A loading entry giving AsyncValue<T>.
 template<typename T>
-class FutureProvider {
+class FutureProvider : public providerdetail::EntryHandle {
 public:
     using Value = T;
     using Factory = std::function<QCoro::Task<T>(Ref &)>;
 
     template<typename F>
     FutureProvider(QString name, F factory, Disposal disposal = Disposal::KeepAlive)
-        : m_key{std::make_shared<const providerdetail::EntryIdentity>(name, disposal), nullptr},
-          m_name(std::move(name)), m_builder(providerdetail::loadBuilder<T>(makeFactory(std::move(factory)))) {}
+        : EntryHandle(declare(name, disposal), name, providerdetail::loadBuilder<T>(makeFactory(std::move(factory)))) {}
 
     FutureProvider(providerdetail::FamilyMemberTag, providerdetail::EntryKey key, QString name, Factory factory)
-        : m_key(std::move(key)), m_name(std::move(name)), m_builder(providerdetail::loadBuilder<T>(std::move(factory))) {}
+        : EntryHandle(std::move(key), std::move(name), providerdetail::loadBuilder<T>(std::move(factory))) {}
 
     template<typename F>
     static Factory makeFactory(F factory) {
@@ -363,25 +381,14 @@ public:
         return Factory(std::move(factory));
     }
 
-    const QString &name() const { return m_name; }
-    const providerdetail::EntryKey &key() const { return m_key; }
-    const std::shared_ptr<const providerdetail::Builder> &builder() const { return m_builder; }
-
     // Loaded at once with `value`.
     Override overrideWithValue(T value) const {
-        auto builder = providerdetail::loadedValueBuilder<T>(std::move(value));
-        return Override({m_key, false, [builder](const providerdetail::EntryKey &) { return builder; }});
+        return replacedBy(providerdetail::loadedValueBuilder<T>(std::move(value)));
     }
     template<typename F>
     Override overrideWith(F factory) const {
-        auto builder = providerdetail::loadBuilder<T>(makeFactory(std::move(factory)));
-        return Override({m_key, false, [builder](const providerdetail::EntryKey &) { return builder; }});
+        return replacedBy(providerdetail::loadBuilder<T>(makeFactory(std::move(factory))));
     }
-
-private:
-    providerdetail::EntryKey m_key;
-    QString m_name;
-    std::shared_ptr<const providerdetail::Builder> m_builder;
 };
 
 // Entries keyed by an argument: family(arg) is the member entry for that argument.
@@ -512,7 +519,9 @@ AsyncValue<T> Ref::watch(const FutureProvider<T> &entry) const {
 template<typename T>
 QCoro::Task<T> Ref::watchFuture(const FutureProvider<T> &entry) const {
     auto core = lockCore();
-    providerdetail::builtNode(*core, entry, dependent());
+    // Rebuilt when the entry is, not when its load ends: that end is what this waits for.
+    providerdetail::Node &node = providerdetail::builtNode(*core, entry, nullptr);
+    if (providerdetail::Node *self = dependent()) core->addDependency(*self, node, false);
     return providerdetail::awaitLoad<T>(core, entry);
 }
 template<typename T>

@@ -117,7 +117,9 @@ struct Node {
     std::shared_ptr<BuildScope> scope;
 
     std::unordered_set<Node *> dependencies; // what this build watched
-    std::unordered_set<Node *> dependents;   // builds that watched this one
+    // Builds that watched this one, and whether each also follows changes of the value in place
+    // (a load ending, a notifier's new state) or only the entry being rebuilt.
+    std::unordered_map<Node *, bool> dependents;
     std::map<std::uint64_t, Listener> listeners;
 };
 
@@ -145,7 +147,7 @@ public:
     Node *findNode(const EntryKey &key);
     // Builds the node when it is dirty. A loop of entries reading each other throws.
     void ensureBuilt(Node &node);
-    void addDependency(Node &dependent, Node &dependency);
+    void addDependency(Node &dependent, Node &dependency, bool followsChanges = true);
 
     void invalidate(const EntryKey &key);
     void invalidateFamily(const std::shared_ptr<const EntryIdentity> &identity);

@@ -3,6 +3,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
+
+#include <cmath>
 
 void JsonWriter::newline() {
     if (m_indent <= 0) return;
@@ -64,7 +67,7 @@ JsonWriter &JsonWriter::key(QStringView name) {
 
 JsonWriter &JsonWriter::value(const QJsonValue &v) {
     beforeValue();
-    m_out += compact(v);
+    appendScalar(m_out, v);
     return *this;
 }
 
@@ -73,15 +76,62 @@ QByteArray JsonWriter::compact(const QJsonValue &v) {
     case QJsonValue::Object: return QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
     case QJsonValue::Array: return QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact);
     default: {
-        // Scalars go through a one-element array so numbers are written exactly as Qt writes them.
-        QByteArray a = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
-        return a.mid(1, a.size() - 2);
+        QByteArray out;
+        appendScalar(out, v);
+        return out;
     }
     }
 }
 
+// Scalars are written directly (this sits on the offline database's write path); the output is
+// what QJsonDocument writes for the same value.
+void JsonWriter::appendScalar(QByteArray &out, const QJsonValue &v) {
+    switch (v.type()) {
+    case QJsonValue::Bool: out += v.toBool() ? "true" : "false"; return;
+    case QJsonValue::Double: {
+        const double d = v.toDouble();
+        if (!std::isfinite(d)) {
+            out += "null";
+        } else if (d == std::trunc(d) && std::abs(d) < 9007199254740992.0) {
+            out += QByteArray::number(static_cast<qint64>(d));
+        } else {
+            out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+        }
+        return;
+    }
+    case QJsonValue::String: appendString(out, v.toString()); return;
+    case QJsonValue::Object:
+    case QJsonValue::Array: out += compact(v); return;
+    default: out += "null"; return;
+    }
+}
+
 void JsonWriter::appendString(QByteArray &out, QStringView text) {
-    out += compact(QJsonValue(text.toString()));
+    static const char hex[] = "0123456789abcdef";
+    const QByteArray utf8 = text.toUtf8();
+    out.reserve(out.size() + utf8.size() + 2);
+    out += '"';
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 0xf];
+            } else {
+                out += ch;
+            }
+        }
+    }
+    out += '"';
 }
 
 QByteArray JsonWriter::orderedObject(std::initializer_list<std::pair<QStringView, QJsonValue>> members,

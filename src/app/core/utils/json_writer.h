@@ -33,6 +33,7 @@ public:
     // A value written as compact JSON (what QJsonDocument::Compact gives, scalars included).
     static QByteArray compact(const QJsonValue &v);
     static void appendString(QByteArray &out, QStringView text);
+    static void appendScalar(QByteArray &out, const QJsonValue &v);
 
 private:
     void beforeValue();

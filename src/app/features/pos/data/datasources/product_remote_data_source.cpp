@@ -1,37 +1,88 @@
 #include "features/pos/data/datasources/product_remote_data_source.h"
 
 #include "core/exceptions/app_exception.h"
-#include "core/exceptions/state_error.h"
 #include "core/network/api_client_registry.h"
+#include "core/network/api_path.h"
+#include "core/network/api_request.h"
 #include "core/network/havero_api.h"
+#include "core/network/http_client.h"
+#include "core/network/multipart_form.h"
 #include "core/network/transport_failure_mapping.h"
+#include "core/utils/json_readers.h"
 #include "features/pos/data/datasources/catalog_search_rows.h"
+#include "features/pos/data/datasources/remote_failure.h"
 
-#include <QJsonValue>
+#include <QJsonArray>
+#include <QVariant>
+
+#include <cmath>
 
 namespace {
 
-TransportFailureMapping productFailureMapping() {
-    TransportFailureMapping mapping;
-    mapping.notFoundText = QStringLiteral("Product not found");
-    mapping.fallbackText = QStringLiteral("Network error occurred");
+const TransportFailureMapping &failureMapping() {
+    static const TransportFailureMapping mapping = [] {
+        TransportFailureMapping m;
+        m.notFoundText = QStringLiteral("Product not found");
+        return m;
+    }();
     return mapping;
 }
 
-// Maps a failure of one product operation: the REST client's failures by the standard mapping,
-// AppException kinds unchanged, anything else as a ServerException after `prefix`.
-[[noreturn]] void rethrowProductFailure(std::exception_ptr error, const QString &prefix) {
-    try {
-        rethrowAsAppException(error, productFailureMapping());
-    } catch (const AppException &) {
-        throw;
-    } catch (const StateError &e) {
-        throw ServerException(prefix + e.message());
-    } catch (const std::exception &e) {
-        throw ServerException(prefix + QString::fromUtf8(e.what()));
-    } catch (...) {
-        throw ServerException(prefix + QStringLiteral("unknown error"));
+QString productPath(const QString &productId, const QString &suffix = QString()) {
+    return QStringLiteral("/api/product/") + encodePathSegment(productId) + suffix;
+}
+
+QJsonObject locationQuery(qint64 locationId) { return QJsonObject{{QStringLiteral("locationId"), locationId}}; }
+
+QStringList nonBlank(const QStringList &ids) {
+    QStringList out;
+    for (const QString &id : ids)
+        if (!id.trimmed().isEmpty()) out << id;
+    return out;
+}
+
+QJsonArray idRows(const QStringList &ids, const QString &key) {
+    QJsonArray rows;
+    for (const QString &id : nonBlank(ids)) rows.append(QJsonObject{{key, id}});
+    return rows;
+}
+
+// A file name goes into a quoted multipart header: characters that could end the quote or the
+// header line, or that a server may read as a path separator, are dropped.
+QString uploadFileName(const QString &fileName, const QString &fallback) {
+    QString clean = fileName;
+    clean.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).remove(QLatin1Char('"')).remove(QLatin1Char('\\'));
+    clean = clean.trimmed();
+    return clean.isEmpty() ? fallback : clean;
+}
+
+QCoro::Task<ApiResponse> sendMultipart(std::shared_ptr<HaveroApi> api, QString path, MultipartForm form) {
+    ApiRequest request;
+    request.method = "POST";
+    request.path = std::move(path);
+    request.multipart = std::move(form);
+    co_return co_await api->client().send(std::move(request));
+}
+
+// Writes that may answer without a body: only an explicit refusal fails them.
+void failOnRefusal(const QJsonValue &body, const QString &fallback) {
+    if (body.isObject() && isRefusal(body.toObject())) throw ServerException(bodyMessageOr(body.toObject(), fallback));
+}
+
+std::optional<qint64> unitIdOf(const QJsonValue &value) {
+    if (value.isDouble()) {
+        const QVariant v = value.toVariant();
+        if (v.typeId() == QMetaType::LongLong) return v.toLongLong();
+        const double d = value.toDouble();
+        if (!std::isfinite(d)) return std::nullopt;
+        return static_cast<qint64>(std::trunc(d));
     }
+    if (value.isString()) {
+        bool ok = false;
+        const qint64 id = value.toString().trimmed().toLongLong(&ok);
+        if (ok) return id;
+    }
+    return std::nullopt;
 }
 
 QJsonObject equalsOne(std::initializer_list<const char *> columns) {
@@ -51,23 +102,331 @@ QJsonObject catalogBody(const QJsonObject &params, qint64 accountId, qint64 loca
                        {QStringLiteral("locationId"), locationId}};
 }
 
-QJsonObject locationQuery(qint64 locationId) { return QJsonObject{{QStringLiteral("locationId"), locationId}}; }
-
 // A body that is not an object, or "success" false, gives no rows; any other "success" lets the
 // rows be read.
 template<typename Rows>
 QList<CatalogPickerItem> readCatalogEnvelope(const QJsonValue &body, const Rows &rows) {
-    if (!body.isObject()) return {};
-    const QJsonObject envelope = body.toObject();
-    const QJsonValue success = envelope.value(QLatin1String("success"));
-    if (success.isBool() && !success.toBool()) return {};
-    return rows(envelope.value(QLatin1String("data")));
+    if (!body.isObject() || isRefusal(body.toObject())) return {};
+    return rows(body.toObject().value(QLatin1String("data")));
+}
+
+// The rows of a read's reply: none when the body is not an object or refuses, else its `data`
+// list, or the list under `data` inside it.
+QList<QJsonValue> replyRows(const QJsonValue &body) {
+    if (!body.isObject() || isRefusal(body.toObject())) return {};
+    return catalogrows::flattenCatalogSearchList(body.toObject().value(QStringLiteral("data")));
+}
+
+// One kind of a product's links: toppings or favourite menus.
+struct LinkKind {
+    QString listKey;  // "toppings" / "favourites"
+    QString idKey;    // "topping_id" / "favourite_id"
+    QString refusal;  // the refusal's text when the back office gives none
+    QString readPrefix;
+    QString writePrefix;
+};
+
+const LinkKind kToppings{QStringLiteral("toppings"), QStringLiteral("topping_id"),
+                         QStringLiteral("update_product_toppings_failed"),
+                         QStringLiteral("Failed to get product toppings: "),
+                         QStringLiteral("Failed to update product toppings: ")};
+const LinkKind kFavourites{QStringLiteral("favourites"), QStringLiteral("favourite_id"),
+                           QStringLiteral("update_product_favourites_failed"),
+                           QStringLiteral("Failed to get product favourites: "),
+                           QStringLiteral("Failed to update product favourites: ")};
+
+QString toppingsPath(const QString &productId) { return productPath(productId, QStringLiteral("/toppings")); }
+QString favouritesPath(const QString &productId) {
+    return QStringLiteral("/api/favourite/product/") + encodePathSegment(productId) + QStringLiteral("/favourites");
+}
+
+// The linked ids of a product, as text, in the order received; empty ones are left out.
+QCoro::Task<QStringList> readLinks(std::shared_ptr<ApiClientRegistry> registry, QString accountKey, QString path,
+                                   qint64 locationId, LinkKind kind) {
+    try {
+        auto api = registry->clientFor(accountKey);
+        const ApiResponse response = co_await api->get(path, locationQuery(locationId));
+        QStringList ids;
+        for (const QJsonValue &row : replyRows(response.data)) {
+            if (!row.isObject()) continue;
+            const QString id = json::lenientText(row.toObject().value(kind.idKey));
+            if (!id.isEmpty()) ids << id;
+        }
+        co_return ids;
+    } catch (...) {
+        rethrowRemoteFailure(std::current_exception(), failureMapping(), kind.readPrefix);
+    }
+}
+
+// Replaces a product's links with the non-blank ids given (an empty list removes them all).
+QCoro::Task<void> writeLinks(std::shared_ptr<ApiClientRegistry> registry, QString accountKey, QString path,
+                             qint64 accountId, qint64 locationId, QStringList ids, LinkKind kind) {
+    try {
+        auto api = registry->clientFor(accountKey);
+        const QJsonObject body{{QStringLiteral("accountId"), accountId},
+                               {QStringLiteral("locationId"), locationId},
+                               {kind.listKey, idRows(ids, kind.idKey)}};
+        const ApiResponse response = co_await api->post(path, body, locationQuery(locationId));
+        failOnRefusal(response.data, kind.refusal);
+    } catch (...) {
+        rethrowRemoteFailure(std::current_exception(), failureMapping(), kind.writePrefix);
+    }
 }
 
 } // namespace
 
+namespace productrows {
+
+QJsonObject normalizeProductImageField(const QJsonObject &row) {
+    QJsonObject copy = row;
+    const QString imageUrl = json::lenientText(row.value(QStringLiteral("image_url"))).trimmed();
+    const QString avatar = json::lenientText(row.value(QStringLiteral("avatar"))).trimmed();
+    if (imageUrl.isEmpty() && !avatar.isEmpty()) copy.insert(QStringLiteral("image_url"), avatar);
+    return copy;
+}
+
+QJsonValue flattenUnitRow(const QJsonValue &unitRow) {
+    if (!unitRow.isObject()) return unitRow;
+    QJsonObject copy = unitRow.toObject();
+    const QJsonValue unit = copy.value(QStringLiteral("unit"));
+    if (!unit.isObject()) return copy;
+    const QJsonObject inner = unit.toObject();
+    for (const QString &key : {QStringLiteral("product_unit_id"), QStringLiteral("unit_name")}) {
+        const QJsonValue nested = inner.value(key);
+        if (!nested.isUndefined() && !nested.isNull()) copy.insert(key, nested);
+    }
+    return copy;
+}
+
+ProductDto productDtoFromSearchRow(const QJsonObject &row) {
+    QJsonObject copy = normalizeProductImageField(row);
+    QJsonValue unitRows = copy.value(QStringLiteral("product_unit_products"));
+    if (unitRows.isUndefined() || unitRows.isNull()) unitRows = copy.value(QStringLiteral("productUnitProducts"));
+    QJsonArray units;
+    if (unitRows.isArray()) {
+        for (const QJsonValue &unitRow : unitRows.toArray()) units.append(flattenUnitRow(unitRow));
+    }
+    copy.insert(QStringLiteral("units"), units);
+    return ProductDto::fromJson(copy);
+}
+
+} // namespace productrows
+
 ProductRemoteDataSource::ProductRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry)
     : m_registry(std::move(registry)) {}
+
+QCoro::Task<QList<ProductDto>> ProductRemoteDataSource::searchProductsCatalog(QString accountKey, qint64 accountId,
+                                                                              qint64 locationId, QString searchText) {
+    try {
+        auto api = m_registry->clientFor(accountKey);
+        QJsonObject params{
+            {QStringLiteral("paging"), QJsonObject{{QStringLiteral("pageNumber"), 1}, {QStringLiteral("pageSize"), 500}}},
+            {QStringLiteral("sort"), QJsonObject{{QStringLiteral("product_name"), QStringLiteral("asc")}}},
+        };
+        const QString text = searchText.trimmed();
+        if (!text.isEmpty()) params.insert(QStringLiteral("searchText"), text);
+        const ApiResponse response = co_await api->post(QStringLiteral("/api/product/search"),
+                                                        catalogBody(params, accountId, locationId),
+                                                        locationQuery(locationId));
+
+        QList<ProductDto> products;
+        for (const QJsonValue &row : replyRows(response.data)) {
+            if (!row.isObject()) continue;
+            try {
+                products.append(productrows::productDtoFromSearchRow(row.toObject()));
+            } catch (const JsonReadError &) {
+                // A damaged row costs only itself; the rest of the catalog stays usable.
+            }
+        }
+        co_return products;
+    } catch (...) {
+        rethrowRemoteFailure(std::current_exception(), failureMapping(),
+                             QStringLiteral("Failed to search products catalog: "));
+    }
+}
+
+QCoro::Task<QStringList> ProductRemoteDataSource::getProductToppingIds(QString accountKey, qint64 locationId,
+                                                                       QString productId) {
+    return readLinks(m_registry, std::move(accountKey), toppingsPath(productId), locationId, kToppings);
+}
+
+QCoro::Task<void> ProductRemoteDataSource::updateProductToppings(QString accountKey, qint64 accountId,
+                                                                 qint64 locationId, QString productId,
+                                                                 QStringList toppingIds) {
+    return writeLinks(m_registry, std::move(accountKey), toppingsPath(productId), accountId, locationId,
+                      std::move(toppingIds), kToppings);
+}
+
+QCoro::Task<void> ProductRemoteDataSource::updateProductFavourites(QString accountKey, qint64 accountId,
+                                                                   QStringList favouriteIds, qint64 locationId,
+                                                                   QString productId) {
+    return writeLinks(m_registry, std::move(accountKey), favouritesPath(productId), accountId, locationId,
+                      std::move(favouriteIds), kFavourites);
+}
+
+QCoro::Task<void> ProductRemoteDataSource::updateProductImage(QString accountKey, std::optional<QString> fileName,
+                                                              QByteArray bytes, QString productId) {
+    try {
+        auto api = m_registry->clientFor(accountKey);
+        MultipartForm form;
+        form.addFile({QStringLiteral("image"), uploadFileName(fileName.value_or(QString()), QStringLiteral("product.jpg")),
+                      "application/octet-stream", bytes});
+        const ApiResponse response = co_await sendMultipart(
+            api, QStringLiteral("/api/product/update-image/") + encodePathSegment(productId), std::move(form));
+        requireAcceptedObject(response.data, QStringLiteral("Invalid update product image response"),
+                              QStringLiteral("update_product_image_failed"));
+    } catch (...) {
+        rethrowRemoteFailure(std::current_exception(), failureMapping(),
+                             QStringLiteral("Failed to update product image: "));
+    }
+}
+
+QCoro::Task<std::optional<QString>> ProductRemoteDataSource::createProduct(QString accountKey, qint64 accountId,
+                                                                           QJsonObject form, qint64 locationId) {
+    try {
+        auto api = m_registry->clientFor(accountKey);
+        QJsonObject body = form;
+        body.insert(QStringLiteral("location_id"), locationId);
+        body.insert(QStringLiteral("account_id"), accountId);
+        const ApiResponse response = co_await api->post(QStringLiteral("/api/product"), body, locationQuery(locationId));
+        const QJsonObject reply = requireAcceptedObject(response.data, QStringLiteral("Invalid create product response"),
+                                                        QStringLiteral("create_product_failed"));
+        const QJsonValue data = reply.value(QStringLiteral("data"));
+        std::optional<QString> id;
+        if (data.isObject()) {
+            const QString text = json::lenientText(data.toObject().value(QStringLiteral("product_id")));
+            if (!text.isEmpty()) id = text;
+        }
+        co_return id;
+    } catch (...) {
+        rethrowRemoteFailure(std::current_exception(), failureMapping(), QStringLiteral("Failed to create product: "));
+    }
+}
+
+QCoro::Task<void> ProductRemoteDataSource::updateProduct(QString accountKey, qint64 accountId, QJsonObject form,
+                                                         qint64 locationId, QString productId) {
+    try {
+        auto api = m_registry->clientFor(accountKey);
+        QJsonObject body = form;
+        body.insert(QStringLiteral("product_id"), productId);
+        body.insert(QStringLiteral("location_id"), locationId);
+        body.insert(QStringLiteral("account_id"), accountId);
+        const ApiResponse response = co_await api->put(productPath(productId), body, locationQuery(locationId));
+        requireAcceptedObject(response.data, QStringLiteral("Invalid update product response"),
+                              QStringLiteral("update_product_failed"));
+    } catch (...) {
+        rethrowRemoteFailure(std::current_exception(), failureMapping(), QStringLiteral("Failed to update product: "));
+    }
+}
+
+QCoro::Task<void> ProductRemoteDataSource::deleteProduct(QString accountKey, qint64 locationId, QString productId) {
+    try {
+        auto api = m_registry->clientFor(accountKey);
+        const ApiResponse response = co_await api->del(productPath(productId), locationQuery(locationId));
+        failOnRefusal(response.data, QStringLiteral("delete_product_failed"));
+    } catch (...) {
+        rethrowRemoteFailure(std::current_exception(), failureMapping(), QStringLiteral("Failed to delete product: "));
+    }
+}
+
+QCoro::Task<std::optional<qint64>> ProductRemoteDataSource::createCatalogProductUnit(QString accountKey,
+                                                                                     qint64 accountId,
+                                                                                     qint64 locationId,
+                                                                                     QString unitName) {
+    try {
+        auto api = m_registry->clientFor(accountKey);
+        const QJsonObject body{{QStringLiteral("unit_name"), unitName.trimmed()},
+                               {QStringLiteral("description"), QString()},
+                               {QStringLiteral("unit_type"), QStringLiteral("1")},
+                               {QStringLiteral("time_qty"), QStringLiteral("0")},
+                               {QStringLiteral("locationId"), locationId},
+                               {QStringLiteral("accountId"), accountId}};
+        const ApiResponse response =
+            co_await api->post(QStringLiteral("/api/catalog/product-unit"), body, locationQuery(locationId));
+        std::optional<qint64> id;
+        if (!response.data.isObject()) co_return id;
+        const QJsonObject reply = response.data.toObject();
+        if (isRefusal(reply)) throw ServerException(bodyMessageOr(reply, QStringLiteral("create_product_unit_failed")));
+        const QJsonValue data = reply.value(QStringLiteral("data"));
+        if (data.isObject()) id = unitIdOf(data.toObject().value(QStringLiteral("product_unit_id")));
+        co_return id;
+    } catch (...) {
+        rethrowRemoteFailure(std::current_exception(), failureMapping(),
+                             QStringLiteral("Failed to create product unit: "));
+    }
+}
+
+QCoro::Task<ProductDto> ProductRemoteDataSource::getProductById(QString accountKey, qint64 locationId,
+                                                                QString productId) {
+    try {
+        auto api = m_registry->clientFor(accountKey);
+        const ApiResponse response = co_await api->get(productPath(productId), locationQuery(locationId));
+        if (!response.data.isObject()) throw ServerException(QStringLiteral("Invalid response format"));
+        const QJsonValue data = response.data.toObject().value(QStringLiteral("data"));
+        if (!data.isObject()) throw ServerException(QStringLiteral("Product not found"));
+        co_return ProductDto::fromJson(productrows::normalizeProductImageField(data.toObject()));
+    } catch (...) {
+        rethrowRemoteFailure(std::current_exception(), failureMapping(), QStringLiteral("Failed to get product: "));
+    }
+}
+
+QCoro::Task<QList<QJsonObject>> ProductRemoteDataSource::getProductUnitProducts(QString accountKey,
+                                                                                qint64 locationId,
+                                                                                QString productId) {
+    try {
+        auto api = m_registry->clientFor(accountKey);
+        const ApiResponse response =
+            co_await api->get(productPath(productId, QStringLiteral("/units")), locationQuery(locationId));
+        QList<QJsonObject> rows;
+        if (!response.data.isObject() || isRefusal(response.data.toObject())) co_return rows;
+        const QJsonValue data = response.data.toObject().value(QStringLiteral("data"));
+        if (!data.isArray()) co_return rows;
+        for (const QJsonValue &row : data.toArray())
+            if (row.isObject()) rows.append(row.toObject());
+        co_return rows;
+    } catch (...) {
+        rethrowRemoteFailure(std::current_exception(), failureMapping(),
+                             QStringLiteral("Failed to get product units: "));
+    }
+}
+
+QCoro::Task<QStringList> ProductRemoteDataSource::getProductFavouriteIds(QString accountKey, qint64 locationId,
+                                                                         QString productId) {
+    return readLinks(m_registry, std::move(accountKey), favouritesPath(productId), locationId, kFavourites);
+}
+
+QCoro::Task<QList<QJsonObject>> ProductRemoteDataSource::analyzeMenuImage(QString accountKey, qint64 accountId,
+                                                                          QList<PreparedMenuImage> images,
+                                                                          qint64 locationId,
+                                                                          std::optional<QString> provider) {
+    QList<QJsonObject> items;
+    if (images.isEmpty()) co_return items;
+    try {
+        auto api = m_registry->clientFor(accountKey);
+        MultipartForm form;
+        for (const PreparedMenuImage &image : images)
+            form.addFile({QStringLiteral("images[]"), uploadFileName(image.filename, QStringLiteral("menu.jpg")),
+                          "image/jpeg", image.bytes});
+        form.addField(QStringLiteral("accountId"), QString::number(accountId));
+        form.addField(QStringLiteral("locationId"), QString::number(locationId));
+        const QString service = provider.value_or(QString()).trimmed();
+        if (!service.isEmpty()) form.addField(QStringLiteral("provider"), service);
+
+        const ApiResponse response =
+            co_await sendMultipart(api, QStringLiteral("/api/product/analyze-menu-image"), std::move(form));
+        const QJsonObject reply = requireAcceptedObject(response.data,
+                                                        QStringLiteral("Invalid analyze menu image response"),
+                                                        QStringLiteral("analyze_menu_image_failed"));
+        const QJsonValue data = reply.value(QStringLiteral("data"));
+        if (!data.isArray()) co_return items;
+        for (const QJsonValue &item : data.toArray())
+            if (item.isObject()) items.append(item.toObject());
+        co_return items;
+    } catch (...) {
+        rethrowRemoteFailure(std::current_exception(), failureMapping(),
+                             QStringLiteral("Failed to analyze menu image: "));
+    }
+}
 
 QCoro::Task<QList<CatalogPickerItem>> ProductRemoteDataSource::catalogPost(QString accountKey, qint64 accountId,
                                                                            qint64 locationId, QJsonObject params,
@@ -80,7 +439,7 @@ QCoro::Task<QList<CatalogPickerItem>> ProductRemoteDataSource::catalogPost(QStri
     } catch (...) {
         error = std::current_exception();
     }
-    if (error) rethrowProductFailure(error, QStringLiteral("Catalog search failed: "));
+    if (error) rethrowRemoteFailure(error, failureMapping(), QStringLiteral("Catalog search failed: "));
     co_return readCatalogEnvelope(response->data, rows);
 }
 

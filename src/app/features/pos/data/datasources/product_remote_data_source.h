@@ -1,24 +1,71 @@
 #pragma once
 
 #include "features/pos/data/models/catalog_picker_item.h"
+#include "features/pos/data/models/prepared_menu_image.h"
+#include "features/pos/data/models/product_dto.h"
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ApiClientRegistry;
 class QJsonValue;
 
-// The product side of the back office that the catalog screens use. Failures of the REST client
-// follow the standard mapping with "Product not found" for a 404; any other failure that is not
-// already an AppException becomes a ServerException carrying the operation's own prefix.
+// The back office's product catalog as the catalog screens see it: search, reads for editing,
+// create, update, delete, the product's image, toppings and favourite menus, units created on
+// the fly and the menu-photo analysis. Every operation takes first the account key that picks
+// the account's REST client; nothing is cached.
+//
+// Failures: a failure of the REST client becomes its AppException kind (404 always gives
+// NotFoundException "Product not found"); an operation's own refusals are ServerExceptions;
+// anything else is a ServerException "<operation's prefix><failure's text>".
 class ProductRemoteDataSource {
 public:
     explicit ProductRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);
+
+    // One page of at most 500 products sorted by name; a blank search text searches everything.
+    // Rows that cannot be read are left out.
+    QCoro::Task<QList<ProductDto>> searchProductsCatalog(QString accountKey, qint64 accountId,
+                                                         qint64 locationId, QString searchText);
+    QCoro::Task<QStringList> getProductToppingIds(QString accountKey, qint64 locationId, QString productId);
+    // Blank ids are left out; the others are sent as given.
+    QCoro::Task<void> updateProductToppings(QString accountKey, qint64 accountId, qint64 locationId,
+                                            QString productId, QStringList toppingIds);
+    QCoro::Task<void> updateProductFavourites(QString accountKey, qint64 accountId, QStringList favouriteIds,
+                                              qint64 locationId, QString productId);
+    // Uploads the image as the multipart file field "image" ("product.jpg" without a file name).
+    QCoro::Task<void> updateProductImage(QString accountKey, std::optional<QString> fileName, QByteArray bytes,
+                                         QString productId);
+    // The form's keys plus "location_id" and "account_id"; gives the new product's id when the
+    // back office names it.
+    QCoro::Task<std::optional<QString>> createProduct(QString accountKey, qint64 accountId, QJsonObject form,
+                                                      qint64 locationId);
+    QCoro::Task<void> updateProduct(QString accountKey, qint64 accountId, QJsonObject form, qint64 locationId,
+                                    QString productId);
+    QCoro::Task<void> deleteProduct(QString accountKey, qint64 locationId, QString productId);
+    // Gives the new unit's id when the back office names one.
+    QCoro::Task<std::optional<qint64>> createCatalogProductUnit(QString accountKey, qint64 accountId,
+                                                                qint64 locationId, QString unitName);
+
+    QCoro::Task<ProductDto> getProductById(QString accountKey, qint64 locationId, QString productId);
+    // The product's unit-price rows as the back office sends them.
+    QCoro::Task<QList<QJsonObject>> getProductUnitProducts(QString accountKey, qint64 locationId,
+                                                           QString productId);
+    // Ids of the favourite menus that hold the product.
+    QCoro::Task<QStringList> getProductFavouriteIds(QString accountKey, qint64 locationId, QString productId);
+
+    // Uploads the photos as one multipart form and gives the recognised items unchanged. `provider`
+    // names the analysis service; blank or none lets the back office choose.
+    QCoro::Task<QList<QJsonObject>> analyzeMenuImage(QString accountKey, qint64 accountId,
+                                                     QList<PreparedMenuImage> images, qint64 locationId,
+                                                     std::optional<QString> provider);
 
     // The pickers of the catalog screens: first page only, rows in the order received.
     QCoro::Task<QList<CatalogPickerItem>> searchCatalogTaxCategories(QString accountKey, qint64 accountId,
@@ -35,3 +82,15 @@ private:
 
     std::shared_ptr<ApiClientRegistry> m_registry;
 };
+
+// Row rules applied before a catalog row is read as a ProductDto.
+namespace productrows {
+// A copy of the row whose empty "image_url" takes a non-empty "avatar" (trimmed).
+QJsonObject normalizeProductImageField(const QJsonObject &row);
+// A copy of a unit row whose nested "unit" object gives its "product_unit_id" and "unit_name";
+// anything that is not an object is returned as it is.
+QJsonValue flattenUnitRow(const QJsonValue &unitRow);
+// A search row read as a ProductDto: image rule, then the unit rows of "product_unit_products"
+// (else "productUnitProducts") under "units". Fails with JsonReadError on a damaged row.
+ProductDto productDtoFromSearchRow(const QJsonObject &row);
+} // namespace productrows

@@ -1,0 +1,432 @@
+// The offline document database against SQLite (WAL, synchronous FULL) doing the same work on
+// the same records: opening an account's database of 25,000 documents and 5,000 outbox events
+// in which a quarter of the file's lines are obsolete; one durable outbox enqueue (p50/p99 over
+// many, and one that sets off a compaction); one claim of 50 due events.
+//
+// Files live in a temporary folder under $QEV_BENCH_DIR (default: the system's temporary folder),
+// which must be on a real disk for the durable writes to mean anything.
+
+#include "core/offline/database_core.h"
+#include "core/offline/document_database.h"
+#include "core/offline/offline_document.h"
+#include "core/offline/outbox_event.h"
+#include "core/offline/outbox_store.h"
+#include "core/utils/clock.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kDocuments = 25000;
+constexpr int kEvents = 5000;
+constexpr int kObsoleteDocumentLines = 8000; // with the events' 2,000: 10,000 of 40,001 lines
+constexpr int kObsoleteEventLines = 2000;
+constexpr int kDueEvents = 400;
+constexpr int kFailedLaterEvents = 100;
+const QString kAccount = QStringLiteral("u1");
+const qint64 kNow = 1765000000;
+
+using Clock = std::chrono::steady_clock;
+double microsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+OfflineDocument makeDocument(int i, int version) {
+    OfflineDocument d;
+    d.id = QStringLiteral("P%1").arg(i);
+    d.entity = i % 5 == 0 ? QStringLiteral("customer") : QStringLiteral("product");
+    d.data = QJsonObject{{"product_id", d.id},
+                         {"product_name", QStringLiteral("Cà phê sữa đá %1").arg(i)},
+                         {"product_code", QStringLiteral("SP%1").arg(i, 6, 10, QLatin1Char('0'))},
+                         {"barcode", QStringLiteral("893%1").arg(i, 10, 10, QLatin1Char('0'))},
+                         {"price", 25000 + version * 1000},
+                         {"unit_name", QStringLiteral("Ly")},
+                         {"is_active", true},
+                         {"description", QStringLiteral("Pha phin truyền thống, đá viên, sữa đặc.")},
+                         {"upd_dttm", QStringLiteral("2025-05-01 10:00:00")},
+                         {"updatedAt", kNow - 1000 + version},
+                         {"units", QJsonArray{QJsonObject{{"product_unit_id", "U1"}, {"unit_name", "Ly"}, {"quantity", 1}, {"price", 25000}}}}};
+    d.meta = OfflineMeta{kAccount, kNow - 5000, kNow - 1000 + version, false};
+    d.sync = OfflineSync{SyncState::synced, kNow - 1000 + version, kNow - 900, std::nullopt};
+    return d;
+}
+
+OutboxEvent makeEvent(const QString &id, qint64 createdAt) {
+    QJsonArray lines;
+    for (int i = 0; i < 4; ++i)
+        lines.append(QJsonObject{{"product_id", QStringLiteral("P%1").arg(i)}, {"quantity", i + 1}, {"price", 25000}, {"note", ""}});
+    OutboxEvent e;
+    e.id = id;
+    e.accountId = kAccount;
+    e.entity = QStringLiteral("invoice");
+    e.entityId = id;
+    e.payload = QJsonObject{{"locationId", 12}, {"total_amount", 250000}, {"payment_method", "cash"}, {"details", lines}};
+    e.createdAt = e.updatedAt = e.nextRetryAt = createdAt;
+    e.idempotencyKey = QStringLiteral("invoice|create|HD") + id;
+    return e;
+}
+
+// Status of the i-th seeded event in its final version.
+OutboxEvent finalEvent(int i) {
+    OutboxEvent e = makeEvent(QStringLiteral("EV%1").arg(i, 5, 10, QLatin1Char('0')), kNow - 100000 + i);
+    if (i < kDueEvents) return e; // pending, due
+    if (i < kDueEvents + kFailedLaterEvents)
+        return e.copyWithStatus(OutboxStatus::failed, kNow, 3, kNow + 3600, QString("CONNECTIONERROR"), QString("No internet connection"));
+    return e.copyWithStatus(OutboxStatus::succeeded, e.createdAt + 5);
+}
+
+class SqliteDb {
+public:
+    explicit SqliteDb(const QString &path) {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(m_db));
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=FULL");
+    }
+    ~SqliteDb() { sqlite3_close_v2(m_db); }
+    void exec(const char *sql) {
+        char *error = nullptr;
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            const std::string text = error ? error : "sqlite error";
+            sqlite3_free(error);
+            throw std::runtime_error(text);
+        }
+    }
+    sqlite3_stmt *prepare(const char *sql) {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(m_db));
+        return stmt;
+    }
+    void step(sqlite3_stmt *stmt) {
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(m_db));
+        sqlite3_reset(stmt);
+    }
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+void bindText(sqlite3_stmt *s, int i, const QByteArray &text) { sqlite3_bind_text(s, i, text.constData(), int(text.size()), SQLITE_TRANSIENT); }
+
+void sqliteInsertEvent(SqliteDb &db, sqlite3_stmt *insert, const OutboxEvent &e) {
+    bindText(insert, 1, e.id.toUtf8());
+    bindText(insert, 2, e.accountId.toUtf8());
+    bindText(insert, 3, outboxStatusName(e.status).toUtf8());
+    sqlite3_bind_int64(insert, 4, e.nextRetryAt);
+    sqlite3_bind_int64(insert, 5, e.createdAt);
+    bindText(insert, 6, e.toJsonBytes());
+    db.step(insert);
+}
+
+const char *kInsertEvent = "INSERT OR REPLACE INTO outbox(id, account_id, status, next_retry_at, created_at, value) VALUES(?,?,?,?,?,?)";
+
+// The two prepared databases, built once: the same records and the same history of writes.
+struct Fixture {
+    QTemporaryDir dir;
+    QString docdbPath;
+    QString sqlitePath;
+
+    Fixture() : dir(QDir(qEnvironmentVariable("QEV_BENCH_DIR", QDir::tempPath())).filePath("qev-bench-XXXXXX")) {
+        if (!dir.isValid()) throw std::runtime_error("no temporary folder");
+        docdbPath = dir.filePath("seed.db");
+        sqlitePath = dir.filePath("seed.sqlite");
+        buildDocdb();
+        buildSqlite();
+    }
+
+    void buildDocdb() {
+        // Written line by line as the database writes them: older versions first, then the last.
+        QFile f(docdbPath);
+        f.open(QIODevice::WriteOnly);
+        f.write("{\"version\":1,\"qev_jsonl\":1}\n");
+        auto line = [&](const QString &store, const QString &key, const QByteArray &json) {
+            f.write(databaseLine(PendingWrite{store, key, false, {}, json}));
+        };
+        for (int i = 0; i < kObsoleteDocumentLines; ++i) {
+            const OfflineDocument d = makeDocument(i, 0);
+            line("documents", d.entity + ':' + d.id, d.toJsonBytes());
+        }
+        for (int i = 0; i < kObsoleteEventLines; ++i) {
+            const OutboxEvent e = makeEvent(QStringLiteral("EV%1").arg(kEvents - 1 - i, 5, 10, QLatin1Char('0')), kNow - 100000 + kEvents - 1 - i);
+            line("outbox", e.id, e.copyWithStatus(OutboxStatus::inflight, kNow).toJsonBytes());
+        }
+        for (int i = 0; i < kDocuments; ++i) {
+            const OfflineDocument d = makeDocument(i, 1);
+            line("documents", d.entity + ':' + d.id, d.toJsonBytes());
+        }
+        for (int i = 0; i < kEvents; ++i) {
+            const OutboxEvent e = finalEvent(i);
+            line("outbox", e.id, e.toJsonBytes());
+        }
+    }
+
+    void buildSqlite() {
+        SqliteDb db(sqlitePath);
+        db.exec("CREATE TABLE documents(key TEXT PRIMARY KEY, entity TEXT NOT NULL, deleted INTEGER NOT NULL, value TEXT NOT NULL)");
+        db.exec("CREATE TABLE outbox(id TEXT PRIMARY KEY, account_id TEXT NOT NULL, status TEXT NOT NULL, "
+                "next_retry_at INTEGER NOT NULL, created_at INTEGER NOT NULL, value TEXT NOT NULL)");
+        db.exec("CREATE INDEX outbox_status ON outbox(status, account_id, next_retry_at)");
+        db.exec("BEGIN");
+        sqlite3_stmt *doc = db.prepare("INSERT OR REPLACE INTO documents(key, entity, deleted, value) VALUES(?,?,0,?)");
+        auto putDoc = [&](const OfflineDocument &d) {
+            bindText(doc, 1, (d.entity + ':' + d.id).toUtf8());
+            bindText(doc, 2, d.entity.toUtf8());
+            bindText(doc, 3, d.toJsonBytes());
+            db.step(doc);
+        };
+        sqlite3_stmt *event = db.prepare(kInsertEvent);
+        for (int i = 0; i < kObsoleteDocumentLines; ++i) putDoc(makeDocument(i, 0));
+        for (int i = 0; i < kObsoleteEventLines; ++i)
+            sqliteInsertEvent(db, event, makeEvent(QStringLiteral("EV%1").arg(kEvents - 1 - i, 5, 10, QLatin1Char('0')), kNow - 100000 + kEvents - 1 - i)
+                                             .copyWithStatus(OutboxStatus::inflight, kNow));
+        for (int i = 0; i < kDocuments; ++i) putDoc(makeDocument(i, 1));
+        for (int i = 0; i < kEvents; ++i) sqliteInsertEvent(db, event, finalEvent(i));
+        sqlite3_finalize(doc);
+        sqlite3_finalize(event);
+        db.exec("COMMIT");
+        db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+
+    // A fresh copy of a prepared file, for benchmarks that write.
+    QString copy(const QString &from, const QString &name) const {
+        const QString to = dir.filePath(name);
+        QFile::remove(to);
+        QFile::remove(to + "-wal");
+        QFile::remove(to + "-shm");
+        QFile::copy(from, to);
+        return to;
+    }
+};
+
+Fixture &fixture() {
+    static Fixture f;
+    return f;
+}
+
+void reportPercentiles(benchmark::State &state, std::vector<double> micros) {
+    if (micros.empty()) return;
+    std::sort(micros.begin(), micros.end());
+    auto at = [&](double p) { return micros[std::min(micros.size() - 1, size_t(p * double(micros.size())))]; };
+    state.counters["p50_us"] = at(0.50);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["max_us"] = micros.back();
+}
+
+// --- open ---------------------------------------------------------------------------------------
+
+double residentMegabytes() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+void BM_Open_Docdb(benchmark::State &state) {
+    const QString path = fixture().docdbPath;
+    double memory = 0;
+    for (auto _ : state) {
+        const double before = residentMegabytes();
+        auto db = DocumentDatabase::open(path);
+        benchmark::DoNotOptimize(db->count("outbox"));
+        memory = std::max(memory, residentMegabytes() - before);
+        db->close();
+    }
+    state.counters["lines"] = 1 + kDocuments + kEvents + kObsoleteDocumentLines + kObsoleteEventLines;
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
+    state.counters["memory_MB"] = memory;
+}
+
+// SQLite reads pages on demand: opening, setting the journal mode and a first query over the
+// outbox is what an application would do before its first claim.
+void BM_Open_Sqlite(benchmark::State &state) {
+    const QString path = fixture().sqlitePath;
+    for (auto _ : state) {
+        SqliteDb db(path);
+        sqlite3_stmt *count = db.prepare("SELECT count(*) FROM outbox WHERE status='pending' AND account_id='u1'");
+        sqlite3_step(count);
+        benchmark::DoNotOptimize(sqlite3_column_int(count, 0));
+        sqlite3_finalize(count);
+    }
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
+}
+
+// For comparison with the in-memory engine: SQLite reading every stored value once after opening.
+void BM_OpenAndReadAll_Sqlite(benchmark::State &state) {
+    const QString path = fixture().sqlitePath;
+    for (auto _ : state) {
+        SqliteDb db(path);
+        qint64 bytes = 0;
+        for (const char *sql : {"SELECT value FROM documents", "SELECT value FROM outbox"}) {
+            sqlite3_stmt *all = db.prepare(sql);
+            while (sqlite3_step(all) == SQLITE_ROW) bytes += sqlite3_column_bytes(all, 0);
+            sqlite3_finalize(all);
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
+// What an engine that keeps parsed records in memory must do on top: SQLite reading every value
+// and parsing it into a JSON object.
+void BM_OpenAndParseAll_Sqlite(benchmark::State &state) {
+    const QString path = fixture().sqlitePath;
+    for (auto _ : state) {
+        SqliteDb db(path);
+        std::vector<QJsonObject> values;
+        values.reserve(kDocuments + kEvents);
+        for (const char *sql : {"SELECT value FROM documents", "SELECT value FROM outbox"}) {
+            sqlite3_stmt *all = db.prepare(sql);
+            while (sqlite3_step(all) == SQLITE_ROW) {
+                const QByteArray value = QByteArray::fromRawData(static_cast<const char *>(sqlite3_column_blob(all, 0)),
+                                                                 sqlite3_column_bytes(all, 0));
+                values.push_back(QJsonDocument::fromJson(value).object());
+            }
+            sqlite3_finalize(all);
+        }
+        benchmark::DoNotOptimize(values.size());
+    }
+}
+
+// --- durable enqueue ------------------------------------------------------------------------------
+
+void BM_Enqueue_Docdb(benchmark::State &state) {
+    auto db = DocumentDatabase::open(fixture().copy(fixture().docdbPath, "enqueue.db"));
+    auto clock = std::make_shared<SystemClock>();
+    OutboxStore outbox(db, clock);
+    QCoro::waitFor(outbox.enqueue(makeEvent("warm-up", kNow))); // compacts the seeded file first
+    std::vector<double> micros;
+    int n = 0;
+    for (auto _ : state) {
+        const OutboxEvent e = makeEvent(QStringLiteral("N%1").arg(n++), kNow);
+        const auto start = Clock::now();
+        QCoro::waitFor(outbox.enqueue(e));
+        const double us = microsSince(start);
+        micros.push_back(us);
+        state.SetIterationTime(us / 1e6);
+    }
+    reportPercentiles(state, micros);
+}
+
+void BM_Enqueue_Sqlite(benchmark::State &state) {
+    SqliteDb db(fixture().copy(fixture().sqlitePath, "enqueue.sqlite"));
+    sqlite3_stmt *insert = db.prepare(kInsertEvent);
+    std::vector<double> micros;
+    int n = 0;
+    for (auto _ : state) {
+        const OutboxEvent e = makeEvent(QStringLiteral("N%1").arg(n++), kNow);
+        const auto start = Clock::now();
+        sqliteInsertEvent(db, insert, e);
+        const double us = microsSince(start);
+        micros.push_back(us);
+        state.SetIterationTime(us / 1e6);
+    }
+    sqlite3_finalize(insert);
+    reportPercentiles(state, micros);
+}
+
+// The first enqueue into the seeded file: 25 % of its lines are obsolete, so this commit also
+// rewrites the whole file (30,000 records) and puts it in place of the old one.
+void BM_EnqueueWithCompaction_Docdb(benchmark::State &state) {
+    auto clock = std::make_shared<SystemClock>();
+    for (auto _ : state) {
+        auto db = DocumentDatabase::open(fixture().copy(fixture().docdbPath, "compact.db"));
+        OutboxStore outbox(db, clock);
+        const int linesBefore = db->lineCount();
+        const auto start = Clock::now();
+        QCoro::waitFor(outbox.enqueue(makeEvent("X", kNow)));
+        state.SetIterationTime(microsSince(start) / 1e6);
+        if (db->lineCount() >= linesBefore) state.SkipWithError("no compaction happened");
+    }
+}
+
+// --- claim ---------------------------------------------------------------------------------------
+
+void BM_Claim_Docdb(benchmark::State &state) {
+    auto db = DocumentDatabase::open(fixture().copy(fixture().docdbPath, "claim.db"));
+    auto clock = std::make_shared<SystemClock>();
+    OutboxStore outbox(db, clock);
+    QCoro::waitFor(outbox.enqueue(makeEvent("warm-up", kNow)));
+    std::vector<double> micros;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const QList<OutboxEvent> claimed = QCoro::waitFor(outbox.claimBatch(kAccount));
+        const double us = microsSince(start);
+        if (claimed.size() != 50) state.SkipWithError("expected 50 due events");
+        micros.push_back(us);
+        state.SetIterationTime(us / 1e6);
+        QCoro::waitFor(outbox.resetInflight(kAccount));
+    }
+    reportPercentiles(state, micros);
+}
+
+void BM_Claim_Sqlite(benchmark::State &state) {
+    SqliteDb db(fixture().copy(fixture().sqlitePath, "claim.sqlite"));
+    sqlite3_stmt *due = db.prepare(
+        "SELECT id, value FROM outbox WHERE status IN ('pending','failed') AND account_id=? AND next_retry_at<=? "
+        "ORDER BY next_retry_at, created_at LIMIT 50");
+    sqlite3_stmt *update = db.prepare("UPDATE outbox SET status='inflight', value=? WHERE id=?");
+    std::vector<double> micros;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        db.exec("BEGIN IMMEDIATE");
+        bindText(due, 1, kAccount.toUtf8());
+        sqlite3_bind_int64(due, 2, now);
+        QList<OutboxEvent> claimed;
+        while (sqlite3_step(due) == SQLITE_ROW) {
+            const QByteArray value(static_cast<const char *>(sqlite3_column_blob(due, 1)), sqlite3_column_bytes(due, 1));
+            claimed.append(OutboxEvent::fromJson(QJsonDocument::fromJson(value).object()).copyWithStatus(OutboxStatus::inflight, now));
+        }
+        sqlite3_reset(due);
+        for (const OutboxEvent &e : claimed) {
+            bindText(update, 1, e.toJsonBytes());
+            bindText(update, 2, e.id.toUtf8());
+            db.step(update);
+        }
+        db.exec("COMMIT");
+        const double us = microsSince(start);
+        if (claimed.size() != 50) state.SkipWithError("expected 50 due events");
+        micros.push_back(us);
+        state.SetIterationTime(us / 1e6);
+        db.exec("UPDATE outbox SET status='pending' WHERE status='inflight'");
+    }
+    sqlite3_finalize(due);
+    sqlite3_finalize(update);
+    reportPercentiles(state, micros);
+}
+
+} // namespace
+
+BENCHMARK(BM_Open_Docdb)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Open_Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndReadAll_Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndParseAll_Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Enqueue_Docdb)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(2000);
+BENCHMARK(BM_Enqueue_Sqlite)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(2000);
+BENCHMARK(BM_EnqueueWithCompaction_Docdb)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_Claim_Docdb)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(500);
+BENCHMARK(BM_Claim_Sqlite)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(500);
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

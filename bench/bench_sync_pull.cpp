@@ -1,0 +1,228 @@
+// The sync engine against the fake back office on 127.0.0.1 (same process, same event loop),
+// through the real REST client with its API log:
+//
+//  - BM_FirstFullPull: a full sync cycle into an empty database of 5,000 products and 20,000
+//    customers, pulled in pages of 500 (reachability checks, pages, merge, indexes, cursors).
+//    Counters: the database file's final size, the bytes appended to it, compactions, pages.
+//  - BM_DrainOutbox: a push-only cycle that sends 300 queued invoices (6 rounds of 50), each
+//    acknowledged by a durable outbox write.
+//
+//   build/bench/bench_sync_pull
+//
+// Files live in a temporary folder under $QEV_BENCH_DIR (default: the system's temporary folder),
+// which must be on a real disk for the durable writes to mean anything. The database file is
+// looked at on every request the fake receives: growth between two looks counts as appended, and
+// a new file (another inode) as a compaction.
+
+#include "backoffice/fake_back_office.h"
+#include "backoffice/fake_request.h"
+#include "backoffice/fake_state.h"
+#include "backoffice/sync_fake_data.h"
+#include "core/account/session_manager.h"
+#include "core/constants/env_file.h"
+#include "core/network/api_client_registry.h"
+#include "core/network/api_log_files.h"
+#include "core/offline/database_file_provider.h"
+#include "core/offline/document_store.h"
+#include "core/offline/offline_module.h"
+#include "core/offline/outbox_store.h"
+#include "core/storage/account_storage.h"
+#include "core/storage/in_memory_secure_storage.h"
+#include "core/storage/preferences_store.h"
+#include "core/storage/shared_preferences_storage.h"
+#include "core/sync/havero_sync_api.h"
+#include "core/sync/sync_engine.h"
+#include "core/sync/sync_lock.h"
+#include "core/sync/sync_registry.h"
+#include "core/utils/clock.h"
+#include "run_task.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+
+#include <memory>
+
+namespace {
+
+const QString kAccount = QStringLiteral("u1");
+constexpr int kBackOfficeAccount = 501;
+constexpr int kStore = 101;
+constexpr int kProducts = 5000;
+constexpr int kCustomers = 20000;
+constexpr int kInvoices = 300;
+
+void quiet(QtMsgType type, const QMessageLogContext &, const QString &message) {
+    if (type != QtInfoMsg) fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+// The back office with the records, and a signed-in account whose client reaches it.
+struct Backend {
+    QTemporaryDir dir{QDir(qEnvironmentVariable("QEV_BENCH_DIR", QDir::tempPath())).filePath("qev-bench-XXXXXX")};
+    FakeBackOffice fake;
+    std::shared_ptr<ApiClientRegistry> registry;
+    std::shared_ptr<HaveroSyncApi> api;
+    std::shared_ptr<SessionManager> sessions;
+
+    Backend() {
+        fake.listen();
+        FakeLocation store;
+        store.locationId = kStore;
+        store.accountId = kBackOfficeAccount;
+        fake.state().locations.append(store);
+        FakeUser owner;
+        owner.userId = QStringLiteral("7");
+        owner.userName = QStringLiteral("owner");
+        owner.accountId = kBackOfficeAccount;
+        fake.state().users.append(owner);
+        auto &data = fake.state().feature<FakeSyncData>();
+        const qint64 t0 = QDateTime::currentSecsSinceEpoch() - 30 * 24 * 3600;
+        syncseed::addRecords(data, kBackOfficeAccount, QStringLiteral("product"), kProducts, t0);
+        syncseed::addRecords(data, kBackOfficeAccount, QStringLiteral("customer"), kCustomers, t0 + kProducts);
+
+        auto prefs = PreferencesStore::open(dir.filePath("prefs"));
+        auto storage = std::make_shared<AccountStorage>(std::make_shared<InMemorySecureStorage>(),
+                                                        std::make_shared<SharedPreferencesStorage>(prefs));
+        HaveroApiSettings settings;
+        settings.constants = ApiConstants(EnvFile::fromText(QStringLiteral("API_URL_PRODUCTION=") + fake.baseUrl().toString()));
+        settings.log = std::make_shared<ApiLogFiles>(dir.filePath("logs"), std::make_shared<SystemClock>());
+        settings.log->initialize();
+        sessions = std::make_shared<SessionManager>(storage, settings.constants);
+        UserAccount account;
+        account.id = kAccount;
+        account.name = QStringLiteral("Chủ quán");
+        account.token = fake.state().issueToken(owner.userId);
+        testsupport::runTask(sessions->saveAccountDomainEnv(kAccount, "shop", "production"));
+        testsupport::runTask(sessions->addAccount(account));
+        registry = std::make_shared<ApiClientRegistry>(sessions, SessionExpiredCallback{}, settings);
+        api = std::make_shared<HaveroSyncApi>(registry);
+    }
+};
+
+Backend &backend() {
+    static Backend b;
+    return b;
+}
+
+// An empty database of the account and an engine over it.
+struct Run {
+    QTemporaryDir dir{QDir(qEnvironmentVariable("QEV_BENCH_DIR", QDir::tempPath())).filePath("qev-bench-run-XXXXXX")};
+    std::shared_ptr<SystemClock> clock = std::make_shared<SystemClock>();
+    std::shared_ptr<OfflineModule> offline;
+    std::shared_ptr<SyncEngine> engine;
+    QString path;
+
+    Run() {
+        offline = std::make_shared<OfflineModule>(
+            std::make_shared<DatabaseFileProvider>(dir.filePath("support"), dir.filePath("documents")), clock);
+        testsupport::runTask(offline->openForAccount(kAccount));
+        engine = SyncEngine::create(offline, backend().api, std::make_shared<const SyncRegistry>(createDefaultRegistry()),
+                                    SyncLock::create(clock), RetryPolicy(clock), clock);
+        path = QDir(dir.filePath("support")).filePath(QStringLiteral("offline_dbs/") + DatabaseFileProvider::fileNameFor(kAccount));
+    }
+};
+
+// Follows the database file from outside, at every request the back office receives.
+struct FileWatch {
+    QString path;
+    qint64 size = 0;
+    ino_t inode = 0;
+    qint64 appended = 0;
+    int compactions = 0;
+
+    explicit FileWatch(QString p) : path(std::move(p)) { look(); appended = 0; }
+    void look() {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0) return;
+        if (inode != 0 && st.st_ino != inode) {
+            ++compactions;
+        } else if (st.st_size > size) {
+            appended += st.st_size - size;
+        }
+        inode = st.st_ino;
+        size = st.st_size;
+    }
+};
+
+void BM_FirstFullPull(benchmark::State &state) {
+    Backend &b = backend();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto run = std::make_unique<Run>();
+        FileWatch watch(run->path);
+        const auto connection = QObject::connect(&b.fake, &FakeBackOffice::requestReceived, [&] { watch.look(); });
+        b.fake.clearRequests();
+        state.ResumeTiming();
+
+        testsupport::runTask(run->engine->syncNow(kAccount), 600000);
+
+        state.PauseTiming();
+        QObject::disconnect(connection);
+        watch.look();
+        if (!run->engine->lastContext()->success) state.SkipWithError("the cycle failed");
+        const int products = testsupport::runTask(run->offline->documentStore()->count("product"));
+        const int customers = testsupport::runTask(run->offline->documentStore()->count("customer"));
+        if (products != kProducts || customers != kCustomers) state.SkipWithError("records missing");
+        state.counters["file_MiB"] = double(watch.size) / (1024 * 1024);
+        state.counters["appended_MiB"] = double(watch.appended) / (1024 * 1024);
+        state.counters["compactions"] = watch.compactions;
+        state.counters["pages"] = double(b.fake.requestsTo("GET", "/api/product").size() +
+                                         b.fake.requestsTo("GET", "/api/customer").size() +
+                                         b.fake.requestsTo("GET", "/api/promotion").size());
+        state.counters["records_per_s"] =
+            benchmark::Counter(double(kProducts + kCustomers), benchmark::Counter::kIsIterationInvariantRate);
+        run.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_DrainOutbox(benchmark::State &state) {
+    backend();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto run = std::make_unique<Run>();
+        const qint64 now = run->clock->nowSeconds();
+        for (int i = 0; i < kInvoices; ++i) {
+            OutboxEvent e;
+            e.id = e.entityId = QStringLiteral("EV%1-%2").arg(state.iterations()).arg(i);
+            e.accountId = kAccount;
+            e.entity = QStringLiteral("invoice");
+            e.payload = QJsonObject{{"locationId", kStore},
+                                    {"refTransactionCode", QStringLiteral("REF-%1-%2").arg(now).arg(e.id)},
+                                    {"totalAmount", 45000},
+                                    {"details", QJsonArray{QJsonObject{{"product_id", "P000001"}, {"quantity", 2}}}}};
+            e.createdAt = e.updatedAt = e.nextRetryAt = now;
+            e.idempotencyKey = QStringLiteral("invoice|create|") + e.payload->value("refTransactionCode").toString();
+            testsupport::runTask(run->offline->outboxStore()->enqueue(e));
+        }
+        state.ResumeTiming();
+
+        testsupport::runTask(run->engine->pushOnly(kAccount), 600000);
+
+        state.PauseTiming();
+        const QJsonObject push = run->engine->lastContext()->stats.value("push").toObject();
+        if (push.value("successCount").toInt() != kInvoices) state.SkipWithError("not every invoice was sent");
+        state.counters["rounds"] = push.value("rounds").toInt();
+        state.counters["invoices_per_s"] = benchmark::Counter(double(kInvoices), benchmark::Counter::kIsIterationInvariantRate);
+        run.reset();
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_FirstFullPull)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DrainOutbox)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler(quiet); // one diagnostic line per page and per send
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QVariant>
+
+class QWidget;
+
+// Dialogs and bottom sheets shown over the window of `context` and awaited as tasks: the caller
+// co_awaits the result while the event loop runs on (no nested loop). The content widget closes
+// its dialog with closeModal(this, result); a dismissal (Escape, a click on the dimmed area, a
+// sheet dragged down) gives an invalid QVariant. While one is open, the rest of the window takes
+// no input. Content finds the app's container and router through the widget it was opened from.
+
+struct DialogOptions {
+    bool dismissible = true;
+    int maxWidth = 560;
+    double barrierOpacity = 0.54;
+};
+
+struct BottomSheetOptions {
+    bool dismissible = true;
+    // Share of the window height the sheet may take at most.
+    double maxHeightFactor = 0.9;
+    int maxWidth = 720;
+    bool showDragHandle = true;
+    double barrierOpacity = 0.54;
+};
+
+QCoro::Task<QVariant> showDialog(QWidget *context, QWidget *content, DialogOptions options = {});
+QCoro::Task<QVariant> showBottomSheet(QWidget *context, QWidget *content, BottomSheetOptions options = {});
+
+// Closes the dialog or sheet that holds `inside`, completing its task with `result`.
+void closeModal(QWidget *inside, const QVariant &result = {});
+
+struct ConfirmDialogOptions {
+    QString title;
+    QString message;
+    QString cancelText;
+    QString confirmText;
+    // The confirm button is red (a deletion, a cancellation of an order).
+    bool destructive = false;
+};
+
+// True only when the user confirms; cancelling or dismissing gives false.
+QCoro::Task<bool> showConfirmDialog(QWidget *context, ConfirmDialogOptions options);

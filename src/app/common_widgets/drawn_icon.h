@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+
+#include <functional>
+
+class QPainter;
+class QRectF;
+
+// Small line icons drawn with QPainter on a 24-unit grid, so the app needs no icon font or image
+// files and every icon takes any colour.
+enum class DrawnIcon {
+    menu,
+    arrowBack,
+    tune,
+    settings,
+    palette,
+    speedometer,
+    grid,
+    barChart,
+    box,
+    people,
+    sun,
+    moon,
+    check,
+    close,
+    minus,
+    square,
+};
+
+// Paints `icon` scaled into `rect`.
+void paintDrawnIcon(QPainter &painter, DrawnIcon icon, const QRectF &rect, const QColor &color);
+// An icon of `size` logical pixels painted by `paint` on a transparent square (sharp at device
+// pixel ratios 1 and 2).
+QIcon paintedIcon(int size, const std::function<void(QPainter &)> &paint);
+// The icon as a QIcon of `size` logical pixels (sharp at device pixel ratios 1 and 2).
+QIcon drawnIcon(DrawnIcon icon, const QColor &color, int size = 24);

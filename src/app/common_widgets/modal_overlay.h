@@ -1,0 +1,63 @@
+#pragma once
+
+#include "common_widgets/ui_refresh.h"
+#include "core/utils/async.h"
+
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+#include <memory>
+
+class QFrame;
+class QVBoxLayout;
+
+// The dimmed layer that holds one dialog or bottom sheet over a window (see dialogs.h).
+class ModalOverlay : public Refreshable<QWidget> {
+    Q_OBJECT
+public:
+    enum class Kind { dialog, bottomSheet };
+    struct Options {
+        bool dismissible = true;
+        double barrierOpacity = 0.54;
+        int maxWidth = 560;
+        double maxHeightFactor = 0.9;
+        bool showDragHandle = false;
+    };
+    struct Completion {
+        asyncdetail::Completion signal;
+        QVariant result;
+    };
+
+    ModalOverlay(QWidget *context, QWidget *content, Kind kind, Options options);
+    ~ModalOverlay() override;
+
+    std::shared_ptr<Completion> completion() const { return m_completion; }
+    QWidget *panel() const;
+    void finish(const QVariant &result);
+
+    static ModalOverlay *containing(QWidget *widget);
+
+protected:
+    void applyTheme() override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void place();
+    bool blocks(QObject *target) const;
+
+    Kind m_kind;
+    Options m_options;
+    QFrame *m_panel;
+    QWidget *m_handle = nullptr;
+    QPointer<QWidget> m_previousFocus;
+    QPointer<QWidget> m_lastFocus;
+    std::shared_ptr<Completion> m_completion;
+    int m_dragStartY = -1;
+    int m_dragOffset = 0;
+    bool m_finished = false;
+};

@@ -1,0 +1,52 @@
+#include "common_widgets/ui_refresh.h"
+
+#include "core/platform/context_lookup.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QVariant>
+
+namespace {
+constexpr const char *kHubProperty = "qevUiRefreshHub";
+}
+
+namespace uirefresh {
+QEvent::Type retranslateEventType() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+QEvent::Type themeEventType() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+} // namespace uirefresh
+
+UiRefreshHub::UiRefreshHub(QWidget *root) : QObject(root), m_root(root) {
+    root->setProperty(kHubProperty, QVariant::fromValue(QPointer<QObject>(this)));
+}
+
+UiRefreshHub *UiRefreshHub::of(const QObject *object) {
+    return qobject_cast<UiRefreshHub *>(contextlookup::findInContext(object, kHubProperty));
+}
+
+void UiRefreshHub::broadcast(QEvent::Type type) {
+    QWidget *window = m_root->window();
+    QList<QPointer<QWidget>> targets{window};
+    for (QWidget *w : window->findChildren<QWidget *>()) targets << w;
+    // Guarded: a widget's handler may delete others (a form replaced on the spot).
+    for (const QPointer<QWidget> &target : targets) {
+        if (!target) continue;
+        QEvent event(type);
+        QCoreApplication::sendEvent(target, &event);
+    }
+}
+
+void UiRefreshHub::notifyLanguageChanged() {
+    broadcast(uirefresh::retranslateEventType());
+    Q_EMIT languageChanged();
+}
+
+void UiRefreshHub::notifyThemeChanged() {
+    broadcast(uirefresh::themeEventType());
+    Q_EMIT themeChanged();
+}

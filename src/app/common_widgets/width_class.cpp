@@ -1,0 +1,14 @@
+#include "common_widgets/width_class.h"
+
+#include <QWidget>
+
+WidthClass widthClassOf(const QWidget *widget) { return widthClassFor(widget->window()->width()); }
+
+const char *widthClassName(WidthClass widthClass) {
+    switch (widthClass) {
+    case WidthClass::mobile: return "mobile";
+    case WidthClass::tablet: return "tablet";
+    case WidthClass::desktop: return "desktop";
+    }
+    return "mobile";
+}

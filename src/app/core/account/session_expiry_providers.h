@@ -1,0 +1,8 @@
+#pragma once
+
+#include "core/account/session_expired_coordinator.h"
+#include "core/providers/provider_container.h"
+
+// The session-expiry coordinator of this app instance. Every REST client of the instance reports
+// expired sessions to it (through sessionExpiredCallbackProvider); the root binds the handling.
+extern const Provider<SessionExpiredCoordinator> sessionExpiredCoordinatorProvider;

@@ -1,0 +1,79 @@
+#include "core/platform/qt_window_manager.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+#include <stdexcept>
+
+QtWindowManager::QtWindowManager(QWidget *window, QObject *parent) : WindowManager(parent), m_window(window) {
+    if (m_window) m_window->installEventFilter(this);
+}
+
+QCoro::Task<void> QtWindowManager::ensureInitialized() {
+    if (!m_window) throw std::runtime_error("no window to manage");
+    co_return;
+}
+
+QCoro::Task<void> QtWindowManager::waitUntilReadyToShow(WindowOptions options) {
+    if (!m_window) throw std::runtime_error("no window to manage");
+    m_window->setMinimumSize(options.minimumSize);
+    m_window->resize(options.size);
+    if (options.center) {
+        const QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            QRect frame(QPoint(), options.size);
+            frame.moveCenter(screen->availableGeometry().center());
+            m_window->move(frame.topLeft());
+        }
+    }
+    if (options.skipTaskbar) m_window->setWindowFlag(Qt::Tool, true);
+    setTitleBarHidden(options.titleBarHidden, true);
+    // The native window exists once this returns, which is all "ready" means for a QWidget.
+    m_window->winId();
+    co_return;
+}
+
+void QtWindowManager::show() {
+    if (m_window) m_window->show();
+}
+
+void QtWindowManager::focus() {
+    if (!m_window) return;
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void QtWindowManager::maximize() {
+    if (m_window) m_window->showMaximized();
+}
+
+void QtWindowManager::minimize() {
+    if (m_window) m_window->showMinimized();
+}
+
+void QtWindowManager::setTitleBarHidden(bool, bool windowButtonsVisible) {
+    // Window systems outside macOS cannot hide the title bar and keep the system's buttons; the
+    // native frame stays so the window can always be moved and closed.
+    Q_UNUSED(windowButtonsVisible)
+}
+
+void QtWindowManager::startDragging() {
+    if (m_window && m_window->windowHandle()) m_window->windowHandle()->startSystemMove();
+}
+
+void QtWindowManager::destroy() {
+    if (!m_window) return;
+    m_destroying = true;
+    m_window->close();
+}
+
+bool QtWindowManager::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_window && event->type() == QEvent::Close && m_preventClose && !m_destroying) {
+        event->ignore();
+        Q_EMIT closeRequested();
+        return true;
+    }
+    return WindowManager::eventFilter(watched, event);
+}

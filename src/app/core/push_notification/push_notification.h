@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+// One notification pushed by the back office, as the app keeps it.
+struct PushNotification {
+    QString id;
+    std::optional<QString> title;
+    std::optional<QString> body;
+    QJsonObject data;
+    std::optional<QString> imageUrl;
+    std::optional<QDateTime> receivedAt;
+    bool isRead = false;
+    std::optional<QString> route;
+    QHash<QString, QString> routeParams;
+
+    // Fails with JsonReadError when a member has the wrong kind or "id" is not text.
+    static PushNotification fromJson(const QJsonObject &json);
+    QJsonObject toJson() const;
+
+    // "PushNotification(id: ..., title: ..., ...)" for diagnostics.
+    QString toString() const;
+
+    bool operator==(const PushNotification &other) const;
+    bool operator!=(const PushNotification &other) const { return !(*this == other); }
+};
+
+size_t qHash(const PushNotification &notification, size_t seed = 0);
+
+// The payload text a shown notification carries: the nine members in order, written as a plain
+// map ("{id: 7, title: Order ready, ...}"), texts unquoted.
+QString encodePushNotificationPayload(const PushNotification &notification);
+
+// Reads a payload written by encodePushNotificationPayload back. The plain form cannot carry the
+// nested `data` and `routeParams` reliably, so they come back empty; id, title, body, image,
+// time, read flag and route are recovered even when a text holds ", " or ":". Fails with
+// std::invalid_argument on text that is not such a payload.
+PushNotification pushNotificationFromPayloadString(const QString &payload);
+
+// Number of the local notification shown for `id`: a stable hash masked to 31 bits, so the same
+// id always gives the same non-negative number, in every run.
+int localNotificationNumber(const QString &id);

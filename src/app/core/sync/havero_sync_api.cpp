@@ -1,0 +1,316 @@
+#include "core/sync/havero_sync_api.h"
+
+#include "core/exceptions/app_exception.h"
+#include "core/network/api_client_registry.h"
+#include "core/network/api_path.h"
+#include "core/network/havero_api.h"
+#include "core/network/http_client.h"
+#include "core/utils/async.h"
+#include "core/utils/json_readers.h"
+#include "core/utils/json_writer.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrl>
+
+#include <cmath>
+
+namespace {
+
+void diagnostic(const QString &line) { qInfo().noquote() << line; }
+
+QString valueText(const QJsonValue &value) {
+    if (value.isString()) return value.toString();
+    if (value.isObject() || value.isArray()) return QString::fromUtf8(JsonWriter::compact(value));
+    if (value.isNull() || value.isUndefined()) return QStringLiteral("null");
+    return json::lenientText(value);
+}
+
+// A member that must be a whole number when present.
+std::optional<qint64> countOf(const QJsonObject &object) {
+    const QJsonValue v = object.value(QStringLiteral("count"));
+    if (v.isUndefined() || v.isNull()) return std::nullopt;
+    if (!v.isDouble() || v.toDouble() != std::floor(v.toDouble()))
+        throw JsonReadError(QStringLiteral("count"), QStringLiteral("expected an integer, got %1").arg(json::kindName(v)));
+    return qint64(v.toDouble());
+}
+
+// Every element must be an object.
+QList<QJsonObject> objectsOf(const QJsonArray &array, const QString &what) {
+    QList<QJsonObject> out;
+    out.reserve(array.size());
+    for (const QJsonValue &element : array) {
+        if (!element.isObject())
+            throw JsonReadError(what, QStringLiteral("expected a list of objects, found %1").arg(json::kindName(element)));
+        out.append(element.toObject());
+    }
+    return out;
+}
+
+// The text of a member as the back office sent it, when it is there.
+std::optional<QString> memberText(const QJsonObject &object, const QString &key) {
+    const QJsonValue v = object.value(key);
+    if (v.isUndefined() || v.isNull()) return std::nullopt;
+    return valueText(v);
+}
+
+std::optional<QJsonObject> bodyObject(const ApiFailure &failure) {
+    if (failure.response() && failure.response()->data.isObject()) return failure.response()->data.toObject();
+    return std::nullopt;
+}
+
+QString failureTypeCode(ApiFailureType type) {
+    switch (type) {
+    case ApiFailureType::ConnectionTimeout: return QStringLiteral("CONNECTIONTIMEOUT");
+    case ApiFailureType::SendTimeout: return QStringLiteral("SENDTIMEOUT");
+    case ApiFailureType::ReceiveTimeout: return QStringLiteral("RECEIVETIMEOUT");
+    case ApiFailureType::BadResponse: return QStringLiteral("BADRESPONSE");
+    case ApiFailureType::Cancelled: return QStringLiteral("CANCEL");
+    case ApiFailureType::ConnectionError: return QStringLiteral("CONNECTIONERROR");
+    case ApiFailureType::BadCertificate: return QStringLiteral("BADCERTIFICATE");
+    case ApiFailureType::Unknown: break;
+    }
+    return QStringLiteral("UNKNOWN");
+}
+
+// The message of the refused session behind a failure, when the session check refused a reply.
+std::optional<QString> sessionRefusal(const ApiFailure &failure) {
+    if (!failure.cause()) return std::nullopt;
+    try {
+        std::rethrow_exception(failure.cause());
+    } catch (const UnauthorizedException &e) {
+        return e.message();
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+HaveroSyncApi::HaveroSyncApi(std::shared_ptr<ApiClientRegistry> registry)
+    : m_clients([registry = std::move(registry)](const QString &accountId) { return registry->clientFor(accountId); }) {}
+
+HaveroSyncApi::HaveroSyncApi(ClientSource clients) : m_clients(std::move(clients)) {}
+
+std::shared_ptr<HaveroApi> HaveroSyncApi::getClient(const QString &accountId) const { return m_clients(accountId); }
+
+QString HaveroSyncApi::entityToPath(const QString &entity) {
+    return QStringLiteral("/api/") + encodePathSegment(entity);
+}
+
+QString HaveroSyncApi::pullQuery(qint64 since, int page) {
+    const auto pair = [](const QString &key, const QString &value) -> QString {
+        return QString::fromLatin1(QUrl::toPercentEncoding(key)) + u'=' +
+               QString::fromLatin1(QUrl::toPercentEncoding(value)).replace(QLatin1String("%20"), QLatin1String("+"));
+    };
+    QStringList parts{pair(QStringLiteral("params[paging][pageSize]"), QString::number(pageSize)),
+                      pair(QStringLiteral("params[paging][pageNumber]"), QString::number(page))};
+    if (since > 0) {
+        const QString time = QDateTime::fromSecsSinceEpoch(since, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        parts << pair(QStringLiteral("params[filter][upd_dttm][greaterThan]"), time);
+    }
+    return parts.join(u'&');
+}
+
+QString HaveroSyncApi::extractErrorCode(const ApiFailure &failure) {
+    if (const auto body = bodyObject(failure)) {
+        if (const auto code = memberText(*body, QStringLiteral("code"))) return *code;
+        if (const auto code = memberText(*body, QStringLiteral("error_code"))) return *code;
+    }
+    return failureTypeCode(failure.type());
+}
+
+QString HaveroSyncApi::extractErrorMessage(const ApiFailure &failure) {
+    if (const auto body = bodyObject(failure)) {
+        if (const auto message = memberText(*body, QStringLiteral("message"))) return *message;
+        if (const auto message = memberText(*body, QStringLiteral("error"))) return *message;
+    }
+    if (failure.message()) return *failure.message();
+    return QStringLiteral("Unknown error");
+}
+
+QCoro::Task<bool> HaveroSyncApi::isOnline(QString accountId) {
+    try {
+        const auto client = getClient(accountId);
+        // Arguments are built before co_await: GCC 12 mishandles aggregate temporaries (the
+        // request options) inside a co_await expression.
+        QCoro::Task<ApiResponse> request = client->get(QStringLiteral("/api/auth/me"));
+        co_await withTimeLimit(std::move(request), m_onlineCheckLimit, QStringLiteral("Connection timeout"));
+        co_return true;
+    } catch (...) {
+        diagnostic(QStringLiteral("HaveroSyncApi: Offline - ") + describeException(std::current_exception()));
+    }
+    co_return false;
+}
+
+PullPageResponse HaveroSyncApi::readPullPage(const QString &entity, const QJsonValue &body, int page) {
+    if (!body.isObject()) {
+        // A captive portal's page or a proxy's error: nothing was read, so the pull must not
+        // count as done (its cursor would jump to now and skip every record).
+        diagnostic(QStringLiteral("HaveroSyncApi: Unexpected response format for %1: %2 (type: %3)")
+                       .arg(entity, valueText(body), json::kindName(body)));
+        return PullPageResponse::failure(QStringLiteral("Unexpected response format for ") + entity);
+    }
+    const QJsonObject object = body.toObject();
+    const std::optional<bool> success = [&]() -> std::optional<bool> {
+        const QJsonValue v = object.value(QStringLiteral("success"));
+        if (v.isUndefined() || v.isNull()) return std::nullopt;
+        if (!v.isBool()) throw JsonReadError(QStringLiteral("success"), QStringLiteral("expected a boolean, got %1").arg(json::kindName(v)));
+        return v.toBool();
+    }();
+    if (success == false) {
+        const QString message = memberText(object, QStringLiteral("message")).value_or(QStringLiteral("Unknown error"));
+        diagnostic(QStringLiteral("HaveroSyncApi: API returned error: ") + message);
+        return PullPageResponse::failure(message);
+    }
+
+    QList<QJsonObject> items;
+    std::optional<qint64> total;
+    const QJsonValue data = object.value(QStringLiteral("data"));
+    if (data.isArray()) {
+        for (const QJsonValue &element : data.toArray()) {
+            if (!element.isObject()) {
+                diagnostic(QStringLiteral("HaveroSyncApi: Unexpected item type in data array: ") + json::kindName(element));
+                continue;
+            }
+            if (!element.toObject().isEmpty()) items.append(element.toObject());
+        }
+    } else if (data.isString()) {
+        const QString text = data.toString();
+        diagnostic(QStringLiteral("HaveroSyncApi: data field is String (likely error): ") + text);
+        const QString trimmed = text.trimmed();
+        if (!trimmed.startsWith(u'{') && !trimmed.startsWith(u'[')) return PullPageResponse::failure(text);
+        QJsonParseError error{};
+        const QJsonDocument decoded = QJsonDocument::fromJson(trimmed.toUtf8(), &error);
+        try {
+            if (error.error != QJsonParseError::NoError) throw JsonReadError(QStringLiteral("data"), error.errorString());
+            if (decoded.isArray()) {
+                items = objectsOf(decoded.array(), QStringLiteral("data"));
+            } else if (decoded.object().value(QStringLiteral("data")).isArray()) {
+                items = objectsOf(decoded.object().value(QStringLiteral("data")).toArray(), QStringLiteral("data"));
+                total = countOf(decoded.object());
+            }
+        } catch (const JsonReadError &e) {
+            diagnostic(QStringLiteral("HaveroSyncApi: Failed to parse data string as JSON: ") + e.message());
+            return PullPageResponse::failure(text);
+        }
+    } else if (data.isObject()) {
+        const QJsonObject inner = data.toObject();
+        if (inner.value(QStringLiteral("data")).isArray())
+            items = objectsOf(inner.value(QStringLiteral("data")).toArray(), QStringLiteral("data"));
+        total = countOf(inner);
+    } else {
+        diagnostic(QStringLiteral("HaveroSyncApi: Unknown data field type: %1, value: %2")
+                       .arg(json::kindName(data), valueText(data)));
+    }
+    if (!total) total = countOf(object);
+
+    PullPageResponse result;
+    result.success = true;
+    result.items = std::move(items);
+    result.hasMore = total ? qint64(page) * pageSize < *total : result.items.size() >= pageSize;
+    const QString totalText = total ? QString::number(*total) : QStringLiteral("null");
+    diagnostic(QStringLiteral("HaveroSyncApi: Parsed %1 records, count: %2").arg(result.items.size()).arg(totalText));
+    diagnostic(QStringLiteral("HaveroSyncApi: Pulled %1 records for %2 (hasMore: %3, total: %4, page: %5, limit: %6)")
+                   .arg(result.items.size())
+                   .arg(entity, result.hasMore ? QStringLiteral("true") : QStringLiteral("false"), totalText)
+                   .arg(page)
+                   .arg(pageSize));
+    return result;
+}
+
+QCoro::Task<PullPageResponse> HaveroSyncApi::pullUpdatedSince(QString accountId, QString entity, qint64 since, int page,
+                                                              int limit) {
+    Q_UNUSED(limit) // every page asks for 500 records
+    diagnostic(QStringLiteral("HaveroSyncApi: Pulling %1 (since: %2, page: %3, limit: %4)")
+                   .arg(entity)
+                   .arg(since)
+                   .arg(page)
+                   .arg(pageSize));
+    try {
+        const auto client = getClient(accountId);
+        // The query is written here rather than by the client: the back office reads nested
+        // members in bracket form, in this order.
+        const QString pathAndQuery = entityToPath(entity) + u'?' + pullQuery(since, page);
+        QCoro::Task<ApiResponse> request = client->get(pathAndQuery);
+        const ApiResponse response = co_await std::move(request);
+        co_return readPullPage(entity, response.data, page);
+    } catch (const ApiFailure &failure) {
+        const QString status = failure.response() ? QString::number(failure.response()->statusCode) : QStringLiteral("null");
+        diagnostic(QStringLiteral("HaveroSyncApi: Pull failed %1 - %2").arg(status, failure.message().value_or(QString())));
+        co_return PullPageResponse::failure(extractErrorMessage(failure));
+    } catch (...) {
+        const QString text = describeException(std::current_exception());
+        diagnostic(QStringLiteral("HaveroSyncApi: Pull error - ") + text);
+        co_return PullPageResponse::failure(text);
+    }
+}
+
+QCoro::Task<SyncApiResponse> HaveroSyncApi::sendOutbox(QString accountId, OutboxEvent event) {
+    diagnostic(QStringLiteral("HaveroSyncApi: Sending %1 %2/%3").arg(outboxOpName(event.op), event.entity, event.entityId));
+    SyncApiResponse result;
+    try {
+        const auto client = getClient(accountId);
+        ApiRequest request;
+        request.path = entityToPath(event.entity);
+        if (event.op != OutboxOp::create) request.path += u'/' + encodePathSegment(event.entityId);
+        switch (event.op) {
+        case OutboxOp::create: request.method = "POST"; break;
+        case OutboxOp::update: request.method = "PUT"; break;
+        case OutboxOp::delete_: request.method = "DELETE"; break;
+        }
+        if (event.op != OutboxOp::delete_) request.json = event.payload ? QJsonValue(*event.payload) : QJsonValue(QJsonObject());
+        if (event.entity == QLatin1String("invoice") && event.payload) {
+            for (const QString &key : {QStringLiteral("locationId"), QStringLiteral("location_id")}) {
+                if (!event.payload->contains(key)) continue;
+                const QJsonValue location = event.payload->value(key);
+                if (!location.isNull()) request.queryParameters.insert(QStringLiteral("locationId"), valueText(location));
+                break;
+            }
+        }
+        // Lets the back office recognise a write it has already applied (a reply lost on the way).
+        if (!event.idempotencyKey.isEmpty()) request.headers.set("Idempotency-Key", event.idempotencyKey.toUtf8());
+
+        const ApiResponse response = co_await client->client().send(std::move(request));
+        result.statusCode = response.statusCode;
+        result.data = response.data.isObject() ? response.data.toObject()
+                                               : QJsonObject{{QStringLiteral("result"), response.data}};
+        const QJsonValue accepted = result.data->value(QStringLiteral("success"));
+        if (response.data.isObject() && accepted.isBool() && !accepted.toBool()) {
+            const QJsonObject body = response.data.toObject();
+            result.errorCode = memberText(body, QStringLiteral("code"))
+                                   .value_or(memberText(body, QStringLiteral("error_code")).value_or(QStringLiteral("REFUSED")));
+            result.errorMessage = memberText(body, QStringLiteral("message"))
+                                      .value_or(memberText(body, QStringLiteral("error")).value_or(QStringLiteral("Refused by the back office")));
+            diagnostic(QStringLiteral("HaveroSyncApi: Refused %1 - %2: %3")
+                           .arg(QString::number(response.statusCode), *result.errorCode, *result.errorMessage));
+            co_return result;
+        }
+        diagnostic(QStringLiteral("HaveroSyncApi: Success %1").arg(response.statusCode));
+        result.success = true;
+    } catch (const ApiFailure &failure) {
+        if (const std::optional<QString> refused = sessionRefusal(failure)) {
+            // The back office refused the session, not the write: a 401 in all but the status
+            // line, so the write waits for a valid session rather than being given up.
+            result.statusCode = 401;
+            result.errorCode = QStringLiteral("UNAUTHORIZED");
+            result.errorMessage = *refused;
+        } else {
+            if (failure.response()) result.statusCode = failure.response()->statusCode;
+            result.errorCode = extractErrorCode(failure);
+            result.errorMessage = extractErrorMessage(failure);
+        }
+        diagnostic(QStringLiteral("HaveroSyncApi: Failed %1 - %2")
+                       .arg(result.statusCode ? QString::number(*result.statusCode) : QStringLiteral("null"),
+                            *result.errorMessage));
+    } catch (...) {
+        const QString text = describeException(std::current_exception());
+        diagnostic(QStringLiteral("HaveroSyncApi: Error - ") + text);
+        result = SyncApiResponse{};
+        result.errorCode = QStringLiteral("UNKNOWN_ERROR");
+        result.errorMessage = text;
+    }
+    co_return result;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/sync/sync_api.h"
+
+#include <QJsonValue>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class ApiClientRegistry;
+class ApiFailure;
+class HaveroApi;
+
+// The sync engine's road to the back office, over each account's REST client (base URL, token,
+// time-outs, interceptors and API log). It keeps no account of its own: every call names it.
+//
+// An outbox event goes out with its idempotency key in the "Idempotency-Key" header, so a write
+// sent again after a lost reply is recognised by the back office. A reply with a success status
+// whose body says "success": false is a refusal, never a delivery.
+class HaveroSyncApi : public SyncApi {
+public:
+    using ClientSource = std::function<std::shared_ptr<HaveroApi>(const QString &accountId)>;
+
+    static constexpr int pageSize = 500;
+
+    explicit HaveroSyncApi(std::shared_ptr<ApiClientRegistry> registry);
+    explicit HaveroSyncApi(ClientSource clients);
+
+    QCoro::Task<bool> isOnline(QString accountId) override;
+    QCoro::Task<PullPageResponse> pullUpdatedSince(QString accountId, QString entity, qint64 since, int page,
+                                                   int limit) override;
+    QCoro::Task<SyncApiResponse> sendOutbox(QString accountId, OutboxEvent event) override;
+
+    // How long the reachability check waits (5 s).
+    void setOnlineCheckLimit(std::chrono::milliseconds limit) { m_onlineCheckLimit = limit; }
+
+    static QString entityToPath(const QString &entity);
+    // The pull's query string: params[paging][pageSize], params[paging][pageNumber] and, when
+    // `since` is above 0, params[filter][upd_dttm][greaterThan] with `since` in UTC.
+    static QString pullQuery(qint64 since, int page);
+    static QString extractErrorCode(const ApiFailure &failure);
+    static QString extractErrorMessage(const ApiFailure &failure);
+    // Reads a pull reply's decoded body into a page (the body of a reply with a success status).
+    static PullPageResponse readPullPage(const QString &entity, const QJsonValue &body, int page);
+
+private:
+    std::shared_ptr<HaveroApi> getClient(const QString &accountId) const;
+
+    ClientSource m_clients;
+    std::chrono::milliseconds m_onlineCheckLimit{5000};
+};

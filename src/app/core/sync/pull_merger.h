@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class Clock;
+class DocumentStore;
+struct OfflineDocument;
+
+enum class MergeDecision { accept, skip, conflict };
+
+struct MergeResult {
+    MergeDecision decision = MergeDecision::accept;
+    std::optional<QString> reason; // none for `accept`
+};
+
+// Decides, record by record, whether a pulled row replaces the local document, and writes it.
+class PullMerger {
+public:
+    PullMerger(std::shared_ptr<DocumentStore> documents, std::shared_ptr<const Clock> clock);
+
+    // Fails with JsonReadError when the row's "id", "updatedAt" or "deleted" has the wrong type,
+    // and with the database's failure.
+    QCoro::Task<MergeResult> mergeRecord(QString accountId, QString entity, QJsonObject row);
+
+private:
+    QCoro::Task<void> insertNew(const QString &accountId, const QString &entity, const QString &id,
+                                const QJsonObject &row, qint64 serverTime);
+    QCoro::Task<MergeResult> updateExisting(const OfflineDocument &document, const QJsonObject &row, qint64 serverTime);
+
+    std::shared_ptr<DocumentStore> m_documents;
+    std::shared_ptr<const Clock> m_clock;
+};

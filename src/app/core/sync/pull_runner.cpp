@@ -1,0 +1,99 @@
+#include "core/sync/pull_runner.h"
+
+#include "core/offline/index_store.h"
+#include "core/offline/sync_state_store.h"
+#include "core/sync/pull_merger.h"
+#include "core/sync/sync_api.h"
+#include "core/sync/sync_lock.h"
+#include "core/utils/async.h"
+#include "core/utils/clock.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cmath>
+
+PullResult PullResult::failure(const QString &message) {
+    PullResult result;
+    result.errorMessage = message;
+    return result;
+}
+
+QJsonObject PullResult::toJson() const {
+    return QJsonObject{{QStringLiteral("success"), success},
+                       {QStringLiteral("recordCount"), recordCount},
+                       {QStringLiteral("mergedCount"), mergedCount},
+                       {QStringLiteral("skippedCount"), skippedCount},
+                       {QStringLiteral("conflictCount"), conflictCount},
+                       {QStringLiteral("errorMessage"), errorMessage ? QJsonValue(*errorMessage) : QJsonValue()}};
+}
+
+PullRunner::PullRunner(std::shared_ptr<SyncApi> api, std::shared_ptr<SyncStateStore> syncState,
+                       std::shared_ptr<IndexStore> indexes, std::shared_ptr<PullMerger> merger,
+                       std::shared_ptr<const Clock> clock)
+    : m_api(std::move(api)), m_syncState(std::move(syncState)), m_indexes(std::move(indexes)),
+      m_merger(std::move(merger)), m_clock(std::move(clock)) {}
+
+QCoro::Task<PullResult> PullRunner::pullEntity(QString accountId, bool skipUpdatedSinceFilter, SyncSpec spec,
+                                               SyncLease *lease) {
+    try {
+        co_return co_await pull(accountId, skipUpdatedSinceFilter, spec, lease);
+    } catch (...) {
+        co_return PullResult::failure(describeException(std::current_exception()));
+    }
+}
+
+QCoro::Task<PullResult> PullRunner::pull(const QString &accountId, bool skipUpdatedSinceFilter, const SyncSpec &spec,
+                                         SyncLease *lease) {
+    if (!spec.supportsPull()) co_return PullResult::failure(QStringLiteral("Entity does not support pull"));
+    if (!co_await m_api->isOnline(accountId)) co_return PullResult::failure(QStringLiteral("Offline"));
+
+    // Rows stamped later than this (a back-office clock ahead of ours, or a zone read wrongly)
+    // must not push the cursor past now, or changes made until then would never be pulled.
+    const qint64 startedAt = m_clock->nowSeconds();
+    qint64 cursor = 0;
+    qint64 since = 0;
+    if (!skipUpdatedSinceFilter) {
+        cursor = co_await m_syncState->getLastPulledAt(accountId, spec.entity);
+        since = cursor < 1 ? 0 : cursor - spec.overlapSeconds;
+    }
+
+    PullResult result;
+    for (int page = 1;; ++page) {
+        const PullPageResponse response = co_await m_api->pullUpdatedSince(accountId, spec.entity, since, page, pageSize);
+        if (lease && !lease->isValid()) co_return PullResult::failure(QStringLiteral("Sync lock lost"));
+        if (!response.success) {
+            // The cursor stays where it was: rows of this pull that were not read yet may be older
+            // than the newest one read so far.
+            co_return PullResult::failure(response.errorMessage.value_or(QStringLiteral("Pull failed")));
+        }
+
+        for (const QJsonObject &pulled : response.items) {
+            const QJsonObject row = spec.transform ? spec.transform(pulled) : pulled;
+            const MergeResult merged = co_await m_merger->mergeRecord(accountId, spec.entity, row);
+            const QJsonValue id = row.value(QStringLiteral("id"));
+            if (id.isString() && merged.decision == MergeDecision::accept)
+                co_await m_indexes->indexDocument(row, spec.entity, id.toString());
+            switch (merged.decision) {
+            case MergeDecision::accept: ++result.mergedCount; break;
+            case MergeDecision::skip: ++result.skippedCount; break;
+            case MergeDecision::conflict: ++result.conflictCount; break;
+            }
+            const QJsonValue updatedAt = row.value(QStringLiteral("updatedAt"));
+            if (updatedAt.isDouble() && updatedAt.toDouble() == std::floor(updatedAt.toDouble())) {
+                const qint64 time = qint64(updatedAt.toDouble());
+                if (time > 0 && time > cursor) cursor = time;
+            }
+        }
+        result.recordCount += int(response.items.size());
+        if (lease) lease->touch();
+
+        if (!response.hasMore || response.items.size() < pageSize) break;
+    }
+
+    if (cursor < 1) cursor = startedAt;
+    cursor = std::min(cursor, startedAt);
+    co_await m_syncState->setLastPulledAt(accountId, spec.entity, cursor);
+    result.success = true;
+    co_return result;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/offline/outbox_event.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// One page of a pull. A failed page has no items, `hasMore` false and an error text.
+struct PullPageResponse {
+    QList<QJsonObject> items;
+    bool hasMore = false;
+    std::optional<QString> errorMessage;
+    bool success = false;
+
+    static PullPageResponse failure(const QString &message) {
+        PullPageResponse page;
+        page.errorMessage = message;
+        return page;
+    }
+};
+
+// The result of sending one outbox event. A delivered event has the status and the reply's body;
+// a failed one has a code, a message and the reply's status when there was a reply.
+struct SyncApiResponse {
+    std::optional<int> statusCode;
+    std::optional<QJsonObject> data;
+    std::optional<QString> errorCode;
+    std::optional<QString> errorMessage;
+    bool success = false;
+};
+
+// The sync engine's only road to the back office. Every call names the account it is made for,
+// so a cycle of one account can never send through another account's client.
+class SyncApi {
+public:
+    virtual ~SyncApi() = default;
+
+    virtual QCoro::Task<bool> isOnline(QString accountId) = 0;
+    // One page (numbered from 1) of the entity's records changed after `since` (UNIX seconds, 0:
+    // from the beginning). Never fails: a failure gives a failed page.
+    virtual QCoro::Task<PullPageResponse> pullUpdatedSince(QString accountId, QString entity, qint64 since,
+                                                           int page, int limit) = 0;
+    // Never fails: a failure gives a failed response.
+    virtual QCoro::Task<SyncApiResponse> sendOutbox(QString accountId, OutboxEvent event) = 0;
+};

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/sync/retry_policy.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class Clock;
+class OfflineModule;
+class SyncApi;
+class SyncLease;
+class SyncLock;
+class SyncRegistry;
+
+enum class SyncOperation { full, push };
+
+// The record of one run of the engine.
+struct SyncContext {
+    QString accountId;
+    SyncOperation operation = SyncOperation::full;
+    qint64 startedAtMs = 0;
+    qint64 endedAtMs = 0;
+    bool success = false;
+    std::optional<QString> error;
+    QJsonObject stats; // "push" and "pull" statistics
+};
+
+// What a run gives its caller: only that it has ended (the record stays with the engine).
+struct SyncResult {};
+
+// Runs one sync cycle of an account under the account's lock: a full cycle (reachability check,
+// in-flight events back to pending, push phase, pull phase) or a push-only cycle. A cycle writes
+// only into the database of its own account: when the offline module holds another account's
+// database (or none), the cycle fails.
+class SyncEngine : public QObject, public std::enable_shared_from_this<SyncEngine> {
+    Q_OBJECT
+public:
+    static constexpr int maxPushRounds = 10;
+
+    static std::shared_ptr<SyncEngine> create(std::shared_ptr<OfflineModule> offline, std::shared_ptr<SyncApi> api,
+                                              std::shared_ptr<const SyncRegistry> registry,
+                                              std::shared_ptr<SyncLock> lock, RetryPolicy retryPolicy,
+                                              std::shared_ptr<const Clock> clock);
+
+    // Both take the lock before their first suspension, and never fail: a failure, a held lock
+    // ("Sync already in progress") or an unreachable back office ("Offline") ends up in the run
+    // record.
+    QCoro::Task<SyncResult> syncNow(QString accountId, bool skipUpdatedSinceFilter = false);
+    QCoro::Task<SyncResult> pushOnly(QString accountId);
+    // A full cycle under a lease the caller already holds.
+    QCoro::Task<SyncResult> syncHolding(SyncLease &lease, bool skipUpdatedSinceFilter);
+
+    const std::shared_ptr<SyncLock> &lock() const { return m_lock; }
+    const std::shared_ptr<const SyncRegistry> &registry() const { return m_registry; }
+    const std::optional<SyncContext> &lastContext() const { return m_lastContext; }
+
+Q_SIGNALS:
+    void cycleFinished(const SyncContext &context);
+
+private:
+    struct Stores;
+
+    SyncEngine(std::shared_ptr<OfflineModule> offline, std::shared_ptr<SyncApi> api,
+               std::shared_ptr<const SyncRegistry> registry, std::shared_ptr<SyncLock> lock, RetryPolicy retryPolicy,
+               std::shared_ptr<const Clock> clock);
+
+    QCoro::Task<SyncResult> run(QString accountId, SyncOperation operation, bool skipUpdatedSinceFilter);
+    QCoro::Task<void> runLocked(SyncLease &lease, SyncContext &context, bool skipUpdatedSinceFilter);
+    QCoro::Task<QJsonObject> pushPhase(const Stores &stores, SyncLease &lease);
+    QCoro::Task<QJsonObject> pullPhase(const Stores &stores, SyncLease &lease, bool skipUpdatedSinceFilter);
+    Stores storesFor(const QString &accountId) const;
+    void finish(SyncContext context);
+
+    std::shared_ptr<OfflineModule> m_offline;
+    std::shared_ptr<SyncApi> m_api;
+    std::shared_ptr<const SyncRegistry> m_registry;
+    std::shared_ptr<SyncLock> m_lock;
+    RetryPolicy m_retryPolicy;
+    std::shared_ptr<const Clock> m_clock;
+    std::optional<SyncContext> m_lastContext;
+};
+
+Q_DECLARE_METATYPE(SyncContext)

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "features/authentication/data/models/auth_response_dto.h"
+#include "features/authentication/data/models/login_request_dto.h"
+#include "features/authentication/data/models/user_dto.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <memory>
+
+class HaveroApi;
+
+// The back office's sign-in and user-information API, over an environment's anonymous client.
+// Failures are AppException kinds (see back_office_failure.h; sign-in statuses for `login`).
+class AuthRemoteDataSource {
+public:
+    explicit AuthRemoteDataSource(std::shared_ptr<HaveroApi> api);
+
+    // POST "/api/auth/login"; the token is read from the body or from its "data".
+    QCoro::Task<AuthResponseDto> login(LoginRequestDto request) const;
+    // GET "/api/auth/me" with the token as bearer.
+    QCoro::Task<UserDto> getMe(QString token) const;
+
+private:
+    std::shared_ptr<HaveroApi> m_api;
+};
+
+// The user object of a "me" reply: the body must be an object (else ServerException "Invalid
+// response format: expected Map, got <kind>"); at most two levels of "data" are opened, each only
+// while the object has a "success" key or no non-null "user_id".
+QJsonObject normalizeMeResponse(const QJsonValue &body);

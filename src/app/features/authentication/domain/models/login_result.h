@@ -1,0 +1,9 @@
+#pragma once
+
+#include "core/account/user_account.h"
+
+// The outcome of a sign-in: the account as stored and whether the user is staff.
+struct LoginResult {
+    UserAccount account;
+    bool isStaff = false;
+};

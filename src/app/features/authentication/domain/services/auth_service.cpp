@@ -1,0 +1,110 @@
+#include "features/authentication/domain/services/auth_service.h"
+
+#include "core/account/session_manager.h"
+#include "core/constants/api_constants_provider.h"
+#include "core/exceptions/plain_error.h"
+#include "core/utils/clock.h"
+#include "features/authentication/data/datasources/auth_remote_data_source.h"
+#include "features/authentication/presentation/providers/auth_providers.h"
+#include "features/initialization/presentation/providers/initialization_providers.h"
+
+#include <QJsonArray>
+
+AuthService::AuthService(Ref ref, std::shared_ptr<SessionManager> sessionManager, std::shared_ptr<const Clock> clock)
+    : m_ref(std::move(ref)), m_sessionManager(std::move(sessionManager)),
+      m_clock(clock ? std::move(clock) : std::make_shared<SystemClock>()) {}
+
+QCoro::Task<LoginResult> AuthService::login(QString accountInput, QString password, QString userName) {
+    const auto sessions = m_sessionManager;
+    const Ref ref = m_ref;
+
+    const QStringList parts = accountInput.trimmed().split(QLatin1Char('.'));
+    const QString domain = parts.value(0);
+    const QString environment = parts.value(1);
+
+    const auto remote = ref.read(authRemoteDataSourceProvider(environment));
+    const AuthResponseDto auth = co_await remote->login(LoginRequestDto{userName.trimmed(), password, domain});
+    const QString token = auth.token;
+    const UserDto user = co_await remote->getMe(token);
+
+    const bool isStaff = user.isStaffUser();
+    if (isStaff && !user.locationId)
+        throw PlainError(QStringLiteral("Nhân viên chưa được gán cửa hàng (location_id)"));
+
+    UserAccount account;
+    account.id = user.id;
+    account.mail = user.mail.value_or(QString());
+    account.name = user.name;
+    account.roles = QJsonArray::fromStringList(user.roles);
+    account.token = token;
+    account.refreshToken = token;
+    account.lastActive = m_clock->now();
+    account.isActive = false;
+
+    if (co_await sessions->accountExists(account.id)) {
+        co_await sessions->updateAccountTokens(account.id, token, token);
+        co_await sessions->updateAccountInfo(account);
+    } else {
+        co_await sessions->addAccount(account);
+    }
+    co_await sessions->saveAccountDomainEnv(account.id, domain, environment);
+    AccountConfigChanges changes;
+    changes.userType = user.userType;
+    changes.accountIdValue = user.accountId;
+    changes.accountNo = user.accountNo;
+    co_await sessions->saveAccountConfig(account.id, changes);
+    // An owner chooses a store after every sign-in.
+    if (!isStaff) co_await sessions->clearAccountLocationData(account.id);
+
+    AccountConfig config;
+    config.accountKey = user.id;
+    config.domain = domain;
+    config.mail = userName;
+    config.name = user.name;
+    config.orderFullname = user.name;
+    config.baseUrl = ref.read(apiConstantsProvider)->getBaseUrl(environment);
+    config.env = environment;
+    config.accountId = user.accountId;
+    config.accountNo = user.accountNo;
+    if (isStaff) config.locationId = user.locationId;
+    config.userType = user.userType;
+    co_await sessions->setSessionAsync(AccountSession(config, token, token));
+    co_await sessions->setActiveAccount(account.id);
+    co_await sessions->initialize();
+
+    if (isStaff) co_await bootstrapStaffLocation(account.id, *user.locationId, user);
+
+    const auto current = sessions->currentSession();
+    if (!current || current->config().accountKey != user.id)
+        throw PlainError(QStringLiteral("Session not available after login"));
+    if (isStaff && current->config().locationId != user.locationId)
+        throw PlainError(QStringLiteral("Failed to initialize staff location after login"));
+    co_return LoginResult{account, isStaff};
+}
+
+QCoro::Task<void> AuthService::bootstrapStaffLocation(QString accountKey, qint64 locationId, UserDto user) {
+    const Ref ref = m_ref;
+    const auto remote = ref.read(initializationRemoteDataSourceProvider);
+    QList<Location> locations;
+    for (const LocationDto &dto : co_await remote->getMyLocations(accountKey)) locations << dto.toLocation();
+
+    std::optional<Location> chosen;
+    for (const Location &location : locations) {
+        if (location.locationId == locationId) {
+            chosen = location;
+            break;
+        }
+    }
+    if (!chosen) {
+        // The back office did not list the assigned store: the user still works there, under a
+        // name of their own until the store list knows it.
+        Location assigned;
+        assigned.locationId = locationId;
+        assigned.locationName = user.name;
+        chosen = assigned;
+    }
+    if (locations.isEmpty()) locations = {*chosen};
+
+    co_await ref.read(locationInitializationServiceProvider)->initializeLocation(accountKey, locations, *chosen);
+    co_await openDatabaseAndStartSync(ref.read(offlineSyncStarterProvider), accountKey);
+}

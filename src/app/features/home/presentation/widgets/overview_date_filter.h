@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+class ProviderContainer;
+class QLocale;
+class QWidget;
+struct OverviewDateRange;
+
+// The period as the app bar shows it: "dd/MM/yyyy", or "dd/MM/yyyy – dd/MM/yyyy" when the two
+// ends differ. The same in both languages.
+QString overviewBarDateSubtitle(const OverviewDateRange &range, const QLocale &locale);
+
+// Lets the user pick the dashboard's period in a bottom sheet over `context`'s window; completes
+// when the sheet closes.
+QCoro::Task<void> showOverviewPeriodSheet(QWidget *context, ProviderContainer &container);

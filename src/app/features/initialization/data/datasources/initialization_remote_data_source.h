@@ -1,0 +1,35 @@
+#pragma once
+
+#include "features/initialization/data/models/location_dto.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class ApiClientRegistry;
+
+// The back office's store list and store configuration, through each account's own client.
+// Failures are AppException kinds (see back_office_failure.h).
+class InitializationRemoteDataSource {
+public:
+    explicit InitializationRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);
+
+    // GET "/api/auth/my-locations": the list in the body or in its "data"; one unreadable row
+    // fails the whole list.
+    QCoro::Task<QList<LocationDto>> getMyLocations(QString accountKey) const;
+    // GET "/api/config?locationId=..": the store's parameters by name. Rows in "data" are keyed
+    // by their "param_name" (a later row wins); an object in "data", or a body without "data", is
+    // taken as it is. A reply with "success" false is refused.
+    QCoro::Task<QJsonObject> getConfig(QString accountKey, qint64 locationId) const;
+    // GET "/api/config/by-param-name/<name>?locationId=..": the parameter row, or none when the
+    // back office says "success" false or sends no object.
+    QCoro::Task<std::optional<QJsonObject>> getConfigByParamName(QString accountKey, qint64 locationId,
+                                                                 QString paramName) const;
+
+private:
+    std::shared_ptr<ApiClientRegistry> m_registry;
+};

@@ -1,0 +1,8 @@
+#include "features/initialization/domain/services/offline_sync_starter.h"
+
+QCoro::Task<void> openDatabaseAndStartSync(std::shared_ptr<OfflineSyncStarter> starter, QString accountKey) {
+    co_await starter->openForAccount(accountKey);
+    starter->bindSyncApi(accountKey);
+    co_await starter->startForAccount(accountKey);
+    co_await starter->syncNow();
+}

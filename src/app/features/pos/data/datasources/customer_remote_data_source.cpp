@@ -1,0 +1,51 @@
+#include "features/pos/data/datasources/customer_remote_data_source.h"
+
+#include "core/exceptions/app_exception.h"
+#include "core/network/api_client_registry.h"
+#include "core/network/api_path.h"
+#include "core/network/havero_api.h"
+#include "core/network/transport_failure_mapping.h"
+#include "features/pos/data/datasources/remote_failure.h"
+
+namespace {
+
+const TransportFailureMapping &failureMapping() {
+    static const TransportFailureMapping mapping = [] {
+        TransportFailureMapping m;
+        m.notFoundText = QStringLiteral("Customer not found");
+        return m;
+    }();
+    return mapping;
+}
+
+QJsonObject locationQuery(qint64 locationId) { return QJsonObject{{QStringLiteral("locationId"), locationId}}; }
+
+} // namespace
+
+CustomerRemoteDataSource::CustomerRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry)
+    : m_registry(std::move(registry)) {}
+
+QCoro::Task<void> CustomerRemoteDataSource::createCustomer(QString accountKey, QJsonObject customer,
+                                                           qint64 locationId) {
+    try {
+        auto api = m_registry->clientFor(accountKey);
+        const ApiResponse response = co_await api->post(QStringLiteral("/api/customer"), customer,
+                                                        locationQuery(locationId));
+        requireAcceptedObject(response.data, QStringLiteral("Invalid response format"), QStringLiteral("create_customer_failed"));
+    } catch (...) {
+        rethrowRemoteFailure(std::current_exception(), failureMapping(), QStringLiteral("Failed to create customer: "));
+    }
+}
+
+QCoro::Task<void> CustomerRemoteDataSource::updateCustomer(QString accountKey, QJsonObject customer,
+                                                           QString customerId, qint64 locationId) {
+    try {
+        auto api = m_registry->clientFor(accountKey);
+        const ApiResponse response =
+            co_await api->put(QStringLiteral("/api/customer/") + encodePathSegment(customerId), customer,
+                              locationQuery(locationId));
+        requireAcceptedObject(response.data, QStringLiteral("Invalid response format"), QStringLiteral("update_customer_failed"));
+    } catch (...) {
+        rethrowRemoteFailure(std::current_exception(), failureMapping(), QStringLiteral("Failed to update customer: "));
+    }
+}

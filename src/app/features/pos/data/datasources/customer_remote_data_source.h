@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QString>
+
+#include <memory>
+
+class ApiClientRegistry;
+
+// Writes customers to the back office. The customer map is sent exactly as the customer screens
+// built it. Failures: a failure of the REST client becomes its AppException kind (404 gives
+// NotFoundException "Customer not found"); a reply that is not an object or that refuses the write
+// is a ServerException; anything else is a ServerException "Failed to create customer: ..." or
+// "Failed to update customer: ...".
+class CustomerRemoteDataSource {
+public:
+    explicit CustomerRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);
+
+    QCoro::Task<void> createCustomer(QString accountKey, QJsonObject customer, qint64 locationId);
+    QCoro::Task<void> updateCustomer(QString accountKey, QJsonObject customer, QString customerId, qint64 locationId);
+
+private:
+    std::shared_ptr<ApiClientRegistry> m_registry;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A menu photo ready for the analysis upload: JPEG bytes and the file name the server sees.
+struct PreparedMenuImage {
+    QByteArray bytes;
+    QString filename;
+};

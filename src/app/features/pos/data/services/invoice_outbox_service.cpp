@@ -1,0 +1,108 @@
+#include "features/pos/data/services/invoice_outbox_service.h"
+
+#include "core/exceptions/app_exception.h"
+#include "core/offline/offline_module.h"
+#include "core/offline/outbox_event.h"
+#include "core/offline/outbox_store.h"
+#include "core/offline/ulid_generator.h"
+#include "core/sync/sync_api.h"
+#include "core/sync/sync_module.h"
+#include "core/utils/async.h"
+#include "core/utils/clock.h"
+#include "features/pos/data/datasources/remote_failure.h"
+#include "features/pos/invoice_print/extract_invoice_from_api_response.h"
+
+#include <QDebug>
+
+namespace {
+
+const QString kCreateFailed = QStringLiteral("Failed to create invoice");
+
+// Runs a push-only cycle for the account; whatever goes wrong stays here, the invoice waits in
+// the outbox for the next cycle.
+QCoro::Task<void> pushOnlyKick(InvoiceOutboxService::SyncModuleSource syncModule, QString accountKey) {
+    try {
+        const std::shared_ptr<SyncModule> sync = syncModule();
+        co_await sync->pushOnly(accountKey);
+    } catch (...) {
+        qInfo().noquote() << QStringLiteral("InvoiceOutboxService: pushOnly kick failed - ") +
+                                 describeException(std::current_exception());
+    }
+}
+
+// Opens the account's database when another account's, or none, is open.
+QCoro::Task<void> storeEvent(std::shared_ptr<OfflineModule> offline, QString accountKey, OutboxEvent event) {
+    if (!offline->isOpenFor(accountKey)) co_await offline->openForAccount(accountKey);
+    const std::shared_ptr<OutboxStore> outbox = offline->outboxStore(); // fails when nothing is open
+    co_await outbox->enqueue(std::move(event));
+}
+
+} // namespace
+
+InvoiceOutboxService::InvoiceOutboxService(std::shared_ptr<OfflineModule> offline, SyncModuleSource syncModule,
+                                           std::shared_ptr<SyncApi> syncApi, std::shared_ptr<const Clock> clock)
+    : m_offline(std::move(offline)), m_syncModule(std::move(syncModule)), m_syncApi(std::move(syncApi)),
+      m_clock(clock ? std::move(clock) : std::make_shared<SystemClock>()),
+      m_ids(std::make_unique<UlidGenerator>(m_clock)) {}
+
+InvoiceOutboxService::~InvoiceOutboxService() = default;
+
+OutboxEvent InvoiceOutboxService::buildCreateEvent(const QString &accountKey, const QJsonObject &payload,
+                                                   const QString &referenceCode) {
+    OutboxEvent event;
+    event.id = m_ids->generate();
+    event.accountId = accountKey;
+    event.entity = QStringLiteral("invoice");
+    event.entityId = event.id;
+    event.op = OutboxOp::create;
+    event.payload = payload;
+    const qint64 now = m_clock->nowSeconds();
+    event.createdAt = now;
+    event.updatedAt = now;
+    event.nextRetryAt = now;
+    event.status = OutboxStatus::pending;
+    event.retryCount = 0;
+    event.idempotencyKey = QStringLiteral("invoice|create|") + referenceCode;
+    return event;
+}
+
+bool InvoiceOutboxService::isLikelyNetworkIssue(const SyncApiResponse &result) {
+    // No status: no reply reached us (no connection, time-out, cancelled) or nothing was sent.
+    if (!result.statusCode) return true;
+    const QString text =
+        (result.errorCode.value_or(QString()) + QLatin1Char(' ') + result.errorMessage.value_or(QString())).toLower();
+    for (const char *word : {"network", "connection", "timeout", "socket"})
+        if (text.contains(QLatin1String(word))) return true;
+    return false;
+}
+
+QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::createInvoiceNowOrEnqueue(QString accountKey,
+                                                                                 QJsonObject payload,
+                                                                                 QString referenceCode) {
+    OutboxEvent event = buildCreateEvent(accountKey, payload, referenceCode);
+    // Held across the send: the provider entry may build a new service meanwhile.
+    const std::shared_ptr<OfflineModule> offline = m_offline;
+    const SyncModuleSource syncModule = m_syncModule;
+    const std::shared_ptr<SyncApi> api = m_syncApi;
+
+    const SyncApiResponse result = co_await api->sendOutbox(accountKey, event);
+
+    const QJsonValue accepted = result.data ? result.data->value(QStringLiteral("success")) : QJsonValue();
+    const bool refused = accepted.isBool() && !accepted.toBool();
+    if (result.success && !refused) {
+        co_return InvoiceCreateOutcome{InvoiceCreateDispatchResult::createdImmediately,
+                                       extractInvoiceFromApiResponse(result.data)};
+    }
+    if (refused) {
+        const QString message = bodyMessageOr(*result.data, QString());
+        throw ServerException(message.isEmpty() ? kCreateFailed : message, result.statusCode);
+    }
+    if (isLikelyNetworkIssue(result)) {
+        // On disk before the caller hears "queued": a crash from here on cannot lose the sale.
+        co_await storeEvent(offline, accountKey, std::move(event));
+        startDetached(pushOnlyKick(syncModule, accountKey), QStringLiteral("Invoice push"));
+        co_return InvoiceCreateOutcome::queued;
+    }
+    const QString message = result.errorMessage.value_or(QString());
+    throw ServerException(message.isEmpty() ? kCreateFailed : message, result.statusCode);
+}

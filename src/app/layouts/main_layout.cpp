@@ -1,0 +1,147 @@
+#include "layouts/main_layout.h"
+
+#include "core/navigation/route.h"
+#include "core/navigation/router.h"
+#include "core/providers/provider_container.h"
+#include "layouts/app_drawer.h"
+#include "layouts/global_app_bar.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kDrawerMaxWidth = 304;
+// Room left beside an open drawer on a narrow window, to tap it shut.
+constexpr int kDrawerEdgeGap = 56;
+constexpr int kSlideMs = 220;
+} // namespace
+
+// The dimmed layer under the open drawer; a click on it closes the drawer.
+class DrawerOverlay : public QWidget {
+public:
+    explicit DrawerOverlay(QWidget *parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("drawerScrim"));
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+    std::function<void()> onDismiss;
+    // 0 (closed) to 1 (open), following the drawer's slide.
+    double shade = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0, 0, 0, static_cast<int>(0.54 * 255 * shade)));
+    }
+    void mousePressEvent(QMouseEvent *event) override {
+        event->accept();
+        if (onDismiss) onDismiss();
+    }
+    void keyPressEvent(QKeyEvent *event) override {
+        if (event->key() == Qt::Key_Escape && onDismiss) {
+            onDismiss();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+};
+
+MainLayout::MainLayout(const RouteState &state, QWidget *navigator, QWidget *parent)
+    : MainLayout(*state.container(), state.router(), navigator, parent) {}
+
+MainLayout::MainLayout(ProviderContainer &container, Router *router, QWidget *navigator, QWidget *parent)
+    : QWidget(parent), m_container(&container), m_router(router), m_navigator(navigator) {
+    setObjectName(QStringLiteral("mainLayout"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_appBar = new GlobalAppBar(container, router, this);
+    layout->addWidget(m_appBar);
+    navigator->setParent(this);
+    layout->addWidget(navigator, 1);
+
+    m_overlay = new DrawerOverlay(this);
+    m_overlay->onDismiss = [this] { closeDrawer(); };
+    m_overlay->hide();
+    m_drawer = new AppDrawer(container, m_overlay);
+    m_slide = new QPropertyAnimation(m_drawer, "pos", this);
+    m_slide->setDuration(kSlideMs);
+    m_slide->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_slide, &QPropertyAnimation::valueChanged, this, [this] {
+        const int width = m_drawer->width();
+        m_overlay->shade = width > 0 ? std::clamp(1.0 + double(m_drawer->x()) / width, 0.0, 1.0) : 0.0;
+        m_overlay->update();
+    });
+    connect(m_slide, &QPropertyAnimation::finished, this, [this] {
+        if (!m_drawerOpen) m_overlay->hide();
+    });
+
+    connect(m_appBar, &GlobalAppBar::menuRequested, this, [this] { openDrawer(); });
+    connect(m_drawer, &AppDrawer::destinationChosen, this, [this](const QString &path) {
+        closeDrawer();
+        if (m_router) m_router->go(path);
+    });
+    if (router) connect(router, &Router::locationChanged, this, &MainLayout::followLocation);
+    followLocation();
+}
+
+void MainLayout::followLocation() {
+    const QString path = m_router ? m_router->state().path() : QString();
+    m_appBar->setPath(path);
+    m_drawer->setPath(path);
+    m_drawer->refreshHeader();
+}
+
+int MainLayout::drawerWidth() const {
+    return std::max(0, std::min(kDrawerMaxWidth, width() - kDrawerEdgeGap));
+}
+
+void MainLayout::placeDrawer() {
+    m_overlay->setGeometry(rect());
+    m_drawer->resize(drawerWidth(), height());
+    if (m_slide->state() != QAbstractAnimation::Running) m_drawer->move(m_drawerOpen ? 0 : -m_drawer->width(), 0);
+}
+
+void MainLayout::openDrawer(bool animated) {
+    if (m_drawerOpen) return;
+    m_drawerOpen = true;
+    m_drawer->refreshHeader();
+    placeDrawer();
+    m_overlay->show();
+    m_overlay->raise();
+    m_overlay->setFocus(Qt::PopupFocusReason);
+    m_slide->stop();
+    if (animated) {
+        m_slide->setStartValue(QPoint(-m_drawer->width(), 0));
+        m_slide->setEndValue(QPoint(0, 0));
+        m_slide->start();
+    } else {
+        m_drawer->move(0, 0);
+        m_overlay->shade = 1;
+        m_overlay->update();
+    }
+}
+
+void MainLayout::closeDrawer(bool animated) {
+    if (!m_drawerOpen) return;
+    m_drawerOpen = false;
+    m_slide->stop();
+    if (animated && m_overlay->isVisible()) {
+        m_slide->setStartValue(m_drawer->pos());
+        m_slide->setEndValue(QPoint(-m_drawer->width(), 0));
+        m_slide->start();
+    } else {
+        m_drawer->move(-m_drawer->width(), 0);
+        m_overlay->shade = 0;
+        m_overlay->hide();
+    }
+}
+
+void MainLayout::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    placeDrawer();
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+class QWidget;
+
+// Builds the theme settings page that the app bar's theme menu opens on top of everything.
+QWidget *createThemeSettingsPage();

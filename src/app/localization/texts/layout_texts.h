@@ -1,0 +1,20 @@
+#pragma once
+
+#include "localization/app_localizations.h"
+
+// The main layout: its app bar, its drawer and the window buttons.
+namespace texts::layout {
+inline constexpr LocalizedText kMenu{"Trình đơn", "Menu"};
+inline constexpr LocalizedText kBack{"Quay lại", "Back"};
+inline constexpr LocalizedText kFilterPeriod{"Lọc kỳ", "Filter period"};
+inline constexpr LocalizedText kSettings{"Cài đặt", "Settings"};
+inline constexpr LocalizedText kOverview{"Tổng quan", "Overview"};
+inline constexpr LocalizedText kSales{"Bán hàng", "Sales"};
+inline constexpr LocalizedText kReports{"Báo cáo", "Reports"};
+inline constexpr LocalizedText kProducts{"Sản phẩm", "Products"};
+inline constexpr LocalizedText kAllProducts{"Tất cả sản phẩm", "All products"};
+inline constexpr LocalizedText kCustomers{"Khách hàng", "Customers"};
+inline constexpr LocalizedText kAllCustomers{"Tất cả khách hàng", "All customers"};
+inline constexpr LocalizedText kCustomerGroups{"Nhóm khách hàng", "Customer groups"};
+inline constexpr LocalizedText kUnpaidOrders{"Đơn hàng chưa thanh toán", "Unpaid orders"};
+} // namespace texts::layout

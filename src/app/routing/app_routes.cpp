@@ -1,0 +1,155 @@
+#include "routing/app_routes.h"
+
+#include "layouts/main_layout.h"
+#include "routing/app_paths.h"
+#include "routing/placeholder_screen.h"
+
+#include <QJsonObject>
+
+namespace {
+
+// How one argument of a screen is taken from its location.
+struct Argument {
+    QString name;
+    std::function<QVariant(const RouteState &)> read;
+};
+
+// A path parameter as text, empty when the location lacks it.
+Argument pathParameter(const QString &name) {
+    return {name, [name](const RouteState &state) { return QVariant(state.pathParameter(name)); }};
+}
+
+// A query parameter unchanged, none when the location lacks it.
+Argument queryParameter(const QString &name) {
+    return {name, [name](const RouteState &state) {
+                const std::optional<QString> value = state.queryParameter(name);
+                return value ? QVariant(*value) : QVariant();
+            }};
+}
+
+Argument none(const QString &name) {
+    return {name, [](const RouteState &) { return QVariant(); }};
+}
+
+Argument staffRow() {
+    return {QStringLiteral("staff"), [](const RouteState &state) { return staffRowFromExtra(state.extra()); }};
+}
+
+// PLACEHOLDER builder: every screen of a feature still being built shows a PlaceholderScreen with
+// the screen's name and the arguments the real screen will take. A feature replaces its rows'
+// builders with its own screens.
+PageBuilder screen(const QString &name, std::vector<Argument> arguments = {}) {
+    return [name, arguments = std::move(arguments)](const RouteState &state) -> QWidget * {
+        QVariantMap values;
+        for (const Argument &argument : arguments) values.insert(argument.name, argument.read(state));
+        return new PlaceholderScreen(name, state, values);
+    };
+}
+
+Route page(const QString &path, PageBuilder builder, std::vector<Route> children = {}) {
+    return Route{.path = path, .builder = std::move(builder), .routes = std::move(children)};
+}
+
+std::vector<Route> settingsRoutes() {
+    return {
+        page("store-info", screen("AdaptiveStoreInfoScreen")),
+        page("store-setup", screen("AdaptiveStoreSetupScreen"),
+             {
+                 page("table-layout", screen("AdaptiveStoreTableLayoutConfigScreen")),
+                 page("menu-config", screen("AdaptiveStoreMenuConfigScreen")),
+                 page("sales-interface", screen("AdaptiveStoreSalesInterfaceScreen")),
+             }),
+        page("login-account", screen("AdaptiveLoginAccountScreen"),
+             {page("change-password", screen("AdaptiveChangePasswordScreen"))}),
+        page("staff", screen("AdaptiveStaffListScreen"),
+             {
+                 page("new", screen("AdaptiveStaffNewScreen")),
+                 page(":userId", screen("AdaptiveStaffEditScreen", {pathParameter("userId"), staffRow()})),
+             }),
+        page("tax-management", screen("AdaptiveTaxManagementScreen")),
+        page("topping", screen("AdaptiveToppingSettingsScreen")),
+        page("print-invoice", screen("AdaptiveInvoicePrintSettingsScreen"),
+             {page("bluetooth-scan", screen("AdaptiveBluetoothDevicesScanScreen"))}),
+        page("print-label", screen("AdaptiveLabelPrintSettingsScreen"),
+             {page("add-printer", screen("AdaptiveAddLabelPrinterScreen"))}),
+        page("table-management", screen("AdaptiveTableManagementScreen"),
+             {
+                 page("all-tables", screen("AdaptiveAllTablesScreen"),
+                      {page(":tableId", screen("AdaptiveEditTableScreen", {pathParameter("tableId")}))}),
+                 page("areas", screen("AdaptiveAreasListScreen"),
+                      {page(":areaId", screen("AdaptiveEditAreaScreen", {pathParameter("areaId")}))}),
+             }),
+        page("account-management", screen("AdaptiveAccountManagementSettingsScreen")),
+        page("store-data", screen("AdaptiveStoreDataScreen"),
+             {
+                 page("products", screen("AdaptiveStoreDataProductsScreen")),
+                 page("customers", screen("AdaptiveStoreDataCustomersScreen")),
+                 page("transactions", screen("AdaptiveStoreDataTransactionsScreen")),
+                 page("all", screen("AdaptiveStoreDataAllScreen")),
+             }),
+    };
+}
+
+std::vector<Route> shellRoutes() {
+    return {
+        page(AppPaths::home, screen("HomeScreen"), {page("settings", screen("AdaptiveSettingsScreen"), settingsRoutes())}),
+        page(AppPaths::tablePos, screen("AdaptiveTablePosScreen")),
+        page("/reports", screen("AdaptiveReportsMenuScreen"),
+             {page(":reportId", screen("ReportDetailEntryScreen", {pathParameter("reportId")}))}),
+        page("/sales-history", screen("AdaptiveSalesHistoryScreen")),
+        page("/unpaid-orders", screen("UnpaidOrdersScreen")),
+        page("/products", screen("AdaptiveProductsMenuScreen"),
+             {
+                 page("all", screen("AdaptiveProductListScreen")),
+                 page("toppings", screen("AdaptiveToppingListScreen"),
+                      {page(":toppingId", screen("ToppingEditScreen", {pathParameter("toppingId")}),
+                            {page("linked", screen("ToppingLinkedProductsScreen", {pathParameter("toppingId")}))})}),
+                 page("discounts", screen("AdaptiveDiscountListScreen"),
+                      {page(":discountId", screen("DiscountEditScreen", {pathParameter("discountId")}))}),
+             }),
+        page("/customers", screen("AdaptiveCustomersMenuScreen"),
+             {
+                 page("all", screen("AdaptiveCustomerListScreen"),
+                      {page(":customerId", screen("AdaptiveCustomerDetailScreen", {pathParameter("customerId")}),
+                            {page("edit", screen("AdaptiveCustomerEditScreen", {pathParameter("customerId")}))})}),
+                 page("groups", screen("AdaptiveCustomerGroupsScreen"),
+                      {
+                          page("new", screen("AdaptiveCustomerCategoryFormScreen",
+                                             {none("categoryId"), queryParameter("parentId")})),
+                          page(":categoryId/edit", screen("AdaptiveCustomerCategoryFormScreen",
+                                                          {pathParameter("categoryId"), none("parentId")})),
+                      }),
+             }),
+    };
+}
+
+} // namespace
+
+QVariant staffRowFromExtra(const QVariant &extra) {
+    switch (extra.typeId()) {
+    case QMetaType::QVariantMap:
+        return QVariantMap(extra.toMap());
+    case QMetaType::QVariantHash: {
+        QVariantMap copy;
+        const QVariantHash hash = extra.toHash();
+        for (auto it = hash.cbegin(); it != hash.cend(); ++it) copy.insert(it.key(), it.value());
+        return copy;
+    }
+    case QMetaType::QJsonObject:
+        return extra.toJsonObject().toVariantMap();
+    default:
+        return QVariant();
+    }
+}
+
+std::vector<Route> appRoutes() {
+    std::vector<Route> routes;
+    routes.push_back(Route{.path = AppPaths::root,
+                           .redirect = [](const RouteState &) -> std::optional<QString> { return AppPaths::home; }});
+    // PLACEHOLDER: sign-in and store selection come with their own feature.
+    routes.push_back(page(AppPaths::login, screen("AdaptiveLoginScreen", {queryParameter("mode")})));
+    routes.push_back(page(AppPaths::initialization, screen("InitializationScreen")));
+    routes.push_back(Route::shell([](const RouteState &state, QWidget *navigator) { return new MainLayout(state, navigator); },
+                                  shellRoutes()));
+    return routes;
+}

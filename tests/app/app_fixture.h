@@ -1,0 +1,40 @@
+#pragma once
+
+#include "../core/storage/storage_fixture.h"
+#include "core/account/account_providers.h"
+#include "core/constants/api_constants_provider.h"
+#include "core/providers/provider_container.h"
+#include "core/storage/storage_providers.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace testsupport {
+
+// The storage of one installation (preferences in a temporary folder, secrets in memory) and the
+// provider containers of the app instances that run over it.
+struct AppFixture : StorageFixture {
+    // The overrides start-up gives an instance, with the in-memory secrets of the tests.
+    std::vector<Override> overrides() const {
+        return {sharedPreferencesProvider.overrideWithValue(prefs), secureStorageProvider.overrideWithValue(secure),
+                apiConstantsProvider.overrideWithValue(std::make_shared<ApiConstants>())};
+    }
+    std::unique_ptr<ProviderContainer> container() const { return std::make_unique<ProviderContainer>(overrides()); }
+
+    // Signs an account in as the sign-in screen leaves it: stored record and tokens, the
+    // configuration with the given store and user type ("1" owner, anything else staff), and the
+    // account active. The caller rebuilds the entries, as the screen does.
+    static void signIn(SessionManager &manager, const QString &id, std::optional<qint64> locationId,
+                       std::optional<QString> userType = QStringLiteral("1")) {
+        AccountConfigChanges changes;
+        changes.locationId = locationId;
+        changes.userType = userType;
+        if (locationId) changes.locationName = QStringLiteral("Cửa hàng %1").arg(*locationId);
+        runTask(manager.addAccount(account(id)));
+        runTask(manager.saveAccountConfig(id, changes));
+        runTask(manager.setActiveAccount(id));
+    }
+};
+
+} // namespace testsupport

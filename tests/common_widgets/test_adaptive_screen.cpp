@@ -1,0 +1,113 @@
+#include "common_widgets/adaptive_screen.h"
+#include "test_registry.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// A screen whose state (a counter and a draft text) lives in the screen, shown by three forms.
+class CounterScreen : public AdaptiveScreen {
+    Q_OBJECT
+public:
+    int count = 0;
+    QString draft;
+    int builds = 0;
+
+protected:
+    QWidget *buildForm(WidthClass widthClass) override {
+        ++builds;
+        auto *form = new QWidget();
+        form->setObjectName(QStringLiteral("form-") + QLatin1String(widthClassName(widthClass)));
+        auto *layout = new QVBoxLayout(form);
+        auto *label = new QLabel(QString::number(count), form);
+        label->setObjectName(QStringLiteral("count"));
+        auto *edit = new QLineEdit(draft, form);
+        edit->setObjectName(QStringLiteral("draft"));
+        auto *button = new QPushButton(QStringLiteral("+1"), form);
+        button->setObjectName(QStringLiteral("increment"));
+        layout->addWidget(label);
+        layout->addWidget(edit);
+        layout->addWidget(button);
+        connect(edit, &QLineEdit::textEdited, this, [this](const QString &text) { draft = text; });
+        connect(button, &QPushButton::clicked, this, [this, label] {
+            ++count;
+            label->setText(QString::number(count));
+        });
+        return form;
+    }
+};
+
+} // namespace
+
+class AdaptiveScreenTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void widthClasses_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("narrow") << 320 << int(WidthClass::mobile);
+        QTest::newRow("767") << 767 << int(WidthClass::mobile);
+        QTest::newRow("768") << 768 << int(WidthClass::tablet);
+        QTest::newRow("1199") << 1199 << int(WidthClass::tablet);
+        QTest::newRow("1200") << 1200 << int(WidthClass::desktop);
+        QTest::newRow("wide") << 2560 << int(WidthClass::desktop);
+    }
+    void widthClasses() {
+        QFETCH(int, width);
+        QFETCH(int, expected);
+        QCOMPARE(int(widthClassFor(width)), expected);
+    }
+
+    void switchesFormsAtTheBoundariesKeepingState() {
+        // The screen sits inside a window, as a routed page does; the window's width decides.
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *screen = new CounterScreen();
+        layout->addWidget(screen);
+        QSignalSpy changes(screen, &AdaptiveScreen::widthClassChanged);
+        window.resize(767, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(screen->currentForm()->objectName(), QStringLiteral("form-mobile"));
+
+        auto *draft = screen->findChild<QLineEdit *>(QStringLiteral("draft"));
+        QTest::keyClicks(draft, QStringLiteral("Ban 5"));
+        auto *increment = screen->findChild<QPushButton *>(QStringLiteral("increment"));
+        QTest::mouseClick(increment, Qt::LeftButton);
+        QTest::mouseClick(increment, Qt::LeftButton);
+
+        const struct {
+            int width;
+            const char *form;
+        } steps[] = {{768, "form-tablet"}, {1199, "form-tablet"}, {1200, "form-desktop"}, {767, "form-mobile"}};
+        for (const auto &step : steps) {
+            window.resize(step.width, 600);
+            QWidget *form = screen->currentForm();
+            QCOMPARE(form->objectName(), QString::fromLatin1(step.form));
+            QCOMPARE(form->findChild<QLineEdit *>(QStringLiteral("draft"))->text(), QStringLiteral("Ban 5"));
+            QCOMPARE(form->findChild<QLabel *>(QStringLiteral("count"))->text(), QStringLiteral("2"));
+        }
+        // Built once per class change only: 1199 kept the tablet form.
+        QCOMPARE(screen->builds, 4);
+        QCOMPARE(changes.size(), 4);
+        QCOMPARE(screen->widthClass(), WidthClass::mobile);
+    }
+
+    void aScreenThatIsTheWindowFollowsItsOwnSize() {
+        CounterScreen screen;
+        screen.resize(1300, 700);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QCOMPARE(screen.currentForm()->objectName(), QStringLiteral("form-desktop"));
+        screen.resize(800, 700);
+        QCOMPARE(screen.currentForm()->objectName(), QStringLiteral("form-tablet"));
+    }
+};
+
+QEV_TEST_CLASS(AdaptiveScreenTest)
+#include "test_adaptive_screen.moc"

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "../../core/network/app_exception_kind.h"
+#include "../../core/storage/storage_fixture.h"
+#include "backoffice/catalog_fake_data.h"
+#include "backoffice/pos_store_data.h"
+#include "backoffice/demo_cafe.h"
+#include "backoffice/fake_back_office.h"
+#include "backoffice/fake_state.h"
+#include "core/constants/env_file.h"
+#include "core/exceptions/app_exception.h"
+#include "core/network/api_client_registry.h"
+#include "core/network/api_log_files.h"
+
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace testsupport {
+
+// The demo café's back office on a real port and its owner signed in as account "owner", with a
+// client registry over that session. Time-outs are short so stalled replies end quickly.
+struct CatalogFixture {
+    static inline const QString accountKey = QStringLiteral("owner");
+    static constexpr qint64 accountId = democafe::accountId;
+    static constexpr qint64 storeId = democafe::firstStoreId;
+
+    StorageFixture storage;
+    FakeBackOffice fake;
+    QTemporaryDir logDir;
+    HaveroApiSettings settings;
+    std::shared_ptr<SessionManager> sessions;
+    std::shared_ptr<ApiClientRegistry> registry;
+
+    CatalogFixture() {
+        if (!fake.listen()) qFatal("fake back office did not start");
+        DemoCredentials credentials;
+        credentials.ownerPassword = QStringLiteral("owner-pw");
+        credentials.staffPassword = QStringLiteral("staff-pw");
+        seedDemoCafe(fake.state(), credentials);
+
+        auto log = std::make_shared<ApiLogFiles>(logDir.filePath(QStringLiteral("logs")), storage.clock);
+        log->initialize();
+        settings.constants =
+            ApiConstants(EnvFile::fromText(QStringLiteral("API_URL_PRODUCTION=") + fake.baseUrl().toString()));
+        settings.log = log;
+        settings.connectTimeout = std::chrono::milliseconds(2000);
+        settings.receiveTimeout = std::chrono::milliseconds(2500);
+        sessions = std::make_shared<SessionManager>(storage.storage, settings.constants, storage.clock);
+        runTask(sessions->saveAccountDomainEnv(accountKey, QStringLiteral("app"), QStringLiteral("production")));
+        UserAccount owner = StorageFixture::account(accountKey);
+        owner.token = fake.state().issueToken(democafe::ownerId);
+        runTask(sessions->addAccount(owner));
+        registry = std::make_shared<ApiClientRegistry>(sessions, SessionExpiredCallback(), settings);
+    }
+
+    PosStoreData &store(int locationId = int(storeId)) { return fake.state().feature<FakePosData>().store(locationId); }
+};
+
+// What a call ended with: "ok", or the failure's kind, message and code ("kind|message|code").
+inline QString outcomeOf(const std::function<void()> &call) {
+    try {
+        call();
+        return QStringLiteral("ok");
+    } catch (const AppException &e) {
+        return QStringList{appExceptionKind(e), e.message(), e.code().value_or(QStringLiteral("-"))}.join('|');
+    }
+}
+
+} // namespace testsupport

@@ -1,0 +1,109 @@
+#include "core/theme/theme_controller.h"
+#include "layout_fixture.h"
+#include "layouts/theme_switcher.h"
+#include "test_registry.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+#include <QWidgetAction>
+
+using testsupport::LayoutFixture;
+
+namespace {
+
+// The menu as a user reads it: each entry's text, "---" for a divider, "(off)" after disabled ones.
+QStringList entries(const QMenu *menu) {
+    QStringList out;
+    for (const QAction *action : menu->actions()) {
+        if (action->isSeparator()) {
+            out << QStringLiteral("---");
+            continue;
+        }
+        out << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
+    }
+    return out;
+}
+
+bool loaded(const ThemeController &controller) {
+    return controller.currentConfig().has_value() && !controller.isLoading();
+}
+
+} // namespace
+
+class ThemeSwitcherTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void onlyBuiltInThemes() {
+        LayoutFixture app(false);
+        app.show(1280, "/home");
+        auto controller = app.container->read(appThemeControllerProvider);
+        QTRY_VERIFY(loaded(*controller));
+        auto *switcher = app.window->findChild<ThemeSwitcher *>();
+        std::unique_ptr<QMenu> menu(switcher->buildMenu(nullptr));
+        QCOMPARE(entries(menu.get()), (QStringList{"No JSON themes found (off)", "---", "Theme Settings"}));
+        QCOMPARE(switcher->button()->objectName(), QStringLiteral("theme_switcher_light"));
+        QCOMPARE(switcher->button()->toolTip(), QStringLiteral("Switch Theme (Light)"));
+    }
+
+    // File themes are grouped into light and dark; choosing one puts it in force and the button
+    // is made anew for it.
+    void fileThemesAreGroupedAndChosen() {
+        LayoutFixture app;
+        app.show(1280, "/home");
+        QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
+        auto controller = app.container->read(appThemeControllerProvider);
+        QTRY_VERIFY(loaded(*controller));
+        auto *switcher = app.window->findChild<ThemeSwitcher *>();
+        QTest::mouseClick(switcher->button(), Qt::LeftButton);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = switcher->findChild<QMenu *>(QStringLiteral("themeSwitcherMenu"))));
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(entries(menu), (QStringList{"Light Themes (2) (off)", "Aurora Modern", "Cosmic Purple", "---",
+                                             "Dark Themes (2) (off)", "Aurora Modern Dark", "Cosmic Purple Dark", "---",
+                                             "Theme Settings"}));
+        // The dark themes carry a moon, the light ones a sun.
+        QVERIFY(menu->findChild<QWidget *>("themeMenuEntry_cosmic_purple_dark")->findChild<QLabel *>("themeMenuMoon"));
+        QVERIFY(menu->findChild<QWidget *>("themeMenuEntry_cosmic_purple")->findChild<QLabel *>("themeMenuSun"));
+
+        auto *entry = menu->findChild<QWidget *>("themeMenuEntry_cosmic_purple");
+        QTest::mouseClick(entry, Qt::LeftButton);
+        QTRY_COMPARE(controller->currentThemeId(), QStringLiteral("cosmic_purple"));
+        QTRY_COMPARE(switcher->button()->objectName(), QStringLiteral("theme_switcher_cosmic_purple"));
+        QCOMPARE(switcher->button()->toolTip(), QStringLiteral("Switch Theme (Cosmic Purple)"));
+
+        // The current theme's entry stands out.
+        std::unique_ptr<QMenu> again(switcher->buildMenu(nullptr));
+        auto *current = again->findChild<QWidget *>("themeMenuEntry_cosmic_purple")->findChild<QLabel *>("themeMenuEntryName");
+        QVERIFY(current->font().weight() >= QFont::DemiBold);
+        auto *other = again->findChild<QWidget *>("themeMenuEntry_aurora_modern")->findChild<QLabel *>("themeMenuEntryName");
+        QVERIFY(other->font().weight() < QFont::DemiBold);
+    }
+
+    // Disabled entries do nothing; "settings" opens the theme settings page over everything.
+    void settingsOpensThePage() {
+        LayoutFixture app(false);
+        app.show(1280, "/products");
+        QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
+        auto controller = app.container->read(appThemeControllerProvider);
+        QTRY_VERIFY(loaded(*controller));
+        auto *switcher = app.window->findChild<ThemeSwitcher *>();
+        switcher->choose(ThemeSwitcher::kEmptyValue);
+        switcher->choose(ThemeSwitcher::kLoadingValue);
+        QVERIFY(!app.router->canPop());
+        QCOMPARE(controller->currentThemeId(), QStringLiteral("light"));
+
+        switcher->choose(ThemeSwitcher::kSettingsValue);
+        QWidget *page = nullptr;
+        QTRY_VERIFY((page = app.window->findChild<QWidget *>(QStringLiteral("themeSettingsPage"))));
+        QTRY_VERIFY(page->isVisible());
+        QVERIFY(app.router->canPop());
+        QTest::mouseClick(page->findChild<QToolButton *>(QStringLiteral("themeSettingsBack")), Qt::LeftButton);
+        QCOMPARE(app.router->location(), QStringLiteral("/products"));
+        QVERIFY(app.mainLayout()->isVisible());
+    }
+};
+
+QEV_TEST_CLASS(ThemeSwitcherTest)
+#include "test_theme_switcher.moc"

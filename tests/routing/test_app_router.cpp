@@ -1,0 +1,251 @@
+#include "../app/app_fixture.h"
+#include "core/navigation/router.h"
+#include "routing/app_router.h"
+#include "routing/placeholder_screen.h"
+#include "test_registry.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTest>
+
+using testsupport::AppFixture;
+using testsupport::runTask;
+
+namespace {
+
+// The page on top: descends through the shell frame into the shell's own page stack.
+QWidget *currentPage(QWidget *view) {
+    QWidget *page = view;
+    while (auto *stack = qobject_cast<QStackedWidget *>(page)) page = stack->currentWidget();
+    while (page) {
+        auto *inner = page->findChild<QStackedWidget *>();
+        if (!inner || !inner->currentWidget()) break;
+        page = inner->currentWidget();
+    }
+    return page;
+}
+
+PlaceholderScreen *currentScreen(Router &router) {
+    return qobject_cast<PlaceholderScreen *>(currentPage(router.view()));
+}
+
+bool insideShell(QWidget *page) {
+    for (QWidget *w = page; w; w = w->parentWidget())
+        if (w->objectName() == QLatin1String("mainLayout")) return true;
+    return false;
+}
+
+QString describeArguments(const QVariantMap &arguments) {
+    QStringList parts;
+    for (auto it = arguments.cbegin(); it != arguments.cend(); ++it) {
+        QString value = it.value().isNull() ? QStringLiteral("none") : QLatin1Char('"') + it.value().toString() + QLatin1Char('"');
+        if (it.value().typeId() == QMetaType::QVariantMap) value = QStringLiteral("map");
+        parts << it.key() + QLatin1Char('=') + value;
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+// A container of one app instance with an owner signed in to store 7, and its router.
+struct SignedInOwner {
+    AppFixture f;
+    std::unique_ptr<ProviderContainer> container = f.container();
+    std::shared_ptr<Router> router;
+    ProviderSubscription subscription;
+
+    SignedInOwner() {
+        AppFixture::signIn(*f.manager(), QStringLiteral("owner"), 7);
+        subscription = container->listen(routerProvider, [this](const std::shared_ptr<Router> &r) { router = r; }, true);
+        runTask(container->future(activeAccountProvider));
+    }
+};
+
+} // namespace
+
+class AppRouterTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void everyLocationBuildsItsScreen_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("arguments");
+        QTest::addColumn<bool>("shell");
+
+        QTest::newRow("/login add") << "/login?mode=add" << "AdaptiveLoginScreen" << "mode=\"add\"" << false;
+        QTest::newRow("/home") << "/home" << "HomeScreen" << "" << true;
+        const QList<std::pair<QString, QString>> settings{
+            {"", "AdaptiveSettingsScreen"},
+            {"/store-info", "AdaptiveStoreInfoScreen"},
+            {"/store-setup", "AdaptiveStoreSetupScreen"},
+            {"/store-setup/table-layout", "AdaptiveStoreTableLayoutConfigScreen"},
+            {"/store-setup/menu-config", "AdaptiveStoreMenuConfigScreen"},
+            {"/store-setup/sales-interface", "AdaptiveStoreSalesInterfaceScreen"},
+            {"/login-account", "AdaptiveLoginAccountScreen"},
+            {"/login-account/change-password", "AdaptiveChangePasswordScreen"},
+            {"/staff", "AdaptiveStaffListScreen"},
+            {"/staff/new", "AdaptiveStaffNewScreen"},
+            {"/tax-management", "AdaptiveTaxManagementScreen"},
+            {"/topping", "AdaptiveToppingSettingsScreen"},
+            {"/print-invoice", "AdaptiveInvoicePrintSettingsScreen"},
+            {"/print-invoice/bluetooth-scan", "AdaptiveBluetoothDevicesScanScreen"},
+            {"/print-label", "AdaptiveLabelPrintSettingsScreen"},
+            {"/print-label/add-printer", "AdaptiveAddLabelPrinterScreen"},
+            {"/table-management", "AdaptiveTableManagementScreen"},
+            {"/table-management/all-tables", "AdaptiveAllTablesScreen"},
+            {"/table-management/areas", "AdaptiveAreasListScreen"},
+            {"/account-management", "AdaptiveAccountManagementSettingsScreen"},
+            {"/store-data", "AdaptiveStoreDataScreen"},
+            {"/store-data/products", "AdaptiveStoreDataProductsScreen"},
+            {"/store-data/customers", "AdaptiveStoreDataCustomersScreen"},
+            {"/store-data/transactions", "AdaptiveStoreDataTransactionsScreen"},
+            {"/store-data/all", "AdaptiveStoreDataAllScreen"},
+        };
+        for (const auto &[suffix, screen] : settings) {
+            const QString location = QStringLiteral("/home/settings") + suffix;
+            QTest::newRow(qPrintable(location)) << location << screen << "" << true;
+        }
+        QTest::newRow("staff edit") << "/home/settings/staff/12" << "AdaptiveStaffEditScreen" << "staff=none userId=\"12\"" << true;
+        QTest::newRow("table edit") << "/home/settings/table-management/all-tables/t-3" << "AdaptiveEditTableScreen"
+                                    << "tableId=\"t-3\"" << true;
+        QTest::newRow("area edit") << "/home/settings/table-management/areas/a%201" << "AdaptiveEditAreaScreen"
+                                   << "areaId=\"a 1\"" << true;
+        QTest::newRow("/table-pos") << "/table-pos" << "AdaptiveTablePosScreen" << "" << true;
+        QTest::newRow("/pos") << "/pos?x=1" << "AdaptiveTablePosScreen" << "" << true;
+        QTest::newRow("/reports") << "/reports" << "AdaptiveReportsMenuScreen" << "" << true;
+        QTest::newRow("report") << "/reports/invoices" << "ReportDetailEntryScreen" << "reportId=\"invoices\"" << true;
+        QTest::newRow("/sales-history") << "/sales-history" << "AdaptiveSalesHistoryScreen" << "" << true;
+        QTest::newRow("/unpaid-orders") << "/unpaid-orders" << "UnpaidOrdersScreen" << "" << true;
+        QTest::newRow("/products") << "/products" << "AdaptiveProductsMenuScreen" << "" << true;
+        QTest::newRow("/products/all") << "/products/all" << "AdaptiveProductListScreen" << "" << true;
+        QTest::newRow("toppings") << "/products/toppings" << "AdaptiveToppingListScreen" << "" << true;
+        QTest::newRow("topping") << "/products/toppings/9" << "ToppingEditScreen" << "toppingId=\"9\"" << true;
+        QTest::newRow("topping links") << "/products/toppings/9/linked" << "ToppingLinkedProductsScreen"
+                                       << "toppingId=\"9\"" << true;
+        QTest::newRow("discounts") << "/products/discounts" << "AdaptiveDiscountListScreen" << "" << true;
+        QTest::newRow("discount") << "/products/discounts/d1" << "DiscountEditScreen" << "discountId=\"d1\"" << true;
+        QTest::newRow("/customers") << "/customers" << "AdaptiveCustomersMenuScreen" << "" << true;
+        QTest::newRow("customer list") << "/customers/all" << "AdaptiveCustomerListScreen" << "" << true;
+        QTest::newRow("customer") << "/customers/all/c5" << "AdaptiveCustomerDetailScreen" << "customerId=\"c5\"" << true;
+        QTest::newRow("customer edit") << "/customers/all/c5/edit" << "AdaptiveCustomerEditScreen"
+                                       << "customerId=\"c5\"" << true;
+        QTest::newRow("groups") << "/customers/groups" << "AdaptiveCustomerGroupsScreen" << "" << true;
+        QTest::newRow("new group with parent") << "/customers/groups/new?parentId=7" << "AdaptiveCustomerCategoryFormScreen"
+                                               << "categoryId=none parentId=\"7\"" << true;
+        QTest::newRow("new group") << "/customers/groups/new" << "AdaptiveCustomerCategoryFormScreen"
+                                   << "categoryId=none parentId=none" << true;
+        QTest::newRow("group edit") << "/customers/groups/g2/edit" << "AdaptiveCustomerCategoryFormScreen"
+                                    << "categoryId=\"g2\" parentId=none" << true;
+    }
+    void everyLocationBuildsItsScreen() {
+        QFETCH(QString, location);
+        QFETCH(QString, screen);
+        QFETCH(QString, arguments);
+        QFETCH(bool, shell);
+        SignedInOwner app;
+        app.router->go(location);
+        PlaceholderScreen *page = currentScreen(*app.router);
+        QVERIFY2(page, qPrintable(app.router->location()));
+        QCOMPARE(page->screenName(), screen);
+        QCOMPARE(describeArguments(page->arguments()), arguments);
+        QCOMPARE(insideShell(page), shell);
+    }
+
+    void nestedLocationsStackTheirParents() {
+        SignedInOwner app;
+        app.router->go(QStringLiteral("/home/settings/staff/new"));
+        QCOMPARE(app.router->stackLocations(),
+                 QStringList({"/home", "/home/settings", "/home/settings/staff", "/home/settings/staff/new"}));
+        QVERIFY(app.router->pop());
+        QCOMPARE(currentScreen(*app.router)->screenName(), QStringLiteral("AdaptiveStaffListScreen"));
+    }
+
+    void staffEditGetsACopyOfAMapOnly() {
+        SignedInOwner app;
+        const QVariantMap row{{"user_id", "12"}, {"full_name", "Lê Thị Hoa"}};
+        auto pushed = app.router->push(QStringLiteral("/home/settings/staff/12"), row);
+        PlaceholderScreen *page = currentScreen(*app.router);
+        QCOMPARE(page->arguments().value("userId").toString(), QStringLiteral("12"));
+        QCOMPARE(page->arguments().value("staff").toMap(), row);
+
+        app.router->push(QStringLiteral("/home/settings/staff/13"), QStringLiteral("not a map"));
+        QVERIFY(currentScreen(*app.router)->arguments().value("staff").isNull());
+        const QVariantHash hash{{"user_id", "14"}};
+        app.router->push(QStringLiteral("/home/settings/staff/14"), hash);
+        QCOMPARE(currentScreen(*app.router)->arguments().value("staff").toMap(), QVariantMap({{"user_id", "14"}}));
+    }
+
+    void locationsWithoutARouteShowTheErrorPage_data() {
+        QTest::addColumn<QString>("location");
+        QTest::newRow("below the sale screen") << "/pos/abc";
+        QTest::newRow("looks like the old path") << "/position";
+        QTest::newRow("group without edit") << "/customers/groups/g2";
+    }
+    void locationsWithoutARouteShowTheErrorPage() {
+        QFETCH(QString, location);
+        SignedInOwner app;
+        app.router->go(location);
+        auto *text = app.router->view()->findChild<QLabel *>(QStringLiteral("routerErrorText"));
+        QVERIFY(text && text->isVisibleTo(app.router->view()));
+        QVERIFY2(text->text().startsWith(QStringLiteral("Error: ")), qPrintable(text->text()));
+    }
+
+    // Sign-in, store choice, adding and switching accounts and sign-out each rebuild the router,
+    // which starts again at "/" with a fresh stack and lands where the guard sends the user.
+    void accountChangesRestartAtTheRoot() {
+        AppFixture f;
+        auto container = f.container();
+        std::shared_ptr<Router> router;
+        int builds = 0;
+        auto subscription = container->listen(
+            routerProvider, [&](const std::shared_ptr<Router> &r) { router = r, ++builds; }, true);
+        // The root shows each new router's view, which starts it.
+        const auto location = [&] { return router->view() ? router->location() : QString(); };
+        const auto stack = [&] { return router->view() ? router->stackLocations() : QStringList(); };
+
+        // While the active account loads nobody counts as signed in; nobody is stored.
+        QCOMPARE(location(), QStringLiteral("/login"));
+        runTask(container->future(activeAccountProvider));
+        QCOMPARE(location(), QStringLiteral("/login"));
+
+        // An owner signs in (the sign-in screen rebuilds the session manager): no store yet.
+        auto manager = container->read(sessionManagerProvider);
+        AppFixture::signIn(*manager, QStringLiteral("owner"), std::nullopt);
+        container->invalidate(sessionManagerProvider);
+        QTRY_COMPARE(location(), QStringLiteral("/initialization"));
+
+        // Choosing a store changes the session only; the store selection then goes home.
+        manager = container->read(sessionManagerProvider);
+        runTask(manager->saveAccountConfig(QStringLiteral("owner"), AccountConfigChanges{.locationId = 7}));
+        router->go(QStringLiteral("/home"));
+        QCOMPARE(location(), QStringLiteral("/home"));
+        router->go(QStringLiteral("/products/all"));
+        QCOMPARE(stack(), QStringList({"/products", "/products/all"}));
+
+        // A second account (staff with a store) is added and becomes active.
+        const int before = builds;
+        AppFixture::signIn(*manager, QStringLiteral("staff"), 9, QStringLiteral("2"));
+        container->invalidate(activeAccountProvider);
+        QTRY_VERIFY(builds > before && container->read(activeAccountProvider).hasData());
+        QCOMPARE(stack(), QStringList({"/home"}));
+        router->go(QStringLiteral("/initialization"));
+        QCOMPARE(location(), QStringLiteral("/table-pos"));
+
+        // Switching back to the owner starts again at "/".
+        runTask(manager->setActiveAccount(QStringLiteral("owner")));
+        container->invalidate(activeAccountProvider);
+        QTRY_VERIFY(container->read(activeAccountProvider).hasData() &&
+                    container->read(activeAccountProvider).value()->id == QLatin1String("owner"));
+        QCOMPARE(stack(), QStringList({"/home"}));
+        router->go(QStringLiteral("/login"));
+        QCOMPARE(location(), QStringLiteral("/home"));
+
+        // Signing both out leads to the sign-in page.
+        runTask(manager->clearAllAccounts());
+        container->invalidate(activeAccountProvider);
+        QTRY_COMPARE(location(), QStringLiteral("/login"));
+        QCOMPARE(stack(), QStringList({"/login"}));
+    }
+};
+
+QEV_TEST_CLASS(AppRouterTest)
+#include "test_app_router.moc"

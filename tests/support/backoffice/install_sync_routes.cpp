@@ -1,0 +1,206 @@
+// What the sync engine reaches: the paged pulls GET /api/product, /api/customer and
+// /api/promotion (filter on "upd_dttm") and the invoice create POST /api/invoice. The other
+// outbox writes (POST /api/<entity>, PUT and DELETE /api/<entity>/<id> for products and
+// customers) are the catalog's and the customers' own endpoints (install_catalog_routes.cpp,
+// install_customer_routes.cpp), which record every change here for the pulls.
+//
+// Like a careful back office, the invoice create is idempotent: a request that repeats an
+// "Idempotency-Key" header, or a sale's "refTransactionCode", gets the invoice made the first time
+// and creates nothing.
+#include "backoffice/demo_cafe.h"
+#include "backoffice/fake_back_office.h"
+#include "backoffice/fake_feature.h"
+#include "backoffice/fake_reply.h"
+#include "backoffice/fake_request.h"
+#include "backoffice/fake_state.h"
+#include "backoffice/sync_fake_data.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
+
+void FakeSyncData::put(int accountId, const QString &entity, const QJsonObject &row, qint64 updatedAt) {
+    const QString id = row.value(idMember(entity)).toString();
+    accounts[accountId].records[entity].insert(id, FakeSyncRecord{row, updatedAt});
+}
+
+int FakeSyncData::invoiceCount(int accountId) const {
+    const auto it = accounts.constFind(accountId);
+    return it == accounts.constEnd() ? 0 : int(it->invoices.size());
+}
+
+QString FakeSyncData::idMember(const QString &entity) {
+    if (entity == QLatin1String("promotion")) return QStringLiteral("promotion_program_id");
+    return entity + QStringLiteral("_id");
+}
+
+namespace syncseed {
+
+QJsonObject product(int n) {
+    static const char *names[] = {"Cà phê sữa đá", "Bạc xỉu", "Trà đào cam sả", "Trà sữa trân châu", "Sinh tố bơ",
+                                  "Bánh mì thịt", "Croissant bơ", "Nước ép cam", "Americano", "Matcha latte"};
+    return QJsonObject{{"product_id", QStringLiteral("P%1").arg(n, 6, 10, QLatin1Char('0'))},
+                       {"product_code", QStringLiteral("SP%1").arg(n, 5, 10, QLatin1Char('0'))},
+                       {"product_name", QStringLiteral("%1 %2").arg(QString::fromUtf8(names[n % 10])).arg(n)},
+                       {"barcode", QStringLiteral("893%1").arg(n, 10, 10, QLatin1Char('0'))},
+                       {"unit_name", QStringLiteral("Ly")},
+                       {"price", QString::number(20000 + (n % 20) * 1000)},
+                       {"is_active", true},
+                       {"description", QStringLiteral("Pha theo công thức của quán")},
+                       {"reg_dttm", "2024-01-02 08:00:00"}};
+}
+
+QJsonObject customer(int n) {
+    static const char *families[] = {"Nguyễn", "Trần", "Lê", "Phạm", "Hoàng", "Võ", "Đặng", "Bùi"};
+    static const char *given[] = {"Văn An", "Thị Bình", "Minh Châu", "Quốc Dũng", "Thu Hà", "Gia Huy", "Ngọc Lan"};
+    return QJsonObject{{"customer_id", QStringLiteral("C%1").arg(n, 6, 10, QLatin1Char('0'))},
+                       {"customer_code", QStringLiteral("KH%1").arg(n, 6, 10, QLatin1Char('0'))},
+                       {"customer_name", QStringLiteral("%1 %2").arg(QString::fromUtf8(families[n % 8]),
+                                                                     QString::fromUtf8(given[n % 7]))},
+                       {"phone", QStringLiteral("09%1").arg(n, 8, 10, QLatin1Char('0'))},
+                       {"email", QJsonValue::Null},
+                       {"point", QString::number(n % 500)},
+                       {"reg_dttm", "2024-02-03 09:15:00"}};
+}
+
+QJsonObject promotion(int n) {
+    return QJsonObject{{"promotion_program_id", QStringLiteral("KM%1").arg(n, 4, 10, QLatin1Char('0'))},
+                       {"promotion_name", QStringLiteral("Giảm %1% cuối tuần").arg(5 + n % 4 * 5)},
+                       {"discount_percent", QString::number(5 + n % 4 * 5)},
+                       {"from_date", "2025-01-01"},
+                       {"to_date", "2025-12-31"},
+                       {"status", "1"}};
+}
+
+void addRecords(FakeSyncData &data, int accountId, const QString &entity, int count, qint64 firstUpdatedAt, int first) {
+    for (int i = 0; i < count; ++i) {
+        const int n = first + i;
+        const QJsonObject row = entity == QLatin1String("product")    ? product(n)
+                                : entity == QLatin1String("customer") ? customer(n)
+                                                                      : promotion(n);
+        data.put(accountId, entity, row, firstUpdatedAt + i);
+    }
+}
+
+} // namespace syncseed
+
+namespace {
+
+const QString timeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QJsonObject rowOut(const FakeSyncRecord &record) {
+    QJsonObject row = record.row;
+    row.insert("upd_dttm", QDateTime::fromSecsSinceEpoch(record.updatedAt).toLocalTime().toString(timeFormat));
+    return row;
+}
+
+// A query value read the way form data is: "+" is a blank.
+std::optional<QString> formValue(const FakeRequest &request, const QString &key) {
+    const qsizetype q = request.target.indexOf('?');
+    if (q < 0) return std::nullopt;
+    for (const QByteArray &pair : request.target.mid(q + 1).split('&')) {
+        const qsizetype eq = pair.indexOf('=');
+        QByteArray name = pair.left(eq < 0 ? pair.size() : eq);
+        QByteArray value = eq < 0 ? QByteArray() : pair.mid(eq + 1);
+        name.replace('+', ' ');
+        value.replace('+', ' ');
+        if (QString::fromUtf8(QByteArray::fromPercentEncoding(name)) == key)
+            return QString::fromUtf8(QByteArray::fromPercentEncoding(value));
+    }
+    return std::nullopt;
+}
+
+int queryInt(const FakeRequest &request, const QString &key, int fallback) {
+    bool ok = false;
+    const int value = request.queryValue(key).toInt(&ok);
+    return ok ? value : fallback;
+}
+
+// GET /api/<entity>?params[paging][pageSize]=..&params[paging][pageNumber]=..
+//                   &params[filter][upd_dttm][greaterThan]=<UTC date-time>
+FakeReply pull(FakeSyncData &data, const QString &entity, const FakeRequest &request, const FakeUser &user) {
+    const int pageSize = std::clamp(queryInt(request, "params[paging][pageSize]", 20), 1, 1000);
+    const int pageNumber = std::max(1, queryInt(request, "params[paging][pageNumber]", 1));
+    std::optional<qint64> after;
+    const QString filterKey = QStringLiteral("params[filter][upd_dttm][greaterThan]");
+    if (const auto filter = formValue(request, filterKey)) {
+        QDateTime time = QDateTime::fromString(*filter, timeFormat);
+        if (!time.isValid()) return FakeReply::failure(400, QStringLiteral("Invalid upd_dttm filter"));
+        time.setTimeSpec(Qt::UTC);
+        after = time.toSecsSinceEpoch();
+    }
+
+    QList<const FakeSyncRecord *> rows;
+    const QMap<QString, FakeSyncRecord> &records = data.account(user.accountId).records[entity];
+    for (const FakeSyncRecord &record : records) {
+        if (!after || record.updatedAt > *after) rows.append(&record);
+    }
+    // Oldest change first, so a client reading page after page sees each change once.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const FakeSyncRecord *a, const FakeSyncRecord *b) { return a->updatedAt < b->updatedAt; });
+
+    QJsonArray page;
+    const qsizetype from = qsizetype(pageNumber - 1) * pageSize;
+    for (qsizetype i = from; i < rows.size() && i < from + pageSize; ++i) page.append(rowOut(*rows[i]));
+    const qint64 count = rows.size();
+    if (data.nestedPages)
+        return FakeReply::success(QJsonObject{{"data", page}, {"count", count}});
+    return FakeReply::json(QJsonObject{{"success", true}, {"message", "OK"}, {"data", page}, {"count", count}});
+}
+
+// POST /api/invoice?locationId=<store>
+FakeReply createInvoice(FakeState &state, FakeSyncData &data, const FakeRequest &request, const FakeUser &user) {
+    bool ok = false;
+    const int locationId = request.queryValue("locationId").toInt(&ok);
+    if (!ok) return FakeReply::failure(400, QStringLiteral("locationId is required"));
+    const FakeLocation *location = state.location(locationId);
+    if (!location || location->accountId != user.accountId)
+        return FakeReply::failure(404, QStringLiteral("Location not found"));
+    if (!request.json.isObject()) return FakeReply::failure(400, QStringLiteral("Invalid invoice"));
+    const QJsonObject payload = request.jsonObject();
+    const QString ref = payload.value("refTransactionCode").toString().trimmed();
+    if (ref.isEmpty())
+        return FakeReply::failure(422, QStringLiteral("refTransactionCode is required"), QStringLiteral("VALIDATION_ERROR"));
+    const QString key = QString::fromUtf8(request.header("Idempotency-Key"));
+
+    FakeSyncAccount &account = data.account(user.accountId);
+    for (const FakeSyncInvoice &invoice : account.invoices) {
+        // The same sale again (a reply lost on the way): answer with the invoice made for it.
+        if ((!key.isEmpty() && invoice.idempotencyKey == key) || invoice.refTransactionCode == ref)
+            return FakeReply::success(invoice.row, QStringLiteral("Hóa đơn đã tồn tại"));
+    }
+
+    const qint64 id = account.nextInvoiceId++;
+    QJsonObject row = payload;
+    row.insert("invoice_id", QString::number(id));
+    row.insert("invoice_code", QStringLiteral("HD%1").arg(id, 6, 10, QLatin1Char('0')));
+    row.insert("location_id", QString::number(locationId));
+    row.insert("reg_dttm", data.now().toString(timeFormat));
+    account.invoices.append(FakeSyncInvoice{row, key, ref});
+    return FakeReply::success(row, QStringLiteral("Tạo hóa đơn thành công"));
+}
+
+void installSyncRoutes(FakeBackOffice &fake) {
+    FakeState &state = fake.state();
+    FakeSyncData &data = state.feature<FakeSyncData>();
+    for (const QString &entity : {QStringLiteral("product"), QStringLiteral("customer"), QStringLiteral("promotion")}) {
+        fake.authRoute("GET", "/api/" + entity, [&data, entity](const FakeRequest &r, FakeUser &user) {
+            return pull(data, entity, r, user);
+        });
+    }
+    fake.authRoute("POST", "/api/invoice", [&state, &data](const FakeRequest &r, FakeUser &user) {
+        return createInvoice(state, data, r, user);
+    });
+}
+
+void seedSyncDemo(FakeState &state) {
+    FakeSyncData &data = state.feature<FakeSyncData>();
+    const qint64 since = QDateTime::currentSecsSinceEpoch() - 7 * 24 * 3600;
+    syncseed::addRecords(data, democafe::accountId, QStringLiteral("product"), 60, since);
+    syncseed::addRecords(data, democafe::accountId, QStringLiteral("customer"), 40, since + 100);
+    syncseed::addRecords(data, democafe::accountId, QStringLiteral("promotion"), 3, since + 200);
+}
+
+} // namespace
+
+QEV_FAKE_FEATURE(sync, installSyncRoutes, seedSyncDemo)
