@@ -431,15 +431,12 @@ void installPosRoutes(FakeBackOffice &fake) {
 
     fake.authRoute("POST", "/api/product/search-for-pos", bind(searchForPos));
     fake.authRoute("POST", "/api/product/search-by-code", bind(searchByCode));
-    fake.authRoute("POST", "/api/tax-category/search", [&state](const FakeRequest &r, FakeUser &user) {
-        return catalogLookup(state, r, user, &PosStoreData::taxCategories);
-    });
-    fake.authRoute("POST", "/api/catalog/product-category/search", [&state](const FakeRequest &r, FakeUser &user) {
-        return catalogLookup(state, r, user, &PosStoreData::productCategories);
-    });
-    fake.authRoute("POST", "/api/catalog/product-unit/search", [&state](const FakeRequest &r, FakeUser &user) {
-        return catalogLookup(state, r, user, &PosStoreData::productUnits);
-    });
+    auto lookup = [&state](QList<QJsonObject> PosStoreData::*rows) {
+        return [&state, rows](const FakeRequest &r, FakeUser &user) { return catalogLookup(state, r, user, rows); };
+    };
+    fake.authRoute("POST", "/api/tax-category/search", lookup(&PosStoreData::taxCategories));
+    fake.authRoute("POST", "/api/catalog/product-category/search", lookup(&PosStoreData::productCategories));
+    fake.authRoute("POST", "/api/catalog/product-unit/search", lookup(&PosStoreData::productUnits));
 
     fake.authRoute("POST", "/api/order", bind(createOrder));
     fake.authRoute("POST", "/api/order/search", bind(searchOrders));
