@@ -230,24 +230,24 @@ private Q_SLOTS:
     void pendingTables() {
         f->signIn();
         const auto orders = f->container->read(orderRemoteDataSourceProvider);
-        for (const char *table : {"101101", "101105", ""}) {
+        for (const char *table : {"101101", "101105", "", static_cast<const char *>(nullptr)}) {
             QJsonObject order = obj("{'locationId':101,'details':[{'productId':'101501','quantity':1,'amount':25000}],'amount':25000}");
-            if (*table) order.insert("tableId", table);
+            if (table) order.insert("tableId", table);
             runTask(orders->createOrder(f->accountKey, order));
         }
         QCOMPARE(f->load(posPendingTablesProvider), QSet<QString>({"101101", "101105"}));
         const auto stored = f->container->read(pendingOrdersStoreProvider)->state();
         QVERIFY(stored);
-        QCOMPARE(stored->rows.size(), 3);
-        QCOMPARE(stored->count, 3);
-        QCOMPARE(stored->amount, 75000.0);
+        QCOMPARE(stored->rows.size(), 4);
+        QCOMPARE(stored->count, 4);
+        QCOMPARE(stored->amount, 100000.0);
 
         // A refused search leaves an empty set and the last stored result.
         f->fake.failNext("POST", "/api/order/search-pending",
                          FakeFault::replyWith(FakeReply::json(obj("{'success':false,'message':'Lỗi'}"))));
         f->container->invalidate(posPendingTablesProvider);
         QVERIFY(f->load(posPendingTablesProvider).isEmpty());
-        QCOMPARE(f->container->read(pendingOrdersStoreProvider)->state()->rows.size(), 3);
+        QCOMPARE(f->container->read(pendingOrdersStoreProvider)->state()->rows.size(), 4);
         f->container->read(pendingOrdersStoreProvider)->clear();
         QVERIFY(!f->container->read(pendingOrdersStoreProvider)->state());
     }
