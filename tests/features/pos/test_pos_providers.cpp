@@ -215,6 +215,15 @@ private Q_SLOTS:
         QVERIFY(syncPosStoreScope(*f->container));
         QCOMPARE(f->load(posAreasProvider).size(), 3);
         QCOMPARE(f->load(posAllTablesFlatProvider).size(), 13);
+
+        // One area's tables failing leaves the flat list short until the next sync.
+        f->fake.failAlways("GET", "/api/area/101002/tables", FakeFault::status(500));
+        f->container->invalidate(posTablesProvider);
+        f->container->invalidate(posAllTablesFlatProvider);
+        QCOMPARE(f->load(posAllTablesFlatProvider).size(), 9);
+        f->fake.clearFaults();
+        QVERIFY(syncPosStoreScope(*f->container));
+        QCOMPARE(f->load(posAllTablesFlatProvider).size(), 13);
     }
 
     void brokenRowsAndMissingSessionsAreErrors() {

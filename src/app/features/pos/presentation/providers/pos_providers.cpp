@@ -172,6 +172,10 @@ QCoro::Task<QList<PosTableWithArea>> loadAllTablesFlat(Ref &ref) {
         if (a.areaPosition != b.areaPosition) return a.areaPosition < b.areaPosition;
         return a.tablePosition < b.tablePosition;
     });
+    // The table lists are not watched: when one of them failed, this list is built again with
+    // them at the next sync().
+    const auto scopeNotifier = ref.read(posStoreScopeProvider);
+    if (scopeNotifier->failedLoadCount() > 0) retryLater(scopeNotifier, ref);
     co_return flat;
 }
 
