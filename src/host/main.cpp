@@ -1,22 +1,91 @@
-#include "main/app_entry.h"
+#include "app/havero_app.h"
+#include "main/app_main.h"
 
 #include <QApplication>
-#include <QVBoxLayout>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QKeySequence>
+#include <QPointer>
+#include <QShortcut>
 #include <QWidget>
 
+#include <cstdio>
+
+namespace {
+
+// Set to print one line when a window's first frame is drawn (start-up measurements).
+constexpr const char *kFirstPaintMarkerVariable = "QEV_FIRST_PAINT_MARKER";
+
+QElapsedTimer &processClock() {
+    static QElapsedTimer clock;
+    return clock;
+}
+
+void openWindow();
+
+QCoro::Task<void> runInstance(QWidget *window) {
+    QPointer<QWidget> guard(window);
+    try {
+        HaveroApp *root = co_await app::main(window);
+        if (qEnvironmentVariableIsSet(kFirstPaintMarkerVariable)) {
+            QObject::connect(root, &HaveroApp::firstFramePainted, root, [] {
+                std::printf("QEV_FIRST_PAINT %lld\n", static_cast<long long>(processClock().elapsed()));
+                std::fflush(stdout);
+            });
+        }
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "❌ Qev could not start: %s\n", e.what());
+        // Without another window running there is nothing to wait for.
+        bool othersOpen = false;
+        for (QWidget *w : QApplication::topLevelWidgets()) othersOpen |= w != guard && w->isVisible();
+        // Queued: the failure may come before the event loop runs.
+        if (!othersOpen)
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        else if (guard)
+            guard->deleteLater();
+    }
+}
+
+// Every window runs its own instance of the application over the same files.
+void openWindow() {
+    auto *window = new QWidget;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(HaveroApp::title());
+    auto *newWindow = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), window);
+    newWindow->setContext(Qt::WindowShortcut);
+    QObject::connect(newWindow, &QShortcut::activated, window, [] { openWindow(); });
+    runInstance(window);
+}
+
+} // namespace
+
 int main(int argc, char **argv) {
+    processClock().start();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Qev"));
     QApplication::setOrganizationName(QStringLiteral("Qev"));
 
-    auto *window = new QWidget;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(QStringLiteral("Qev"));
-    auto *layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    window->resize(1200, 800);
-    window->setMinimumSize(800, 600);
-    app::runInWindow(window);
-    window->show();
-    return application.exec();
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Point of sale for shops, cafés and restaurants."));
+    parser.addHelpOption();
+    QCommandLineOption windows(QStringLiteral("windows"),
+                               QStringLiteral("Number of windows to open at start (each runs its own instance; "
+                                              "Ctrl+Shift+N opens another)."),
+                               QStringLiteral("count"), QStringLiteral("1"));
+    parser.addOption(windows);
+    parser.process(application);
+
+    bool ok = false;
+    const int count = parser.value(windows).toInt(&ok);
+    if (!ok || count < 1 || count > 8) {
+        std::fprintf(stderr, "--windows takes a number from 1 to 8\n");
+        return 2;
+    }
+    for (int i = 0; i < count; ++i) openWindow();
+    const int code = application.exec();
+    // Objects an instance released in its last turn of the loop go now, while the application
+    // object can still take the events their destruction posts.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return code;
 }

@@ -26,12 +26,27 @@ public:
     }
     void show() override { calls << QStringLiteral("show"); }
     void focus() override { calls << QStringLiteral("focus"); }
-    void maximize() override { calls << QStringLiteral("maximize"); }
+    void maximize() override {
+        calls << QStringLiteral("maximize");
+        maximized = true;
+    }
+    void unmaximize() override {
+        calls << QStringLiteral("unmaximize");
+        maximized = false;
+    }
+    QCoro::Task<bool> isMaximized() override {
+        calls << QStringLiteral("isMaximized");
+        co_return maximized;
+    }
     void minimize() override { calls << QStringLiteral("minimize"); }
     void setTitleBarHidden(bool hidden, bool) override { calls << (hidden ? QStringLiteral("titleHidden") : QStringLiteral("titleShown")); }
     void startDragging() override { calls << QStringLiteral("drag"); }
     void setPreventClose(bool prevent) override { preventClose = prevent; }
     bool isPreventClose() const override { return preventClose; }
+    void close() override {
+        calls << QStringLiteral("close");
+        requestClose();
+    }
     void destroy() override {
         destroyCount += 1;
         if (closeClock.isValid()) msToDestroy = closeClock.elapsed();
@@ -51,6 +66,7 @@ public:
     bool failInitialize = false;
     bool preventClose = false;
     bool closed = false;
+    bool maximized = false;
     int destroyCount = 0;
     qint64 msToDestroy = -1;
     QElapsedTimer closeClock;

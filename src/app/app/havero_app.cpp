@@ -56,6 +56,10 @@ HaveroApp::~HaveroApp() {
     if (m_captionOverlay) m_captionOverlay->setChild(nullptr);
 }
 
+ProviderContainer &HaveroApp::container() const {
+    return *m_container;
+}
+
 Router *HaveroApp::router() const {
     return m_router.get();
 }

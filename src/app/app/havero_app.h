@@ -28,7 +28,7 @@ public:
     explicit HaveroApp(ProviderContainer &container, QWidget *parent = nullptr);
     ~HaveroApp() override;
 
-    ProviderContainer &container() const { return *m_container; }
+    ProviderContainer &container() const;
     Router *router() const;
     // What the innermost layer shows: the router's view, or an empty box of zero size.
     QWidget *routedContent() const;

@@ -1,5 +1,6 @@
 #include "layouts/global_app_bar.h"
 
+#include "common_widgets/custom_title_bar.h"
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/elided_label.h"
 #include "core/navigation/router.h"
@@ -64,7 +65,8 @@ GlobalAppBar::GlobalAppBar(ProviderContainer &container, Router *router, QWidget
     : Refreshable<QWidget>(parent), m_container(&container), m_router(router) {
     setObjectName(QStringLiteral("globalAppBar"));
     auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    // The bottom line is the bar's border, painted under the title bar.
+    outer->setContentsMargins(0, 0, 0, 1);
     outer->setSpacing(0);
 
     m_row = new QWidget(this);
@@ -111,7 +113,9 @@ GlobalAppBar::GlobalAppBar(ProviderContainer &container, Router *router, QWidget
     });
     row->addWidget(m_settingsButton);
 
-    outer->addWidget(m_row);
+    // The bar stands in for the hidden system title bar: window buttons, and a handle to drag.
+    m_titleBar = new CustomTitleBar(m_row, QColor(), this);
+    outer->addWidget(m_titleBar);
     setFixedHeight(barHeight());
     retranslate();
     applyTheme();
@@ -185,7 +189,8 @@ void GlobalAppBar::placeTitle() {
     const int wanted = shown ? shown->sizeHint().width() : 0;
     const int room = std::max(0, right - left);
     int width = std::min(wanted, room);
-    int x = (m_row->width() - width) / 2;
+    const int barCentre = m_row->mapFrom(this, QPoint(this->width() / 2, 0)).x();
+    int x = barCentre - width / 2;
     if (x < left || x + width > right) {
         x = left;
         width = room;
@@ -223,6 +228,7 @@ void GlobalAppBar::applyTheme() {
     m_settingsButton->setIcon(drawnIcon(DrawnIcon::settings, fg, kIconSize));
     m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(fg)));
     m_homeTitle->setForeground(fg);
+    m_titleBar->setBackground(background());
     m_themeSwitcher->setForeground(fg);
 
     const double elevation = theme->appBarTheme.elevation.value_or(0.0);
@@ -242,14 +248,16 @@ void GlobalAppBar::applyTheme() {
     update();
 }
 
-void GlobalAppBar::paintEvent(QPaintEvent *) {
+QColor GlobalAppBar::background() const {
     const auto theme = ThemeScope::themeOf(this);
-    const AppColors colors = AppThemeData::colorsOf(*theme);
-    QColor background = theme->appBarTheme.backgroundColor.value_or(colors.surface);
+    QColor background = theme->appBarTheme.backgroundColor.value_or(AppThemeData::colorsOf(*theme).surface);
     background.setAlphaF(background.alphaF() * 0.95);
+    return background;
+}
+
+void GlobalAppBar::paintEvent(QPaintEvent *) {
     QPainter p(this);
-    p.fillRect(rect(), background);
-    p.fillRect(QRect(0, height() - 1, width(), 1), colors.border);
+    p.fillRect(QRect(0, height() - 1, width(), 1), AppThemeData(this).colors().border);
 }
 
 void GlobalAppBar::showEvent(QShowEvent *event) {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class CustomTitleBar;
 class ElidedLabel;
 class HomeOverviewTitle;
 class ProviderContainer;
@@ -32,6 +33,8 @@ public:
     // The toolbar height of the app-bar theme, 48 when it sets none.
     int barHeight() const;
 
+    CustomTitleBar *titleBar() const { return m_titleBar; }
+
     // The title shown for the path: empty when the path has none (the dashboard's is its own
     // two-line title).
     QString titleText() const;
@@ -57,12 +60,14 @@ private:
     void followWindow();
     void onLeading();
     QColor foreground() const;
+    QColor background() const;
 
     QPointer<ProviderContainer> m_container;
     QPointer<Router> m_router;
     QPointer<QWidget> m_watchedWindow;
     QString m_path;
     QWidget *m_row;
+    CustomTitleBar *m_titleBar;
     QToolButton *m_leading;
     QWidget *m_titleStack;
     QStackedLayout *m_titleLayout;

@@ -141,7 +141,12 @@ void ThemeSwitcher::refresh() {
     const QString name = QStringLiteral("theme_switcher_") + theme->currentThemeId();
     // Made anew for another theme, so nothing of the old theme's button stays.
     if (!m_button || m_button->objectName() != name) {
-        delete m_button;
+        if (m_button) {
+            // Later: the old button may be the one whose signal is running now.
+            layout()->removeWidget(m_button);
+            m_button->hide();
+            m_button->deleteLater();
+        }
         m_button = new QToolButton(this);
         m_button->setObjectName(name);
         m_button->setAutoRaise(true);
@@ -149,15 +154,14 @@ void ThemeSwitcher::refresh() {
         m_button->setFixedSize(40, 40);
         connect(m_button, &QToolButton::clicked, this, &ThemeSwitcher::openMenu);
         layout()->addWidget(m_button);
-        auto *spinner = new ProgressSpinner(18, m_button);
-        spinner->move((40 - spinner->sizeHint().width()) / 2, (40 - spinner->sizeHint().height()) / 2);
-        m_spinner = spinner;
+        m_spinner = new ProgressSpinner(18, m_button);
+        m_spinner->move((40 - m_spinner->sizeHint().width()) / 2, (40 - m_spinner->sizeHint().height()) / 2);
     }
     const std::optional<AppThemeConfig> &current = theme->currentConfig();
     m_button->setToolTip(QStringLiteral("Switch Theme (%1)")
                              .arg(current ? current->displayName : QStringLiteral("Loading...")));
     const QColor foreground = m_foreground.isValid() ? m_foreground : AppThemeData(this).colors().textPrimary;
-    static_cast<ProgressSpinner *>(m_spinner)->setColor(foreground);
+    m_spinner->setColor(foreground);
     m_spinner->setVisible(theme->isLoading());
     if (theme->isLoading()) {
         m_button->setIcon(QIcon());

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class ProgressSpinner;
 class ProviderContainer;
 class QMenu;
 class QToolButton;
@@ -41,6 +42,6 @@ private:
 
     QPointer<ProviderContainer> m_container;
     QToolButton *m_button = nullptr;
-    QWidget *m_spinner = nullptr;
+    ProgressSpinner *m_spinner = nullptr;
     QColor m_foreground;
 };

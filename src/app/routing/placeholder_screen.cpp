@@ -4,7 +4,10 @@
 #include "localization/app_localizations.h"
 #include "localization/texts/placeholder_texts.h"
 
+#include "core/theme/qt/theme_style_sheet.h"
+
 #include <QEvent>
+#include <QFrame>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -13,34 +16,39 @@
 PlaceholderScreen::PlaceholderScreen(QString screenName, const RouteState &state, QVariantMap arguments, QWidget *parent)
     : Refreshable<QWidget>(parent), m_screenName(std::move(screenName)), m_location(state.uri()), m_arguments(std::move(arguments)) {
     setObjectName(m_screenName);
-    auto *layout = new QVBoxLayout(this);
+    // A card of at most 560 px in the middle; it narrows with the window. No alignment flags:
+    // they would keep the wrapped texts at their one-line height.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 16, 16, 16);
+    outer->addStretch();
+    auto *row = new QHBoxLayout();
+    outer->addLayout(row);
+    outer->addStretch();
+    row->addStretch();
+    auto *card = new QFrame(this);
+    card->setObjectName(QStringLiteral("placeholderCard"));
+    card->setProperty(ThemeProperty::card.latin1(), true);
+    card->setMaximumWidth(560);
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    row->addWidget(card, 1);
+    row->addStretch();
+
+    auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(12);
-    layout->addStretch();
-
-    auto *name = new QLabel(m_screenName, this);
-    name->setObjectName(QStringLiteral("placeholderScreenName"));
-    name->setAlignment(Qt::AlignCenter);
-    name->setWordWrap(true);
-    QFont nameFont = name->font();
-    nameFont.setPointSizeF(nameFont.pointSizeF() * 1.6);
-    nameFont.setBold(true);
-    name->setFont(nameFont);
-    layout->addWidget(name);
-
-    m_note = new QLabel(this);
-    m_note->setObjectName(QStringLiteral("placeholderNote"));
-    m_note->setAlignment(Qt::AlignCenter);
-    m_note->setWordWrap(true);
-    layout->addWidget(m_note);
-
-    m_details = new QLabel(this);
-    m_details->setObjectName(QStringLiteral("placeholderDetails"));
-    m_details->setAlignment(Qt::AlignCenter);
-    m_details->setWordWrap(true);
+    const auto addLabel = [card, layout](const char *name, const char *style) {
+        auto *label = new QLabel(card);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setProperty(ThemeProperty::textStyle.latin1(), QString::fromLatin1(style));
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        layout->addWidget(label);
+        return label;
+    };
+    addLabel("placeholderScreenName", "headlineSmall")->setText(m_screenName);
+    m_note = addLabel("placeholderNote", "bodyLarge");
+    m_details = addLabel("placeholderDetails", "caption");
     m_details->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(m_details);
-    layout->addStretch();
 
     retranslate();
 }
@@ -53,10 +61,7 @@ bool PlaceholderScreen::event(QEvent *event) {
 }
 
 void PlaceholderScreen::retranslate() {
-    const AppLocalizations *localizations = AppLocalizations::maybeOf(this);
-    const auto text = [localizations](const LocalizedText &pair) {
-        return localizations ? localizations->text(pair) : QString::fromUtf8(pair.vi);
-    };
+    const auto text = [this](const LocalizedText &pair) { return localizedText(this, pair); };
     m_note->setText(text(texts::placeholder::kNotReady));
     QStringList lines{m_location};
     for (auto it = m_arguments.cbegin(); it != m_arguments.cend(); ++it) {

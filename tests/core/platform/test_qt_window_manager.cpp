@@ -41,6 +41,25 @@ private Q_SLOTS:
         QCOMPARE(closeRequests.count(), 0);
     }
 
+    // A close asked for by the app is a close request like the system's; maximise goes both ways.
+    void closeAndMaximize() {
+        QWidget window;
+        QtWindowManager manager(&window);
+        QSignalSpy closeRequests(&manager, &WindowManager::closeRequested);
+        window.show();
+        manager.maximize();
+        QVERIFY(testsupport::runTask(manager.isMaximized()));
+        manager.unmaximize();
+        QVERIFY(!testsupport::runTask(manager.isMaximized()));
+        manager.setPreventClose(true);
+        manager.close();
+        QVERIFY(window.isVisible());
+        QCOMPARE(closeRequests.count(), 1);
+        manager.setPreventClose(false);
+        manager.close();
+        QVERIFY(!window.isVisible());
+    }
+
     void withoutWindowSetUpFails() {
         QtWindowManager manager(nullptr);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, testsupport::runTask(manager.ensureInitialized()));

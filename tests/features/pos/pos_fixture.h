@@ -13,18 +13,13 @@
 #include "core/network/network_providers.h"
 #include "core/providers/provider_container.h"
 #include "core/storage/storage_providers.h"
+#include "pos_test_json.h"
 
 #include <QJsonDocument>
 
 #include <memory>
 
 namespace postest {
-
-// Test JSON is written with single quotes to keep tables readable.
-inline QJsonObject obj(const char *text) {
-    return QJsonDocument::fromJson(QByteArray(text).replace('\'', '"')).object();
-}
-inline QByteArray jsonBytes(const char *text) { return QByteArray(text).replace('\'', '"'); }
 
 // The demo café's owner signed in against the fake back office over real HTTP, working in the
 // first store, with the app's provider container built over real preferences in a temporary

@@ -1,14 +1,13 @@
 #include "features/pos/presentation/providers/pos_product_rows.h"
 #include "features/pos/presentation/shared/pos_viewport.h"
+#include "pos_test_json.h"
 #include "test_registry.h"
 
 #include <QJsonDocument>
 #include <QTest>
 #include <QWidget>
 
-namespace {
-QJsonObject obj(const char *text) { return QJsonDocument::fromJson(QByteArray(text).replace('\'', '"')).object(); }
-} // namespace
+using postest::obj;
 
 class PosProductRowsTest : public QObject {
     Q_OBJECT

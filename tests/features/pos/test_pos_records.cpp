@@ -7,19 +7,15 @@
 #include "features/pos/domain/models/pos_order_details.h"
 #include "features/pos/domain/models/pos_product.h"
 #include "features/pos/domain/models/pos_table.h"
+#include "pos_test_json.h"
 #include "test_registry.h"
 
 #include <QJsonDocument>
 #include <QTest>
 
+using postest::obj;
+
 namespace {
-// Test JSON is written with single quotes to keep the tables readable.
-QJsonObject obj(const char *text) {
-    QJsonParseError error;
-    const auto doc = QJsonDocument::fromJson(QByteArray(text).replace('\'', '"'), &error);
-    if (error.error != QJsonParseError::NoError) qFatal("bad test json: %s", text);
-    return doc.object();
-}
 QString num(double d) { return QString::number(d, 'g', 15); }
 QString opt(const std::optional<QString> &v) { return v ? *v : QStringLiteral("<none>"); }
 

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <vector>
 #include <variant>
 
 namespace {
@@ -158,29 +159,60 @@ bool productMatchesText(const QJsonObject &p, const QString &text) {
     return false;
 }
 
+// Indexes of the matching products, in name order when `byName` (the database's collation
+// ignores letter case).
+std::vector<qsizetype> sortedByName(const QList<QJsonObject> &products, const QJsonValue &productId,
+                                    const QString &searchText, bool onlyShown, bool byName = true) {
+    std::vector<std::pair<QString, qsizetype>> matches;
+    for (qsizetype i = 0; i < products.size(); ++i) {
+        const QJsonObject &p = products[i];
+        if (onlyShown && !shown(p)) continue;
+        if (!productId.isUndefined() && textOf(p.value("product_id")) != textOf(productId)) continue;
+        if (!searchText.trimmed().isEmpty() && !productMatchesText(p, searchText)) continue;
+        matches.emplace_back(byName ? textOf(p.value("product_name")).toCaseFolded() : QString(), i);
+    }
+    if (byName) std::stable_sort(matches.begin(), matches.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<qsizetype> indexes;
+    indexes.reserve(matches.size());
+    for (const auto &match : matches) indexes.push_back(match.second);
+    return indexes;
+}
+
+FakeReply productPageReply(FakeState &state, const QList<QJsonObject> &page, qsizetype total) {
+    if (state.feature<FakePosData>().nestedProductPages) return nestedListReply(page, total);
+    QJsonObject body{{"success", true}, {"message", "OK"}, {"data", toArray(page)}, {"count", QString::number(total)}};
+    return FakeReply::json(body);
+}
+
 FakeReply searchForPos(FakeState &state, const FakeRequest &r, FakeUser &user) {
     POS_STORE(state, r, user)
     const QJsonObject params = paramsOf(r);
     const QJsonValue status = filterEqual(params, "disp_status");
     const QJsonValue productId = filterEqual(params, "product_id");
     const QString searchText = params.value("searchText").toString();
+    const bool onlyShown = !status.isUndefined() && textOf(status) == QLatin1String("1");
+    const bool byName = params.value("sort").toObject().contains("product_name");
+    const bool wholeCatalog = productId.isUndefined() && searchText.trimmed().isEmpty();
+    if (wholeCatalog && onlyShown && byName) {
+        // The till reads the whole catalog page by page: sort it once, not for every page.
+        PosStoreData::CatalogOrder &order = store.catalogOrder;
+        if (order.rows != store.products.constData() || order.size != store.products.size()) {
+            order.indexes = sortedByName(store.products, QJsonValue(QJsonValue::Undefined), QString(), true);
+            order.rows = store.products.constData();
+            order.size = store.products.size();
+        }
+        const QJsonObject paging = params.value("paging").toObject();
+        const int size = paging.value("pageSize").toInt(0);
+        const qsizetype from = size > 0 ? qsizetype(std::max(1, paging.value("pageNumber").toInt(1)) - 1) * size : 0;
+        const qsizetype to = size > 0 ? std::min<qsizetype>(from + size, qsizetype(order.indexes.size())) : qsizetype(order.indexes.size());
+        QList<QJsonObject> page;
+        for (qsizetype i = from; i < to; ++i) page.append(store.products[order.indexes[size_t(i)]]);
+        return productPageReply(state, page, qsizetype(order.indexes.size()));
+    }
     QList<QJsonObject> rows;
-    for (const QJsonObject &p : store.products) {
-        if (!status.isUndefined() && textOf(status) == QLatin1String("1") && !shown(p)) continue;
-        if (!productId.isUndefined() && textOf(p.value("product_id")) != textOf(productId)) continue;
-        if (!searchText.trimmed().isEmpty() && !productMatchesText(p, searchText)) continue;
-        rows.append(p);
-    }
-    if (params.value("sort").toObject().contains("product_name")) {
-        // The database's collation ignores letter case.
-        std::stable_sort(rows.begin(), rows.end(), [](const QJsonObject &a, const QJsonObject &b) {
-            return textOf(a.value("product_name")).compare(textOf(b.value("product_name")), Qt::CaseInsensitive) < 0;
-        });
-    }
-    const QList<QJsonObject> page = pageOf(rows, params.value("paging").toObject());
-    if (state.feature<FakePosData>().nestedProductPages) return nestedListReply(page, rows.size());
-    QJsonObject body{{"success", true}, {"message", "OK"}, {"data", toArray(page)}, {"count", QString::number(rows.size())}};
-    return FakeReply::json(body);
+    for (const qsizetype i : sortedByName(store.products, productId, searchText, onlyShown, byName))
+        rows.append(store.products[i]);
+    return productPageReply(state, pageOf(rows, params.value("paging").toObject()), rows.size());
 }
 
 FakeReply searchByCode(FakeState &state, const FakeRequest &r, FakeUser &user) {
@@ -399,15 +431,12 @@ void installPosRoutes(FakeBackOffice &fake) {
 
     fake.authRoute("POST", "/api/product/search-for-pos", bind(searchForPos));
     fake.authRoute("POST", "/api/product/search-by-code", bind(searchByCode));
-    fake.authRoute("POST", "/api/tax-category/search", [&state](const FakeRequest &r, FakeUser &user) {
-        return catalogLookup(state, r, user, &PosStoreData::taxCategories);
-    });
-    fake.authRoute("POST", "/api/catalog/product-category/search", [&state](const FakeRequest &r, FakeUser &user) {
-        return catalogLookup(state, r, user, &PosStoreData::productCategories);
-    });
-    fake.authRoute("POST", "/api/catalog/product-unit/search", [&state](const FakeRequest &r, FakeUser &user) {
-        return catalogLookup(state, r, user, &PosStoreData::productUnits);
-    });
+    auto lookup = [&state](QList<QJsonObject> PosStoreData::*rows) {
+        return [&state, rows](const FakeRequest &r, FakeUser &user) { return catalogLookup(state, r, user, rows); };
+    };
+    fake.authRoute("POST", "/api/tax-category/search", lookup(&PosStoreData::taxCategories));
+    fake.authRoute("POST", "/api/catalog/product-category/search", lookup(&PosStoreData::productCategories));
+    fake.authRoute("POST", "/api/catalog/product-unit/search", lookup(&PosStoreData::productUnits));
 
     fake.authRoute("POST", "/api/order", bind(createOrder));
     fake.authRoute("POST", "/api/order/search", bind(searchOrders));

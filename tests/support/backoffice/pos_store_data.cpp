@@ -225,7 +225,7 @@ QList<QJsonObject> generatedProducts(int count, int firstId) {
     for (int i = 0; i < count; ++i) {
         const int id = firstId + i;
         const QString name = QStringLiteral("%1 %2 %3")
-                                 .arg(QLatin1String(drinks[random.bounded(10)]), QString::fromUtf8(flavours[random.bounded(18)]))
+                                 .arg(QString::fromUtf8(drinks[random.bounded(10)]), QString::fromUtf8(flavours[random.bounded(18)]))
                                  .arg(id);
         QJsonArray units;
         const int unitCount = 1 + random.bounded(3);

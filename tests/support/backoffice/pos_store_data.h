@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QString>
 
+#include <vector>
+
 // What the fake back office holds for one store's sale screen: the rows exactly as the back office
 // keeps them (snake_case keys, ids and amounts often as text), plus the pending sales orders
 // written through the order endpoints.
@@ -22,6 +24,16 @@ struct PosStoreData {
     QList<QJsonObject> productUnits;
     QMap<qint64, QJsonObject> orders;                     // order id -> stored sales order
     qint64 nextOrderId = 1;
+
+    // The shown products' indexes in name order, kept between the pages of one catalog fetch.
+    // Valid while `products` is the same list: replace or resize the list to change the catalog
+    // (a row edited in place is not noticed).
+    struct CatalogOrder {
+        const QJsonObject *rows = nullptr;
+        qsizetype size = -1;
+        std::vector<qsizetype> indexes;
+    };
+    CatalogOrder catalogOrder;
 };
 
 // The fake back office's sale-screen data of every store, by store id

@@ -49,6 +49,14 @@ void QtWindowManager::maximize() {
     if (m_window) m_window->showMaximized();
 }
 
+void QtWindowManager::unmaximize() {
+    if (m_window && m_window->isMaximized()) m_window->showNormal();
+}
+
+QCoro::Task<bool> QtWindowManager::isMaximized() {
+    co_return m_window && m_window->isMaximized();
+}
+
 void QtWindowManager::minimize() {
     if (m_window) m_window->showMinimized();
 }
@@ -61,6 +69,10 @@ void QtWindowManager::setTitleBarHidden(bool, bool windowButtonsVisible) {
 
 void QtWindowManager::startDragging() {
     if (m_window && m_window->windowHandle()) m_window->windowHandle()->startSystemMove();
+}
+
+void QtWindowManager::close() {
+    if (m_window) m_window->close();
 }
 
 void QtWindowManager::destroy() {

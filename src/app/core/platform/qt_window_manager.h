@@ -16,11 +16,14 @@ public:
     void show() override;
     void focus() override;
     void maximize() override;
+    void unmaximize() override;
+    QCoro::Task<bool> isMaximized() override;
     void minimize() override;
     void setTitleBarHidden(bool hidden, bool windowButtonsVisible) override;
     void startDragging() override;
     void setPreventClose(bool prevent) override { m_preventClose = prevent; }
     bool isPreventClose() const override { return m_preventClose; }
+    void close() override;
     void destroy() override;
 
 protected:

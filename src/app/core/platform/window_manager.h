@@ -30,6 +30,9 @@ public:
     virtual void show() = 0;
     virtual void focus() = 0;
     virtual void maximize() = 0;
+    // Back to the size it had before it was maximised.
+    virtual void unmaximize() = 0;
+    virtual QCoro::Task<bool> isMaximized() = 0;
     virtual void minimize() = 0;
     virtual void setTitleBarHidden(bool hidden, bool windowButtonsVisible) = 0;
     // Lets the user move the window by dragging an area of the app (e.g. a hidden title bar's
@@ -37,6 +40,9 @@ public:
     virtual void startDragging() = 0;
     virtual void setPreventClose(bool prevent) = 0;
     virtual bool isPreventClose() const = 0;
+    // Asks the window to close, as the system's close button would: while closing is prevented this
+    // only raises closeRequested.
+    virtual void close() = 0;
     // Closes the window for good, even while closing is prevented.
     virtual void destroy() = 0;
 

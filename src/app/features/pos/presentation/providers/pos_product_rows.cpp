@@ -32,11 +32,11 @@ std::optional<QString> normalizeProductImageUrl(const QJsonObject &row, const QS
 }
 
 PosProduct productFromApiRow(const QJsonObject &row, const QString &baseUrl) {
-    QJsonObject copy = row;
-    if (auto image = normalizeProductImageUrl(row, baseUrl); image && !image->isEmpty()) {
-        copy.insert(QStringLiteral("image_url"), *image);
-    }
-    return PosProduct::fromJson(copy);
+    // Reading the row and then replacing the picture gives what reading a copy with the
+    // normalized "image_url" gives, without copying every row of a large catalog.
+    PosProduct product = PosProduct::fromJson(row);
+    if (auto image = normalizeProductImageUrl(row, baseUrl); image && !image->isEmpty()) product.imageUrl = *image;
+    return product;
 }
 
 QList<QJsonObject> searchForPosRows(const QJsonValue &body) {

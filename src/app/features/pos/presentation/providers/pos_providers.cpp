@@ -152,8 +152,9 @@ QCoro::Task<QSet<QString>> loadPendingTables(Ref &ref) {
     ref.read(pendingOrdersStoreProvider)->set(result);
     QSet<QString> tableIds;
     for (const QJsonObject &row : result.rows) {
-        const QJsonValue tableId = row.value(QLatin1String("table_id"));
-        if (posrow::isPresent(tableId)) tableIds.insert(posrow::text(tableId));
+        // A walk-in order has no table: no id, or an empty one.
+        const QString tableId = posrow::text(row, "table_id");
+        if (!tableId.isEmpty()) tableIds.insert(tableId);
     }
     co_return tableIds;
 }
@@ -171,6 +172,10 @@ QCoro::Task<QList<PosTableWithArea>> loadAllTablesFlat(Ref &ref) {
         if (a.areaPosition != b.areaPosition) return a.areaPosition < b.areaPosition;
         return a.tablePosition < b.tablePosition;
     });
+    // The table lists are not watched: when one of them failed, this list is built again with
+    // them at the next sync().
+    const auto scopeNotifier = ref.read(posStoreScopeProvider);
+    if (scopeNotifier->failedLoadCount() > 0) retryLater(scopeNotifier, ref);
     co_return flat;
 }
 

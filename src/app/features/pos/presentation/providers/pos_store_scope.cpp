@@ -35,13 +35,16 @@ QString PosStoreScope::locationIdText() const {
 PosStoreScopeNotifier::PosStoreScopeNotifier(std::shared_ptr<SessionManager> sessions)
     : Notifier<PosStoreScope>(PosStoreScope::of(sessions->currentSession())), m_sessions(std::move(sessions)) {}
 
-bool PosStoreScopeNotifier::sync() {
+bool PosStoreScopeNotifier::refreshScope() {
     const PosStoreScope current = PosStoreScope::of(m_sessions->currentSession());
-    if (!(current == state())) {
-        m_retries.clear();
-        setState(current);
-        return true;
-    }
+    if (current == state()) return false;
+    m_retries.clear();
+    setState(current);
+    return true;
+}
+
+bool PosStoreScopeNotifier::sync() {
+    if (refreshScope()) return true;
     const QList<std::function<void()>> retries = std::exchange(m_retries, {});
     for (const auto &retry : retries) retry();
     return !retries.isEmpty();
@@ -50,7 +53,15 @@ bool PosStoreScopeNotifier::sync() {
 void PosStoreScopeNotifier::noteFailedLoad(std::function<void()> retry) { m_retries.append(std::move(retry)); }
 
 const NotifierProvider<PosStoreScopeNotifier> posStoreScopeProvider{
-    "posStoreScopeProvider",
-    [](Ref &ref) { return std::make_shared<PosStoreScopeNotifier>(ref.watch(sessionManagerProvider)); }};
+    "posStoreScopeProvider", [](Ref &ref) {
+        auto notifier = std::make_shared<PosStoreScopeNotifier>(ref.watch(sessionManagerProvider));
+        // Those who switch accounts rebuild the active-account entry afterwards.
+        std::weak_ptr<PosStoreScopeNotifier> weak = notifier;
+        auto subscription = std::make_shared<ProviderSubscription>(ref.container().listen(activeAccountProvider, [weak] {
+            if (const auto n = weak.lock()) n->refreshScope();
+        }));
+        ref.onDispose([subscription] { subscription->close(); });
+        return notifier;
+    }};
 
 bool syncPosStoreScope(ProviderContainer &container) { return container.read(posStoreScopeProvider)->sync(); }

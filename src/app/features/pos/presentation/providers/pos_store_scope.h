@@ -39,10 +39,12 @@ struct PosStoreScope {
 // Holds the scope the store's records were loaded for. Every record entry of the sale screen
 // watches it, so a change of account or store rebuilds them all.
 //
-// The session manager does not announce store changes, so the scope is checked again with sync():
-// the sale screen does so when it opens, and so does the hand-over of an unpaid order. A load
-// that failed on the way to the back office gives an empty list for now and is tried again at the
-// next sync(), rather than leaving an empty catalog in place for the rest of the run.
+// A new sign-in (a new session manager) builds a new scope, and a change of the active account
+// (announced by rebuilding activeAccountProvider) is picked up at once. The session manager does
+// not announce a change of store, so the scope is also checked with sync(): the sale screen does
+// so when it opens, and so does the hand-over of an unpaid order. A load that failed on the way
+// to the back office gives an empty list for now and is tried again at the next sync(), rather
+// than leaving an empty catalog in place for the rest of the run.
 class PosStoreScopeNotifier : public Notifier<PosStoreScope> {
     Q_OBJECT
 public:
@@ -52,6 +54,8 @@ public:
     // record entry rebuilds); the same one reloads the entries whose last load failed. True when
     // anything was reloaded.
     bool sync();
+    // Only the first half of sync(): replaces the scope when the account or store changed.
+    bool refreshScope();
 
     // Called by an entry whose load failed on the way to the back office; `retry` drops that
     // build so it loads again when next read.

@@ -1,0 +1,117 @@
+#include "main/app_main.h"
+
+#include "app/havero_app.h"
+#include "core/constants/api_constants_provider.h"
+#include "core/network/api_logger.h"
+#include "core/platform/qt_window_manager.h"
+#include "core/storage/storage_providers.h"
+#include "core/theme/qt/theme_application.h"
+#include "core/theme/theme_providers.h"
+#include "core/utils/async.h"
+#include "main/window_set_up.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace app {
+
+namespace {
+
+void completeWithDefaults(StartupEnvironment &env, QWidget *window) {
+    if (!env.console) env.console = printConsoleLine;
+    if (env.envFilePath.isEmpty()) env.envFilePath = EnvFile::defaultPath();
+    if (!env.openPreferences) env.openPreferences = [] { return PreferencesStore::open(); };
+    if (!env.windowManager) env.windowManager = std::make_shared<QtWindowManager>(window);
+    if (!env.initializeApiLog) env.initializeApiLog = [] { return ApiLogger::initialize(); };
+    if (!env.clearOldApiLogs) env.clearOldApiLogs = [] { return ApiLogger::clearOldLogs(); };
+    if (!env.setUpThemes) env.setUpThemes = [](ThemeRegistry &registry) { return ::setUpThemes(registry); };
+    if (!env.startPushNotifications) env.startPushNotifications = startPushNotifications;
+}
+
+void bindUiToolkit() {
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        throw std::logic_error("The application needs a running QApplication");
+    prepareThemeApplication();
+}
+
+ApiConstants loadEnvironment(const StartupEnvironment &env) {
+    try {
+        EnvFile file = EnvFile::load(env.envFilePath);
+        env.console(QStringLiteral("✅ .env file loaded successfully"));
+        return ApiConstants(std::move(file));
+    } catch (...) {
+        env.console(QStringLiteral("Warning: .env file not found, using default values"));
+        env.console(QStringLiteral("Error details: ") + describeException(std::current_exception()));
+        return ApiConstants();
+    }
+}
+
+// The log reports its own failures; whatever escapes is noted and start-up goes on.
+QCoro::Task<void> runLogStep(const std::function<QCoro::Task<void>()> &step, const ConsoleLineSink &console) {
+    try {
+        co_await step();
+    } catch (...) {
+        console(QStringLiteral("❌ API log: ") + describeException(std::current_exception()));
+    }
+}
+
+HaveroApp *placeRoot(QWidget *window, std::vector<Override> overrides) {
+    auto *container = new ProviderContainer(std::move(overrides));
+    auto *root = new HaveroApp(*container, window);
+    // The container lives exactly as long as the root it serves.
+    container->setParent(root);
+    window->setWindowTitle(HaveroApp::title());
+    QLayout *layout = window->layout();
+    if (!layout) {
+        layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
+    layout->addWidget(root);
+    return root;
+}
+
+} // namespace
+
+namespace {
+QCoro::Task<HaveroApp *> run(QWidget *window, std::shared_ptr<StartupEnvironment> environment) {
+    StartupEnvironment &env = *environment;
+    QPointer<QWidget> host(window);
+    completeWithDefaults(env, window);
+
+    bindUiToolkit();
+    const ApiConstants constants = loadEnvironment(env);
+    startDetached(setUpWindow(env.windowManager, env.console, env.windowReadyLimit), QStringLiteral("Window set-up"));
+
+    const std::shared_ptr<PreferencesStore> preferences = env.openPreferences();
+
+    co_await runLogStep(env.initializeApiLog, env.console);
+    co_await runLogStep(env.clearOldApiLogs, env.console);
+
+    auto themes = std::make_shared<ThemeRegistry>();
+    try {
+        co_await env.setUpThemes(*themes);
+    } catch (...) {
+        // Start-up goes on with whatever was registered.
+    }
+
+    co_await setUpPushNotifications(*preferences, constants, env.startPushNotifications, env.console);
+
+    if (!host) throw std::runtime_error("The window closed during start-up");
+    std::vector<Override> overrides{sharedPreferencesProvider.overrideWithValue(preferences),
+                                    apiConstantsProvider.overrideWithValue(std::make_shared<ApiConstants>(constants)),
+                                    themeRegistryProvider.overrideWithValue(themes)};
+    for (Override &extra : env.overrides) overrides.push_back(std::move(extra));
+    co_return placeRoot(host, std::move(overrides));
+}
+} // namespace
+
+QCoro::Task<HaveroApp *> main(QWidget *window, StartupEnvironment environment) {
+    // The environment goes to the coroutine behind a pointer: GCC 12 can release an aggregate
+    // passed by value to a coroutine twice.
+    return run(window, std::make_shared<StartupEnvironment>(std::move(environment)));
+}
+
+} // namespace app

@@ -1,0 +1,57 @@
+#include "main/push_set_up.h"
+
+#include "core/constants/api_constants.h"
+#include "core/navigation/route_matcher.h"
+#include "core/push_notification/desktop_notification_service.h"
+#include "core/push_notification/notification_service.h"
+#include "core/push_notification/pusher_notification_provider.h"
+#include "core/storage/account_storage.h"
+#include "core/storage/preferences_store.h"
+#include "core/theme/console_line.h"
+#include "core/utils/async.h"
+#include "core/utils/safe_key.h"
+#include "routing/app_routes.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+PushTarget readPushTarget(const PreferencesStore &store) {
+    PushTarget target;
+    target.accountId = store.getString(AccountStorage::activeAccountIdKey());
+    if (target.accountId && !target.accountId->isEmpty())
+        target.domain = store.getString(QStringLiteral("account_") + safeKeyPart(*target.accountId) + QStringLiteral("_domain"));
+    return target;
+}
+
+QCoro::Task<void> startPushNotifications(PushTarget target, const ApiConstants &constants) {
+    auto onTap = [](PushNotification notification) -> QCoro::Task<void> {
+        printConsoleLine(QStringLiteral("Notification tapped: ") +
+                         notification.route.value_or(notification.title.value_or(QString())));
+        co_return;
+    };
+    // A pushed route counts only when the route table knows its path.
+    auto isKnownRoute = [routes = std::make_shared<const std::vector<Route>>(appRoutes())](const QString &path) {
+        return RouteMatcher::match(*routes, path).has_value();
+    };
+    // Not owned by the instance: it serves until the process ends.
+    QPointer<NotificationService> service =
+        new NotificationService(createNotificationProvider(target.domain, target.accountId, constants),
+                                std::make_unique<DesktopNotificationService>(), onTap, isKnownRoute,
+                                QCoreApplication::instance());
+    try {
+        co_await service->init();
+        if (service) co_await service->getToken();
+    } catch (...) {
+        if (service) service->deleteLater();
+        throw;
+    }
+}
+
+QCoro::Task<void> setUpPushNotifications(const PreferencesStore &store, const ApiConstants &constants,
+                                         PushStarter start, ConsoleLineSink console) {
+    try {
+        co_await start(readPushTarget(store), constants);
+    } catch (...) {
+        console(QStringLiteral("Notification init note: ") + describeException(std::current_exception()));
+    }
+}

@@ -1,0 +1,290 @@
+#include "backoffice/fake_reply.h"
+#include "core/exceptions/state_error.h"
+#include "core/utils/json_readers.h"
+#include "features/pos/data/datasources/order_remote_data_source.h"
+#include "features/pos/presentation/providers/pending_orders_store.h"
+#include "features/pos/presentation/providers/pos_data_providers.h"
+#include "features/pos/presentation/providers/pos_providers.h"
+#include "features/pos/presentation/providers/pos_store_scope.h"
+#include "pos_fixture.h"
+#include "test_registry.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+using namespace postest;
+using testsupport::runTask;
+
+namespace {
+const QString kCatalog = QStringLiteral("/api/product/search-for-pos");
+
+template<typename R, typename F>
+QStringList names(const QList<R> &records, F name) {
+    QStringList out;
+    for (const R &r : records) out << name(r);
+    return out;
+}
+QStringList productNames(const QList<PosProduct> &products) {
+    return names(products, [](const PosProduct &p) -> QString { return p.productName; });
+}
+} // namespace
+
+class PosProvidersTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<PosFixture> f;
+
+    int catalogRequests() const { return int(f->fake.requestsTo("POST", kCatalog).size()); }
+
+private Q_SLOTS:
+    void init() { f = std::make_unique<PosFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void storeRecordsLoadInTheirOrder() {
+        f->signIn();
+        QCOMPARE(names(f->load(posAreasProvider), [](const PosArea &a) -> QString { return a.areaName; }),
+                 QStringList({"Tầng 1", "Tầng 2", "Sân vườn"}));
+        QCOMPARE(f->fake.lastRequest().jsonObject(),
+                 obj("{'params':{'filter':{'disp_status':{'equal':'1'}},'sort':{'position':'asc'}},'accountId':501,'locationId':101}"));
+
+        const auto tables = runTask(f->container->future(posTablesProvider("101002")));
+        QCOMPARE(names(tables, [](const PosTable &t) -> QString { return t.tableName; }), QStringList({"Bàn 7", "Bàn 8", "Bàn 9", "Bàn 10"}));
+        QCOMPARE(f->fake.lastRequest().path, QStringLiteral("/api/area/101002/tables"));
+        QCOMPARE(f->fake.lastRequest().query, (QList<QPair<QString, QString>>{{"accountId", "501"}, {"locationId", "101"}}));
+
+        QCOMPARE(names(f->load(posFavouritesProvider), [](const PosFavourite &x) -> QString { return x.favouriteName; }),
+                 QStringList({"Bán chạy", "Đồ uống mát", "Bánh"}));
+        const auto items = runTask(f->container->future(posFavouriteItemsProvider("101002")));
+        QCOMPARE(names(items, [](const PosFavouriteItem &i) -> QString { return i.itemId + ":" + i.itemType; }),
+                 QStringList({"101513:2", "101508:2", "2:1"}));
+        QCOMPARE(names(f->load(posDiscountsProvider), [](const PosDiscount &d) -> QString { return d.name; }),
+                 QStringList({"Giảm 10% giờ vàng", "Giảm 5.000đ", "Khách quen -15%"}));
+
+        const auto customers = runTask(f->container->future(posCustomersProvider("minh")));
+        QCOMPARE(names(customers, [](const PosCustomer &c) -> QString { return c.name + " " + c.phone; }),
+                 QStringList({"Trần Văn Minh 0903123456", "Hoàng Minh Châu 0326777888"}));
+        QCOMPARE(f->fake.lastRequest().jsonObject().value("params").toObject(),
+                 obj("{'filter':{'keyword':'minh'},'page':1,'page_size':20}"));
+    }
+
+    void withoutStoreNothingIsAsked() {
+        // No session at all, then a session without a store.
+        QVERIFY(f->load(posAreasProvider).isEmpty());
+        QVERIFY(f->load(posProductsProvider).isEmpty());
+        f->signIn(std::nullopt);
+        QVERIFY(syncPosStoreScope(*f->container)); // signed in now, still without a store
+        QVERIFY(f->load(posDiscountsProvider).isEmpty());
+        QVERIFY(f->load(posPendingTablesProvider).isEmpty());
+        QVERIFY(f->load(posAllTablesFlatProvider).isEmpty());
+        QCOMPARE(f->fake.requests().size(), 0);
+    }
+
+    void catalogPaging_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("empty") << 0 << 1;
+        QTest::newRow("one short page") << 999 << 1;
+        QTest::newRow("exactly one page asks for a second") << 1000 << 2;
+        QTest::newRow("one more than a page") << 1001 << 2;
+        QTest::newRow("three pages") << 2500 << 3;
+    }
+    void catalogPaging() {
+        QFETCH(int, rows);
+        QFETCH(int, requests);
+        f->store().products = posseed::generatedProducts(rows);
+        f->signIn();
+        const auto products = f->load(posProductsProvider);
+        QCOMPARE(products.size(), rows);
+        QCOMPARE(catalogRequests(), requests);
+        const QJsonObject last = f->fake.lastRequest().jsonObject();
+        QCOMPARE(last.value("params").toObject().value("paging").toObject(),
+                 QJsonObject({{"pageNumber", requests}, {"pageSize", 1000}}));
+        // The till catalog takes both ids as text.
+        QCOMPARE(last.value("accountId"), QJsonValue("501"));
+        QCOMPARE(last.value("locationId"), QJsonValue("101"));
+        for (qsizetype i = 1; i < products.size(); ++i)
+            QVERIFY(QString::compare(products[i - 1].productName, products[i].productName, Qt::CaseSensitive) <= 0);
+    }
+
+    void catalogKeepsOneProductPerId() {
+        QList<QJsonObject> rows = posseed::generatedProducts(1001);
+        QJsonObject again = rows.first();
+        again.insert("product_name", "Zz bản mới");
+        again.insert("product_id", rows.first().value("product_id").toVariant().toString());
+        rows.append(again);
+        rows.append(obj("{'product_name':'Không có mã'}"));
+        f->store().products = rows;
+        f->signIn();
+        const auto products = f->load(posProductsProvider);
+        QCOMPARE(products.size(), 1001);
+        QCOMPARE(products.last().productName, QStringLiteral("Zz bản mới"));
+        QCOMPARE(products.last().productId, rows.first().value("product_id").toVariant().toString());
+    }
+
+    void catalogFailingOnPage3IsEmptyUntilTheNextSync() {
+        f->store().products = posseed::generatedProducts(2500);
+        f->signIn();
+        int seen = 0;
+        connect(&f->fake, &FakeBackOffice::requestReceived, this, [&](const QByteArray &, const QString &path) {
+            if (path == kCatalog && ++seen == 3) f->fake.failNext("POST", kCatalog, FakeFault::status(500));
+        });
+        QVERIFY(f->load(posProductsProvider).isEmpty());
+        QCOMPARE(catalogRequests(), 3);
+        // Kept as it is until the scope is checked again, which loads it anew.
+        QVERIFY(f->load(posProductsProvider).isEmpty());
+        QCOMPARE(catalogRequests(), 3);
+        QVERIFY(syncPosStoreScope(*f->container));
+        QCOMPARE(f->load(posProductsProvider).size(), 2500);
+        QCOMPARE(catalogRequests(), 6);
+        // A sync with nothing failed and nothing changed reloads nothing.
+        QVERIFY(!syncPosStoreScope(*f->container));
+        QCOMPARE(f->load(posProductsProvider).size(), 2500);
+        QCOMPARE(catalogRequests(), 6);
+    }
+
+    void catalogRowsOfTheCafe() {
+        f->fake.state().feature<FakePosData>().nestedProductPages = true;
+        f->signIn();
+        const auto products = f->load(posProductsProvider);
+        // The product taken off the menu is not offered.
+        QCOMPARE(products.size(), 20);
+        QVERIFY(!productNames(products).contains("Cà phê trứng (ngưng bán)"));
+        QCOMPARE(products.first().productName, QStringLiteral("Americano"));
+        const auto bacXiu = std::find_if(products.begin(), products.end(), [](const PosProduct &p) { return p.productCode == "CF03"; });
+        QVERIFY(bacXiu != products.end());
+        // An absolute picture address on an old host is moved onto the back office.
+        QCOMPARE(bacXiu->imageUrl.value_or(""), f->fake.baseUrl().toString() + "/uploads/products/CF03.jpg");
+        QCOMPARE(bacXiu->units.size(), 2);
+        QCOMPARE(bacXiu->units[0].price, 29000.0);
+        QCOMPARE(bacXiu->toppings.size(), 2);
+        QCOMPARE(bacXiu->toppings[1].options[1].toppingOptionName, QStringLiteral("Ít đá"));
+    }
+
+    void storeChangeReloadsEverything() {
+        f->signIn();
+        QVERIFY(!productNames(f->load(posProductsProvider)).contains("Nước suối Lavie"));
+        QCOMPARE(f->load(posAreasProvider).size(), 3);
+        QCOMPARE(f->load(posDiscountsProvider).first().id, QStringLiteral("101011"));
+
+        f->chooseStore(democafe::secondStoreId);
+        QVERIFY(syncPosStoreScope(*f->container));
+        QVERIFY(productNames(f->load(posProductsProvider)).contains("Nước suối Lavie"));
+        QCOMPARE(f->fake.lastRequest().jsonObject().value("locationId"), QJsonValue("102"));
+        // The take-away counter has no tables.
+        QVERIFY(f->load(posAreasProvider).isEmpty());
+        QCOMPARE(f->load(posDiscountsProvider).first().id, QStringLiteral("102011"));
+
+        // A new sign-in (a new session manager) starts from the stored store again.
+        f->chooseStore(democafe::firstStoreId);
+        f->container->invalidate(sessionManagerProvider);
+        runTask(f->container->future(activeAccountProvider));
+        QVERIFY(!productNames(f->load(posProductsProvider)).contains("Nước suối Lavie"));
+    }
+
+    void accountSwitchReloadsWithoutAsking() {
+        f->signIn();
+        QCOMPARE(f->load(posProductsProvider).size(), 20);
+        const int before = catalogRequests();
+
+        // The café's staff user signs in as a second account; switching to it rebuilds the
+        // active-account entry, as the account switch does.
+        const auto sessions = f->sessions();
+        const QString staff = democafe::staffId;
+        runTask(sessions->saveAccountDomainEnv(staff, "app", "production"));
+        AccountConfigChanges changes;
+        changes.accountIdValue = democafe::accountId;
+        changes.locationId = democafe::firstStoreId;
+        runTask(sessions->saveAccountConfig(staff, changes));
+        UserAccount account = testsupport::StorageFixture::account(staff, "Trần Văn Minh");
+        account.token = f->fake.state().issueToken(staff);
+        runTask(sessions->addAccount(account));
+        runTask(sessions->setActiveAccount(staff));
+        f->container->invalidate(activeAccountProvider);
+
+        QCOMPARE(f->load(posProductsProvider).size(), 20);
+        QCOMPARE(catalogRequests(), before + 1);
+        QCOMPARE(f->fake.lastRequest().bearerToken(), account.token);
+    }
+
+    void failedRecordLoadIsTriedAgainAtSync() {
+        f->signIn();
+        f->fake.failAlways("POST", "/api/area/search", FakeFault::status(503, jsonBytes("{'message':'bảo trì'}")));
+        QVERIFY(f->load(posAreasProvider).isEmpty());
+        QVERIFY(f->load(posAllTablesFlatProvider).isEmpty());
+        f->fake.clearFaults();
+        QVERIFY(syncPosStoreScope(*f->container));
+        QCOMPARE(f->load(posAreasProvider).size(), 3);
+        QCOMPARE(f->load(posAllTablesFlatProvider).size(), 13);
+
+        // One area's tables failing leaves the flat list short until the next sync.
+        f->fake.failAlways("GET", "/api/area/101002/tables", FakeFault::status(500));
+        f->container->invalidate(posTablesProvider);
+        f->container->invalidate(posAllTablesFlatProvider);
+        QCOMPARE(f->load(posAllTablesFlatProvider).size(), 9);
+        f->fake.clearFaults();
+        QVERIFY(syncPosStoreScope(*f->container));
+        QCOMPARE(f->load(posAllTablesFlatProvider).size(), 13);
+    }
+
+    void brokenRowsAndMissingSessionsAreErrors() {
+        f->signIn();
+        f->store().products = {obj("{'product_id':'1','product_name':'Hỏng','toppings':'none'}")};
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, f->load(posProductsProvider));
+
+        f->container->read(posStoreScopeProvider); // the scope still names the account below
+        f->sessions()->removeSession(f->accountKey);
+        QVERIFY_THROWS_EXCEPTION(StateError, f->load(posAreasProvider));
+    }
+
+    void pendingTables() {
+        f->signIn();
+        const auto orders = f->container->read(orderRemoteDataSourceProvider);
+        for (const char *table : {"101101", "101105", "", static_cast<const char *>(nullptr)}) {
+            QJsonObject order = obj("{'locationId':101,'details':[{'productId':'101501','quantity':1,'amount':25000}],'amount':25000}");
+            if (table) order.insert("tableId", table);
+            runTask(orders->createOrder(f->accountKey, order));
+        }
+        QCOMPARE(f->load(posPendingTablesProvider), QSet<QString>({"101101", "101105"}));
+        const auto stored = f->container->read(pendingOrdersStoreProvider)->state();
+        QVERIFY(stored);
+        QCOMPARE(stored->rows.size(), 4);
+        QCOMPARE(stored->count, 4);
+        QCOMPARE(stored->amount, 100000.0);
+
+        // A refused search leaves an empty set and the last stored result.
+        f->fake.failNext("POST", "/api/order/search-pending",
+                         FakeFault::replyWith(FakeReply::json(obj("{'success':false,'message':'Lỗi'}"))));
+        f->container->invalidate(posPendingTablesProvider);
+        QVERIFY(f->load(posPendingTablesProvider).isEmpty());
+        QCOMPARE(f->container->read(pendingOrdersStoreProvider)->state()->rows.size(), 4);
+        f->container->read(pendingOrdersStoreProvider)->clear();
+        QVERIFY(!f->container->read(pendingOrdersStoreProvider)->state());
+    }
+
+    void flatTablesByAreaThenTablePosition() {
+        PosStoreData &store = f->store();
+        store.areas = {obj("{'area_id':'A','area_name':'Trong nhà','position':2,'disp_status':'1'}"),
+                       obj("{'area_id':'B','area_name':'Ban công','position':'1','disp_status':'1'}"),
+                       obj("{'area_id':'C','area_name':'Trống','position':0,'disp_status':'1'}")};
+        store.tablesByArea = {{"A", {obj("{'table_id':'a2','position':2}"), obj("{'table_id':'a1','position':1}")}},
+                              {"B", {obj("{'table_id':'b1','position':1}"), obj("{'table_id':'b2','position':'2'}")}},
+                              {"C", {}}};
+        f->signIn();
+        const auto flat = f->load(posAllTablesFlatProvider);
+        QCOMPARE(names(flat, [](const PosTableWithArea &t) -> QString { return t.areaName + "/" + t.table.tableId; }),
+                 QStringList({"Ban công/b1", "Ban công/b2", "Trong nhà/a1", "Trong nhà/a2"}));
+        QCOMPARE(flat.first().areaPosition, 1);
+        QCOMPARE(flat.last().tablePosition, 2);
+    }
+
+    void tableIdsArePercentEncoded() {
+        f->store().tablesByArea.insert("Tầng 1/A", {obj("{'table_id':'x','table_name':'Bàn X'}")});
+        f->signIn();
+        const auto tables = runTask(f->container->future(posTablesProvider("Tầng 1/A")));
+        QCOMPARE(tables.size(), 1);
+        QCOMPARE(f->fake.lastRequest().path, QStringLiteral("/api/area/T%E1%BA%A7ng%201%2FA/tables"));
+    }
+};
+
+QEV_TEST_CLASS(PosProvidersTest)
+#include "test_pos_providers.moc"

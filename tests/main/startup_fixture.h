@@ -1,0 +1,116 @@
+#pragma once
+
+#include "../app/app_fixture.h"
+#include "app/havero_app.h"
+#include "core/platform/window_manager.h"
+#include "core/theme/theme_registry.h"
+#include "main/app_main.h"
+
+#include <QFile>
+#include <QSize>
+#include <QWidget>
+
+#include <stdexcept>
+
+namespace testsupport {
+
+// A window manager that writes what it is asked into a trace, and can fail or never get ready.
+class ScriptedWindowManager final : public WindowManager {
+    Q_OBJECT
+public:
+    enum class Mode { Ready, NeverReady, FailInitialize, FailConfigure };
+
+    ScriptedWindowManager(QStringList &trace, Mode mode) : m_trace(trace), m_mode(mode) {}
+
+    QCoro::Task<void> ensureInitialized() override {
+        m_trace << QStringLiteral("window: initialize");
+        if (m_mode == Mode::FailInitialize) throw std::runtime_error("no display");
+        co_return;
+    }
+    QCoro::Task<void> waitUntilReadyToShow(WindowOptions o) override {
+        m_trace << QStringLiteral("window: ready to show %1x%2%3, minimum %4x%5%6%7%8")
+                       .arg(o.size.width())
+                       .arg(o.size.height())
+                       .arg(o.center ? QStringLiteral(", centred") : QString())
+                       .arg(o.minimumSize.width())
+                       .arg(o.minimumSize.height())
+                       .arg(o.transparentBackground ? QStringLiteral(", transparent") : QString())
+                       .arg(o.skipTaskbar ? QStringLiteral(", no task bar") : QString())
+                       .arg(o.titleBarHidden ? QStringLiteral(", title bar hidden") : QString());
+        if (m_mode == Mode::FailConfigure) throw std::runtime_error("bad options");
+        if (m_mode == Mode::NeverReady) co_await qCoro(this, &ScriptedWindowManager::ready);
+    }
+    void show() override { m_trace << QStringLiteral("window: show"); }
+    void focus() override { m_trace << QStringLiteral("window: focus"); }
+    void maximize() override { m_trace << QStringLiteral("window: maximize"); }
+    void unmaximize() override { m_trace << QStringLiteral("window: unmaximize"); }
+    QCoro::Task<bool> isMaximized() override { co_return false; }
+    void minimize() override { m_trace << QStringLiteral("window: minimize"); }
+    void setTitleBarHidden(bool hidden, bool buttonsVisible) override {
+        m_trace << QStringLiteral("window: title bar %1%2")
+                       .arg(hidden ? QStringLiteral("hidden") : QStringLiteral("shown"),
+                            buttonsVisible ? QStringLiteral(", buttons visible") : QString());
+    }
+    void startDragging() override {}
+    void setPreventClose(bool) override {}
+    bool isPreventClose() const override { return false; }
+    void close() override {}
+    void destroy() override {}
+
+Q_SIGNALS:
+    // Never emitted: the window of a NeverReady manager stays not ready.
+    void ready();
+
+private:
+    QStringList &m_trace;
+    Mode m_mode;
+};
+
+// One start of the application in a window, with every step writing into `trace`.
+struct StartupRun {
+    AppFixture &files;
+    QStringList trace;
+    QWidget window;
+    std::shared_ptr<ScriptedWindowManager> windowManager;
+    app::StartupEnvironment env;
+
+    explicit StartupRun(AppFixture &f, ScriptedWindowManager::Mode mode = ScriptedWindowManager::Mode::Ready,
+                        const QByteArray &envText = "API_URL_PRODUCTION=https://pos.example.com\nPUSHER_KEY=k1\n")
+        : files(f), windowManager(std::make_shared<ScriptedWindowManager>(trace, mode)) {
+        env.console = [this](const QString &line) { trace << QStringLiteral("console: ") + line; };
+        env.envFilePath = f.dir.filePath(QStringLiteral("app.env"));
+        if (!envText.isNull()) {
+            QFile file(env.envFilePath);
+            if (file.open(QIODevice::WriteOnly)) file.write(envText);
+        }
+        env.openPreferences = [this] {
+            trace << QStringLiteral("preferences");
+            return PreferencesStore::open(files.dir.path());
+        };
+        env.windowManager = windowManager;
+        env.windowReadyLimit = std::chrono::milliseconds(50);
+        env.initializeApiLog = [this]() -> QCoro::Task<void> {
+            trace << QStringLiteral("api log: initialize");
+            co_return;
+        };
+        env.clearOldApiLogs = [this]() -> QCoro::Task<void> {
+            trace << QStringLiteral("api log: clear old");
+            co_return;
+        };
+        env.setUpThemes = [this](ThemeRegistry &registry) -> QCoro::Task<void> {
+            trace << QStringLiteral("themes");
+            registry.initialize();
+            co_return;
+        };
+        env.startPushNotifications = [this](PushTarget target, const ApiConstants &) -> QCoro::Task<void> {
+            trace << QStringLiteral("push: %1 %2").arg(target.domain.value_or("-"), target.accountId.value_or("-"));
+            co_return;
+        };
+        env.overrides.push_back(secureStorageProvider.overrideWithValue(f.secure));
+    }
+
+    HaveroApp *start() { return runTask(app::main(&window, std::move(env))); }
+    QStringList consoleLines() const { return trace.filter(QRegularExpression(QStringLiteral("^console: "))); }
+};
+
+} // namespace testsupport
