@@ -14,12 +14,6 @@ Q_DECLARE_METATYPE(FakeFault)
 Q_DECLARE_METATYPE(FakeLoginShape)
 Q_DECLARE_METATYPE(FakeMeShape)
 
-namespace {
-FakeFault body(const QByteArray &json, int status = 200) {
-    return FakeFault::replyWith(FakeReply::raw(status, json, "application/json"));
-}
-} // namespace
-
 class AuthRemoteDataSourceTest : public QObject {
     Q_OBJECT
 
@@ -61,14 +55,14 @@ private Q_SLOTS:
     void signInReplies_data() {
         QTest::addColumn<FakeFault>("fault");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("data null") << body("{\"success\":true,\"data\":null}")
+        QTest::newRow("data null") << jsonBody("{\"success\":true,\"data\":null}")
                                    << "Server: Invalid response format: expected Map, got null";
-        QTest::newRow("data a list") << body("{\"data\":[]}") << "Server: Invalid response format: expected Map, got array";
+        QTest::newRow("data a list") << jsonBody("{\"data\":[]}") << "Server: Invalid response format: expected Map, got array";
         QTest::newRow("body text") << FakeFault::plainText(200, "OK") << "Server: Invalid response format: expected Map, got string";
         QTest::newRow("expires_in as text")
-            << body("{\"token\":\"t\",\"token_type\":\"Bearer\",\"expires_in\":\"3600\"}")
+            << jsonBody("{\"token\":\"t\",\"token_type\":\"Bearer\",\"expires_in\":\"3600\"}")
             << "Server: Unexpected error: expires_in: expected number, got string";
-        QTest::newRow("token missing") << body("{\"data\":{\"token_type\":\"Bearer\",\"expires_in\":1}}")
+        QTest::newRow("token missing") << jsonBody("{\"data\":{\"token_type\":\"Bearer\",\"expires_in\":1}}")
                                        << "Server: Unexpected error: token: required value is missing";
         QTest::newRow("400") << FakeFault::status(400, "{\"message\":\"Thiếu mật khẩu\"}")
                              << "Validation: Thiếu mật khẩu [VALIDATION_ERROR]";
@@ -162,7 +156,7 @@ private Q_SLOTS:
     void meReplies() {
         QFETCH(QByteArray, reply);
         QFETCH(QString, expected);
-        m_f->fake.failNext("GET", "/api/auth/me", body(reply));
+        m_f->fake.failNext("GET", "/api/auth/me", jsonBody(reply));
         UserDto user;
         const QString outcome = outcomeOf([&]() -> QCoro::Task<void> { user = co_await remote()->getMe("t"); }());
         QCOMPARE(outcome == QLatin1String("ok") ? user.id : outcome, expected);

@@ -2,6 +2,7 @@
 #include "test_registry.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace testsupport;
 
@@ -23,14 +24,13 @@ private Q_SLOTS:
         SignInApp s;
         s.start(width, height);
         QTRY_COMPARE(s.location(), QStringLiteral("/login"));
-        QTest::qWait(300);
-        std::function<void(QObject*, int)> dump = [&](QObject *o, int d) {
-            qDebug().noquote() << QString(d * 2, ' ') + o->metaObject()->className() + " " + o->objectName();
-            for (QObject *c : o->children()) if (c->isWidgetType()) dump(c, d + 1);
-        };
-        dump(s.app.get(), 0);
         QTRY_VERIFY(s.find<QLineEdit>("loginAccountField"));
         s.screenshot(QStringLiteral("sign_in_%1").arg(width));
+        // The same page with the checks' messages under the fields.
+        QTest::keyClicks(s.find<QLineEdit>("loginAccountField"), "a");
+        QTest::keyClicks(s.find<QLineEdit>("loginPasswordField"), "123");
+        QTest::mouseClick(s.find<QPushButton>("loginSubmitButton"), Qt::LeftButton);
+        s.screenshot(QStringLiteral("sign_in_%1_checks").arg(width));
     }
 };
 

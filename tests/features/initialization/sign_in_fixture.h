@@ -8,6 +8,7 @@
 #include "backoffice/demo_cafe.h"
 #include "backoffice/fake_back_office.h"
 #include "backoffice/fake_fault.h"
+#include "backoffice/fake_reply.h"
 #include "backoffice/fake_request.h"
 #include "backoffice/fake_state.h"
 #include "common_widgets/network_image_cache.h"
@@ -40,6 +41,11 @@
 #include <vector>
 
 namespace testsupport {
+
+// A fault that answers with the given JSON body.
+inline FakeFault jsonBody(const QByteArray &json, int status = 200) {
+    return FakeFault::replyWith(FakeReply::raw(status, json, "application/json"));
+}
 
 // How a task ended, for comparing with an expected kind, message and code:
 // "ok", "Timeout: Request timeout [TIMEOUT]", "Server: Server error [500]", "Plain: ...".
@@ -160,6 +166,19 @@ struct SignInFixture {
     }
 
     std::shared_ptr<SessionManager> sessions() { return container->read(sessionManagerProvider); }
+
+    // Signs a demo user in without the sign-in service: a token of the fake and a stored, active
+    // account.
+    void signInDirectly(const QString &userId, const QString &name = QStringLiteral("Nguyễn Thị Lan")) {
+        UserAccount account;
+        account.id = userId;
+        account.name = name;
+        account.token = fake.state().issueToken(userId);
+        account.refreshToken = account.token;
+        const auto manager = sessions();
+        runTask(manager->addAccount(account));
+        runTask(manager->setActiveAccount(userId));
+    }
 
     // The owner's account gets `count` stores named "Cửa hàng 1", "Cửa hàng 2", ... (ids 301...).
     void setOwnerStores(int count) {

@@ -9,28 +9,6 @@
 
 using namespace testsupport;
 
-namespace {
-
-// Signs a demo user in without the sign-in screen: a token of the fake and a stored account.
-void signInDirectly(SignInFixture &f, const QString &userId) {
-    UserAccount account;
-    account.id = userId;
-    account.name = QStringLiteral("Nguyễn Thị Lan");
-    account.token = f.fake.state().issueToken(userId);
-    account.refreshToken = account.token;
-    const auto sessions = f.sessions();
-    runTask(sessions->addAccount(account));
-    runTask(sessions->setActiveAccount(userId));
-}
-
-QJsonObject object(const char *json) { return QJsonDocument::fromJson(json).object(); }
-
-FakeFault body(const QByteArray &json, int status = 200) {
-    return FakeFault::replyWith(FakeReply::raw(status, json, "application/json"));
-}
-
-} // namespace
-
 Q_DECLARE_METATYPE(FakeConfigShape)
 Q_DECLARE_METATYPE(FakeFault)
 
@@ -45,7 +23,7 @@ private Q_SLOTS:
     void init() {
         m_f = std::make_unique<SignInFixture>();
         m_f->build();
-        signInDirectly(*m_f, m_owner);
+        m_f->signInDirectly(m_owner);
         m_remote = m_f->container->read(initializationRemoteDataSourceProvider);
     }
     void cleanup() {
@@ -131,7 +109,7 @@ private Q_SLOTS:
     void storeListFailures() {
         QFETCH(QByteArray, reply);
         QFETCH(QString, expected);
-        m_f->fake.failNext("GET", "/api/auth/my-locations", body(reply));
+        m_f->fake.failNext("GET", "/api/auth/my-locations", jsonBody(reply));
         QCOMPARE(outcomeOf(m_remote->getMyLocations(m_owner)), expected);
     }
 
@@ -216,7 +194,7 @@ private Q_SLOTS:
     void configReplies() {
         QFETCH(QByteArray, reply);
         QFETCH(QString, expected);
-        m_f->fake.failNext("GET", "/api/config", body(reply));
+        m_f->fake.failNext("GET", "/api/config", jsonBody(reply));
         QJsonObject params;
         const QString outcome = outcomeOf([&]() -> QCoro::Task<void> {
             params = co_await m_remote->getConfig(m_owner, 1);
@@ -235,11 +213,11 @@ private Q_SLOTS:
         QVERIFY(!runTask(m_remote->getConfigByParamName(m_owner, democafe::firstStoreId, "SP_NOPE")));
 
         // The name is one path segment, whatever it holds.
-        m_f->fake.failNext("GET", "/api/config/by-param-name/*", body("{\"success\":true,\"data\":[1]}"));
+        m_f->fake.failNext("GET", "/api/config/by-param-name/*", jsonBody("{\"success\":true,\"data\":[1]}"));
         QVERIFY(!runTask(m_remote->getConfigByParamName(m_owner, 1, "A/B ?")));
         QCOMPARE(m_f->fake.lastRequest().path, QStringLiteral("/api/config/by-param-name/A%2FB%20%3F"));
 
-        m_f->fake.failNext("GET", "/api/config/by-param-name/*", body("{\"success\":\"false\",\"data\":{\"param_value\":\"5\"}}"));
+        m_f->fake.failNext("GET", "/api/config/by-param-name/*", jsonBody("{\"success\":\"false\",\"data\":{\"param_value\":\"5\"}}"));
         QCOMPARE(runTask(m_remote->getConfigByParamName(m_owner, 1, "X"))->value("param_value"), QJsonValue("5"));
     }
 };

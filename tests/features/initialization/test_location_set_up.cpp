@@ -9,17 +9,6 @@ using namespace testsupport;
 
 namespace {
 
-void signInDirectly(SignInFixture &f, const QString &userId, const QString &name) {
-    UserAccount account;
-    account.id = userId;
-    account.name = name;
-    account.token = f.fake.state().issueToken(userId);
-    account.refreshToken = account.token;
-    const auto sessions = f.sessions();
-    runTask(sessions->addAccount(account));
-    runTask(sessions->setActiveAccount(userId));
-}
-
 Location store(qint64 id, const QString &name) {
     Location location;
     location.locationId = id;
@@ -44,7 +33,7 @@ private Q_SLOTS:
     void init() {
         m_f = std::make_unique<SignInFixture>();
         m_f->build();
-        signInDirectly(*m_f, m_owner, QStringLiteral("Nguyễn Thị Lan"));
+        m_f->signInDirectly(m_owner);
     }
     void cleanup() { m_f.reset(); }
 

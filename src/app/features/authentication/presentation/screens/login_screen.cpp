@@ -1,5 +1,6 @@
 #include "features/authentication/presentation/screens/login_screen.h"
 
+#include "common_widgets/custom_title_bar.h"
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/snack_bar.h"
 #include "core/account/account_providers.h"
@@ -79,6 +80,12 @@ LoginScreen::LoginScreen(ProviderContainer *container, std::optional<QString> mo
     setObjectName(QStringLiteral("loginScreen"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    // The window's own buttons, and a handle to move the window by, across the top in every form.
+    m_windowControls = new CustomTitleBar(new QWidget, QColor(), this);
+    m_windowControls->setObjectName(QStringLiteral("loginWindowControls"));
+    m_windowControls->setFixedHeight(40);
+    outer->addWidget(m_windowControls);
     m_frame = new LoginPageFrame(this);
     outer->addWidget(m_frame);
     buildCard();
@@ -125,6 +132,7 @@ void LoginScreen::buildCard() {
     m_accountError = textLabel("bodySmall", m_card);
     m_accountError->setObjectName(QStringLiteral("loginAccountError"));
     m_accountError->setWordWrap(true);
+    m_accountError->setContentsMargins(2, 4, 0, 0);
     m_accountError->hide();
     column->addWidget(m_accountError);
     column->addSpacing(18);
@@ -156,6 +164,7 @@ void LoginScreen::buildCard() {
     m_passwordError = textLabel("bodySmall", m_card);
     m_passwordError->setObjectName(QStringLiteral("loginPasswordError"));
     m_passwordError->setWordWrap(true);
+    m_passwordError->setContentsMargins(2, 4, 0, 0);
     m_passwordError->hide();
     column->addWidget(m_passwordError);
     column->addSpacing(14);
@@ -183,7 +192,8 @@ void LoginScreen::buildCard() {
     m_submit->setObjectName(QStringLiteral("loginSubmitButton"));
     m_submit->setProperty(ThemeProperty::variant.data(), QStringLiteral("primary"));
     m_submit->setProperty(ThemeProperty::size.data(), QStringLiteral("large"));
-    m_submit->setFixedHeight(52);
+    // 52 high: the style's sizes would otherwise set the large button's own height.
+    m_submit->setStyleSheet(QStringLiteral("QPushButton { min-height: 50px; max-height: 50px; padding-top: 0px; padding-bottom: 0px; }"));
     m_submit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_submit->setCursor(Qt::PointingHandCursor);
     // The arrow follows the label.
@@ -249,6 +259,7 @@ void LoginScreen::retranslate() {
 
 void LoginScreen::applyTheme() {
     const AppColors colors = AppThemeData(this).colors();
+    m_windowControls->setBackground(colors.scaffoldBackground);
     m_personIcon->setIcon(signInIcon(SignInIcon::person, colors.textSecondary, 20));
     m_lockIcon->setIcon(signInIcon(SignInIcon::lock, colors.textSecondary, 20));
     m_passwordToggle->setIcon(

@@ -10,6 +10,7 @@
 #include <optional>
 
 class AppLocalizations;
+class CustomTitleBar;
 class LanguageMenuButton;
 class LoginLayout;
 class LoginPageFrame;
@@ -85,6 +86,7 @@ private:
     bool m_passwordRemembered = false;
     bool m_firstFrameDone = false;
 
+    CustomTitleBar *m_windowControls;
     LoginPageFrame *m_frame;
     LoginLayout *m_layout = nullptr;
     QFrame *m_card;
