@@ -46,10 +46,6 @@ struct Instance {
     ~Instance() {
         root.reset();
         container.reset();
-        // Routers replaced during the test are released on the next turn of the loop; let that
-        // happen now rather than while the application object is torn down.
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     QString location() const { return root->router()->location(); }
