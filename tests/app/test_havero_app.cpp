@@ -91,9 +91,14 @@ private Q_SLOTS:
         app.root->show();
         auto *scope = LocalizationScope::of(app.root.get());
         QCOMPARE(scope->locale(), AppLocales::vietnamese());
-        auto *note = app.root->findChild<QLabel *>(QStringLiteral("placeholderNote"));
         QTRY_COMPARE(scope->locale(), AppLocales::english());
-        QCOMPARE(note->text(), QStringLiteral("This screen is still being built."));
+        // The sign-in page's password label is one of its texts that differ by language.
+        QLabel *label = nullptr;
+        QTRY_VERIFY([&] {
+            for (auto *l : app.root->findChildren<QLabel *>())
+                if (l->text() == QStringLiteral("Password")) label = l;
+            return label != nullptr;
+        }());
         // A page is built before it joins the window, and shows the window's language once there.
         auto *later = new PlaceholderScreen(QStringLiteral("LaterScreen"), RouteState(QStringLiteral("/later")));
         auto pushed = app.root->router()->pushPage(later);
@@ -102,7 +107,7 @@ private Q_SLOTS:
 
         runTask(app.container->read(localizationNotifierProvider)->changeLocale(AppLocales::vietnamese()));
         QCOMPARE(scope->locale(), AppLocales::vietnamese());
-        QCOMPARE(note->text(), QStringLiteral("Màn hình này đang được xây dựng."));
+        QCOMPARE(label->text(), QStringLiteral("Mật khẩu"));
     }
 
     // Another theme re-themes the whole window; choosing the theme in force changes nothing.

@@ -71,7 +71,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("arguments");
         QTest::addColumn<bool>("shell");
 
-        QTest::newRow("/login add") << "/login?mode=add" << "AdaptiveLoginScreen" << "mode=\"add\"" << false;
         QTest::newRow("/home") << "/home" << "HomeScreen" << "" << true;
         const QList<std::pair<QString, QString>> settings{
             {"", "AdaptiveSettingsScreen"},

@@ -1,5 +1,7 @@
 #include "routing/app_routes.h"
 
+#include "features/authentication/presentation/screens/adaptive_login_screen.h"
+#include "features/initialization/presentation/screens/initialization_screen.h"
 #include "layouts/main_layout.h"
 #include "routing/app_paths.h"
 #include "routing/placeholder_screen.h"
@@ -146,9 +148,11 @@ std::vector<Route> appRoutes() {
     std::vector<Route> routes;
     routes.push_back(Route{.path = AppPaths::root,
                            .redirect = [](const RouteState &) -> std::optional<QString> { return AppPaths::home; }});
-    // PLACEHOLDER: sign-in and store selection come with their own feature.
-    routes.push_back(page(AppPaths::login, screen("AdaptiveLoginScreen", {queryParameter("mode")})));
-    routes.push_back(page(AppPaths::initialization, screen("InitializationScreen")));
+    routes.push_back(page(AppPaths::login, [](const RouteState &state) -> QWidget * {
+        return new AdaptiveLoginScreen(state.container(), state.queryParameter(QStringLiteral("mode")));
+    }));
+    routes.push_back(page(AppPaths::initialization,
+                          [](const RouteState &state) -> QWidget * { return new InitializationScreen(state.container()); }));
     routes.push_back(Route::shell([](const RouteState &state, QWidget *navigator) { return new MainLayout(state, navigator); },
                                   shellRoutes()));
     return routes;

@@ -4,12 +4,17 @@
 // temporary folder, secrets in memory, the offline databases in the same folder, and a provider
 // container wired as the application wires it, pointed at the fake for "test" and "pro".
 
+#include "app/havero_app.h"
 #include "backoffice/demo_cafe.h"
 #include "backoffice/fake_back_office.h"
 #include "backoffice/fake_fault.h"
 #include "backoffice/fake_request.h"
 #include "backoffice/fake_state.h"
+#include "common_widgets/network_image_cache.h"
+#include "common_widgets/snack_bar.h"
 #include "core/account/account_providers.h"
+#include "core/navigation/router.h"
+#include "core/theme/theme_providers.h"
 #include "core/constants/api_constants_provider.h"
 #include "core/exceptions/app_exception.h"
 #include "core/exceptions/plain_error.h"
@@ -20,10 +25,14 @@
 #include "core/storage/in_memory_secure_storage.h"
 #include "core/storage/storage_providers.h"
 #include "core/utils/clock.h"
+#include "features/authentication/presentation/providers/auth_providers.h"
 #include "features/initialization/presentation/providers/initialization_providers.h"
 #include "run_task.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <chrono>
 #include <memory>
@@ -64,7 +73,6 @@ public:
         const auto module = m_module;
         co_await module->openForAccount(accountKey);
     }
-    void bindSyncApi(QString accountKey) override { calls << QStringLiteral("bind ") + accountKey; }
     QCoro::Task<void> startForAccount(QString accountKey) override {
         calls << QStringLiteral("start ") + accountKey;
         co_return;
@@ -91,6 +99,7 @@ struct SignInFixture {
     std::shared_ptr<RecordingOfflineSyncStarter> starter;
     std::unique_ptr<ProviderContainer> container;
     std::chrono::milliseconds timeout{15000};
+    std::shared_ptr<ApiLogFiles> log;
 
     SignInFixture() {
         credentials.ownerPassword = QStringLiteral("owner-secret");
@@ -98,6 +107,8 @@ struct SignInFixture {
         seedDemoCafe(fake.state(), credentials);
         fake.listen();
         prefs = PreferencesStore::open(dir.filePath(QStringLiteral("prefs")));
+        log = std::make_shared<ApiLogFiles>(dir.filePath(QStringLiteral("logs")), clock);
+        log->initialize();
     }
 
     ~SignInFixture() {
@@ -111,7 +122,7 @@ struct SignInFixture {
         s.constants = ApiConstants(EnvFile::fromText(QStringLiteral("API_URL_TEST=%1\nAPI_URL_PRODUCTION=%1\n").arg(url)));
         s.connectTimeout = timeout;
         s.receiveTimeout = timeout;
-        s.log = std::make_shared<ApiLogFiles>(dir.filePath(QStringLiteral("logs")), clock);
+        s.log = log;
         return s;
     }
 
@@ -144,6 +155,56 @@ struct SignInFixture {
     }
 
     std::shared_ptr<SessionManager> sessions() { return container->read(sessionManagerProvider); }
+};
+
+// The whole app instance (root, router, screens) over a SignInFixture's container.
+struct SignInApp {
+    SignInFixture f;
+    std::unique_ptr<HaveroApp> app;
+
+    // Builds the container (with the image cache in the temporary folder) and shows the root.
+    void start(int width = 1280, int height = 800, std::vector<Override> extra = {}) {
+        NetworkImageCacheOptions images;
+        images.folder = f.dir.filePath(QStringLiteral("images"));
+        images.clock = f.clock;
+        extra.push_back(networkImageCacheProvider.overrideWithValue(std::make_shared<NetworkImageCache>(images)));
+        f.build(std::move(extra));
+        runTask(setUpThemes(*f.container->read(themeRegistryProvider)));
+        app = std::make_unique<HaveroApp>(*f.container);
+        app->resize(width, height);
+        app->show();
+        QVERIFY(QTest::qWaitForWindowExposed(app.get()));
+    }
+
+    ~SignInApp() { app.reset(); }
+
+    QString location() const { return app->router() ? app->router()->location() : QString(); }
+
+    // Signs a user in as the sign-in page does, without the page: the service, then the account
+    // entries rebuilt (which rebuilds the router).
+    void signIn(const QString &userName, const QString &password) {
+        runTask(f.container->read(authServiceProvider)->login(QStringLiteral("app.test"), password, userName));
+        f.container->invalidate(activeAccountProvider);
+        f.container->invalidate(allAccountsProvider);
+        f.container->invalidate(sessionManagerProvider);
+    }
+
+    template<typename T = QWidget>
+    T *find(const QString &name) const {
+        return app->findChild<T *>(name);
+    }
+
+    // The message the window's snack bar shows now.
+    QString snackBarText() const {
+        auto *host = app->findChild<SnackBarHost *>();
+        return host ? host->currentText() : QString();
+    }
+
+    void screenshot(const QString &name) const {
+        const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../screenshots"));
+        QDir().mkpath(dir);
+        QVERIFY(app->grab().save(QDir(dir).filePath(name + QStringLiteral(".png"))));
+    }
 };
 
 } // namespace testsupport

@@ -23,7 +23,9 @@ QCoro::Task<LoginResult> AuthService::login(QString accountInput, QString passwo
     const QString environment = parts.value(1);
 
     const auto remote = ref.read(authRemoteDataSourceProvider(environment));
-    const AuthResponseDto auth = co_await remote->login(LoginRequestDto{userName.trimmed(), password, domain});
+    // Arguments of awaited calls are named locals: GCC 12 mishandles temporaries in co_await.
+    const LoginRequestDto request{userName.trimmed(), password, domain};
+    const AuthResponseDto auth = co_await remote->login(request);
     const QString token = auth.token;
     const UserDto user = co_await remote->getMe(token);
 
@@ -68,7 +70,8 @@ QCoro::Task<LoginResult> AuthService::login(QString accountInput, QString passwo
     config.accountNo = user.accountNo;
     if (isStaff) config.locationId = user.locationId;
     config.userType = user.userType;
-    co_await sessions->setSessionAsync(AccountSession(config, token, token));
+    const AccountSession session(config, token, token);
+    co_await sessions->setSessionAsync(session);
     co_await sessions->setActiveAccount(account.id);
     co_await sessions->initialize();
 
@@ -85,8 +88,9 @@ QCoro::Task<LoginResult> AuthService::login(QString accountInput, QString passwo
 QCoro::Task<void> AuthService::bootstrapStaffLocation(QString accountKey, qint64 locationId, UserDto user) {
     const Ref ref = m_ref;
     const auto remote = ref.read(initializationRemoteDataSourceProvider);
+    const QList<LocationDto> rows = co_await remote->getMyLocations(accountKey);
     QList<Location> locations;
-    for (const LocationDto &dto : co_await remote->getMyLocations(accountKey)) locations << dto.toLocation();
+    for (const LocationDto &dto : rows) locations << dto.toLocation();
 
     std::optional<Location> chosen;
     for (const Location &location : locations) {
@@ -105,6 +109,9 @@ QCoro::Task<void> AuthService::bootstrapStaffLocation(QString accountKey, qint64
     }
     if (locations.isEmpty()) locations = {*chosen};
 
-    co_await ref.read(locationInitializationServiceProvider)->initializeLocation(accountKey, locations, *chosen);
-    co_await openDatabaseAndStartSync(ref.read(offlineSyncStarterProvider), accountKey);
+    const auto locationService = ref.read(locationInitializationServiceProvider);
+    const Location store = *chosen;
+    co_await locationService->initializeLocation(accountKey, locations, store);
+    const auto starter = ref.read(offlineSyncStarterProvider);
+    co_await openDatabaseAndStartSync(starter, accountKey);
 }

@@ -2,7 +2,6 @@
 
 QCoro::Task<void> openDatabaseAndStartSync(std::shared_ptr<OfflineSyncStarter> starter, QString accountKey) {
     co_await starter->openForAccount(accountKey);
-    starter->bindSyncApi(accountKey);
     co_await starter->startForAccount(accountKey);
     co_await starter->syncNow();
 }

@@ -13,16 +13,14 @@ public:
 
     // OfflineModule.openForAccount: opens the account's database (closing another account's).
     virtual QCoro::Task<void> openForAccount(QString accountKey) = 0;
-    // Points the sync adapter (HaveroSyncApi.accountId) at the account's REST client.
-    virtual void bindSyncApi(QString accountKey) = 0;
     // SyncModule.startForAccount: starts the account's sync scheduler, whose first cycle begins at
-    // once.
+    // once. The sync adapter names the account on each call, so nothing else needs binding.
     virtual QCoro::Task<void> startForAccount(QString accountKey) = 0;
     // SyncModule.syncNow.
     virtual QCoro::Task<void> syncNow() = 0;
 };
 
-// Opens the account's database, binds the sync adapter, starts sync and asks for a sync, in this
-// order, each awaited. The first cycle already holds the account's sync lock, so the last step
-// returns without waiting for it.
+// Opens the account's database, starts its sync and asks for a sync, in this order, each awaited.
+// The first cycle already holds the account's sync lock, so the last step returns without waiting
+// for it.
 QCoro::Task<void> openDatabaseAndStartSync(std::shared_ptr<OfflineSyncStarter> starter, QString accountKey);

@@ -4,11 +4,11 @@
 #include "core/exceptions/plain_error.h"
 #include "core/network/network_providers.h"
 #include "core/offline/offline_module_provider.h"
+#include "core/sync/sync_providers.h"
 
 namespace {
 
-// The offline module of this instance. Sync is bound here once the sync engine is part of the
-// application; until then the database is opened and nothing else runs.
+// The offline module and the sync facade of this app instance.
 class ModuleOfflineSyncStarter final : public OfflineSyncStarter {
 public:
     explicit ModuleOfflineSyncStarter(Ref ref) : m_ref(std::move(ref)) {}
@@ -17,9 +17,14 @@ public:
         const auto module = m_ref.read(offlineModuleProvider);
         co_await module->openForAccount(accountKey);
     }
-    void bindSyncApi(QString) override {}
-    QCoro::Task<void> startForAccount(QString) override { co_return; }
-    QCoro::Task<void> syncNow() override { co_return; }
+    QCoro::Task<void> startForAccount(QString accountKey) override {
+        // The database is open by now, so this only starts the scheduler.
+        return startOfflineForAccount(m_ref.container(), std::move(accountKey));
+    }
+    QCoro::Task<void> syncNow() override {
+        const auto sync = m_ref.read(syncModuleProvider);
+        co_await sync->syncNow();
+    }
 
 private:
     Ref m_ref;
@@ -52,8 +57,9 @@ const FutureProvider<QList<Location>> locationsProvider{
             accountKey = ensured ? ensured->config().accountKey : active->id;
         }
         if (accountKey.isEmpty()) throw PlainError(QStringLiteral("No active account"));
+        const QList<LocationDto> rows = co_await remote->getMyLocations(accountKey);
         QList<Location> locations;
-        for (const LocationDto &dto : co_await remote->getMyLocations(accountKey)) locations << dto.toLocation();
+        for (const LocationDto &dto : rows) locations << dto.toLocation();
         co_return locations;
     }};
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// What the sign-in form makes of its fields.
+
+// The account field: a user name with an optional ".test" or ".pro" suffix (any letter case)
+// naming the environment; without one the environment is "pro".
+struct ParsedAccount {
+    QString userName;
+    QString environment;
+};
+ParsedAccount parseAccountAndEnvironment(const QString &text);
+
+enum class AccountProblem { none, required, invalid, tooShort };
+// Empty field: required; after parsing an empty user name: invalid; one character: too short.
+AccountProblem checkAccount(const QString &text);
+
+enum class PasswordProblem { none, required, tooShort };
+// The password is checked as typed (not trimmed); 6 characters at least.
+PasswordProblem checkPassword(const QString &text);
+
+enum class SignInFailureKind { unauthorized, network, timeout, other };
+// Which message a failed sign-in shows, from the failure's text form, looking for "Unauthorized",
+// then "Network", then "Timeout", spelt exactly so.
+SignInFailureKind classifySignInFailure(const QString &failureText);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "common_widgets/ui_refresh.h"
+#include "localization/app_locale.h"
+
+#include <QMenu>
+#include <QPointer>
+#include <QToolButton>
+
+class ProviderContainer;
+
+// The sign-in page's language choice: a pill with a globe, the current language's name and a
+// down arrow. It opens a menu of English and Vietnamese, the current one marked; choosing one
+// changes the application's language (and stores the choice). Colours and text styles come from
+// the active theme.
+class LanguageMenuButton : public Refreshable<QToolButton> {
+    Q_OBJECT
+public:
+    explicit LanguageMenuButton(ProviderContainer *container, QWidget *parent = nullptr);
+
+    // The menu now open, if any.
+    QMenu *openMenu() const { return m_menu; }
+    void showLanguageMenu();
+
+    QSize sizeHint() const override;
+
+protected:
+    void retranslate() override;
+    void applyTheme() override;
+    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    AppLocale currentLocale() const;
+
+    QPointer<ProviderContainer> m_container;
+    QPointer<QMenu> m_menu;
+};

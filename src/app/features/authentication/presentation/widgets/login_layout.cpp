@@ -1,0 +1,39 @@
+#include "features/authentication/presentation/widgets/login_layout.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+LoginLayout::LoginLayout(QWidget *content, int verticalPadding, QWidget *parent)
+    : QScrollArea(parent), m_content(content), m_column(new QWidget) {
+    setObjectName(QStringLiteral("loginLayout"));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The page background shows through.
+    setStyleSheet(QStringLiteral("QScrollArea#loginLayout { background: transparent; }"));
+    viewport()->setAutoFillBackground(false);
+
+    auto *rows = new QVBoxLayout(m_column);
+    rows->setContentsMargins(24, verticalPadding, 24, verticalPadding);
+    rows->setSpacing(0);
+    rows->addStretch(1);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    content->setMaximumWidth(kMaxContentWidth);
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    row->addWidget(content, 100);
+    row->addStretch(1);
+    rows->addLayout(row);
+    rows->addStretch(1);
+    setWidget(m_column);
+    // setWidget gives the column a background of its own; the page's shows through instead.
+    m_column->setAutoFillBackground(false);
+}
+
+QWidget *LoginLayout::takeContent() {
+    QWidget *content = m_content;
+    if (content) content->setParent(nullptr);
+    m_content = nullptr;
+    return content;
+}

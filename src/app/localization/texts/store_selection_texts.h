@@ -1,0 +1,19 @@
+#pragma once
+
+#include "localization/app_localizations.h"
+
+// The store selection page speaks Vietnamese whatever the language of the application.
+namespace texts::storeselection {
+inline constexpr LocalizedText kTitle{"Chọn cửa hàng", "Chọn cửa hàng"};
+inline constexpr LocalizedText kHint{"Sử dụng phím mũi tên để di chuyển, Enter/Space để chọn",
+                                     "Sử dụng phím mũi tên để di chuyển, Enter/Space để chọn"};
+inline constexpr LocalizedText kLoadFailed{"Không thể tải danh sách cửa hàng", "Không thể tải danh sách cửa hàng"};
+inline constexpr LocalizedText kRetry{"Thử lại", "Thử lại"};
+inline constexpr LocalizedText kEmpty{"Không có cửa hàng nào", "Không có cửa hàng nào"};
+inline constexpr LocalizedText kDefaultBadge{"Mặc định", "Mặc định"};
+inline constexpr LocalizedText kPreviousPage{"Trang trước (←)", "Trang trước (←)"};
+inline constexpr LocalizedText kNextPage{"Trang sau (→)", "Trang sau (→)"};
+inline constexpr LocalizedText kPage{"Trang ", "Trang "};
+inline constexpr LocalizedText kInitializing{"Đang khởi tạo và đồng bộ dữ liệu...", "Đang khởi tạo và đồng bộ dữ liệu..."};
+inline constexpr LocalizedText kFailurePrefix{"Lỗi: ", "Lỗi: "};
+} // namespace texts::storeselection
