@@ -83,8 +83,8 @@ int main(int argc, char **argv) {
     }
     for (int i = 0; i < count; ++i) openWindow();
     const int code = application.exec();
-    // Objects an instance released in its last turn of the loop go now, while the application
-    // object can still take the events their destruction posts.
+    // A window closed in the last turn of the loop may only be scheduled for deletion; deleting
+    // it now lets its instance shut down (files closed, objects released) rather than be dropped.
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return code;

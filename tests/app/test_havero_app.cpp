@@ -6,6 +6,7 @@
 #include "core/theme/theme_providers.h"
 #include "localization/localization_notifier.h"
 #include "localization/localization_scope.h"
+#include "routing/placeholder_screen.h"
 #include "test_registry.h"
 
 #include <QDir>
@@ -46,10 +47,6 @@ struct Instance {
     ~Instance() {
         root.reset();
         container.reset();
-        // Routers replaced during the test are released on the next turn of the loop; let that
-        // happen now rather than while the application object is torn down.
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     QString location() const { return root->router()->location(); }
@@ -102,6 +99,11 @@ private Q_SLOTS:
                 if (l->text() == QStringLiteral("Password")) label = l;
             return label != nullptr;
         }());
+        // A page is built before it joins the window, and shows the window's language once there.
+        auto *later = new PlaceholderScreen(QStringLiteral("LaterScreen"), RouteState(QStringLiteral("/later")));
+        auto pushed = app.root->router()->pushPage(later);
+        QCOMPARE(later->findChild<QLabel *>(QStringLiteral("placeholderNote"))->text(),
+                 QStringLiteral("This screen is still being built."));
 
         runTask(app.container->read(localizationNotifierProvider)->changeLocale(AppLocales::vietnamese()));
         QCOMPARE(scope->locale(), AppLocales::vietnamese());
@@ -113,6 +115,7 @@ private Q_SLOTS:
         AppFixture f;
         Instance app(f);
         auto *probe = new ThemedProbe(app.root->routedContent());
+        probe->ensurePolished(); // it takes the window's theme on joining; counted from here
         auto controller = app.container->read(appThemeControllerProvider);
         QTRY_VERIFY(controller->currentConfig().has_value());
         ThemeScope *scope = ThemeScope::nearest(app.root.get());

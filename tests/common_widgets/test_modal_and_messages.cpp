@@ -309,17 +309,20 @@ private Q_SLOTS:
         auto task = showDialog(screen.behind, inDialog);
         QCOMPARE(UiRefreshHub::of(inDialog), hub);
         QSignalSpy languageChanged(hub, &UiRefreshHub::languageChanged);
+        // The dialog's label was refreshed once more when it joined the window, on being shown.
+        const int dialogTexts = inDialog->texts;
+        const int dialogThemes = inDialog->themes;
 
         hub->notifyLanguageChanged();
         QCOMPARE(onScreen->texts, 2);
-        QCOMPARE(inDialog->texts, 2);
+        QCOMPARE(inDialog->texts, dialogTexts + 1);
         QCOMPARE(onScreen->text(), QStringLiteral("Texts 2"));
         QCOMPARE(onScreen->themes, 1);
         QCOMPARE(languageChanged.size(), 1);
 
         hub->notifyThemeChanged();
         QCOMPARE(onScreen->themes, 2);
-        QCOMPARE(inDialog->themes, 2);
+        QCOMPARE(inDialog->themes, dialogThemes + 1);
         QCOMPARE(onScreen->texts, 2);
         closeModal(inDialog);
     }

@@ -298,12 +298,23 @@ private Q_SLOTS:
         QCOMPARE(app.window->findChild<QLabel *>(QStringLiteral("drawerStoreName"))->text(), QStringLiteral("Tiệm bánh"));
     }
 
-    // A change of language reaches the bar, its dashboard title and the drawer while they show.
+    // A change of language reaches the bar, its dashboard title and the drawer while they show;
+    // a frame built after the choice (before it joins its window) shows it once there.
+    void languageChangeReachesTheFrame_data() {
+        QTest::addColumn<bool>("chosenFirst");
+        QTest::newRow("changed while showing") << false;
+        QTest::newRow("chosen before the frame is built") << true;
+    }
     void languageChangeReachesTheFrame() {
+        QFETCH(bool, chosenFirst);
         LayoutFixture app;
+        if (chosenFirst) {
+            app.setEnglish(true);
+            app.router->go("/nowhere"); // the frame goes; the next one is built after the choice
+        }
         app.show(979, "/home");
         QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
-        app.setEnglish(true);
+        if (!chosenFirst) app.setEnglish(true);
         QCOMPARE(button(app.window.get(), "appBarLeading")->toolTip(), QStringLiteral("Menu"));
         QCOMPARE(button(app.window.get(), "appBarPeriodButton")->toolTip(), QStringLiteral("Filter period"));
         QCOMPARE(button(app.window.get(), "appBarSettingsButton")->toolTip(), QStringLiteral("Settings"));

@@ -31,6 +31,23 @@ protected:
     }
 };
 
+// A routed page: built before it joins its window, so its constructor sets no texts, and it
+// reads them with the lookup that needs the window.
+class RoutedPage : public Refreshable<QWidget> {
+public:
+    RoutedPage() : label(new QLabel(this)) { (new QVBoxLayout(this))->addWidget(label); }
+    QLabel *label;
+    int retranslations = 0;
+    int themes = 0;
+
+protected:
+    void retranslate() override {
+        ++retranslations;
+        label->setText(l10n(this).text(kGreeting));
+    }
+    void applyTheme() override { ++themes; }
+};
+
 // The root of one instance as the app sets it up: a refresh hub and the language scope.
 struct Root {
     QWidget widget;
@@ -205,12 +222,59 @@ private Q_SLOTS:
         QCOMPARE(root.widget.locale().language(), QLocale::English);
         QVERIFY(!l10n(inOverlay).isVietnamese());
 
+        const int retranslations = top->retranslations;
         root.scope->setLocale(AppLocales::english());
-        QCOMPARE(top->retranslations, 2);
+        QCOMPARE(top->retranslations, retranslations);
         QCOMPARE(changed.count(), 1);
 
         QLabel outside;
         QVERIFY_THROWS_EXCEPTION(std::logic_error, l10n(&outside));
+    }
+
+    // A page takes its window's language and theme once it joins it, however it got polished,
+    // and once only; moving to another instance's window refreshes it for that one.
+    void aPageTakesItsWindowsLanguageOnJoining_data() {
+        QTest::addColumn<bool>("polishedEarly");
+        QTest::newRow("polished as the window shows") << false;
+        QTest::newRow("polished before it joins a shown window") << true;
+    }
+    void aPageTakesItsWindowsLanguageOnJoining() {
+        QFETCH(bool, polishedEarly);
+        Root root;
+        root.scope->setLocale(AppLocales::english());
+        auto *layout = new QVBoxLayout(&root.widget);
+        auto *pages = new QStackedWidget(&root.widget);
+        layout->addWidget(pages);
+        auto *first = new QLabel(QStringLiteral("first"));
+        pages->addWidget(first);
+        auto *page = new RoutedPage();
+        if (polishedEarly) {
+            page->ensurePolished(); // a size read while it is on its own: nothing to refresh yet
+            QCOMPARE(page->retranslations, 0);
+            root.widget.show();
+        }
+        pages->addWidget(page);
+        pages->setCurrentWidget(page);
+        if (!polishedEarly) root.widget.show();
+        QCOMPARE(page->label->text(), QStringLiteral("Hello"));
+        QCOMPARE(page->retranslations, 1);
+        QCOMPARE(page->themes, 1);
+
+        pages->setCurrentWidget(first);
+        pages->setCurrentWidget(page);
+        QCOMPARE(page->retranslations, 1);
+        root.scope->setLocale(AppLocales::vietnamese());
+        QCOMPARE(page->label->text(), QStringLiteral("Xin chào"));
+        QCOMPARE(page->retranslations, 2);
+
+        Root other;
+        other.scope->setLocale(AppLocales::english());
+        other.widget.show();
+        page->setParent(&other.widget);
+        page->show();
+        QCOMPARE(page->label->text(), QStringLiteral("Hello"));
+        QCOMPARE(page->retranslations, 3);
+        QCOMPARE(page->themes, 2);
     }
 
     void instancesKeepTheirOwnLanguage() {

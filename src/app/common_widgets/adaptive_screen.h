@@ -10,7 +10,10 @@
 // - Read entries with container.read(...); follow them with container.listen(entry, this, cb),
 //   which stops when the widget goes. Invalidate what a write changed.
 // - Texts go in retranslate() and colours in applyTheme() of a Refreshable<QWidget>
-//   (ui_refresh.h), both called once at the end of the constructor.
+//   (ui_refresh.h), which runs both when the screen joins its window and on every change of
+//   language or theme: no Polish handling of your own. Calling both at the end of the constructor
+//   too is fine when the texts come from localizedText() (l10n(this) throws before the page is
+//   in its window).
 // - Report with showSnackBar(this, text, SnackBarKind::failure / success / warning); ask with
 //   co_await showConfirmDialog(this, ...), showDialog(...), showBottomSheet(...) (dialogs.h).
 // - A coroutine member that touches the widget after co_await first checks a QPointer to it:

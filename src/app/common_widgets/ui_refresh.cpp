@@ -3,6 +3,7 @@
 #include "core/platform/context_lookup.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QPointer>
 #include <QVariant>
 
@@ -18,6 +19,22 @@ QEvent::Type retranslateEventType() {
 QEvent::Type themeEventType() {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
+}
+
+bool joinsInstance(const QWidget *widget, QPointer<QObject> &joined) {
+    QObject *hub = UiRefreshHub::of(widget);
+    if (!hub || hub == joined) return false;
+    joined = hub;
+    return true;
+}
+
+void runRefresh(const QWidget *widget, const std::function<void()> &refresh) {
+    try {
+        refresh();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << QStringLiteral("❌ %1 could not show its texts or theme: %2")
+                                    .arg(QString::fromLatin1(widget->metaObject()->className()), QString::fromUtf8(e.what()));
+    }
 }
 } // namespace uirefresh
 

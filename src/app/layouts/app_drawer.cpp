@@ -224,8 +224,3 @@ void AppDrawer::mousePressEvent(QMouseEvent *event) {
     event->accept();
 }
 
-bool AppDrawer::event(QEvent *event) {
-    // Built before it joins its window; it takes the window's language once there.
-    if (event->type() == QEvent::Polish) retranslate();
-    return Refreshable<QWidget>::event(event);
-}

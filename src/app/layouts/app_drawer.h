@@ -69,7 +69,6 @@ Q_SIGNALS:
 
 protected:
     void retranslate() override;
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     // Clicks on the drawer stay in it rather than reaching the dimmed layer behind.
     void mousePressEvent(QMouseEvent *event) override;

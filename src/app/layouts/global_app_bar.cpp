@@ -265,16 +265,6 @@ void GlobalAppBar::showEvent(QShowEvent *event) {
     followWindow();
 }
 
-bool GlobalAppBar::event(QEvent *event) {
-    // The shell builds the bar before it joins its window; once there (polished just before it is
-    // first shown) it takes the window's language and theme.
-    if (event->type() == QEvent::Polish) {
-        retranslate();
-        applyTheme();
-    }
-    return Refreshable<QWidget>::event(event);
-}
-
 void GlobalAppBar::followWindow() {
     QWidget *w = window();
     if (w == m_watchedWindow) {

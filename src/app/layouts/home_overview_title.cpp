@@ -70,11 +70,6 @@ void HomeOverviewTitle::changeEvent(QEvent *event) {
     Refreshable<QWidget>::changeEvent(event);
 }
 
-bool HomeOverviewTitle::event(QEvent *event) {
-    if (event->type() == QEvent::Polish) retranslate();
-    return Refreshable<QWidget>::event(event);
-}
-
 void HomeOverviewTitle::updateSubtitle() {
     if (!m_container) return;
     const OverviewDateRange range = m_container->read(overviewDateRangeProvider)->state();

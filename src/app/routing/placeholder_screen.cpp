@@ -6,7 +6,6 @@
 
 #include "core/theme/qt/theme_style_sheet.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -51,13 +50,6 @@ PlaceholderScreen::PlaceholderScreen(QString screenName, const RouteState &state
     m_details->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     retranslate();
-}
-
-bool PlaceholderScreen::event(QEvent *event) {
-    // A page is built before it joins its window, so its texts are set again once it is in the
-    // tree: it is polished just before it is first shown.
-    if (event->type() == QEvent::Polish) retranslate();
-    return Refreshable<QWidget>::event(event);
 }
 
 void PlaceholderScreen::retranslate() {

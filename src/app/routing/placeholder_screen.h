@@ -25,7 +25,6 @@ public:
 
 protected:
     void retranslate() override;
-    bool event(QEvent *event) override;
 
 private:
 

@@ -82,7 +82,13 @@ Router::Router(RouterConfig config, QObject *parent) : QObject(parent), m_config
 Router::~Router() {
     std::vector<StackEntry> stack = std::move(m_stack);
     m_stack.clear();
-    for (StackEntry &entry : stack) discard(entry, QVariant());
+    // While the application object is being destroyed no event loop will run again and deleting
+    // or posting may hang: the pages go with the process, and nobody is left to resume.
+    if (applicationClosing()) return;
+    // Otherwise the pages go at once rather than on a later turn of the loop, which may not come
+    // (the app may be past its last one). No page can be running its own code here: a router
+    // is released from the loop (provider container) or by its owner.
+    for (StackEntry &entry : stack) discard(entry, QVariant(), Removal::immediate);
     delete m_view.data();
 }
 
@@ -367,18 +373,25 @@ void Router::showError(const RouteState &state, const QString &description,
     refreshView();
 }
 
-void Router::discard(StackEntry &entry, const QVariant &result) {
+void Router::discard(StackEntry &entry, const QVariant &result, Removal removal) {
     for (size_t i = entry.pages.size(); i-- > 0;) {
-        discard(entry.pages[i], i + 1 == entry.pages.size() ? result : QVariant());
+        discard(entry.pages[i], i + 1 == entry.pages.size() ? result : QVariant(), removal);
     }
     entry.pages.clear();
-    for (QWidget *widget : {entry.widget.data(), static_cast<QWidget *>(entry.navigator.data())}) {
-        if (!widget) continue;
+    const auto remove = [removal](QWidget *widget) {
+        if (!widget) return;
         if (auto *stack = qobject_cast<QStackedWidget *>(widget->parentWidget())) stack->removeWidget(widget);
         widget->hide();
-        // Deferred: the page may be the one whose button started this navigation.
-        widget->deleteLater();
-    }
+        // Deferred while navigating: the page may be the one whose button started it.
+        if (removal == Removal::immediate) {
+            delete widget;
+        } else {
+            widget->deleteLater();
+        }
+    };
+    remove(entry.widget);
+    // Read only now: deleting a shell's frame deletes its navigator with it.
+    remove(entry.navigator);
     entry.widget = nullptr;
     entry.navigator = nullptr;
     navigationdetail::complete(entry.completion, result);

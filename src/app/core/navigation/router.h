@@ -84,7 +84,8 @@ private:
     navigationdetail::StackEntry makeShell(const Route *shell, const RouteState &state);
     QWidget *buildErrorPage(RouteState state, const QString &description);
     void refreshView();
-    void discard(navigationdetail::StackEntry &entry, const QVariant &result);
+    enum class Removal { deferred, immediate };
+    void discard(navigationdetail::StackEntry &entry, const QVariant &result, Removal removal = Removal::deferred);
     RouteState withRouter(RouteState state) const;
 
     RouterConfig m_config;

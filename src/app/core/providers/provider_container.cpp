@@ -13,7 +13,57 @@
 
 namespace {
 constexpr const char *kContainerProperty = "qevProviderContainer";
+
+// Object values released by invalidations, waiting for the next turn of the event loop. They are
+// held here rather than by the posted call, so that a call Qt drops unrun at exit destroys
+// nothing: destroying them while Qt clears its event queue would post from under its lock and
+// hang. What a last turn leaves is released when the application object starts going away.
+struct PendingReleases {
+    std::vector<std::shared_ptr<void>> values;
+    bool turnQueued = false;
+    bool exitHooked = false;
+};
+
+PendingReleases &pendingReleases() {
+    static PendingReleases pending;
+    return pending;
 }
+
+void releasePending() {
+    PendingReleases &pending = pendingReleases();
+    // A destructor may release more.
+    while (!pending.values.empty()) {
+        std::vector<std::shared_ptr<void>> values = std::move(pending.values);
+        pending.values.clear();
+        for (std::shared_ptr<void> &value : values) value.reset();
+    }
+}
+
+void releaseAtExit() {
+    // Post routines run once per application object; a later one needs hooking again.
+    pendingReleases().exitHooked = false;
+    pendingReleases().turnQueued = false;
+    releasePending();
+}
+
+void releaseOnNextTurn(std::shared_ptr<void> value) {
+    PendingReleases &pending = pendingReleases();
+    pending.values.push_back(std::move(value));
+    if (!pending.exitHooked) {
+        pending.exitHooked = true;
+        qAddPostRoutine(releaseAtExit);
+    }
+    if (pending.turnQueued) return;
+    pending.turnQueued = true;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            pendingReleases().turnQueued = false;
+            releasePending();
+        },
+        Qt::QueuedConnection);
+}
+} // namespace
 
 namespace providerdetail {
 
@@ -196,12 +246,9 @@ void ContainerCore::disposeBuild(Node &node) {
 void ContainerCore::releaseValue(Node &node) {
     std::shared_ptr<void> value = std::move(node.value);
     node.value.reset();
-    const bool deferred = node.valueIsQObject && !m_disposing && QCoreApplication::instance();
+    const bool deferred = node.valueIsQObject && !m_disposing && !applicationClosing();
     node.valueIsQObject = false;
-    if (deferred && value) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [value]() mutable { value.reset(); }, Qt::QueuedConnection);
-    }
+    if (deferred && value) releaseOnNextTurn(std::move(value));
 }
 
 void ContainerCore::queueNotify(Node &node) {
@@ -256,7 +303,7 @@ void ContainerCore::scheduleDisposalCheck(Node &node) {
     if (node.disposal != Disposal::Auto || node.disposalCheckQueued || m_disposing) return;
     node.disposalCheckQueued = true;
     m_disposalQueue.push_back(node.key);
-    if (m_disposalScheduled || !m_owner) return;
+    if (m_disposalScheduled || !m_owner || applicationClosing()) return;
     m_disposalScheduled = true;
     std::weak_ptr<ContainerCore> weak = weak_from_this();
     QMetaObject::invokeMethod(

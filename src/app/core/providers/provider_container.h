@@ -83,7 +83,9 @@
 // Disposal: dropping a build (invalidation, auto-disposal, container destruction) runs its
 // onDispose callbacks (last registered first), releases the container's hold on the value and
 // ignores a load still running for it. A QObject value is released on the next turn of the event
-// loop, so an object that triggers its own invalidation is not deleted under its own feet.
+// loop, so an object that triggers its own invalidation is not deleted under its own feet; one
+// that turn never came for is released when the application object starts going away. Values
+// are released at once when the container itself goes, or the application is closing.
 // The container drops dependents before what they depend on.
 
 #include "core/providers/async_value.h"

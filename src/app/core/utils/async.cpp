@@ -1,5 +1,6 @@
 #include "core/utils/async.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTimer>
 #include <QDebug>
 
@@ -34,3 +35,5 @@ QCoro::Task<void> delay(std::chrono::milliseconds ms) {
     timer.start(ms);
     co_await timer;
 }
+
+bool applicationClosing() { return !QCoreApplication::instance() || QCoreApplication::closingDown(); }

@@ -98,3 +98,9 @@ QCoro::Task<T> withTimeLimit(QCoro::Task<T> task, std::chrono::milliseconds limi
 
 // Resolves after `ms` on the event loop.
 QCoro::Task<void> delay(std::chrono::milliseconds ms);
+
+// Whether no event loop can run any more: there is no application object, or it is being
+// destroyed. Work posted then never runs, and posting while Qt clears its queue of posted events
+// hangs the process, so teardown code deletes at once (or leaves things to the process's end)
+// rather than deferring.
+bool applicationClosing();
