@@ -273,16 +273,6 @@ void LoginScreen::applyTheme() {
     m_title->setStyleSheet(QStringLiteral("font-weight: 700;"));
 }
 
-bool LoginScreen::event(QEvent *event) {
-    // Built before it joins its window; polished just before it is first shown, it takes the
-    // window's language and theme.
-    if (event->type() == QEvent::Polish) {
-        retranslate();
-        applyTheme();
-    }
-    return Refreshable<QWidget>::event(event);
-}
-
 void LoginScreen::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     if (m_firstFrameDone) return;

@@ -60,7 +60,6 @@ Q_SIGNALS:
 protected:
     void retranslate() override;
     void applyTheme() override;
-    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -70,14 +70,6 @@ AppLocale LanguageMenuButton::currentLocale() const {
     return localizations ? localizations->locale() : AppLocales::vietnamese();
 }
 
-bool LanguageMenuButton::event(QEvent *event) {
-    if (event->type() == QEvent::Polish) {
-        retranslate();
-        applyTheme();
-    }
-    return Refreshable<QToolButton>::event(event);
-}
-
 QSize LanguageMenuButton::sizeHint() const {
     const QSize base = QToolButton::sizeHint();
     return {base.width(), qMax(base.height(), 34)};

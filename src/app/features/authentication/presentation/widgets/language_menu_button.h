@@ -28,7 +28,6 @@ protected:
     void retranslate() override;
     void applyTheme() override;
     void paintEvent(QPaintEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     AppLocale currentLocale() const;

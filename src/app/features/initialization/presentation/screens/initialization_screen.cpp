@@ -261,9 +261,6 @@ void InitializationScreen::applyTheme() {
 }
 
 bool InitializationScreen::event(QEvent *event) {
-    // Built before it joins its window; polished just before it is first shown, it takes the
-    // window's theme.
-    if (event->type() == QEvent::Polish) applyTheme();
     if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
         // Room around the page by the window's width class.
         int side = 32;
