@@ -1,6 +1,7 @@
 #include "features/initialization/presentation/screens/initialization_screen.h"
 
 #include "common_widgets/dialogs.h"
+#include "features/pos/presentation/providers/pos_store_scope.h"
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/snack_bar.h"
 #include "common_widgets/width_class.h"
@@ -506,6 +507,8 @@ QCoro::Task<void> InitializationScreen::handleStoreSelection(Location store, boo
         co_await service->initializeLocation(accountKey, stores, store);
         const auto starter = container->read(offlineSyncStarterProvider);
         co_await openDatabaseAndStartSync(starter, accountKey);
+        // The sale screen's catalog, tables and discounts belong to the store just chosen.
+        syncPosStoreScope(*container);
     } catch (...) {
         failure = failureText(std::current_exception());
     }
