@@ -54,25 +54,9 @@ FakeReply refusal(const QString &message) {
 
 const QString kProductNotFound = QStringLiteral("Không tìm thấy sản phẩm");
 
-// The store named by "locationId" (query, else the JSON body, else a form field) when it belongs
-// to the signed-in user's account; else the refusal to send.
-std::variant<PosStoreData *, FakeReply> storeOf(FakeState &state, const FakeRequest &r, const FakeUser &user) {
-    QString id = r.queryValue("locationId");
-    if (id.isEmpty()) id = textOf(r.jsonObject().value("locationId"));
-    if (id.isEmpty()) {
-        if (const FakeMultipartPart *part = r.part("locationId")) id = QString::fromUtf8(part->data);
-    }
-    bool ok = false;
-    const int locationId = id.toInt(&ok);
-    if (!ok) return FakeReply::failure(400, QStringLiteral("locationId is required"));
-    const FakeLocation *location = state.location(locationId);
-    if (!location || location->accountId != user.accountId)
-        return FakeReply::failure(403, QStringLiteral("Bạn không có quyền truy cập cửa hàng này"));
-    return &state.feature<FakePosData>().store(locationId);
-}
 
 #define CATALOG_STORE(state, request, user)                                                        \
-    auto found_ = storeOf(state, request, user);                                                   \
+    auto found_ = posStoreOf(state, request, user);                                                   \
     if (auto *refusal_ = std::get_if<FakeReply>(&found_)) return *refusal_;                        \
     PosStoreData &store = *std::get<PosStoreData *>(found_);
 

@@ -65,22 +65,9 @@ FakeReply nestedListReply(const QList<QJsonObject> &rows, qsizetype total) {
     return FakeReply::json(QJsonObject{{"success", true}, {"message", "OK"}, {"data", data}});
 }
 
-// The store named by the request's "locationId" (query first, then body) when it belongs to the
-// signed-in user's account; else the refusal to send.
-std::variant<PosStoreData *, FakeReply> storeOf(FakeState &state, const FakeRequest &r, const FakeUser &user) {
-    QString id = r.queryValue("locationId");
-    if (id.isEmpty()) id = textOf(r.jsonObject().value("locationId"));
-    bool ok = false;
-    const int locationId = id.toInt(&ok);
-    if (!ok) return FakeReply::failure(400, QStringLiteral("locationId is required"));
-    const FakeLocation *location = state.location(locationId);
-    if (!location || location->accountId != user.accountId)
-        return FakeReply::failure(403, QStringLiteral("Bạn không có quyền truy cập cửa hàng này"));
-    return &state.feature<FakePosData>().store(locationId);
-}
 
 #define POS_STORE(state, request, user)                                                            \
-    auto found_ = storeOf(state, request, user);                                                   \
+    auto found_ = posStoreOf(state, request, user);                                                   \
     if (auto *refusal_ = std::get_if<FakeReply>(&found_)) return *refusal_;                        \
     PosStoreData &store = *std::get<PosStoreData *>(found_);
 

@@ -1,5 +1,8 @@
 #include "backoffice/pos_store_data.h"
 
+#include "backoffice/fake_request.h"
+#include "backoffice/fake_state.h"
+
 #include <QJsonArray>
 #include <QRandomGenerator>
 
@@ -247,3 +250,21 @@ QList<QJsonObject> generatedProducts(int count, int firstId) {
 }
 
 } // namespace posseed
+
+std::variant<PosStoreData *, FakeReply> posStoreOf(FakeState &state, const FakeRequest &r, const FakeUser &user) {
+    QString id = r.queryValue("locationId");
+    if (id.isEmpty()) {
+        const QJsonValue v = r.jsonObject().value("locationId");
+        id = v.isDouble() ? QString::number(qint64(v.toDouble())) : v.toString();
+    }
+    if (id.isEmpty()) {
+        if (const FakeMultipartPart *part = r.part("locationId")) id = QString::fromUtf8(part->data);
+    }
+    bool ok = false;
+    const int locationId = id.toInt(&ok);
+    if (!ok) return FakeReply::failure(400, QStringLiteral("locationId is required"));
+    const FakeLocation *location = state.location(locationId);
+    if (!location || location->accountId != user.accountId)
+        return FakeReply::failure(403, QStringLiteral("Bạn không có quyền truy cập cửa hàng này"));
+    return &state.feature<FakePosData>().store(locationId);
+}

@@ -1,12 +1,19 @@
 #pragma once
 
+#include "backoffice/fake_reply.h"
+
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QString>
 
+#include <variant>
 #include <vector>
+
+class FakeState;
+struct FakeRequest;
+struct FakeUser;
 
 // What the fake back office holds for one store's sale screen: the rows exactly as the back office
 // keeps them (snake_case keys, ids and amounts often as text), plus the pending sales orders
@@ -58,3 +65,7 @@ PosStoreData demoCafeStore(int locationId, bool withTables = true);
 QList<QJsonObject> generatedProducts(int count, int firstId = 1);
 
 } // namespace posseed
+
+// The store named by the request's "locationId" (query, else the JSON body, else a form field)
+// when it belongs to the signed-in user's account; else the refusal to send.
+std::variant<PosStoreData *, FakeReply> posStoreOf(FakeState &state, const FakeRequest &r, const FakeUser &user);
