@@ -36,7 +36,7 @@ class PullPhaseTest : public QObject {
     PullResult pull(const QString &entity = QStringLiteral("product"), bool skipFilter = false) {
         PullRunner runner(h->api, h->offline->syncStateStore(), h->offline->indexStore(),
                           std::make_shared<PullMerger>(h->offline->documentStore(), h->clock), h->clock);
-        return runTask(runner.pullEntity(kAccount, skipFilter, *m_registry.spec(entity)), 30000);
+        return runTask(runner.pullEntity(kAccount, skipFilter, *m_registry.entitySpec(entity)), 30000);
     }
     void setCursor(qint64 value) {
         runTask(h->offline->syncStateStore()->setLastPulledAt(kAccount, QStringLiteral("product"), value));
@@ -284,7 +284,7 @@ private Q_SLOTS:
         QFETCH(QString, entity);
         QFETCH(QByteArray, row);
         QFETCH(QByteArray, expected);
-        const QJsonObject out = m_registry.spec(entity)->transform(QJsonDocument::fromJson(row).object());
+        const QJsonObject out = m_registry.entitySpec(entity)->transform(QJsonDocument::fromJson(row).object());
         QCOMPARE(out, QJsonDocument::fromJson(expected).object());
     }
 
@@ -296,10 +296,10 @@ private Q_SLOTS:
 
     void registry() {
         QStringList pullable;
-        for (const SyncSpec &spec : m_registry.pullableSpecs()) pullable << spec.entity;
+        for (const SyncSpec &entitySpec : m_registry.pullableSpecs()) pullable << entitySpec.entity;
         QCOMPARE(pullable, (QStringList{"product", "customer", "promotion"}));
-        QCOMPARE(m_registry.spec("promotion")->overlapSeconds, qint64(120));
-        QCOMPARE(m_registry.spec("invoice")->direction, SyncDirection::upOnly);
+        QCOMPARE(m_registry.entitySpec("promotion")->overlapSeconds, qint64(120));
+        QCOMPARE(m_registry.entitySpec("invoice")->direction, SyncDirection::upOnly);
     }
 };
 

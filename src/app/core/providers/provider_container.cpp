@@ -83,7 +83,7 @@ ContainerCore::~ContainerCore() { disposeAll(); }
 
 void ContainerCore::detachOwner() { m_owner = nullptr; }
 
-void ContainerCore::addOverride(OverrideSpec spec) { m_overrides.push_back(std::move(spec)); }
+void ContainerCore::addOverride(OverrideSpec overrideSpec) { m_overrides.push_back(std::move(overrideSpec)); }
 
 Node *ContainerCore::findNode(const EntryKey &key) {
     auto it = m_nodes.find(key);
@@ -424,7 +424,7 @@ void ProviderSubscription::close() {
 
 ProviderContainer::ProviderContainer(std::vector<Override> overrides, QObject *parent)
     : QObject(parent), m_core(std::make_shared<providerdetail::ContainerCore>(this)) {
-    for (const Override &o : overrides) m_core->addOverride(o.spec());
+    for (const Override &o : overrides) m_core->addOverride(o.overrideSpec());
 }
 
 ProviderContainer::~ProviderContainer() {

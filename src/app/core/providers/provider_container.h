@@ -119,8 +119,8 @@ public:
 // Replaces how an entry (or every member of a family) is built in one container.
 class Override {
 public:
-    explicit Override(providerdetail::OverrideSpec spec) : m_spec(std::move(spec)) {}
-    const providerdetail::OverrideSpec &spec() const { return m_spec; }
+    explicit Override(providerdetail::OverrideSpec overrideSpec) : m_spec(std::move(overrideSpec)) {}
+    const providerdetail::OverrideSpec &overrideSpec() const { return m_spec; }
 
 private:
     providerdetail::OverrideSpec m_spec;

@@ -139,7 +139,7 @@ public:
     ProviderContainer *owner() const { return m_owner; }
     void detachOwner();
 
-    void addOverride(OverrideSpec spec);
+    void addOverride(OverrideSpec overrideSpec);
 
     // The node of an entry, created (not built) when missing.
     Node &nodeFor(const EntryKey &key, const QString &name, bool loads,

@@ -34,18 +34,18 @@ PullRunner::PullRunner(std::shared_ptr<SyncApi> api, std::shared_ptr<SyncStateSt
     : m_api(std::move(api)), m_syncState(std::move(syncState)), m_indexes(std::move(indexes)),
       m_merger(std::move(merger)), m_clock(std::move(clock)) {}
 
-QCoro::Task<PullResult> PullRunner::pullEntity(QString accountId, bool skipUpdatedSinceFilter, SyncSpec spec,
+QCoro::Task<PullResult> PullRunner::pullEntity(QString accountId, bool skipUpdatedSinceFilter, SyncSpec entitySpec,
                                                SyncLease *lease) {
     try {
-        co_return co_await pull(accountId, skipUpdatedSinceFilter, spec, lease);
+        co_return co_await pull(accountId, skipUpdatedSinceFilter, entitySpec, lease);
     } catch (...) {
         co_return PullResult::failure(describeException(std::current_exception()));
     }
 }
 
-QCoro::Task<PullResult> PullRunner::pull(const QString &accountId, bool skipUpdatedSinceFilter, const SyncSpec &spec,
+QCoro::Task<PullResult> PullRunner::pull(const QString &accountId, bool skipUpdatedSinceFilter, const SyncSpec &entitySpec,
                                          SyncLease *lease) {
-    if (!spec.supportsPull()) co_return PullResult::failure(QStringLiteral("Entity does not support pull"));
+    if (!entitySpec.supportsPull()) co_return PullResult::failure(QStringLiteral("Entity does not support pull"));
     if (!co_await m_api->isOnline(accountId)) co_return PullResult::failure(QStringLiteral("Offline"));
 
     // Rows stamped later than this (a back-office clock ahead of ours, or a zone read wrongly)
@@ -54,13 +54,13 @@ QCoro::Task<PullResult> PullRunner::pull(const QString &accountId, bool skipUpda
     qint64 cursor = 0;
     qint64 since = 0;
     if (!skipUpdatedSinceFilter) {
-        cursor = co_await m_syncState->getLastPulledAt(accountId, spec.entity);
-        since = cursor < 1 ? 0 : cursor - spec.overlapSeconds;
+        cursor = co_await m_syncState->getLastPulledAt(accountId, entitySpec.entity);
+        since = cursor < 1 ? 0 : cursor - entitySpec.overlapSeconds;
     }
 
     PullResult result;
     for (int page = 1;; ++page) {
-        const PullPageResponse response = co_await m_api->pullUpdatedSince(accountId, spec.entity, since, page, pageSize);
+        const PullPageResponse response = co_await m_api->pullUpdatedSince(accountId, entitySpec.entity, since, page, pageSize);
         if (lease && !lease->isValid()) co_return PullResult::failure(QStringLiteral("Sync lock lost"));
         if (!response.success) {
             // The cursor stays where it was: rows of this pull that were not read yet may be older
@@ -69,11 +69,11 @@ QCoro::Task<PullResult> PullRunner::pull(const QString &accountId, bool skipUpda
         }
 
         for (const QJsonObject &pulled : response.items) {
-            const QJsonObject row = spec.transform ? spec.transform(pulled) : pulled;
-            const MergeResult merged = co_await m_merger->mergeRecord(accountId, spec.entity, row);
+            const QJsonObject row = entitySpec.transform ? entitySpec.transform(pulled) : pulled;
+            const MergeResult merged = co_await m_merger->mergeRecord(accountId, entitySpec.entity, row);
             const QJsonValue id = row.value(QStringLiteral("id"));
             if (id.isString() && merged.decision == MergeDecision::accept)
-                co_await m_indexes->indexDocument(row, spec.entity, id.toString());
+                co_await m_indexes->indexDocument(row, entitySpec.entity, id.toString());
             switch (merged.decision) {
             case MergeDecision::accept: ++result.mergedCount; break;
             case MergeDecision::skip: ++result.skippedCount; break;
@@ -93,7 +93,7 @@ QCoro::Task<PullResult> PullRunner::pull(const QString &accountId, bool skipUpda
 
     if (cursor < 1) cursor = startedAt;
     cursor = std::min(cursor, startedAt);
-    co_await m_syncState->setLastPulledAt(accountId, spec.entity, cursor);
+    co_await m_syncState->setLastPulledAt(accountId, entitySpec.entity, cursor);
     result.success = true;
     co_return result;
 }

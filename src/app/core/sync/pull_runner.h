@@ -42,11 +42,11 @@ public:
 
     // Never fails: every failure gives a failed result. With a lease, the pull stops as failed
     // once the lease is lost.
-    QCoro::Task<PullResult> pullEntity(QString accountId, bool skipUpdatedSinceFilter, SyncSpec spec,
+    QCoro::Task<PullResult> pullEntity(QString accountId, bool skipUpdatedSinceFilter, SyncSpec entitySpec,
                                        SyncLease *lease = nullptr);
 
 private:
-    QCoro::Task<PullResult> pull(const QString &accountId, bool skipUpdatedSinceFilter, const SyncSpec &spec,
+    QCoro::Task<PullResult> pull(const QString &accountId, bool skipUpdatedSinceFilter, const SyncSpec &entitySpec,
                                  SyncLease *lease);
 
     std::shared_ptr<SyncApi> m_api;

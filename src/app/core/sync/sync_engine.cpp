@@ -134,9 +134,9 @@ QCoro::Task<QJsonObject> SyncEngine::pullPhase(const Stores &stores, SyncLease &
                       m_clock);
     QJsonObject stats;
     int records = 0, merged = 0, skipped = 0, conflicts = 0;
-    for (const SyncSpec &spec : m_registry->pullableSpecs()) {
-        const PullResult result = co_await runner.pullEntity(stores.accountId, skipUpdatedSinceFilter, spec, &lease);
-        stats.insert(spec.entity, result.toJson());
+    for (const SyncSpec &entitySpec : m_registry->pullableSpecs()) {
+        const PullResult result = co_await runner.pullEntity(stores.accountId, skipUpdatedSinceFilter, entitySpec, &lease);
+        stats.insert(entitySpec.entity, result.toJson());
         if (result.success) {
             records += result.recordCount;
             merged += result.mergedCount;

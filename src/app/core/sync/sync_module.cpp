@@ -111,8 +111,8 @@ QCoro::Task<void> SyncModule::fullResync(QString accountId) {
         co_await clearPulledData(*offline, accountId);
         const auto syncState = offline->syncStateStore();
         const qint64 cursor = resyncCursorTime();
-        for (const SyncSpec &spec : registry->specs()) {
-            if (spec.supportsPull()) co_await syncState->setLastPulledAt(accountId, spec.entity, cursor);
+        for (const SyncSpec &entitySpec : registry->specs()) {
+            if (entitySpec.supportsPull()) co_await syncState->setLastPulledAt(accountId, entitySpec.entity, cursor);
         }
         qInfo().noquote() << QStringLiteral("SyncModule: offline data of %1 cleared for a full resync").arg(accountId);
     } catch (...) {

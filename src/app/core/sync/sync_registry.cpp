@@ -6,17 +6,17 @@
 
 #include <cmath>
 
-void SyncRegistry::add(SyncSpec spec) {
+void SyncRegistry::add(SyncSpec entitySpec) {
     for (SyncSpec &existing : m_specs) {
-        if (existing.entity == spec.entity) {
-            existing = std::move(spec);
+        if (existing.entity == entitySpec.entity) {
+            existing = std::move(entitySpec);
             return;
         }
     }
-    m_specs.append(std::move(spec));
+    m_specs.append(std::move(entitySpec));
 }
 
-std::optional<SyncSpec> SyncRegistry::spec(const QString &entity) const {
+std::optional<SyncSpec> SyncRegistry::entitySpec(const QString &entity) const {
     for (const SyncSpec &s : m_specs) {
         if (s.entity == entity) return s;
     }

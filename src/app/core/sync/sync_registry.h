@@ -24,8 +24,8 @@ struct SyncSpec {
 // The entities that exist, in registration order.
 class SyncRegistry {
 public:
-    void add(SyncSpec spec);
-    std::optional<SyncSpec> spec(const QString &entity) const;
+    void add(SyncSpec entitySpec);
+    std::optional<SyncSpec> entitySpec(const QString &entity) const;
     const QList<SyncSpec> &specs() const { return m_specs; }
     // The specs that support pulling, in registration order.
     QList<SyncSpec> pullableSpecs() const;
