@@ -143,13 +143,17 @@ void paintOnGrid(QPainter &p, DrawnIcon icon, const QColor &color) {
 
 } // namespace
 
-void paintDrawnIcon(QPainter &painter, DrawnIcon icon, const QRectF &rect, const QColor &color) {
+void paintOnIconGrid(QPainter &painter, const QRectF &rect, const std::function<void(QPainter &)> &paint) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(rect.topLeft());
     painter.scale(rect.width() / 24.0, rect.height() / 24.0);
-    paintOnGrid(painter, icon, color);
+    paint(painter);
     painter.restore();
+}
+
+void paintDrawnIcon(QPainter &painter, DrawnIcon icon, const QRectF &rect, const QColor &color) {
+    paintOnIconGrid(painter, rect, [&](QPainter &p) { paintOnGrid(p, icon, color); });
 }
 
 QIcon paintedIcon(int size, const std::function<void(QPainter &)> &paint) {

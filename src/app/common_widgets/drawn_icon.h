@@ -31,6 +31,9 @@ enum class DrawnIcon {
 
 // Paints `icon` scaled into `rect`.
 void paintDrawnIcon(QPainter &painter, DrawnIcon icon, const QRectF &rect, const QColor &color);
+// Runs `paint` with the painter mapped so that a 24 × 24 icon grid fills `rect` (antialiased; the
+// painter's state is restored afterwards).
+void paintOnIconGrid(QPainter &painter, const QRectF &rect, const std::function<void(QPainter &)> &paint);
 // An icon of `size` logical pixels painted by `paint` on a transparent square (sharp at device
 // pixel ratios 1 and 2).
 QIcon paintedIcon(int size, const std::function<void(QPainter &)> &paint);

@@ -91,12 +91,7 @@ void paintOnGrid(QPainter &p, SignInIcon icon, const QColor &color) {
 } // namespace
 
 void paintSignInIcon(QPainter &painter, SignInIcon icon, const QRectF &rect, const QColor &color) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(rect.topLeft());
-    painter.scale(rect.width() / 24.0, rect.height() / 24.0);
-    paintOnGrid(painter, icon, color);
-    painter.restore();
+    paintOnIconGrid(painter, rect, [&](QPainter &p) { paintOnGrid(p, icon, color); });
 }
 
 QIcon signInIcon(SignInIcon icon, const QColor &color, int size) {
