@@ -77,6 +77,29 @@ private Q_SLOTS:
         const auto dead = OutboxStatus::dead;
         QTest::newRow("503") << FakeFault::status(503) << failed << "BADRESPONSE"
                              << "The back office answered with status 503" << 1 << 5;
+        // A gateway's answer says nothing of the write, whatever its body.
+        QTest::newRow("502 with a JSON body") << jsonReply(502, j("{'message':'Bad Gateway'}")) << failed
+                                              << "BADRESPONSE" << "Bad Gateway" << 1 << 5;
+        QTest::newRow("502 page") << FakeFault::htmlPage(502) << failed << "BADRESPONSE"
+                                  << "The back office answered with status 502" << 1 << 5;
+        QTest::newRow("503 with a JSON body") << jsonReply(503, j("{'code':'MAINTENANCE','message':'Đang bảo trì'}"))
+                                              << failed << "MAINTENANCE" << "Đang bảo trì" << 1 << 5;
+        QTest::newRow("503 page") << FakeFault::htmlPage(503) << failed << "BADRESPONSE"
+                                  << "The back office answered with status 503" << 1 << 5;
+        QTest::newRow("504 with a JSON body") << jsonReply(504, j("{'success':false,'message':'Upstream silent'}"))
+                                              << failed << "BADRESPONSE" << "Upstream silent" << 1 << 5;
+        QTest::newRow("504 page") << FakeFault::htmlPage(504) << failed << "BADRESPONSE"
+                                  << "The back office answered with status 504" << 1 << 5;
+        // A success status over a body that is not the back office's answer is no delivery.
+        const QString format = QStringLiteral("Unexpected response format (status 200, type: %1)");
+        QTest::newRow("200 login page") << FakeFault::htmlPage() << failed << "BADRESPONSE" << format.arg("string") << 1 << 5;
+        QTest::newRow("200 cut-off JSON") << FakeFault::invalidJson() << failed << "BADRESPONSE" << format.arg("string")
+                                          << 1 << 5;
+        QTest::newRow("200 cut off mid-body") << FakeFault::truncatedJson() << failed << "CONNECTIONERROR" << "*" << 1 << 5;
+        QTest::newRow("200 empty body") << FakeFault::status(200, "") << failed << "BADRESPONSE" << format.arg("null")
+                                        << 1 << 5;
+        QTest::newRow("200 JSON array") << jsonReply(200, j("[{'success':true}]")) << failed << "BADRESPONSE"
+                                        << format.arg("array") << 1 << 5;
         QTest::newRow("500 with message") << jsonReply(500, j("{'message':'Lỗi máy chủ'}")) << failed << "BADRESPONSE"
                                           << "Lỗi máy chủ" << 1 << 5;
         QTest::newRow("no answer in time") << FakeFault::stall() << failed << "RECEIVETIMEOUT" << "*" << 1 << 5;

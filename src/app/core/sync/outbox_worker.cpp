@@ -89,7 +89,7 @@ QCoro::Task<EventResult> OutboxWorker::handleSuccess(const OutboxEvent &event, c
 }
 
 QCoro::Task<EventResult> OutboxWorker::handleError(const OutboxEvent &event, const SyncApiResponse &reply) {
-    switch (ErrorClassifier::classify(reply.errorCode.value_or(QStringLiteral("UNKNOWN")), reply.statusCode)) {
+    switch (ErrorClassifier::classify(reply)) {
     case ErrorClass::dead:
         co_return co_await handleDeadError(event, reply.errorCode.value_or(QStringLiteral("ERROR")),
                                            reply.errorMessage.value_or(QStringLiteral("Non-retryable error")));
