@@ -35,7 +35,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("failedCount");
         QTest::addColumn<int>("stillPending");
         QTest::newRow("120 events: rounds of 50, 50 and 20") << 120 << FakeFault() << false << 3 << 120 << 0 << 0;
-        QTest::newRow("600 events: 500 sent, 100 wait") << 600 << FakeFault() << false << 10 << 500 << 0 << 100;
+        QTest::newRow("600 events: all sent in one cycle") << 600 << FakeFault() << false << 12 << 600 << 0 << 0;
         QTest::newRow("failing events still count") << 60 << FakeFault::status(503) << false << 2 << 0 << 60 << 0;
         QTest::newRow("unreachable: nothing claimed") << 5 << FakeFault() << true << 1 << 0 << 0 << 5;
         QTest::newRow("empty outbox") << 0 << FakeFault() << false << 1 << 0 << 0 << 0;
@@ -146,6 +146,48 @@ private Q_SLOTS:
         if (message != QLatin1String("*")) QCOMPARE(event.lastErrorMessage.value_or(QString()), message);
         QCOMPARE(event.retryCount, retryCount);
         if (nextRetryIn >= 0) QCOMPARE(event.nextRetryAt - h->clock->nowSeconds(), qint64(nextRetryIn));
+    }
+
+    // A backlog left by an outage drains in one cycle once the back office answers: 500 sales
+    // that a failing gateway turned away (failed, due again after their delay) reach it, each
+    // exactly once.
+    void backlogDrainsInOneCycle() {
+        h->enqueueInvoices(500);
+        h->fake.failAlways("POST", "/api/invoice", FakeFault::htmlPage(503));
+        SyncContext run = push();
+        QCOMPARE(run.stats.value("push").toObject().value("failedCount").toInt(), 500);
+        QCOMPARE(h->countStatus(OutboxStatus::failed), 500);
+
+        h->fake.clearFaults();
+        h->clock->advanceSeconds(RetryPolicy::baseDelaySeconds);
+        run = runCycle(engine(), engine().syncNow(kAccount));
+        QVERIFY2(run.success, qPrintable(run.error.value_or(QString())));
+        const QJsonObject stats = run.stats.value("push").toObject();
+        QCOMPARE(stats.value("successCount").toInt(), 500);
+        QCOMPARE(stats.value("rounds").toInt(), 10);
+        QCOMPARE(h->countStatus(OutboxStatus::succeeded), 500);
+        QCOMPARE(h->invoices(), 500);
+        const QHash<QString, int> creates = h->data().account(kBackOfficeAccount).createRequests;
+        QCOMPARE(creates.size(), 500);
+        for (auto it = creates.begin(); it != creates.end(); ++it) QCOMPARE(it.value(), 1);
+    }
+
+    // Writes that fail only after their retry time has passed come due again within the round;
+    // a round that leaves as many due as it found ends the phase instead of sending them again
+    // and again.
+    void roundWithoutProgressEndsThePhase() {
+        h->enqueueInvoices(3);
+        h->fake.failAlways("POST", "/api/invoice", FakeFault::status(503));
+        QObject::connect(&h->fake, &FakeBackOffice::requestReceived, &h->fake, [this](const QByteArray &method, const QString &) {
+            if (method == "POST") h->clock->advanceSeconds(400); // each write outlasts its back-off
+        });
+        const SyncContext run = push();
+        // Round 1 sends all three; by its end the first two are due again, the third not yet.
+        // Round 2 sends those two and leaves two due again, no fewer than it found: the end.
+        const QJsonObject stats = run.stats.value("push").toObject();
+        QCOMPARE(stats.value("rounds").toInt(), 2);
+        QCOMPARE(stats.value("failedCount").toInt(), 5);
+        QCOMPARE(posts(), 5);
     }
 
     // The back-off doubles from 5 s to the 300 s cap and stays there: an outage of any length

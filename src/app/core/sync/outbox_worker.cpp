@@ -55,7 +55,8 @@ QCoro::Task<OutboxProcessResult> OutboxWorker::runOnce(QString accountId, SyncLe
         if (lease) lease->touch();
     }
 
-    result.hasMore = co_await m_outbox->countPending(accountId) > 0;
+    result.due = co_await m_outbox->countDue(accountId);
+    result.hasMore = result.due > 0;
     co_return result;
 }
 

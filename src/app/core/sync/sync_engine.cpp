@@ -113,14 +113,20 @@ SyncEngine::Stores SyncEngine::storesFor(const QString &accountId) const {
 QCoro::Task<QJsonObject> SyncEngine::pushPhase(const Stores &stores, SyncLease &lease) {
     OutboxWorker worker(m_api, stores.outbox, stores.documents, m_retryPolicy);
     int successes = 0, failures = 0, dead = 0, conflicts = 0, rounds = 0;
-    while (rounds < maxPushRounds) {
+    // Rounds go on while events are due, so a backlog left by an outage drains in this cycle
+    // rather than one round per timer tick. A round must leave fewer due than it found: when
+    // writes fail slowly enough for their retry times to pass within the round, the same events
+    // would otherwise be sent again and again while the cycle holds the account's lock.
+    int due = co_await stores.outbox->countDue(stores.accountId);
+    for (;;) {
         const OutboxProcessResult round = co_await worker.runOnce(stores.accountId, &lease);
         ++rounds;
         successes += round.successes;
         failures += round.failures;
         dead += round.dead;
         conflicts += round.conflicts;
-        if (!round.hasMore || round.total() == 0) break;
+        if (!round.hasMore || round.total() == 0 || round.due >= due) break;
+        due = round.due;
     }
     co_return QJsonObject{{QStringLiteral("successCount"), successes},
                           {QStringLiteral("failedCount"), failures},

@@ -40,8 +40,6 @@ struct SyncResult {};
 class SyncEngine : public QObject, public std::enable_shared_from_this<SyncEngine> {
     Q_OBJECT
 public:
-    static constexpr int maxPushRounds = 10;
-
     static std::shared_ptr<SyncEngine> create(std::shared_ptr<OfflineModule> offline, std::shared_ptr<SyncApi> api,
                                               std::shared_ptr<const SyncRegistry> registry,
                                               std::shared_ptr<SyncLock> lock, RetryPolicy retryPolicy,
