@@ -95,8 +95,16 @@ QCoro::Task<void> SyncEngine::runLocked(SyncLease &lease, SyncContext &context, 
         if (!lease.isValid()) throw StateError(QStringLiteral("Sync lock lost"));
         co_await stores.outbox->resetInflight(context.accountId);
         context.stats.insert(QStringLiteral("push"), co_await pushPhase(stores, lease));
-        if (context.operation == SyncOperation::full)
-            context.stats.insert(QStringLiteral("pull"), co_await pullPhase(stores, lease, skipUpdatedSinceFilter));
+        if (context.operation == SyncOperation::full) {
+            QStringList failedPulls;
+            context.stats.insert(QStringLiteral("pull"),
+                                 co_await pullPhase(stores, lease, skipUpdatedSinceFilter, failedPulls));
+            // Entities whose pull failed keep stale data; the record must not call that a success.
+            if (!failedPulls.isEmpty()) {
+                context.error = QStringLiteral("Pull failed - ") + failedPulls.join(QStringLiteral("; "));
+                co_return;
+            }
+        }
         context.success = true;
     } catch (...) {
         context.error = describeException(std::current_exception());
@@ -135,7 +143,8 @@ QCoro::Task<QJsonObject> SyncEngine::pushPhase(const Stores &stores, SyncLease &
                           {QStringLiteral("rounds"), rounds}};
 }
 
-QCoro::Task<QJsonObject> SyncEngine::pullPhase(const Stores &stores, SyncLease &lease, bool skipUpdatedSinceFilter) {
+QCoro::Task<QJsonObject> SyncEngine::pullPhase(const Stores &stores, SyncLease &lease, bool skipUpdatedSinceFilter,
+                                               QStringList &failures) {
     PullRunner runner(m_api, stores.syncState, stores.indexes, std::make_shared<PullMerger>(stores.documents, m_clock),
                       m_clock);
     QJsonObject stats;
@@ -148,6 +157,8 @@ QCoro::Task<QJsonObject> SyncEngine::pullPhase(const Stores &stores, SyncLease &
             merged += result.mergedCount;
             skipped += result.skippedCount;
             conflicts += result.conflictCount;
+        } else {
+            failures << entitySpec.entity + QStringLiteral(": ") + result.errorMessage.value_or(QStringLiteral("Pull failed"));
         }
     }
     stats.insert(QStringLiteral("total"), QJsonObject{{QStringLiteral("recordCount"), records},

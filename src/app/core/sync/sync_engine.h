@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -70,7 +71,9 @@ private:
     QCoro::Task<SyncResult> run(QString accountId, SyncOperation operation, bool skipUpdatedSinceFilter);
     QCoro::Task<void> runLocked(SyncLease &lease, SyncContext &context, bool skipUpdatedSinceFilter);
     QCoro::Task<QJsonObject> pushPhase(const Stores &stores, SyncLease &lease);
-    QCoro::Task<QJsonObject> pullPhase(const Stores &stores, SyncLease &lease, bool skipUpdatedSinceFilter);
+    // Every entity is pulled even when one fails; `failures` gets "entity: message" for each that did.
+    QCoro::Task<QJsonObject> pullPhase(const Stores &stores, SyncLease &lease, bool skipUpdatedSinceFilter,
+                                       QStringList &failures);
     Stores storesFor(const QString &accountId) const;
     void finish(SyncContext context);
 
