@@ -41,6 +41,8 @@
 #include <algorithm>
 #include <map>
 
+using namespace qev;
+
 namespace {
 
 // The demo café's owner signed in against a fake back office whose first store sells `products`

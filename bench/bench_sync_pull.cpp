@@ -46,6 +46,8 @@
 
 #include <memory>
 
+using namespace qev;
+
 namespace {
 
 const QString kAccount = QStringLiteral("u1");

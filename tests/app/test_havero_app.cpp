@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace qev;
+
 using testsupport::AppFixture;
 using testsupport::runTask;
 

@@ -22,6 +22,8 @@
 
 #include <memory>
 
+namespace qev {
+
 namespace testsupport {
 
 // A page standing in for a screen: a label naming its location.
@@ -134,3 +136,5 @@ struct LayoutFixture : StorageFixture {
 };
 
 } // namespace testsupport
+
+} // namespace qev

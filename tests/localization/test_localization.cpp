@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+using namespace qev;
+
 using testsupport::AppFixture;
 using testsupport::runTask;
 

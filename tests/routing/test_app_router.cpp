@@ -9,6 +9,8 @@
 #include <QStackedWidget>
 #include <QTest>
 
+using namespace qev;
+
 using testsupport::AppFixture;
 using testsupport::runTask;
 

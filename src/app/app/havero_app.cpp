@@ -18,6 +18,8 @@
 #include <QEvent>
 #include <QVBoxLayout>
 
+namespace qev {
+
 HaveroApp::HaveroApp(ProviderContainer &container, QWidget *parent) : QWidget(parent), m_container(&container) {
     setObjectName(QStringLiteral("haveroApp"));
     container.attachTo(this);
@@ -131,3 +133,5 @@ void HaveroApp::navigateAfterSessionExpiry() {
     const std::shared_ptr<SessionManager> manager = m_container->read(sessionManagerProvider);
     router->go(manager->currentSession() ? AppPaths::home : AppPaths::login);
 }
+
+} // namespace qev

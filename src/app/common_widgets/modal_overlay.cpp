@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+namespace qev {
+
 namespace {
 constexpr int kDialogMargin = 40;
 constexpr int kMobileMargin = 16;
@@ -267,3 +269,5 @@ bool ModalOverlay::eventFilter(QObject *watched, QEvent *event) {
     }
     return false;
 }
+
+} // namespace qev

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QVariant>
 
+namespace qev {
+
 namespace {
 constexpr const char *kHubProperty = "qevUiRefreshHub";
 }
@@ -67,3 +69,5 @@ void UiRefreshHub::notifyThemeChanged() {
     broadcast(uirefresh::themeEventType());
     Q_EMIT themeChanged();
 }
+
+} // namespace qev

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace qev {
+
 // How every widget follows a change of language or theme.
 //
 // A widget that shows texts or reads theme tokens derives from Refreshable<QWidget> (or
@@ -91,3 +93,5 @@ private:
     void broadcast(QEvent::Type type);
     QWidget *m_root;
 };
+
+} // namespace qev

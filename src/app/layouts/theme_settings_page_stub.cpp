@@ -7,6 +7,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace qev {
+
 // PLACEHOLDER until the settings feature brings the theme settings page: the page opens over
 // everything, so it carries its own way back.
 QWidget *createThemeSettingsPage() {
@@ -23,3 +25,5 @@ QWidget *createThemeSettingsPage() {
     layout->addWidget(new PlaceholderScreen(QStringLiteral("ThemeSettingsPage"), RouteState(), {}, page), 1);
     return page;
 }
+
+} // namespace qev

@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QWidget>
 
+namespace qev {
+
 namespace {
 constexpr const char *kScopeProperty = "qevLocalizationScope";
 }
@@ -42,3 +44,5 @@ void LocalizationScope::setLocale(const AppLocale &locale) {
     if (UiRefreshHub *hub = UiRefreshHub::of(m_root)) hub->notifyLanguageChanged();
     Q_EMIT localeChanged();
 }
+
+} // namespace qev

@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+namespace qev {
+
 PushTarget readPushTarget(const PreferencesStore &store) {
     PushTarget target;
     target.accountId = store.getString(AccountStorage::activeAccountIdKey());
@@ -55,3 +57,5 @@ QCoro::Task<void> setUpPushNotifications(const PreferencesStore &store, const Ap
         console(QStringLiteral("Notification init note: ") + describeException(std::current_exception()));
     }
 }
+
+} // namespace qev

@@ -5,6 +5,8 @@
 #include "routing/app_routes.h"
 #include "routing/route_guard.h"
 
+namespace qev {
+
 std::shared_ptr<Router> createAppRouter(AsyncValue<std::optional<UserAccount>> activeAccount,
                                         std::shared_ptr<SessionManager> sessions, ProviderContainer *container) {
     RouterConfig config;
@@ -25,3 +27,5 @@ const Provider<Router> routerProvider{"routerProvider", [](Ref &ref) {
                                           return createAppRouter(ref.watch(activeAccountProvider),
                                                                  ref.watch(sessionManagerProvider), &ref.container());
                                       }};
+
+} // namespace qev

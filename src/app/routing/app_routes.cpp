@@ -8,6 +8,8 @@
 
 #include <QJsonObject>
 
+namespace qev {
+
 namespace {
 
 // How one argument of a screen is taken from its location.
@@ -157,3 +159,5 @@ std::vector<Route> appRoutes() {
                                   shellRoutes()));
     return routes;
 }
+
+} // namespace qev

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace qev {
+
 PlaceholderScreen::PlaceholderScreen(QString screenName, const RouteState &state, QVariantMap arguments, QWidget *parent)
     : Refreshable<QWidget>(parent), m_screenName(std::move(screenName)), m_location(state.uri()), m_arguments(std::move(arguments)) {
     setObjectName(m_screenName);
@@ -70,3 +72,5 @@ void PlaceholderScreen::retranslate() {
     }
     m_details->setText(lines.join(QLatin1Char('\n')));
 }
+
+} // namespace qev

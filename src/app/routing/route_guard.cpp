@@ -5,6 +5,8 @@
 #include "core/navigation/route.h"
 #include "routing/app_paths.h"
 
+namespace qev {
+
 RouteGuardState RouteGuardState::from(const AsyncValue<std::optional<UserAccount>> &activeAccount,
                                       SessionManager &sessions) {
     RouteGuardState user;
@@ -46,3 +48,5 @@ std::optional<QString> routeGuard(const RouteGuardState &user, const RouteState 
     }
     return QString(AppPaths::initialization);
 }
+
+} // namespace qev

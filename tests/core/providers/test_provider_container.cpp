@@ -10,6 +10,8 @@
 
 #include <stdexcept>
 
+using namespace qev;
+
 namespace {
 
 // Lets a test decide when a load ends and with what.

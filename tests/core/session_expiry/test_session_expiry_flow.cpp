@@ -16,6 +16,8 @@
 
 #include <QTest>
 
+using namespace qev;
+
 using testsupport::AppFixture;
 using testsupport::runTask;
 

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+namespace qev {
+
 namespace testsupport {
 
 // Real preferences in a temporary folder and secrets in memory, with everything built over them
@@ -64,3 +66,5 @@ struct StorageFixture {
 };
 
 } // namespace testsupport
+
+} // namespace qev

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+using namespace qev;
+
 namespace {
 // Counts palette changes, as a widget that paints from tokens would see them.
 class PaletteWatcher : public QWidget {

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTcpServer>
 
+using namespace qev;
+
 using namespace testsupport;
 
 Q_DECLARE_METATYPE(FakeFault)

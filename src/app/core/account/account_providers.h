@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace qev {
+
 // The session manager of this app instance, over the account storage. A rebuilt manager starts
 // empty and fills itself from storage on its next initialize; whatever watches it is rebuilt too.
 extern const Provider<SessionManager> sessionManagerProvider;
@@ -16,3 +18,5 @@ extern const Provider<SessionManager> sessionManagerProvider;
 extern const FutureProvider<std::optional<UserAccount>> activeAccountProvider;
 // The stored accounts, in stored order; invalidated by the same callers.
 extern const FutureProvider<QList<UserAccount>> allAccountsProvider;
+
+} // namespace qev

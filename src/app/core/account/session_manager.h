@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+namespace qev {
+
 class Clock;
 
 // The one owner of the signed-in accounts. It keeps each account's session (configuration and
@@ -98,3 +100,5 @@ private:
     QList<AccountSession> m_sessions;
     std::optional<QString> m_activeId;
 };
+
+} // namespace qev

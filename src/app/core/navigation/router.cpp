@@ -10,6 +10,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+namespace qev {
+
 namespace {
 constexpr const char *kRouterProperty = "qevRouter";
 }
@@ -471,3 +473,5 @@ void popOrGo(Router &router, const QString &fallback) {
 void popOrGo(const QObject *context, const QString &fallback) {
     if (Router *router = Router::of(context)) popOrGo(*router, fallback);
 }
+
+} // namespace qev

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QVariant>
 
+namespace qev {
+
 namespace contextlookup {
 
 void setContextParent(QObject *object, QObject *contextParent) {
@@ -33,3 +35,5 @@ QObject *findInContext(const QObject *start, const char *property) {
 }
 
 } // namespace contextlookup
+
+} // namespace qev

@@ -11,6 +11,8 @@
 
 #include <utility>
 
+namespace qev {
+
 namespace {
 constexpr const char *kContainerProperty = "qevProviderContainer";
 
@@ -441,3 +443,5 @@ ProviderContainer &ProviderContainer::of(const QObject *object) {
     if (!container) throw ProviderStateError(QStringLiteral("No provider container is attached above this widget"));
     return *container;
 }
+
+} // namespace qev

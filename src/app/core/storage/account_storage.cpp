@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace qev {
+
 namespace {
 
 const QString kDomain = QStringLiteral("domain");
@@ -385,3 +387,5 @@ QCoro::Task<void> AccountStorage::clearRememberedLoginCredentials() {
         }
     }
 }
+
+} // namespace qev

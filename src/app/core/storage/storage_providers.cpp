@@ -2,6 +2,8 @@
 
 #include "core/storage/keychain_secure_storage.h"
 
+namespace qev {
+
 const Provider<PreferencesStore> sharedPreferencesProvider{
     "sharedPreferencesProvider", [](Ref &) -> std::shared_ptr<PreferencesStore> {
         throw UnimplementedError(QStringLiteral("SharedPreferences must be initialized in main()"));
@@ -19,3 +21,5 @@ const Provider<AccountStorage> accountStorageProvider{
         return std::make_shared<AccountStorage>(ref.watch(secureStorageProvider),
                                                 ref.watch(sharedPreferencesStorageProvider));
     }};
+
+} // namespace qev

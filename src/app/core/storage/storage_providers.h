@@ -7,6 +7,8 @@
 #include "core/storage/secure_storage.h"
 #include "core/storage/shared_preferences_storage.h"
 
+namespace qev {
+
 // An entry that must be given its value at start-up was read without it.
 class UnimplementedError : public StateError {
 public:
@@ -20,3 +22,5 @@ extern const Provider<SharedPreferencesStorage> sharedPreferencesStorageProvider
 // The platform keychain (secrets in memory for the run where there is none); tests override it.
 extern const Provider<SecureStorage> secureStorageProvider;
 extern const Provider<AccountStorage> accountStorageProvider;
+
+} // namespace qev

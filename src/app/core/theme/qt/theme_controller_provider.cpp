@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+namespace qev {
+
 namespace {
 const char *const providerProperty = "qevThemeControllerProvider";
 } // namespace
@@ -33,3 +35,5 @@ void ThemeControllerProvider::setController(ThemeController *controller) {
     m_controller = controller;
     Q_EMIT controllerChanged();
 }
+
+} // namespace qev

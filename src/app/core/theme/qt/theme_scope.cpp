@@ -11,6 +11,8 @@
 #include <QVariant>
 #include <QWidget>
 
+namespace qev {
+
 namespace {
 // Root property through which widgets (and overlays linked to the tree) find the scope.
 const char *const scopeProperty = "qevThemeScope";
@@ -99,3 +101,5 @@ void ThemeScope::apply() {
         tree->setStyleSheet(m_sheet);
     }
 }
+
+} // namespace qev

@@ -5,6 +5,8 @@
 #include "core/utils/json_readers.h"
 #include "features/initialization/data/datasources/back_office_failure.h"
 
+namespace qev {
+
 namespace {
 
 [[noreturn]] void invalidFormat(const QJsonValue &value) {
@@ -58,3 +60,5 @@ QJsonObject normalizeMeResponse(const QJsonValue &body) {
     }
     return object;
 }
+
+} // namespace qev

@@ -10,6 +10,8 @@
 
 #include <QJsonArray>
 
+namespace qev {
+
 AuthService::AuthService(Ref ref, std::shared_ptr<SessionManager> sessionManager, std::shared_ptr<const Clock> clock)
     : m_ref(std::move(ref)), m_sessionManager(std::move(sessionManager)),
       m_clock(clock ? std::move(clock) : std::make_shared<SystemClock>()) {}
@@ -115,3 +117,5 @@ QCoro::Task<void> AuthService::bootstrapStaffLocation(QString accountKey, qint64
     const auto starter = ref.read(offlineSyncStarterProvider);
     co_await openDatabaseAndStartSync(starter, accountKey);
 }
+
+} // namespace qev

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace qev {
+
 class Clock;
 class SessionManager;
 struct UserDto;
@@ -31,3 +33,5 @@ private:
     std::shared_ptr<SessionManager> m_sessionManager;
     std::shared_ptr<const Clock> m_clock;
 };
+
+} // namespace qev

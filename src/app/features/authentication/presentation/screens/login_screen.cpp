@@ -40,6 +40,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace qev {
+
 namespace tx = texts::signin;
 
 namespace {
@@ -477,3 +479,5 @@ QCoro::Task<void> LoginScreen::handleLogin() {
         Q_EMIT loginFinished(succeeded);
     }
 }
+
+} // namespace qev

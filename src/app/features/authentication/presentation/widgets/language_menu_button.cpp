@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QPainter>
 
+namespace qev {
+
 namespace {
 
 constexpr int kChevronRoom = 26;
@@ -105,3 +107,5 @@ void LanguageMenuButton::showLanguageMenu() {
     m_menu = menu;
     menu->popup(mapToGlobal(QPoint(0, height() + 4)));
 }
+
+} // namespace qev

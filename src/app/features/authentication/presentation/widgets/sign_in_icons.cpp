@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace qev {
+
 namespace {
 
 void polyline(QPainter &p, std::initializer_list<QPointF> points) { p.drawPolyline(QPolygonF(points)); }
@@ -99,3 +101,5 @@ QIcon signInIcon(SignInIcon icon, const QColor &color, int size) {
         paintSignInIcon(p, icon, QRectF(0, 0, size, size), color);
     });
 }
+
+} // namespace qev

@@ -6,6 +6,8 @@
 
 #include <QJsonObject>
 
+namespace qev {
+
 namespace {
 
 QString replyMessage(const ApiResponse &response) {
@@ -68,3 +70,5 @@ void rethrowBackOfficeFailure(std::exception_ptr error, const BackOfficeFailureR
         throw ServerException(rules.unexpectedPrefix + describeException(std::current_exception()));
     }
 }
+
+} // namespace qev

@@ -10,6 +10,8 @@
 
 #include <QJsonArray>
 
+namespace qev {
+
 namespace {
 
 QString valueText(const QJsonValue &value) {
@@ -111,3 +113,5 @@ QCoro::Task<std::optional<QJsonObject>> InitializationRemoteDataSource::getConfi
         rethrowBackOfficeFailure(std::current_exception(), {QStringLiteral("Failed to get config by param name: ")});
     }
 }
+
+} // namespace qev

@@ -33,6 +33,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace qev {
+
 namespace tx = texts::storeselection;
 
 namespace {
@@ -525,3 +527,5 @@ QCoro::Task<void> InitializationScreen::handleStoreSelection(Location store, boo
     showSnackBar(this, vi(tx::kFailurePrefix) + failure, SnackBarKind::failure);
     Q_EMIT selectionFinished(false);
 }
+
+} // namespace qev

@@ -10,6 +10,8 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
+namespace qev {
+
 namespace {
 
 
@@ -151,3 +153,5 @@ void StoreCard::changeEvent(QEvent *event) {
     if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) update();
     QWidget::changeEvent(event);
 }
+
+} // namespace qev
