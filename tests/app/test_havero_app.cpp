@@ -6,7 +6,7 @@
 #include "core/theme/theme_providers.h"
 #include "localization/localization_notifier.h"
 #include "localization/localization_scope.h"
-#include "routing/placeholder_screen.h"
+#include "common_widgets/placeholder_screen.h"
 #include "test_registry.h"
 
 #include <QDir>

@@ -79,11 +79,9 @@ struct LayoutFixture : StorageFixture {
         container->attachTo(window.get());
         // The root as the app sets it up: language and theme scopes telling the widgets through
         // the refresh hub.
-        auto *hub = new UiRefreshHub(window.get());
+        installRefreshScopes(window.get());
         localization = LocalizationScope::install(window.get());
-        ThemeScope *scope = ThemeScope::install(window.get());
-        QObject::connect(scope, &ThemeScope::themeChanged, hub, &UiRefreshHub::notifyThemeChanged);
-        followActiveTheme(scope, *container);
+        followActiveTheme(ThemeScope::install(window.get()), *container);
         RouterConfig config;
         config.routes = layoutTestRoutes();
         config.container = container.get();

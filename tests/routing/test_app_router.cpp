@@ -1,7 +1,7 @@
 #include "../app/app_fixture.h"
 #include "core/navigation/router.h"
 #include "routing/app_router.h"
-#include "routing/placeholder_screen.h"
+#include "common_widgets/placeholder_screen.h"
 #include "test_registry.h"
 
 #include <QLabel>

@@ -12,7 +12,7 @@
 #include "core/theme/qt/theme_scope.h"
 #include "localization/localization_notifier.h"
 #include "localization/localization_scope.h"
-#include "routing/app_paths.h"
+#include "core/navigation/app_paths.h"
 #include "routing/app_router.h"
 
 #include <QEvent>
@@ -24,10 +24,9 @@ HaveroApp::HaveroApp(ProviderContainer &container, QWidget *parent) : QWidget(pa
     setObjectName(QStringLiteral("haveroApp"));
     container.attachTo(this);
     // Language and theme changes reach every widget of the window through the hub.
-    auto *refreshHub = new UiRefreshHub(this);
+    installRefreshScopes(this);
     m_localization = LocalizationScope::install(this);
     m_theme = ThemeScope::install(this);
-    connect(m_theme, &ThemeScope::themeChanged, refreshHub, &UiRefreshHub::notifyThemeChanged);
 
     // The outermost layer carries the close guard: closing the window signs every account out.
     m_closeGuard = new ChildLayer(this);

@@ -2,7 +2,7 @@
 
 #include "common_widgets/snack_bar.h"
 #include "common_widgets/width_class.h"
-#include "core/platform/context_lookup.h"
+#include "core/utils/context_lookup.h"
 
 #include <QApplication>
 #include <QFrame>

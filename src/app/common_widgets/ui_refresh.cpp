@@ -1,6 +1,8 @@
 #include "common_widgets/ui_refresh.h"
 
-#include "core/platform/context_lookup.h"
+#include "core/theme/qt/theme_scope.h"
+#include "core/utils/context_lookup.h"
+#include "localization/localization_scope.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -68,6 +70,14 @@ void UiRefreshHub::notifyLanguageChanged() {
 void UiRefreshHub::notifyThemeChanged() {
     broadcast(uirefresh::themeEventType());
     Q_EMIT themeChanged();
+}
+
+UiRefreshHub *installRefreshScopes(QWidget *root) {
+    auto *hub = new UiRefreshHub(root);
+    QObject::connect(LocalizationScope::install(root), &LocalizationScope::localeChanged, hub,
+                     &UiRefreshHub::notifyLanguageChanged);
+    QObject::connect(ThemeScope::install(root), &ThemeScope::themeChanged, hub, &UiRefreshHub::notifyThemeChanged);
+    return hub;
 }
 
 } // namespace qev

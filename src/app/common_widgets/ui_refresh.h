@@ -94,4 +94,8 @@ private:
     QWidget *m_root;
 };
 
+// Sets `root` up as the root of an app instance: its refresh hub, and the language and theme
+// scopes (installed on it when missing) telling the hub of their changes. Returns the hub.
+UiRefreshHub *installRefreshScopes(QWidget *root);
+
 } // namespace qev

@@ -2,7 +2,7 @@
 
 #include "core/navigation/route.h"
 #include "core/navigation/router.h"
-#include "routing/placeholder_screen.h"
+#include "common_widgets/placeholder_screen.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>

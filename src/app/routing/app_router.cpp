@@ -1,7 +1,7 @@
 #include "routing/app_router.h"
 
 #include "core/account/account_providers.h"
-#include "routing/app_paths.h"
+#include "core/navigation/app_paths.h"
 #include "routing/app_routes.h"
 #include "routing/route_guard.h"
 

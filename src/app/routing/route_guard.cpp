@@ -3,7 +3,7 @@
 #include "core/account/session_manager.h"
 #include "core/account/user_account.h"
 #include "core/navigation/route.h"
-#include "routing/app_paths.h"
+#include "core/navigation/app_paths.h"
 
 namespace qev {
 

@@ -11,7 +11,7 @@
 #include "core/network/network_providers.h"
 #include "core/navigation/router.h"
 #include "core/utils/async.h"
-#include "routing/app_paths.h"
+#include "core/navigation/app_paths.h"
 #include "test_registry.h"
 
 #include <QTest>

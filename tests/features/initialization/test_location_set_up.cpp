@@ -1,5 +1,5 @@
 #include "backoffice/fake_reply.h"
-#include "core/storage/account_storage.h"
+#include "core/account/account_storage.h"
 #include "sign_in_fixture.h"
 #include "test_registry.h"
 

@@ -5,6 +5,12 @@
 
 namespace qev {
 
+const Provider<AccountStorage> accountStorageProvider{
+    "accountStorageProvider", [](Ref &ref) {
+        return std::make_shared<AccountStorage>(ref.watch(secureStorageProvider),
+                                                ref.watch(sharedPreferencesStorageProvider));
+    }};
+
 const Provider<SessionManager> sessionManagerProvider{
     "sessionManagerProvider", [](Ref &ref) {
         return std::make_shared<SessionManager>(ref.watch(accountStorageProvider), *ref.watch(apiConstantsProvider));

@@ -1,7 +1,7 @@
 #include "core/navigation/router.h"
 
 #include "core/navigation/route_matcher.h"
-#include "core/platform/context_lookup.h"
+#include "core/utils/context_lookup.h"
 #include "core/utils/async.h"
 
 #include <QCoro/QCoroSignal>

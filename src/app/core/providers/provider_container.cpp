@@ -1,6 +1,6 @@
 #include "core/providers/provider_container.h"
 
-#include "core/platform/context_lookup.h"
+#include "core/utils/context_lookup.h"
 #include "core/utils/async.h"
 
 #include <QCoreApplication>

@@ -16,10 +16,4 @@ const Provider<SharedPreferencesStorage> sharedPreferencesStorageProvider{
 const Provider<SecureStorage> secureStorageProvider{
     "secureStorageProvider", [](Ref &) { return std::make_shared<KeychainSecureStorage>(); }};
 
-const Provider<AccountStorage> accountStorageProvider{
-    "accountStorageProvider", [](Ref &ref) {
-        return std::make_shared<AccountStorage>(ref.watch(secureStorageProvider),
-                                                ref.watch(sharedPreferencesStorageProvider));
-    }};
-
 } // namespace qev

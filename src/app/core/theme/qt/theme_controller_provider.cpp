@@ -1,6 +1,6 @@
 #include "core/theme/qt/theme_controller_provider.h"
 
-#include "core/platform/context_lookup.h"
+#include "core/utils/context_lookup.h"
 #include "core/theme/theme_controller.h"
 
 #include <QVariant>

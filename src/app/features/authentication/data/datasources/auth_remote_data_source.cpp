@@ -3,7 +3,7 @@
 #include "core/exceptions/app_exception.h"
 #include "core/network/havero_api.h"
 #include "core/utils/json_readers.h"
-#include "features/initialization/data/datasources/back_office_failure.h"
+#include "core/network/back_office_failure.h"
 
 namespace qev {
 

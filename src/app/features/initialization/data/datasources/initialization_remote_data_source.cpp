@@ -6,7 +6,7 @@
 #include "core/network/havero_api.h"
 #include "core/utils/json_readers.h"
 #include "core/utils/json_writer.h"
-#include "features/initialization/data/datasources/back_office_failure.h"
+#include "core/network/back_office_failure.h"
 
 #include <QJsonArray>
 

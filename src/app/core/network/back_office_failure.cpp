@@ -1,4 +1,4 @@
-#include "features/initialization/data/datasources/back_office_failure.h"
+#include "core/network/back_office_failure.h"
 
 #include "core/exceptions/app_exception.h"
 #include "core/network/api_failure.h"

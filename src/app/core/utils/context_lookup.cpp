@@ -1,4 +1,4 @@
-#include "core/platform/context_lookup.h"
+#include "core/utils/context_lookup.h"
 
 #include <QPointer>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "core/storage/account_storage.h"
+#include "core/account/account_storage.h"
 
 #include "core/exceptions/app_exception.h"
 #include "core/storage/ordered_json_object.h"

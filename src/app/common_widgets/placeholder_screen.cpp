@@ -1,4 +1,4 @@
-#include "routing/placeholder_screen.h"
+#include "common_widgets/placeholder_screen.h"
 
 #include "core/navigation/route.h"
 #include "localization/app_localizations.h"

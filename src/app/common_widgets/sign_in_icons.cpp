@@ -1,4 +1,4 @@
-#include "features/authentication/presentation/widgets/sign_in_icons.h"
+#include "common_widgets/sign_in_icons.h"
 
 #include "common_widgets/drawn_icon.h"
 
