@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QTest>
 
+using namespace qev;
+
 using testsupport::LayoutFixture;
 
 // Writes build/screenshots/main_layout_<width>_<drawer>.png for checking the frame by eye.

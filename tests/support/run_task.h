@@ -10,6 +10,8 @@
 #include <optional>
 #include <stdexcept>
 
+namespace qev {
+
 namespace testsupport {
 
 namespace detail {
@@ -54,3 +56,5 @@ T runTask(QCoro::Task<T> task, int timeoutMs = 10000) {
 }
 
 } // namespace testsupport
+
+} // namespace qev

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace testsupport {
+namespace qev::testsupport {
 namespace {
 std::vector<std::pair<const char *, TestFactory>> &registry() {
     static std::vector<std::pair<const char *, TestFactory>> classes;
@@ -33,7 +33,7 @@ int runRegisteredTests(int argc, char **argv) {
     }
     return failed == 0 ? 0 : 1;
 }
-} // namespace testsupport
+} // namespace qev::testsupport
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -42,5 +42,5 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("QevTests"));
     QTest::setMainSourcePath(__FILE__);
-    return testsupport::runRegisteredTests(argc, argv);
+    return qev::testsupport::runRegisteredTests(argc, argv);
 }

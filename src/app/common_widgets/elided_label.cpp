@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QStyle>
 
+namespace qev {
+
 ElidedLabel::ElidedLabel(QWidget *parent) : QLabel(parent) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
@@ -20,3 +22,5 @@ void ElidedLabel::paintEvent(QPaintEvent *) {
     style()->drawItemText(&p, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
                           isEnabled(), shownText(), foregroundRole());
 }
+
+} // namespace qev

@@ -2,7 +2,7 @@
 
 #include "common_widgets/snack_bar.h"
 #include "common_widgets/width_class.h"
-#include "core/platform/context_lookup.h"
+#include "core/utils/context_lookup.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+namespace qev {
 
 namespace {
 constexpr int kDialogMargin = 40;
@@ -267,3 +269,5 @@ bool ModalOverlay::eventFilter(QObject *watched, QEvent *event) {
     }
     return false;
 }
+
+} // namespace qev

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+namespace qev {
+
 namespace {
 constexpr int kMargin = 16;
 constexpr int kMaxWidth = 600;
@@ -162,3 +164,5 @@ void showSnackBar(QWidget *context, const QString &text, SnackBarKind kind) {
 void showSnackBar(QWidget *context, SnackBarOptions options) { SnackBarHost::of(context)->present(std::move(options)); }
 
 void hideCurrentSnackBar(QWidget *context) { SnackBarHost::of(context)->hideCurrent(); }
+
+} // namespace qev

@@ -12,6 +12,8 @@
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
+namespace qev {
+
 namespace {
 constexpr int kDrawerMaxWidth = 304;
 // Room left beside an open drawer on a narrow window, to tap it shut.
@@ -145,3 +147,5 @@ void MainLayout::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     placeDrawer();
 }
+
+} // namespace qev

@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace qev;
+
 using namespace testsupport;
 
 // Writes build/screenshots/sign_in_<width>.png for checking the page by eye.

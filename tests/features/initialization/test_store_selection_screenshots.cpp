@@ -3,6 +3,8 @@
 
 #include "features/initialization/presentation/widgets/store_card.h"
 
+using namespace qev;
+
 using namespace testsupport;
 
 // Writes build/screenshots/store_selection_<width>.png for checking the page by eye.

@@ -2,6 +2,8 @@
 
 #include <QJsonObject>
 
+namespace qev {
+
 FakeFault FakeFault::replyWith(const FakeReply &reply) {
     FakeFault fault;
     fault.kind = Kind::Reply;
@@ -79,3 +81,5 @@ FakeFault FakeFault::unauthorizedCode() {
 FakeFault FakeFault::invalidTokenMessage() {
     return replyWith(FakeReply::failure(200, "Invalid token"));
 }
+
+} // namespace qev

@@ -3,6 +3,8 @@
 #include "core/offline/document_database.h"
 #include "core/utils/clock.h"
 
+namespace qev {
+
 const QString OutboxStore::storeName = QStringLiteral("outbox");
 
 namespace {
@@ -105,3 +107,5 @@ QCoro::Task<int> OutboxStore::countPending(QString accountId) {
 QCoro::Task<int> OutboxStore::countDue(QString accountId) {
     co_return m_database->count(storeName, dueFilter(accountId, m_clock->nowSeconds()));
 }
+
+} // namespace qev

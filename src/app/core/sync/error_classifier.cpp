@@ -2,6 +2,8 @@
 
 #include "core/sync/sync_api.h"
 
+namespace qev {
+
 ErrorClass ErrorClassifier::classify(const SyncApiResponse &reply) {
     // The write may or may not have been applied: only sending it again, under its idempotency
     // key, can settle it.
@@ -17,3 +19,5 @@ ErrorClass ErrorClassifier::classify(const SyncApiResponse &reply) {
     if (status >= 200 && status <= 299) return ErrorClass::dead;
     return ErrorClass::retryable;
 }
+
+} // namespace qev

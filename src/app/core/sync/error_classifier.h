@@ -1,5 +1,7 @@
 #pragma once
 
+namespace qev {
+
 struct SyncApiResponse;
 
 enum class ErrorClass { retryable, conflict, dead };
@@ -9,3 +11,5 @@ class ErrorClassifier {
 public:
     static ErrorClass classify(const SyncApiResponse &reply);
 };
+
+} // namespace qev

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+namespace qev {
+
 class Clock;
 class OfflineModule;
 class SyncApi;
@@ -86,4 +88,6 @@ private:
     std::optional<SyncContext> m_lastContext;
 };
 
-Q_DECLARE_METATYPE(SyncContext)
+} // namespace qev
+
+Q_DECLARE_METATYPE(qev::SyncContext)
