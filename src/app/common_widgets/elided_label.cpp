@@ -1,10 +1,13 @@
 #include "common_widgets/elided_label.h"
 
+#include "common_widgets/layout_intent.h"
+
 #include <QPainter>
 #include <QStyle>
 
 ElidedLabel::ElidedLabel(QWidget *parent) : QLabel(parent) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    qev::layoutintent::markElided(this);
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
