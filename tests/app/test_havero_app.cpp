@@ -6,13 +6,15 @@
 #include "core/theme/theme_providers.h"
 #include "localization/localization_notifier.h"
 #include "localization/localization_scope.h"
-#include "routing/placeholder_screen.h"
+#include "common_widgets/placeholder_screen.h"
 #include "test_registry.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+
+using namespace qev;
 
 using testsupport::AppFixture;
 using testsupport::runQueuedWork;

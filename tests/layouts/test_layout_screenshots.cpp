@@ -14,8 +14,10 @@
 #include <QToolButton>
 #include <QTest>
 
-using qev::testsupport::layoutProblemsAtEachSize;
-using qev::testsupport::layoutReport;
+using namespace qev;
+
+using testsupport::layoutProblemsAtEachSize;
+using testsupport::layoutReport;
 using testsupport::LayoutFixture;
 
 // The shell passes the layout check at each checked size, with the drawer shut and open, and

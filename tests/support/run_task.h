@@ -10,6 +10,8 @@
 #include <optional>
 #include <stdexcept>
 
+namespace qev {
+
 namespace testsupport {
 
 namespace detail {
@@ -68,3 +70,5 @@ inline void runQueuedWork(int timeoutMs = 10000) {
 }
 
 } // namespace testsupport
+
+} // namespace qev

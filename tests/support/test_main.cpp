@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace testsupport {
+namespace qev::testsupport {
 namespace {
 struct TestClass {
     const char *name;
@@ -106,12 +106,12 @@ int runRegisteredTests(int argc, char **argv) {
     }
     return failed == 0 ? 0 : 1;
 }
-} // namespace testsupport
+} // namespace qev::testsupport
 
 int main(int argc, char **argv) {
     // Listing needs no application (CTest asks for it when it registers the tests).
     if (argc == 2 && std::strcmp(argv[1], "--list-classes") == 0) {
-        testsupport::listRegisteredClasses();
+        qev::testsupport::listRegisteredClasses();
         return 0;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -120,5 +120,5 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("QevTests"));
     QTest::setMainSourcePath(__FILE__);
-    return testsupport::runRegisteredTests(argc, argv);
+    return qev::testsupport::runRegisteredTests(argc, argv);
 }

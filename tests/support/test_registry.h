@@ -12,7 +12,7 @@
 //   test_core_sync OutboxPushTest someFunction   one function (Qt Test's arguments follow)
 //   test_core_sync someFunction                  the classes that have that function
 //   test_core_sync --list-classes                the class names, one a line (CTest reads these)
-namespace testsupport {
+namespace qev::testsupport {
 
 using TestFactory = std::function<std::unique_ptr<QObject>()>;
 
@@ -21,9 +21,9 @@ int registerTestClass(const char *name, const QMetaObject *meta, TestFactory fac
 void listRegisteredClasses();
 int runRegisteredTests(int argc, char **argv);
 
-} // namespace testsupport
+} // namespace qev::testsupport
 
 #define QEV_TEST_CLASS(Class)                                                                      \
     static const int qevRegistered_##Class =                                                       \
-        ::testsupport::registerTestClass(#Class, &Class::staticMetaObject,                         \
-                                         [] { return std::make_unique<Class>(); });
+        ::qev::testsupport::registerTestClass(#Class, &Class::staticMetaObject,                    \
+                                              [] { return std::make_unique<Class>(); });

@@ -5,9 +5,11 @@
 #include <QPainter>
 #include <QStyle>
 
+namespace qev {
+
 ElidedLabel::ElidedLabel(QWidget *parent) : QLabel(parent) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    qev::layoutintent::markElided(this);
+    layoutintent::markElided(this);
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
@@ -23,3 +25,5 @@ void ElidedLabel::paintEvent(QPaintEvent *) {
     style()->drawItemText(&p, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
                           isEnabled(), shownText(), foregroundRole());
 }
+
+} // namespace qev

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+namespace qev {
+
 namespace {
 constexpr int kMargin = 16;
 constexpr int kMaxWidth = 600;
@@ -38,7 +40,7 @@ SnackBarHost *SnackBarHost::of(QWidget *context) {
 
 SnackBarHost::SnackBarHost(QWidget *window) : Refreshable<QFrame>(window) {
     setObjectName(QStringLiteral("snackBar"));
-    qev::layoutintent::markOverlay(this);
+    layoutintent::markOverlay(this);
     setAttribute(Qt::WA_StyledBackground);
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(16, 12, 8, 12);
@@ -164,3 +166,5 @@ void showSnackBar(QWidget *context, const QString &text, SnackBarKind kind) {
 void showSnackBar(QWidget *context, SnackBarOptions options) { SnackBarHost::of(context)->present(std::move(options)); }
 
 void hideCurrentSnackBar(QWidget *context) { SnackBarHost::of(context)->hideCurrent(); }
+
+} // namespace qev

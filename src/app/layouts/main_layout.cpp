@@ -13,6 +13,8 @@
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
+namespace qev {
+
 namespace {
 constexpr int kDrawerMaxWidth = 304;
 // Room left beside an open drawer on a narrow window, to tap it shut.
@@ -25,7 +27,7 @@ class DrawerOverlay : public QWidget {
 public:
     explicit DrawerOverlay(QWidget *parent) : QWidget(parent) {
         setObjectName(QStringLiteral("drawerScrim"));
-        qev::layoutintent::markOverlay(this);
+        layoutintent::markOverlay(this);
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::StrongFocus);
     }
@@ -147,3 +149,5 @@ void MainLayout::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     placeDrawer();
 }
+
+} // namespace qev

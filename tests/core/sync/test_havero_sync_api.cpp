@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+using namespace qev;
+
 using namespace synctest;
 
 namespace {

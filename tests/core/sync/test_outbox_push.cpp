@@ -3,6 +3,8 @@
 
 #include <QRegularExpression>
 
+using namespace qev;
+
 using namespace synctest;
 
 Q_DECLARE_METATYPE(OutboxStatus)

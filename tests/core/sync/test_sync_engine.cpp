@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+using namespace qev;
+
 using namespace synctest;
 using namespace std::chrono_literals;
 

@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace qev;
+
 using namespace testsupport;
-using qev::testsupport::layoutProblemsAtEachSize;
-using qev::testsupport::layoutReport;
 
 // The sign-in page passes the layout check at each checked size, and leaves
 // build/screenshots/sign_in_<width>x<height>.png for checking it by eye.

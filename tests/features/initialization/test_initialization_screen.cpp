@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+using namespace qev;
+
 using namespace testsupport;
 
 // The store selection page driven through the whole app, with an owner signed in to the fake.

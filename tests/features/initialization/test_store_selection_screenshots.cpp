@@ -4,9 +4,9 @@
 
 #include "features/initialization/presentation/widgets/store_card.h"
 
+using namespace qev;
+
 using namespace testsupport;
-using qev::testsupport::layoutProblemsAtEachSize;
-using qev::testsupport::layoutReport;
 
 // The store selection passes the layout check at each checked size, and leaves
 // build/screenshots/store_selection_<width>x<height>[_<state>].png for checking it by eye.

@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+using namespace qev;
+
 using namespace postest;
 using testsupport::runTask;
 

@@ -23,6 +23,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+using namespace qev;
+
 Q_DECLARE_METATYPE(FakeFault)
 
 using testsupport::CatalogFixture;

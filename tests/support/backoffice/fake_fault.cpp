@@ -2,6 +2,8 @@
 
 #include <QJsonObject>
 
+namespace qev {
+
 FakeFault FakeFault::replyWith(const FakeReply &reply) {
     FakeFault fault;
     fault.kind = Kind::Reply;
@@ -71,3 +73,5 @@ FakeFault FakeFault::unauthorizedCode() {
 FakeFault FakeFault::invalidTokenMessage() {
     return replyWith(FakeReply::failure(200, "Invalid token"));
 }
+
+} // namespace qev

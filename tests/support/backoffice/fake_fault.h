@@ -2,6 +2,8 @@
 
 #include "backoffice/fake_reply.h"
 
+namespace qev {
+
 // A fault the fake back office plays instead of (or around) a route's normal answer.
 //
 // QNetworkAccessManager sends a request again by itself when the connection closes before any
@@ -38,3 +40,5 @@ struct FakeFault {
     static FakeFault unauthorizedCode();    // 200 {"success": false, "code": "UNAUTHORIZED", ...}
     static FakeFault invalidTokenMessage(); // 200 {"success": false, "message": "Invalid token"}
 };
+
+} // namespace qev

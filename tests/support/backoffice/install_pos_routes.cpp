@@ -19,6 +19,8 @@
 #include <vector>
 #include <variant>
 
+namespace qev {
+
 namespace {
 
 QString textOf(const QJsonValue &v) {
@@ -442,3 +444,5 @@ void seedPosDemo(FakeState &state) {
 } // namespace
 
 QEV_FAKE_FEATURE(pos, installPosRoutes, seedPosDemo)
+
+} // namespace qev

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 
+namespace qev {
+
 void FakeSyncData::put(int accountId, const QString &entity, const QJsonObject &row, qint64 updatedAt) {
     const QString id = row.value(idMember(entity)).toString();
     accounts[accountId].records[entity].insert(id, FakeSyncRecord{row, updatedAt});
@@ -204,3 +206,5 @@ void seedSyncDemo(FakeState &state) {
 } // namespace
 
 QEV_FAKE_FEATURE(sync, installSyncRoutes, seedSyncDemo)
+
+} // namespace qev

@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QRandomGenerator>
 
+namespace qev {
+
 namespace posseed {
 namespace {
 
@@ -268,3 +270,5 @@ std::variant<PosStoreData *, FakeReply> posStoreOf(FakeState &state, const FakeR
         return FakeReply::failure(403, QStringLiteral("Bạn không có quyền truy cập cửa hàng này"));
     return &state.feature<FakePosData>().store(locationId);
 }
+
+} // namespace qev

@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+namespace qev {
+
 class FakeState;
 struct FakeRequest;
 struct FakeUser;
@@ -69,3 +71,5 @@ QList<QJsonObject> generatedProducts(int count, int firstId = 1);
 // The store named by the request's "locationId" (query, else the JSON body, else a form field)
 // when it belongs to the signed-in user's account; else the refusal to send.
 std::variant<PosStoreData *, FakeReply> posStoreOf(FakeState &state, const FakeRequest &r, const FakeUser &user);
+
+} // namespace qev

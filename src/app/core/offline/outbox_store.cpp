@@ -3,6 +3,8 @@
 #include "core/offline/document_database.h"
 #include "core/utils/clock.h"
 
+namespace qev {
+
 const QString OutboxStore::storeName = QStringLiteral("outbox");
 
 namespace {
@@ -96,3 +98,5 @@ QCoro::Task<int> OutboxStore::countPending(QString accountId) {
     co_return m_database->count(storeName, DatabaseFilter::all({DatabaseFilter::equals(kStatus, statusValue(OutboxStatus::pending)),
                                                                 DatabaseFilter::equals(kAccountId, accountId)}));
 }
+
+} // namespace qev

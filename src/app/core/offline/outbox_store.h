@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace qev {
+
 class Clock;
 class DocumentDatabase;
 
@@ -41,3 +43,5 @@ private:
     std::shared_ptr<DocumentDatabase> m_database;
     std::shared_ptr<const Clock> m_clock;
 };
+
+} // namespace qev

@@ -1,5 +1,7 @@
 #include "core/sync/error_classifier.h"
 
+namespace qev {
+
 ErrorClass ErrorClassifier::classify(const QString &errorCode, std::optional<int> statusCode) {
     Q_UNUSED(errorCode)
     if (!statusCode) return ErrorClass::retryable; // no reply: the write may not have arrived
@@ -13,3 +15,5 @@ ErrorClass ErrorClassifier::classify(const QString &errorCode, std::optional<int
     if (status >= 200 && status <= 299) return ErrorClass::dead;
     return ErrorClass::retryable;
 }
+
+} // namespace qev

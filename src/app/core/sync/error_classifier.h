@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace qev {
+
 enum class ErrorClass { retryable, conflict, dead };
 
 // What a failed send of an outbox event means, decided by the reply's HTTP status.
@@ -11,3 +13,5 @@ class ErrorClassifier {
 public:
     static ErrorClass classify(const QString &errorCode, std::optional<int> statusCode);
 };
+
+} // namespace qev

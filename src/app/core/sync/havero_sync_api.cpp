@@ -17,6 +17,8 @@
 
 #include <cmath>
 
+namespace qev {
+
 namespace {
 
 void diagnostic(const QString &line) { qInfo().noquote() << line; }
@@ -314,3 +316,5 @@ QCoro::Task<SyncApiResponse> HaveroSyncApi::sendOutbox(QString accountId, Outbox
     }
     co_return result;
 }
+
+} // namespace qev

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+namespace qev {
+
 class ApiClientRegistry;
 class ApiFailure;
 class HaveroApi;
@@ -50,3 +52,5 @@ private:
     ClientSource m_clients;
     std::chrono::milliseconds m_onlineCheckLimit{5000};
 };
+
+} // namespace qev

@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace qev {
+
 namespace {
 
 QString describe(const OutboxEvent &event) {
@@ -127,3 +129,5 @@ QCoro::Task<EventResult> OutboxWorker::handleRetryableError(const OutboxEvent &e
     }
     co_return EventResult::failed;
 }
+
+} // namespace qev

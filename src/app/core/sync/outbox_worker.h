@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace qev {
+
 class DocumentStore;
 class OutboxStore;
 class SyncApi;
@@ -50,3 +52,5 @@ private:
     std::shared_ptr<DocumentStore> m_documents;
     RetryPolicy m_retryPolicy;
 };
+
+} // namespace qev

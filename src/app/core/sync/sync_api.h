@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace qev {
+
 // One page of a pull. A failed page has no items, `hasMore` false and an error text.
 struct PullPageResponse {
     QList<QJsonObject> items;
@@ -47,3 +49,5 @@ public:
     // Never fails: a failure gives a failed response.
     virtual QCoro::Task<SyncApiResponse> sendOutbox(QString accountId, OutboxEvent event) = 0;
 };
+
+} // namespace qev

@@ -17,6 +17,8 @@
 
 #include <QDebug>
 
+namespace qev {
+
 struct SyncEngine::Stores {
     QString accountId;
     std::shared_ptr<DocumentStore> documents;
@@ -164,3 +166,5 @@ void SyncEngine::finish(SyncContext context) {
     m_lastContext = context;
     Q_EMIT cycleFinished(context);
 }
+
+} // namespace qev

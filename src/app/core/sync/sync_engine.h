@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+namespace qev {
+
 class Clock;
 class OfflineModule;
 class SyncApi;
@@ -85,4 +87,6 @@ private:
     std::optional<SyncContext> m_lastContext;
 };
 
-Q_DECLARE_METATYPE(SyncContext)
+} // namespace qev
+
+Q_DECLARE_METATYPE(qev::SyncContext)

@@ -12,11 +12,12 @@
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
-#include "features/authentication/presentation/widgets/sign_in_icons.h"
+#include "common_widgets/message_card.h"
+#include "common_widgets/sign_in_icons.h"
 #include "features/initialization/presentation/providers/initialization_providers.h"
 #include "features/initialization/presentation/widgets/store_card.h"
 #include "localization/texts/store_selection_texts.h"
-#include "routing/app_paths.h"
+#include "core/navigation/app_paths.h"
 
 #include <QFontMetrics>
 #include <QFrame>
@@ -33,6 +34,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace qev {
+
 namespace tx = texts::storeselection;
 
 namespace {
@@ -44,13 +47,6 @@ QLabel *textLabel(const char *style, QWidget *parent) {
     auto *label = new QLabel(parent);
     label->setProperty(ThemeProperty::textStyle.data(), QString::fromLatin1(style));
     return label;
-}
-
-QFrame *messageCard(QWidget *parent) {
-    auto *card = new QFrame(parent);
-    card->setProperty(ThemeProperty::card.data(), true);
-    card->setMaximumWidth(420);
-    return card;
 }
 
 // `text` on at most three lines of `width`, the last one cut with an ellipsis when it goes on.
@@ -541,3 +537,5 @@ QCoro::Task<void> InitializationScreen::handleStoreSelection(Location store, boo
     showSnackBar(this, vi(tx::kFailurePrefix) + failure, SnackBarKind::failure);
     Q_EMIT selectionFinished(false);
 }
+
+} // namespace qev

@@ -14,6 +14,8 @@
 
 #include <QDebug>
 
+namespace qev {
+
 namespace {
 
 const QString kCreateFailed = QStringLiteral("Failed to create invoice");
@@ -106,3 +108,5 @@ QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::createInvoiceNowOrEnqueu
     const QString message = result.errorMessage.value_or(QString());
     throw ServerException(message.isEmpty() ? kCreateFailed : message, result.statusCode);
 }
+
+} // namespace qev

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+namespace qev {
+
 class Clock;
 class OfflineModule;
 class SyncApi;
@@ -49,3 +51,5 @@ private:
     std::shared_ptr<const Clock> m_clock;
     std::unique_ptr<UlidGenerator> m_ids;
 };
+
+} // namespace qev
