@@ -46,15 +46,16 @@ public:
     int ended = 0;
 
     void load(Gate &gate) {
-        [](List *self, Gate *gate) -> QCoro::Task<void> {
-            QPointer<List> guard(self);
-            co_await runLatestLoad<int, List>(
-                self, self->loads, [gate] { return gate->wait(); },
-                [self](LoadOutcome<int> outcome) {
-                    self->shown = outcome.error ? QStringLiteral("failed") : QString::number(*outcome.value);
-                });
-            if (guard) ++guard->ended;
-        }(this, &gate);
+        const LatestLoad::Ticket ticket = loads.begin();
+        countEnd(this, applyIfLatest<int, List>(this, loads, ticket, gate.wait(), [this](LoadOutcome<int> outcome) {
+                     shown = outcome.error ? QStringLiteral("failed") : QString::number(*outcome.value);
+                 }));
+    }
+
+private:
+    static QCoro::Task<void> countEnd(QPointer<List> list, QCoro::Task<void> load) {
+        co_await std::move(load);
+        if (list) ++list->ended;
     }
 };
 
@@ -124,11 +125,13 @@ private Q_SLOTS:
         bool applied = false;
         List *owner = list.get();
         bool finished = false;
-        [](List *owner, Gate *gate, bool *applied, bool *finished) -> QCoro::Task<void> {
-            co_await runLatestLoad<int, List>(
-                owner, owner->loads, [gate] { return gate->wait(); }, [applied](LoadOutcome<int>) { *applied = true; });
+        const LatestLoad::Ticket ticket = owner->loads.begin();
+        QCoro::Task<void> load = applyIfLatest<int, List>(owner, owner->loads, ticket, gate.wait(),
+                                                         [&applied](LoadOutcome<int>) { applied = true; });
+        [](QCoro::Task<void> load, bool *finished) -> QCoro::Task<void> {
+            co_await std::move(load);
             *finished = true;
-        }(owner, &gate, &applied, &finished);
+        }(std::move(load), &finished);
         list.reset();
         gate.open(1);
         QTRY_VERIFY(finished);

@@ -49,17 +49,20 @@ struct LoadOutcome {
     std::exception_ptr error;
 };
 
-// Runs one load of the list that `owner` keeps in `loads`, and hands its outcome to `apply` only
-// when the owner is still alive and the load is still the newest; completes when the load has
-// ended either way. Neither the owner nor `loads` is touched after the owner is gone.
+// Waits for `load`, begun as `ticket` of the list that `owner` keeps in `loads`, and hands its
+// outcome to `apply` only when the owner is still alive and the load is still the newest;
+// completes when the load has ended either way. Neither the owner nor `loads` is touched after
+// the owner is gone.
+//
+//     const LatestLoad::Ticket ticket = m_loads.begin();
+//     return applyIfLatest<Rows>(this, m_loads, ticket, source->search(...), [this](auto outcome) {...});
 template<typename T, typename Owner>
-QCoro::Task<void> runLatestLoad(Owner *owner, LatestLoad &loads, std::function<QCoro::Task<T>()> load,
+QCoro::Task<void> applyIfLatest(Owner *owner, LatestLoad &loads, LatestLoad::Ticket ticket, QCoro::Task<T> load,
                                 std::function<void(LoadOutcome<T>)> apply) {
     const QPointer<Owner> guard(owner);
-    const LatestLoad::Ticket ticket = loads.begin();
     LoadOutcome<T> outcome;
     try {
-        outcome.value.emplace(co_await load());
+        outcome.value.emplace(co_await std::move(load));
     } catch (...) {
         outcome.error = std::current_exception();
     }
