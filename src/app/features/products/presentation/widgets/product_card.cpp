@@ -74,6 +74,7 @@ QString ProductCard::shownName() const {
 void ProductCard::setCompact(bool compact) {
     if (compact == m_compact) return;
     m_compact = compact;
+    m_heightWidth = -1;
     updateGeometry();
     update();
 }
@@ -114,7 +115,14 @@ ProductCard::Geometry ProductCard::geometryFor(int width) const {
     return g;
 }
 
-int ProductCard::heightForWidth(int width) const { return geometryFor(width).height; }
+int ProductCard::heightForWidth(int width) const {
+    // Layouts ask again and again for the same widths; laying the name out is the dear part.
+    if (width != m_heightWidth) {
+        m_heightWidth = width;
+        m_height = geometryFor(width).height;
+    }
+    return m_height;
+}
 
 QSize ProductCard::sizeHint() const {
     const int width = 360;

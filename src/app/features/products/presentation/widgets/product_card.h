@@ -43,6 +43,8 @@ private:
 
     Fields m_fields;
     bool m_compact = false;
+    mutable int m_heightWidth = -1;
+    mutable int m_height = 0;
 };
 
 } // namespace qev
