@@ -72,7 +72,9 @@ private Q_SLOTS:
             DocumentDatabase::open(path);
             QFAIL("the file was opened while another process holds it");
         } catch (const DatabaseError &e) {
-            QVERIFY2(e.message().contains("in use by another process"), qPrintable(e.message()));
+            // Names the process that holds it.
+            QVERIFY2(e.message().contains(QStringLiteral("in use by another process (offline_crash_child, process %1)").arg(child.processId())),
+                     qPrintable(e.message()));
         }
         QVERIFY_THROWS_EXCEPTION(DatabaseError, DocumentDatabase::deleteFile(path));
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/offline/database_query.h"
+#include "core/offline/database_salvage.h"
 #include "core/offline/pending_write.h"
 
 #include <QByteArray>
@@ -26,9 +27,23 @@ namespace qev {
 // line wins. A commit appends its lines as one buffer; writes to a durable store are flushed to
 // the disk before the commit returns. When obsolete lines pass the threshold the live records are
 // written to a new file that atomically replaces the old one.
+//
+// Commits of several lines: each of their lines ends with two more members, "commit" (the byte
+// offset in the file of the commit's first line) and "more" (how many lines of the same commit
+// follow it), e.g. {"key":"k","store":"s","value":{...},"commit":8130,"more":2}. A reader applies
+// such a commit only once it has read all of its lines, so a commit cut short by a crash or power
+// cut is dropped whole; single-line commits carry no marks (a line is whole or unreadable).
+//
+// The meta line of a file written by a compaction names how many record lines the compaction
+// wrote ("lines"); a file that ends before them was cut short and is treated as damaged.
+//
+// Opening: a cut last commit (an unterminated line, or a commit missing its last lines at the
+// end of the file) is cut away. Any other unreadable line means damage: the file is copied aside
+// as "<name>.damaged-<time>", every whole commit that can be read (before and after the damage)
+// is kept, the salvage policy is applied, and the file is rewritten from what was kept.
 class DatabaseCore {
 public:
-    static std::shared_ptr<DatabaseCore> acquire(const QString &path);
+    static std::shared_ptr<DatabaseCore> acquire(const QString &path, const SalvagePolicy &policy = {});
     // Removes the file of a database that nobody has open.
     static void deleteFile(const QString &path);
     static QString normalizedPath(const QString &path);
@@ -51,6 +66,9 @@ public:
     // Writes the changes to the file, then applies them in memory. When the file write fails the
     // file is cut back to where it was, memory keeps the old values and DatabaseError is thrown.
     void commit(const std::vector<PendingWrite> &writes);
+
+    // What the open of this file salvaged, when it was damaged.
+    const std::optional<DatabaseRecovery> &recovery() const { return m_recovery; }
 
     int lineCount() const { return m_lineCount; }
     int obsoleteLineCount() const { return m_lineCount - 1 - m_liveCount; }
@@ -75,10 +93,14 @@ private:
         QHash<QString, FieldIndex> indexes;
     };
 
+    struct Loader;
+    friend struct Loader;
+
     explicit DatabaseCore(QString path);
-    void load();
-    qint64 parse(const QByteArray &data);
-    void applyLine(const QByteArray &line);
+    void load(const SalvagePolicy &policy);
+    void salvage(const QByteArray &data, QList<LostLine> lost, const QHash<QString, int> &lastWriteLine,
+                 const SalvagePolicy &policy);
+    void writeWholeFile();
     void createNew();
     void openForAppend();
     void apply(const QString &store, const QString &key, bool deleted, const QJsonObject &value,
@@ -86,7 +108,7 @@ private:
     void appendToFile(const QByteArray &buffer, bool durable);
     void compactIfNeeded();
     void compact();
-    QByteArray metaLine() const;
+    QByteArray metaLine(std::optional<int> compactedLines = std::nullopt) const;
 
     template<typename Fn>
     void forEachMatch(const QString &store, const DatabaseFilter &filter, const PendingOverlay &overlay,
@@ -102,9 +124,17 @@ private:
     int m_liveCount = 0;
     std::map<QString, Store> m_stores;
     QString m_brokenReason; // set when the file can no longer be written safely
+    std::optional<DatabaseRecovery> m_recovery;
 };
 
-// Builds the file line of one write: "key", then "deleted" (removals only), "store", then "value".
-QByteArray databaseLine(const PendingWrite &write);
+// Where a line stands in a commit of several lines (see DatabaseCore).
+struct CommitMark {
+    qint64 commit = 0; // byte offset of the commit's first line
+    int more = 0;      // lines of the commit after this one
+};
+
+// Builds the file line of one write: "key", then "deleted" (removals only), "store", then "value",
+// then the commit marks of a line of a multi-line commit.
+QByteArray databaseLine(const PendingWrite &write, std::optional<CommitMark> mark = std::nullopt);
 
 } // namespace qev
