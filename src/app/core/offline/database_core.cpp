@@ -1,15 +1,14 @@
 #include "core/offline/database_core.h"
 
 #include "core/offline/database_error.h"
+#include "core/offline/process_lock.h"
 #include "core/utils/json_writer.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLockFile>
-#include <QSysInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -287,33 +286,10 @@ QString DatabaseCore::normalizedPath(const QString &path) {
     return QDir(folder).filePath(info.fileName());
 }
 
-// Locks a database file against other processes. A lock is stale only when its process is gone,
-// never because it is old: a shop keeps the application open for days. A lock that names this
-// very process can only be left from an earlier run that had the same process id (after a
-// restart of the computer), since this process takes each file's lock once.
-static bool lockDatabaseFile(QLockFile &lock) {
-    lock.setStaleLockTime(0);
-    if (lock.tryLock(0)) return true;
-    qint64 pid = 0;
-    QString host, application;
-    if (lock.error() != QLockFile::LockFailedError || !lock.getLockInfo(&pid, &host, &application) ||
-        pid != QCoreApplication::applicationPid() || (!host.isEmpty() && host != QSysInfo::machineHostName()))
-        return false;
-    return lock.removeStaleLockFile() && lock.tryLock(0);
-}
-
 // "in use by another process (Qev, process 1234)": which program holds a database's lock.
 static QString inUseMessage(const QString &what, QLockFile &lock) {
-    qint64 pid = 0;
-    QString host, application;
-    QString holder;
-    if (lock.getLockInfo(&pid, &host, &application)) {
-        holder = QStringLiteral(" (%1process %2%3)")
-                     .arg(application.isEmpty() ? QString() : application + QStringLiteral(", "))
-                     .arg(pid)
-                     .arg(host.isEmpty() || host == QSysInfo::machineHostName() ? QString() : QStringLiteral(" on ") + host);
-    }
-    return QStringLiteral("%1 is in use by another process%2").arg(what, holder);
+    const QString holder = lockHolder(lock);
+    return QStringLiteral("%1 is in use by another process%2").arg(what, holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder));
 }
 
 // Writes `content` as the whole new file at `path`: into a file beside it, flushed to the disk,
@@ -349,7 +325,7 @@ void DatabaseCore::deleteFile(const QString &path) {
         throw DatabaseError(QStringLiteral("Cannot delete the offline database %1: it is open in another window").arg(key));
     if (!QFileInfo::exists(key)) return;
     QLockFile lock(key + QStringLiteral(".lock"));
-    if (!lockDatabaseFile(lock))
+    if (!lockAgainstOtherProcesses(lock))
         throw DatabaseError(QStringLiteral("Cannot delete the offline database %1: ").arg(key) + inUseMessage(QStringLiteral("it"), lock));
     QFile file(key);
     if (!file.remove())
@@ -369,6 +345,8 @@ DatabaseCore::~DatabaseCore() {
 // Reads a file's lines into its core: applies every whole commit, notes the lines that could not
 // be kept and where the file's last whole commit ends.
 struct DatabaseCore::Loader {
+    Loader(DatabaseCore &c, const QByteArray &d) : core(c), data(d) {}
+
     DatabaseCore &core;
     const QByteArray &data;
 
@@ -493,7 +471,7 @@ struct DatabaseCore::Loader {
 
 void DatabaseCore::load(const SalvagePolicy &policy) {
     m_lock = std::make_unique<QLockFile>(m_path + QStringLiteral(".lock"));
-    if (!lockDatabaseFile(*m_lock)) {
+    if (!lockAgainstOtherProcesses(*m_lock)) {
         if (m_lock->error() == QLockFile::LockFailedError)
             throw DatabaseError(inUseMessage(QStringLiteral("The offline database ") + m_path, *m_lock));
         throw DatabaseError(QStringLiteral("Cannot lock the offline database %1").arg(m_path));
@@ -514,7 +492,7 @@ void DatabaseCore::load(const SalvagePolicy &policy) {
         throw DatabaseError(QStringLiteral("Cannot read the offline database %1: %2").arg(m_path, file.errorString()));
     file.close();
 
-    Loader loader{*this, data};
+    Loader loader(*this, data);
     loader.run();
     if (!loader.lost.isEmpty()) {
         salvage(data, loader.lost, loader.lastWriteLine, policy);
