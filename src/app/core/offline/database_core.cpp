@@ -1,6 +1,7 @@
 #include "core/offline/database_core.h"
 
 #include "core/offline/database_error.h"
+#include "core/offline/json_check.h"
 #include "core/offline/process_lock.h"
 #include "core/utils/json_writer.h"
 
@@ -146,7 +147,7 @@ struct RecordLine {
     QString store;
     QString key;
     bool deleted = false;
-    QJsonObject value;
+    std::optional<QJsonObject> value; // none: not parsed yet
     QByteArray json;
     std::optional<CommitMark> mark;
 };
@@ -154,18 +155,14 @@ struct RecordLine {
 RecordLine readRecordLine(QByteArrayView line) {
     RecordLine r;
     const QByteArrayView body = splitCommitMark(line, r.mark);
-    if (const auto own = readOwnLayout(body); own && own->value.endsWith('}')) {
-        const QByteArray value = QByteArray::fromRawData(own->value.data(), own->value.size());
-        const QJsonDocument doc = QJsonDocument::fromJson(value);
-        if (doc.isObject()) {
-            r.store = own->store;
-            r.key = own->key;
-            r.value = doc.object();
-            r.json = QByteArray(value.constData(), value.size());
-            return r;
-        }
-        // Anything else is judged by a full parse below.
+    // The usual line is checked, not parsed: its value is parsed when the record is first used.
+    if (const auto own = readOwnLayout(body); own && isJsonObject(own->value)) {
+        r.store = own->store;
+        r.key = own->key;
+        r.json = own->value.toByteArray();
+        return r;
     }
+    // Anything else is judged by a full parse.
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(line.data(), line.size()), &error);
     if (!doc.isObject()) throw BadLine{error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not an object")};
@@ -587,13 +584,25 @@ void DatabaseCore::openForAppend() {
     m_fileSize = m_file.size();
 }
 
-void DatabaseCore::apply(const QString &store, const QString &key, bool deleted, const QJsonObject &value,
+const QJsonObject &DatabaseCore::valueOf(const Entry &entry) const {
+    const StoredRecord &record = entry.second;
+    if (!record.value) {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(record.json, &error);
+        if (!doc.isObject())
+            throw DatabaseError(QStringLiteral("The offline database %1 holds a damaged record %2: %3").arg(m_path, entry.first, error.errorString()));
+        record.value = doc.object();
+    }
+    return *record.value;
+}
+
+void DatabaseCore::apply(const QString &store, const QString &key, bool deleted, const std::optional<QJsonObject> &value,
                          const QByteArray &json) {
     Store &s = m_stores[store];
     auto it = s.records.find(key);
     if (it != s.records.end()) {
         for (FieldIndex &index : s.indexes) {
-            const QJsonValue old = databasevalues::valueAt(it->second.value, index.steps);
+            const QJsonValue old = databasevalues::valueAt(valueOf(*it), index.steps);
             if (old.isUndefined()) continue;
             auto bucket = index.entriesByValue.find(databasevalues::indexKey(old));
             if (bucket == index.entriesByValue.end()) continue;
@@ -609,13 +618,13 @@ void DatabaseCore::apply(const QString &store, const QString &key, bool deleted,
         return;
     }
     if (it != s.records.end()) {
-        it->second = StoredRecord{value, json};
+        it->second = StoredRecord{json, value};
     } else {
-        it = s.records.emplace(key, StoredRecord{value, json}).first;
+        it = s.records.emplace(key, StoredRecord{json, value}).first;
         ++m_liveCount;
     }
     for (FieldIndex &index : s.indexes) {
-        const QJsonValue v = databasevalues::valueAt(value, index.steps);
+        const QJsonValue v = databasevalues::valueAt(valueOf(*it), index.steps);
         if (!v.isUndefined()) index.entriesByValue[databasevalues::indexKey(v)].insert(&*it);
     }
 }
@@ -626,7 +635,7 @@ void DatabaseCore::ensureIndex(const QString &store, const QString &path) {
     FieldIndex index;
     index.steps = path.split(QLatin1Char('.'));
     for (const Entry &entry : s.records) {
-        const QJsonValue v = databasevalues::valueAt(entry.second.value, index.steps);
+        const QJsonValue v = databasevalues::valueAt(valueOf(entry), index.steps);
         if (!v.isUndefined()) index.entriesByValue[databasevalues::indexKey(v)].insert(&entry);
     }
     s.indexes.insert(path, std::move(index));
@@ -637,7 +646,7 @@ std::optional<QJsonObject> DatabaseCore::get(const QString &store, const QString
     if (s == m_stores.end()) return std::nullopt;
     const auto it = s->second.records.find(key);
     if (it == s->second.records.end()) return std::nullopt;
-    return it->second.value;
+    return valueOf(*it);
 }
 
 template<typename Fn>
@@ -646,7 +655,9 @@ void DatabaseCore::forEachMatch(const QString &store, const DatabaseFilter &filt
     const auto storeIt = m_stores.find(store);
     const Store *s = storeIt == m_stores.end() ? nullptr : &storeIt->second;
     auto visitCommitted = [&](const Entry &entry) {
-        if (!overlay.contains(entry.first) && filter.matches(entry.second.value)) fn(entry.first, entry.second.value);
+        if (overlay.contains(entry.first)) return;
+        const QJsonObject &value = valueOf(entry);
+        if (filter.matches(value)) fn(entry.first, value);
     };
 
     // Use the index that leaves the fewest records to read, when the filter pins an indexed field.

@@ -79,8 +79,8 @@ public:
 
 private:
     struct StoredRecord {
-        QJsonObject value;
         QByteArray json;
+        mutable std::optional<QJsonObject> value; // parsed from `json` when first used
     };
     using Records = std::map<QString, StoredRecord>;
     using Entry = Records::value_type; // stays at one address until the record is removed
@@ -103,7 +103,9 @@ private:
     void writeWholeFile();
     void createNew();
     void openForAppend();
-    void apply(const QString &store, const QString &key, bool deleted, const QJsonObject &value,
+    // A record's value, parsed on first use; DatabaseError when its text is damaged after all.
+    const QJsonObject &valueOf(const Entry &entry) const;
+    void apply(const QString &store, const QString &key, bool deleted, const std::optional<QJsonObject> &value,
                const QByteArray &json);
     void appendToFile(const QByteArray &buffer, bool durable);
     void compactIfNeeded();
