@@ -126,12 +126,14 @@ private Q_SLOTS:
 
         const int live = others + 1;
         if (compacted) {
-            QCOMPARE(db->lineCount(), 1 + live);
+            QTRY_COMPARE(db->lineCount(), 1 + live); // written in the background
+            QVERIFY(!db->isCompacting());
             QCOMPARE(fileLines(path()).size(), 1 + live);
             QCOMPARE(fileLines(path()).first(), compactedMeta(live));
             // The rewritten record keeps its own member order in the new file.
             QVERIFY(fileLines(path()).contains(j("{'key':'k','store':'s','value':{'z':0,'n':%1}}").replace("%1", QByteArray::number(rewrites))));
         } else {
+            QVERIFY(!db->isCompacting());
             QCOMPARE(db->lineCount(), 2 + others + rewrites);
             QCOMPARE(fileLines(path()).size(), 2 + others + rewrites);
         }
@@ -144,7 +146,7 @@ private Q_SLOTS:
             for (int i = 0; i < 6; ++i) db->put(S, QStringLiteral("gone%1").arg(i), QJsonObject{{"i", i}});
             db->put(S, QStringLiteral("kept"), obj("{'v':1}"));
             for (int i = 0; i < 6; ++i) db->remove(S, QStringLiteral("gone%1").arg(i));
-            QCOMPARE(fileLines(path()).size(), 2); // compacted: meta and "kept"
+            QTRY_COMPARE(fileLines(path()).size(), 2); // compacted in the background: meta and "kept"
             // Appends after compaction go to the new file.
             db->put(S, QStringLiteral("late"), obj("{'v':2}"));
             db->put(QStringLiteral("t"), QStringLiteral("kept"), obj("{'v':3}"));
@@ -162,6 +164,38 @@ private Q_SLOTS:
 
     // A write cut short at the end of the file (a crash in the middle of an append) is dropped
     // whole, silently: nothing that was acknowledged is lost.
+    // Commits made while a compaction is written go on into the old file and follow into the new
+    // one, commits of several lines with their marks made anew for their place there.
+    void commitsDuringACompactionFollowIt() {
+        auto db = DocumentDatabase::open(path());
+        const QString filler(300, QLatin1Char('x'));
+        for (int i = 0; i < 4000; ++i) db->put(S, QStringLiteral("r%1").arg(i), QJsonObject{{"i", i}, {"f", filler}});
+        for (int i = 0; !db->isCompacting(); ++i) db->put(S, QStringLiteral("r%1").arg(i), QJsonObject{{"i", -i}, {"f", filler}});
+        db->transaction([](DatabaseTransaction &txn) {
+            txn.put(S, "during", obj("{'v':1}"));
+            txn.remove(S, "r0");
+            txn.put(QStringLiteral("t"), "during", obj("{'v':2}"));
+        });
+        db->put(S, "r1", obj("{'v':3}"));
+        QTRY_VERIFY(!db->isCompacting());
+        db->put(S, "after", obj("{'v':4}"));
+        const int lines = db->lineCount();
+        QVERIFY2(lines < 4100, qPrintable(QString::number(lines))); // compacted
+        db->close();
+
+        auto reopened = DocumentDatabase::open(path());
+        QVERIFY(!reopened->recovery());
+        QCOMPARE(reopened->lineCount(), lines);
+        QCOMPARE(reopened->count(S), 4000 + 1);
+        QVERIFY(!reopened->get(S, "r0"));
+        QCOMPARE(reopened->get(S, "r1"), obj("{'v':3}"));
+        QCOMPARE(reopened->get(S, "during"), obj("{'v':1}"));
+        QCOMPARE(reopened->get(QStringLiteral("t"), "during"), obj("{'v':2}"));
+        QCOMPARE(reopened->get(S, "after"), obj("{'v':4}"));
+        QCOMPARE(reopened->get(S, "r3999")->value("i").toInt(), 3999);
+        QVERIFY(!QFile::exists(path() + ".compact"));
+    }
+
     void cutLastCommitIsDropped_data() {
         QTest::addColumn<QByteArray>("tail");
         QTest::newRow("cut inside a line") << j("{'key':'c','store':'s','val");

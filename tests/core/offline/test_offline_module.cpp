@@ -113,9 +113,9 @@ class OfflineModuleTest : public QObject {
             {
                 auto db = DocumentDatabase::open(path);
                 for (int i = 0; i < 6; ++i) db->put("scratch", "x", QJsonObject{{"i", i}});
-                if (db->obsoleteLineCount() != 0) qFatal("the scratch writes did not compact the file");
-            }
+            } // closing puts the compaction in place
             const QByteArray whole = readFile(path);
+            if (!whole.startsWith("{\"version\":1,\"qev_jsonl\":1,\"lines\":8}")) qFatal("the scratch writes did not compact the file");
             return whole.left(whole.indexOf("{\"key\":\"E2\"") + 30);
         }
         }
@@ -308,7 +308,7 @@ private Q_SLOTS:
             for (qsizetype i = 0; i < lost.size(); ++i) QVERIFY2(report[i].startsWith(lost[i]), qPrintable(report.join(" | ")));
         }
         QStringList keptDocuments;
-        for (const QString &id : {"P1", "P2", "P3"})
+        for (const QString &id : QStringList{"P1", "P2", "P3"})
             if (runTask(module->documentStore()->get("product", id))) keptDocuments << id;
         QCOMPARE(keptDocuments, documents);
         QCOMPARE(runTask(module->syncStateStore()->getLastPulledAt("u1", "product")), cursor);

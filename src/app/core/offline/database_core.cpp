@@ -10,12 +10,17 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLockFile>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qev {
@@ -64,6 +69,21 @@ bool syncFileData(int fd) {
     while (r != 0 && errno == EINTR);
 #endif
     return r == 0;
+}
+
+// Writes a range of a file's data out to the disk and waits for it, without the file's metadata
+// (cheap: no journal commit); a full flush still has to follow.
+bool writeOut(int fd, qint64 offset, qint64 length) {
+#if defined(Q_OS_LINUX)
+    int r;
+    do r = ::sync_file_range(fd, offset, length, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+    while (r != 0 && errno == EINTR);
+    return r == 0;
+#else
+    Q_UNUSED(offset);
+    Q_UNUSED(length);
+    return syncFileData(fd);
+#endif
 }
 
 // Makes a rename or a new file in the folder survive a power cut.
@@ -330,12 +350,109 @@ void DatabaseCore::deleteFile(const QString &path) {
     syncDirectory(QFileInfo(key).absolutePath());
 }
 
-DatabaseCore::DatabaseCore(QString path) : m_path(std::move(path)) {}
+// The file text of one commit that starts at byte `offset` of the file. The lines of a commit of
+// several lines carry marks that let a reader tell a whole commit from one cut short.
+static QByteArray commitText(const std::vector<const PendingWrite *> &changes, qint64 offset) {
+    QByteArray buffer;
+    const int n = int(changes.size());
+    for (int i = 0; i < n; ++i)
+        buffer += databaseLine(*changes[size_t(i)], n > 1 ? std::optional(CommitMark{offset, n - 1 - i}) : std::nullopt);
+    return buffer;
+}
+
+// A compaction, written on a worker thread so that the core's thread never waits for it. The
+// worker writes the live records of a snapshot (texts only, shared, never changed in place) to
+// "<file>.compact". Commits go on into the old file meanwhile and are kept here too; under the
+// lock, the worker then appends them to the new file, flushes it and renames it over the old one.
+// A commit holds the same lock while it appends, so none can land in the old file once it has
+// been replaced; the core's thread only has to open the new file for its next append.
+struct DatabaseCore::CompactionJob {
+    struct Record {
+        QString store;
+        QString key;
+        QByteArray json;
+    };
+    std::vector<Record> records;
+    QByteArray meta;
+    QString path;
+    QString temporary;
+
+    std::mutex mutex; // guards everything below
+    std::condition_variable finished;
+    std::vector<std::vector<PendingWrite>> sinceSnapshot; // commits appended to the old file meanwhile
+    int lines = 0;        // of the new file, once it is in place
+    bool replaced = false; // the new file is in place
+    bool done = false;
+    QString error;
+
+    void wait() {
+        std::unique_lock lock(mutex);
+        finished.wait(lock, [this] { return done; });
+    }
+
+    void run() {
+        const QByteArray name = QFile::encodeName(temporary);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        bool ok = fd >= 0;
+        qint64 size = 0;
+        QByteArray chunk = meta;
+        // Each chunk goes to the disk before the next is written: a commit that flushes the
+        // database file meanwhile may have to take the file system's other unwritten data with
+        // it, and that must never be more than a chunk.
+        auto flush = [&] {
+            ok = ok && writeAll(fd, chunk) == chunk.size() && writeOut(fd, size, chunk.size());
+            size += chunk.size();
+            chunk.clear();
+        };
+        for (const Record &r : records) {
+            if (!ok) break;
+            chunk += databaseLine(PendingWrite{r.store, r.key, false, {}, r.json});
+            if (chunk.size() >= (1 << 18)) flush();
+        }
+        flush();
+        const int written = 1 + int(records.size());
+        records = {};
+
+        std::unique_lock lock(mutex);
+        int caughtUp = 0;
+        for (const std::vector<PendingWrite> &commit : sinceSnapshot) {
+            std::vector<const PendingWrite *> changes;
+            for (const PendingWrite &w : commit) changes.push_back(&w);
+            chunk += commitText(changes, size + chunk.size());
+            caughtUp += int(commit.size());
+        }
+        sinceSnapshot = {};
+        ok = ok && writeAll(fd, chunk) == chunk.size() && syncFileData(fd);
+        ok = ok && ::rename(name.constData(), QFile::encodeName(path).constData()) == 0;
+        if (!ok) error = systemError(errno);
+        if (fd >= 0) ::close(fd);
+        if (ok) {
+            syncDirectory(QFileInfo(path).absolutePath());
+            lines = written + caughtUp;
+            replaced = true;
+        } else {
+            ::unlink(name.constData());
+        }
+        done = true;
+        finished.notify_all();
+    }
+};
+
+DatabaseCore::DatabaseCore(QString path) : m_path(std::move(path)), m_settleTimer(std::make_unique<QTimer>()) {
+    // While a compaction runs, its end is looked for now and then on this thread.
+    m_settleTimer->setInterval(20);
+    QObject::connect(m_settleTimer.get(), &QTimer::timeout, [this] { settleCompaction(); });
+}
 
 DatabaseCore::~DatabaseCore() {
+    // A compaction under way is waited for, so a closed file is a compacted one.
+    if (m_compaction) {
+        m_compaction->wait();
+        settleCompaction();
+    }
     auto &cores = openCores();
     if (auto it = cores.find(m_path); it != cores.end() && it->expired()) cores.erase(it);
-    m_file.close();
+    if (m_fd >= 0) ::close(m_fd);
     // The lock file goes with m_lock.
 }
 
@@ -578,10 +695,15 @@ void DatabaseCore::writeWholeFile() {
 }
 
 void DatabaseCore::openForAppend() {
-    m_file.setFileName(m_path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        throw DatabaseError(QStringLiteral("Cannot open the offline database %1 for writing: %2").arg(m_path, m_file.errorString()));
-    m_fileSize = m_file.size();
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        const QString error = systemError(errno);
+        if (fd >= 0) ::close(fd);
+        throw DatabaseError(QStringLiteral("Cannot open the offline database %1 for writing: %2").arg(m_path, error));
+    }
+    m_fd = fd;
+    m_fileSize = st.st_size;
 }
 
 const QJsonObject &DatabaseCore::valueOf(const Entry &entry) const {
@@ -743,33 +865,42 @@ int DatabaseCore::count(const QString &store, const DatabaseFilter &filter, cons
 
 void DatabaseCore::commit(const std::vector<PendingWrite> &writes) {
     if (!m_brokenReason.isEmpty()) throw DatabaseError(m_brokenReason);
+    settleCompaction();
     std::vector<const PendingWrite *> changes;
     changes.reserve(writes.size());
+    bool durable = false;
     for (const PendingWrite &w : writes) {
         // Removing a record that is not there changes nothing and writes nothing.
         if (w.deleted && !get(w.store, w.key)) continue;
         changes.push_back(&w);
+        durable = durable || m_durableStores.contains(w.store);
     }
     if (changes.empty()) return;
 
-    // The lines of a commit of several lines carry marks that let a reader tell a whole commit
-    // from one cut short.
-    QByteArray buffer;
-    bool durable = false;
-    const int n = int(changes.size());
-    for (int i = 0; i < n; ++i) {
-        const PendingWrite *w = changes[size_t(i)];
-        buffer += databaseLine(*w, n > 1 ? std::optional(CommitMark{m_fileSize, n - 1 - i}) : std::nullopt);
-        durable = durable || m_durableStores.contains(w->store);
+    if (const auto job = m_compaction) {
+        std::unique_lock lock(job->mutex);
+        if (job->done) {
+            // It ended since: the new file may be in place already.
+            lock.unlock();
+            settleCompaction();
+            appendToFile(commitText(changes, m_fileSize), durable);
+        } else {
+            // The running compaction copies the file as it was; this commit follows it there.
+            appendToFile(commitText(changes, m_fileSize), durable);
+            std::vector<PendingWrite> copy;
+            for (const PendingWrite *w : changes) copy.push_back(*w);
+            job->sinceSnapshot.push_back(std::move(copy));
+        }
+    } else {
+        appendToFile(commitText(changes, m_fileSize), durable);
     }
-    appendToFile(buffer, durable);
     for (const PendingWrite *w : changes) apply(w->store, w->key, w->deleted, w->value, w->json);
     m_lineCount += int(changes.size());
     compactIfNeeded();
 }
 
 void DatabaseCore::appendToFile(const QByteArray &buffer, bool durable) {
-    const int fd = m_file.handle();
+    const int fd = m_fd;
     const qint64 written = writeAll(fd, buffer);
     QString problem;
     if (written != buffer.size())
@@ -791,23 +922,52 @@ void DatabaseCore::appendToFile(const QByteArray &buffer, bool durable) {
 
 void DatabaseCore::compactIfNeeded() {
     const int obsolete = obsoleteLineCount();
-    if (obsolete > 5 && obsolete * 5 > m_lineCount) compact();
+    if (obsolete > 5 && obsolete * 5 > m_lineCount && !m_compaction && m_lineCount >= m_compactionRetryAt) startCompaction();
 }
 
-void DatabaseCore::compact() {
-    try {
-        writeWholeFile();
-    } catch (const DatabaseError &e) {
+void DatabaseCore::startCompaction() {
+    auto job = std::make_shared<CompactionJob>();
+    job->records.reserve(size_t(m_liveCount));
+    for (const auto &[storeName, store] : m_stores)
+        for (const auto &[key, record] : store.records) job->records.push_back({storeName, key, record.json});
+    job->meta = metaLine(m_liveCount);
+    job->path = m_path;
+    job->temporary = m_path + QStringLiteral(".compact");
+    m_compaction = job;
+    // The worker touches nothing but the job, which it keeps alive itself.
+    QThreadPool::globalInstance()->start([job] { job->run(); });
+    m_settleTimer->start();
+}
+
+void DatabaseCore::settleCompaction() {
+    if (!m_compaction) return;
+    {
+        // Never waits: while the worker holds the lock it is still busy.
+        std::unique_lock lock(m_compaction->mutex, std::try_to_lock);
+        if (!lock.owns_lock() || !m_compaction->done) return;
+    }
+    const auto job = std::exchange(m_compaction, nullptr);
+    m_settleTimer->stop();
+    if (!job->replaced) {
+        // Not again at every commit: only once the file has grown by a fifth.
+        m_compactionRetryAt = m_lineCount + m_lineCount / 5;
         qWarning().noquote() << QStringLiteral("❌ Offline database %1: compaction failed, the file is kept as it was: %2")
-                                    .arg(m_path, e.message());
+                                    .arg(m_path, job->error);
         return;
     }
-    m_file.close();
+    // Closing the last handle on the replaced file frees its space, which can take a while on
+    // some disks: done off this thread.
+    const int replaced = std::exchange(m_fd, -1);
+    QThreadPool::globalInstance()->start([replaced] { ::close(replaced); });
+    m_lineCount = job->lines;
     try {
         openForAppend();
     } catch (const DatabaseError &e) {
         m_brokenReason = e.message();
+        return;
     }
+    // The commits made meanwhile may have made enough obsolete lines for another round.
+    compactIfNeeded();
 }
 
 } // namespace qev

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QLockFile;
+class QTimer;
 
 namespace qev {
 
@@ -26,7 +27,8 @@ namespace qev {
 // File: a meta line, then one line per record write, appended in commit order; a record's last
 // line wins. A commit appends its lines as one buffer; writes to a durable store are flushed to
 // the disk before the commit returns. When obsolete lines pass the threshold the live records are
-// written to a new file that atomically replaces the old one.
+// written to a new file that atomically replaces the old one; that file is written on a worker
+// thread, with the commits made meanwhile (see CompactionJob), so a commit never waits for it.
 //
 // Commits of several lines: each of their lines ends with two more members, "commit" (the byte
 // offset in the file of the commit's first line) and "more" (how many lines of the same commit
@@ -70,6 +72,7 @@ public:
     // What the open of this file salvaged, when it was damaged.
     const std::optional<DatabaseRecovery> &recovery() const { return m_recovery; }
 
+    bool isCompacting() const { return m_compaction != nullptr; }
     int lineCount() const { return m_lineCount; }
     int obsoleteLineCount() const { return m_lineCount - 1 - m_liveCount; }
 
@@ -109,7 +112,10 @@ private:
                const QByteArray &json);
     void appendToFile(const QByteArray &buffer, bool durable);
     void compactIfNeeded();
-    void compact();
+    struct CompactionJob;
+    void startCompaction();
+    // After a compaction has ended: goes on in the new file (or the old one, when it failed).
+    void settleCompaction();
     QByteArray metaLine(std::optional<int> compactedLines = std::nullopt) const;
 
     template<typename Fn>
@@ -119,13 +125,16 @@ private:
     QString m_path;
     QSet<QString> m_durableStores;
     std::unique_ptr<QLockFile> m_lock;
-    QFile m_file;
+    int m_fd = -1; // the file, open for appending
     qint64 m_fileSize = 0;
     qint64 m_version = 1;
     int m_lineCount = 0; // meta line included
     int m_liveCount = 0;
     std::map<QString, Store> m_stores;
     QString m_brokenReason; // set when the file can no longer be written safely
+    std::shared_ptr<CompactionJob> m_compaction; // the running compaction
+    std::unique_ptr<QTimer> m_settleTimer;
+    int m_compactionRetryAt = 0;
     std::optional<DatabaseRecovery> m_recovery;
 };
 

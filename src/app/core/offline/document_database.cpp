@@ -64,5 +64,6 @@ std::optional<DatabaseRecovery> DocumentDatabase::recovery() const { return core
 
 int DocumentDatabase::lineCount() const { return core().lineCount(); }
 int DocumentDatabase::obsoleteLineCount() const { return core().obsoleteLineCount(); }
+bool DocumentDatabase::isCompacting() const { return core().isCompacting(); }
 
 } // namespace qev

@@ -74,6 +74,9 @@ public:
     // describe a live record.
     int lineCount() const;
     int obsoleteLineCount() const;
+    // Whether a compaction is being written in the background; it is put in place by the event
+    // loop, by the next commit or when the file is closed.
+    bool isCompacting() const;
 
 private:
     DocumentDatabase(std::shared_ptr<DatabaseCore> core, QString path);
