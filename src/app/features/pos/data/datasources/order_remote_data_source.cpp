@@ -6,12 +6,11 @@
 #include "core/network/havero_api.h"
 #include "core/network/transport_failure_mapping.h"
 #include "core/utils/date_formatter.h"
+#include "core/utils/json_readers.h"
 #include "core/utils/json_writer.h"
 #include "features/pos/domain/models/pos_row_fields.h"
 
 #include <QJsonArray>
-
-#include <cmath>
 
 namespace qev {
 
@@ -184,8 +183,8 @@ PendingOrdersSearchResult OrderRemoteDataSource::parseSearchPendingOrdersRespons
 
     const QJsonValue count = body.value(QLatin1String("count"));
     bool counted = false;
-    if (count.isDouble() && count.toDouble() == std::trunc(count.toDouble())) {
-        result.count = qint64(count.toDouble());
+    if (const auto whole = count.isDouble() ? json::checkedInteger(count) : std::nullopt) {
+        result.count = *whole;
         counted = true;
     } else if (posrow::isPresent(count)) {
         result.count = posrow::text(count).trimmed().toLongLong(&counted);
