@@ -223,7 +223,8 @@ std::optional<QJsonValue> randomReplacement(std::mt19937 &random) {
                                     QJsonArray{1, QStringLiteral("a")}, QJsonObject{{QStringLiteral("a"), QJsonValue::Null}}};
         return kinds[random() % std::size(kinds)];
     }
-    case 4: return parsed(QByteArray::number(qint64(random()) * qint64(random()) * (random() % 2 ? 1 : -1)));
+    case 4: return parsed(QByteArray::number(std::uniform_int_distribution<qint64>(
+                    std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max())(random)));
     default: return std::nullopt;
     }
 }
