@@ -29,8 +29,6 @@ PosDiscount discount(const QString &id, double value, const QString &type) { ret
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<PosOrderItem>)
-Q_DECLARE_METATYPE(QList<PosDiscount>)
 
 class OrderTotalsTest : public QObject {
     Q_OBJECT
