@@ -8,6 +8,7 @@
 #include "core/utils/date_formatter.h"
 #include "core/utils/json_readers.h"
 #include "core/utils/json_writer.h"
+#include "features/pos/data/datasources/remote_failure.h"
 #include "features/pos/domain/models/pos_row_fields.h"
 
 #include <QJsonArray>
@@ -125,7 +126,10 @@ QCoro::Task<std::optional<QJsonObject>> OrderRemoteDataSource::getOrder(QString 
 
 QCoro::Task<void> OrderRemoteDataSource::deleteOrder(QString accountKey, qint64 locationId, QString orderId) {
     const auto client = clientFor(accountKey);
-    co_await guarded(client->del(orderPath(orderId), storeQuery(accountKey, locationId)));
+    const ApiResponse response = co_await guarded(client->del(orderPath(orderId), storeQuery(accountKey, locationId)));
+    // A refusal must not read as done: the till would forget an order the back office still has.
+    if (response.data.isObject() && isRefusal(response.data.toObject()))
+        throw ServerException(bodyMessageOr(response.data.toObject(), QStringLiteral("Không xóa được đơn hàng")));
 }
 
 QCoro::Task<QList<QJsonObject>> OrderRemoteDataSource::searchOrders(QString accountKey, qint64 locationId,
