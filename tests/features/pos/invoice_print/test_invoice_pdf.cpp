@@ -1,5 +1,6 @@
 #include "features/pos/invoice_print/invoice_pdf.h"
 #include "fake_print_service.h"
+#include "golden_image.h"
 #include "pdf_read_back.h"
 #include "receipt_fixture.h"
 #include "run_task.h"
@@ -162,6 +163,17 @@ private Q_SLOTS:
         PdfReadBack roll(renderInvoicePdf(sampleReceiptConfig(), sampleReceipt(), InvoicePaperSize::k80, std::nullopt));
         const QRectF rollText = roll.document().getAllText(0).boundingRectangle();
         QVERIFY(rollText.left() >= 11 && rollText.left() < 20); // 4 mm
+    }
+
+    // The 80 mm receipt with a logo, as reviewed by eye.
+    void rollReceiptMatchesTheReviewedImage() {
+        QImage logo(120, 60, QImage::Format_RGB32);
+        logo.fill(Qt::darkGreen);
+        PdfReadBack pdf(renderInvoicePdf(sampleReceiptConfig(), sampleReceipt(), InvoicePaperSize::k80, logo));
+        const QImage rendered = pdf.document().render(0, (pdf.pageSize(0) * 2).toSize());
+        const QString problem = compareWithGolden(
+            rendered, QStringLiteral("features/pos/invoice_print/golden/receipt_k80.png"));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     void printsThroughThePrintService() {

@@ -3,6 +3,7 @@
 #include "backoffice/fake_request.h"
 #include "features/pos/label_print/label_pdf.h"
 #include "fake_print_service.h"
+#include "golden_image.h"
 #include "image_bytes.h"
 #include "pdf_read_back.h"
 #include "run_task.h"
@@ -96,6 +97,17 @@ private Q_SLOTS:
         PdfReadBack wide(renderLabelsPdf(batch(1), QStringLiteral("60x30"), std::nullopt));
         const QRectF flat = wide.document().getAllText(0).boundingRectangle();
         QVERIFY(flat.width() > flat.height());
+    }
+
+    // A 50 x 30 mm label with a logo, as reviewed by eye.
+    void labelMatchesTheReviewedImage() {
+        QImage logo(80, 35, QImage::Format_RGB32);
+        logo.fill(Qt::darkBlue);
+        PdfReadBack pdf(renderLabelsPdf(batch(2), QStringLiteral("50x30"), logo));
+        const QImage rendered = pdf.document().render(1, (pdf.pageSize(1) * 4).toSize());
+        const QString problem = compareWithGolden(
+            rendered, QStringLiteral("features/pos/label_print/golden/label_50x30.png"));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     // The logo is fetched once for the whole batch, and only when the labels show it.

@@ -202,15 +202,19 @@ QByteArray renderInvoicePdf(const InvoicePrintConfig &config, const PrintableInv
 
 QCoro::Task<QByteArray> buildInvoicePdfBytes(InvoicePrintConfig config, PrintableInvoice invoice,
                                              InvoicePaperSize paper, PrintLogoOptions logoOptions) {
-    const std::optional<QImage> logo = co_await loadPrintLogo(logoOptions, invoice.logoUrl, invoice.logoAuthToken);
+    // Awaited tasks are named first: GCC 12 destroys temporaries of a co_await expression twice.
+    QCoro::Task<std::optional<QImage>> loading = loadPrintLogo(logoOptions, invoice.logoUrl, invoice.logoAuthToken);
+    const std::optional<QImage> logo = co_await std::move(loading);
     co_return renderInvoicePdf(config, invoice, paper, logo);
 }
 
 QCoro::Task<void> printInvoiceWithPrinter(std::shared_ptr<PrintService> service, SystemPrinter printer,
                                           InvoicePrintConfig config, PrintableInvoice invoice,
                                           InvoicePaperSize paper, PrintLogoOptions logoOptions) {
-    QByteArray pdf = co_await buildInvoicePdfBytes(std::move(config), std::move(invoice), paper, std::move(logoOptions));
-    co_await service->printPdf(std::move(printer), QStringLiteral("Hóa đơn"), std::move(pdf));
+    QCoro::Task<QByteArray> building = buildInvoicePdfBytes(config, invoice, paper, logoOptions);
+    const QByteArray pdf = co_await std::move(building);
+    QCoro::Task<int> printing = service->printPdf(printer, QStringLiteral("Hóa đơn"), pdf);
+    co_await std::move(printing);
 }
 
 } // namespace qev

@@ -79,7 +79,11 @@ QByteArray renderLabelsPdf(const QList<PosLabelItem> &labels, const QString &lab
 QCoro::Task<QByteArray> buildLabelsPdfBytes(QList<PosLabelItem> labels, QString labelSizeId, LabelLogo logo,
                                             PrintLogoOptions logoOptions) {
     std::optional<QImage> image;
-    if (logo.showLogo) image = co_await loadPrintLogo(logoOptions, logo.logoUrl, logo.logoAuthToken);
+    if (logo.showLogo) {
+        // Awaited tasks are named first: GCC 12 destroys temporaries of a co_await expression twice.
+        QCoro::Task<std::optional<QImage>> loading = loadPrintLogo(logoOptions, logo.logoUrl, logo.logoAuthToken);
+        image = co_await std::move(loading);
+    }
     co_return renderLabelsPdf(labels, labelSizeId, image);
 }
 
@@ -87,9 +91,10 @@ QCoro::Task<void> printPosLabelsWithPrinter(std::shared_ptr<PrintService> servic
                                             QList<PosLabelItem> labels, QString labelSizeId, LabelLogo logo,
                                             PrintLogoOptions logoOptions) {
     if (labels.isEmpty()) co_return;
-    QByteArray pdf = co_await buildLabelsPdfBytes(std::move(labels), std::move(labelSizeId), std::move(logo),
-                                                  std::move(logoOptions));
-    co_await service->printPdf(std::move(printer), QStringLiteral("Tem sản phẩm"), std::move(pdf));
+    QCoro::Task<QByteArray> building = buildLabelsPdfBytes(labels, labelSizeId, logo, logoOptions);
+    const QByteArray pdf = co_await std::move(building);
+    QCoro::Task<int> printing = service->printPdf(printer, QStringLiteral("Tem sản phẩm"), pdf);
+    co_await std::move(printing);
 }
 
 } // namespace qev

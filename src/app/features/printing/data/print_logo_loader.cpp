@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 namespace qev {
 
@@ -47,10 +48,12 @@ QCoro::Task<std::optional<QImage>> loadPrintLogo(PrintLogoOptions options, QStri
         ~Network() { manager->deleteLater(); }
     } network;
     QNetworkReply *reply = network.manager->get(request);
-    if (!co_await qCoro(reply).waitForFinished(options.timeout)) {
-        reply->abort();
-        co_return std::nullopt;
-    }
+    // Belongs to the reply, so it never outlives it; an aborted reply finishes with an error.
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    deadline->start(options.timeout);
+    co_await reply;
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) co_return std::nullopt;

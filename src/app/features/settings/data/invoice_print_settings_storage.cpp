@@ -19,11 +19,13 @@ InvoicePrintSettingsSnapshot InvoicePrintSettingsStorage::load(const std::option
 
 QCoro::Task<void> InvoicePrintSettingsStorage::save(std::optional<QString> accountKey,
                                                     InvoicePrintSettingsSnapshot snapshot) {
-    co_await m_prefs.writeBool(PrinterPreferences::key(enabledPrefix, accountKey), snapshot.invoicePrintEnabled);
-    co_await m_prefs.writeBool(PrinterPreferences::key(charModePrefix, accountKey), snapshot.characterPrintModeEnabled);
-    co_await m_prefs.writeBool(PrinterPreferences::key(autoOnPaymentPrefix, accountKey), snapshot.autoPrintOnPayment);
-    co_await m_prefs.writeInt(PrinterPreferences::key(copyCountPrefix, accountKey),
-                              InvoicePrintSettingsSnapshot::clampCopyCount(snapshot.copyCount));
+    QCoro::Task<void> writing = m_prefs.write(
+        {{PrinterPreferences::key(enabledPrefix, accountKey), snapshot.invoicePrintEnabled},
+         {PrinterPreferences::key(charModePrefix, accountKey), snapshot.characterPrintModeEnabled},
+         {PrinterPreferences::key(autoOnPaymentPrefix, accountKey), snapshot.autoPrintOnPayment},
+         {PrinterPreferences::key(copyCountPrefix, accountKey),
+          InvoicePrintSettingsSnapshot::clampCopyCount(snapshot.copyCount)}});
+    co_await std::move(writing);
 }
 
 QList<InvoicePrinterEntry> InvoicePrintSettingsStorage::loadPrinters(const std::optional<QString> &accountKey) const {
@@ -32,7 +34,9 @@ QList<InvoicePrinterEntry> InvoicePrintSettingsStorage::loadPrinters(const std::
 
 QCoro::Task<void> InvoicePrintSettingsStorage::savePrinters(std::optional<QString> accountKey,
                                                             QList<InvoicePrinterEntry> printers) {
-    co_await m_prefs.writeJson(PrinterPreferences::key(printersPrefix, accountKey), entriesToJson(printers));
+    QCoro::Task<void> writing =
+        m_prefs.write({{PrinterPreferences::key(printersPrefix, accountKey), PrinterPreferences::jsonText(entriesToJson(printers))}});
+    co_await std::move(writing);
 }
 
 std::optional<PosInvoicePrinterSnapshot>
@@ -42,7 +46,8 @@ InvoicePrintSettingsStorage::loadSelectedPosInvoicePrinter(const std::optional<Q
 
 QCoro::Task<void> InvoicePrintSettingsStorage::saveSelectedPosInvoicePrinter(
     std::optional<QString> accountKey, std::optional<PosInvoicePrinterSnapshot> snapshot) {
-    co_await saveChosenPrinter(m_prefs, PrinterPreferences::key(posPrinterPrefix, accountKey), snapshot);
+    QCoro::Task<void> writing = saveChosenPrinter(m_prefs, PrinterPreferences::key(posPrinterPrefix, accountKey), snapshot);
+    co_await std::move(writing);
 }
 
 } // namespace qev

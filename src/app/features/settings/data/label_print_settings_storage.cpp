@@ -15,10 +15,12 @@ LabelPrintSettingsSnapshot LabelPrintSettingsStorage::load(const std::optional<Q
 }
 
 QCoro::Task<void> LabelPrintSettingsStorage::save(std::optional<QString> accountKey, LabelPrintSettingsSnapshot snapshot) {
-    co_await m_prefs.writeBool(PrinterPreferences::key(enabledPrefix, accountKey), snapshot.labelPrintEnabled);
-    co_await m_prefs.writeBool(PrinterPreferences::key(separatePrefix, accountKey), snapshot.separateFromPayment);
-    co_await m_prefs.writeBool(PrinterPreferences::key(tableNamePrefix, accountKey), snapshot.printTableName);
-    co_await m_prefs.writeBool(PrinterPreferences::key(logoPrefix, accountKey), snapshot.printWithLogo);
+    QCoro::Task<void> writing =
+        m_prefs.write({{PrinterPreferences::key(enabledPrefix, accountKey), snapshot.labelPrintEnabled},
+                       {PrinterPreferences::key(separatePrefix, accountKey), snapshot.separateFromPayment},
+                       {PrinterPreferences::key(tableNamePrefix, accountKey), snapshot.printTableName},
+                       {PrinterPreferences::key(logoPrefix, accountKey), snapshot.printWithLogo}});
+    co_await std::move(writing);
 }
 
 QList<LabelPrinterEntry> LabelPrintSettingsStorage::loadLabelPrinters(const std::optional<QString> &accountKey) const {
@@ -27,7 +29,9 @@ QList<LabelPrinterEntry> LabelPrintSettingsStorage::loadLabelPrinters(const std:
 
 QCoro::Task<void> LabelPrintSettingsStorage::saveLabelPrinters(std::optional<QString> accountKey,
                                                                QList<LabelPrinterEntry> printers) {
-    co_await m_prefs.writeJson(PrinterPreferences::key(printersPrefix, accountKey), entriesToJson(printers));
+    QCoro::Task<void> writing =
+        m_prefs.write({{PrinterPreferences::key(printersPrefix, accountKey), PrinterPreferences::jsonText(entriesToJson(printers))}});
+    co_await std::move(writing);
 }
 
 std::optional<PosInvoicePrinterSnapshot>
@@ -37,7 +41,8 @@ LabelPrintSettingsStorage::loadSelectedPosLabelPrinter(const std::optional<QStri
 
 QCoro::Task<void> LabelPrintSettingsStorage::saveSelectedPosLabelPrinter(
     std::optional<QString> accountKey, std::optional<PosInvoicePrinterSnapshot> snapshot) {
-    co_await saveChosenPrinter(m_prefs, PrinterPreferences::key(posPrinterPrefix, accountKey), snapshot);
+    QCoro::Task<void> writing = saveChosenPrinter(m_prefs, PrinterPreferences::key(posPrinterPrefix, accountKey), snapshot);
+    co_await std::move(writing);
 }
 
 QMap<QString, LabelPrinterOverlay>
@@ -55,7 +60,9 @@ QCoro::Task<void> LabelPrintSettingsStorage::saveLabelPrinterOverlays(std::optio
                                                                       QMap<QString, LabelPrinterOverlay> overlays) {
     QJsonObject json;
     for (auto it = overlays.cbegin(); it != overlays.cend(); ++it) json.insert(it.key(), it.value().toJson());
-    co_await m_prefs.writeJson(PrinterPreferences::key(overlaysPrefix, accountKey), json);
+    QCoro::Task<void> writing =
+        m_prefs.write({{PrinterPreferences::key(overlaysPrefix, accountKey), PrinterPreferences::jsonText(json)}});
+    co_await std::move(writing);
 }
 
 std::optional<LabelPrinterOverlay> LabelPrintSettingsStorage::loadLabelPrinterOverlay(
@@ -70,14 +77,16 @@ QCoro::Task<void> LabelPrintSettingsStorage::saveLabelPrinterOverlay(std::option
                                                                      QString printerKey, LabelPrinterOverlay overlay) {
     auto overlays = loadLabelPrinterOverlays(accountKey);
     overlays.insert(printerKey, overlay);
-    co_await saveLabelPrinterOverlays(accountKey, overlays);
+    QCoro::Task<void> writing = saveLabelPrinterOverlays(accountKey, overlays);
+    co_await std::move(writing);
 }
 
 QCoro::Task<void> LabelPrintSettingsStorage::removeLabelPrinterOverlay(std::optional<QString> accountKey,
                                                                        QString printerKey) {
     auto overlays = loadLabelPrinterOverlays(accountKey);
     if (overlays.remove(printerKey) == 0) co_return;
-    co_await saveLabelPrinterOverlays(accountKey, overlays);
+    QCoro::Task<void> writing = saveLabelPrinterOverlays(accountKey, overlays);
+    co_await std::move(writing);
 }
 
 } // namespace qev

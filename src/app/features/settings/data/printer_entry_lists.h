@@ -32,10 +32,12 @@ inline std::optional<PosInvoicePrinterSnapshot> chosenPrinterFromJson(const std:
     return PosInvoicePrinterSnapshot::fromJson(*json);
 }
 
+// No snapshot removes the key.
 inline QCoro::Task<void> saveChosenPrinter(PrinterPreferences &prefs, QString key,
                                            std::optional<PosInvoicePrinterSnapshot> snapshot) {
-    if (!snapshot) co_await prefs.remove(key);
-    else co_await prefs.writeJson(key, snapshot->toJson());
+    QCoro::Task<void> writing =
+        snapshot ? prefs.write({{key, PrinterPreferences::jsonText(snapshot->toJson())}}) : prefs.remove(key);
+    co_await std::move(writing);
 }
 
 } // namespace qev

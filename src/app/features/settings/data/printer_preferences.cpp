@@ -57,24 +57,26 @@ std::optional<QJsonObject> PrinterPreferences::readJsonObject(const QString &key
     return value->toObject();
 }
 
-QCoro::Task<void> PrinterPreferences::writeBool(const QString &key, bool value) {
-    co_await m_store->setBool(key, value);
+QJsonValue PrinterPreferences::jsonText(const QJsonArray &value) {
+    return QString::fromUtf8(QJsonDocument(value).toJson(QJsonDocument::Compact));
 }
 
-QCoro::Task<void> PrinterPreferences::writeInt(const QString &key, qint64 value) {
-    co_await m_store->setInt(key, value);
+QJsonValue PrinterPreferences::jsonText(const QJsonObject &value) {
+    return QString::fromUtf8(QJsonDocument(value).toJson(QJsonDocument::Compact));
 }
 
-QCoro::Task<void> PrinterPreferences::writeJson(const QString &key, const QJsonArray &value) {
-    co_await m_store->setString(key, QString::fromUtf8(QJsonDocument(value).toJson(QJsonDocument::Compact)));
+// Each awaited call gets named values only: GCC 12 destroys temporaries of a co_await
+// expression twice.
+QCoro::Task<void> PrinterPreferences::write(QList<std::pair<QString, QJsonValue>> entries) {
+    for (const auto &[key, value] : entries) {
+        QCoro::Task<void> writing = m_store->setValue(key, value);
+        co_await std::move(writing);
+    }
 }
 
-QCoro::Task<void> PrinterPreferences::writeJson(const QString &key, const QJsonObject &value) {
-    co_await m_store->setString(key, QString::fromUtf8(QJsonDocument(value).toJson(QJsonDocument::Compact)));
-}
-
-QCoro::Task<void> PrinterPreferences::remove(const QString &key) {
-    co_await m_store->remove(key);
+QCoro::Task<void> PrinterPreferences::remove(QString key) {
+    QCoro::Task<void> removing = m_store->remove(key);
+    co_await std::move(removing);
 }
 
 } // namespace qev

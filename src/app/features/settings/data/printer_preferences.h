@@ -3,10 +3,12 @@
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace qev {
 
@@ -30,11 +32,13 @@ public:
     std::optional<QJsonArray> readJsonArray(const QString &key) const;
     std::optional<QJsonObject> readJsonObject(const QString &key) const;
 
-    QCoro::Task<void> writeBool(const QString &key, bool value);
-    QCoro::Task<void> writeInt(const QString &key, qint64 value);
-    QCoro::Task<void> writeJson(const QString &key, const QJsonArray &value);
-    QCoro::Task<void> writeJson(const QString &key, const QJsonObject &value);
-    QCoro::Task<void> remove(const QString &key);
+    // The JSON text stored for a list or a map.
+    static QJsonValue jsonText(const QJsonArray &value);
+    static QJsonValue jsonText(const QJsonObject &value);
+
+    // Writes the values in order; completes once they are on disk.
+    QCoro::Task<void> write(QList<std::pair<QString, QJsonValue>> entries);
+    QCoro::Task<void> remove(QString key);
 
 private:
     std::optional<QJsonValue> readJson(const QString &key) const;
