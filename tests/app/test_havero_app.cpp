@@ -17,6 +17,7 @@
 using namespace qev;
 
 using testsupport::AppFixture;
+using testsupport::runQueuedWork;
 using testsupport::runTask;
 
 namespace {
@@ -29,6 +30,16 @@ public:
 
 protected:
     void applyTheme() override { ++themeRefreshes; }
+};
+
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+    int count = 0;
 };
 
 // One app instance: its container (with the built-in themes registered) and its root.
@@ -141,8 +152,11 @@ private Q_SLOTS:
         QVERIFY(!app.root->hasPaintedFirstFrame());
         app.root->show();
         QTRY_COMPARE(painted.count(), 1);
+        // The next frame is painted, and what it queued has run, without a second report.
+        PaintCounter paints(app.root.get());
         app.root->update();
-        QTest::qWait(0);
+        QTRY_VERIFY(paints.count > 0);
+        runQueuedWork();
         QCOMPARE(painted.count(), 1);
     }
 

@@ -1,5 +1,7 @@
 #include "common_widgets/elided_label.h"
 
+#include "common_widgets/layout_intent.h"
+
 #include <QPainter>
 #include <QStyle>
 
@@ -7,6 +9,7 @@ namespace qev {
 
 ElidedLabel::ElidedLabel(QWidget *parent) : QLabel(parent) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layoutintent::markElided(this);
 }
 
 QSize ElidedLabel::minimumSizeHint() const {

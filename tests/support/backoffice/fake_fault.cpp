@@ -23,6 +23,14 @@ FakeFault FakeFault::invalidJson(int status) {
     return replyWith(FakeReply::raw(status, "{\"success\": true, \"data\": [1, 2,", "application/json"));
 }
 
+FakeFault FakeFault::htmlPage(int status) {
+    return replyWith(FakeReply::raw(status,
+                                    "<!DOCTYPE html><html><head><title>Wi-Fi</title></head><body>"
+                                    "<form method=\"post\" action=\"/login\"><input name=\"voucher\">"
+                                    "<button>Connect</button></form></body></html>",
+                                    "text/html; charset=utf-8"));
+}
+
 FakeFault FakeFault::truncated(const FakeReply &full, qsizetype sentBytes) {
     FakeFault fault;
     fault.kind = Kind::Truncated;

@@ -152,6 +152,7 @@ FakeReply pull(FakeSyncData &data, const QString &entity, const FakeRequest &req
 
 // POST /api/invoice?locationId=<store>
 FakeReply createInvoice(FakeState &state, FakeSyncData &data, const FakeRequest &request, const FakeUser &user) {
+    ++data.account(user.accountId).createRequests[QString::fromUtf8(request.header("Idempotency-Key"))];
     bool ok = false;
     const int locationId = request.queryValue("locationId").toInt(&ok);
     if (!ok) return FakeReply::failure(400, QStringLiteral("locationId is required"));

@@ -271,4 +271,16 @@ std::variant<PosStoreData *, FakeReply> posStoreOf(FakeState &state, const FakeR
     return &state.feature<FakePosData>().store(locationId);
 }
 
+QHash<QString, int> PosStoreData::pendingOrderCountByTable() const {
+    QHash<QString, int> counts;
+    for (const QJsonObject &order : orders) {
+        const QJsonValue ref = order.value("ref_transaction_code");
+        if (!(ref.isNull() || ref.isUndefined())) continue;
+        const QJsonValue table = order.value("table_id");
+        const QString id = table.isDouble() ? QString::number(table.toInteger()) : table.toString();
+        ++counts[id];
+    }
+    return counts;
+}
+
 } // namespace qev

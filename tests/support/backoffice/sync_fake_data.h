@@ -31,6 +31,9 @@ struct FakeSyncAccount {
     // "product", "customer", "promotion" -> records by id.
     QHash<QString, QMap<QString, FakeSyncRecord>> records;
     QList<FakeSyncInvoice> invoices;
+    // Invoice creates that reached the back office, by "Idempotency-Key" (replies played by a
+    // fault in front of it not counted).
+    QHash<QString, int> createRequests;
     qint64 nextInvoiceId = 1;
     qint64 nextRecordId = 1;
 };

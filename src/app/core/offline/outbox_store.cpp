@@ -24,6 +24,15 @@ QJsonValue statusValue(OutboxStatus status) { return outboxStatusName(status); }
 const char16_t *const kMemberOrder[] = {u"id", u"accountId", u"entity", u"entityId", u"op", u"payload",
                                         u"createdAt", u"updatedAt", u"status", u"retryCount", u"nextRetryAt",
                                         u"idempotencyKey", u"baseServerUpdatedAt", u"lastErrorCode", u"lastErrorMessage"};
+
+// The account's events that may be sent now: pending, or failed and past their retry time.
+DatabaseFilter dueFilter(const QString &accountId, qint64 now) {
+    return DatabaseFilter::all({
+        DatabaseFilter::inList(kStatus, {statusValue(OutboxStatus::pending), statusValue(OutboxStatus::failed)}),
+        DatabaseFilter::equals(kAccountId, accountId),
+        DatabaseFilter::lessOrEqual(kNextRetryAt, now),
+    });
+}
 } // namespace
 
 QByteArray OutboxStore::unreadableValue(const QJsonObject &stored, qint64 now, const QString &reason) {
@@ -83,11 +92,7 @@ QCoro::Task<QList<OutboxEvent>> OutboxStore::claimBatch(QString accountId) {
     const qint64 now = m_clock->nowSeconds();
     co_return m_database->transaction([&](DatabaseTransaction &txn) {
         DatabaseQuery query;
-        query.filter = DatabaseFilter::all({
-            DatabaseFilter::inList(kStatus, {statusValue(OutboxStatus::pending), statusValue(OutboxStatus::failed)}),
-            DatabaseFilter::equals(kAccountId, accountId),
-            DatabaseFilter::lessOrEqual(kNextRetryAt, now),
-        });
+        query.filter = dueFilter(accountId, now);
         query.sort = {{kNextRetryAt, true}, {QStringLiteral("createdAt"), true}};
         query.limit = claimBatchSize;
         QList<OutboxEvent> claimed;
@@ -162,6 +167,10 @@ QCoro::Task<QStringList> OutboxStore::setAsideUnreadable() {
 QCoro::Task<int> OutboxStore::countPending(QString accountId) {
     co_return m_database->count(storeName, DatabaseFilter::all({DatabaseFilter::equals(kStatus, statusValue(OutboxStatus::pending)),
                                                                 DatabaseFilter::equals(kAccountId, accountId)}));
+}
+
+QCoro::Task<int> OutboxStore::countDue(QString accountId) {
+    co_return m_database->count(storeName, dueFilter(accountId, m_clock->nowSeconds()));
 }
 
 } // namespace qev

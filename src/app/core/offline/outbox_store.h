@@ -50,6 +50,8 @@ public:
     // Gives their record keys. Run when the database is opened, so that no such event waits
     // unseen.
     QCoro::Task<QStringList> setAsideUnreadable();
+    // The account's events that claimBatch would take now, however many.
+    QCoro::Task<int> countDue(QString accountId);
 
 private:
     // Reads a found event; one that cannot be read is set aside in `txn` and gives none.
