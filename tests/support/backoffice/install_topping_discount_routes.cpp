@@ -4,7 +4,7 @@
 // the products' topping lists copy, so a link written through the product routes shows under
 // "linked-products" and a topping edited here reaches the till's products.
 //
-// Quirks the back office has: ids and amounts as text ("15000.00"), "count" as text, topping rows
+// Quirks the back office has: ids and amounts as text ("15,000.00"), "count" as text, topping rows
 // under "data"."data", a new topping's id as a number (under "data", at the top level or not at
 // all: FakeReplyVariants::newToppingId), 404 from linked-products when no product offers the
 // topping, deletes answering with an empty body, and refusals as "success" false with HTTP 200.
@@ -61,12 +61,18 @@ QJsonObject *discountIn(PosStoreData &store, const QString &id) {
     return nullptr;
 }
 
-// The discount as the catalog endpoints send it: ids and amounts as text.
+// The discount as the catalog endpoints send it: ids and values as text, amounts of money with
+// their thousands grouped by "," ("15,000.00").
 QJsonObject discountRow(const QJsonObject &row) {
     QJsonObject out = row;
     out.insert("discount_id", textOf(row.value("discount_id")));
-    const QJsonValue value = row.value("discount_value");
-    out.insert("discount_value", value.isString() ? value : QJsonValue(moneyText(numberOf(value))));
+    const double value = numberOf(row.value("discount_value"));
+    QString text = moneyText(value);
+    if (textOf(row.value("discount_type")) == QLatin1String("AMOUNT")) {
+        for (qsizetype at = text.indexOf(QLatin1Char('.')) - 3; at > (value < 0 ? 1 : 0); at -= 3)
+            text.insert(at, QLatin1Char(','));
+    }
+    out.insert("discount_value", text);
     return out;
 }
 
