@@ -408,6 +408,16 @@ FakeReply searchPending(FakeState &state, const FakeRequest &r, FakeUser &user) 
     return FakeReply::json(body);
 }
 
+// ---- product pictures ----
+
+// Pictures are public, as on the real storage: no token is asked for.
+FakeReply productPicture(FakeState &state, const FakeRequest &r) {
+    const QString name = r.rest.join(QLatin1Char('/'));
+    if (name.isEmpty() || state.feature<FakePosData>().missingPictures.contains(name))
+        return FakeReply::failure(404, QStringLiteral("Not found: ") + r.path);
+    return FakeReply::raw(200, posseed::productPicturePng(name), "image/png");
+}
+
 void installPosRoutes(FakeBackOffice &fake) {
     FakeState &state = fake.state();
     auto bind = [&state](FakeReply (*handler)(FakeState &, const FakeRequest &, FakeUser &)) {
@@ -435,12 +445,15 @@ void installPosRoutes(FakeBackOffice &fake) {
     fake.authRoutePrefix("GET", "/api/order/", bind(getOrder));
     fake.authRoutePrefix("PUT", "/api/order/", bind(updateOrder));
     fake.authRoutePrefix("DELETE", "/api/order/", bind(deleteOrder));
+    fake.routePrefix("GET", "/uploads/products/", [&state](const FakeRequest &r) { return productPicture(state, r); });
 }
 
 void seedPosDemo(FakeState &state) {
     FakePosData &pos = state.feature<FakePosData>();
     pos.store(democafe::firstStoreId) = posseed::demoCafeStore(democafe::firstStoreId, true);
     pos.store(democafe::secondStoreId) = posseed::demoCafeStore(democafe::secondStoreId, false);
+    // One picture of the demo catalog is gone from the storage: its tile shows the initial.
+    pos.missingPictures.insert(QStringLiteral("CF04.jpg"));
 }
 
 } // namespace

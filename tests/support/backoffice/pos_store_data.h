@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 #include <variant>
@@ -61,6 +62,8 @@ struct FakePosData {
     // POST "/api/order" says "success" true with only the order code, no "order_id", and stores
     // nothing.
     bool createAnswersWithoutOrderId = false;
+    // File names under "/uploads/products/" that answer 404; every other name there is a picture.
+    QSet<QString> missingPictures;
 
     PosStoreData &store(int locationId) { return stores[locationId]; }
 };
@@ -75,6 +78,14 @@ PosStoreData demoCafeStore(int locationId, bool withTables = true);
 // `count` generated products with one to three units and a topping group, numbered from
 // `firstId`; for paging tests and benchmarks.
 QList<QJsonObject> generatedProducts(int count, int firstId = 1);
+
+// The demo store's catalog replaced by `count` generated products (a large shop), keeping its
+// areas, tables, menus and discounts.
+PosStoreData largeCatalogStore(int locationId, int count);
+
+// A small PNG picture for a product file name: a square in a colour of its own with a lighter
+// disc, the same bytes for the same name.
+QByteArray productPicturePng(const QString &fileName);
 
 } // namespace posseed
 
