@@ -295,7 +295,8 @@ void appendChunk(QByteArray &png, const char *type, const QByteArray &data) {
 
 QByteArray productPicturePng(const QString &fileName) {
     constexpr int side = 96;
-    const quint32 seed = qHash(fileName, 7u);
+    const QByteArray name = fileName.toUtf8();
+    const quint32 seed = quint32(qChecksum(name)) * 2654435761u;
     const int red = 90 + int(seed % 120), green = 70 + int((seed >> 8) % 110), blue = 60 + int((seed >> 16) % 120);
     QByteArray raw;
     raw.reserve((side * 3 + 1) * side);

@@ -39,6 +39,9 @@ TablePosLargeForm::TablePosLargeForm(ProviderContainer &container, SaleOrderCont
       m_widthClass(widthClass) {
     setObjectName(widthClass == WidthClass::desktop ? QStringLiteral("desktopTablePosScreen")
                                                     : QStringLiteral("tabletTablePosScreen"));
+    // The window may be narrowed past what this form needs: the screen then swaps in the mobile
+    // form, which it can only do once the window has taken the new width.
+    setMinimumSize(1, 1);
     m_readyHost = new QWidget;
     m_readyHost->setObjectName(QStringLiteral("tablePosReadyHost"));
     auto *hostLayout = new QVBoxLayout(m_readyHost);
@@ -163,6 +166,7 @@ void TablePosLargeForm::buildReady(bool withTables) {
         m_areaTabs->setExpanding(false);
         m_areaTabs->setUsesScrollButtons(true);
         m_areaTabs->setDrawBase(false);
+        tablepos::markTabScrollers(m_areaTabs);
         m_areaPages = new QStackedWidget(tablesPage);
         m_areaPages->setObjectName(QStringLiteral("tablePosAreaPages"));
         tablesLayout->addWidget(m_areaTabs);

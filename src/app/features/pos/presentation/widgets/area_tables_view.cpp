@@ -130,6 +130,8 @@ AreaTablesView::AreaTablesView(ProviderContainer &container, QString areaId, QSt
     m_host = new QWidget(m_scroll);
     m_host->setObjectName(QStringLiteral("areaTablesHost"));
     m_scroll->setWidget(m_host);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea#areaTablesScroll, QWidget#areaTablesHost { background: transparent; }"));
+    m_scroll->viewport()->setAutoFillBackground(false);
     m_states = new LoadStateStack(m_scroll, QStringLiteral("areaTablesMessage"), this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

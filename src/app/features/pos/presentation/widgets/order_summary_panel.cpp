@@ -186,8 +186,10 @@ OrderLineCard::OrderLineCard(QWidget *parent) : Refreshable<QFrame>(parent) {
 }
 
 void OrderLineCard::setLine(int index, const PosOrderItem &item) {
+    const bool renamed = m_index != index;
     m_index = index;
     setObjectName(QStringLiteral("orderLineCard_%1").arg(index));
+    if (renamed) applyTheme();
     m_name->setText(item.productName);
     setAccessibleName(item.productName);
     const QString subtitle = tablepos::orderLineSubtitle(item);
@@ -202,11 +204,11 @@ void OrderLineCard::setLine(int index, const PosOrderItem &item) {
 
 void OrderLineCard::applyTheme() {
     const AppColors c = ThemeGroupedX::theme(this).colors();
-    setStyleSheet(QStringLiteral("OrderLineCard { background: %1; border: 1px solid %2; border-radius: 12px; }"
-                                 "OrderLineCard:focus { border: 2px solid %3; }"
+    setStyleSheet(QStringLiteral("QFrame#%4 { background: %1; border: 1px solid %2; border-radius: 12px; }"
+                                 "QFrame#%4:focus { border: 2px solid %3; }"
                                  "QToolButton#orderLineMinus, QToolButton#orderLinePlus { border: 1px solid %2;"
                                  " border-radius: 10px; background: %1; }")
-                      .arg(cssColor(c.surface), cssColor(c.borderVariant), cssColor(c.primary)));
+                      .arg(cssColor(c.surface), cssColor(c.borderVariant), cssColor(c.primary), objectName()));
 }
 
 void OrderLineCard::mouseReleaseEvent(QMouseEvent *event) {
@@ -232,7 +234,7 @@ OrderSummaryPanel::OrderSummaryPanel(ProviderContainer &container, SaleOrderCont
     : Refreshable<QFrame>(parent), m_container(container), m_controller(controller), m_actions(std::move(actions)) {
     setObjectName(QStringLiteral("orderSummaryPanel"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 14, 16, 14);
+    layout->setContentsMargins(12, 14, 12, 14);
     layout->setSpacing(10);
 
     auto *header = new QHBoxLayout();
@@ -341,7 +343,7 @@ OrderSummaryPanel::OrderSummaryPanel(ProviderContainer &container, SaleOrderCont
     layout->addWidget(totals);
 
     auto *buttons = new QHBoxLayout();
-    buttons->setSpacing(8);
+    buttons->setSpacing(6);
     m_printLabels = new QPushButton(QStringLiteral("In tem"), this);
     m_printLabels->setObjectName(QStringLiteral("printLabelsButton"));
     m_printLabels->setToolTip(QStringLiteral("Giữ để đổi máy in tem"));
@@ -412,17 +414,19 @@ void OrderSummaryPanel::retranslate() {}
 
 void OrderSummaryPanel::applyTheme() {
     const AppColors c = ThemeGroupedX::theme(this).colors();
-    setStyleSheet(QStringLiteral("OrderSummaryPanel { background: %1; border: none; border-left: 1px solid %2; }"
+    setStyleSheet(QStringLiteral("QFrame#orderSummaryPanel { background: %1; border: none; border-left: 1px solid %2; }"
+                                 "QScrollArea#orderLinesScroll, QWidget#orderLinesHost { background: transparent; }"
                                  "QFrame#orderTotalsRule { background: %2; }"
                                  "QFrame#orderTotals { border-top: 1px solid %2; }"
                                  "QPushButton#customerChip { border: 1px solid %3; border-radius: 14px;"
                                  " padding: 4px 12px; background: transparent; }"
                                  "QPushButton#printButton, QPushButton#printLabelsButton { border: 1px solid %3;"
-                                 " border-radius: 10px; background: %1; font-weight: 600; }"
+                                 " border-radius: 10px; background: %1; font-weight: 600; padding: 0 2px;"
+                                 " min-height: 48px; }"
                                  "QPushButton#printButton:disabled, QPushButton#printLabelsButton:disabled {"
                                  " color: %4; border-color: %5; }"
                                  "QPushButton#payButton { border: none; border-radius: 10px; background: #1F2328;"
-                                 " color: white; font-weight: 700; }"
+                                 " color: white; font-weight: 700; padding: 0 2px; min-height: 48px; }"
                                  "QPushButton#payButton:disabled { background: #C9CDD3; color: #F4F5F6; }")
                       .arg(cssColor(Qt::white), cssColor(c.divider), cssColor(c.borderVariant), cssColor(c.textDisabled),
                            cssColor(c.divider)));

@@ -162,6 +162,10 @@ ProductConfigurator::ProductConfigurator(ProviderContainer &container, PosProduc
     buildNote(body);
     body->addStretch();
     m_scroll->setWidget(bodyWidget);
+    bodyWidget->setObjectName(QStringLiteral("configuratorBodyContent"));
+    m_scroll->setStyleSheet(
+        QStringLiteral("QScrollArea#configuratorBody, QWidget#configuratorBodyContent { background: transparent; }"));
+    m_scroll->viewport()->setAutoFillBackground(false);
     root->addWidget(m_scroll, 1);
     root->addWidget(buildBottomBar());
 
@@ -386,10 +390,10 @@ QWidget *ProductConfigurator::buildBottomBar() {
     m_action->setObjectName(QStringLiteral("configuratorAddButton"));
     m_action->setProperty(ThemeProperty::variant.latin1(), QStringLiteral("primary"));
     m_action->setCursor(Qt::PointingHandCursor);
-    m_action->setMinimumHeight(54);
+    m_action->setFixedHeight(58);
     m_action->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *inside = new QHBoxLayout(m_action);
-    inside->setContentsMargins(18, 4, 18, 4);
+    inside->setContentsMargins(18, 2, 18, 2);
     m_actionLabel = new ElidedLabel(m_action);
     m_actionLabel->setObjectName(QStringLiteral("configuratorActionLabel"));
     auto *totals = new QVBoxLayout();
@@ -423,6 +427,10 @@ void ProductConfigurator::applyTheme() {
     findChild<QFrame *>(QStringLiteral("configuratorBottomBar"))
         ->setStyleSheet(QStringLiteral("QFrame#configuratorBottomBar { border-top: 1px solid %1; }").arg(cssColor(c.divider)));
     const QString onPrimary = cssColor(c.onPrimary);
+    m_action->setStyleSheet(QStringLiteral("QPushButton#configuratorAddButton { background: %1; border: none;"
+                                           " border-radius: 12px; padding: 0; min-height: 58px; max-height: 58px; }"
+                                           "QPushButton#configuratorAddButton:hover { background: %2; }")
+                                .arg(cssColor(c.primary), cssColor(c.primary.darker(110))));
     m_actionLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: 700;").arg(onPrimary));
     m_beforeDiscount->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; text-decoration: line-through;").arg(onPrimary));
     m_finalTotal->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: 700;").arg(onPrimary));

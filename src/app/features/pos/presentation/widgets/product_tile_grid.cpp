@@ -165,7 +165,9 @@ void ProductTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
 void ProductTileDelegate::paintProduct(QPainter &p, const QRectF &tile, const PosProduct &product,
                                        const QStyleOptionViewItem &option) const {
     const bool hovered = option.state & QStyle::State_MouseOver;
-    const bool focused = option.state & QStyle::State_HasFocus;
+    const auto *view = qobject_cast<const ProductTileGridView *>(option.widget);
+    // The current tile is marked only for the keyboard: after a click it would look chosen.
+    const bool focused = (option.state & QStyle::State_HasFocus) && view && view->showsKeyboardFocus();
     const qreal radius = std::min<qreal>(kCorner, tile.width() / 6);
     const QPainterPath outline = rounded(tile, radius);
     p.fillPath(outline, m_colors.surface);
@@ -243,6 +245,8 @@ ProductTileGridView::ProductTileGridView(ProductImageStore *images, QWidget *par
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    setStyleSheet(QStringLiteral("QTableView { border: none; background: transparent; }"));
+    viewport()->setAutoFillBackground(false);
     setWordWrap(false);
     setCornerButtonEnabled(false);
     viewport()->setAttribute(Qt::WA_Hover);
@@ -286,7 +290,19 @@ void ProductTileGridView::fitRows() {
     if (verticalHeader()->defaultSectionSize() != rowHeight) verticalHeader()->setDefaultSectionSize(rowHeight);
 }
 
+void ProductTileGridView::focusInEvent(QFocusEvent *event) {
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QTableView::focusInEvent(event);
+}
+
+void ProductTileGridView::mousePressEvent(QMouseEvent *event) {
+    m_keyboardFocus = false;
+    QTableView::mousePressEvent(event);
+}
+
 void ProductTileGridView::keyPressEvent(QKeyEvent *event) {
+    m_keyboardFocus = true;
+    viewport()->update();
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -117,6 +117,8 @@ public:
     ProductGridModel *gridModel() const { return m_model; }
     // The cell that shows the catalog entry `productIndex`; invalid when none does.
     QModelIndex cellOf(int productIndex) const;
+    // The focus came by the keyboard (Tab, arrows): the current tile is drawn marked.
+    bool showsKeyboardFocus() const { return m_keyboardFocus; }
 
 Q_SIGNALS:
     void productActivated(int productIndex);
@@ -125,6 +127,8 @@ protected:
     void applyTheme() override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void fitRows();
@@ -132,6 +136,7 @@ private:
 
     ProductGridModel *m_model;
     ProductTileDelegate *m_delegate;
+    bool m_keyboardFocus = false;
 };
 
 } // namespace qev

@@ -9,6 +9,7 @@
 #include "features/pos/presentation/widgets/pos_icons.h"
 #include "features/pos/presentation/widgets/product_configurator.h"
 #include "features/pos/presentation/widgets/product_tile_grid.h"
+#include "features/pos/presentation/widgets/table_pos_layout_rules.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -153,6 +154,7 @@ ProductsGrid::ProductsGrid(ProviderContainer &container, QWidget *parent)
     m_tabs->setAccessibleName(QStringLiteral("Thực đơn"));
     m_tabs->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_tabs->setMinimumWidth(120);
+    tablepos::markTabScrollers(m_tabs);
     m_search = new QLineEdit(m_content);
     m_search->setObjectName(QStringLiteral("productSearchField"));
     m_search->setPlaceholderText(QStringLiteral("Tìm sản phẩm..."));

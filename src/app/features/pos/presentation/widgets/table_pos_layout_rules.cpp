@@ -1,6 +1,10 @@
 #include "features/pos/presentation/widgets/table_pos_layout_rules.h"
 
+#include "common_widgets/layout_intent.h"
 #include "core/utils/number_formatter.h"
+
+#include <QTabBar>
+#include <QToolButton>
 
 #include <QStringList>
 
@@ -63,6 +67,10 @@ bool orderMenuEnabled(bool tableManagement, bool hasTable, bool hasLines) {
 QString discountSubtitle(const PosDiscount &discount) {
     if (discount.isPercent()) return percentText(discount.value) + QStringLiteral("%");
     return NumberFormatter::formatCurrency(discount.value);
+}
+
+void markTabScrollers(QTabBar *tabs) {
+    for (QToolButton *button : tabs->findChildren<QToolButton *>()) layoutintent::markOverlay(button);
 }
 
 } // namespace tablepos

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class QTabBar;
+
 namespace qev {
 
 // Sizes and texts of the sale screen's desktop and tablet forms that follow from figures alone.
@@ -41,6 +43,9 @@ QString percentText(double value);
 
 // Under a discount's name: "10%" for a percentage, else the amount as money.
 QString discountSubtitle(const PosDiscount &discount);
+
+// A tab bar's scroll buttons overlap by design; marks them so for the layout check.
+void markTabScrollers(QTabBar *tabs);
 
 } // namespace tablepos
 
