@@ -126,6 +126,22 @@ struct TablePosApp {
         QTRY_VERIFY(tile(number) && tile(number)->isVisible());
         QTest::mouseClick(tile(number), Qt::LeftButton);
     }
+    // open(), then the table's products.
+    void openAtTable(int number, int width = 1280) {
+        open(width);
+        QVERIFY(waitForTables());
+        clickTile(number);
+        QVERIFY(waitForGrid());
+    }
+    // Adds the product with the configurator's defaults and waits for its line in the panel.
+    void addProduct(const QString &name) {
+        const qsizetype before = panelLines().size();
+        clickProduct(name);
+        QTRY_VERIFY(configurator());
+        QTest::mouseClick(inConfigurator<QPushButton>(QStringLiteral("configuratorAddButton")), Qt::LeftButton);
+        QTRY_COMPARE(panelLines().size(), before + 1);
+    }
+
     template<typename T = QWidget>
     T *inConfigurator(const QString &name) const {
         return configurator() ? configurator()->findChild<T *>(name) : nullptr;

@@ -74,10 +74,7 @@ struct PanelApp {
     void orderOneLine() {
         app.clickTile(1);
         QVERIFY(app.waitForGrid());
-        app.clickProduct("Bạc xỉu");
-        QTRY_VERIFY(app.configurator());
-        QTest::mouseClick(app.inConfigurator<QPushButton>("configuratorAddButton"), Qt::LeftButton);
-        QTRY_COMPARE(app.panelLines().size(), 1);
+        app.addProduct("Bạc xỉu");
         QTRY_COMPARE(app.ordersOfTable(1).size(), 1);
     }
     // Opens the order menu and clicks its entry.

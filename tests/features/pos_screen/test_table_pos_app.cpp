@@ -62,10 +62,7 @@ private Q_SLOTS:
     // come back.
     void codeAddedWithEnter() {
         TablePosApp app;
-        app.open(1280);
-        QVERIFY(app.waitForTables());
-        app.clickTile(1);
-        QVERIFY(app.waitForGrid());
+        app.openAtTable(1);
         const int all = int(app.gridNames().size());
         QTest::keyClicks(app.search(), "8935000100017");
         QTest::keyClick(app.search(), Qt::Key_Return);
@@ -125,10 +122,7 @@ private Q_SLOTS:
 
         app.clickTile(3);
         QVERIFY(app.waitForGrid());
-        app.clickProduct("Tiramisu");
-        QTRY_VERIFY(app.configurator());
-        QTest::mouseClick(app.inConfigurator<QPushButton>("configuratorAddButton"), Qt::LeftButton);
-        QTRY_COMPARE(app.panelLines().size(), 1);
+        app.addProduct("Tiramisu");
         // In use locally at once, and on the back office once its set reloads.
         QVERIFY(app.tile(3)->inUse());
         app.form()->setMainTab(0);
@@ -142,10 +136,7 @@ private Q_SLOTS:
         QVERIFY(app.waitForTables());
         app.clickTile(4);
         QVERIFY(app.waitForGrid());
-        app.clickProduct("Croissant bơ");
-        QTRY_VERIFY(app.configurator());
-        QTest::mouseClick(app.inConfigurator<QPushButton>("configuratorAddButton"), Qt::LeftButton);
-        QTRY_COMPARE(app.panelLines().size(), 1);
+        app.addProduct("Croissant bơ");
         QPointer<SaleOrderController> controller = app.controller();
 
         app.resize(1000);
@@ -219,10 +210,8 @@ private Q_SLOTS:
         QVERIFY(!app.shown<QLabel>("orderPanelTableName"));
         QVERIFY(app.panel()->findChild<QToolButton *>("orderActionMenuButton")->isEnabled());
         QCOMPARE(app.panel()->orderMenuEntries(), QStringList({"Ghi chú đơn", "Phụ thu", "Hủy đơn"}));
-        app.clickProduct("Bánh flan");
-        QTRY_VERIFY(app.configurator());
-        QTest::mouseClick(app.inConfigurator<QPushButton>("configuratorAddButton"), Qt::LeftButton);
-        QTRY_COMPARE(app.panelLines(), QStringList({"Bánh flan | Size Cái | 1 | 18.000đ"}));
+        app.addProduct("Bánh flan");
+        QCOMPARE(app.panelLines(), QStringList({"Bánh flan | Size Cái | 1 | 18.000đ"}));
         QTRY_COMPARE(app.creates().size(), 1);
     }
 };

@@ -83,10 +83,7 @@ private Q_SLOTS:
     void scanLookupFails() {
         QFETCH(QString, fault);
         TablePosApp app;
-        app.open(1280);
-        QVERIFY(app.waitForTables());
-        app.clickTile(1);
-        QVERIFY(app.waitForGrid());
+        app.openAtTable(1);
         const FakeFault failure = fault == "500" ? FakeFault::status(500, R"({"success":false,"message":"Lỗi"})")
                                                  : jsonBody(kUnreadableProducts);
         app.fake().failAlways("POST", "/api/product/search-by-code", failure);
@@ -103,10 +100,7 @@ private Q_SLOTS:
     // anywhere once the answer comes.
     void pageLeftDuringALookup() {
         TablePosApp app;
-        app.open(1280);
-        QVERIFY(app.waitForTables());
-        app.clickTile(1);
-        QVERIFY(app.waitForGrid());
+        app.openAtTable(1);
         app.fake().failNext("POST", "/api/product/search-by-code", FakeFault::stall());
         const int searches = int(app.fake().requestsTo("POST", "/api/product/search-for-pos").size());
         app.type("CF01");
@@ -129,10 +123,7 @@ private Q_SLOTS:
     // navigation): adding then reaches no order.
     void pageLeftWithTheConfiguratorOpen() {
         TablePosApp app;
-        app.open(1280);
-        QVERIFY(app.waitForTables());
-        app.clickTile(1);
-        QVERIFY(app.waitForGrid());
+        app.openAtTable(1);
         app.clickProduct("Bạc xỉu");
         QTRY_VERIFY(app.configurator());
         QPointer<AdaptiveTablePosScreen> screen = app.screen();
