@@ -35,12 +35,18 @@ namespace {
 constexpr int kCardPadding = 12;
 constexpr int kCheckSize = 18;
 
-QLabel *sectionTitle(const QString &text, QWidget *parent) {
+// A label in the widget's font at `pixelSize` (0 keeps the size) and `weight`. Fonts are set
+// directly rather than by style sheets: the configurator is built at every tap on a tile.
+QLabel *label(const QString &text, QWidget *parent, int pixelSize, QFont::Weight weight) {
     auto *label = new QLabel(text, parent);
-    label->setProperty(ThemeProperty::textStyle.latin1(), QStringLiteral("titleMedium"));
-    label->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    QFont font = label->font();
+    if (pixelSize > 0) font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    label->setFont(font);
     return label;
 }
+
+QLabel *sectionTitle(const QString &text, QWidget *parent) { return label(text, parent, 16, QFont::Bold); }
 
 QToolButton *iconButton(PosIcon icon, const QString &name, const QString &tip, QWidget *parent) {
     auto *button = new QToolButton(parent);
@@ -163,8 +169,6 @@ ProductConfigurator::ProductConfigurator(ProviderContainer &container, PosProduc
     body->addStretch();
     m_scroll->setWidget(bodyWidget);
     bodyWidget->setObjectName(QStringLiteral("configuratorBodyContent"));
-    m_scroll->setStyleSheet(
-        QStringLiteral("QScrollArea#configuratorBody, QWidget#configuratorBodyContent { background: transparent; }"));
     m_scroll->viewport()->setAutoFillBackground(false);
     root->addWidget(m_scroll, 1);
     root->addWidget(buildBottomBar());
@@ -192,10 +196,9 @@ void ProductConfigurator::buildHeader(QVBoxLayout *body) {
     row->setSpacing(8);
     auto *texts = new QVBoxLayout();
     texts->setSpacing(4);
-    auto *name = new QLabel(m_state->product().productName, this);
+    auto *name = label(m_state->product().productName, this, 22, QFont::Bold);
     name->setObjectName(QStringLiteral("configuratorProductName"));
     name->setWordWrap(true);
-    name->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700;"));
     m_basePrice = new QLabel(QStringLiteral("Giá gốc ") + formatVnd(m_state->baseUnitPrice()), this);
     m_basePrice->setObjectName(QStringLiteral("configuratorBasePrice"));
     m_basePrice->setProperty(ThemeProperty::textStyle.latin1(), QStringLiteral("caption"));
@@ -239,9 +242,8 @@ void ProductConfigurator::buildToppings(QVBoxLayout *body) {
     if (groups.isEmpty()) return;
     body->addWidget(sectionTitle(QStringLiteral("Chọn topping"), this));
     for (const ProductConfiguratorState::ToppingGroup &group : groups) {
-        auto *title = new QLabel(group.title, this);
+        auto *title = label(group.title, this, 0, QFont::DemiBold);
         title->setObjectName(QStringLiteral("toppingGroupTitle_%1").arg(group.groupIndex));
-        title->setStyleSheet(QStringLiteral("font-weight: 600;"));
         body->addWidget(title);
         auto *grid = new QGridLayout();
         grid->setSpacing(10);
@@ -361,12 +363,12 @@ QWidget *ProductConfigurator::buildBottomBar() {
 
     auto *quantityRow = new QHBoxLayout();
     quantityRow->setSpacing(8);
-    auto *label = new QLabel(QStringLiteral("Số lượng"), bar);
-    label->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    auto *quantityTitle = label(QStringLiteral("Số lượng"), bar, 0, QFont::DemiBold);
     auto *minus = iconButton(PosIcon::remove, QStringLiteral("quantityMinus"), QStringLiteral("Giảm số lượng"), bar);
     auto *plus = iconButton(PosIcon::add, QStringLiteral("quantityPlus"), QStringLiteral("Tăng số lượng"), bar);
-    m_quantity = new QLabel(bar);
+    m_quantity = label(QString(), bar, 16, QFont::Bold);
     m_quantity->setObjectName(QStringLiteral("quantityValue"));
+    m_quantity->setFrameShape(QFrame::StyledPanel);
     m_quantity->setAlignment(Qt::AlignCenter);
     m_quantity->setMinimumWidth(56);
     m_quantity->setFixedHeight(40);
@@ -379,7 +381,7 @@ QWidget *ProductConfigurator::buildBottomBar() {
         m_state->changeQuantity(1);
         refresh();
     });
-    quantityRow->addWidget(label);
+    quantityRow->addWidget(quantityTitle);
     quantityRow->addStretch();
     quantityRow->addWidget(minus);
     quantityRow->addWidget(m_quantity);
@@ -396,12 +398,19 @@ QWidget *ProductConfigurator::buildBottomBar() {
     inside->setContentsMargins(18, 2, 18, 2);
     m_actionLabel = new ElidedLabel(m_action);
     m_actionLabel->setObjectName(QStringLiteral("configuratorActionLabel"));
+    QFont actionFont = m_actionLabel->font();
+    actionFont.setPixelSize(16);
+    actionFont.setBold(true);
+    m_actionLabel->setFont(actionFont);
     auto *totals = new QVBoxLayout();
     totals->setSpacing(0);
-    m_beforeDiscount = new QLabel(m_action);
+    m_beforeDiscount = label(QString(), m_action, 12, QFont::Normal);
     m_beforeDiscount->setObjectName(QStringLiteral("configuratorTotalBefore"));
     m_beforeDiscount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_finalTotal = new QLabel(m_action);
+    QFont struck = m_beforeDiscount->font();
+    struck.setStrikeOut(true);
+    m_beforeDiscount->setFont(struck);
+    m_finalTotal = label(QString(), m_action, 16, QFont::Bold);
     m_finalTotal->setObjectName(QStringLiteral("configuratorTotal"));
     m_finalTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     totals->addStretch();
@@ -421,19 +430,16 @@ void ProductConfigurator::retranslate() {}
 
 void ProductConfigurator::applyTheme() {
     const AppColors c = ThemeGroupedX::theme(this).colors();
-    m_quantity->setStyleSheet(QStringLiteral("QLabel#quantityValue { border: 1px solid %1; border-radius: 8px;"
-                                             " font-size: 16px; font-weight: 700; }")
-                                  .arg(cssColor(c.borderVariant)));
-    findChild<QFrame *>(QStringLiteral("configuratorBottomBar"))
-        ->setStyleSheet(QStringLiteral("QFrame#configuratorBottomBar { border-top: 1px solid %1; }").arg(cssColor(c.divider)));
-    const QString onPrimary = cssColor(c.onPrimary);
-    m_action->setStyleSheet(QStringLiteral("QPushButton#configuratorAddButton { background: %1; border: none;"
-                                           " border-radius: 12px; padding: 0; min-height: 58px; max-height: 58px; }"
-                                           "QPushButton#configuratorAddButton:hover { background: %2; }")
-                                .arg(cssColor(c.primary), cssColor(c.primary.darker(110))));
-    m_actionLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: 700;").arg(onPrimary));
-    m_beforeDiscount->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; text-decoration: line-through;").arg(onPrimary));
-    m_finalTotal->setStyleSheet(QStringLiteral("color: %1; font-size: 16px; font-weight: 700;").arg(onPrimary));
+    // One sheet for the whole configurator: a sheet per widget is parsed per widget.
+    setStyleSheet(QStringLiteral("QScrollArea#configuratorBody, QWidget#configuratorBodyContent { background: transparent; }"
+                                 "QFrame#configuratorBottomBar { border-top: 1px solid %1; }"
+                                 "QLabel#quantityValue { border: 1px solid %2; border-radius: 8px; }"
+                                 "QPushButton#configuratorAddButton { background: %3; border: none;"
+                                 " border-radius: 12px; padding: 0; min-height: 58px; max-height: 58px; }"
+                                 "QPushButton#configuratorAddButton:hover { background: %4; }"
+                                 "QPushButton#configuratorAddButton QLabel { color: %5; }")
+                      .arg(cssColor(c.divider), cssColor(c.borderVariant), cssColor(c.primary),
+                           cssColor(c.primary.darker(110)), cssColor(c.onPrimary)));
 }
 
 void ProductConfigurator::refresh() {
@@ -481,9 +487,9 @@ void ProductConfigurator::finish(Answer answer) {
 
 namespace {
 
-QCoro::Task<std::optional<ProductConfigurator::Answer>> showConfigurator(QWidget *context, PosProduct product,
-                                                                         std::optional<PosOrderItem> initial,
-                                                                         bool showDelete) {
+QCoro::Task<std::optional<ProductConfigurator::Answer>> showConfigurator(
+    QWidget *context, PosProduct product, std::optional<PosOrderItem> initial, bool showDelete,
+    std::function<void(const ProductConfigurator::Answer &)> onAnswer = {}) {
     ProductConfigurator::Options options;
     options.compact = widthClassOf(context) == WidthClass::mobile;
     options.showDelete = showDelete;
@@ -491,7 +497,10 @@ QCoro::Task<std::optional<ProductConfigurator::Answer>> showConfigurator(QWidget
     options.vietnamese = !localizations || localizations->isVietnamese();
     auto answer = std::make_shared<std::optional<ProductConfigurator::Answer>>();
     auto *content = new ProductConfigurator(ProviderContainer::of(context), std::move(product), std::move(initial),
-                                            options, [answer](ProductConfigurator::Answer a) { *answer = std::move(a); });
+                                            options, [answer, onAnswer](ProductConfigurator::Answer a) {
+                                                if (onAnswer) onAnswer(a);
+                                                *answer = std::move(a);
+                                            });
     QVariant closed;
     if (options.compact) {
         BottomSheetOptions sheet;
@@ -511,9 +520,15 @@ QCoro::Task<std::optional<ProductConfigurator::Answer>> showConfigurator(QWidget
 
 } // namespace
 
-QCoro::Task<std::optional<PosOrderItem>> openProductConfigurator(QWidget *context, PosProduct product) {
+QCoro::Task<std::optional<PosOrderItem>> openProductConfigurator(QWidget *context, PosProduct product,
+                                                                 std::function<void(const PosOrderItem &)> onAdded) {
+    std::function<void(const ProductConfigurator::Answer &)> onAnswer;
+    if (onAdded)
+        onAnswer = [onAdded](const ProductConfigurator::Answer &answer) {
+            if (answer.item) onAdded(*answer.item);
+        };
     QCoro::Task<std::optional<ProductConfigurator::Answer>> shown =
-        showConfigurator(context, std::move(product), std::nullopt, false);
+        showConfigurator(context, std::move(product), std::nullopt, false, std::move(onAnswer));
     const std::optional<ProductConfigurator::Answer> answer = co_await std::move(shown);
     if (!answer || !answer->item) co_return std::nullopt;
     co_return answer->item;

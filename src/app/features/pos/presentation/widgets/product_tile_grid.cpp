@@ -22,6 +22,8 @@ namespace qev {
 namespace {
 
 constexpr int kCorner = 24;
+// Painted tiles kept for copying: a few screens' worth.
+constexpr int kPaintedTilesKept = 240;
 // Pictures are kept no larger than this, whatever the server sends.
 constexpr int kMaxPictureSide = 480;
 
@@ -134,7 +136,15 @@ Qt::ItemFlags ProductGridModel::flags(const QModelIndex &index) const {
 // ---- tiles ----
 
 ProductTileDelegate::ProductTileDelegate(ProductImageStore *images, QObject *parent)
-    : QStyledItemDelegate(parent), m_images(images) {}
+    : QStyledItemDelegate(parent), m_images(images), m_painted(kPaintedTilesKept) {
+    // A picture that comes changes its tile.
+    if (images) connect(images, &ProductImageStore::imageSettled, this, [this] { m_painted.clear(); });
+}
+
+void ProductTileDelegate::setColors(const Colors &colors) {
+    m_colors = colors;
+    m_painted.clear();
+}
 
 QRectF ProductTileDelegate::tileRect(const QRectF &cell) {
     const QRectF inner = cell.adjusted(ProductTileGridView::kGap / 2.0, ProductTileGridView::kGap / 2.0,
@@ -156,18 +166,47 @@ void ProductTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         painter->setPen(QPen(m_colors.border, 1));
         painter->setBrush(m_colors.emptyFill);
         painter->drawPath(rounded(tile.adjusted(0.5, 0.5, -0.5, -0.5), kCorner));
-    } else {
-        paintProduct(*painter, tile, model->catalog()->product(entry.toInt()), option);
+        painter->restore();
+        return;
     }
+    const PosProduct &product = model->catalog()->product(entry.toInt());
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    painter->drawPixmap(tile.topLeft(), paintedTile(product, entry.toInt(), model->catalog(), tile.size(), ratio, option));
+    // The edge follows the pointer and the keyboard, so it is drawn over the copy. The current
+    // tile is marked only for the keyboard: after a click it would look chosen.
+    const auto *view = qobject_cast<const ProductTileGridView *>(option.widget);
+    const bool focused = (option.state & QStyle::State_HasFocus) && view && view->showsKeyboardFocus();
+    const bool hovered = option.state & QStyle::State_MouseOver;
+    const QColor edge = focused ? m_colors.focus : hovered ? m_colors.border.darker(115) : m_colors.border;
+    painter->setPen(QPen(edge, focused ? 2 : 1));
+    painter->setBrush(Qt::NoBrush);
+    const qreal radius = std::min<qreal>(kCorner, tile.width() / 6);
+    painter->drawPath(rounded(tile.adjusted(0.5, 0.5, -0.5, -0.5), radius));
     painter->restore();
+}
+
+QPixmap ProductTileDelegate::paintedTile(const PosProduct &product, int productIndex, const void *catalog, QSizeF size,
+                                         qreal ratio, const QStyleOptionViewItem &option) const {
+    const QString key = QStringLiteral("%1:%2:%3x%4@%5")
+                            .arg(quintptr(catalog))
+                            .arg(productIndex)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(ratio);
+    if (const QPixmap *cached = m_painted.object(key)) return *cached;
+    QPixmap pixmap((size * ratio).toSize());
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintProduct(p, QRectF(QPointF(0, 0), size), product, option);
+    p.end();
+    m_painted.insert(key, new QPixmap(pixmap));
+    return pixmap;
 }
 
 void ProductTileDelegate::paintProduct(QPainter &p, const QRectF &tile, const PosProduct &product,
                                        const QStyleOptionViewItem &option) const {
-    const bool hovered = option.state & QStyle::State_MouseOver;
-    const auto *view = qobject_cast<const ProductTileGridView *>(option.widget);
-    // The current tile is marked only for the keyboard: after a click it would look chosen.
-    const bool focused = (option.state & QStyle::State_HasFocus) && view && view->showsKeyboardFocus();
     const qreal radius = std::min<qreal>(kCorner, tile.width() / 6);
     const QPainterPath outline = rounded(tile, radius);
     p.fillPath(outline, m_colors.surface);
@@ -219,11 +258,6 @@ void ProductTileDelegate::paintProduct(QPainter &p, const QRectF &tile, const Po
     const QRectF priceRow(text.left(), text.bottom() - nameMetrics.lineSpacing(), text.width(), nameMetrics.lineSpacing());
     p.drawText(priceRow, Qt::AlignLeft | Qt::AlignVCenter,
                NumberFormatter::formatNumber(posgrid::tilePrice(product)) + QStringLiteral("đ"));
-
-    const QColor edge = focused ? m_colors.focus : hovered ? m_colors.border.darker(115) : m_colors.border;
-    p.setPen(QPen(edge, focused ? 2 : 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(rounded(tile.adjusted(0.5, 0.5, -0.5, -0.5), radius));
 }
 
 // ---- view ----

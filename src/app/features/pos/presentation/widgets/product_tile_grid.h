@@ -4,6 +4,7 @@
 #include "features/pos/presentation/widgets/product_grid_layout.h"
 
 #include <QAbstractTableModel>
+#include <QCache>
 #include <QColor>
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -90,17 +91,23 @@ public:
 
     ProductTileDelegate(ProductImageStore *images, QObject *parent = nullptr);
 
-    void setColors(const Colors &colors) { m_colors = colors; }
+    void setColors(const Colors &colors);
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // Forgets the tiles painted so far (a picture came, the theme changed).
+    void clearPaintedTiles() { m_painted.clear(); }
 
     // The tile inside its cell: the cell less the 10 px half-gaps, at width : height = 0.86.
     static QRectF tileRect(const QRectF &cell);
 
 private:
     void paintProduct(QPainter &p, const QRectF &tile, const PosProduct &product, const QStyleOptionViewItem &option) const;
+    // The tile as painted once, for painting again by copying: scrolling repaints tiles often.
+    QPixmap paintedTile(const PosProduct &product, int productIndex, const void *catalog, QSizeF size, qreal ratio,
+                        const QStyleOptionViewItem &option) const;
 
     ProductImageStore *m_images;
     Colors m_colors;
+    mutable QCache<QString, QPixmap> m_painted;
 };
 
 // One tab's tiles: a table of five columns whose rows keep the tiles' proportions as the width

@@ -319,10 +319,13 @@ QCoro::Task<void> ProductsGrid::openProduct(PosProduct product) {
         if (m_onRequestTable) m_onRequestTable();
         co_return;
     }
-    QCoro::Task<std::optional<PosOrderItem>> configured = openProductConfigurator(this, std::move(product));
-    const std::optional<PosOrderItem> item = co_await std::move(configured);
-    if (!self || !item) co_return;
-    if (m_onProductAdded) m_onProductAdded(*item);
+    // The line is handed on as the cashier accepts it, so the panel shows it in the frame that
+    // closes the configurator.
+    QCoro::Task<std::optional<PosOrderItem>> configured =
+        openProductConfigurator(this, std::move(product), [self](const PosOrderItem &item) {
+            if (self && self->m_onProductAdded) self->m_onProductAdded(item);
+        });
+    co_await std::move(configured);
 }
 
 } // namespace qev
