@@ -140,6 +140,14 @@ SaleScreen &saleScreen() {
     return s;
 }
 
+// The screen, or none when it could not load (the benchmark is then skipped).
+SaleScreen *loadedScreen(benchmark::State &state) {
+    SaleScreen &s = saleScreen();
+    if (s.ok) return &s;
+    state.SkipWithError("the sale screen did not load");
+    return nullptr;
+}
+
 void reportTiles(benchmark::State &state, SaleScreen &s) {
     state.counters["tile_widgets"] = s.tileWidgets();
     state.counters["products"] = double(s.view()->gridModel()->entries().size());
@@ -165,11 +173,9 @@ void prepareOrder(SaleScreen &s) {
 QPoint tileAt(SaleScreen &s) { return s.view()->visualRect(s.view()->model()->index(2, 3)).center(); }
 
 void BM_TablePos_TileToConfigurator(benchmark::State &state) {
-    SaleScreen &s = saleScreen();
-    if (!s.ok) {
-        state.SkipWithError("the sale screen did not load");
-        return;
-    }
+    SaleScreen *loaded = loadedScreen(state);
+    if (!loaded) return;
+    SaleScreen &s = *loaded;
     for (auto _ : state) {
         state.PauseTiming();
         if (ProductConfigurator *open = s.configurator()) closeModal(open);
@@ -185,11 +191,9 @@ void BM_TablePos_TileToConfigurator(benchmark::State &state) {
 }
 
 void BM_TablePos_AcceptToLine(benchmark::State &state) {
-    SaleScreen &s = saleScreen();
-    if (!s.ok) {
-        state.SkipWithError("the sale screen did not load");
-        return;
-    }
+    SaleScreen *loaded = loadedScreen(state);
+    if (!loaded) return;
+    SaleScreen &s = *loaded;
     for (auto _ : state) {
         state.PauseTiming();
         prepareOrder(s);
@@ -208,11 +212,9 @@ void BM_TablePos_AcceptToLine(benchmark::State &state) {
 }
 
 void BM_TablePos_SearchKeystroke(benchmark::State &state) {
-    SaleScreen &s = saleScreen();
-    if (!s.ok) {
-        state.SkipWithError("the sale screen did not load");
-        return;
-    }
+    SaleScreen *loaded = loadedScreen(state);
+    if (!loaded) return;
+    SaleScreen &s = *loaded;
     s.search()->clear();
     s.search()->setFocus();
     bool typed = false;
@@ -231,11 +233,9 @@ void BM_TablePos_SearchKeystroke(benchmark::State &state) {
 }
 
 void BM_TablePos_ScrollFrame(benchmark::State &state) {
-    SaleScreen &s = saleScreen();
-    if (!s.ok) {
-        state.SkipWithError("the sale screen did not load");
-        return;
-    }
+    SaleScreen *loaded = loadedScreen(state);
+    if (!loaded) return;
+    SaleScreen &s = *loaded;
     QScrollBar *bar = s.view()->verticalScrollBar();
     bar->setValue(0);
     s.paint();
