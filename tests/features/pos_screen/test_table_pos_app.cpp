@@ -156,6 +156,22 @@ private Q_SLOTS:
         QCOMPARE(app.creates().size(), 1);
     }
 
+    void formsAtTheWidthLimits_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("767") << 767 << "mobileTablePosScreen";
+        QTest::newRow("768") << 768 << "tabletTablePosScreen";
+        QTest::newRow("1199") << 1199 << "tabletTablePosScreen";
+        QTest::newRow("1200") << 1200 << "desktopTablePosScreen";
+    }
+    void formsAtTheWidthLimits() {
+        QFETCH(int, width);
+        QFETCH(QString, form);
+        TablePosApp app;
+        app.open(width);
+        QTRY_VERIFY(app.shown<QWidget>(form));
+    }
+
     void formsBeforeTheOrder_data() {
         QTest::addColumn<QString>("setUp");
         QTest::addColumn<QString>("expected");
