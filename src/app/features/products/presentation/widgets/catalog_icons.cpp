@@ -26,7 +26,31 @@ void paintOnGrid(QPainter &p, CatalogIcon icon, const QColor &color) {
         break;
     case CatalogIcon::arrowBack:
     case CatalogIcon::box:
+    case CatalogIcon::check:
+    case CatalogIcon::close:
         break; // drawn by the shared icons
+    case CatalogIcon::brokenImage:
+        p.drawPolyline(QPolygonF({QPointF(12.5, 5), QPointF(4.5, 5), QPointF(3.5, 6), QPointF(3.5, 18), QPointF(4.5, 19),
+                                  QPointF(10.5, 19)}));
+        p.drawPolyline(QPolygonF({QPointF(14.5, 5), QPointF(19.5, 5), QPointF(20.5, 6), QPointF(20.5, 18),
+                                  QPointF(19.5, 19), QPointF(12.5, 19)}));
+        p.drawPolyline(QPolygonF({QPointF(12.5, 5), QPointF(11, 9), QPointF(14, 12), QPointF(11.5, 15.5),
+                                  QPointF(12.5, 19)}));
+        p.drawPolyline(QPolygonF({QPointF(4, 16), QPointF(7.5, 12.5), QPointF(10, 15)}));
+        break;
+    case CatalogIcon::dropDown:
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawPolygon(QPolygonF({QPointF(7, 10), QPointF(17, 10), QPointF(12, 15)}));
+        break;
+    case CatalogIcon::refresh: {
+        QPainterPath arc;
+        arc.arcMoveTo(QRectF(5, 5, 14, 14), 60);
+        arc.arcTo(QRectF(5, 5, 14, 14), 60, 300);
+        p.drawPath(arc);
+        p.drawPolyline(QPolygonF({QPointF(17.5, 3.5), QPointF(15.5, 6.9), QPointF(19.5, 8.5)}));
+        break;
+    }
     case CatalogIcon::chevronRight:
         p.drawPolyline(QPolygonF({QPointF(9.5, 6), QPointF(15.5, 12), QPointF(9.5, 18)}));
         break;
@@ -65,6 +89,8 @@ void paintOnGrid(QPainter &p, CatalogIcon icon, const QColor &color) {
 void paintCatalogIcon(QPainter &painter, CatalogIcon icon, const QRectF &rect, const QColor &color) {
     if (icon == CatalogIcon::arrowBack) return paintDrawnIcon(painter, DrawnIcon::arrowBack, rect, color);
     if (icon == CatalogIcon::box) return paintDrawnIcon(painter, DrawnIcon::box, rect, color);
+    if (icon == CatalogIcon::check) return paintDrawnIcon(painter, DrawnIcon::check, rect, color);
+    if (icon == CatalogIcon::close) return paintDrawnIcon(painter, DrawnIcon::close, rect, color);
     paintOnIconGrid(painter, rect, [&](QPainter &p) { paintOnGrid(p, icon, color); });
 }
 
