@@ -28,8 +28,8 @@ struct CatalogApp {
     SignInApp s;
 
     // Starts the app at `width`, signs the owner in and chooses the first store.
-    void start(int width = 1280, int height = 800) {
-        s.start(width, height);
+    void start(int width = 1280, int height = 800, std::vector<Override> extra = {}) {
+        s.start(width, height, std::move(extra));
         s.signIn(s.f.credentials.ownerUserName, s.f.credentials.ownerPassword);
         QTRY_COMPARE_WITH_TIMEOUT(s.location(), QStringLiteral("/initialization"), 20000);
         QTRY_VERIFY(s.find<StoreCard>(QStringLiteral("storeCard_0")) &&

@@ -220,8 +220,8 @@ private Q_SLOTS:
         QCOMPARE(cards[2]->fields().price, QString("35.000 đ"));
     }
 
-    // The add control opens the two options; a form that is not built yet says so and nothing
-    // reloads. Dismissing the sheet does nothing.
+    // The add control opens the two options; the photo import, not built yet, says so and
+    // nothing reloads. Dismissing the sheet does nothing.
     void addOptions() {
         CatalogApp app;
         app.start(1280);
@@ -233,16 +233,11 @@ private Q_SLOTS:
         QTRY_VERIFY(!app.shown<QWidget>("productAddOptionsSheet"));
         QCOMPARE(app.s.snackBarText(), QString());
 
-        for (const char *option : {"productAddOptionCreate", "productAddOptionGallery"}) {
-            QTest::mouseClick(app.shown<QWidget>("catalogAddButton"), Qt::LeftButton);
-            QTRY_VERIFY(app.shown<QWidget>(option));
-            QTest::mouseClick(app.shown<QWidget>(option), Qt::LeftButton);
-            QTRY_COMPARE(app.s.snackBarText(), QString("Màn hình này đang được xây dựng."));
-            QTRY_VERIFY(!app.shown<QWidget>("productAddOptionsSheet"));
-            app.s.app->findChild<SnackBarHost *>()->clear();
-        }
-        QTest::mouseClick(app.list()->cards().first(), Qt::LeftButton);
+        QTest::mouseClick(app.shown<QWidget>("catalogAddButton"), Qt::LeftButton);
+        QTRY_VERIFY(app.shown<QWidget>("productAddOptionGallery"));
+        QTest::mouseClick(app.shown<QWidget>("productAddOptionGallery"), Qt::LeftButton);
         QTRY_COMPARE(app.s.snackBarText(), QString("Màn hình này đang được xây dựng."));
+        QTRY_VERIFY(!app.shown<QWidget>("productAddOptionsSheet"));
         QCOMPARE(app.searches().size(), 1);
     }
 
