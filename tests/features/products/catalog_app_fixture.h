@@ -16,6 +16,7 @@
 
 #include "layout_check.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -23,6 +24,32 @@
 namespace qev {
 
 namespace testsupport {
+
+// What a keyboard and screen-reader user meets in the catalog's pages, sheets and forms: every
+// shown control inside a widget whose object name starts with one of `scopes` has a name in the
+// current language and can be reached with Tab. A line edit's own buttons are not the catalog's.
+inline QStringList accessibilityProblems(QWidget *window, const QStringList &scopes) {
+    QStringList problems;
+    const auto inScope = [&](QWidget *w) {
+        if (qobject_cast<QLineEdit *>(w->parentWidget())) return false;
+        for (QWidget *p = w; p; p = p->parentWidget())
+            for (const QString &scope : scopes)
+                if (p->objectName().startsWith(scope)) return true;
+        return false;
+    };
+    const auto check = [&](QWidget *control, const QString &name) {
+        if (!control->isVisible() || !inScope(control)) return;
+        const QString label = QStringLiteral("%1#%2").arg(QString::fromLatin1(control->metaObject()->className()),
+                                                          control->objectName());
+        if (name.trimmed().isEmpty()) problems << label + QStringLiteral(": no accessible name");
+        if (!(control->focusPolicy() & Qt::TabFocus)) problems << label + QStringLiteral(": not reachable by Tab");
+    };
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        check(button, button->accessibleName().isEmpty() ? button->text() : button->accessibleName());
+    for (QLineEdit *edit : window->findChildren<QLineEdit *>())
+        check(edit, edit->accessibleName().isEmpty() ? edit->placeholderText() : edit->accessibleName());
+    return problems;
+}
 
 struct CatalogApp {
     SignInApp s;

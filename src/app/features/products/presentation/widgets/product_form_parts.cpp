@@ -1,6 +1,7 @@
 #include "features/products/presentation/widgets/product_form_parts.h"
 
 #include "common_widgets/elided_label.h"
+#include "common_widgets/layout_intent.h"
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/snack_bar.h"
 #include "core/platform/image_picker.h"
@@ -56,13 +57,23 @@ QFrame *divider(QWidget *parent) {
     return line;
 }
 
-// A section title in blue over a 2-pixel blue underline.
-QLabel *sectionTab(QWidget *parent, const char *name) {
-    auto *label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 500; border-bottom: 2px solid %1;"
-                                        " padding-bottom: 4px; }")
-                             .arg(kBlue.name()));
+// A section title in blue over a 2-pixel blue underline as wide as the title; the box is what
+// goes into the layout, the label what shows the text.
+QLabel *sectionTab(QWidget *parent, const QString &name, QWidget **box) {
+    *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(*box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto *label = new QLabel(*box);
+    label->setObjectName(name);
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 500; }").arg(kBlue.name()));
+    auto *underline = new QWidget(*box);
+    underline->setFixedHeight(2);
+    underline->setAttribute(Qt::WA_StyledBackground);
+    underline->setStyleSheet(QStringLiteral("background: %1;").arg(kBlue.name()));
+    layout->addWidget(label);
+    layout->addWidget(underline);
+    (*box)->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return label;
 }
 
@@ -171,25 +182,49 @@ PriceRowEditor::PriceRowEditor(int index, PriceRowValue value, LocalizedText siz
     m_remove = iconButton(this, CatalogIcon::refresh, kRed, 20, "");
     m_remove->setObjectName(QStringLiteral("priceRowRemove_%1").arg(index));
 
-    auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(2);
-    grid->addWidget(m_size, 0, 0);
-    grid->addWidget(m_code, 0, 1);
-    grid->addWidget(m_price, 0, 2);
-    grid->addWidget(m_check, 0, 3);
-    grid->addWidget(m_remove, 0, 4);
-    grid->addWidget(m_echo, 1, 2, 1, 3);
-    grid->setColumnStretch(0, 3);
-    grid->setColumnStretch(1, 2);
-    grid->setColumnStretch(2, 3);
+    m_grid = new QGridLayout(this);
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->setHorizontalSpacing(6);
+    m_grid->setVerticalSpacing(2);
+    m_grid->setColumnStretch(0, 3);
+    m_grid->setColumnStretch(1, 2);
+    m_grid->setColumnStretch(2, 3);
+    place(false);
 
     connect(m_remove, &QToolButton::clicked, this, &PriceRowEditor::removeClicked);
     connect(m_price, &QLineEdit::textChanged, this, &PriceRowEditor::updateEcho);
     m_size->setReadOnly(!m_value.sizeEditable);
     retranslate();
     updateEcho();
+}
+
+void PriceRowEditor::place(bool narrow) {
+    if (m_narrow == narrow) return;
+    m_narrow = narrow;
+    for (QWidget *w : {static_cast<QWidget *>(m_size), static_cast<QWidget *>(m_code), static_cast<QWidget *>(m_price),
+                       static_cast<QWidget *>(m_check), static_cast<QWidget *>(m_remove), static_cast<QWidget *>(m_echo)})
+        m_grid->removeWidget(w);
+    if (narrow) {
+        m_grid->addWidget(m_size, 0, 0, 1, 2);
+        m_grid->addWidget(m_code, 0, 2, 1, 3);
+        m_grid->addWidget(m_price, 1, 0, 1, 3);
+        m_grid->addWidget(m_check, 1, 3);
+        m_grid->addWidget(m_remove, 1, 4);
+        m_grid->addWidget(m_echo, 2, 0, 1, 5);
+    } else {
+        m_grid->addWidget(m_size, 0, 0);
+        m_grid->addWidget(m_code, 0, 1);
+        m_grid->addWidget(m_price, 0, 2);
+        m_grid->addWidget(m_check, 0, 3);
+        m_grid->addWidget(m_remove, 0, 4);
+        m_grid->addWidget(m_echo, 1, 2, 1, 3);
+    }
+}
+
+void PriceRowEditor::resizeEvent(QResizeEvent *event) {
+    Refreshable<QWidget>::resizeEvent(event);
+    // Below this the three fields on one line are too narrow to read a code or a size.
+    place(width() < 420);
 }
 
 PriceRowValue PriceRowEditor::value() const {
@@ -241,9 +276,9 @@ ProductSwitchSection::ProductSwitchSection(const QString &objectPrefix, Localize
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    m_titleLabel = sectionTab(this, "");
-    m_titleLabel->setObjectName(objectPrefix + QStringLiteral("Title"));
-    layout->addWidget(m_titleLabel, 0, Qt::AlignLeft);
+    QWidget *tab = nullptr;
+    m_titleLabel = sectionTab(this, objectPrefix + QStringLiteral("Title"), &tab);
+    layout->addWidget(tab, 0, Qt::AlignLeft);
 
     m_states = new QStackedWidget(this);
     auto *spinnerPage = new QWidget(m_states);
@@ -257,6 +292,7 @@ ProductSwitchSection::ProductSwitchSection(const QString &objectPrefix, Localize
     m_error = new QLabel(m_states);
     m_error->setObjectName(objectPrefix + QStringLiteral("Error"));
     m_error->setWordWrap(true);
+    m_error->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_error->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(kRed.name()));
     m_states->addWidget(m_error);
     m_empty = new QLabel(m_states);
@@ -297,8 +333,7 @@ void ProductSwitchSection::present(bool loading, const std::optional<QString> &e
     for (int i = 0; i < m_states->count(); ++i)
         m_states->widget(i)->setSizePolicy(QSizePolicy::Preferred,
                                            i == m_states->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
-    m_states->adjustSize();
-    updateGeometry();
+    m_states->updateGeometry();
 }
 
 void ProductSwitchSection::setReadOnly(bool on) {
@@ -368,7 +403,8 @@ ProductFormView::ProductFormView(Options options, QWidget *parent)
         " background: #EEEEEE; color: #616161; }"
         "QWidget#productFormView QPushButton#productPickPicture, QWidget#productFormView QPushButton#priceRowAdd {"
         " color: #1976D2; border: 1px solid #90CAF9; border-radius: 6px; padding: 4px 10px; background: white; }"
-        "QWidget#productFormView QPushButton:disabled { color: #9E9E9E; }"));
+        "QWidget#productFormView QPushButton#productPickPicture:disabled,"
+        " QWidget#productFormView QPushButton#priceRowAdd:disabled { color: #9E9E9E; border-color: #E0E0E0; }"));
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -407,6 +443,9 @@ ProductFormView::ProductFormView(Options options, QWidget *parent)
 
     // Top section: the picture column beside (or above) the name and description.
     m_top = new QWidget(body);
+    // The top section follows the body's width (see arrange()), never the other way round: its
+    // two-column minimum must not keep the form from narrowing to the width that stacks it.
+    m_top->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_topLayout = new QBoxLayout(QBoxLayout::LeftToRight, m_top);
     m_topLayout->setContentsMargins(0, 0, 0, 0);
     m_topLayout->setSpacing(16);
@@ -457,6 +496,8 @@ ProductFormView::ProductFormView(Options options, QWidget *parent)
     m_nameLabel = new QLabel(right);
     m_name = new QLineEdit(right);
     m_name->setObjectName(QStringLiteral("productNameField"));
+    // A long name scrolls within the field.
+    layoutintent::markElided(m_name);
     m_descriptionLabel = new QLabel(right);
     m_description = new QPlainTextEdit(right);
     m_description->setObjectName(QStringLiteral("productDescriptionField"));
@@ -480,11 +521,12 @@ ProductFormView::ProductFormView(Options options, QWidget *parent)
 
     // Price section.
     auto *priceHead = new QHBoxLayout;
-    m_priceTitle = sectionTab(body, "priceSectionTitle");
+    QWidget *priceTab = nullptr;
+    m_priceTitle = sectionTab(body, QStringLiteral("priceSectionTitle"), &priceTab);
     m_addRow = new QPushButton(body);
     m_addRow->setObjectName(QStringLiteral("priceRowAdd"));
     m_addRow->setCursor(Qt::PointingHandCursor);
-    priceHead->addWidget(m_priceTitle, 0, Qt::AlignBottom);
+    priceHead->addWidget(priceTab, 0, Qt::AlignBottom);
     priceHead->addStretch(1);
     priceHead->addWidget(m_addRow);
     auto *prices = new QVBoxLayout;
@@ -645,11 +687,10 @@ SaveButtons addSaveButtons(QHBoxLayout *footer, QWidget *parent, const QString &
     joined->setSpacing(0);
     auto *save = new QPushButton(parent);
     save->setObjectName(QStringLiteral("productFormSave"));
-    save->setFixedWidth(90);
     save->setCursor(Qt::PointingHandCursor);
     save->setStyleSheet(QStringLiteral(
         "QPushButton { background: %1; color: white; border: none; border-top-left-radius: 6px;"
-        " border-bottom-left-radius: 6px; padding: 8px 0; font-weight: 600; }"
+        " border-bottom-left-radius: 6px; padding: 8px 0; min-width: 90px; max-width: 90px; font-weight: 600; }"
         "QPushButton:focus { background: #1565C0; }"
         "QPushButton:disabled { background: #90A4AE; color: #ECEFF1; }")
                             .arg(kBlue.name()));
@@ -668,8 +709,9 @@ SaveButtons addSaveButtons(QHBoxLayout *footer, QWidget *parent, const QString &
     joined->addWidget(save);
     joined->addWidget(arrow);
     footer->addLayout(joined);
-    // Same height as "Lưu".
-    arrow->setFixedHeight(save->sizeHint().height());
+    // As high as "Lưu" beside it.
+    arrow->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    save->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     return SaveButtons{save, arrow};
 }
 

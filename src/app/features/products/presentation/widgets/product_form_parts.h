@@ -15,6 +15,7 @@
 #include <optional>
 
 class QBoxLayout;
+class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -86,9 +87,12 @@ Q_SIGNALS:
 
 protected:
     void retranslate() override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void updateEcho();
+    // One line, or on a narrow form size and code above price and controls.
+    void place(bool narrow);
 
     PriceRowValue m_value;
     LocalizedText m_sizeHint;
@@ -99,6 +103,8 @@ private:
     QLabel *m_echo;
     QToolButton *m_check;
     QToolButton *m_remove;
+    QGridLayout *m_grid;
+    std::optional<bool> m_narrow;
 };
 
 // The topping or menu switches: a spinner while they load, the failure in red, "Chưa có dữ liệu"
