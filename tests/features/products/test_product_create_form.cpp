@@ -426,6 +426,9 @@ private Q_SLOTS:
         startDetached(ProductFormFixture::keepResult(&f.window, f.createResult), "create form");
         QTRY_VERIFY(f.find<QPushButton>("productFormSave"));
         QTRY_COMPARE(f.fake().stalledCount(), 2);
+        // The lookups one after the other: the tax categories wait for the categories.
+        QVERIFY(f.fake().requestsTo("POST", "/api/tax-category/search").isEmpty());
+        QCOMPARE(f.fake().requestsTo("POST", "/api/catalog/product-unit/search").size(), 1);
         QVERIFY(!f.find<QPushButton>("productFormSave")->isEnabled());
         QVERIFY(!f.find<QToolButton>("productFormSaveAndContinue")->isEnabled());
         QVERIFY(f.find<QWidget>("toppingLoading") && f.find<QWidget>("menuLoading"));
@@ -463,11 +466,15 @@ private Q_SLOTS:
         QTest::mouseClick(f.find<QPushButton>("productFormSave"), Qt::LeftButton);
         QTRY_COMPARE(f.fake().stalledCount(), 1);
         QVERIFY(!f.find<QPushButton>("productFormReset")->isEnabled());
+        const QPointer<ProductCreateController> controller = screen->controller();
         QTest::mouseClick(f.find<QToolButton>("productFormClose"), Qt::LeftButton);
         QTRY_COMPARE(*f.createResult, std::optional<bool>(false));
         QTRY_VERIFY(!f.window.findChild<ProductCreateScreen *>());
+        // The controller lives as long as the save that holds it.
+        QVERIFY(controller);
         f.fake().releaseStalled();
-        QTRY_COMPARE(f.requestsSince(), QStringList{kProductPost} + followUps(id, false));
+        QTRY_VERIFY(!controller);
+        QCOMPARE(f.requestsSince(), QStringList{kProductPost} + followUps(id, false));
         QCOMPARE(f.snackBarText(), QString());
     }
 

@@ -74,8 +74,15 @@ private Q_SLOTS:
     void loadAndSave() {
         ProductFormFixture f;
         seedPeachTea(f);
-        const QPointer<ProductEditScreen> screen = f.openEdit(f.listed("900"));
+        const ProductDto product = f.listed("900");
+        f.markRequests();
+        const QPointer<ProductEditScreen> screen = f.openEdit(product);
         QVERIFY(screen);
+        // The load's requests, one after the other.
+        QCOMPARE(f.requestsSince(), QStringList({"GET /api/product/900", "POST /api/topping/search",
+                                                 "POST /api/catalog/product-category/search", "GET /api/product/900/units",
+                                                 "GET /api/product/900/toppings",
+                                                 "GET /api/favourite/product/900/favourites"}));
         ProductFormView *form = screen->form();
         QCOMPARE(form->nameField()->text(), QString("Trà đào"));
         QCOMPARE(form->descriptionField()->toPlainText(), QString("Mát"));
@@ -403,6 +410,28 @@ private Q_SLOTS:
         QCOMPARE(closing.size(), 1);
         QVERIFY(std::none_of(f.store().products.begin(), f.store().products.end(),
                              [](const QJsonObject &p) { return p.value("product_id") == "900"; }));
+    }
+
+    // The form goes while its save runs: the save sends its remaining requests in order and shows
+    // nothing.
+    void closingDuringASave() {
+        ProductFormFixture f;
+        seedPeachTea(f);
+        QPointer<ProductEditScreen> screen = f.openEdit(f.listed("900"));
+        QVERIFY(screen);
+        f.fake().failNext("PUT", "/api/product/900", FakeFault::stallAfterCommit());
+        f.markRequests();
+        QTest::mouseClick(f.find<QPushButton>("productFormSave"), Qt::LeftButton);
+        QTRY_COMPARE(f.fake().stalledCount(), 1);
+        // The controller lives as long as the save that holds it.
+        const QPointer<ProductEditController> controller = screen->controller();
+        delete screen.data();
+        QVERIFY(controller);
+        f.fake().releaseStalled();
+        QTRY_VERIFY(!controller);
+        QCOMPARE(f.requestsSince(), QStringList({"PUT /api/product/900", "POST /api/product/900/toppings",
+                                                 "POST /api/favourite/product/900/favourites"}));
+        QCOMPARE(f.snackBarText(), QString());
     }
 
     // A picked picture shows with a remove control that drops only it; the stored picture stays
