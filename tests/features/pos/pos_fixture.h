@@ -64,6 +64,8 @@ struct PosFixture {
         testsupport::runTask(offline->dispose());
         storage.restart();
         build();
+        // As the starting app does before any screen: the signed-in accounts are read again.
+        testsupport::runTask(sessions()->initialize());
     }
 
     // Waits until the sync cycles started for the account have let go of its lock.

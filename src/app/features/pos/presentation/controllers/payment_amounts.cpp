@@ -47,8 +47,8 @@ QList<double> quickAmounts(double amountDue) {
     if (!(amountDue > 0)) return {};
     QList<double> amounts{amountDue};
     for (const double step : {5000.0, 10000.0, 20000.0}) {
-        const double rest = std::fmod(amountDue, step);
-        const double next = rest != 0 ? amountDue + step - rest : amountDue + step;
+        // The next multiple strictly above, computed as a multiple so that it is exact.
+        const double next = (std::floor(amountDue / step) + 1) * step;
         if (!amounts.contains(next)) amounts.append(next);
     }
     std::sort(amounts.begin(), amounts.end());
@@ -62,7 +62,7 @@ ThousandSeparatorInputFormatter::Value ThousandSeparatorInputFormatter::formatEd
     Q_UNUSED(oldText)
     const std::optional<qint64> value = digitsValue(newText);
     if (!value) return {};
-    const QString text = NumberFormatter::formatNumber(double(*value));
+    const QString text = NumberFormatter::formatInteger(*value);
     return {text, int(text.size())};
 }
 
