@@ -11,7 +11,9 @@
 namespace qev {
 
 class Clock;
+class DatabaseTransaction;
 class DocumentDatabase;
+struct DatabaseRecord;
 
 // The outbox of one database: events in the store "outbox" under their id. Every write reaches
 // the disk before the call completes. Events are never removed.
@@ -19,11 +21,19 @@ class DocumentDatabase;
 // An event whose payload names another event under "afterEventId" is held until that event has
 // been delivered: a write that only makes sense once another has reached the back office (a paid
 // order's deletion after its invoice) is never claimed before it, also while that one is dead.
+//
+// A stored event that cannot be read never holds up the others: claims and resets set it aside
+// as `dead` with the error code "unreadable" (its stored members kept as they were) and go on.
 class OutboxStore {
 public:
     static const QString storeName;
     static const QString afterEventMember; // "afterEventId"
     static constexpr int claimBatchSize = 50;
+    static const QString unreadableCode;
+
+    // The stored value of an event set aside as unreadable: its members as stored, with status
+    // "dead", the given "updatedAt", "lastErrorCode" "unreadable" and `reason` as the message.
+    static QByteArray unreadableValue(const QJsonObject &stored, qint64 now, const QString &reason);
 
     OutboxStore(std::shared_ptr<DocumentDatabase> database, std::shared_ptr<const Clock> clock);
 
@@ -40,6 +50,11 @@ public:
     QCoro::Task<void> failRetry(QString eventId, QString errorCode, QString errorMessage, qint64 nextRetryAt);
     QCoro::Task<void> markDead(QString eventId, QString errorCode, QString errorMessage);
     QCoro::Task<int> countPending(QString accountId);
+    // In one transaction: every event of the file that is not final yet and cannot be read (of
+    // any account: one whose account cannot be read belongs to none) is set aside as unreadable.
+    // Gives their record keys. Run when the database is opened, so that no such event waits
+    // unseen.
+    QCoro::Task<QStringList> setAsideUnreadable();
     // The account's pending or failed events past their retry time, however many, held ones
     // included (a push round that delivers what held them leaves them due).
     QCoro::Task<int> countDue(QString accountId);
@@ -53,6 +68,9 @@ public:
     QCoro::Task<int> requeueDead(QString accountId, QString entity);
 
 private:
+    // Reads a found event; one that cannot be read is set aside in `txn` and gives none.
+    std::optional<OutboxEvent> readOrSetAside(DatabaseTransaction &txn, const DatabaseRecord &record, qint64 now) const;
+
     std::optional<OutboxEvent> read(const QString &eventId) const;
     void write(const OutboxEvent &event);
 
