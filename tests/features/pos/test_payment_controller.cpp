@@ -255,6 +255,26 @@ private Q_SLOTS:
         QCOMPARE(f->invoices(), 1);
     }
 
+    // The sale page closes while the invoice is on its way: the sale is still recorded once, its
+    // pending order's deletion queued and its receipt printed, with nothing touching the page.
+    void pageClosedDuringPayment() {
+        f->ringUp185k();
+        const qint64 orderId = f->orderOfTable(1);
+        f->fake().failNext("POST", "/api/invoice", FakeFault::stall());
+        QCoro::Task<bool> paying = f->startPaying(card);
+        QTRY_COMPARE(f->fake().stalledCount(), 1);
+        f->payment.reset();
+        f->controller.reset();
+        f->fake().releaseStalled();
+        QVERIFY(runTask(std::move(paying)));
+        QCOMPARE(f->invoices(), 1);
+        QTRY_COMPARE(f->deletesOf(orderId), 1);
+        QVERIFY(f->pos.syncSettled());
+        QVERIFY(!f->store().orders.contains(orderId));
+        QCOMPARE(f->printer->printed.size(), 1); // the customer still gets the receipt
+        QVERIFY(f->messages.isEmpty());
+    }
+
     // The receipt is printed after the payment has answered; its failure is reported on its own.
     void printFailureNeverFailsThePayment() {
         f->ringUp185k();

@@ -79,6 +79,7 @@ QCoro::Task<bool> PaymentController::handlePayment(OrderPaymentMethod method, do
     const QPointer<SaleOrderController> sale = m_sale;
     const QPointer<ProviderContainer> container = m_container;
     const std::shared_ptr<const Clock> clock = m_clock;
+    const std::shared_ptr<PaymentReceiptPrinter> printer = m_printer;
     if (!sale || !container) co_return false;
 
     const SaleOrder &current = sale->state().current;
@@ -203,15 +204,17 @@ QCoro::Task<bool> PaymentController::handlePayment(OrderPaymentMethod method, do
     }
     if (sale) sale->clearPaidOrder(localId, orderId);
     if (container) container->invalidate(posPendingTablesProvider);
-    if (!self) co_return true;
+    if (self) {
+        Q_EMIT paymentCompleted();
+        const bool queued = outcome.dispatchResult == InvoiceCreateDispatchResult::queuedForSync;
+        report(paymentMethodLabel(method) +
+                   (queued ? QStringLiteral(" thành công (đang chờ đồng bộ)") : QStringLiteral(" thành công")),
+               MessageKind::plain);
+        if (deletionFailure) report(kDeletionNotQueued + *deletionFailure, MessageKind::failure);
+    }
 
-    Q_EMIT paymentCompleted();
-    const bool queued = outcome.dispatchResult == InvoiceCreateDispatchResult::queuedForSync;
-    report(paymentMethodLabel(method) + (queued ? QStringLiteral(" thành công (đang chờ đồng bộ)") : QStringLiteral(" thành công")),
-           MessageKind::plain);
-    if (deletionFailure) report(kDeletionNotQueued + *deletionFailure, MessageKind::failure);
-
-    if (m_printer) {
+    // The customer paid: the receipt is printed even when the sale page has closed meanwhile.
+    if (printer) {
         PaidSale paid;
         paid.accountKey = accountKey;
         paid.referenceCode = referenceCode;
@@ -222,7 +225,7 @@ QCoro::Task<bool> PaymentController::handlePayment(OrderPaymentMethod method, do
                                                : QJsonObject{{QStringLiteral("ref_transaction_code"), referenceCode},
                                                              {QStringLiteral("payment_status"), QStringLiteral("1")}};
         paid.receipt = ReceiptRequest{order, totals, referenceCode, paid.paidInvoiceData};
-        startDetached(printReceipt(self, m_printer, std::move(paid)), QStringLiteral("Printing the paid receipt"));
+        startDetached(printReceipt(self, printer, std::move(paid)), QStringLiteral("Printing the paid receipt"));
     }
     co_return true;
 }

@@ -24,8 +24,8 @@ class ProviderContainer;
 //
 // Owned by the sale page next to its SaleOrderController; the payment sheet only calls
 // handlePayment and closes on true. A payment goes on when the sheet, or the page, goes: once the
-// invoice is handed over, the deletion is queued whatever happens to this controller, and the
-// controller touches itself and the order only while they still exist.
+// invoice is handed over, the deletion is queued and the receipt printed whatever happens to
+// this controller, which touches itself and the order only while they still exist.
 class PaymentController : public QObject {
     Q_OBJECT
 public:
