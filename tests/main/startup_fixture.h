@@ -12,6 +12,8 @@
 
 #include <stdexcept>
 
+namespace qev {
+
 namespace testsupport {
 
 // A window manager that writes what it is asked into a trace, and can fail or never get ready.
@@ -114,3 +116,5 @@ struct StartupRun {
 };
 
 } // namespace testsupport
+
+} // namespace qev

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace qev {
+
 class ChildLayer;
 class DesktopWindowCaptionOverlay;
 class LocalizationScope;
@@ -63,3 +65,5 @@ private:
     bool m_firstFramePainted = false;
     bool m_sessionExpiryBound = false;
 };
+
+} // namespace qev

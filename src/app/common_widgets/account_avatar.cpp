@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace qev {
+
 namespace {
 constexpr int kRing = 2;
 constexpr int kDot = 14;
@@ -132,3 +134,5 @@ void AccountAvatar::paintEvent(QPaintEvent *) {
         p.drawEllipse(dot.adjusted(kRing, kRing, -kRing, -kRing));
     }
 }
+
+} // namespace qev

@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace qev {
+
 namespace {
 const QColor kClose = QColor::fromRgba(0xFFED6A5E);
 const QColor kMinimize = QColor::fromRgba(0xFFF4BF4F);
@@ -126,3 +128,5 @@ void WindowControlButtons::paintEvent(QPaintEvent *) {
         paintDrawnIcon(p, icon, circle.adjusted(2, 2, -2, -2), symbol);
     }
 }
+
+} // namespace qev

@@ -15,6 +15,8 @@
 
 #include <stdexcept>
 
+namespace qev {
+
 namespace app {
 
 namespace {
@@ -26,7 +28,7 @@ void completeWithDefaults(StartupEnvironment &env, QWidget *window) {
     if (!env.windowManager) env.windowManager = std::make_shared<QtWindowManager>(window);
     if (!env.initializeApiLog) env.initializeApiLog = [] { return ApiLogger::initialize(); };
     if (!env.clearOldApiLogs) env.clearOldApiLogs = [] { return ApiLogger::clearOldLogs(); };
-    if (!env.setUpThemes) env.setUpThemes = [](ThemeRegistry &registry) { return ::setUpThemes(registry); };
+    if (!env.setUpThemes) env.setUpThemes = [](ThemeRegistry &registry) { return qev::setUpThemes(registry); };
     if (!env.startPushNotifications) env.startPushNotifications = startPushNotifications;
 }
 
@@ -115,3 +117,5 @@ QCoro::Task<HaveroApp *> main(QWidget *window, StartupEnvironment environment) {
 }
 
 } // namespace app
+
+} // namespace qev

@@ -12,9 +12,12 @@
 #include <memory>
 #include <vector>
 
+class QWidget;
+
+namespace qev {
+
 class HaveroApp;
 class PreferencesStore;
-class QWidget;
 class WindowManager;
 class ThemeRegistry;
 
@@ -47,3 +50,5 @@ struct StartupEnvironment {
 QCoro::Task<HaveroApp *> main(QWidget *window, StartupEnvironment environment = {});
 
 } // namespace app
+
+} // namespace qev

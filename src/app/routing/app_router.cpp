@@ -1,9 +1,11 @@
 #include "routing/app_router.h"
 
 #include "core/account/account_providers.h"
-#include "routing/app_paths.h"
+#include "core/navigation/app_paths.h"
 #include "routing/app_routes.h"
 #include "routing/route_guard.h"
+
+namespace qev {
 
 std::shared_ptr<Router> createAppRouter(AsyncValue<std::optional<UserAccount>> activeAccount,
                                         std::shared_ptr<SessionManager> sessions, ProviderContainer *container) {
@@ -25,3 +27,5 @@ const Provider<Router> routerProvider{"routerProvider", [](Ref &ref) {
                                           return createAppRouter(ref.watch(activeAccountProvider),
                                                                  ref.watch(sessionManagerProvider), &ref.container());
                                       }};
+
+} // namespace qev

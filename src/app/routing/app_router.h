@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 
+namespace qev {
+
 class SessionManager;
 class UserAccount;
 
@@ -18,3 +20,5 @@ extern const Provider<Router> routerProvider;
 // A router over the application's route table and guard, for the given account state.
 std::shared_ptr<Router> createAppRouter(AsyncValue<std::optional<UserAccount>> activeAccount,
                                         std::shared_ptr<SessionManager> sessions, ProviderContainer *container);
+
+} // namespace qev

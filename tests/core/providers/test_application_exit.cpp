@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QTest>
 
+using namespace qev;
+
 // The application ends cleanly whatever the containers and routers of its instances still hold:
 // a child program leaves them in those states and must exit on its own, without hanging.
 class ApplicationExitTest : public QObject {

@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+using namespace qev;
+
 Q_DECLARE_METATYPE(FakeReply)
 Q_DECLARE_METATYPE(FakeFault)
 Q_DECLARE_METATYPE(std::optional<QString>)
@@ -230,6 +232,7 @@ private Q_SLOTS:
         QTest::newRow("unit: integer id") << "createUnit" << reply("{'data':{'product_unit_id':7}}") << "ok:7";
         QTest::newRow("unit: text id") << "createUnit" << reply("{'data':{'product_unit_id':'7'}}") << "ok:7";
         QTest::newRow("unit: fraction cut") << "createUnit" << reply("{'data':{'product_unit_id':7.9}}") << "ok:7";
+        QTest::newRow("unit: id beyond 64 bits") << "createUnit" << reply("{'data':{'product_unit_id':1e300}}") << "ok:<none>";
         QTest::newRow("unit: text that is no integer") << "createUnit" << reply("{'data':{'product_unit_id':'7a'}}") << "ok:<none>";
         QTest::newRow("unit: body not an object") << "createUnit" << FakeReply::text("done") << "ok:<none>";
         QTest::newRow("unit: refusal") << "createUnit" << reply("{'success':false}") << "Server|create_product_unit_failed|-";

@@ -10,6 +10,8 @@
 #include <QEvent>
 #include <QWidget>
 
+namespace qev {
+
 namespace {
 
 QCoro::Task<void> clearAllAccountsOf(QPointer<ProviderContainer> container) {
@@ -137,3 +139,5 @@ void AppCloseLogoutGuard::onLifecycleStateChanged(AppLifecycleState state) {
     if (state == AppLifecycleState::detached)
         startDetached(performLogoutOnAppClose(), QStringLiteral("Signing out on quit"));
 }
+
+} // namespace qev

@@ -9,6 +9,8 @@
 #include <exception>
 #include <typeinfo>
 
+namespace qev {
+
 namespace {
 void reportFailure(std::exception_ptr error) {
     QString text;
@@ -59,3 +61,5 @@ QCoro::Task<void> SessionExpiredCoordinator::notifySessionExpired(QString accoun
     }
     if (self) self->m_busy = false;
 }
+
+} // namespace qev

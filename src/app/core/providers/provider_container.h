@@ -102,6 +102,8 @@
 #include <type_traits>
 #include <vector>
 
+namespace qev {
+
 class ProviderContainer;
 template<typename T>
 class Provider;
@@ -576,3 +578,5 @@ void ProviderContainer::listen(const E &entry, QObject *context, F callback, boo
     // with the container otherwise.
     connect(context, &QObject::destroyed, this, [subscription] { subscription->close(); });
 }
+
+} // namespace qev

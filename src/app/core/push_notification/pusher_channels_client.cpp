@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace qev {
+
 namespace {
 
 bool isLoopbackHost(const QString &host) {
@@ -49,6 +51,15 @@ QUrl PusherClientOptions::endpointFor(const QString &scheme, const QString &host
     url.setQuery(query);
     checkEndpoint(url);
     return url;
+}
+
+std::chrono::milliseconds PusherClientOptions::activityTimeoutFor(const QJsonValue &serverSeconds) const {
+    const double seconds = serverSeconds.isDouble() ? serverSeconds.toDouble() : 0;
+    if (!(seconds > 0)) return activityTimeout;
+    // Clamped as a double first: the product may be far beyond any integer (or infinite).
+    const double ms = std::clamp(seconds * 1000, double(kMinServerActivityTimeout.count()),
+                                 double(kMaxServerActivityTimeout.count()));
+    return std::min(activityTimeout, std::chrono::milliseconds(static_cast<qint64>(ms)));
 }
 
 QString PusherClientOptions::hostForCluster(const QString &cluster) {
@@ -139,10 +150,7 @@ void PusherChannelsClient::handleText(const QString &text) {
     if (event == QLatin1String("pusher:connection_established")) {
         const QJsonObject details = objectFromData(data);
         const QString socketId = details.value(QStringLiteral("socket_id")).toString();
-        const double serverTimeout = details.value(QStringLiteral("activity_timeout")).toDouble();
-        if (serverTimeout > 0)
-            m_activityTimeout = std::min(m_options.activityTimeout,
-                                         std::chrono::milliseconds(static_cast<qint64>(serverTimeout * 1000)));
+        m_activityTimeout = m_options.activityTimeoutFor(details.value(QStringLiteral("activity_timeout")));
         restartActivityTimer();
         m_connected = true;
         m_socketId = socketId;
@@ -171,3 +179,5 @@ void PusherChannelsClient::unsubscribe(const QString &channel) {
     m_unsubscribed.insert(channel);
     if (m_connected) sendEvent(QStringLiteral("pusher:unsubscribe"), QJsonObject{{QStringLiteral("channel"), channel}});
 }
+
+} // namespace qev

@@ -7,6 +7,8 @@
 #include <QDebug>
 #include <qt6keychain/keychain.h>
 
+namespace qev {
+
 namespace {
 
 // Runs one keychain job to its end. The job object lives in the caller's frame.
@@ -79,3 +81,5 @@ QCoro::Task<void> KeychainSecureStorage::remove(const QString &key) {
     co_await run(job);
     if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound) fail("delete", job);
 }
+
+} // namespace qev

@@ -7,10 +7,11 @@
 #include "core/sync/sync_lock.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
+#include "core/utils/json_readers.h"
 
 #include <QDebug>
 
-#include <cmath>
+namespace qev {
 
 namespace {
 
@@ -55,7 +56,8 @@ QCoro::Task<OutboxProcessResult> OutboxWorker::runOnce(QString accountId, SyncLe
         if (lease) lease->touch();
     }
 
-    result.hasMore = co_await m_outbox->countPending(accountId) > 0;
+    result.due = co_await m_outbox->countDue(accountId);
+    result.hasMore = result.due > 0;
     co_return result;
 }
 
@@ -77,8 +79,8 @@ QCoro::Task<EventResult> OutboxWorker::handleSuccess(const OutboxEvent &event, c
     qint64 serverTime = m_retryPolicy.clock()->nowSeconds();
     if (reply.data) {
         const QJsonValue updatedAt = reply.data->value(QStringLiteral("updatedAt"));
-        if (updatedAt.isDouble() && updatedAt.toDouble() == std::floor(updatedAt.toDouble()))
-            serverTime = qint64(updatedAt.toDouble());
+        if (const auto time = updatedAt.isDouble() ? json::checkedInteger(updatedAt) : std::nullopt)
+            serverTime = *time;
     }
     if (event.op == OutboxOp::delete_) {
         co_await m_documents->hardDelete(event.entity, event.entityId);
@@ -89,7 +91,7 @@ QCoro::Task<EventResult> OutboxWorker::handleSuccess(const OutboxEvent &event, c
 }
 
 QCoro::Task<EventResult> OutboxWorker::handleError(const OutboxEvent &event, const SyncApiResponse &reply) {
-    switch (ErrorClassifier::classify(reply.errorCode.value_or(QStringLiteral("UNKNOWN")), reply.statusCode)) {
+    switch (ErrorClassifier::classify(reply)) {
     case ErrorClass::dead:
         co_return co_await handleDeadError(event, reply.errorCode.value_or(QStringLiteral("ERROR")),
                                            reply.errorMessage.value_or(QStringLiteral("Non-retryable error")));
@@ -127,3 +129,5 @@ QCoro::Task<EventResult> OutboxWorker::handleRetryableError(const OutboxEvent &e
     }
     co_return EventResult::failed;
 }
+
+} // namespace qev

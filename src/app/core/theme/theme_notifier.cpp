@@ -4,6 +4,8 @@
 #include "core/storage/preferences_store.h"
 #include "core/utils/async.h"
 
+namespace qev {
+
 ThemeNotifier::ThemeNotifier(std::shared_ptr<PreferencesStore> store, QObject *parent)
     : AsyncNotifier<AppTheme>(parent), m_store(std::move(store)) {
     startDetached(load(build()), QStringLiteral("Loading the theme mode"));
@@ -21,3 +23,5 @@ AppTheme ThemeNotifier::readStoredTheme(const PreferencesStore &store) {
 }
 
 QCoro::Task<AppTheme> ThemeNotifier::build() { co_return readStoredTheme(*m_store); }
+
+} // namespace qev

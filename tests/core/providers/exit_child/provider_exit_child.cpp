@@ -17,6 +17,8 @@
 
 #include <cstdio>
 
+using namespace qev;
+
 namespace {
 
 std::vector<Route> routes() {

@@ -17,12 +17,12 @@
 #include "features/authentication/presentation/widgets/language_menu_button.h"
 #include "features/authentication/presentation/widgets/login_layout.h"
 #include "features/authentication/presentation/widgets/login_page_frame.h"
-#include "features/authentication/presentation/widgets/sign_in_icons.h"
+#include "common_widgets/sign_in_icons.h"
 #include "features/initialization/presentation/providers/initialization_providers.h"
 #include "localization/app_localizations.h"
 #include "localization/localization_notifier.h"
 #include "localization/texts/sign_in_texts.h"
-#include "routing/app_paths.h"
+#include "core/navigation/app_paths.h"
 #include "routing/app_router.h"
 
 #include <QAction>
@@ -39,6 +39,8 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+
+namespace qev {
 
 namespace tx = texts::signin;
 
@@ -477,3 +479,5 @@ QCoro::Task<void> LoginScreen::handleLogin() {
         Q_EMIT loginFinished(succeeded);
     }
 }
+
+} // namespace qev

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <stdexcept>
 
+namespace qev {
+
 qint64 LocationIdConverter::fromJson(const QJsonValue &value) {
     if (value.isString()) {
         bool ok = false;
@@ -13,8 +15,7 @@ qint64 LocationIdConverter::fromJson(const QJsonValue &value) {
         return ok ? id : 0;
     }
     if (value.isDouble()) {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && std::abs(d) < 9.0e18) return static_cast<qint64>(std::trunc(d));
+        if (const auto id = json::checkedInteger(value, json::Fraction::truncate)) return *id;
     }
     const QString text = value.isUndefined() ? QStringLiteral("null") : QString::fromUtf8(JsonWriter::compact(value));
     throw std::invalid_argument(QStringLiteral("Cannot convert %1 to int").arg(text).toStdString());
@@ -68,3 +69,5 @@ Location LocationDto::toLocation() const {
     location.isDefault = isDefault.value_or(false);
     return location;
 }
+
+} // namespace qev

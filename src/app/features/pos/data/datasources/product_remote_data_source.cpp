@@ -13,9 +13,8 @@
 #include "features/pos/data/datasources/remote_failure.h"
 
 #include <QJsonArray>
-#include <QVariant>
 
-#include <cmath>
+namespace qev {
 
 namespace {
 
@@ -70,13 +69,7 @@ void failOnRefusal(const QJsonValue &body, const QString &fallback) {
 }
 
 std::optional<qint64> unitIdOf(const QJsonValue &value) {
-    if (value.isDouble()) {
-        const QVariant v = value.toVariant();
-        if (v.typeId() == QMetaType::LongLong) return v.toLongLong();
-        const double d = value.toDouble();
-        if (!std::isfinite(d)) return std::nullopt;
-        return static_cast<qint64>(std::trunc(d));
-    }
+    if (value.isDouble()) return json::checkedInteger(value, json::Fraction::truncate);
     if (value.isString()) {
         bool ok = false;
         const qint64 id = value.toString().trimmed().toLongLong(&ok);
@@ -483,3 +476,5 @@ QCoro::Task<QList<CatalogPickerItem>> ProductRemoteDataSource::searchCatalogProd
                        },
                        QStringLiteral("/api/catalog/product-unit/search"));
 }
+
+} // namespace qev

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace qev {
+
 QJsonObject posToppingOptionToApiJson(const PosToppingOption &option) {
     return QJsonObject{
         {QStringLiteral("topping_id"), option.id},
@@ -91,7 +93,9 @@ QList<PosOrderItem> parsePosOrderItemsFromOrderDetails(const QJsonValue &details
         item.quantity = truncatedQuantity(q);
         const QString description = posrow::text(row, "description");
         if (!description.isEmpty()) item.note = description;
-        items.append(item);
+        // A stored discount above the line (or below 0) would make the order's totals disagree
+        // with what the lines charge.
+        items.append(item.withDiscountClamped());
     }
     return items;
 }
@@ -105,3 +109,5 @@ std::optional<PosCustomer> parsePosCustomerFromOrderData(const QJsonObject &orde
     customer.phone = posrow::text(order, "customer_phone");
     return customer;
 }
+
+} // namespace qev

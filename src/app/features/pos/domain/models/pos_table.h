@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QString>
 
+namespace qev {
+
 // A table of one dining area.
 struct PosTable {
     QString tableId;
@@ -10,4 +12,8 @@ struct PosTable {
     qint64 position = 0;
 
     static PosTable fromJson(const QJsonObject &row);
+
+    bool operator==(const PosTable &) const = default;
 };
+
+} // namespace qev

@@ -1,0 +1,391 @@
+#include "core/account/account_storage.h"
+
+#include "core/exceptions/app_exception.h"
+#include "core/storage/ordered_json_object.h"
+#include "core/storage/secure_storage.h"
+#include "core/storage/shared_preferences_storage.h"
+#include "core/utils/json_readers.h"
+#include "core/utils/json_writer.h"
+#include "core/utils/safe_key.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace qev {
+
+namespace {
+
+const QString kDomain = QStringLiteral("domain");
+const QString kEnv = QStringLiteral("env");
+const QString kAccountId = QStringLiteral("accountId");
+const QString kAccountNo = QStringLiteral("accountNo");
+const QString kLocationId = QStringLiteral("locationId");
+const QString kLocationName = QStringLiteral("locationName");
+const QString kLocations = QStringLiteral("locations");
+const QString kSystemParameters = QStringLiteral("systemParameters");
+const QString kUserType = QStringLiteral("userType");
+
+// The text of a failure, for messages that name the failing step and then say why.
+QString failureText(const std::exception &error) {
+    if (const auto *app = dynamic_cast<const AppException *>(&error)) return app->message();
+    if (const auto *read = dynamic_cast<const JsonReadError *>(&error)) return read->message();
+    if (const auto *secure = dynamic_cast<const SecureStorageError *>(&error)) return secure->message();
+    return QString::fromUtf8(error.what());
+}
+
+QJsonDocument parseJson(const QString &text) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        throw std::runtime_error(
+            QStringLiteral("%1 at offset %2").arg(error.errorString()).arg(error.offset).toStdString());
+    }
+    return doc;
+}
+
+QByteArray storedAccountsJson(const QList<UserAccount> &accounts) {
+    JsonWriter writer;
+    writer.beginArray();
+    for (const UserAccount &account : accounts) account.writeStoredJson(writer);
+    writer.endArray();
+    return writer.take();
+}
+
+QByteArray locationsJson(const QList<Location> &locations) {
+    JsonWriter writer;
+    writer.beginArray();
+    for (const Location &location : locations) location.writeJson(writer);
+    writer.endArray();
+    return writer.take();
+}
+
+} // namespace
+
+QString AccountStorage::configKey(const QString &accountKey) {
+    return QStringLiteral("account_") + safeKeyPart(accountKey) + QStringLiteral("_config");
+}
+
+QString AccountStorage::tokenEntry(const QString &accountKey) {
+    return QStringLiteral("account_") + uniqueSafeKeyPart(accountKey) + QStringLiteral("_token");
+}
+
+QString AccountStorage::refreshTokenEntry(const QString &accountKey) {
+    return QStringLiteral("account_") + uniqueSafeKeyPart(accountKey) + QStringLiteral("_refresh_token");
+}
+
+AccountStorage::AccountStorage(std::shared_ptr<SecureStorage> secureStorage,
+                               std::shared_ptr<SharedPreferencesStorage> preferences)
+    : m_secure(std::move(secureStorage)), m_prefs(std::move(preferences)) {}
+
+// ---- account records ----
+
+QCoro::Task<QList<UserAccount>> AccountStorage::getAllAccounts() {
+    const auto self = shared_from_this();
+    QList<UserAccount> accounts;
+    bool tokensInPlainText = false;
+    try {
+        const std::optional<QString> text = m_prefs->getString(accountsKey());
+        if (!text || text->isEmpty()) co_return accounts;
+        const QJsonDocument doc = parseJson(*text);
+        if (!doc.isArray()) throw std::runtime_error("the stored accounts are not a JSON list");
+        for (const QJsonValue &element : doc.array()) {
+            if (!element.isObject()) {
+                throw std::runtime_error(
+                    QStringLiteral("an account record is a %1, not an object").arg(json::kindName(element)).toStdString());
+            }
+            const QJsonObject record = element.toObject();
+            UserAccount account = UserAccount::fromJson(record);
+            const bool legacyToken = record.value(QStringLiteral("token")).isString();
+            const bool legacyRefresh = record.value(QStringLiteral("refreshToken")).isString();
+            tokensInPlainText = tokensInPlainText || record.contains(QStringLiteral("token")) ||
+                                record.contains(QStringLiteral("refreshToken"));
+
+            const std::optional<QString> token = co_await m_secure->read(tokenEntry(account.id));
+            const std::optional<QString> refreshToken = co_await m_secure->read(refreshTokenEntry(account.id));
+            if (token) account.token = *token;
+            if (refreshToken) account.refreshToken = *refreshToken;
+            if ((!token && !legacyToken) || (!refreshToken && !legacyRefresh)) continue;
+            accounts.append(account);
+        }
+    } catch (const std::exception &error) {
+        throw CacheException(QStringLiteral("Failed to load accounts: ") + failureText(error));
+    }
+
+    if (tokensInPlainText) {
+        // Tokens go into the secure store first, then the list is rewritten without them: an
+        // interruption in between leaves them in both places, never in neither.
+        try {
+            co_await saveAccounts(accounts);
+            qInfo().noquote() << QStringLiteral("✅ Stored tokens moved into the secure store");
+        } catch (const std::exception &error) {
+            qWarning().noquote() << QStringLiteral("❌ Moving stored tokens into the secure store failed: ") +
+                                        failureText(error);
+        }
+    }
+    co_return accounts;
+}
+
+QStringList AccountStorage::storedAccountIds() const {
+    // Only used to find token entries to delete, so an unreadable list gives none rather than
+    // stopping the caller.
+    QStringList ids;
+    try {
+        const std::optional<QString> text = m_prefs->getString(accountsKey());
+        if (!text || text->isEmpty()) return ids;
+        for (const QJsonValue &element : QJsonDocument::fromJson(text->toUtf8()).array()) {
+            const QJsonValue id = element.toObject().value(QStringLiteral("id"));
+            if (id.isString()) ids.append(id.toString());
+        }
+    } catch (const std::exception &) {
+    }
+    return ids;
+}
+
+QCoro::Task<void> AccountStorage::deleteTokenEntries(QString accountKey) {
+    co_await m_secure->remove(tokenEntry(accountKey));
+    co_await m_secure->remove(refreshTokenEntry(accountKey));
+}
+
+QCoro::Task<void> AccountStorage::saveAccounts(QList<UserAccount> accounts) {
+    const auto self = shared_from_this();
+    try {
+        const QStringList previousIds = storedAccountIds();
+        QStringList ids;
+        for (const UserAccount &account : accounts) {
+            co_await m_secure->write(tokenEntry(account.id), account.token);
+            co_await m_secure->write(refreshTokenEntry(account.id), account.refreshToken);
+            ids.append(account.id);
+        }
+        co_await m_prefs->setString(accountsKey(), QString::fromUtf8(storedAccountsJson(accounts)));
+        for (const QString &id : previousIds) {
+            if (!ids.contains(id)) co_await deleteTokenEntries(id);
+        }
+    } catch (const std::exception &error) {
+        throw CacheException(QStringLiteral("Failed to save accounts: ") + failureText(error));
+    }
+}
+
+QCoro::Task<bool> AccountStorage::accountExists(QString accountKey) {
+    const auto self = shared_from_this();
+    const QList<UserAccount> accounts = co_await getAllAccounts();
+    co_return std::any_of(accounts.begin(), accounts.end(),
+                          [&](const UserAccount &account) { return account.id == accountKey; });
+}
+
+QCoro::Task<std::optional<QString>> AccountStorage::getActiveAccountId() {
+    co_return m_prefs->getString(activeAccountIdKey());
+}
+
+QCoro::Task<void> AccountStorage::setActiveAccountId(QString accountKey) {
+    co_await m_prefs->setString(activeAccountIdKey(), accountKey);
+}
+
+QCoro::Task<void> AccountStorage::clearActiveAccountId() { co_await m_prefs->remove(activeAccountIdKey()); }
+
+QCoro::Task<void> AccountStorage::clearAll() {
+    const auto self = shared_from_this();
+    try {
+        const QStringList ids = storedAccountIds();
+        co_await m_prefs->remove(accountsKey());
+        co_await m_prefs->remove(activeAccountIdKey());
+        for (const QString &id : ids) co_await deleteTokenEntries(id);
+    } catch (const std::exception &error) {
+        throw CacheException(QStringLiteral("Failed to clear accounts: ") + failureText(error));
+    }
+}
+
+// ---- configuration ----
+
+std::optional<QJsonObject> AccountStorage::readConfig(const QString &accountKey) const {
+    try {
+        const std::optional<QString> text = m_prefs->getString(configKey(accountKey));
+        if (!text || text->isEmpty()) return std::nullopt;
+        const QJsonDocument doc = parseJson(*text);
+        if (!doc.isObject()) throw std::runtime_error("the text is not a JSON object");
+        return doc.object();
+    } catch (const std::exception &error) {
+        throw CacheException(QStringLiteral("Failed to load account config: ") + failureText(error));
+    }
+}
+
+std::optional<OrderedJsonObject> AccountStorage::readOrderedConfig(const QString &accountKey) const {
+    try {
+        const std::optional<QString> text = m_prefs->getString(configKey(accountKey));
+        if (!text || text->isEmpty()) return std::nullopt;
+        return OrderedJsonObject::parse(text->toUtf8());
+    } catch (const std::exception &error) {
+        throw CacheException(QStringLiteral("Failed to load account config: ") + failureText(error));
+    }
+}
+
+QCoro::Task<void> AccountStorage::writeConfig(QString accountKey, OrderedJsonObject config) {
+    co_await m_prefs->setString(configKey(accountKey), QString::fromUtf8(config.toJson()));
+}
+
+template<typename Read>
+auto AccountStorage::configValue(const QString &accountKey, const QString &key, Read read) const {
+    using Result = decltype(read(QJsonObject(), key));
+    const std::optional<QJsonObject> config = readConfig(accountKey);
+    if (!config) return Result();
+    try {
+        return read(*config, key);
+    } catch (const std::exception &error) {
+        throw CacheException(QStringLiteral("Failed to load account config: ") + failureText(error));
+    }
+}
+
+QCoro::Task<void> AccountStorage::saveAccountConfig(QString accountKey, AccountConfigChanges changes,
+                                                    std::optional<QString> domain, std::optional<QString> env) {
+    const auto self = shared_from_this();
+    OrderedJsonObject config = readOrderedConfig(accountKey).value_or(OrderedJsonObject());
+    if (domain) config.set(kDomain, *domain);
+    if (env) config.set(kEnv, *env);
+    if (changes.accountIdValue) config.set(kAccountId, *changes.accountIdValue);
+    if (changes.accountNo) config.set(kAccountNo, *changes.accountNo);
+    if (changes.locationId) config.set(kLocationId, *changes.locationId);
+    if (changes.locationName) config.set(kLocationName, *changes.locationName);
+    if (changes.locations) config.setRaw(kLocations, locationsJson(*changes.locations));
+    if (changes.systemParameters) config.set(kSystemParameters, *changes.systemParameters);
+    if (changes.userType) config.set(kUserType, *changes.userType);
+    co_await writeConfig(accountKey, std::move(config));
+}
+
+QCoro::Task<void> AccountStorage::saveAccountDomainEnv(QString accountKey, QString domain, QString env) {
+    return saveAccountConfig(std::move(accountKey), {}, std::move(domain), std::move(env));
+}
+
+QCoro::Task<void> AccountStorage::saveAccountIdAndLocationId(QString accountKey, qint64 accountId) {
+    return saveAccountConfig(std::move(accountKey), {.accountIdValue = accountId});
+}
+
+QCoro::Task<std::optional<QString>> AccountStorage::getAccountDomain(QString accountKey) {
+    co_return configValue(accountKey, kDomain, &json::textOrNull);
+}
+
+QCoro::Task<std::optional<QString>> AccountStorage::getAccountEnv(QString accountKey) {
+    co_return configValue(accountKey, kEnv, &json::textOrNull);
+}
+
+QCoro::Task<std::optional<QString>> AccountStorage::getLocationName(QString accountKey) {
+    co_return configValue(accountKey, kLocationName, &json::textOrNull);
+}
+
+QCoro::Task<std::optional<QString>> AccountStorage::getUserType(QString accountKey) {
+    co_return configValue(accountKey, kUserType, &json::textOrNull);
+}
+
+QCoro::Task<std::optional<qint64>> AccountStorage::getAccountIdValue(QString accountKey) {
+    co_return configValue(accountKey, kAccountId, &json::intOrNull);
+}
+
+QCoro::Task<std::optional<qint64>> AccountStorage::getLocationId(QString accountKey) {
+    co_return configValue(accountKey, kLocationId, &json::intOrNull);
+}
+
+QCoro::Task<std::optional<QString>> AccountStorage::getAccountNo(QString accountKey) {
+    co_return configValue(accountKey, kAccountNo, [](const QJsonObject &config, const QString &key) {
+        const QJsonValue value = config.value(key);
+        if (value.isUndefined() || value.isNull()) return std::optional<QString>();
+        if (!value.isString() && !value.isDouble()) {
+            throw JsonReadError(key, QStringLiteral("expected string, got %1").arg(json::kindName(value)));
+        }
+        const QString text = json::lenientText(value).trimmed();
+        return text.isEmpty() ? std::optional<QString>() : std::optional<QString>(text);
+    });
+}
+
+QCoro::Task<QList<Location>> AccountStorage::getAccountLocations(QString accountKey) {
+    try {
+        co_return configValue(accountKey, kLocations, [](const QJsonObject &config, const QString &key) {
+            QList<Location> locations;
+            const std::optional<QJsonArray> list = json::arrayOrNull(config, key);
+            if (!list) return locations;
+            for (const QJsonValue &element : *list) {
+                if (!element.isObject()) {
+                    throw JsonReadError(key, QStringLiteral("a store is a %1, not an object").arg(json::kindName(element)));
+                }
+                locations.append(Location::fromJson(element.toObject()));
+            }
+            return locations;
+        });
+    } catch (const std::exception &error) {
+        throw CacheException(QStringLiteral("Failed to load account locations: ") + failureText(error));
+    }
+}
+
+QCoro::Task<std::optional<QJsonObject>> AccountStorage::getSystemParameters(QString accountKey) {
+    co_return configValue(accountKey, kSystemParameters, &json::objectOrNull);
+}
+
+QCoro::Task<void> AccountStorage::removeConfigKeys(QString accountKey, QStringList keys) {
+    const auto self = shared_from_this();
+    std::optional<OrderedJsonObject> config = readOrderedConfig(accountKey);
+    if (!config) co_return;
+    for (const QString &key : keys) config->remove(key);
+    co_await writeConfig(accountKey, std::move(*config));
+}
+
+QCoro::Task<void> AccountStorage::removeAccountDomainEnv(QString accountKey) {
+    return removeConfigKeys(std::move(accountKey), {kDomain, kEnv});
+}
+
+QCoro::Task<void> AccountStorage::removeAccountIdAndLocationId(QString accountKey) {
+    return removeConfigKeys(std::move(accountKey), {kAccountId, kLocationId, kLocationName, kLocations});
+}
+
+QCoro::Task<void> AccountStorage::clearAccountLocationData(QString accountKey) {
+    return removeConfigKeys(std::move(accountKey), {kLocationId, kLocationName, kLocations});
+}
+
+// ---- switches and the remembered sign-in ----
+
+QCoro::Task<bool> AccountStorage::getUseOfflineData() {
+    co_return m_prefs->getBool(useOfflineDataKey()).value_or(true);
+}
+
+QCoro::Task<void> AccountStorage::setUseOfflineData(bool value) {
+    co_await m_prefs->setBool(useOfflineDataKey(), value);
+}
+
+QCoro::Task<void> AccountStorage::saveRememberedLoginCredentials(QString username, QString password) {
+    const auto self = shared_from_this();
+    try {
+        co_await m_secure->write(rememberedUsernameEntry(), username);
+        co_await m_secure->write(rememberedPasswordEntry(), password);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("❌ Remembering the sign-in failed: ") + failureText(error);
+    }
+}
+
+QCoro::Task<std::optional<RememberedLoginCredentials>> AccountStorage::getRememberedLoginCredentials() {
+    const auto self = shared_from_this();
+    try {
+        const std::optional<QString> username = co_await m_secure->read(rememberedUsernameEntry());
+        const std::optional<QString> password = co_await m_secure->read(rememberedPasswordEntry());
+        if (username && password && !username->isEmpty() && !password->isEmpty()) {
+            co_return RememberedLoginCredentials{*username, *password};
+        }
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("❌ Reading the remembered sign-in failed: ") + failureText(error);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> AccountStorage::clearRememberedLoginCredentials() {
+    const auto self = shared_from_this();
+    // Each entry is tried on its own, so a failure on the first never leaves the password behind.
+    const QStringList entries = {rememberedUsernameEntry(), rememberedPasswordEntry()};
+    for (const QString &entry : entries) {
+        try {
+            co_await m_secure->remove(entry);
+        } catch (const std::exception &error) {
+            qWarning().noquote() << QStringLiteral("❌ Forgetting the remembered sign-in failed: ") + failureText(error);
+        }
+    }
+}
+
+} // namespace qev

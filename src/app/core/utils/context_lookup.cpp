@@ -1,0 +1,39 @@
+#include "core/utils/context_lookup.h"
+
+#include <QPointer>
+#include <QVariant>
+
+namespace qev {
+
+namespace contextlookup {
+
+void setContextParent(QObject *object, QObject *contextParent) {
+    object->setProperty(kContextParent, QVariant::fromValue(QPointer<QObject>(contextParent)));
+}
+
+namespace {
+QObject *objectProperty(const QObject *object, const char *property) {
+    const QVariant value = object->property(property);
+    if (!value.isValid()) return nullptr;
+    if (value.canConvert<QPointer<QObject>>()) return value.value<QPointer<QObject>>().data();
+    return value.value<QObject *>();
+}
+} // namespace
+
+QObject *findInContext(const QObject *start, const char *property) {
+    // Bounded, so that a wrongly linked chain cannot hang the lookup.
+    const QObject *current = start;
+    for (int steps = 0; current && steps < 10000; ++steps) {
+        if (QObject *found = objectProperty(current, property)) return found;
+        if (QObject *link = objectProperty(current, kContextParent)) {
+            current = link;
+            continue;
+        }
+        current = current->parent();
+    }
+    return nullptr;
+}
+
+} // namespace contextlookup
+
+} // namespace qev
