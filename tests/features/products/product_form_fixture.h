@@ -11,9 +11,9 @@
 #include "common_widgets/snack_bar.h"
 #include "core/platform/image_picker.h"
 #include "core/utils/async.h"
+#include "fake_image_picker.h"
 #include "features/pos/data/datasources/product_remote_data_source.h"
 #include "features/pos/presentation/providers/pos_data_providers.h"
-#include "fake_image_picker.h"
 #include "features/products/presentation/controllers/product_create_controller.h"
 #include "features/products/presentation/controllers/product_edit_controller.h"
 #include "features/products/presentation/screens/product_create_screen.h"
@@ -40,7 +40,8 @@ inline FakeFault jsonReply(const QByteArray &json, int status = 200) {
 
 // A PNG of a few bytes' picture.
 inline QByteArray tinyPng() {
-    return QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
+    return QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
 }
 
 struct ProductFormFixture {
@@ -113,15 +114,17 @@ struct ProductFormFixture {
         ProductCreateScreen *screen = nullptr;
         if (!QTest::qWaitFor([&] { return (screen = find<ProductCreateScreen>(QString())) != nullptr; }, 5000))
             return nullptr;
-        if (!QTest::qWaitFor([&] { return !screen->controller()->lookupsLoading() && !screen->controller()->toppingsLoading(); },
-                             10000))
+        if (!QTest::qWaitFor(
+                [&] { return !screen->controller()->lookupsLoading() && !screen->controller()->toppingsLoading(); },
+                10000))
             return nullptr;
         return screen;
     }
 
     // Sets the price rows: the first is the default row; each entry "size|code|price".
     static void typeRows(ProductFormView *form, const QStringList &rows) {
-        while (form->rowEditors().size() < rows.size()) QTest::mouseClick(form->findChild<QPushButton *>("priceRowAdd"), Qt::LeftButton);
+        while (form->rowEditors().size() < rows.size())
+            QTest::mouseClick(form->findChild<QPushButton *>("priceRowAdd"), Qt::LeftButton);
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const QStringList parts = rows[i].split(QLatin1Char('|'));
             PriceRowEditor *row = form->rowEditors()[i];
@@ -159,8 +162,8 @@ struct ProductFormFixture {
     // The product as the list reads it.
     ProductDto listed(const QString &productId) {
         const std::shared_ptr<ProductRemoteDataSource> products = pos.container->read(productRemoteDataSourceProvider);
-        const QList<ProductDto> all = runTask(products->searchProductsCatalog(pos.accountKey, democafe::accountId,
-                                                                            democafe::firstStoreId, QString()));
+        const QList<ProductDto> all = runTask(
+            products->searchProductsCatalog(pos.accountKey, democafe::accountId, democafe::firstStoreId, QString()));
         for (const ProductDto &product : all)
             if (product.id == productId) return product;
         qFatal("no such product");

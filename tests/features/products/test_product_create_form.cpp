@@ -1,8 +1,8 @@
 #include "product_form_fixture.h"
 #include "test_registry.h"
 
-#include "backoffice/fake_fault.h"
 #include "backoffice/fake_catalog_rows.h"
+#include "backoffice/fake_fault.h"
 #include "backoffice/fake_reply.h"
 
 #include <QSignalSpy>
@@ -69,17 +69,17 @@ private Q_SLOTS:
             << QStringList{"M||35000", "  cHAI |8934|10000"} << false << QString()
             << (QStringList{kProductPost} + followUps("<id>", false)) << QStringList{"cHAI@2=10000#8934"} << added;
         QTest::newRow("a clash with the default unit: nothing sent")
-            << QStringList{"M||35000", "ly||1"} << false << QString() << QStringList()
-            << QStringList() << "Tên size «ly» trùng đơn vị mặc định. Đổi tên size hoặc đơn vị mặc định.";
+            << QStringList{"M||35000", "ly||1"} << false << QString() << QStringList() << QStringList()
+            << "Tên size «ly» trùng đơn vị mặc định. Đổi tên size hoặc đơn vị mặc định.";
         QTest::newRow("blank extra rows ignored")
             << QStringList{"M||35000", "   |X9|5000", "|  |abc"} << false << QString()
             << (QStringList{kProductPost} + followUps("<id>", false)) << QStringList() << added;
         QTest::newRow("a bad extra price is 0")
             << QStringList{"M||35000", "Chai||abc", "Hộp||1e999"} << false << QString()
             << (QStringList{kProductPost} + followUps("<id>", false)) << QStringList{"Chai@2=0", "Hộp@5=0"} << added;
-        QTest::newRow("with a picture")
-            << QStringList{"M||35000"} << true << QString()
-            << (QStringList{kProductPost} + followUps("<id>", true)) << QStringList() << added;
+        QTest::newRow("with a picture") << QStringList{"M||35000"} << true << QString()
+                                        << (QStringList{kProductPost} + followUps("<id>", true)) << QStringList()
+                                        << added;
         QTest::newRow("no id back: no picture or link calls")
             << QStringList{"M||35000"} << true << R"({"success": true, "message": "OK", "data": {}})"
             << QStringList{kProductPost} << QStringList() << added;
@@ -143,14 +143,28 @@ private Q_SLOTS:
         QTRY_COMPARE(f.snackBarText(), QString("Đã thêm sản phẩm"));
         const QJsonObject sent = f.requestsSinceTo("POST", "/api/product").first().jsonObject();
         const QJsonObject expected{
-            {"product_name", "Bạc xỉu"}, {"product_code", "BX01"}, {"default_price_row_unit_name", "Vừa"},
-            {"product_type", "1"}, {"price", 12.5}, {"price_big_sale", 0}, {"wholesale_price", 0},
+            {"product_name", "Bạc xỉu"},
+            {"product_code", "BX01"},
+            {"default_price_row_unit_name", "Vừa"},
+            {"product_type", "1"},
+            {"price", 12.5},
+            {"price_big_sale", 0},
+            {"wholesale_price", 0},
             // The default unit "Ly", the first category ("is_default" 1) and the "VAT 8%" tax category.
-            {"default_product_unit_id", 1}, {"default_product_category_id", 1}, {"default_tax_category_id", 2},
-            {"tax_percent", 8}, {"manufacture_id", 0}, {"average_price", 0}, {"description", "Ít đá"},
-            {"short_description", ""}, {"product_balance_option", "1"}, {"min_stock_qty", 0}, {"max_stock_qty", 500},
+            {"default_product_unit_id", 1},
+            {"default_product_category_id", 1},
+            {"default_tax_category_id", 2},
+            {"tax_percent", 8},
+            {"manufacture_id", 0},
+            {"average_price", 0},
+            {"description", "Ít đá"},
+            {"short_description", ""},
+            {"product_balance_option", "1"},
+            {"min_stock_qty", 0},
+            {"max_stock_qty", 500},
             {"extra_product_unit_products", QJsonArray()},
-            {"location_id", democafe::firstStoreId}, {"account_id", democafe::accountId}};
+            {"location_id", democafe::firstStoreId},
+            {"account_id", democafe::accountId}};
         for (auto it = expected.begin(); it != expected.end(); ++it)
             QVERIFY2(sent.value(it.key()) == it.value(), qPrintable(it.key()));
         QCOMPARE(sent.keys(), expected.keys());
@@ -198,11 +212,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("firstRow");
         QTest::addColumn<bool>("vietnamese");
         QTest::addColumn<QString>("message");
-        QTest::newRow("default size first") << "" << "||x" << true << "Vui lòng nhập tên size ở dòng đầu tiên";
-        QTest::newRow("default size, English too") << "" << "||x" << false << "Vui lòng nhập tên size ở dòng đầu tiên";
-        QTest::newRow("name") << "  " << "M||x" << true << "Vui lòng nhập tên sản phẩm";
-        QTest::newRow("name, English") << "  " << "M||x" << false << "Please enter the product name";
-        QTest::newRow("price, English") << "Trà" << "M||x" << false << "Invalid price";
+        QTest::newRow("default size first") << ""
+                                            << "||x" << true << "Vui lòng nhập tên size ở dòng đầu tiên";
+        QTest::newRow("default size, English too") << ""
+                                                   << "||x" << false << "Vui lòng nhập tên size ở dòng đầu tiên";
+        QTest::newRow("name") << "  "
+                              << "M||x" << true << "Vui lòng nhập tên sản phẩm";
+        QTest::newRow("name, English") << "  "
+                                       << "M||x" << false << "Please enter the product name";
+        QTest::newRow("price, English") << "Trà"
+                                        << "M||x" << false << "Invalid price";
     }
     void refusals() {
         QFETCH(QString, name);
@@ -215,8 +234,8 @@ private Q_SLOTS:
         const QStringList parts = firstRow.split('|');
         QSignalSpy messages(screen->controller(), &ProductCreateController::message);
         f.markRequests();
-        runTask(screen->controller()->save({name, QString(), {PriceRowValue{parts[0], parts[1], parts[2], true}}}, false,
-                                           vietnamese));
+        runTask(screen->controller()->save({name, QString(), {PriceRowValue{parts[0], parts[1], parts[2], true}}},
+                                           false, vietnamese));
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.first().first().toString(), message);
         QVERIFY(f.requestsSince().isEmpty());
@@ -373,12 +392,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("notice");
         QTest::addColumn<QString>("toppingSection");
         QTest::addColumn<QString>("menuSection");
-        QTest::newRow("loaded") << "" << "" << "list" << "list";
-        QTest::newRow("no units") << "no units" << "no_units" << "list" << "list";
-        QTest::newRow("unit lookup fails") << "units fail" << "AppException: Lỗi máy chủ (Code: 500)" << "list" << "empty";
-        QTest::newRow("toppings fail") << "toppings fail" << "" << "error AppException: Lỗi máy chủ (Code: 500)"
+        QTest::newRow("loaded") << ""
+                                << ""
+                                << "list"
+                                << "list";
+        QTest::newRow("no units") << "no units"
+                                  << "no_units"
+                                  << "list"
+                                  << "list";
+        QTest::newRow("unit lookup fails") << "units fail"
+                                           << "AppException: Lỗi máy chủ (Code: 500)"
+                                           << "list"
+                                           << "empty";
+        QTest::newRow("toppings fail") << "toppings fail"
+                                       << ""
+                                       << "error AppException: Lỗi máy chủ (Code: 500)"
                                        << "error AppException: Lỗi máy chủ (Code: 500)";
-        QTest::newRow("no toppings") << "no toppings" << "" << "empty" << "list";
+        QTest::newRow("no toppings") << "no toppings"
+                                     << ""
+                                     << "empty"
+                                     << "list";
     }
     void loadsAndTheirNotices() {
         QFETCH(QString, setUp);
@@ -390,7 +423,8 @@ private Q_SLOTS:
         if (setUp == "no units") f.store().productUnits.clear();
         if (setUp == "units fail")
             f.fake().failNext("POST", "/api/catalog/product-unit/search", FakeFault::status(500, serverError));
-        if (setUp == "toppings fail") f.fake().failNext("POST", "/api/topping/search", FakeFault::status(500, serverError));
+        if (setUp == "toppings fail")
+            f.fake().failNext("POST", "/api/topping/search", FakeFault::status(500, serverError));
         if (setUp == "no toppings") f.store().toppings.clear();
         const QPointer<ProductCreateScreen> screen = f.openCreate();
         QVERIFY(screen);
@@ -502,11 +536,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("echo"); // empty: hidden
-        QTest::newRow("plain") << 0 << "35000" << "";
-        QTest::newRow("35.000") << 0 << "35.000" << "= 35 đ";
-        QTest::newRow("12,5") << 0 << "12,5" << "= 12,5 đ";
-        QTest::newRow("1.234,5 first") << 0 << "1.234,5" << "Không phải số";
-        QTest::newRow("1.234,5 extra") << 1 << "1.234,5" << "= 0 đ";
+        QTest::newRow("plain") << 0 << "35000"
+                               << "";
+        QTest::newRow("35.000") << 0 << "35.000"
+                                << "= 35 đ";
+        QTest::newRow("12,5") << 0 << "12,5"
+                              << "= 12,5 đ";
+        QTest::newRow("1.234,5 first") << 0 << "1.234,5"
+                                       << "Không phải số";
+        QTest::newRow("1.234,5 extra") << 1 << "1.234,5"
+                                       << "= 0 đ";
     }
     void priceEcho() {
         QFETCH(int, row);

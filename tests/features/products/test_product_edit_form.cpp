@@ -10,8 +10,12 @@ using namespace qev::testsupport;
 
 namespace {
 
-QJsonObject unitRow(const char *id, const char *name, const char *price, const char *isDefault, const char *barcode = "") {
-    return QJsonObject{{"product_unit_id", id}, {"unit_name", name}, {"price", price}, {"default_unit", isDefault},
+QJsonObject unitRow(const char *id, const char *name, const char *price, const char *isDefault,
+                    const char *barcode = "") {
+    return QJsonObject{{"product_unit_id", id},
+                       {"unit_name", name},
+                       {"price", price},
+                       {"default_unit", isDefault},
                        {"barcode", barcode}};
 }
 
@@ -19,8 +23,12 @@ QJsonObject unitRow(const char *id, const char *name, const char *price, const c
 // "Đường" and "Topping", and in the menu of category 2 ("Trà").
 void seedPeachTea(ProductFormFixture &f) {
     f.store().products.append(QJsonObject{
-        {"product_id", "900"}, {"product_name", " Trà đào "}, {"product_code", "TD01"}, {"description", " Mát "},
-        {"default_product_category_id", "2"}, {"default_tax_category_id", "2"},
+        {"product_id", "900"},
+        {"product_name", " Trà đào "},
+        {"product_code", "TD01"},
+        {"description", " Mát "},
+        {"default_product_category_id", "2"},
+        {"default_tax_category_id", "2"},
         {"product_unit_products", QJsonArray{unitRow("3", "L", "45000", "0", "TD-L"), unitRow("1", "M", "39000", "1"),
                                              unitRow("2", "S", "35000", "1")}},
         {"toppings", QJsonArray{QJsonObject{{"topping_id", "1"}, {"topping_name", "Đường"}},
@@ -56,7 +64,8 @@ QStringList selected(ProductSwitchSection *section) {
 
 QStringList linkIds(const QJsonObject &body, const char *list, const char *key) {
     QStringList out;
-    for (const QJsonValue &row : body.value(QLatin1String(list)).toArray()) out << fakecatalog::textOf(row.toObject().value(key));
+    for (const QJsonValue &row : body.value(QLatin1String(list)).toArray())
+        out << fakecatalog::textOf(row.toObject().value(key));
     return out;
 }
 
@@ -79,15 +88,15 @@ private Q_SLOTS:
         const QPointer<ProductEditScreen> screen = f.openEdit(product);
         QVERIFY(screen);
         // The load's requests, one after the other.
-        QCOMPARE(f.requestsSince(), QStringList({"GET /api/product/900", "POST /api/topping/search",
-                                                 "POST /api/catalog/product-category/search", "GET /api/product/900/units",
-                                                 "GET /api/product/900/toppings",
-                                                 "GET /api/favourite/product/900/favourites"}));
+        QCOMPARE(f.requestsSince(),
+                 QStringList({"GET /api/product/900", "POST /api/topping/search",
+                              "POST /api/catalog/product-category/search", "GET /api/product/900/units",
+                              "GET /api/product/900/toppings", "GET /api/favourite/product/900/favourites"}));
         ProductFormView *form = screen->form();
         QCOMPARE(form->nameField()->text(), QString("Trà đào"));
         QCOMPARE(form->descriptionField()->toPlainText(), QString("Mát"));
-        QCOMPARE(rowTexts(form), QStringList({"M|TD01|39000.00 default fixed", "S|TD01|35000.00 default fixed",
-                                              "L|TD-L|45000.00"}));
+        QCOMPARE(rowTexts(form),
+                 QStringList({"M|TD01|39000.00 default fixed", "S|TD01|35000.00 default fixed", "L|TD-L|45000.00"}));
         QCOMPARE(selected(form->toppingSection()), QStringList({"Đường", "Topping"}));
         QCOMPARE(selected(form->menuSection()), QStringList({"Trà"}));
         // A default row cannot be removed; its control does nothing.
@@ -96,7 +105,8 @@ private Q_SLOTS:
 
         QTest::mouseClick(f.find<QPushButton>("priceRowAdd"), Qt::LeftButton);
         QTest::mouseClick(f.find<QPushButton>("priceRowAdd"), Qt::LeftButton);
-        ProductFormFixture::typeRows(form, {"|TD01|39000", "|TD01|35000.00", "L|TD-L|45000,5", "|XX|1", " XL |  |50000"});
+        ProductFormFixture::typeRows(form,
+                                     {"|TD01|39000", "|TD01|35000.00", "L|TD-L|45000,5", "|XX|1", " XL |  |50000"});
         form->toppingSection()->switches().at(1)->click(); // "Đá" on
         form->nameField()->setText("  Trà đào cam sả ");
         f.markRequests();
@@ -111,10 +121,11 @@ private Q_SLOTS:
         const QJsonArray units = sent.first().jsonObject().value("product_unit_products").toArray();
         const auto unit = [](const char *id, const char *isDefault, const QJsonValue &barcode, const char *price,
                              const char *name) {
-            QJsonObject row{{"product_id", "900"}, {"default_unit", isDefault}, {"barcode", barcode},
-                            {"disp_status", "1"}, {"quantity", "1.00"}, {"wholesale_price", "0.00"},
-                            {"average_price", "0.00"}, {"price", price}, {"include_tax_price", "0.00"},
-                            {"unit_name", name}};
+            QJsonObject row{{"product_id", "900"},         {"default_unit", isDefault},
+                            {"barcode", barcode},          {"disp_status", "1"},
+                            {"quantity", "1.00"},          {"wholesale_price", "0.00"},
+                            {"average_price", "0.00"},     {"price", price},
+                            {"include_tax_price", "0.00"}, {"unit_name", name}};
             if (*id) row.insert("product_unit_id", id);
             return row;
         };
@@ -142,27 +153,60 @@ private Q_SLOTS:
         sent.remove("product_unit_products");
         const QJsonValue null;
         const QJsonObject expected{
-            {"product_id", "900"}, {"default_product_category_id", "2"}, {"default_product_industry_id", null},
-            {"default_product_unit_id", "1"}, {"manufacture_id", null}, {"product_type", "1"},
-            {"product_name", "Trà đào"}, {"wholesale_price", 0}, {"average_price", "0.00"}, {"retail_price", null},
-            {"price", 39000}, {"include_tax_price", null}, {"min_price", "0.00"}, {"max_price", "0.00"},
-            {"reduction_price", "0.00"}, {"reduction_percent", "0.00"}, {"reduction_from", null},
-            {"reduction_to", null}, {"default_tax_category_id", 2}, {"guarantee_time", null},
-            {"guarantee_time_unit", null}, {"min_stock_qty", 0}, {"max_stock_qty", 0}, {"short_description", ""},
-            {"description", "Mát"}, {"disp_status", "1"}, {"link_rewrite", null}, {"meta_title", null},
-            {"meta_description", null}, {"meta_keywords", null}, {"lang_id", null}, {"product_material_option", "0"},
-            {"product_balance_option", "1"}, {"sell_negative_option", null}, {"wholesale_price_option", null},
-            {"include_tax_option", null}, {"color", ""}, {"account_id", democafe::accountId},
-            {"location_id", democafe::firstStoreId}, {"product_name_ascii", null},
+            {"product_id", "900"},
+            {"default_product_category_id", "2"},
+            {"default_product_industry_id", null},
+            {"default_product_unit_id", "1"},
+            {"manufacture_id", null},
+            {"product_type", "1"},
+            {"product_name", "Trà đào"},
+            {"wholesale_price", 0},
+            {"average_price", "0.00"},
+            {"retail_price", null},
+            {"price", 39000},
+            {"include_tax_price", null},
+            {"min_price", "0.00"},
+            {"max_price", "0.00"},
+            {"reduction_price", "0.00"},
+            {"reduction_percent", "0.00"},
+            {"reduction_from", null},
+            {"reduction_to", null},
+            {"default_tax_category_id", 2},
+            {"guarantee_time", null},
+            {"guarantee_time_unit", null},
+            {"min_stock_qty", 0},
+            {"max_stock_qty", 0},
+            {"short_description", ""},
+            {"description", "Mát"},
+            {"disp_status", "1"},
+            {"link_rewrite", null},
+            {"meta_title", null},
+            {"meta_description", null},
+            {"meta_keywords", null},
+            {"lang_id", null},
+            {"product_material_option", "0"},
+            {"product_balance_option", "1"},
+            {"sell_negative_option", null},
+            {"wholesale_price_option", null},
+            {"include_tax_option", null},
+            {"color", ""},
+            {"account_id", democafe::accountId},
+            {"location_id", democafe::firstStoreId},
+            {"product_name_ascii", null},
             // No picture: the product's own address as the list gave it.
             {"avatar", ""},
-            {"price_big_sale", 0}, {"default_price_row_unit_name", "M"},
+            {"price_big_sale", 0},
+            {"default_price_row_unit_name", "M"},
             {"default_unit", QJsonObject{{"product_unit_id", "1"}, {"unit_name", "M"}}},
             {"default_category", QJsonObject{{"product_category_id", "2"}, {"category_name", ""}}},
-            {"default_tax_category", null}, {"printer", null}, {"category_name", ""}, {"product_code", "TD01"}};
+            {"default_tax_category", null},
+            {"printer", null},
+            {"category_name", ""},
+            {"product_code", "TD01"}};
         for (auto it = expected.begin(); it != expected.end(); ++it)
             QVERIFY2(sent.value(it.key()) == it.value(),
-                     qPrintable(it.key() + ": " + QJsonDocument(QJsonArray{sent.value(it.key())}).toJson(QJsonDocument::Compact)));
+                     qPrintable(it.key() + ": " +
+                                QJsonDocument(QJsonArray{sent.value(it.key())}).toJson(QJsonDocument::Compact)));
         QCOMPARE(sent.keys(), expected.keys());
     }
 
@@ -198,20 +242,21 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("shown");
         QTest::newRow("topping ids not JSON") << "/api/product/900/toppings" << QByteArray("<html>") << "";
-        QTest::newRow("topping ids refused") << "/api/product/900/toppings"
-                                             << QByteArray(R"({"success": false, "message": "Lỗi đọc topping"})")
-                                             << "AppException: Lỗi đọc topping ";
+        QTest::newRow("topping ids refused")
+            << "/api/product/900/toppings" << QByteArray(R"({"success": false, "message": "Lỗi đọc topping"})")
+            << "AppException: Lỗi đọc topping ";
         QTest::newRow("topping ids without a list")
             << "/api/product/900/toppings" << QByteArray(R"({"success": true, "data": null})")
             << "AppException: Invalid product toppings response ";
         QTest::newRow("a topping row without id")
             << "/api/product/900/toppings" << QByteArray(R"({"success": true, "data": [{"topping_name": "Đường"}]})")
             << "AppException: Invalid product toppings response ";
-        QTest::newRow("favourite ids refused") << "/api/favourite/product/900/favourites"
-                                               << QByteArray(R"({"success": false})")
-                                               << "AppException: Invalid product favourites response ";
-        QTest::newRow("unit rows not a list") << "/api/product/900/units" << QByteArray(R"({"success": true, "data": {}})")
-                                              << "AppException: Invalid product units response ";
+        QTest::newRow("favourite ids refused")
+            << "/api/favourite/product/900/favourites" << QByteArray(R"({"success": false})")
+            << "AppException: Invalid product favourites response ";
+        QTest::newRow("unit rows not a list")
+            << "/api/product/900/units" << QByteArray(R"({"success": true, "data": {}})")
+            << "AppException: Invalid product units response ";
     }
     void anUntrustedReadRefusesSaving() {
         QFETCH(QString, path);
@@ -220,8 +265,7 @@ private Q_SLOTS:
         ProductFormFixture f;
         seedPeachTea(f);
         const ProductDto product = f.listed("900");
-        f.fake().failNext("GET", path,
-                          body.startsWith('<') ? FakeFault::htmlPage() : jsonReply(body));
+        f.fake().failNext("GET", path, body.startsWith('<') ? FakeFault::htmlPage() : jsonReply(body));
         const QPointer<ProductEditScreen> screen = f.openEdit(product);
         QVERIFY(screen);
         auto *error = f.find<QLabel>("toppingError");
@@ -258,11 +302,16 @@ private Q_SLOTS:
         QTest::mouseClick(f.find<QPushButton>("productFormSave"), Qt::LeftButton);
         QTRY_COMPARE(f.snackBarText(), QString("Cập nhật sản phẩm thành công"));
         const QJsonObject sent = f.requestsSinceTo("PUT", "/api/product/901").first().jsonObject();
-        QCOMPARE(sent.value("product_unit_products"),
-                 QJsonValue(QJsonArray{QJsonObject{{"product_id", "901"}, {"default_unit", "1"}, {"barcode", QJsonValue::Null},
-                                                   {"disp_status", "1"}, {"quantity", "1.00"}, {"wholesale_price", "0.00"},
-                                                   {"average_price", "0.00"}, {"price", "20000.00"},
-                                                   {"include_tax_price", "0.00"}, {"unit_name", "Ổ"}}}));
+        QCOMPARE(sent.value("product_unit_products"), QJsonValue(QJsonArray{QJsonObject{{"product_id", "901"},
+                                                                                        {"default_unit", "1"},
+                                                                                        {"barcode", QJsonValue::Null},
+                                                                                        {"disp_status", "1"},
+                                                                                        {"quantity", "1.00"},
+                                                                                        {"wholesale_price", "0.00"},
+                                                                                        {"average_price", "0.00"},
+                                                                                        {"price", "20000.00"},
+                                                                                        {"include_tax_price", "0.00"},
+                                                                                        {"unit_name", "Ổ"}}}));
         QCOMPARE(sent.value("default_product_unit_id"), QJsonValue("0"));
         QCOMPARE(sent.value("default_price_row_unit_name"), QJsonValue("Ổ"));
         QVERIFY(!sent.contains("product_code"));
@@ -273,13 +322,20 @@ private Q_SLOTS:
     void firstPriceReading_data() {
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("sent"); // empty: refused
-        QTest::newRow("12,5") << "12,5" << "12.50";
-        QTest::newRow("35.000") << "35.000" << "35.00";
-        QTest::newRow("0") << "0" << "0.00";
-        QTest::newRow("1.234,5") << "1.234,5" << "";
-        QTest::newRow("nan") << "nan" << "";
-        QTest::newRow("inf") << "inf" << "";
-        QTest::newRow("-1") << "-1" << "";
+        QTest::newRow("12,5") << "12,5"
+                              << "12.50";
+        QTest::newRow("35.000") << "35.000"
+                                << "35.00";
+        QTest::newRow("0") << "0"
+                           << "0.00";
+        QTest::newRow("1.234,5") << "1.234,5"
+                                 << "";
+        QTest::newRow("nan") << "nan"
+                             << "";
+        QTest::newRow("inf") << "inf"
+                             << "";
+        QTest::newRow("-1") << "-1"
+                            << "";
     }
     void firstPriceReading() {
         QFETCH(QString, price);
@@ -360,7 +416,8 @@ private Q_SLOTS:
         QTRY_COMPARE(f.snackBarText(), QString("Lưu sản phẩm thất bại: AppException: Lỗi máy chủ (Code: 500)"));
         QTRY_VERIFY(f.find<QPushButton>("productFormSave")->isEnabled());
         f.clearSnackBar();
-        f.fake().failNext("DELETE", "/api/product/900", jsonReply(R"({"success": false, "message": "Sản phẩm đã có hoá đơn"})"));
+        f.fake().failNext("DELETE", "/api/product/900",
+                          jsonReply(R"({"success": false, "message": "Sản phẩm đã có hoá đơn"})"));
         QTest::mouseClick(f.find<QPushButton>("productFormDelete"), Qt::LeftButton);
         QTRY_VERIFY(f.find<QPushButton>("confirmAccept"));
         QTest::mouseClick(f.find<QPushButton>("confirmAccept"), Qt::LeftButton);

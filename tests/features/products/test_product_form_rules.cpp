@@ -64,12 +64,13 @@ private Q_SLOTS:
 
     // Store parameters: numbers, numeric text and "param_value" rows; anything else is 0.
     void systemParameters() {
-        const QJsonObject parameters{{"A", 10}, {"B", " 8.5 "}, {"C", QJsonObject{{"param_value", "500"}}},
-                                     {"D", "10%"}, {"E", true}, {"F", "nan"}};
+        const QJsonObject parameters{{"A", 10},    {"B", " 8.5 "}, {"C", QJsonObject{{"param_value", "500"}}},
+                                     {"D", "10%"}, {"E", true},    {"F", "nan"}};
         QCOMPARE(productnumbers::systemParam(parameters, "A"), 10.0);
         QCOMPARE(productnumbers::systemParam(parameters, "B"), 8.5);
         QCOMPARE(productnumbers::systemParam(parameters, "C"), 500.0);
-        for (const char *zero : {"D", "E", "F", "missing"}) QCOMPARE(productnumbers::systemParam(parameters, zero), 0.0);
+        for (const char *zero : {"D", "E", "F", "missing"})
+            QCOMPARE(productnumbers::systemParam(parameters, zero), 0.0);
         QCOMPARE(productnumbers::systemParam(std::nullopt, "A"), 0.0);
     }
 
@@ -94,26 +95,30 @@ private Q_SLOTS:
         };
         QTest::newRow("known code") << server("error_product_name_exists") << "Tên sản phẩm đã tồn tại"
                                     << "Product name already exists";
-        QTest::newRow("the data source's own code") << server("create_product_failed")
-                                                    << "Không thể thêm sản phẩm. Vui lòng thử lại."
-                                                    << "Could not add the product. Please try again.";
-        QTest::newRow("readable message") << std::make_exception_ptr(NetworkException("No internet connection"))
-                                          << "No internet connection" << "No internet connection";
-        QTest::newRow("Vietnamese word") << server("Lỗi") << "Lỗi" << "Lỗi";
-        QTest::newRow("unknown bare code") << server("create_product_unit_failed")
-                                           << "Không thể thêm sản phẩm. Vui lòng thử lại."
-                                           << "Could not add the product. Please try again.";
-        QTest::newRow("code with a different case") << server("Error_product_name_exists")
-                                                    << "Không thể thêm sản phẩm. Vui lòng thử lại."
-                                                    << "Could not add the product. Please try again.";
+        QTest::newRow("the data source's own code")
+            << server("create_product_failed") << "Không thể thêm sản phẩm. Vui lòng thử lại."
+            << "Could not add the product. Please try again.";
+        QTest::newRow("readable message")
+            << std::make_exception_ptr(NetworkException("No internet connection")) << "No internet connection"
+            << "No internet connection";
+        QTest::newRow("Vietnamese word") << server("Lỗi") << "Lỗi"
+                                         << "Lỗi";
+        QTest::newRow("unknown bare code")
+            << server("create_product_unit_failed") << "Không thể thêm sản phẩm. Vui lòng thử lại."
+            << "Could not add the product. Please try again.";
+        QTest::newRow("code with a different case")
+            << server("Error_product_name_exists") << "Không thể thêm sản phẩm. Vui lòng thử lại."
+            << "Could not add the product. Please try again.";
         QTest::newRow("plain error: its text form has no code")
             << std::make_exception_ptr(PlainError("Hết giờ")) << "Không thể thêm sản phẩm. Vui lòng thử lại."
             << "Could not add the product. Please try again.";
         QTest::newRow("other failure carrying a code")
             << std::make_exception_ptr(std::runtime_error("failed (error_product_code_exists) at 3"))
-            << "Mã sản phẩm đã tồn tại" << "Product code already exists";
-        QTest::newRow("other failure, readable") << std::make_exception_ptr(std::runtime_error("disk is full"))
-                                                 << "disk is full" << "disk is full";
+            << "Mã sản phẩm đã tồn tại"
+            << "Product code already exists";
+        QTest::newRow("other failure, readable")
+            << std::make_exception_ptr(std::runtime_error("disk is full")) << "disk is full"
+            << "disk is full";
     }
     void humanize() {
         QFETCH(std::exception_ptr, failure);
@@ -128,13 +133,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code"); // "-": none
         QTest::newRow("after AppException") << "AppException: error_product_not_found (Code: 404)"
                                             << "error_product_not_found";
-        QTest::newRow("after AppException, any run") << "AppException:create_product_failed " << "create_product_failed";
-        QTest::newRow("after ServerException") << "ServerException:  server_error_unknown(x)" << "server_error_unknown";
-        QTest::newRow("bare code") << " error_product_unit_invalid " << "error_product_unit_invalid";
-        QTest::newRow("anywhere") << "Lỗi: server_error_access_database!" << "server_error_access_database";
-        QTest::newRow("upper case is no code") << "ERROR_PRODUCT" << "-";
-        QTest::newRow("none") << "Không có mạng" << "-";
-        QTest::newRow("empty") << "  " << "-";
+        QTest::newRow("after AppException, any run") << "AppException:create_product_failed "
+                                                     << "create_product_failed";
+        QTest::newRow("after ServerException") << "ServerException:  server_error_unknown(x)"
+                                               << "server_error_unknown";
+        QTest::newRow("bare code") << " error_product_unit_invalid "
+                                   << "error_product_unit_invalid";
+        QTest::newRow("anywhere") << "Lỗi: server_error_access_database!"
+                                  << "server_error_access_database";
+        QTest::newRow("upper case is no code") << "ERROR_PRODUCT"
+                                               << "-";
+        QTest::newRow("none") << "Không có mạng"
+                              << "-";
+        QTest::newRow("empty") << "  "
+                               << "-";
     }
     void codeExtraction() {
         QFETCH(QString, text);
@@ -163,14 +175,18 @@ private Q_SLOTS:
     void displayStoredLine_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("readable line alone") << "Thiếu giá bán." << "Thiếu giá bán.";
-        QTest::newRow("name and code") << "Trà đào: error_product_code_exists" << "Trà đào: Mã sản phẩm đã tồn tại";
+        QTest::newRow("readable line alone") << "Thiếu giá bán."
+                                             << "Thiếu giá bán.";
+        QTest::newRow("name and code") << "Trà đào: error_product_code_exists"
+                                       << "Trà đào: Mã sản phẩm đã tồn tại";
         QTest::newRow("name and readable reason") << "Trà đào: Tên size trùng đơn vị mặc định hệ thống."
                                                   << "Trà đào: Tên size trùng đơn vị mặc định hệ thống.";
-        QTest::newRow("name and failure form")
-            << " Trà đào : AppException: error_product_name_exists (Code: 400)" << "Trà đào: Tên sản phẩm đã tồn tại";
-        QTest::newRow("separator first") << ": error_product_not_found" << "Sản phẩm không tồn tại";
-        QTest::newRow("bare code") << "create_product_unit_failed" << "Không thể thêm sản phẩm. Vui lòng thử lại.";
+        QTest::newRow("name and failure form") << " Trà đào : AppException: error_product_name_exists (Code: 400)"
+                                               << "Trà đào: Tên sản phẩm đã tồn tại";
+        QTest::newRow("separator first") << ": error_product_not_found"
+                                         << "Sản phẩm không tồn tại";
+        QTest::newRow("bare code") << "create_product_unit_failed"
+                                   << "Không thể thêm sản phẩm. Vui lòng thử lại.";
     }
     void displayStoredLine() {
         QFETCH(QString, line);
@@ -183,15 +199,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("shown"); // "-": none
-        QTest::newRow("path with a slash, base with a slash")
-            << "/uploads/a.png" << "https://api.havero.vn/" << "https://api.havero.vn/uploads/a.png";
-        QTest::newRow("another host keeps only its path")
-            << "HTTP://cdn.example.vn//uploads/a.png" << "https://api.havero.vn" << "https://api.havero.vn/uploads/a.png";
-        QTest::newRow("relative") << "uploads/a.png" << " https://api.havero.vn// " << "https://api.havero.vn/uploads/a.png";
-        QTest::newRow("data kept") << " data:image/png;base64,AAAA " << "https://api.havero.vn" << "data:image/png;base64,AAAA";
-        QTest::newRow("blob kept") << "BLOB:https://x/1" << "https://api.havero.vn" << "BLOB:https://x/1";
-        QTest::newRow("no base") << "/uploads/a.png" << " " << "/uploads/a.png";
-        QTest::newRow("blank") << "   " << "https://api.havero.vn" << "-";
+        QTest::newRow("path with a slash, base with a slash") << "/uploads/a.png"
+                                                              << "https://api.havero.vn/"
+                                                              << "https://api.havero.vn/uploads/a.png";
+        QTest::newRow("another host keeps only its path") << "HTTP://cdn.example.vn//uploads/a.png"
+                                                          << "https://api.havero.vn"
+                                                          << "https://api.havero.vn/uploads/a.png";
+        QTest::newRow("relative") << "uploads/a.png"
+                                  << " https://api.havero.vn// "
+                                  << "https://api.havero.vn/uploads/a.png";
+        QTest::newRow("data kept") << " data:image/png;base64,AAAA "
+                                   << "https://api.havero.vn"
+                                   << "data:image/png;base64,AAAA";
+        QTest::newRow("blob kept") << "BLOB:https://x/1"
+                                   << "https://api.havero.vn"
+                                   << "BLOB:https://x/1";
+        QTest::newRow("no base") << "/uploads/a.png"
+                                 << " "
+                                 << "/uploads/a.png";
+        QTest::newRow("blank") << "   "
+                               << "https://api.havero.vn"
+                               << "-";
     }
     void logoUrl() {
         QFETCH(QString, address);

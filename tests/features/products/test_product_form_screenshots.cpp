@@ -69,8 +69,8 @@ private Q_SLOTS:
             americano = fakecatalog::textOf(row.value("product_id"));
             row.insert("description", "Cà phê pha loãng với nước nóng, vị đậm, ít chua; phục vụ nóng hoặc đá.");
         }
-        if (state == "edit_error") fake.failAlways("GET", "/api/product/" + americano + "/toppings",
-                                                   FakeFault::status(503, serverError));
+        if (state == "edit_error")
+            fake.failAlways("GET", "/api/product/" + americano + "/toppings", FakeFault::status(503, serverError));
         // The edit page opens over the tablet list: a page pushed over the desktop split layout
         // keeps the window from narrowing (the router's stack counts the hidden layout's minimum).
         const int width = state.startsWith("edit") ? 900 : 1280;

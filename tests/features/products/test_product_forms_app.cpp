@@ -38,25 +38,25 @@ struct FormsApp {
         if (!QTest::qWaitFor([&] { return app.shown<QWidget>("productAddOptionCreate") != nullptr; }, 5000)) return {};
         QTest::mouseClick(app.shown<QWidget>("productAddOptionCreate"), Qt::LeftButton);
         QPointer<ProductCreateScreen> screen;
-        QTest::qWaitFor(
+        const bool ready = QTest::qWaitFor(
             [&] {
                 screen = app.shown<ProductCreateScreen>();
                 return screen && !screen->controller()->lookupsLoading() && !screen->controller()->toppingsLoading();
             },
             10000);
-        return screen;
+        return ready ? screen : nullptr;
     }
 
     QPointer<ProductEditScreen> openEdit(int card) {
         QTest::mouseClick(app.list()->cards().at(card), Qt::LeftButton);
         QPointer<ProductEditScreen> screen;
-        QTest::qWaitFor(
+        const bool ready = QTest::qWaitFor(
             [&] {
                 screen = app.shown<ProductEditScreen>();
                 return screen && !screen->controller()->loading();
             },
             10000);
-        return screen;
+        return ready ? screen : nullptr;
     }
 
     void click(const char *name) {
@@ -172,31 +172,89 @@ private Q_SLOTS:
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("text");
         const QString serverError = "AppException: Lỗi máy chủ (Code: 500)";
-        QTest::newRow("create: lookup fails") << "create" << "tax lookup fails" << "" << "notice" << serverError;
-        QTest::newRow("create: no units") << "create" << "no units" << "" << "notice" << "no_units";
-        QTest::newRow("create: toppings fail") << "create" << "toppings fail" << "" << "sections" << serverError;
-        QTest::newRow("create: default size empty") << "create" << "" << "save |x|1" << "snack"
+        QTest::newRow("create: lookup fails") << "create"
+                                              << "tax lookup fails"
+                                              << ""
+                                              << "notice" << serverError;
+        QTest::newRow("create: no units") << "create"
+                                          << "no units"
+                                          << ""
+                                          << "notice"
+                                          << "no_units";
+        QTest::newRow("create: toppings fail") << "create"
+                                               << "toppings fail"
+                                               << ""
+                                               << "sections" << serverError;
+        QTest::newRow("create: default size empty") << "create"
+                                                    << ""
+                                                    << "save |x|1"
+                                                    << "snack"
                                                     << "Vui lòng nhập tên size ở dòng đầu tiên";
-        QTest::newRow("create: name empty") << "create" << "" << "save M||1 unnamed" << "snack"
+        QTest::newRow("create: name empty") << "create"
+                                            << ""
+                                            << "save M||1 unnamed"
+                                            << "snack"
                                             << "Vui lòng nhập tên sản phẩm";
-        QTest::newRow("create: price") << "create" << "" << "save M||-5" << "snack" << "Giá không hợp lệ";
-        QTest::newRow("create: unit not created") << "create" << "unit without id" << "save M||1 Size XXL||2" << "snack"
+        QTest::newRow("create: price") << "create"
+                                       << ""
+                                       << "save M||-5"
+                                       << "snack"
+                                       << "Giá không hợp lệ";
+        QTest::newRow("create: unit not created") << "create"
+                                                  << "unit without id"
+                                                  << "save M||1 Size XXL||2"
+                                                  << "snack"
                                                   << "Không thể thêm sản phẩm: không tạo được đơn vị «Size XXL».";
-        QTest::newRow("create: default unit clash") << "create" << "" << "save M||1 LY||2" << "snack"
-                                                    << "Tên size «LY» trùng đơn vị mặc định. Đổi tên size hoặc đơn vị mặc định.";
-        QTest::newRow("create: request fails") << "create" << "create fails" << "save M||1" << "snack" << "Lỗi máy chủ";
-        QTest::newRow("create: no id back") << "create" << "create without id" << "save M||1" << "snack"
+        QTest::newRow("create: default unit clash")
+            << "create"
+            << ""
+            << "save M||1 LY||2"
+            << "snack"
+            << "Tên size «LY» trùng đơn vị mặc định. Đổi tên size hoặc đơn vị mặc định.";
+        QTest::newRow("create: request fails") << "create"
+                                               << "create fails"
+                                               << "save M||1"
+                                               << "snack"
+                                               << "Lỗi máy chủ";
+        QTest::newRow("create: no id back") << "create"
+                                            << "create without id"
+                                            << "save M||1"
+                                            << "snack"
                                             << "Đã thêm sản phẩm";
-        QTest::newRow("edit: load fails") << "edit" << "topping ids fail" << "" << "sections" << serverError;
-        QTest::newRow("edit: load fails, save refused") << "edit" << "topping ids fail" << "save" << "snack"
+        QTest::newRow("edit: load fails") << "edit"
+                                          << "topping ids fail"
+                                          << ""
+                                          << "sections" << serverError;
+        QTest::newRow("edit: load fails, save refused") << "edit"
+                                                        << "topping ids fail"
+                                                        << "save"
+                                                        << "snack"
                                                         << "Vui lòng nhập tên size ở dòng đầu tiên";
-        QTest::newRow("edit: name empty") << "edit" << "" << "save unnamed" << "snack" << "Tên sản phẩm là bắt buộc";
-        QTest::newRow("edit: price") << "edit" << "" << "save price nan" << "snack" << "Giá bán không hợp lệ";
-        QTest::newRow("edit: request fails") << "edit" << "update fails" << "save" << "snack"
+        QTest::newRow("edit: name empty") << "edit"
+                                          << ""
+                                          << "save unnamed"
+                                          << "snack"
+                                          << "Tên sản phẩm là bắt buộc";
+        QTest::newRow("edit: price") << "edit"
+                                     << ""
+                                     << "save price nan"
+                                     << "snack"
+                                     << "Giá bán không hợp lệ";
+        QTest::newRow("edit: request fails") << "edit"
+                                             << "update fails"
+                                             << "save"
+                                             << "snack"
                                              << "Lưu sản phẩm thất bại: " + serverError;
-        QTest::newRow("edit: delete fails") << "edit" << "delete fails" << "delete" << "snack"
+        QTest::newRow("edit: delete fails") << "edit"
+                                            << "delete fails"
+                                            << "delete"
+                                            << "snack"
                                             << "Xoá sản phẩm thất bại: " + serverError;
-        QTest::newRow("edit: picture cannot load") << "edit" << "missing picture" << "" << "picture" << "broken";
+        QTest::newRow("edit: picture cannot load") << "edit"
+                                                   << "missing picture"
+                                                   << ""
+                                                   << "picture"
+                                                   << "broken";
     }
     void failuresWhereTheyShow() {
         QFETCH(QString, form);
@@ -253,7 +311,8 @@ private Q_SLOTS:
                 if (word.contains('|')) rows << word;
             if (words.contains("Size")) rows = {"M||1", "Size XXL||2"};
             for (qsizetype i = 0; i < rows.size(); ++i) {
-                if (i >= view->rowEditors().size()) QTest::mouseClick(view->findChild<QPushButton *>("priceRowAdd"), Qt::LeftButton);
+                if (i >= view->rowEditors().size())
+                    QTest::mouseClick(view->findChild<QPushButton *>("priceRowAdd"), Qt::LeftButton);
                 const QStringList parts = rows[i].split('|');
                 view->rowEditors()[i]->sizeField()->setText(parts[0]);
                 view->rowEditors()[i]->codeField()->setText(parts[1]);

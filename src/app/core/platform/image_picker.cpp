@@ -89,7 +89,8 @@ QCoro::Task<QList<PickedFile>> FileDialogImagePicker::pickImages(QWidget *contex
     co_return picked;
 }
 
-const Provider<ImagePicker> imagePickerProvider{
-    "imagePickerProvider", [](Ref &) -> std::shared_ptr<ImagePicker> { return std::make_shared<FileDialogImagePicker>(); }};
+const Provider<ImagePicker> imagePickerProvider{"imagePickerProvider", [](Ref &) -> std::shared_ptr<ImagePicker> {
+                                                    return std::make_shared<FileDialogImagePicker>();
+                                                }};
 
 } // namespace qev

@@ -41,9 +41,7 @@ QList<SwitchItem> menusFromCategories(const QList<CatalogPickerItem> &categories
 
 namespace {
 
-QString pick(bool vietnamese, const LocalizedText &text) {
-    return QString::fromUtf8(vietnamese ? text.vi : text.en);
-}
+QString pick(bool vietnamese, const LocalizedText &text) { return QString::fromUtf8(vietnamese ? text.vi : text.en); }
 
 QString vi(const LocalizedText &text) { return QString::fromUtf8(text.vi); }
 
@@ -80,8 +78,8 @@ void ProductCreateController::setPicture(PickedPicture picture) {
 
 void ProductCreateController::applyParameters() {
     const std::optional<AccountSession> session = m_services.session();
-    const std::optional<QJsonObject> parameters =
-        session ? session->config().systemParameters : std::optional<QJsonObject>();
+    const std::optional<QJsonObject> parameters = session ? session->config().systemParameters
+                                                          : std::optional<QJsonObject>();
     m_taxPercent = paramText(parameters, paramcode::sellVatValue, false);
     m_minStock = paramText(parameters, QStringLiteral("SP_INVENTORY_PRODUCT_MIN_QTY"), true);
     m_maxStock = paramText(parameters, QStringLiteral("SP_INVENTORY_PRODUCT_MAX_QTY"), true);
@@ -112,14 +110,14 @@ QCoro::Task<void> ProductCreateController::loadMeta() {
     std::exception_ptr failure;
     QList<CatalogPickerItem> units, categories, taxCategories;
     try {
-        QCoro::Task<QList<CatalogPickerItem>> unitsRead =
-            m_services.products->searchCatalogProductUnits(scope->accountKey, scope->accountId, scope->locationId);
+        QCoro::Task<QList<CatalogPickerItem>> unitsRead = m_services.products->searchCatalogProductUnits(
+            scope->accountKey, scope->accountId, scope->locationId);
         units = co_await std::move(unitsRead);
         QCoro::Task<QList<CatalogPickerItem>> categoriesRead = m_services.products->searchCatalogProductCategories(
             scope->accountKey, scope->accountId, scope->locationId);
         categories = co_await std::move(categoriesRead);
-        QCoro::Task<QList<CatalogPickerItem>> taxRead =
-            m_services.products->searchCatalogTaxCategories(scope->accountKey, scope->accountId, scope->locationId);
+        QCoro::Task<QList<CatalogPickerItem>> taxRead = m_services.products->searchCatalogTaxCategories(
+            scope->accountKey, scope->accountId, scope->locationId);
         taxCategories = co_await std::move(taxRead);
     } catch (...) {
         failure = std::current_exception();
@@ -151,8 +149,8 @@ QCoro::Task<void> ProductCreateController::loadExtraData() {
     std::exception_ptr failure;
     QList<ToppingListRow> rows;
     try {
-        QCoro::Task<QList<ToppingListRow>> read =
-            m_services.toppings->searchToppings(scope->accountKey, scope->accountId, scope->locationId, 1000);
+        QCoro::Task<QList<ToppingListRow>> read = m_services.toppings->searchToppings(
+            scope->accountKey, scope->accountId, scope->locationId, 1000);
         rows = co_await std::move(read);
     } catch (...) {
         failure = std::current_exception();
@@ -361,8 +359,8 @@ QCoro::Task<void> ProductCreateController::save(Input input, bool saveAndContinu
             {QStringLiteral("max_stock_qty"), maxStock},
             {QStringLiteral("extra_product_unit_products"), extraUnits},
         };
-        QCoro::Task<std::optional<QString>> create =
-            m_services.products->createProduct(scope->accountKey, scope->accountId, record, scope->locationId);
+        QCoro::Task<std::optional<QString>> create = m_services.products->createProduct(
+            scope->accountKey, scope->accountId, record, scope->locationId);
         const std::optional<QString> productId = co_await std::move(create);
 
         if (productId && !productId->isEmpty()) {

@@ -169,24 +169,24 @@ QCoro::Task<void> ProductEditController::load() {
     QStringList toppingIds, favouriteIds;
     try {
         if (!productId.trimmed().isEmpty()) {
-            QCoro::Task<ProductDto> read =
-                m_services.products->getProductById(scope->accountKey, scope->locationId, productId.trimmed());
+            QCoro::Task<ProductDto> read = m_services.products->getProductById(scope->accountKey, scope->locationId,
+                                                                               productId.trimmed());
             loadedProduct = co_await std::move(read);
         }
-        QCoro::Task<QList<ToppingListRow>> toppingsRead =
-            m_services.toppings->searchToppings(scope->accountKey, scope->accountId, scope->locationId, 1000);
+        QCoro::Task<QList<ToppingListRow>> toppingsRead = m_services.toppings->searchToppings(
+            scope->accountKey, scope->accountId, scope->locationId, 1000);
         toppingRows = co_await std::move(toppingsRead);
         QCoro::Task<QList<CatalogPickerItem>> categoriesRead = m_services.products->searchCatalogProductCategories(
             scope->accountKey, scope->accountId, scope->locationId);
         categories = co_await std::move(categoriesRead);
-        QCoro::Task<QList<QJsonObject>> unitsRead =
-            m_services.products->getProductUnitProductsStrict(scope->accountKey, scope->locationId, productId);
+        QCoro::Task<QList<QJsonObject>> unitsRead = m_services.products->getProductUnitProductsStrict(
+            scope->accountKey, scope->locationId, productId);
         unitRows = co_await std::move(unitsRead);
-        QCoro::Task<QStringList> toppingIdsRead =
-            m_services.products->getProductToppingIdsStrict(scope->accountKey, scope->locationId, productId);
+        QCoro::Task<QStringList> toppingIdsRead = m_services.products->getProductToppingIdsStrict(
+            scope->accountKey, scope->locationId, productId);
         toppingIds = co_await std::move(toppingIdsRead);
-        QCoro::Task<QStringList> favouriteIdsRead =
-            m_services.products->getProductFavouriteIdsStrict(scope->accountKey, scope->locationId, productId);
+        QCoro::Task<QStringList> favouriteIdsRead = m_services.products->getProductFavouriteIdsStrict(
+            scope->accountKey, scope->locationId, productId);
         favouriteIds = co_await std::move(favouriteIdsRead);
     } catch (...) {
         failure = std::current_exception();
@@ -238,8 +238,8 @@ QJsonObject ProductEditController::updateRecord(const Input &input, const Produc
         const QJsonValue id = m_unitRows.first().value(QStringLiteral("product_unit_id"));
         unitId = id.isUndefined() || id.isNull() ? std::optional<QString>() : json::lenientText(id);
     }
-    const qint64 defaultUnitId = productcreate::parseIntId(unitId ? std::optional<QString>(unitId->trimmed()) : unitId)
-                                     .value_or(0);
+    const qint64 defaultUnitId =
+        productcreate::parseIntId(unitId ? std::optional<QString>(unitId->trimmed()) : unitId).value_or(0);
     const QString defaultUnitText = QString::number(defaultUnitId);
 
     const QString code = first.code.trimmed();
@@ -262,8 +262,7 @@ QJsonObject ProductEditController::updateRecord(const Input &input, const Produc
         unit.insert(QStringLiteral("quantity"), QStringLiteral("1.00"));
         unit.insert(QStringLiteral("wholesale_price"), QStringLiteral("0.00"));
         unit.insert(QStringLiteral("average_price"), QStringLiteral("0.00"));
-        unit.insert(QStringLiteral("price"),
-                    QString::number(productnumbers::read(row.price).value_or(0), 'f', 2));
+        unit.insert(QStringLiteral("price"), QString::number(productnumbers::read(row.price).value_or(0), 'f', 2));
         unit.insert(QStringLiteral("include_tax_price"), QStringLiteral("0.00"));
         unit.insert(QStringLiteral("unit_name"), size);
         units.append(unit);
@@ -318,8 +317,8 @@ QJsonObject ProductEditController::updateRecord(const Input &input, const Produc
         {QStringLiteral("avatar"), m_pictureAddress ? QJsonValue(*m_pictureAddress) : textOrNull(m_product.imageUrl)},
         {QStringLiteral("price_big_sale"), 0},
         {QStringLiteral("default_price_row_unit_name"), defaultSize},
-        {QStringLiteral("default_unit"), QJsonObject{{QStringLiteral("product_unit_id"), defaultUnitText},
-                                                     {QStringLiteral("unit_name"), defaultSize}}},
+        {QStringLiteral("default_unit"),
+         QJsonObject{{QStringLiteral("product_unit_id"), defaultUnitText}, {QStringLiteral("unit_name"), defaultSize}}},
         {QStringLiteral("default_category"),
          categoryId ? QJsonValue(QJsonObject{{QStringLiteral("product_category_id"), QString::number(*categoryId)},
                                              {QStringLiteral("category_name"), QString()}})
@@ -372,19 +371,19 @@ QCoro::Task<void> ProductEditController::save(Input input) {
 
     std::exception_ptr failure;
     try {
-        QCoro::Task<void> update =
-            m_services.products->updateProduct(scope->accountKey, scope->accountId, record, scope->locationId, productId);
+        QCoro::Task<void> update = m_services.products->updateProduct(scope->accountKey, scope->accountId, record,
+                                                                      scope->locationId, productId);
         co_await std::move(update);
         if (picture) {
-            QCoro::Task<void> upload =
-                m_services.products->updateProductImage(scope->accountKey, picture->fileName, picture->bytes, productId);
+            QCoro::Task<void> upload = m_services.products->updateProductImage(scope->accountKey, picture->fileName,
+                                                                               picture->bytes, productId);
             co_await std::move(upload);
         }
         QCoro::Task<void> toppings = m_services.products->updateProductToppings(
             scope->accountKey, scope->accountId, scope->locationId, productId, toppingIds);
         co_await std::move(toppings);
         QCoro::Task<void> menus = m_services.products->updateProductFavourites(scope->accountKey, scope->accountId,
-                                                                                menuIds, scope->locationId, productId);
+                                                                               menuIds, scope->locationId, productId);
         co_await std::move(menus);
     } catch (...) {
         failure = std::current_exception();
@@ -415,8 +414,8 @@ QCoro::Task<void> ProductEditController::deleteProduct(QString currentName,
     }
     const QString accountKey = session->config().accountKey;
     const qint64 locationId = *session->config().locationId;
-    const QString question =
-        vi(texts::productform::kDeleteQuestion) + QLatin1Char('"') + currentName.trimmed() + QStringLiteral("\"?");
+    const QString question = vi(texts::productform::kDeleteQuestion) + QLatin1Char('"') + currentName.trimmed() +
+                             QStringLiteral("\"?");
     QCoro::Task<bool> asked = confirm(question);
     const bool yes = co_await std::move(asked);
     if (!yes || m_detached || busy()) co_return;

@@ -63,14 +63,13 @@ std::optional<QString> codeAfter(const QString &text, const QString &prefix) {
     return std::nullopt;
 }
 
-QString pick(bool vietnamese, const CodeText &text) {
-    return QString::fromUtf8(vietnamese ? text.vi : text.en);
-}
+QString pick(bool vietnamese, const CodeText &text) { return QString::fromUtf8(vietnamese ? text.vi : text.en); }
 
 } // namespace
 
 QString MenuImageImportErrorMessages::genericText(bool vietnamese) {
-    return pick(vietnamese, {"Không thể thêm sản phẩm. Vui lòng thử lại.", "Could not add the product. Please try again."});
+    return pick(vietnamese,
+                {"Không thể thêm sản phẩm. Vui lòng thử lại.", "Could not add the product. Please try again."});
 }
 
 std::optional<QString> MenuImageImportErrorMessages::messageForCode(bool vietnamese, const QString &code) {
@@ -114,8 +113,7 @@ QString MenuImageImportErrorMessages::humanize(bool vietnamese, std::exception_p
     } catch (const AppException &e) {
         if (auto known = messageForCode(vietnamese, e.message())) return *known;
         return looksUserReadable(e.message()) ? e.message() : genericText(vietnamese);
-    } catch (...) {
-    }
+    } catch (...) {}
     return humanizeText(vietnamese, failureText(failure));
 }
 

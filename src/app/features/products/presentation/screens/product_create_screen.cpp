@@ -32,15 +32,13 @@ ProductCreateScreen::ProductCreateScreen(std::shared_ptr<ProductCreateController
     m_form->setRows({PriceRowValue{QString(), QString(), QStringLiteral("0"), true, std::nullopt, true}});
 
     connect(m_form, &ProductFormView::closeClicked, this, [this] { closeModal(this, false); });
-    connect(m_form, &ProductFormView::pickClicked, this,
-            [this] {
-                const std::shared_ptr<ProductCreateController> controller = m_controller;
-                startDetached(pickProductPicture(this, m_picker,
-                                                 [controller](PickedPicture picture) {
-                                                     controller->setPicture(std::move(picture));
-                                                 }),
-                              QStringLiteral("Picking a product picture"));
-            });
+    connect(m_form, &ProductFormView::pickClicked, this, [this] {
+        const std::shared_ptr<ProductCreateController> controller = m_controller;
+        startDetached(
+            pickProductPicture(this, m_picker,
+                               [controller](PickedPicture picture) { controller->setPicture(std::move(picture)); }),
+            QStringLiteral("Picking a product picture"));
+    });
     connect(m_form->toppingSection(), &ProductSwitchSection::toggled, m_controller.get(),
             &ProductCreateController::setToppingSelected);
     connect(m_form->menuSection(), &ProductSwitchSection::toggled, m_controller.get(),

@@ -54,15 +54,13 @@ ProductEditScreen::ProductEditScreen(std::shared_ptr<ProductEditController> cont
     m_form->setRows(m_controller->initialRows());
 
     connect(m_form, &ProductFormView::closeClicked, this, [this] { close(false); });
-    connect(m_form, &ProductFormView::pickClicked, this,
-            [this] {
-                const std::shared_ptr<ProductEditController> controller = m_controller;
-                startDetached(pickProductPicture(this, m_picker,
-                                                 [controller](PickedPicture picture) {
-                                                     controller->setPicture(std::move(picture));
-                                                 }),
-                              QStringLiteral("Picking a product picture"));
-            });
+    connect(m_form, &ProductFormView::pickClicked, this, [this] {
+        const std::shared_ptr<ProductEditController> controller = m_controller;
+        startDetached(
+            pickProductPicture(this, m_picker,
+                               [controller](PickedPicture picture) { controller->setPicture(std::move(picture)); }),
+            QStringLiteral("Picking a product picture"));
+    });
     connect(m_form, &ProductFormView::removePictureClicked, m_controller.get(),
             &ProductEditController::removePickedPicture);
     connect(m_form->toppingSection(), &ProductSwitchSection::toggled, m_controller.get(),

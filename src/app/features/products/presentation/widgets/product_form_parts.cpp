@@ -17,11 +17,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QPointer>
 #include <QToolButton>
 
 namespace qev {
@@ -201,8 +201,9 @@ PriceRowEditor::PriceRowEditor(int index, PriceRowValue value, LocalizedText siz
 void PriceRowEditor::place(bool narrow) {
     if (m_narrow == narrow) return;
     m_narrow = narrow;
-    for (QWidget *w : {static_cast<QWidget *>(m_size), static_cast<QWidget *>(m_code), static_cast<QWidget *>(m_price),
-                       static_cast<QWidget *>(m_check), static_cast<QWidget *>(m_remove), static_cast<QWidget *>(m_echo)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_size), static_cast<QWidget *>(m_code), static_cast<QWidget *>(m_price),
+          static_cast<QWidget *>(m_check), static_cast<QWidget *>(m_remove), static_cast<QWidget *>(m_echo)})
         m_grid->removeWidget(w);
     if (narrow) {
         m_grid->addWidget(m_size, 0, 0, 1, 2);
@@ -262,7 +263,8 @@ void PriceRowEditor::retranslate() {
 
 void PriceRowEditor::updateEcho() {
     // The first row's price must be a number; a further row's bad price is saved as 0.
-    const QString unreadable = m_value.isDefault ? text(this, texts::productform::kNotANumber) : QStringLiteral("= 0 đ");
+    const QString unreadable = m_value.isDefault ? text(this, texts::productform::kNotANumber)
+                                                 : QStringLiteral("= 0 đ");
     const std::optional<QString> echo = productnumbers::echo(m_price->text(), unreadable);
     m_echo->setText(echo.value_or(QString()));
     m_echo->setVisible(echo.has_value());
@@ -331,8 +333,8 @@ void ProductSwitchSection::present(bool loading, const std::optional<QString> &e
     }
     // The stack takes the height of the page it shows, not of its tallest page.
     for (int i = 0; i < m_states->count(); ++i)
-        m_states->widget(i)->setSizePolicy(QSizePolicy::Preferred,
-                                           i == m_states->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+        m_states->widget(i)->setSizePolicy(
+            QSizePolicy::Preferred, i == m_states->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
     m_states->updateGeometry();
 }
 
@@ -388,8 +390,7 @@ void ProductSwitchSection::rebuild(const QList<SwitchItem> &items) {
 
 // ---------------------------------------------------------------------------------------------
 
-ProductFormView::ProductFormView(Options options, QWidget *parent)
-    : Refreshable<QWidget>(parent), m_options(options) {
+ProductFormView::ProductFormView(Options options, QWidget *parent) : Refreshable<QWidget>(parent), m_options(options) {
     setObjectName(QStringLiteral("productFormView"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral(
@@ -688,24 +689,25 @@ SaveButtons addSaveButtons(QHBoxLayout *footer, QWidget *parent, const QString &
     auto *save = new QPushButton(parent);
     save->setObjectName(QStringLiteral("productFormSave"));
     save->setCursor(Qt::PointingHandCursor);
-    save->setStyleSheet(QStringLiteral(
-        "QPushButton { background: %1; color: white; border: none; border-top-left-radius: 6px;"
-        " border-bottom-left-radius: 6px; padding: 8px 0; min-width: 90px; max-width: 90px; font-weight: 600; }"
-        "QPushButton:focus { background: #1565C0; }"
-        "QPushButton:disabled { background: #90A4AE; color: #ECEFF1; }")
-                            .arg(kBlue.name()));
+    save->setStyleSheet(
+        QStringLiteral(
+            "QPushButton { background: %1; color: white; border: none; border-top-left-radius: 6px;"
+            " border-bottom-left-radius: 6px; padding: 8px 0; min-width: 90px; max-width: 90px; font-weight: 600; }"
+            "QPushButton:focus { background: #1565C0; }"
+            "QPushButton:disabled { background: #90A4AE; color: #ECEFF1; }")
+            .arg(kBlue.name()));
     auto *arrow = new QToolButton(parent);
     arrow->setObjectName(arrowName);
     arrow->setIcon(catalogIcon(CatalogIcon::dropDown, Qt::white, 20));
     arrow->setIconSize(QSize(20, 20));
     arrow->setCursor(Qt::PointingHandCursor);
     arrow->setFocusPolicy(Qt::StrongFocus);
-    arrow->setStyleSheet(QStringLiteral(
-        "QToolButton { background: %1; border: none; border-left: 1px solid rgba(255, 255, 255, 120);"
-        " border-top-right-radius: 6px; border-bottom-right-radius: 6px; padding: 6px 6px; }"
-        "QToolButton:focus { background: #1565C0; }"
-        "QToolButton:disabled { background: #90A4AE; }")
-                             .arg(kBlue.name()));
+    arrow->setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; border: none; border-left: 1px solid rgba(255, 255, 255, 120);"
+                       " border-top-right-radius: 6px; border-bottom-right-radius: 6px; padding: 6px 6px; }"
+                       "QToolButton:focus { background: #1565C0; }"
+                       "QToolButton:disabled { background: #90A4AE; }")
+            .arg(kBlue.name()));
     joined->addWidget(save);
     joined->addWidget(arrow);
     footer->addLayout(joined);
