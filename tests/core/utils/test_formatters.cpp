@@ -62,7 +62,44 @@ private Q_SLOTS:
         QCOMPARE(NumberFormatter::formatCurrency(value), number + nbsp + QStringLiteral("đ"));
     }
 
+    // Whole numbers keep every digit over the whole 64-bit range.
+    void integers_data() {
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("zero") << qint64(0) << "0";
+        QTest::newRow("one group") << qint64(1250000) << "1.250.000";
+        QTest::newRow("negative") << qint64(-1500) << "-1.500";
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max() << "9.223.372.036.854.775.807";
+        QTest::newRow("smallest") << std::numeric_limits<qint64>::min() << "-9.223.372.036.854.775.808";
+    }
+    void integers() {
+        QFETCH(qint64, value);
+        QFETCH(QString, number);
+        QCOMPARE(NumberFormatter::formatInteger(value), number);
+    }
+
+    // The locale's decimal pattern: grouped whole part, at most three decimals after ",".
+    void decimalPattern_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("whole amount") << 35000.0 << "35.000";
+        QTest::newRow("one decimal") << 1234.5 << "1.234,5";
+        QTest::newRow("three decimals kept") << 0.125 << "0,125";
+        QTest::newRow("a fourth decimal rounds") << 2.3456 << "2,346";
+        QTest::newRow("rounding carries into the whole part") << 999.9996 << "1.000";
+        QTest::newRow("negative") << -1500.25 << "-1.500,25";
+        QTest::newRow("negative that shows as zero") << -0.0001 << "0";
+        QTest::newRow("millions") << 12500000.0 << "12.500.000";
+    }
+    void decimalPattern() {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(NumberFormatter::formatDecimalPattern(value), text);
+    }
+
     void notANumberDoesNotCrash() {
+        QVERIFY(!NumberFormatter::formatDecimalPattern(std::numeric_limits<double>::quiet_NaN()).isEmpty());
         QVERIFY(!NumberFormatter::formatCurrency(std::numeric_limits<double>::quiet_NaN()).isEmpty());
         QVERIFY(!NumberFormatter::formatNumber(std::numeric_limits<double>::infinity()).isEmpty());
     }

@@ -18,18 +18,12 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 
 using testsupport::CatalogFixture;
 using testsupport::outcomeOf;
+using testsupport::obj;
+using testsupport::reply;
 using testsupport::runTask;
+using testsupport::val;
 
 namespace {
-QJsonValue val(const char *text) {
-    const QByteArray json = "[" + QByteArray(text).replace('\'', '"') + "]";
-    QJsonParseError error;
-    const auto doc = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError) qFatal("bad test json: %s", text);
-    return doc.array().first();
-}
-QJsonObject obj(const char *text) { return val(text).toObject(); }
-FakeReply reply(const char *json, int status = 200) { return FakeReply::json(val(json), status); }
 
 QStringList namesOf(const QList<ProductDto> &products) {
     QStringList names;

@@ -26,13 +26,19 @@ struct PosStoreData {
     QList<QJsonObject> products;                          // rows as "search-for-pos" returns them
     QList<QJsonObject> favourites;
     QHash<QString, QList<QJsonObject>> favouriteItems;    // favourite id -> item rows
-    QList<QJsonObject> discounts;
+    QList<QJsonObject> discounts;                         // also the catalog's discount table
+    // The store's toppings with their options. A product's "toppings" holds copies of the ones it
+    // offers, kept in step when a topping changes.
+    QList<QJsonObject> toppings;
     QList<QJsonObject> customers;
     QList<QJsonObject> taxCategories;
     QList<QJsonObject> productCategories;
     QList<QJsonObject> productUnits;
     QMap<qint64, QJsonObject> orders;                     // order id -> stored sales order
     qint64 nextOrderId = 1;
+    // DELETE requests that reached the order route, by the order id in the path (also for orders
+    // that were not there; replies played by a fault in front of it not counted).
+    QHash<qint64, int> deleteRequests;
 
     // How many pending sales orders (no invoice yet) each table has, by table id as text; orders
     // without a table count under "".
