@@ -11,6 +11,7 @@
 #include "main/window_set_up.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -20,7 +21,7 @@ namespace app {
 namespace {
 
 void completeWithDefaults(StartupEnvironment &env, QWidget *window) {
-    if (!env.console) env.console = printConsoleLine;
+    if (!env.console) env.console = consoleLine;
     if (env.envFilePath.isEmpty()) env.envFilePath = EnvFile::defaultPath();
     if (!env.openPreferences) env.openPreferences = [] { return PreferencesStore::open(); };
     if (!env.windowManager) env.windowManager = std::make_shared<QtWindowManager>(window);
@@ -112,6 +113,18 @@ QCoro::Task<HaveroApp *> main(QWidget *window, StartupEnvironment environment) {
     // The environment goes to the coroutine behind a pointer: GCC 12 can release an aggregate
     // passed by value to a coroutine twice.
     return run(window, std::make_shared<StartupEnvironment>(std::move(environment)));
+}
+
+void endInstances() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (!widget->parentWidget()) windows << widget;
+    }
+    for (const QPointer<QWidget> &window : std::as_const(windows)) delete window.data();
+    // What the instances let go of on their way out.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace app

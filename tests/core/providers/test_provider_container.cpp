@@ -60,7 +60,8 @@ const Provider<QString> middleProvider{"middleProvider", [](Ref &ref) {
                                            ++middleBuilds;
                                            return QStringLiteral("m%1").arg(ref.watch(baseProvider)->generation);
                                        }};
-const Provider<QString> topProvider{"topProvider", [](Ref &ref) {
+// The result is a QString before the factory returns, not a QStringBuilder over temporaries.
+const Provider<QString> topProvider{"topProvider", [](Ref &ref) -> QString {
                                         ref.onDispose([] { disposed << QStringLiteral("top"); });
                                         ++topBuilds;
                                         return *ref.watch(middleProvider) + QStringLiteral("!");
