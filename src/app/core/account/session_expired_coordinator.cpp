@@ -1,6 +1,7 @@
 #include "core/account/session_expired_coordinator.h"
 
-#include <QDebug>
+#include "core/utils/console_line.h"
+
 #include <QPointer>
 
 #include <cxxabi.h>
@@ -25,8 +26,8 @@ void reportFailure(std::exception_ptr error) {
         text = QStringLiteral("unknown error");
     }
     // C++ exceptions carry no stack trace; the exception's type is the closest help we have.
-    qWarning().noquote() << QStringLiteral("SessionExpiredCoordinator: ") + text + QLatin1Char('\n')
-                                + (kind.isEmpty() ? QStringLiteral("(no trace)") : kind);
+    consoleLine(QStringLiteral("SessionExpiredCoordinator: ") + text + QLatin1Char('\n') +
+                (kind.isEmpty() ? QStringLiteral("(no trace)") : kind));
 }
 } // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/theme/console_line.h"
+#include "core/utils/console_line.h"
 #include "core/theme/theme_local_data_source.h"
 
 #include <memory>
@@ -13,7 +13,7 @@ public:
     static QString key() { return QStringLiteral("selected_theme"); }
 
     explicit ThemeLocalDataSourceImpl(std::shared_ptr<PreferencesStore> store,
-                                      ConsoleLineSink console = printConsoleLine);
+                                      ConsoleLineSink console = consoleLine);
 
     QCoro::Task<std::optional<QString>> getSavedThemeString() override;
     QCoro::Task<void> saveThemeString(QString id) override;
