@@ -22,6 +22,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class Router;
 
 // The sign-in page: account (user name with an optional ".test" or ".pro" suffix), password and
 // the remember choice; signs the user in and hands over to the route guard. In the mode "add" it
@@ -65,7 +66,7 @@ protected:
 
 private:
     QCoro::Task<void> afterFirstFrame();
-    static QCoro::Task<void> goToStoreSelection(QPointer<ProviderContainer> container);
+    static QCoro::Task<void> goToStoreSelection(Router *router, ProviderContainer *container);
     void buildCard();
     bool validate();
     void showFieldError(QLineEdit *field, QLabel *label, const QString &message);
