@@ -89,14 +89,8 @@ struct StartupRun {
         };
         env.windowManager = windowManager;
         env.windowReadyLimit = std::chrono::milliseconds(50);
-        env.initializeApiLog = [this]() -> QCoro::Task<void> {
-            trace << QStringLiteral("api log: initialize");
-            co_return;
-        };
-        env.clearOldApiLogs = [this]() -> QCoro::Task<void> {
-            trace << QStringLiteral("api log: clear old");
-            co_return;
-        };
+        env.initializeApiLog = [this] { trace << QStringLiteral("api log: initialize"); };
+        env.clearOldApiLogs = [this] { trace << QStringLiteral("api log: clear old"); };
         env.setUpThemes = [this](ThemeRegistry &registry) -> QCoro::Task<void> {
             trace << QStringLiteral("themes");
             registry.initialize();

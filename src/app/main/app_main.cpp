@@ -25,8 +25,8 @@ void completeWithDefaults(StartupEnvironment &env, QWidget *window) {
     if (env.envFilePath.isEmpty()) env.envFilePath = EnvFile::defaultPath();
     if (!env.openPreferences) env.openPreferences = [] { return PreferencesStore::open(); };
     if (!env.windowManager) env.windowManager = std::make_shared<QtWindowManager>(window);
-    if (!env.initializeApiLog) env.initializeApiLog = [] { return ApiLogger::initialize(); };
-    if (!env.clearOldApiLogs) env.clearOldApiLogs = [] { return ApiLogger::clearOldLogs(); };
+    if (!env.initializeApiLog) env.initializeApiLog = [] { ApiLogger::initialize(); };
+    if (!env.clearOldApiLogs) env.clearOldApiLogs = [] { ApiLogger::clearOldLogs(); };
     if (!env.setUpThemes) env.setUpThemes = [](ThemeRegistry &registry) { return ::setUpThemes(registry); };
     if (!env.startPushNotifications) env.startPushNotifications = startPushNotifications;
 }
@@ -50,9 +50,9 @@ ApiConstants loadEnvironment(const StartupEnvironment &env) {
 }
 
 // The log reports its own failures; whatever escapes is noted and start-up goes on.
-QCoro::Task<void> runLogStep(const std::function<QCoro::Task<void>()> &step, const ConsoleLineSink &console) {
+void runLogStep(const std::function<void()> &step, const ConsoleLineSink &console) {
     try {
-        co_await step();
+        step();
     } catch (...) {
         console(QStringLiteral("❌ API log: ") + describeException(std::current_exception()));
     }
@@ -88,8 +88,8 @@ QCoro::Task<HaveroApp *> run(QWidget *window, std::shared_ptr<StartupEnvironment
 
     const std::shared_ptr<PreferencesStore> preferences = env.openPreferences();
 
-    co_await runLogStep(env.initializeApiLog, env.console);
-    co_await runLogStep(env.clearOldApiLogs, env.console);
+    runLogStep(env.initializeApiLog, env.console);
+    runLogStep(env.clearOldApiLogs, env.console);
 
     auto themes = std::make_shared<ThemeRegistry>();
     try {

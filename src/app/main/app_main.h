@@ -30,8 +30,8 @@ struct StartupEnvironment {
     std::function<std::shared_ptr<PreferencesStore>()> openPreferences;
     std::shared_ptr<WindowManager> windowManager;
     std::chrono::milliseconds windowReadyLimit = std::chrono::seconds(2);
-    std::function<QCoro::Task<void>()> initializeApiLog;
-    std::function<QCoro::Task<void>()> clearOldApiLogs;
+    std::function<void()> initializeApiLog;
+    std::function<void()> clearOldApiLogs;
     std::function<QCoro::Task<void>(ThemeRegistry &)> setUpThemes;
     PushStarter startPushNotifications;
     // Further entries to replace in the instance's provider container (tests).

@@ -22,11 +22,7 @@ struct StoredChoice {
 class MemoryThemeDataSource final : public ThemeLocalDataSource {
 public:
     explicit MemoryThemeDataSource(std::shared_ptr<StoredChoice> store) : m_store(std::move(store)) {}
-    QCoro::Task<std::optional<QString>> getSavedThemeString() override {
-        // A copy: QCoro 0.8 moves from a non-const lvalue given to co_return.
-        std::optional<QString> copy = m_store->value;
-        co_return copy;
-    }
+    std::optional<QString> getSavedThemeString() const override { return m_store->value; }
     QCoro::Task<void> saveThemeString(QString id) override {
         m_store->value = id;
         m_store->writes += 1;
@@ -112,7 +108,7 @@ private Q_SLOTS:
         ThemeController controller(serviceOver(m_registry, store));
         QVERIFY(!controller.currentConfig());
         QSignalSpy changes(&controller, &ThemeController::stateChanged);
-        testsupport::runTask(controller.initialize());
+        controller.initialize();
         QCOMPARE(controller.currentThemeId(), expected);
         QCOMPARE(controller.currentConfig()->id, expected);
         QVERIFY(!controller.isLoading());
@@ -124,7 +120,7 @@ private Q_SLOTS:
     void changeTheme() {
         auto store = std::make_shared<StoredChoice>();
         ThemeController controller(serviceOver(m_registry, store));
-        testsupport::runTask(controller.initialize());
+        controller.initialize();
         QSignalSpy changes(&controller, &ThemeController::stateChanged);
         QList<bool> loadingSeen;
         connect(&controller, &ThemeController::stateChanged, this, [&] { loadingSeen.append(controller.isLoading()); });
@@ -157,7 +153,7 @@ private Q_SLOTS:
     void resetRemovesTheStoredChoice() {
         auto store = std::make_shared<StoredChoice>(StoredChoice{QStringLiteral("light"), 0});
         ThemeController controller(serviceOver(m_registry, store));
-        testsupport::runTask(controller.initialize());
+        controller.initialize();
         QSignalSpy changes(&controller, &ThemeController::stateChanged);
         testsupport::runTask(controller.resetToDefault());
         QCOMPARE(changes.size(), 3);

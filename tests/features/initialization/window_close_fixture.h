@@ -42,8 +42,8 @@ struct ClosingWindow {
         environment.console = [](const QString &) {};
         environment.envFilePath = envFile;
         environment.openPreferences = [prefs = f.prefs] { return prefs; };
-        environment.initializeApiLog = []() -> QCoro::Task<void> { co_return; };
-        environment.clearOldApiLogs = []() -> QCoro::Task<void> { co_return; };
+        environment.initializeApiLog = [] {};
+        environment.clearOldApiLogs = [] {};
         environment.startPushNotifications = [](PushTarget, const ApiConstants &) -> QCoro::Task<void> { co_return; };
         NetworkImageCacheOptions images;
         images.folder = f.dir.filePath(QStringLiteral("images"));

@@ -22,16 +22,12 @@ void ThemeController::setLoading(bool loading, bool notify) {
     if (notify) Q_EMIT stateChanged();
 }
 
-// Each step re-checks `self` after waiting: the window (and this controller) may close meanwhile.
-QCoro::Task<void> ThemeController::initialize() {
-    QPointer<ThemeController> self(this);
+void ThemeController::initialize() {
     setLoading(true, false);
     try {
-        const QString id = co_await m_service->getInitialTheme();
-        if (!self) co_return;
-        setTheme(id, false);
+        setTheme(m_service->getInitialTheme(), false);
     } catch (...) {
-        if (!self) co_return;
+        // The fixed theme stays in force.
     }
     setLoading(false);
 }

@@ -15,7 +15,7 @@ public:
     explicit ThemeLocalDataSourceImpl(std::shared_ptr<PreferencesStore> store,
                                       ConsoleLineSink console = consoleLine);
 
-    QCoro::Task<std::optional<QString>> getSavedThemeString() override;
+    std::optional<QString> getSavedThemeString() const override;
     QCoro::Task<void> saveThemeString(QString id) override;
     QCoro::Task<void> clearTheme() override;
 
