@@ -28,6 +28,8 @@
 #include <chrono>
 #include <stdexcept>
 
+using namespace qev;
+
 namespace {
 
 constexpr int kDocuments = 25000;

@@ -21,7 +21,7 @@
 #include "core/network/api_log_files.h"
 #include "core/network/network_providers.h"
 #include "core/providers/provider_container.h"
-#include "core/storage/account_storage.h"
+#include "core/account/account_storage.h"
 #include "core/storage/in_memory_secure_storage.h"
 #include "core/storage/preferences_store.h"
 #include "core/storage/shared_preferences_storage.h"
@@ -40,6 +40,8 @@
 
 #include <algorithm>
 #include <map>
+
+using namespace qev;
 
 namespace {
 

@@ -28,6 +28,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace qev;
+
 namespace {
 
 // A product page as the back office sends it: 20 rows in the usual envelope (~4 KiB).

@@ -26,7 +26,7 @@
 #include "core/offline/document_store.h"
 #include "core/offline/offline_module.h"
 #include "core/offline/outbox_store.h"
-#include "core/storage/account_storage.h"
+#include "core/account/account_storage.h"
 #include "core/storage/in_memory_secure_storage.h"
 #include "core/storage/preferences_store.h"
 #include "core/storage/shared_preferences_storage.h"
@@ -45,6 +45,8 @@
 #include <sys/stat.h>
 
 #include <memory>
+
+using namespace qev;
 
 namespace {
 

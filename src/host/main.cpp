@@ -11,6 +11,8 @@
 
 #include <cstdio>
 
+using namespace qev;
+
 namespace {
 
 // Set to print one line when a window's first frame is drawn (start-up measurements).

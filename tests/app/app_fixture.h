@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+namespace qev {
+
 namespace testsupport {
 
 // The storage of one installation (preferences in a temporary folder, secrets in memory) and the
@@ -38,3 +40,5 @@ struct AppFixture : StorageFixture {
 };
 
 } // namespace testsupport
+
+} // namespace qev

@@ -6,7 +6,7 @@
 #include "core/theme/theme_providers.h"
 #include "localization/localization_notifier.h"
 #include "localization/localization_scope.h"
-#include "routing/placeholder_screen.h"
+#include "common_widgets/placeholder_screen.h"
 #include "test_registry.h"
 
 #include <QDir>
@@ -14,7 +14,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace qev;
+
 using testsupport::AppFixture;
+using testsupport::runQueuedWork;
 using testsupport::runTask;
 
 namespace {
@@ -27,6 +30,16 @@ public:
 
 protected:
     void applyTheme() override { ++themeRefreshes; }
+};
+
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+    int count = 0;
 };
 
 // One app instance: its container (with the built-in themes registered) and its root.
@@ -141,8 +154,11 @@ private Q_SLOTS:
         QVERIFY(!app.root->hasPaintedFirstFrame());
         app.root->show();
         QTRY_COMPARE(painted.count(), 1);
+        // The next frame is painted, and what it queued has run, without a second report.
+        PaintCounter paints(app.root.get());
         app.root->update();
-        QTest::qWait(0);
+        QTRY_VERIFY(paints.count > 0);
+        runQueuedWork();
         QCOMPARE(painted.count(), 1);
     }
 

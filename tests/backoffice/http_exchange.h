@@ -9,6 +9,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+namespace qev {
+
 // What a real QNetworkAccessManager made of one exchange with the fake back office.
 struct HttpOutcome {
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
@@ -68,3 +70,5 @@ inline HttpOutcome postJson(QNetworkAccessManager &nam, const FakeBackOffice &fa
 }
 
 } // namespace httpexchange
+
+} // namespace qev

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+using namespace qev;
+
 using namespace httpexchange;
 
 Q_DECLARE_METATYPE(FakeLoginShape)

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+using namespace qev;
+
 using namespace httpexchange;
 
 namespace {

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+using namespace qev;
+
 namespace {
 
 // A screen whose state (a counter and a draft text) lives in the screen, shown by three forms.

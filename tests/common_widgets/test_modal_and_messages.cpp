@@ -17,6 +17,8 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+using namespace qev;
+
 using namespace std::chrono_literals;
 
 namespace {

@@ -22,6 +22,8 @@
 
 #include <memory>
 
+namespace qev {
+
 namespace testsupport {
 
 // A page standing in for a screen: a label naming its location.
@@ -77,11 +79,9 @@ struct LayoutFixture : StorageFixture {
         container->attachTo(window.get());
         // The root as the app sets it up: language and theme scopes telling the widgets through
         // the refresh hub.
-        auto *hub = new UiRefreshHub(window.get());
+        installRefreshScopes(window.get());
         localization = LocalizationScope::install(window.get());
-        ThemeScope *scope = ThemeScope::install(window.get());
-        QObject::connect(scope, &ThemeScope::themeChanged, hub, &UiRefreshHub::notifyThemeChanged);
-        followActiveTheme(scope, *container);
+        followActiveTheme(ThemeScope::install(window.get()), *container);
         RouterConfig config;
         config.routes = layoutTestRoutes();
         config.container = container.get();
@@ -134,3 +134,5 @@ struct LayoutFixture : StorageFixture {
 };
 
 } // namespace testsupport
+
+} // namespace qev

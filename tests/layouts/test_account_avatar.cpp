@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+using namespace qev;
+
 using testsupport::LayoutFixture;
 using testsupport::runTask;
 

@@ -4,6 +4,7 @@
 #include "core/theme/theme_controller.h"
 #include "layouts/main_layout.h"
 #include "layouts/theme_switcher.h"
+#include "layout_check.h"
 #include "test_registry.h"
 
 #include <QCoreApplication>
@@ -13,37 +14,48 @@
 #include <QToolButton>
 #include <QTest>
 
+using namespace qev;
+
+using testsupport::layoutProblemsAtEachSize;
+using testsupport::layoutReport;
 using testsupport::LayoutFixture;
 
-// Writes build/screenshots/main_layout_<width>_<drawer>.png for checking the frame by eye.
+// The shell passes the layout check at each checked size, with the drawer shut and open, and
+// leaves build/screenshots/main_layout_<width>x<height>_<drawer>[_en].png for checking it by eye.
 class LayoutScreenshotsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void shell_data() {
-        QTest::addColumn<int>("width");
         QTest::addColumn<bool>("drawerOpen");
-        for (int width : {1280, 900, 400}) {
-            QTest::addRow("%d closed", width) << width << false;
-            QTest::addRow("%d open", width) << width << true;
-        }
+        QTest::addColumn<bool>("english");
+        QTest::newRow("drawer closed") << false << false;
+        QTest::newRow("drawer open") << true << false;
+        QTest::newRow("drawer open, English") << true << true;
     }
     void shell() {
-        QFETCH(int, width);
         QFETCH(bool, drawerOpen);
+        QFETCH(bool, english);
         LayoutFixture app;
+        app.setEnglish(english);
         app.signIn(QStringLiteral("Cà phê Sáng - Chi nhánh Lê Lợi"), QJsonValue(QStringLiteral("12 Lê Lợi, Phường Bến Nghé, Quận 1, TP.HCM")));
-        app.show(width, QStringLiteral("/home"), width < 768 ? 780 : 720);
+        app.show(1280, QStringLiteral("/home"), 800);
         QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
-        // The pointer rests on the page, so no button shows its hover.
-        QTest::mouseMove(app.window.get(), QPoint(width / 2, 400));
         if (drawerOpen) app.mainLayout()->openDrawer(false);
-        QCoreApplication::processEvents();
 
         const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../screenshots"));
         QVERIFY(QDir().mkpath(dir));
-        const QString path = QDir(dir).filePath(
-            QStringLiteral("main_layout_%1_%2.png").arg(width).arg(drawerOpen ? QStringLiteral("open") : QStringLiteral("closed")));
-        QVERIFY(app.window->grab().save(path));
+        const QStringList problems = layoutProblemsAtEachSize(app.window.get(), [&](QSize size) {
+            // The pointer rests on the page, so no button shows its hover.
+            QTest::mouseMove(app.window.get(), QPoint(size.width() / 2, size.height() / 2));
+            QCoreApplication::processEvents();
+            const QString path = QDir(dir).filePath(QStringLiteral("main_layout_%1x%2_%3%4.png")
+                                                        .arg(size.width())
+                                                        .arg(size.height())
+                                                        .arg(drawerOpen ? QStringLiteral("open") : QStringLiteral("closed"),
+                                                             english ? QStringLiteral("_en") : QString()));
+            QVERIFY(app.window->grab().save(path));
+        });
+        QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
     }
 
     // The bar under a dark file theme, with the theme menu open beside it.

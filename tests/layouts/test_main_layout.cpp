@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace qev;
+
 using testsupport::LayoutFixture;
 
 namespace {

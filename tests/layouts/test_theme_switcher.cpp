@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
+using namespace qev;
+
 using testsupport::LayoutFixture;
 
 namespace {

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace qev;
+
 using testsupport::FakeWindowManager;
 using testsupport::LayoutFixture;
 using Button = WindowControlButtons::Button;

@@ -1,6 +1,6 @@
 #include "../app/app_fixture.h"
 #include "common_widgets/ui_refresh.h"
-#include "core/platform/context_lookup.h"
+#include "core/utils/context_lookup.h"
 #include "localization/app_localizations.h"
 #include "localization/localization_notifier.h"
 #include "localization/localization_scope.h"
@@ -11,6 +11,8 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
+
+using namespace qev;
 
 using testsupport::AppFixture;
 using testsupport::runTask;
@@ -51,7 +53,7 @@ protected:
 // The root of one instance as the app sets it up: a refresh hub and the language scope.
 struct Root {
     QWidget widget;
-    UiRefreshHub *hub = new UiRefreshHub(&widget);
+    UiRefreshHub *hub = installRefreshScopes(&widget);
     LocalizationScope *scope = LocalizationScope::install(&widget);
 };
 

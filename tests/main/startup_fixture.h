@@ -12,6 +12,8 @@
 
 #include <stdexcept>
 
+namespace qev {
+
 namespace testsupport {
 
 // A window manager that writes what it is asked into a trace, and can fail or never get ready.
@@ -108,3 +110,5 @@ struct StartupRun {
 };
 
 } // namespace testsupport
+
+} // namespace qev

@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+using namespace qev;
+
 using testsupport::AppFixture;
 using testsupport::ScriptedWindowManager;
 using testsupport::runTask;

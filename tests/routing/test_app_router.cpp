@@ -1,13 +1,15 @@
 #include "../app/app_fixture.h"
 #include "core/navigation/router.h"
 #include "routing/app_router.h"
-#include "routing/placeholder_screen.h"
+#include "common_widgets/placeholder_screen.h"
 #include "test_registry.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
+
+using namespace qev;
 
 using testsupport::AppFixture;
 using testsupport::runTask;

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+using namespace qev;
+
 using testsupport::AppFixture;
 using testsupport::runTask;
 

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+namespace qev {
+
 namespace testsupport {
 
 // Sends what the process writes to standard output into a temporary file while it lives, so a
@@ -49,3 +51,5 @@ private:
 };
 
 } // namespace testsupport
+
+} // namespace qev

@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+namespace qev {
+
 namespace testsupport {
 
 // Local notifications that only record what would be shown and let a test open one.
@@ -45,3 +47,5 @@ public:
 };
 
 } // namespace testsupport
+
+} // namespace qev

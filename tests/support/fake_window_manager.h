@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+namespace qev {
+
 namespace testsupport {
 
 // A window that records what the app asks of it. `requestClose` plays the user's close click.
@@ -75,3 +77,5 @@ public:
 };
 
 } // namespace testsupport
+
+} // namespace qev

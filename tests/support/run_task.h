@@ -10,6 +10,8 @@
 #include <optional>
 #include <stdexcept>
 
+namespace qev {
+
 namespace testsupport {
 
 namespace detail {
@@ -53,4 +55,20 @@ T runTask(QCoro::Task<T> task, int timeoutMs = 10000) {
     if constexpr (!std::is_void_v<T>) return std::move(*out->value);
 }
 
+// Lets everything already queued on the event loop run (queued calls, zero-time timers, posted
+// events of normal priority), by waiting for a call queued after it. A check that queued work did
+// not do something waits here instead of sleeping.
+inline void runQueuedWork(int timeoutMs = 10000) {
+    bool ran = false;
+    QObject marker;
+    QMetaObject::invokeMethod(&marker, [&ran] { ran = true; }, Qt::QueuedConnection);
+    QDeadlineTimer deadline(timeoutMs);
+    while (!ran && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    if (!ran) throw std::runtime_error("queued work did not run in time");
+}
+
 } // namespace testsupport
+
+} // namespace qev

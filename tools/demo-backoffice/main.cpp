@@ -9,6 +9,8 @@
 
 #include <cstdio>
 
+using namespace qev;
+
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("demo-backoffice"));

@@ -2,6 +2,8 @@
 
 #include <QVBoxLayout>
 
+namespace qev {
+
 ChildLayer::ChildLayer(QWidget *parent) : QWidget(parent) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -21,3 +23,5 @@ void ChildLayer::setChild(QWidget *child) {
         child->show();
     }
 }
+
+} // namespace qev

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace qev {
+
 // A layer of the root that shows one child, filling it, unchanged.
 class ChildLayer : public QWidget {
     Q_OBJECT
@@ -33,3 +35,5 @@ class DesktopWindowCaptionOverlay : public ChildLayer {
 public:
     using ChildLayer::ChildLayer;
 };
+
+} // namespace qev

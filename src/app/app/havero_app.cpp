@@ -13,20 +13,21 @@
 #include "core/theme/qt/theme_scope.h"
 #include "localization/localization_notifier.h"
 #include "localization/localization_scope.h"
-#include "routing/app_paths.h"
+#include "core/navigation/app_paths.h"
 #include "routing/app_router.h"
 
 #include <QEvent>
 #include <QVBoxLayout>
 
+namespace qev {
+
 HaveroApp::HaveroApp(ProviderContainer &container, QWidget *parent) : QWidget(parent), m_container(&container) {
     setObjectName(QStringLiteral("haveroApp"));
     container.attachTo(this);
     // Language and theme changes reach every widget of the window through the hub.
-    auto *refreshHub = new UiRefreshHub(this);
+    installRefreshScopes(this);
     m_localization = LocalizationScope::install(this);
     m_theme = ThemeScope::install(this);
-    connect(m_theme, &ThemeScope::themeChanged, refreshHub, &UiRefreshHub::notifyThemeChanged);
 
     // The outermost layer carries the close guard: closing the window signs every account out.
     m_closeGuard = new ChildLayer(this);
@@ -94,7 +95,7 @@ void HaveroApp::clearSessionExpiryBinding() {
 }
 
 QCoro::Task<void> HaveroApp::handleSessionExpired(QString accountKey) {
-    const qev::LifetimeGuard alive(this);
+    const LifetimeGuard alive(this);
     if (!m_container) co_return;
     m_container->read(apiClientRegistryProvider)->remove(accountKey);
     try {
@@ -113,3 +114,5 @@ void HaveroApp::navigateAfterSessionExpiry() {
     const std::shared_ptr<SessionManager> manager = m_container->read(sessionManagerProvider);
     m_router->go(manager->currentSession() ? AppPaths::home : AppPaths::login);
 }
+
+} // namespace qev

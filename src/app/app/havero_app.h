@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace qev {
+
 class ChildLayer;
 class DesktopWindowCaptionOverlay;
 class LocalizationScope;
@@ -62,3 +64,5 @@ private:
     bool m_firstFramePainted = false;
     bool m_sessionExpiryBound = false;
 };
+
+} // namespace qev

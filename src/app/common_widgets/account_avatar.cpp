@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace qev {
+
 namespace {
 constexpr int kRing = 2;
 constexpr int kDot = 14;
@@ -50,7 +52,7 @@ void AccountAvatar::showEvent(QShowEvent *event) {
 }
 
 QCoro::Task<void> AccountAvatar::loadImage() {
-    const qev::LifetimeGuard alive(this);
+    const LifetimeGuard alive(this);
     std::shared_ptr<NetworkImageCache> cache;
     try {
         cache = ProviderContainer::of(this).read(networkImageCacheProvider);
@@ -133,3 +135,5 @@ void AccountAvatar::paintEvent(QPaintEvent *) {
         p.drawEllipse(dot.adjusted(kRing, kRing, -kRing, -kRing));
     }
 }
+
+} // namespace qev

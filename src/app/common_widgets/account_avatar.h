@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace qev {
+
 class ProgressSpinner;
 
 // The round picture of a signed-in account, 56 logical pixels square: its avatar image (through
@@ -50,3 +52,5 @@ private:
     QImage m_image;
     ProgressSpinner *m_spinner;
 };
+
+} // namespace qev

@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QVBoxLayout>
 
+namespace qev {
+
 AdaptiveScreen::AdaptiveScreen(QWidget *parent) : QWidget(parent) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -70,3 +72,5 @@ bool AdaptiveScreen::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_watchedWindow && event->type() == QEvent::Resize && m_built) update(false);
     return QWidget::eventFilter(watched, event);
 }
+
+} // namespace qev

@@ -25,6 +25,8 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace qev {
+
 // Base of the Adaptive<X>Screen wrappers: shows the form of screen X for the window's width class
 // and switches forms when a resize crosses 768 or 1200 logical pixels.
 //
@@ -61,3 +63,5 @@ private:
     WidthClass m_widthClass = WidthClass::mobile;
     bool m_built = false;
 };
+
+} // namespace qev

@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace qev {
+
 CustomTitleBar::CustomTitleBar(QWidget *content, const QColor &background, QWidget *parent)
     : QWidget(parent), m_buttons(new WindowControlButtons(this)), m_content(content), m_background(background) {
     setObjectName(QStringLiteral("customTitleBar"));
@@ -39,3 +41,5 @@ void CustomTitleBar::mousePressEvent(QMouseEvent *event) {
     event->accept();
     if (WindowManager *manager = m_buttons->windowManager()) manager->startDragging();
 }
+
+} // namespace qev

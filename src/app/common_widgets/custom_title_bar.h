@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace qev {
+
 class WindowControlButtons;
 class WindowManager;
 
@@ -29,3 +31,5 @@ private:
     QWidget *m_content;
     QColor m_background;
 };
+
+} // namespace qev

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace qev {
+
 namespace {
 QCoro::Task<QVariant> waitFor(std::shared_ptr<ModalOverlay::Completion> completion) {
     if (!completion->signal.done) co_await qCoro(&completion->signal, &asyncdetail::Completion::finished);
@@ -78,3 +80,5 @@ QCoro::Task<bool> showConfirmDialog(QWidget *context, ConfirmDialogOptions optio
     const QVariant result = co_await std::move(shown);
     co_return result.isValid() && result.toBool();
 }
+
+} // namespace qev

@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace qev {
+
 // Dialogs and bottom sheets shown over the window of `context` and awaited as tasks: the caller
 // co_awaits the result while the event loop runs on (no nested loop). The content widget closes
 // its dialog with closeModal(this, result); a dismissal (Escape, a click on the dimmed area, a
@@ -44,3 +46,5 @@ struct ConfirmDialogOptions {
 
 // True only when the user confirms; cancelling or dismissing gives false.
 QCoro::Task<bool> showConfirmDialog(QWidget *context, ConfirmDialogOptions options);
+
+} // namespace qev

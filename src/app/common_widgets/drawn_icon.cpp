@@ -8,6 +8,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace qev {
+
 namespace {
 
 constexpr double kStroke = 2.0;
@@ -174,3 +176,5 @@ QIcon paintedIcon(int size, const std::function<void(QPainter &)> &paint) {
 QIcon drawnIcon(DrawnIcon icon, const QColor &color, int size) {
     return paintedIcon(size, [&](QPainter &painter) { paintDrawnIcon(painter, icon, QRectF(0, 0, size, size), color); });
 }
+
+} // namespace qev

@@ -8,6 +8,8 @@
 class QPainter;
 class QRectF;
 
+namespace qev {
+
 // Small line icons drawn with QPainter on a 24-unit grid, so the app needs no icon font or image
 // files and every icon takes any colour.
 enum class DrawnIcon {
@@ -39,3 +41,5 @@ void paintOnIconGrid(QPainter &painter, const QRectF &rect, const std::function<
 QIcon paintedIcon(int size, const std::function<void(QPainter &)> &paint);
 // The icon as a QIcon of `size` logical pixels (sharp at device pixel ratios 1 and 2).
 QIcon drawnIcon(DrawnIcon icon, const QColor &color, int size = 24);
+
+} // namespace qev

@@ -1,10 +1,15 @@
 #include "common_widgets/elided_label.h"
 
+#include "common_widgets/layout_intent.h"
+
 #include <QPainter>
 #include <QStyle>
 
+namespace qev {
+
 ElidedLabel::ElidedLabel(QWidget *parent) : QLabel(parent) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layoutintent::markElided(this);
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
@@ -20,3 +25,5 @@ void ElidedLabel::paintEvent(QPaintEvent *) {
     style()->drawItemText(&p, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
                           isEnabled(), shownText(), foregroundRole());
 }
+
+} // namespace qev

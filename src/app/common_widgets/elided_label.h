@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+namespace qev {
+
 // A one-line label that cuts its text with an ellipsis when it does not fit, instead of growing
 // its parent. text() stays the full text.
 class ElidedLabel : public QLabel {
@@ -16,3 +18,5 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
+
+} // namespace qev

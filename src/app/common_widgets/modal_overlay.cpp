@@ -1,8 +1,9 @@
 #include "common_widgets/modal_overlay.h"
 
+#include "common_widgets/layout_intent.h"
 #include "common_widgets/snack_bar.h"
 #include "common_widgets/width_class.h"
-#include "core/platform/context_lookup.h"
+#include "core/utils/context_lookup.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -12,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+namespace qev {
 
 namespace {
 constexpr int kDialogMargin = 40;
@@ -56,6 +59,7 @@ ModalOverlay::ModalOverlay(QWidget *context, QWidget *content, Kind kind, Option
     : Refreshable<QWidget>(context->window()), m_kind(kind), m_options(options),
       m_completion(std::make_shared<Completion>()) {
     setObjectName(kind == Kind::dialog ? QStringLiteral("dialogOverlay") : QStringLiteral("bottomSheetOverlay"));
+    layoutintent::markOverlay(this);
     contextlookup::setContextParent(this, context);
     setFocusPolicy(Qt::StrongFocus);
     m_panel = new QFrame(this);
@@ -267,3 +271,5 @@ bool ModalOverlay::eventFilter(QObject *watched, QEvent *event) {
     }
     return false;
 }
+
+} // namespace qev

@@ -12,6 +12,8 @@
 class QFrame;
 class QVBoxLayout;
 
+namespace qev {
+
 // The dimmed layer that holds one dialog or bottom sheet over a window (see dialogs.h).
 class ModalOverlay : public Refreshable<QWidget> {
     Q_OBJECT
@@ -61,3 +63,5 @@ private:
     int m_dragOffset = 0;
     bool m_finished = false;
 };
+
+} // namespace qev

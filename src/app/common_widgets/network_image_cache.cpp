@@ -19,6 +19,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+namespace qev {
+
 namespace {
 
 QImage decode(const QByteArray &bytes) {
@@ -187,3 +189,5 @@ const Provider<NetworkImageCache> networkImageCacheProvider{"networkImageCachePr
                          .filePath(QStringLiteral("network_images"));
     return std::make_shared<NetworkImageCache>(std::move(options));
 }};
+
+} // namespace qev

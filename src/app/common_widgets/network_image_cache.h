@@ -13,8 +13,11 @@
 #include <optional>
 #include <stdexcept>
 
-class Clock;
 class QNetworkAccessManager;
+
+namespace qev {
+
+class Clock;
 
 // An image could not be had: a bad address, a failed download, or bytes that are no image.
 class NetworkImageError : public std::runtime_error {
@@ -75,3 +78,5 @@ private:
 
 // The image cache of this app instance, in the application's cache folder.
 extern const Provider<NetworkImageCache> networkImageCacheProvider;
+
+} // namespace qev

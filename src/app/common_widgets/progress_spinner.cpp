@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QTimer>
 
+namespace qev {
+
 ProgressSpinner::ProgressSpinner(int diameter, QWidget *parent)
     : QWidget(parent), m_diameter(diameter), m_color(palette().color(QPalette::Highlight)), m_timer(new QTimer(this)) {
     setFixedSize(diameter, diameter);
@@ -34,3 +36,5 @@ void ProgressSpinner::paintEvent(QPaintEvent *) {
 void ProgressSpinner::showEvent(QShowEvent *) { m_timer->start(); }
 
 void ProgressSpinner::hideEvent(QHideEvent *) { m_timer->stop(); }
+
+} // namespace qev

@@ -5,6 +5,8 @@
 
 class QTimer;
 
+namespace qev {
+
 // A small indeterminate circular progress indicator.
 class ProgressSpinner : public QWidget {
     Q_OBJECT
@@ -25,3 +27,5 @@ private:
     QColor m_color;
     QTimer *m_timer;
 };
+
+} // namespace qev

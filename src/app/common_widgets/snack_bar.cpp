@@ -1,4 +1,5 @@
 #include "common_widgets/snack_bar.h"
+#include "common_widgets/layout_intent.h"
 
 #include "common_widgets/modal_overlay.h"
 #include "common_widgets/progress_spinner.h"
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+
+namespace qev {
 
 namespace {
 constexpr int kMargin = 16;
@@ -37,6 +40,7 @@ SnackBarHost *SnackBarHost::of(QWidget *context) {
 
 SnackBarHost::SnackBarHost(QWidget *window) : Refreshable<QFrame>(window) {
     setObjectName(QStringLiteral("snackBar"));
+    layoutintent::markOverlay(this);
     setAttribute(Qt::WA_StyledBackground);
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(16, 12, 8, 12);
@@ -162,3 +166,5 @@ void showSnackBar(QWidget *context, const QString &text, SnackBarKind kind) {
 void showSnackBar(QWidget *context, SnackBarOptions options) { SnackBarHost::of(context)->present(std::move(options)); }
 
 void hideCurrentSnackBar(QWidget *context) { SnackBarHost::of(context)->hideCurrent(); }
+
+} // namespace qev

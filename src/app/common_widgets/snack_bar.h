@@ -15,6 +15,9 @@ class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTimer;
+
+namespace qev {
+
 class ProgressSpinner;
 class StatusIcon;
 
@@ -81,3 +84,5 @@ private:
 void showSnackBar(QWidget *context, const QString &text, SnackBarKind kind = SnackBarKind::plain);
 void showSnackBar(QWidget *context, SnackBarOptions options);
 void hideCurrentSnackBar(QWidget *context);
+
+} // namespace qev

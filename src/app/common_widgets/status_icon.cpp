@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace qev {
+
 StatusIcon::StatusIcon(Kind kind, int size, QWidget *parent) : QWidget(parent), m_kind(kind), m_size(size) {
     setFixedSize(size, size);
 }
@@ -52,3 +54,5 @@ void StatusIcon::paintEvent(QPaintEvent *) {
     }
     }
 }
+
+} // namespace qev

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+namespace qev {
+
 // A small drawn status symbol (no icon font or image needed): a cross in a circle for a failure,
 // a check mark for a success, an "i" in a circle for information, "!" for a warning.
 class StatusIcon : public QWidget {
@@ -25,3 +27,5 @@ private:
     int m_size;
     QColor m_color = Qt::white;
 };
+
+} // namespace qev

@@ -1,11 +1,15 @@
 #include "common_widgets/ui_refresh.h"
 
-#include "core/platform/context_lookup.h"
+#include "core/theme/qt/theme_scope.h"
+#include "core/utils/context_lookup.h"
+#include "localization/localization_scope.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
 #include <QVariant>
+
+namespace qev {
 
 namespace {
 constexpr const char *kHubProperty = "qevUiRefreshHub";
@@ -67,3 +71,13 @@ void UiRefreshHub::notifyThemeChanged() {
     broadcast(uirefresh::themeEventType());
     Q_EMIT themeChanged();
 }
+
+UiRefreshHub *installRefreshScopes(QWidget *root) {
+    auto *hub = new UiRefreshHub(root);
+    QObject::connect(LocalizationScope::install(root), &LocalizationScope::localeChanged, hub,
+                     &UiRefreshHub::notifyLanguageChanged);
+    QObject::connect(ThemeScope::install(root), &ThemeScope::themeChanged, hub, &UiRefreshHub::notifyThemeChanged);
+    return hub;
+}
+
+} // namespace qev

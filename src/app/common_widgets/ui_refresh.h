@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace qev {
+
 // How every widget follows a change of language or theme.
 //
 // A widget that shows texts or reads theme tokens derives from Refreshable<QWidget> (or
@@ -91,3 +93,9 @@ private:
     void broadcast(QEvent::Type type);
     QWidget *m_root;
 };
+
+// Sets `root` up as the root of an app instance: its refresh hub, and the language and theme
+// scopes (installed on it when missing) telling the hub of their changes. Returns the hub.
+UiRefreshHub *installRefreshScopes(QWidget *root);
+
+} // namespace qev

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace qev {
+
 WidthClass widthClassOf(const QWidget *widget) { return widthClassFor(widget->window()->width()); }
 
 const char *widthClassName(WidthClass widthClass) {
@@ -12,3 +14,5 @@ const char *widthClassName(WidthClass widthClass) {
     }
     return "mobile";
 }
+
+} // namespace qev

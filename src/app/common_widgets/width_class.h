@@ -2,6 +2,8 @@
 
 class QWidget;
 
+namespace qev {
+
 // How wide the window is: every screen picks its form by this.
 enum class WidthClass { mobile, tablet, desktop };
 
@@ -19,3 +21,5 @@ constexpr WidthClass widthClassFor(int logicalWidth) {
 WidthClass widthClassOf(const QWidget *widget);
 
 const char *widthClassName(WidthClass widthClass);
+
+} // namespace qev

@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace qev {
+
 namespace {
 const QColor kClose = QColor::fromRgba(0xFFED6A5E);
 const QColor kMinimize = QColor::fromRgba(0xFFF4BF4F);
@@ -92,7 +94,7 @@ void WindowControlButtons::activate(Button button) {
 }
 
 QCoro::Task<void> WindowControlButtons::toggleMaximized() {
-    const qev::LifetimeGuard alive(this);
+    const LifetimeGuard alive(this);
     QPointer<WindowManager> manager = windowManager();
     try {
         const bool maximized = co_await manager->isMaximized();
@@ -127,3 +129,5 @@ void WindowControlButtons::paintEvent(QPaintEvent *) {
         paintDrawnIcon(p, icon, circle.adjusted(2, 2, -2, -2), symbol);
     }
 }
+
+} // namespace qev

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace qev {
+
 class WindowManager;
 
 // The window's own close, minimise and maximise buttons, drawn where the hidden system title bar
@@ -53,3 +55,5 @@ private:
     bool m_hovered = false;
     std::optional<Button> m_pressed;
 };
+
+} // namespace qev

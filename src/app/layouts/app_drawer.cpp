@@ -11,6 +11,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace qev {
+
 namespace {
 
 // The drawer keeps this palette whatever the theme.
@@ -224,3 +226,4 @@ void AppDrawer::mousePressEvent(QMouseEvent *event) {
     event->accept();
 }
 
+} // namespace qev

@@ -8,9 +8,12 @@
 #include <QPointer>
 #include <QWidget>
 
-class ProviderContainer;
 class QLabel;
 class QVBoxLayout;
+
+namespace qev {
+
+class ProviderContainer;
 
 // One destination of the navigation drawer.
 struct DrawerDestination {
@@ -79,3 +82,5 @@ private:
     QLabel *m_storeAddress;
     QList<DrawerItem *> m_items;
 };
+
+} // namespace qev

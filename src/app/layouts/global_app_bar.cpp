@@ -24,6 +24,8 @@
 #include <QStackedLayout>
 #include <QToolButton>
 
+namespace qev {
+
 namespace {
 
 constexpr int kDefaultBarHeight = 48;
@@ -287,3 +289,5 @@ bool GlobalAppBar::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_row && event->type() == QEvent::Resize) placeTitle();
     return Refreshable<QWidget>::eventFilter(watched, event);
 }
+
+} // namespace qev

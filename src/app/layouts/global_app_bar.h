@@ -5,14 +5,17 @@
 #include <QPointer>
 #include <QWidget>
 
-class CustomTitleBar;
-class ElidedLabel;
-class HomeOverviewTitle;
-class ProviderContainer;
 class QHBoxLayout;
 class QLabel;
 class QStackedLayout;
 class QToolButton;
+
+namespace qev {
+
+class CustomTitleBar;
+class ElidedLabel;
+class HomeOverviewTitle;
+class ProviderContainer;
 class Router;
 class ThemeSwitcher;
 
@@ -76,3 +79,5 @@ private:
     ThemeSwitcher *m_themeSwitcher;
     QToolButton *m_settingsButton;
 };
+
+} // namespace qev

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace qev {
+
 HomeOverviewTitle::HomeOverviewTitle(ProviderContainer &container, QWidget *parent)
     : Refreshable<QWidget>(parent), m_container(&container) {
     setObjectName(QStringLiteral("homeOverviewTitle"));
@@ -76,3 +78,5 @@ void HomeOverviewTitle::updateSubtitle() {
     m_subtitle->setText(overviewBarDateSubtitle(range, locale()));
     Q_EMIT textsChanged();
 }
+
+} // namespace qev

@@ -5,8 +5,11 @@
 #include <QPointer>
 #include <QWidget>
 
-class ProviderContainer;
 class QLabel;
+
+namespace qev {
+
+class ProviderContainer;
 
 // The app bar's title on the dashboard: "Overview" above the dashboard's period, which it follows.
 class HomeOverviewTitle : public Refreshable<QWidget> {
@@ -35,3 +38,5 @@ private:
     QLabel *m_subtitle;
     QColor m_foreground;
 };
+
+} // namespace qev

@@ -2,6 +2,7 @@
 
 #include "core/navigation/route.h"
 #include "core/navigation/router.h"
+#include "common_widgets/layout_intent.h"
 #include "core/providers/provider_container.h"
 #include "layouts/app_drawer.h"
 #include "layouts/global_app_bar.h"
@@ -11,6 +12,8 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
+
+namespace qev {
 
 namespace {
 constexpr int kDrawerMaxWidth = 304;
@@ -24,6 +27,7 @@ class DrawerOverlay : public QWidget {
 public:
     explicit DrawerOverlay(QWidget *parent) : QWidget(parent) {
         setObjectName(QStringLiteral("drawerScrim"));
+        layoutintent::markOverlay(this);
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::StrongFocus);
     }
@@ -145,3 +149,5 @@ void MainLayout::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     placeDrawer();
 }
+
+} // namespace qev

@@ -3,11 +3,14 @@
 #include <QPointer>
 #include <QWidget>
 
+class QPropertyAnimation;
+
+namespace qev {
+
 class AppDrawer;
 class DrawerOverlay;
 class GlobalAppBar;
 class ProviderContainer;
-class QPropertyAnimation;
 class RouteState;
 class Router;
 
@@ -45,3 +48,5 @@ private:
     QPropertyAnimation *m_slide;
     bool m_drawerOpen = false;
 };
+
+} // namespace qev

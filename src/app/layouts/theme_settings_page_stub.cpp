@@ -2,10 +2,12 @@
 
 #include "core/navigation/route.h"
 #include "core/navigation/router.h"
-#include "routing/placeholder_screen.h"
+#include "common_widgets/placeholder_screen.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace qev {
 
 // PLACEHOLDER until the settings feature brings the theme settings page: the page opens over
 // everything, so it carries its own way back.
@@ -23,3 +25,5 @@ QWidget *createThemeSettingsPage() {
     layout->addWidget(new PlaceholderScreen(QStringLiteral("ThemeSettingsPage"), RouteState(), {}, page), 1);
     return page;
 }
+
+} // namespace qev

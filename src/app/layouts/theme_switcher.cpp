@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
+namespace qev {
+
 namespace {
 
 constexpr int kButtonIcon = 22;
@@ -259,3 +261,5 @@ void ThemeSwitcher::choose(const QString &value) {
     if (!theme) return;
     startDetached(theme->changeTheme(value), QStringLiteral("theme change"));
 }
+
+} // namespace qev

@@ -4,10 +4,13 @@
 #include <QPointer>
 #include <QWidget>
 
-class ProgressSpinner;
-class ProviderContainer;
 class QMenu;
 class QToolButton;
+
+namespace qev {
+
+class ProgressSpinner;
+class ProviderContainer;
 class ThemeController;
 
 // The app bar's theme menu: a button showing the current theme (a gradient dot of its primary
@@ -45,3 +48,5 @@ private:
     ProgressSpinner *m_spinner = nullptr;
     QColor m_foreground;
 };
+
+} // namespace qev

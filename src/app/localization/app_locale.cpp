@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+namespace qev {
+
 QString AppLocale::toLanguageTag() const {
     QStringList parts{m_languageCode};
     if (!m_scriptCode.isEmpty()) parts << m_scriptCode;
@@ -28,3 +30,5 @@ QString AppLocales::getLocaleName(const AppLocale &locale) {
     if (locale.languageCode() == QLatin1String("vi")) return QStringLiteral("Tiếng Việt");
     return locale.languageCode().toUpper();
 }
+
+} // namespace qev

@@ -5,6 +5,8 @@
 
 class QLocale;
 
+namespace qev {
+
 // A user-interface language as the application names it: a language code, optionally with a
 // country or script. The application's own locales carry a language code only; a locale with a
 // country ("en-US") is a different locale and is not one the application supports.
@@ -48,3 +50,5 @@ public:
     // "English", "Tiếng Việt", else the language code in upper case.
     static QString getLocaleName(const AppLocale &locale);
 };
+
+} // namespace qev

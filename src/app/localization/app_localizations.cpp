@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+namespace qev {
+
 bool AppLocalizations::isVietnamese() const {
     return dynamic_cast<const AppLocalizationsVi *>(this) != nullptr;
 }
@@ -34,3 +36,5 @@ const AppLocalizations &lookupAppLocalizations(const AppLocale &locale) {
 bool AppLocalizationsDelegate::isSupported(const AppLocale &locale) {
     return locale.languageCode() == QLatin1String("en") || locale.languageCode() == QLatin1String("vi");
 }
+
+} // namespace qev

@@ -6,6 +6,8 @@
 
 class QObject;
 
+namespace qev {
+
 // One text of the user interface in both languages. Texts are declared once, as constants, in
 // the headers under localization/texts/ (one header per area of the application):
 //
@@ -69,3 +71,5 @@ inline QString localizedText(const QObject *context, const LocalizedText &pair) 
     const AppLocalizations *localizations = AppLocalizations::maybeOf(context);
     return localizations ? localizations->text(pair) : QString::fromUtf8(pair.vi);
 }
+
+} // namespace qev

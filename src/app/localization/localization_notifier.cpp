@@ -4,6 +4,8 @@
 #include "core/storage/storage_providers.h"
 #include "core/utils/async.h"
 
+namespace qev {
+
 LocalizationNotifier::LocalizationNotifier(std::function<std::shared_ptr<PreferencesStore>()> openStore)
     : m_openStore(std::move(openStore)) {}
 
@@ -46,3 +48,5 @@ const Provider<AppLocale> currentLocaleProvider{
         return state.hasData() ? state.value() : AppLocales::vietnamese();
     },
     AutoDispose};
+
+} // namespace qev

@@ -9,6 +9,8 @@
 #include <memory>
 #include <stdexcept>
 
+namespace qev {
+
 class PreferencesStore;
 
 // changeLocale was given a language the application does not have.
@@ -53,3 +55,5 @@ extern const NotifierProvider<LocalizationNotifier> localizationNotifierProvider
 // The language in force: the notifier's locale once it has one, Vietnamese while it loads or
 // after it failed.
 extern const Provider<AppLocale> currentLocaleProvider;
+
+} // namespace qev

@@ -1,13 +1,14 @@
 #include "localization/localization_scope.h"
 
-#include "common_widgets/ui_refresh.h"
-#include "core/platform/context_lookup.h"
+#include "core/utils/context_lookup.h"
 #include "localization/app_localizations.h"
 
 #include <QLocale>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
+
+namespace qev {
 
 namespace {
 constexpr const char *kScopeProperty = "qevLocalizationScope";
@@ -39,6 +40,7 @@ void LocalizationScope::setLocale(const AppLocale &locale) {
     if (&next == m_current) return;
     m_current = &next;
     m_root->setLocale(next.locale().toQLocale());
-    if (UiRefreshHub *hub = UiRefreshHub::of(m_root)) hub->notifyLanguageChanged();
     Q_EMIT localeChanged();
 }
+
+} // namespace qev

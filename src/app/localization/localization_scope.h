@@ -4,8 +4,11 @@
 
 #include <QObject>
 
-class AppLocalizations;
 class QWidget;
+
+namespace qev {
+
+class AppLocalizations;
 
 // The language in force for one application instance's widget tree. Widgets find it (through
 // AppLocalizations::of) by walking up from themselves; an overlay opened from a widget names that
@@ -38,3 +41,5 @@ private:
     QWidget *m_root;
     const AppLocalizations *m_current;
 };
+
+} // namespace qev

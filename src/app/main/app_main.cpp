@@ -16,6 +16,8 @@
 
 #include <stdexcept>
 
+namespace qev {
+
 namespace app {
 
 namespace {
@@ -27,7 +29,7 @@ void completeWithDefaults(StartupEnvironment &env, QWidget *window) {
     if (!env.windowManager) env.windowManager = std::make_shared<QtWindowManager>(window);
     if (!env.initializeApiLog) env.initializeApiLog = [] { ApiLogger::initialize(); };
     if (!env.clearOldApiLogs) env.clearOldApiLogs = [] { ApiLogger::clearOldLogs(); };
-    if (!env.setUpThemes) env.setUpThemes = [](ThemeRegistry &registry) { return ::setUpThemes(registry); };
+    if (!env.setUpThemes) env.setUpThemes = [](ThemeRegistry &registry) { return qev::setUpThemes(registry); };
     if (!env.startPushNotifications) env.startPushNotifications = startPushNotifications;
 }
 
@@ -128,3 +130,5 @@ void endInstances() {
 }
 
 } // namespace app
+
+} // namespace qev

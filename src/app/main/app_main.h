@@ -12,9 +12,12 @@
 #include <memory>
 #include <vector>
 
+class QWidget;
+
+namespace qev {
+
 class HaveroApp;
 class PreferencesStore;
-class QWidget;
 class WindowManager;
 class ThemeRegistry;
 
@@ -53,3 +56,5 @@ QCoro::Task<HaveroApp *> main(QWidget *window, StartupEnvironment environment = 
 void endInstances();
 
 } // namespace app
+
+} // namespace qev

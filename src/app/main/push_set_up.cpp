@@ -5,7 +5,7 @@
 #include "core/push_notification/desktop_notification_service.h"
 #include "core/push_notification/notification_service.h"
 #include "core/push_notification/pusher_notification_provider.h"
-#include "core/storage/account_storage.h"
+#include "core/account/account_storage.h"
 #include "core/storage/preferences_store.h"
 #include "core/utils/console_line.h"
 #include "core/utils/async.h"
@@ -14,6 +14,8 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+
+namespace qev {
 
 PushTarget readPushTarget(const PreferencesStore &store) {
     PushTarget target;
@@ -55,3 +57,5 @@ QCoro::Task<void> setUpPushNotifications(const PreferencesStore &store, const Ap
         console(QStringLiteral("Notification init note: ") + describeException(std::current_exception()));
     }
 }
+
+} // namespace qev

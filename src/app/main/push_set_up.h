@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+namespace qev {
+
 class ApiConstants;
 class PreferencesStore;
 
@@ -38,3 +40,5 @@ QCoro::Task<void> startPushNotifications(PushTarget target, const ApiConstants &
 // "Notification init note: " and the error, and the instance runs without push notifications.
 QCoro::Task<void> setUpPushNotifications(const PreferencesStore &store, const ApiConstants &constants,
                                          PushStarter start, ConsoleLineSink console);
+
+} // namespace qev

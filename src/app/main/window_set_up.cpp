@@ -3,6 +3,8 @@
 #include "core/platform/window_manager.h"
 #include "core/utils/async.h"
 
+namespace qev {
+
 namespace {
 const QString kTimedOut = QStringLiteral("Window manager initialization timed out");
 
@@ -52,3 +54,5 @@ QCoro::Task<void> setUpWindow(std::shared_ptr<WindowManager> manager, ConsoleLin
         console(QStringLiteral("Window manager configuration note: ") + describeException(std::current_exception()));
     }
 }
+
+} // namespace qev

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <memory>
 
+namespace qev {
+
 class WindowManager;
 struct WindowOptions;
 
@@ -20,3 +22,5 @@ WindowOptions startupWindowOptions();
 // only prints one line, and a slow window delays nothing but the window.
 QCoro::Task<void> setUpWindow(std::shared_ptr<WindowManager> manager, ConsoleLineSink console,
                               std::chrono::milliseconds readyLimit = std::chrono::seconds(2));
+
+} // namespace qev

@@ -1,14 +1,16 @@
 #include "routing/app_router.h"
 
 #include "core/account/account_providers.h"
+#include "core/navigation/app_paths.h"
 #include "core/navigation/router.h"
-#include "routing/app_paths.h"
 #include "routing/app_routes.h"
 #include "routing/route_guard.h"
 
 #include <QPointer>
 
 #include <memory>
+
+namespace qev {
 
 namespace {
 
@@ -60,3 +62,5 @@ Router *createAppRouter(ProviderContainer &container, QObject *parent) {
                      });
     return router;
 }
+
+} // namespace qev

@@ -1,7 +1,10 @@
 #pragma once
 
-class ProviderContainer;
 class QObject;
+
+namespace qev {
+
+class ProviderContainer;
 class Router;
 
 // The router of an application instance, built once per window over the application's route
@@ -12,3 +15,5 @@ class Router;
 // lands where the guard sends them; pages that stay where they are (same route and location) are
 // kept rather than rebuilt.
 Router *createAppRouter(ProviderContainer &container, QObject *parent);
+
+} // namespace qev

@@ -3,10 +3,12 @@
 #include "features/authentication/presentation/screens/adaptive_login_screen.h"
 #include "features/initialization/presentation/screens/initialization_screen.h"
 #include "layouts/main_layout.h"
-#include "routing/app_paths.h"
-#include "routing/placeholder_screen.h"
+#include "core/navigation/app_paths.h"
+#include "common_widgets/placeholder_screen.h"
 
 #include <QJsonObject>
+
+namespace qev {
 
 namespace {
 
@@ -157,3 +159,5 @@ std::vector<Route> appRoutes() {
                                   shellRoutes()));
     return routes;
 }
+
+} // namespace qev

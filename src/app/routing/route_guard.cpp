@@ -3,7 +3,9 @@
 #include "core/account/session_manager.h"
 #include "core/account/user_account.h"
 #include "core/navigation/route.h"
-#include "routing/app_paths.h"
+#include "core/navigation/app_paths.h"
+
+namespace qev {
 
 RouteGuardState RouteGuardState::from(const AsyncValue<std::optional<UserAccount>> &activeAccount,
                                       SessionManager &sessions) {
@@ -46,3 +48,5 @@ std::optional<QString> routeGuard(const RouteGuardState &user, const RouteState 
     }
     return QString(AppPaths::initialization);
 }
+
+} // namespace qev

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace qev {
+
 class RouteState;
 class SessionManager;
 class UserAccount;
@@ -32,3 +34,5 @@ struct RouteGuardState {
 //    the same path under "/table-pos" (without the query);
 //  - signed in without a store, everything but "/initialization" goes there.
 std::optional<QString> routeGuard(const RouteGuardState &user, const RouteState &location);
+
+} // namespace qev

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+using namespace qev;
+
 using testsupport::runTask;
 using testsupport::StorageFixture;
 

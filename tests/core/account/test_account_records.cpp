@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QTest>
 
+using namespace qev;
+
 namespace {
 UserAccount sample() {
     UserAccount a;

@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+using namespace qev;
+
 using testsupport::runTask;
 using testsupport::StorageFixture;
 

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace qev;
+
 class ApiConstantsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:

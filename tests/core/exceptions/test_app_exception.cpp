@@ -5,6 +5,8 @@
 
 #include <memory>
 
+using namespace qev;
+
 Q_DECLARE_METATYPE(std::shared_ptr<AppException>)
 
 class AppExceptionTest : public QObject {

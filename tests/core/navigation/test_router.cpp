@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+using namespace qev;
+
 namespace {
 
 // A page that shows what it was built with.

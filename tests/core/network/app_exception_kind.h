@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace qev {
+
 // The kind of an AppException by name, for tables that expect one.
 inline QString appExceptionKind(const AppException &e) {
     if (dynamic_cast<const TimeoutException *>(&e)) return QStringLiteral("Timeout");
@@ -14,3 +16,5 @@ inline QString appExceptionKind(const AppException &e) {
     if (dynamic_cast<const ServerException *>(&e)) return QStringLiteral("Server");
     return QStringLiteral("other");
 }
+
+} // namespace qev

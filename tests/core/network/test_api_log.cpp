@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace qev;
+
 namespace {
 QByteArray readAll(const QString &path) {
     QFile f(path);

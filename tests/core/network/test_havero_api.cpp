@@ -20,6 +20,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+using namespace qev;
+
 using testsupport::runTask;
 using testsupport::StorageFixture;
 

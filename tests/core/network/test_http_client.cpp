@@ -16,6 +16,8 @@
 
 #include <memory>
 
+using namespace qev;
+
 using namespace std::chrono_literals;
 
 namespace {

@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+using namespace qev;
+
 namespace {
 QByteArray j(const char *text) { return QByteArray(text).replace('\'', '"'); }
 

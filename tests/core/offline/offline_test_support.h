@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+namespace qev {
+
 // Helpers for the offline database tests. The file helpers read and write the raw bytes, never
 // through the database.
 namespace offlinetest {
@@ -50,3 +52,5 @@ inline OutboxEvent pendingEvent(const QString &id, const QString &accountId, qin
 }
 
 } // namespace offlinetest
+
+} // namespace qev

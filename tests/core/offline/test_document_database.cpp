@@ -11,6 +11,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
+using namespace qev;
+
 using namespace offlinetest;
 
 namespace {

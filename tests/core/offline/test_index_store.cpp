@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace qev;
+
 using namespace offlinetest;
 using testsupport::runTask;
 

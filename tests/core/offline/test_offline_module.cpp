@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace qev;
+
 using namespace offlinetest;
 using testsupport::runTask;
 

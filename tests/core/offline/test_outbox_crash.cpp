@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace qev;
+
 // Runs the child program that writes to an outbox and kills it with SIGKILL at random points.
 class OutboxCrashTest : public QObject {
     Q_OBJECT

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace qev;
+
 using namespace offlinetest;
 using testsupport::runTask;
 

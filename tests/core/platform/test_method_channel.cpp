@@ -6,6 +6,8 @@
 #include <QPoint>
 #include <QTest>
 
+using namespace qev;
+
 using namespace std::chrono_literals;
 
 class MethodChannelTest : public QObject {

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QWidget>
 
+using namespace qev;
+
 class QtWindowManagerTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:

@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QTest>
 
+using namespace qev;
+
 // The application ends cleanly whatever its instances still hold when the event loop ends: a
 // child program leaves them in those states, ends as the host does, and must exit on its own.
 class ApplicationExitTest : public QObject {

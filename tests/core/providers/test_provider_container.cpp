@@ -1,5 +1,5 @@
 #include "core/providers/provider_container.h"
-#include "core/platform/context_lookup.h"
+#include "core/utils/context_lookup.h"
 #include "run_task.h"
 #include "test_registry.h"
 
@@ -9,6 +9,8 @@
 #include <QTest>
 
 #include <stdexcept>
+
+using namespace qev;
 
 namespace {
 

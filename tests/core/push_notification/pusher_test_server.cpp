@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+using namespace qev;
+
 namespace {
 QString messageText(const QString &event, const QJsonValue &data, const QString &channel = QString()) {
     QJsonObject message{{QStringLiteral("event"), event}, {QStringLiteral("data"), data}};

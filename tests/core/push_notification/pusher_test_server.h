@@ -8,6 +8,8 @@
 
 class QWebSocket;
 
+namespace qev {
+
 // A small Pusher Channels server on 127.0.0.1 for the push tests: greets each connection,
 // records what clients send, answers pings when told to, sends channel events and can drop
 // every connection.
@@ -44,3 +46,5 @@ private:
     QWebSocketServer m_server;
     QList<QWebSocket *> m_clients;
 };
+
+} // namespace qev

@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+using namespace qev;
+
 namespace {
 // The desktop's notification service, played on a private bus.
 class FakeNotificationDaemon : public QObject {

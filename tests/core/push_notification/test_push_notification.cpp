@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+using namespace qev;
+
 using testsupport::FakeLocalNotifications;
 
 namespace {

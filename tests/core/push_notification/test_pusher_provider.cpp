@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QUrlQuery>
 
+using namespace qev;
+
 using namespace std::chrono_literals;
 using testsupport::FakeLocalNotifications;
 

@@ -4,6 +4,8 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 
+namespace qev {
+
 // Holds a coroutine until the test opens it.
 class Gate : public QObject {
     Q_OBJECT
@@ -24,3 +26,5 @@ Q_SIGNALS:
 private:
     bool m_open;
 };
+
+} // namespace qev

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QWidget>
 
+using namespace qev;
+
 using namespace std::chrono_literals;
 using testsupport::FakeWindowManager;
 

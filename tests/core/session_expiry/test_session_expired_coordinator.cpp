@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+using namespace qev;
+
 namespace {
 // Binds a handler that logs, waits at the gate (when given) and may fail, and a navigation that
 // logs and may fail.

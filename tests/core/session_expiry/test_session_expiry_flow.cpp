@@ -11,10 +11,12 @@
 #include "core/network/network_providers.h"
 #include "core/navigation/router.h"
 #include "core/utils/async.h"
-#include "routing/app_paths.h"
+#include "core/navigation/app_paths.h"
 #include "test_registry.h"
 
 #include <QTest>
+
+using namespace qev;
 
 using testsupport::AppFixture;
 using testsupport::runTask;

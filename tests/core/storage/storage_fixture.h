@@ -2,7 +2,7 @@
 
 #include "core/account/session_manager.h"
 #include "core/account/user_account.h"
-#include "core/storage/account_storage.h"
+#include "core/account/account_storage.h"
 #include "core/storage/in_memory_secure_storage.h"
 #include "core/storage/preferences_store.h"
 #include "core/storage/shared_preferences_storage.h"
@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+namespace qev {
 
 namespace testsupport {
 
@@ -64,3 +66,5 @@ struct StorageFixture {
 };
 
 } // namespace testsupport
+
+} // namespace qev

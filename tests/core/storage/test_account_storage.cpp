@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+using namespace qev;
+
 using testsupport::runTask;
 using testsupport::StorageFixture;
 

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+using namespace qev;
+
 using testsupport::runTask;
 
 // The keychain store on a platform without any keychain: secrets stay in memory for the run.

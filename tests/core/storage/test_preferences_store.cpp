@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace qev;
+
 using testsupport::runTask;
 
 namespace {

@@ -31,6 +31,8 @@
 #include <memory>
 #include <vector>
 
+namespace qev {
+
 namespace synctest {
 
 using testsupport::runTask;
@@ -250,4 +252,6 @@ inline SyncContext runCycle(SyncEngine &engine, QCoro::Task<SyncResult> cycle) {
 
 } // namespace synctest
 
-Q_DECLARE_METATYPE(FakeFault)
+} // namespace qev
+
+Q_DECLARE_METATYPE(qev::FakeFault)

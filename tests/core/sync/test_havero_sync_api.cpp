@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+using namespace qev;
+
 using namespace synctest;
 
 namespace {
@@ -207,26 +209,37 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("unknown"); // whether the write may have been applied is unknown
 
-        QTest::newRow("list body is wrapped") << jsonReply(201, "[1,2]") << true << 201 << "" << "" << j("{'result':[1,2]}");
+        const QString format = QStringLiteral("Unexpected response format (status %1, type: %2)");
+        QTest::newRow("2xx list body") << jsonReply(201, "[1,2]") << false << 201 << "BADRESPONSE"
+                                       << format.arg(201).arg("array") << QByteArray() << true;
+        QTest::newRow("200 login page") << FakeFault::htmlPage() << false << 200 << "BADRESPONSE"
+                                        << format.arg(200).arg("string") << QByteArray() << true;
+        QTest::newRow("204 No Content is a delivery")
+            << FakeFault::replyWith(FakeReply::raw(204, "", "")) << true << 204 << "" << "" << QByteArray("{}") << false;
+        QTest::newRow("503 page of a gateway") << FakeFault::htmlPage(503) << false << 503 << "BADRESPONSE"
+                                               << "The back office answered with status 503" << QByteArray() << true;
+        QTest::newRow("500 of the back office itself") << jsonReply(500, j("{'message':'Server error'}")) << false << 500
+                                                       << "BADRESPONSE" << "Server error" << QByteArray() << false;
         QTest::newRow("409 with code and message")
             << jsonReply(409, j("{'code':'DUPLICATE','message':'Exists'}")) << false << 409 << "DUPLICATE" << "Exists"
-            << QByteArray();
+            << QByteArray() << false;
         QTest::newRow("409 without body") << FakeFault::replyWith(FakeReply::raw(409, "", "")) << false << 409
-                                          << "BADRESPONSE" << "The back office answered with status 409" << QByteArray();
+                                          << "BADRESPONSE" << "The back office answered with status 409" << QByteArray() << false;
         QTest::newRow("422 with error_code and error")
             << jsonReply(422, j("{'error_code':42,'error':'Bad total'}")) << false << 422 << "42" << "Bad total"
-            << QByteArray();
+            << QByteArray() << false;
         QTest::newRow("2xx refusal with code and message")
             << jsonReply(200, j("{'success':false,'code':'CLOSED','message':'Ca đã đóng'}")) << false << 200 << "CLOSED"
-            << "Ca đã đóng" << j("{'success':false,'code':'CLOSED','message':'Ca đã đóng'}");
+            << "Ca đã đóng" << j("{'success':false,'code':'CLOSED','message':'Ca đã đóng'}") << false;
         QTest::newRow("2xx refusal without details") << jsonReply(200, j("{'success':false}")) << false << 200 << "REFUSED"
-                                                     << "Refused by the back office" << j("{'success':false}");
+                                                     << "Refused by the back office" << j("{'success':false}") << false;
         QTest::newRow("refused session is a 401")
             << jsonReply(200, j("{'success':false,'code':'UNAUTHORIZED'}")) << false << 401 << "UNAUTHORIZED"
-            << "Unauthorized access" << QByteArray();
-        QTest::newRow("dropped connection") << FakeFault::drop() << false << -1 << "CONNECTIONERROR" << "*" << QByteArray();
-        QTest::newRow("no answer in time") << FakeFault::stall() << false << -1 << "RECEIVETIMEOUT" << "*" << QByteArray();
+            << "Unauthorized access" << QByteArray() << false;
+        QTest::newRow("dropped connection") << FakeFault::drop() << false << -1 << "CONNECTIONERROR" << "*" << QByteArray() << false;
+        QTest::newRow("no answer in time") << FakeFault::stall() << false << -1 << "RECEIVETIMEOUT" << "*" << QByteArray() << false;
     }
     void sendOutcomes() {
         QFETCH(FakeFault, fault);
@@ -235,9 +248,11 @@ private Q_SLOTS:
         QFETCH(QString, code);
         QFETCH(QString, message);
         QFETCH(QByteArray, data);
+        QFETCH(bool, unknown);
         h->fake.failAlways("POST", "/api/invoice", fault);
         const SyncApiResponse result = send(h->invoiceEvent(QStringLiteral("R1")));
         QCOMPARE(result.success, success);
+        QCOMPARE(result.outcomeUnknown, unknown);
         QCOMPARE(result.statusCode.value_or(-1), status);
         QCOMPARE(result.errorCode.value_or(QString()), code);
         if (message != QLatin1String("*")) QCOMPARE(result.errorMessage.value_or(QString()), message);
@@ -260,6 +275,10 @@ private Q_SLOTS:
         QTest::addColumn<FakeFault>("fault");
         QTest::addColumn<bool>("online");
         QTest::newRow("answer") << kAccount << FakeFault() << true;
+        QTest::newRow("any JSON object") << kAccount << FakeFault::status(200, "{}") << true;
+        QTest::newRow("portal's login page") << kAccount << FakeFault::htmlPage() << false;
+        QTest::newRow("200 JSON list") << kAccount << FakeFault::status(200, "[]") << false;
+        QTest::newRow("200 empty body") << kAccount << FakeFault::status(200, "") << false;
         QTest::newRow("service unavailable") << kAccount << FakeFault::status(503) << false;
         QTest::newRow("no answer within the limit") << kAccount << FakeFault::stall() << false;
         QTest::newRow("no session") << QStringLiteral("nobody") << FakeFault() << false;
@@ -268,7 +287,8 @@ private Q_SLOTS:
         QFETCH(QString, account);
         QFETCH(FakeFault, fault);
         QFETCH(bool, online);
-        if (fault.kind != FakeFault::Kind::Reply || fault.reply.status != 200) h->fake.failAlways("GET", "/api/auth/me", fault);
+        const bool none = fault.kind == FakeFault::Kind::Reply && fault.reply.headers.isEmpty();
+        if (!none) h->fake.failAlways("GET", "/api/auth/me", fault);
         // The check's own limit (1.5 s here) ends it before the client's time-outs would.
         h->api->setOnlineCheckLimit(std::chrono::milliseconds(300));
         QCOMPARE(runTask(h->api->isOnline(account)), online);

@@ -3,6 +3,8 @@
 
 #include <QRegularExpression>
 
+using namespace qev;
+
 using namespace synctest;
 
 Q_DECLARE_METATYPE(OutboxStatus)
@@ -35,7 +37,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("failedCount");
         QTest::addColumn<int>("stillPending");
         QTest::newRow("120 events: rounds of 50, 50 and 20") << 120 << FakeFault() << false << 3 << 120 << 0 << 0;
-        QTest::newRow("600 events: 500 sent, 100 wait") << 600 << FakeFault() << false << 10 << 500 << 0 << 100;
+        QTest::newRow("600 events: all sent in one cycle") << 600 << FakeFault() << false << 12 << 600 << 0 << 0;
         QTest::newRow("failing events still count") << 60 << FakeFault::status(503) << false << 2 << 0 << 60 << 0;
         QTest::newRow("unreachable: nothing claimed") << 5 << FakeFault() << true << 1 << 0 << 0 << 5;
         QTest::newRow("empty outbox") << 0 << FakeFault() << false << 1 << 0 << 0 << 0;
@@ -77,6 +79,29 @@ private Q_SLOTS:
         const auto dead = OutboxStatus::dead;
         QTest::newRow("503") << FakeFault::status(503) << failed << "BADRESPONSE"
                              << "The back office answered with status 503" << 1 << 5;
+        // A gateway's answer says nothing of the write, whatever its body.
+        QTest::newRow("502 with a JSON body") << jsonReply(502, j("{'message':'Bad Gateway'}")) << failed
+                                              << "BADRESPONSE" << "Bad Gateway" << 1 << 5;
+        QTest::newRow("502 page") << FakeFault::htmlPage(502) << failed << "BADRESPONSE"
+                                  << "The back office answered with status 502" << 1 << 5;
+        QTest::newRow("503 with a JSON body") << jsonReply(503, j("{'code':'MAINTENANCE','message':'Đang bảo trì'}"))
+                                              << failed << "MAINTENANCE" << "Đang bảo trì" << 1 << 5;
+        QTest::newRow("503 page") << FakeFault::htmlPage(503) << failed << "BADRESPONSE"
+                                  << "The back office answered with status 503" << 1 << 5;
+        QTest::newRow("504 with a JSON body") << jsonReply(504, j("{'success':false,'message':'Upstream silent'}"))
+                                              << failed << "BADRESPONSE" << "Upstream silent" << 1 << 5;
+        QTest::newRow("504 page") << FakeFault::htmlPage(504) << failed << "BADRESPONSE"
+                                  << "The back office answered with status 504" << 1 << 5;
+        // A success status over a body that is not the back office's answer is no delivery.
+        const QString format = QStringLiteral("Unexpected response format (status 200, type: %1)");
+        QTest::newRow("200 login page") << FakeFault::htmlPage() << failed << "BADRESPONSE" << format.arg("string") << 1 << 5;
+        QTest::newRow("200 cut-off JSON") << FakeFault::invalidJson() << failed << "BADRESPONSE" << format.arg("string")
+                                          << 1 << 5;
+        QTest::newRow("200 cut off mid-body") << FakeFault::truncatedJson() << failed << "CONNECTIONERROR" << "*" << 1 << 5;
+        QTest::newRow("200 empty body") << FakeFault::status(200, "") << failed << "BADRESPONSE" << format.arg("null")
+                                        << 1 << 5;
+        QTest::newRow("200 JSON array") << jsonReply(200, j("[{'success':true}]")) << failed << "BADRESPONSE"
+                                        << format.arg("array") << 1 << 5;
         QTest::newRow("500 with message") << jsonReply(500, j("{'message':'Lỗi máy chủ'}")) << failed << "BADRESPONSE"
                                           << "Lỗi máy chủ" << 1 << 5;
         QTest::newRow("no answer in time") << FakeFault::stall() << failed << "RECEIVETIMEOUT" << "*" << 1 << 5;
@@ -123,6 +148,48 @@ private Q_SLOTS:
         if (message != QLatin1String("*")) QCOMPARE(event.lastErrorMessage.value_or(QString()), message);
         QCOMPARE(event.retryCount, retryCount);
         if (nextRetryIn >= 0) QCOMPARE(event.nextRetryAt - h->clock->nowSeconds(), qint64(nextRetryIn));
+    }
+
+    // A backlog left by an outage drains in one cycle once the back office answers: 500 sales
+    // that a failing gateway turned away (failed, due again after their delay) reach it, each
+    // exactly once.
+    void backlogDrainsInOneCycle() {
+        h->enqueueInvoices(500);
+        h->fake.failAlways("POST", "/api/invoice", FakeFault::htmlPage(503));
+        SyncContext run = push();
+        QCOMPARE(run.stats.value("push").toObject().value("failedCount").toInt(), 500);
+        QCOMPARE(h->countStatus(OutboxStatus::failed), 500);
+
+        h->fake.clearFaults();
+        h->clock->advanceSeconds(RetryPolicy::baseDelaySeconds);
+        run = runCycle(engine(), engine().syncNow(kAccount));
+        QVERIFY2(run.success, qPrintable(run.error.value_or(QString())));
+        const QJsonObject stats = run.stats.value("push").toObject();
+        QCOMPARE(stats.value("successCount").toInt(), 500);
+        QCOMPARE(stats.value("rounds").toInt(), 10);
+        QCOMPARE(h->countStatus(OutboxStatus::succeeded), 500);
+        QCOMPARE(h->invoices(), 500);
+        const QHash<QString, int> creates = h->data().account(kBackOfficeAccount).createRequests;
+        QCOMPARE(creates.size(), 500);
+        for (auto it = creates.begin(); it != creates.end(); ++it) QCOMPARE(it.value(), 1);
+    }
+
+    // Writes that fail only after their retry time has passed come due again within the round;
+    // a round that leaves as many due as it found ends the phase instead of sending them again
+    // and again.
+    void roundWithoutProgressEndsThePhase() {
+        h->enqueueInvoices(3);
+        h->fake.failAlways("POST", "/api/invoice", FakeFault::status(503));
+        QObject::connect(&h->fake, &FakeBackOffice::requestReceived, &h->fake, [this](const QByteArray &method, const QString &) {
+            if (method == "POST") h->clock->advanceSeconds(400); // each write outlasts its back-off
+        });
+        const SyncContext run = push();
+        // Round 1 sends all three; by its end the first two are due again, the third not yet.
+        // Round 2 sends those two and leaves two due again, no fewer than it found: the end.
+        const QJsonObject stats = run.stats.value("push").toObject();
+        QCOMPARE(stats.value("rounds").toInt(), 2);
+        QCOMPARE(stats.value("failedCount").toInt(), 5);
+        QCOMPARE(posts(), 5);
     }
 
     // The back-off doubles from 5 s to the 300 s cap and stays there: an outage of any length

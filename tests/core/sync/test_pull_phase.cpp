@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+using namespace qev;
+
 using namespace synctest;
 
 namespace {

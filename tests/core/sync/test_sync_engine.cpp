@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+using namespace qev;
+
 using namespace synctest;
 using namespace std::chrono_literals;
 
@@ -136,6 +138,22 @@ private Q_SLOTS:
             return -1;
         };
         QVERIFY(firstOf("POST", "/api/invoice") < firstOf("GET", "/api/product"));
+    }
+
+    // A page in place of the customers (a portal on that one path): the other entities are
+    // pulled, the customers' cursor stays, and the cycle's record says it failed.
+    void failedPullFailsTheCycle() {
+        h->addRecords(QStringLiteral("product"), 3, 1000);
+        h->addRecords(QStringLiteral("customer"), 2, 2000);
+        h->fake.failAlways("GET", "/api/customer", FakeFault::htmlPage());
+        const SyncContext run = runCycle(*m_module->engine(), m_module->engine()->syncNow(kAccount));
+        QVERIFY(!run.success);
+        QCOMPARE(errorOf(run), QStringLiteral("Pull failed - customer: Unexpected response format for customer"));
+        const QJsonObject pull = run.stats.value("pull").toObject();
+        QCOMPARE(pull.value("customer").toObject().value("success").toBool(true), false);
+        QCOMPARE(h->documents("product"), 3);
+        QCOMPARE(h->cursor("product"), qint64(1002));
+        QCOMPARE(h->cursor("customer"), qint64(0));
     }
 
     void stateErrors() {

@@ -6,6 +6,8 @@
 #include "sync_test_support.h"
 #include "test_registry.h"
 
+using namespace qev;
+
 using namespace synctest;
 
 class SyncProvidersTest : public QObject {

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace qev;
+
 namespace {
 QJsonObject fileContent(const QTemporaryDir &dir) {
     QFile file(dir.filePath(PreferencesStore::fileName()));

@@ -1,4 +1,4 @@
-#include "core/platform/context_lookup.h"
+#include "core/utils/context_lookup.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt/theme_application.h"
 #include "core/theme/qt/theme_cross_fade.h"
@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
+using namespace qev;
 
 namespace {
 // Counts palette changes, as a widget that paints from tokens would see them.

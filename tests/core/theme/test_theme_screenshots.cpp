@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+using namespace qev;
+
 namespace {
 // A total panel that paints its own card from the tokens, as a custom-drawn widget would.
 class TotalPanel : public QWidget {

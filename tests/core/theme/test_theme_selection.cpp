@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace qev;
+
 namespace {
 // The stored choice, shared between "runs" of the controller.
 struct StoredChoice {

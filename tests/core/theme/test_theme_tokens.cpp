@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QWidget>
 
+using namespace qev;
+
 namespace {
 QColor argb(QRgb value) { return QColor::fromRgba(value); }
 

@@ -5,9 +5,13 @@
 #include <QList>
 #include <QStringList>
 
+namespace qev {
+
 // The ids of themes, in their order.
 inline QStringList ids(const QList<AppThemeConfig> &themes) {
     QStringList out;
     for (const auto &t : themes) out.append(t.id);
     return out;
 }
+
+} // namespace qev

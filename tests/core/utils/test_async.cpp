@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace qev;
+
 using namespace std::chrono_literals;
 
 namespace {

@@ -8,6 +8,8 @@
 
 #include <ctime>
 
+using namespace qev;
+
 namespace {
 const QString nbsp(QChar(0x00A0));
 }

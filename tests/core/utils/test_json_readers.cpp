@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+using namespace qev;
+
 namespace {
 // Test JSON is written with single quotes to keep the tables readable.
 QByteArray j(const char *text) { return QByteArray(text).replace('\'', '"'); }

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+using namespace qev;
+
 class SafeKeyTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:

@@ -8,6 +8,8 @@
 #include <QTcpServer>
 #include <QTest>
 
+using namespace qev;
+
 using namespace testsupport;
 
 Q_DECLARE_METATYPE(FakeFault)

@@ -1,6 +1,6 @@
 #include "../initialization/sign_in_fixture.h"
 #include "backoffice/fake_reply.h"
-#include "core/storage/account_storage.h"
+#include "core/account/account_storage.h"
 #include "core/sync/sync_module.h"
 #include "core/sync/sync_providers.h"
 #include "core/sync/sync_scheduler.h"
@@ -10,6 +10,8 @@
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QTest>
+
+using namespace qev;
 
 using namespace testsupport;
 

@@ -1,5 +1,5 @@
 #include "../initialization/sign_in_fixture.h"
-#include "core/storage/account_storage.h"
+#include "core/account/account_storage.h"
 #include "features/authentication/domain/models/sign_in_input.h"
 #include "features/authentication/presentation/screens/adaptive_login_screen.h"
 #include "features/authentication/presentation/screens/login_screen.h"
@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTcpServer>
+
+using namespace qev;
 
 using namespace testsupport;
 

@@ -4,7 +4,8 @@
 
 #include <QLineEdit>
 
-namespace qev {
+using namespace qev;
+using namespace testsupport;
 
 // Closing the window while a sign-in waits for the back office ends the instance (root,
 // container, router, pages) at once. The reply comes afterwards and the sign-in goes on without
@@ -61,7 +62,5 @@ private Q_SLOTS:
 };
 
 QEV_TEST_CLASS(WindowCloseDuringSignInTest)
-
-} // namespace qev
 
 #include "test_window_close_during_signin.moc"

@@ -40,6 +40,8 @@
 #include <memory>
 #include <vector>
 
+namespace qev {
+
 namespace testsupport {
 
 // A fault that answers with the given JSON body.
@@ -261,3 +263,5 @@ struct SignInApp {
 };
 
 } // namespace testsupport
+
+} // namespace qev

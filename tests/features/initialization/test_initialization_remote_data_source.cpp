@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+using namespace qev;
+
 using namespace testsupport;
 
 Q_DECLARE_METATYPE(FakeConfigShape)

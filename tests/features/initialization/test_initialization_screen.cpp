@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+using namespace qev;
+
 using namespace testsupport;
 
 // The store selection page driven through the whole app, with an owner signed in to the fake.
@@ -104,9 +106,14 @@ private Q_SLOTS:
         // Enter without a highlight does nothing; with one it is the choice, tested below.
         if (highlighted < 0) {
             press(Qt::Key_Return);
-            QTest::qWait(50);
             QVERIFY(!screen()->isChoosing());
-            QVERIFY(m_s->f.fake.requestsTo("GET", "/api/config").isEmpty());
+            // A choice made after it reaches the back office alone: the Enter sent nothing before it.
+            QSignalSpy finished(screen(), &InitializationScreen::selectionFinished);
+            press(Qt::Key_Right);
+            press(Qt::Key_Return);
+            QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+            QCOMPARE(m_s->f.fake.requestsTo("GET", "/api/config").size(), 1);
+            QCOMPARE(m_s->f.sessions()->currentSession()->config().locationId, 301);
         }
     }
 
@@ -136,11 +143,11 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_s->snackBarText(), QStringLiteral("Lỗi: AppException: Lỗi máy chủ (Code: 500)"), 20000);
         QCOMPARE(m_s->location(), QStringLiteral("/initialization"));
         QVERIFY(!m_s->find<QWidget>("storeInitializingDialog"));
-        QTest::qWait(100);
-        QCOMPARE(m_s->f.fake.requestsTo("GET", "/api/config").size(), 1); // not tried again by itself
         QTest::mouseClick(card(0), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/home"), 20000);
         QCOMPARE(m_s->f.sessions()->currentSession()->config().locationId, 301);
+        // The failed attempt and the click's: never tried again by itself in between.
+        QCOMPARE(m_s->f.fake.requestsTo("GET", "/api/config").size(), 2);
     }
 
     void aRefusedConfigurationIsAFailureAndSavesNothing() {
@@ -160,7 +167,10 @@ private Q_SLOTS:
         openWith(0);
         QTRY_VERIFY(m_s->find<QLabel>("storeEmptyText") && m_s->find<QLabel>("storeEmptyText")->isVisible());
         QCOMPARE(m_s->find<QLabel>("storeEmptyText")->text(), QStringLiteral("Không có cửa hàng nào"));
-        QTest::qWait(50);
+        // An automatic choice would have been queued with the list; it would be under way by now.
+        runQueuedWork();
+        QVERIFY(!screen()->isChoosing());
+        QVERIFY(!m_s->find<QWidget>("storeInitializingDialog"));
         QVERIFY(m_s->f.fake.requestsTo("GET", "/api/config").isEmpty());
     }
 

@@ -1,9 +1,11 @@
 #include "backoffice/fake_reply.h"
-#include "core/storage/account_storage.h"
+#include "core/account/account_storage.h"
 #include "sign_in_fixture.h"
 #include "test_registry.h"
 
 #include <QTest>
+
+using namespace qev;
 
 using namespace testsupport;
 

@@ -4,7 +4,8 @@
 #include "test_registry.h"
 #include "window_close_fixture.h"
 
-namespace qev {
+using namespace qev;
+using namespace testsupport;
 
 // Closing the window while the store choice (or the store list) waits for the back office ends
 // the instance at once. The reply comes afterwards: the choice resumes without the window, opens
@@ -97,7 +98,5 @@ private Q_SLOTS:
 };
 
 QEV_TEST_CLASS(WindowCloseDuringStoreChoiceTest)
-
-} // namespace qev
 
 #include "test_window_close_during_store_choice.moc"

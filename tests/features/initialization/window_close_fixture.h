@@ -19,8 +19,10 @@
 
 namespace qev {
 
+namespace testsupport {
+
 struct ClosingWindow {
-    testsupport::SignInFixture f;
+    SignInFixture f;
     QPointer<QWidget> window;
     QPointer<HaveroApp> root;
 
@@ -54,7 +56,7 @@ struct ClosingWindow {
         window = new QWidget;
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->resize(1280, 800);
-        root = testsupport::runTask(app::main(window, std::move(environment)));
+        root = runTask(app::main(window, std::move(environment)));
         QVERIFY(root);
         QTRY_VERIFY(window && window->isVisible());
         auto *guard = root->findChild<AppCloseLogoutGuard *>();
@@ -113,5 +115,7 @@ inline QCoro::Task<void> watch(QCoro::Task<void> task, std::shared_ptr<Finished>
     }
     finished->done = true;
 }
+
+} // namespace testsupport
 
 } // namespace qev

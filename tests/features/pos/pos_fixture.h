@@ -19,6 +19,8 @@
 
 #include <memory>
 
+namespace qev {
+
 namespace postest {
 
 // The demo café's owner signed in against the fake back office over real HTTP, working in the
@@ -77,3 +79,5 @@ struct PosFixture {
 };
 
 } // namespace postest
+
+} // namespace qev

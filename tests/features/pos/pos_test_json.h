@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QtGlobal>
 
+namespace qev {
+
 namespace postest {
 
 // Test JSON is written with single quotes to keep tables readable.
@@ -18,3 +20,5 @@ inline QJsonObject obj(const char *text) {
 }
 
 } // namespace postest
+
+} // namespace qev

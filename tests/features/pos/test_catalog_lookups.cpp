@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+using namespace qev;
+
 using namespace postest;
 using testsupport::runTask;
 

@@ -4,12 +4,15 @@
 #include "features/pos/data/datasources/order_remote_data_source.h"
 #include "features/pos/data/repositories/order_repository.h"
 #include "features/pos/domain/models/pos_order_details.h"
+#include "features/pos/presentation/controllers/pending_order_body.h"
 #include "features/pos/presentation/providers/pos_data_providers.h"
 #include "pos_fixture.h"
 #include "test_registry.h"
 
 #include <QJsonArray>
 #include <QTest>
+
+using namespace qev;
 
 using namespace postest;
 using testsupport::runTask;
@@ -26,30 +29,6 @@ QString describe(const PosOrderItem &i) {
                        QString::number(i.unitPrice), i.productUnitId.value_or("<none>"), QString::number(i.quantity),
                        toppings.join(','), i.note.value_or("<none>"), QString::number(i.discountAmount)}
         .join('|');
-}
-
-// A detail row as the sale screen writes it into the order it saves.
-QJsonObject detailRow(const PosOrderItem &item) {
-    QJsonArray toppings;
-    for (const auto &t : item.toppings) toppings.append(posToppingOptionToApiJson(t));
-    const double total = item.lineTotal();
-    return QJsonObject{{"productId", item.productId},
-                       {"productCode", item.productCode},
-                       {"productName", item.productName},
-                       {"productType", item.productType},
-                       {"productUnitId", item.productUnitId ? QJsonValue(*item.productUnitId) : QJsonValue()},
-                       {"unitName", item.unitName},
-                       {"quantity", item.quantity},
-                       {"baseQuantity", item.quantity},
-                       {"productPrice", item.unitPrice},
-                       {"price", item.unitPrice},
-                       {"amount", total},
-                       {"reduction_price", item.quantity >= 1 ? item.discountAmount / item.quantity : 0},
-                       {"reduction_percent", total + item.discountAmount > 0 ? item.discountAmount / (total + item.discountAmount) * 100 : 0},
-                       {"reduction_amount", item.discountAmount},
-                       {"description", item.note.value_or(QString())},
-                       {"receiveIssue", "2"},
-                       {"toppings", toppings}};
 }
 
 QString failureOf(const std::function<void()> &call) {
@@ -115,7 +94,7 @@ private Q_SLOTS:
                                {"areaId", "101001"},
                                {"customerId", "101802"},
                                {"customerName", "Trần Văn Minh"},
-                               {"details", QJsonArray{detailRow(latte), detailRow(cake)}},
+                               {"details", QJsonArray{pendingOrderDetailRow(latte), pendingOrderDetailRow(cake)}},
                                {"description", "Khách ngồi ngoài"},
                                {"orderDate", "2026-05-04"}};
         const auto created = runTask(repository()->createOrder(f->accountKey, body));
@@ -142,7 +121,7 @@ private Q_SLOTS:
         QCOMPARE(pending->value("order_id").toString(), created->orderId);
         latte.quantity = 3;
         runTask(repository()->updateOrder(f->accountKey, store, created->orderId,
-                                          QJsonObject{{"details", QJsonArray{detailRow(latte)}}}));
+                                          QJsonObject{{"details", QJsonArray{pendingOrderDetailRow(latte)}}}));
         const auto updated = runTask(repository()->getOrderWithDetails(f->accountKey, store, created->orderId));
         QCOMPARE(describe(parsePosOrderItemsFromOrderDetails(updated->value("details")).value(0)), describe(latte));
         runTask(repository()->deleteOrder(f->accountKey, store, created->orderId));

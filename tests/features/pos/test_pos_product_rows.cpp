@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QWidget>
 
+using namespace qev;
+
 using postest::obj;
 
 class PosProductRowsTest : public QObject {

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QTest>
 
+using namespace qev;
+
 using namespace postest;
 using testsupport::runTask;
 

@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+using namespace qev;
+
 using namespace postest;
 using testsupport::runTask;
 

@@ -13,6 +13,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+using namespace qev;
+
 using postest::obj;
 
 namespace {

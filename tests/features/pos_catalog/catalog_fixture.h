@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 
+namespace qev {
+
 namespace testsupport {
 
 // The demo café's back office on a real port and its owner signed in as account "owner", with a
@@ -70,3 +72,5 @@ inline QString outcomeOf(const std::function<void()> &call) {
 }
 
 } // namespace testsupport
+
+} // namespace qev

@@ -16,6 +16,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+using namespace qev;
+
 Q_DECLARE_METATYPE(FakeReply)
 Q_DECLARE_METATYPE(FakeFault)
 

@@ -11,6 +11,7 @@
 #include "core/offline/offline_module_provider.h"
 #include "core/offline/outbox_store.h"
 #include "core/providers/provider_container.h"
+#include "core/sync/sync_engine.h"
 #include "core/sync/sync_lock.h"
 #include "core/sync/sync_module.h"
 #include "core/sync/sync_providers.h"
@@ -22,6 +23,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+
+using namespace qev;
 
 Q_DECLARE_METATYPE(FakeFault)
 
@@ -144,6 +147,21 @@ private Q_SLOTS:
                                         << "Server|Thiếu chi tiết|422";
         QTest::newRow("504 gateway timeout") << json(504, "{'message':'Gateway Timeout'}") << "queued";
         QTest::newRow("502 socket hang up") << json(502, "{'error':'socket hang up'}") << "queued";
+        // A gateway's answer queues by its status, whatever its body says.
+        QTest::newRow("502 with a JSON body") << json(502, "{'success':false,'message':'Bad Gateway'}") << "queued";
+        QTest::newRow("502 page") << FakeFault::htmlPage(502) << "queued";
+        QTest::newRow("503 with a JSON body") << json(503, "{'code':'MAINTENANCE','message':'Đang bảo trì'}") << "queued";
+        QTest::newRow("503 page") << FakeFault::htmlPage(503) << "queued";
+        QTest::newRow("504 with a JSON body") << json(504, "{'message':'Upstream silent'}") << "queued";
+        QTest::newRow("504 page") << FakeFault::htmlPage(504) << "queued";
+        QTest::newRow("500 page") << FakeFault::htmlPage(500) << "Server|The back office answered with status 500|500";
+        // A success status over a body that is not the back office's answer: the invoice may or
+        // may not exist, so it is queued under its key rather than reported as made.
+        QTest::newRow("200 login page") << FakeFault::htmlPage() << "queued";
+        QTest::newRow("200 cut-off JSON") << FakeFault::invalidJson() << "queued";
+        QTest::newRow("200 cut off mid-body") << FakeFault::truncatedJson() << "queued";
+        QTest::newRow("200 empty body") << json(200, "") << "queued";
+        QTest::newRow("200 JSON array") << json(200, "[{'success':true}]") << "queued";
         QTest::newRow("no connection") << FakeFault::drop() << "queued";
         QTest::newRow("2xx without data") << json(201, "{'success':true,'data':{'id':9}}") << "created";
     }
@@ -167,6 +185,8 @@ private Q_SLOTS:
             const QList<OutboxEvent> events = outbox(key);
             QCOMPARE(events.size(), 1);
             QCOMPARE(events.first().entity, QString("invoice"));
+            QCOMPARE(events.first().idempotencyKey, QString("invoice|create|DH.0002"));
+            QCOMPARE(events.first().payload, std::optional<QJsonObject>(invoicePayload("DH.0002")));
             QCOMPARE(events.first().status, OutboxStatus::pending); // the push found the back office down
             QCOMPARE(events.first().retryCount, 0);
         } else {
@@ -212,6 +232,40 @@ private Q_SLOTS:
         runTask(sync->pushOnly(key));
         QCOMPARE(invoices(), 1);
         QCOMPARE(f->fake.requestsTo("POST", "/api/invoice").size(), 3); // twice into the drop, once delivered
+    }
+
+    // Behind a captive portal every path answers 200 with its login page: the sale is queued, no
+    // cycle takes the portal for the back office, and once the portal is gone one cycle delivers
+    // the invoice exactly once.
+    void portalKeepsTheSaleQueued() {
+        f->fake.failAlways("*", "*", FakeFault::htmlPage());
+        const InvoiceCreateOutcome outcome =
+            runTask(service()->createInvoiceNowOrEnqueue(key, invoicePayload("DH.0006"), "DH.0006"));
+        QCOMPARE(outcome.dispatchResult, InvoiceCreateDispatchResult::queuedForSync);
+        QVERIFY(pushSettled());
+
+        const auto sync = container->read(syncModuleProvider);
+        const auto engine = sync->engine();
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            runTask(engine->syncNow(key));
+            QCOMPARE(engine->lastContext()->error, std::optional<QString>("Offline"));
+            runTask(sync->pushOnly(key));
+            f->storage.clock->advanceSeconds(120);
+        }
+        QList<OutboxEvent> events = outbox(key);
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events.first().status, OutboxStatus::pending);
+        QCOMPARE(events.first().retryCount, 0);
+        QCOMPARE(f->fake.requestsTo("POST", "/api/invoice").size(), 1); // the payment's own send only
+
+        f->fake.clearFaults();
+        runTask(engine->syncNow(key));
+        runTask(engine->syncNow(key));
+        events = outbox(key);
+        QCOMPARE(events.first().status, OutboxStatus::succeeded);
+        QCOMPARE(invoices(), 1);
+        const QHash<QString, int> creates = backOffice().account(int(CatalogFixture::accountId)).createRequests;
+        QCOMPARE(creates, (QHash<QString, int>{{"invoice|create|DH.0006", 1}}));
     }
 
     // The back office records the invoice but its answer never arrives: the payment queues the sale,

@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QTest>
 
+using namespace qev;
+
 namespace {
 // Test JSON is written with single quotes to keep the tables readable.
 QJsonObject obj(const char *text) {

@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+using namespace qev;
+
 Q_DECLARE_METATYPE(FakeReply)
 Q_DECLARE_METATYPE(FakeFault)
 Q_DECLARE_METATYPE(std::optional<QString>)

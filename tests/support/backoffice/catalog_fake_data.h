@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+namespace qev {
+
 // An image the back office received for a product.
 struct FakeProductImage {
     QString fileName;
@@ -26,3 +28,5 @@ struct FakeCatalogData {
     // What the menu-photo analysis recognises; the demo's café menu when empty.
     QList<QJsonObject> recognisedMenuItems;
 };
+
+} // namespace qev

@@ -5,6 +5,8 @@
 
 #include <QJsonObject>
 
+namespace qev {
+
 namespace {
 
 FakeLocation store(int id, const QString &name, const QString &code, const QString &address,
@@ -80,3 +82,5 @@ void seedDemoCafe(FakeState &state, const DemoCredentials &credentials) {
     for (const FakeFeature &feature : fakefeatures::all())
         if (feature.seedDemo) feature.seedDemo(state);
 }
+
+} // namespace qev

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace qev {
+
 class FakeState;
 
 // Sign-in names and passwords of the demo users. The names have defaults; the passwords come
@@ -25,3 +27,5 @@ inline const QString staffId = QStringLiteral("12");
 // A café with two stores, its owner and one staff user, and each store's parameters; then every
 // registered feature area adds its own demo data.
 void seedDemoCafe(FakeState &state, const DemoCredentials &credentials);
+
+} // namespace qev

@@ -16,6 +16,8 @@
 #include <exception>
 #include <optional>
 
+namespace qev {
+
 namespace {
 
 struct Route {
@@ -279,3 +281,5 @@ FakeRequest FakeBackOffice::lastRequest() const {
 }
 
 void FakeBackOffice::clearRequests() { d->requests.clear(); }
+
+} // namespace qev

@@ -24,6 +24,8 @@
 #include <functional>
 #include <memory>
 
+namespace qev {
+
 struct FakeFault;
 struct FakeReply;
 struct FakeRequest;
@@ -87,3 +89,5 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+} // namespace qev

@@ -2,6 +2,8 @@
 
 #include <QJsonObject>
 
+namespace qev {
+
 FakeFault FakeFault::replyWith(const FakeReply &reply) {
     FakeFault fault;
     fault.kind = Kind::Reply;
@@ -19,6 +21,14 @@ FakeFault FakeFault::plainText(int status, const QByteArray &text) {
 
 FakeFault FakeFault::invalidJson(int status) {
     return replyWith(FakeReply::raw(status, "{\"success\": true, \"data\": [1, 2,", "application/json"));
+}
+
+FakeFault FakeFault::htmlPage(int status) {
+    return replyWith(FakeReply::raw(status,
+                                    "<!DOCTYPE html><html><head><title>Wi-Fi</title></head><body>"
+                                    "<form method=\"post\" action=\"/login\"><input name=\"voucher\">"
+                                    "<button>Connect</button></form></body></html>",
+                                    "text/html; charset=utf-8"));
 }
 
 FakeFault FakeFault::truncated(const FakeReply &full, qsizetype sentBytes) {
@@ -71,3 +81,5 @@ FakeFault FakeFault::unauthorizedCode() {
 FakeFault FakeFault::invalidTokenMessage() {
     return replyWith(FakeReply::failure(200, "Invalid token"));
 }
+
+} // namespace qev

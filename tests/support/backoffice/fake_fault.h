@@ -2,6 +2,8 @@
 
 #include "backoffice/fake_reply.h"
 
+namespace qev {
+
 // A fault the fake back office plays instead of (or around) a route's normal answer.
 //
 // QNetworkAccessManager sends a request again by itself when the connection closes before any
@@ -26,6 +28,9 @@ struct FakeFault {
     static FakeFault status(int status, const QByteArray &jsonBody = "{}");
     static FakeFault plainText(int status, const QByteArray &text);
     static FakeFault invalidJson(int status = 200); // JSON content type, body that does not parse
+    // An HTML page in place of the back office's JSON: a captive portal's login page (armed on
+    // "*" it answers every path), a proxy's or a gateway's error page.
+    static FakeFault htmlPage(int status = 200);
     static FakeFault truncated(const FakeReply &full, qsizetype sentBytes = -1);
     static FakeFault truncatedJson(int status = 200); // a JSON envelope cut half way
     static FakeFault stall();
@@ -38,3 +43,5 @@ struct FakeFault {
     static FakeFault unauthorizedCode();    // 200 {"success": false, "code": "UNAUTHORIZED", ...}
     static FakeFault invalidTokenMessage(); // 200 {"success": false, "message": "Invalid token"}
 };
+
+} // namespace qev

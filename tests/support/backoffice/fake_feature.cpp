@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace qev {
+
 namespace fakefeatures {
 namespace {
 std::vector<FakeFeature> &registry() {
@@ -24,3 +26,5 @@ std::vector<FakeFeature> all() {
     return sorted;
 }
 } // namespace fakefeatures
+
+} // namespace qev

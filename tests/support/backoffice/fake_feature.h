@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace qev {
+
 class FakeBackOffice;
 class FakeState;
 
@@ -21,4 +23,6 @@ std::vector<FakeFeature> all(); // sorted by name, so the order does not depend 
 // Registers a feature from its own source file: QEV_FAKE_FEATURE(auth, installAuthRoutes, nullptr)
 #define QEV_FAKE_FEATURE(name, install, seedDemo)                                                  \
     static const int qevFakeFeature_##name =                                                       \
-        ::fakefeatures::registerFeature(FakeFeature{#name, install, seedDemo});
+        ::qev::fakefeatures::registerFeature(FakeFeature{#name, install, seedDemo});
+
+} // namespace qev

@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+namespace qev {
+
 namespace {
 constexpr qsizetype maxHeadBytes = 64 * 1024;
 
@@ -175,3 +177,5 @@ void FakeHttpConnection::writeSimpleError(int status, const QByteArray &message)
     m_busy = true;
     send(FakeReply::text(message, status));
 }
+
+} // namespace qev

@@ -6,6 +6,9 @@
 #include <functional>
 
 class QTcpSocket;
+
+namespace qev {
+
 struct FakeReply;
 struct FakeRequest;
 
@@ -49,3 +52,5 @@ private:
     QByteArray m_version;
     QList<QPair<QByteArray, QByteArray>> m_rawHeaders;
 };
+
+} // namespace qev

@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+namespace qev {
+
 FakeReply FakeReply::json(const QJsonValue &value, int status) {
     QByteArray body;
     if (value.isObject()) {
@@ -59,3 +61,5 @@ QByteArray FakeReply::header(const QByteArray &name) const {
         if (h.first.toLower() == name.toLower()) return h.second;
     return {};
 }
+
+} // namespace qev

@@ -6,6 +6,8 @@
 #include <QPair>
 #include <QString>
 
+namespace qev {
+
 // What a route answers: status, headers and body bytes. Content-Length is added when sent.
 struct FakeReply {
     int status = 200;
@@ -24,3 +26,5 @@ struct FakeReply {
     FakeReply &withHeader(const QByteArray &name, const QByteArray &value);
     QByteArray header(const QByteArray &name) const; // by any letter case
 };
+
+} // namespace qev

@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+namespace qev {
+
 bool FakeRequest::hasQuery(const QString &key) const {
     for (const auto &item : query)
         if (item.first == key) return true;
@@ -126,3 +128,5 @@ void completeRequest(FakeRequest &request) {
 }
 
 } // namespace fakehttp
+
+} // namespace qev

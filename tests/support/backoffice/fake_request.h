@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace qev {
+
 // One part of a multipart/form-data body.
 struct FakeMultipartPart {
     QString name;
@@ -47,3 +49,5 @@ void completeRequest(FakeRequest &request);
 // Splits a multipart/form-data body; gives no parts for a body that is not one.
 QList<FakeMultipartPart> parseMultipart(const QByteArray &contentType, const QByteArray &body);
 } // namespace fakehttp
+
+} // namespace qev

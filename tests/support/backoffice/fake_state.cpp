@@ -2,6 +2,8 @@
 
 #include <QRandomGenerator>
 
+namespace qev {
+
 const FakeParam *FakeLocation::param(const QString &name) const {
     for (const auto &p : params)
         if (p.name == name) return &p;
@@ -77,3 +79,5 @@ QJsonValue FakeState::wireNumber(double value) const {
 QJsonValue FakeState::wireValue(const QJsonValue &value) const {
     return value.isDouble() ? wireNumber(value.toDouble()) : value;
 }
+
+} // namespace qev

@@ -11,6 +11,8 @@
 #include <typeindex>
 #include <unordered_map>
 
+namespace qev {
+
 // One store parameter row ("param_name" / "param_value").
 struct FakeParam {
     QString name;
@@ -103,3 +105,5 @@ public:
 private:
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_features;
 };
+
+} // namespace qev

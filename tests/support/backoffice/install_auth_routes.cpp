@@ -7,6 +7,8 @@
 
 #include <QJsonObject>
 
+namespace qev {
+
 namespace {
 
 // The back office sends numeric user ids as numbers.
@@ -90,3 +92,5 @@ void installAuthRoutes(FakeBackOffice &fake) {
 } // namespace
 
 QEV_FAKE_FEATURE(auth, installAuthRoutes, nullptr)
+
+} // namespace qev

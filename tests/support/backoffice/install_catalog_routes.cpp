@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <variant>
 
+namespace qev {
+
 namespace {
 
 QString textOf(const QJsonValue &v) {
@@ -544,3 +546,5 @@ void installCatalogRoutes(FakeBackOffice &fake) {
 } // namespace
 
 QEV_FAKE_FEATURE(catalog, installCatalogRoutes, nullptr)
+
+} // namespace qev

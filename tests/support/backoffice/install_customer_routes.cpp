@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+namespace qev {
+
 namespace {
 
 QString textOf(const QJsonValue &v) {
@@ -111,3 +113,5 @@ void installCustomerRoutes(FakeBackOffice &fake) {
 } // namespace
 
 QEV_FAKE_FEATURE(customer, installCustomerRoutes, nullptr)
+
+} // namespace qev

@@ -19,6 +19,8 @@
 #include <vector>
 #include <variant>
 
+namespace qev {
+
 namespace {
 
 QString textOf(const QJsonValue &v) {
@@ -319,6 +321,8 @@ FakeReply createOrder(FakeState &state, const FakeRequest &r, FakeUser &user) {
     const QJsonObject body = r.jsonObject();
     if (body.value("details").toArray().isEmpty())
         return FakeReply::json(QJsonObject{{"success", false}, {"message", "Đơn hàng chưa có sản phẩm"}, {"data", QJsonValue::Null}});
+    if (state.feature<FakePosData>().createAnswersWithoutOrderId)
+        return FakeReply::success(QJsonObject{{"order_code", "DH.000000"}}, QStringLiteral("Tạo đơn hàng thành công"));
     const qint64 id = store.nextOrderId++;
     QJsonObject order = stored(body);
     order.insert("order_id", id);
@@ -442,3 +446,5 @@ void seedPosDemo(FakeState &state) {
 } // namespace
 
 QEV_FAKE_FEATURE(pos, installPosRoutes, seedPosDemo)
+
+} // namespace qev

@@ -11,6 +11,8 @@
 
 #include <variant>
 
+namespace qev {
+
 namespace {
 
 QJsonValue textOrNull(const QString &text) {
@@ -118,3 +120,5 @@ void installStoreRoutes(FakeBackOffice &fake) {
 } // namespace
 
 QEV_FAKE_FEATURE(store, installStoreRoutes, nullptr)
+
+} // namespace qev

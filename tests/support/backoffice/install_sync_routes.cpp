@@ -19,6 +19,8 @@
 
 #include <algorithm>
 
+namespace qev {
+
 void FakeSyncData::put(int accountId, const QString &entity, const QJsonObject &row, qint64 updatedAt) {
     const QString id = row.value(idMember(entity)).toString();
     accounts[accountId].records[entity].insert(id, FakeSyncRecord{row, updatedAt});
@@ -150,6 +152,7 @@ FakeReply pull(FakeSyncData &data, const QString &entity, const FakeRequest &req
 
 // POST /api/invoice?locationId=<store>
 FakeReply createInvoice(FakeState &state, FakeSyncData &data, const FakeRequest &request, const FakeUser &user) {
+    ++data.account(user.accountId).createRequests[QString::fromUtf8(request.header("Idempotency-Key"))];
     bool ok = false;
     const int locationId = request.queryValue("locationId").toInt(&ok);
     if (!ok) return FakeReply::failure(400, QStringLiteral("locationId is required"));
@@ -204,3 +207,5 @@ void seedSyncDemo(FakeState &state) {
 } // namespace
 
 QEV_FAKE_FEATURE(sync, installSyncRoutes, seedSyncDemo)
+
+} // namespace qev

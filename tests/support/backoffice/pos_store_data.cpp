@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QRandomGenerator>
 
+namespace qev {
+
 namespace posseed {
 namespace {
 
@@ -268,3 +270,17 @@ std::variant<PosStoreData *, FakeReply> posStoreOf(FakeState &state, const FakeR
         return FakeReply::failure(403, QStringLiteral("Bạn không có quyền truy cập cửa hàng này"));
     return &state.feature<FakePosData>().store(locationId);
 }
+
+QHash<QString, int> PosStoreData::pendingOrderCountByTable() const {
+    QHash<QString, int> counts;
+    for (const QJsonObject &order : orders) {
+        const QJsonValue ref = order.value("ref_transaction_code");
+        if (!(ref.isNull() || ref.isUndefined())) continue;
+        const QJsonValue table = order.value("table_id");
+        const QString id = table.isDouble() ? QString::number(table.toInteger()) : table.toString();
+        ++counts[id];
+    }
+    return counts;
+}
+
+} // namespace qev

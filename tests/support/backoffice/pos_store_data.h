@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+namespace qev {
+
 class FakeState;
 struct FakeRequest;
 struct FakeUser;
@@ -32,6 +34,10 @@ struct PosStoreData {
     QMap<qint64, QJsonObject> orders;                     // order id -> stored sales order
     qint64 nextOrderId = 1;
 
+    // How many pending sales orders (no invoice yet) each table has, by table id as text; orders
+    // without a table count under "".
+    QHash<QString, int> pendingOrderCountByTable() const;
+
     // The shown products' indexes in name order, kept between the pages of one catalog fetch.
     // Valid while `products` is the same list: replace or resize the list to change the catalog
     // (a row edited in place is not noticed).
@@ -49,6 +55,9 @@ struct FakePosData {
     QHash<int, PosStoreData> stores;
     // "search-for-pos" puts its rows under "data"."data" rather than a plain "data" list.
     bool nestedProductPages = false;
+    // POST "/api/order" says "success" true with only the order code, no "order_id", and stores
+    // nothing.
+    bool createAnswersWithoutOrderId = false;
 
     PosStoreData &store(int locationId) { return stores[locationId]; }
 };
@@ -69,3 +78,5 @@ QList<QJsonObject> generatedProducts(int count, int firstId = 1);
 // The store named by the request's "locationId" (query, else the JSON body, else a form field)
 // when it belongs to the signed-in user's account; else the refusal to send.
 std::variant<PosStoreData *, FakeReply> posStoreOf(FakeState &state, const FakeRequest &r, const FakeUser &user);
+
+} // namespace qev

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace qev {
+
 // One record the sync pulls, as the back office keeps it: the row (snake_case keys, ids as text)
 // and its update time, which goes out as "upd_dttm" in the local time of this computer, without a
 // zone, the way the back office writes it.
@@ -29,6 +31,9 @@ struct FakeSyncAccount {
     // "product", "customer", "promotion" -> records by id.
     QHash<QString, QMap<QString, FakeSyncRecord>> records;
     QList<FakeSyncInvoice> invoices;
+    // Invoice creates that reached the back office, by "Idempotency-Key" (replies played by a
+    // fault in front of it not counted).
+    QHash<QString, int> createRequests;
     qint64 nextInvoiceId = 1;
     qint64 nextRecordId = 1;
 };
@@ -60,3 +65,5 @@ QJsonObject promotion(int n);
 void addRecords(FakeSyncData &data, int accountId, const QString &entity, int count, qint64 firstUpdatedAt,
                 int first = 1);
 } // namespace syncseed
+
+} // namespace qev

@@ -4,6 +4,8 @@
 #include "backoffice/fake_state.h"
 #include "backoffice/sync_fake_data.h"
 
+namespace qev {
+
 namespace syncrecords {
 namespace {
 QString idText(const QJsonValue &id) {
@@ -43,3 +45,5 @@ std::optional<FakeReply> writeKnownRecord(FakeState &state, int accountId, const
 }
 
 } // namespace syncrecords
+
+} // namespace qev

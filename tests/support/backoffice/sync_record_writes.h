@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace qev {
+
 struct FakeRequest;
 class FakeState;
 
@@ -24,3 +26,5 @@ std::optional<FakeReply> writeKnownRecord(FakeState &state, int accountId, const
                                           const FakeRequest &request);
 
 } // namespace syncrecords
+
+} // namespace qev

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace qev {
+
 namespace {
 QString text(const std::optional<QString> &v) { return v ? *v : QStringLiteral("null"); }
 QString number(const std::optional<qint64> &v) { return v ? QString::number(*v) : QStringLiteral("null"); }
@@ -17,3 +19,5 @@ QString AccountConfig::toString() const {
                               : QStringLiteral("null"),
              text(userType));
 }
+
+} // namespace qev

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace qev {
+
 // The configuration of one signed-in account. A change builds a new value.
 struct AccountConfig {
     QString accountKey = {};
@@ -32,3 +34,5 @@ struct AccountConfig {
 
     bool operator==(const AccountConfig &) const = default;
 };
+
+} // namespace qev

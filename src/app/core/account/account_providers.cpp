@@ -3,6 +3,14 @@
 #include "core/constants/api_constants_provider.h"
 #include "core/storage/storage_providers.h"
 
+namespace qev {
+
+const Provider<AccountStorage> accountStorageProvider{
+    "accountStorageProvider", [](Ref &ref) {
+        return std::make_shared<AccountStorage>(ref.watch(secureStorageProvider),
+                                                ref.watch(sharedPreferencesStorageProvider));
+    }};
+
 const Provider<SessionManager> sessionManagerProvider{
     "sessionManagerProvider", [](Ref &ref) {
         return std::make_shared<SessionManager>(ref.watch(accountStorageProvider), *ref.watch(apiConstantsProvider));
@@ -21,3 +29,5 @@ const FutureProvider<QList<UserAccount>> allAccountsProvider{
         co_await manager->initialize();
         co_return co_await manager->getAccounts();
     }};
+
+} // namespace qev

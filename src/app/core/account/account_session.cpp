@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+namespace qev {
+
 AccountSession::AccountSession(AccountConfig config, QString token, QString refreshToken)
     : m_config(std::move(config)), m_token(std::move(token)), m_refreshToken(std::move(refreshToken)),
       m_signIn(std::make_shared<const SignIn>()) {}
@@ -28,3 +30,5 @@ QDebug operator<<(QDebug debug, const AccountSession &session) {
     debug.noquote() << session.toString();
     return debug;
 }
+
+} // namespace qev

@@ -8,6 +8,8 @@
 
 class QDebug;
 
+namespace qev {
+
 // The configuration and tokens of one signed-in account; a change builds a new session.
 //
 // Every session also carries the sign-in it descends from. A session made with the constructor
@@ -45,3 +47,5 @@ private:
 };
 
 QDebug operator<<(QDebug debug, const AccountSession &session);
+
+} // namespace qev

@@ -11,6 +11,8 @@
 #include <QEvent>
 #include <QWidget>
 
+namespace qev {
+
 namespace {
 
 QCoro::Task<void> clearAllAccountsOf(QPointer<ProviderContainer> container) {
@@ -79,7 +81,7 @@ QCoro::Task<void> AppCloseLogoutGuard::setUpWindow() {
     if (m_setUpStarted || !m_host) co_return;
     m_setUpStarted = true;
     if (!m_windowManager) m_windowManager = new QtWindowManager(m_host->window(), this);
-    const qev::LifetimeGuard alive(this);
+    const LifetimeGuard alive(this);
     QPointer<WindowManager> manager = m_windowManager;
     try {
         QCoro::Task<void> ready = manager->ensureInitialized();
@@ -138,3 +140,5 @@ void AppCloseLogoutGuard::onLifecycleStateChanged(AppLifecycleState state) {
     if (state == AppLifecycleState::detached)
         startDetached(performLogoutOnAppClose(), QStringLiteral("Signing out on quit"));
 }
+
+} // namespace qev

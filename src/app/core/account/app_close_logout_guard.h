@@ -7,9 +7,12 @@
 #include <chrono>
 #include <functional>
 
+class QWidget;
+
+namespace qev {
+
 class AppLifecycle;
 class ProviderContainer;
-class QWidget;
 class WindowManager;
 enum class AppLifecycleState;
 
@@ -67,3 +70,5 @@ private:
     bool m_setUpStarted = false;
     bool m_guardingWindow = false;
 };
+
+} // namespace qev

@@ -4,6 +4,8 @@
 #include "core/utils/json_readers.h"
 #include "core/utils/json_writer.h"
 
+namespace qev {
+
 Location Location::fromJson(const QJsonObject &json) {
     Location location;
     location.locationId = json::requiredInt(json, QStringLiteral("locationId"));
@@ -31,3 +33,5 @@ QByteArray Location::toJsonBytes() const {
     writeJson(writer);
     return writer.take();
 }
+
+} // namespace qev

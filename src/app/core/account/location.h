@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace qev {
+
 class JsonWriter;
 
 // One store of the account.
@@ -28,3 +30,5 @@ struct Location {
 
     bool operator==(const Location &) const = default;
 };
+
+} // namespace qev

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace qev {
+
 // Small readers and writers shared by the locally stored account records.
 namespace recordjson {
 
@@ -23,3 +25,5 @@ inline bool flagOr(const QJsonObject &json, const QString &key, bool fallback) {
 }
 
 } // namespace recordjson
+
+} // namespace qev

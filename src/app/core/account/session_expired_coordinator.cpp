@@ -10,6 +10,8 @@
 #include <exception>
 #include <typeinfo>
 
+namespace qev {
+
 namespace {
 void reportFailure(std::exception_ptr error) {
     QString text;
@@ -44,7 +46,7 @@ void SessionExpiredCoordinator::clearBind() {
 QCoro::Task<void> SessionExpiredCoordinator::notifySessionExpired(QString accountKey) {
     if (m_busy || !isBound()) co_return;
     m_busy = true;
-    const qev::LifetimeGuard alive(this);
+    const LifetimeGuard alive(this);
     // Kept alive here: the root may clear or replace the binding while the handler waits.
     const ExpiryHandler handler = m_expiryHandler;
     try {
@@ -60,3 +62,5 @@ QCoro::Task<void> SessionExpiredCoordinator::notifySessionExpired(QString accoun
     }
     if (alive) m_busy = false;
 }
+
+} // namespace qev

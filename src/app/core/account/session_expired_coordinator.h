@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace qev {
+
 // Runs the app's handling of a session the back office no longer accepts, for one account at a
 // time. Each app instance has one; its REST clients report expired sessions to it, and the root
 // screen binds the handling while it lives. Reports that arrive while nothing is bound, or while
@@ -33,3 +35,5 @@ private:
     NavigationCallback m_navigationCallback;
     bool m_busy = false;
 };
+
+} // namespace qev

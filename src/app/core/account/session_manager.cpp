@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+namespace qev {
+
 namespace {
 
 // Index of the stored record with that id; AccountNotFoundException when there is none.
@@ -320,3 +322,5 @@ QCoro::Task<void> SessionManager::clearAccountLocationData(QString accountKey) {
 bool SessionManager::getUseOfflineData() const { return m_storage->getUseOfflineData(); }
 
 QCoro::Task<void> SessionManager::setUseOfflineData(bool value) { return m_storage->setUseOfflineData(value); }
+
+} // namespace qev

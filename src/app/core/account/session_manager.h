@@ -3,7 +3,7 @@
 #include "core/account/account_session.h"
 #include "core/account/user_account.h"
 #include "core/constants/api_constants.h"
-#include "core/storage/account_storage.h"
+#include "core/account/account_storage.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -11,6 +11,8 @@
 
 #include <memory>
 #include <optional>
+
+namespace qev {
 
 class Clock;
 
@@ -98,3 +100,5 @@ private:
     QList<AccountSession> m_sessions;
     std::optional<QString> m_activeId;
 };
+
+} // namespace qev

@@ -8,6 +8,8 @@
 #include <QHashFunctions>
 #include <QStringList>
 
+namespace qev {
+
 namespace {
 QJsonValue present(const QJsonValue &v) { return v.isUndefined() ? QJsonValue() : v; }
 
@@ -83,3 +85,5 @@ QDebug operator<<(QDebug debug, const UserAccount &account) {
     debug.noquote() << account.toString();
     return debug;
 }
+
+} // namespace qev

@@ -8,6 +8,9 @@
 #include <optional>
 
 class QDebug;
+
+namespace qev {
+
 class JsonWriter;
 
 // The stored record of one signed-in account. `id` is the account key: the back office's user id,
@@ -42,3 +45,5 @@ struct UserAccount {
 
 size_t qHash(const UserAccount &account, size_t seed = 0) noexcept;
 QDebug operator<<(QDebug debug, const UserAccount &account);
+
+} // namespace qev

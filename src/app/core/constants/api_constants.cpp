@@ -1,5 +1,7 @@
 #include "core/constants/api_constants.h"
 
+namespace qev {
+
 QString ApiConstants::baseUrlKey(const QString &environment) {
     QString name = environment;
     if (name.compare(QLatin1String("pro"), Qt::CaseInsensitive) == 0) name = QStringLiteral("production");
@@ -20,3 +22,5 @@ QString ApiConstants::pusherCluster() const {
     if (!m_env) return defaultPusherCluster();
     return m_env->value(QStringLiteral("PUSHER_CLUSTER")).value_or(defaultPusherCluster());
 }
+
+} // namespace qev

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace qev {
+
 // Back-office base URLs per environment and the push service's settings, from the ".env" file
 // loaded at start-up. Without a loaded file every lookup gives its default.
 class ApiConstants {
@@ -25,3 +27,5 @@ public:
 private:
     std::optional<EnvFile> m_env;
 };
+
+} // namespace qev

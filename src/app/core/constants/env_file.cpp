@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QStringList>
 
+namespace qev {
+
 QString EnvFile::defaultPath() {
     const QString custom = qEnvironmentVariable(kOverrideVariable);
     return custom.isEmpty() ? bundledPath() : custom;
@@ -47,3 +49,5 @@ std::optional<QString> EnvFile::value(const QString &key) const {
     if (it == m_values.constEnd()) return std::nullopt;
     return *it;
 }
+
+} // namespace qev

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace qev {
+
 // The ".env" settings file: KEY=VALUE lines, "#" comments, optional quotes around values.
 // The copy compiled into the application is read unless QEV_ENV_FILE names another file, which is
 // how the demo and the tests point the application at a local back office.
@@ -40,3 +42,5 @@ public:
 private:
     QString m_message;
 };
+
+} // namespace qev

@@ -1,5 +1,7 @@
 #include "core/exceptions/app_exception.h"
 
+namespace qev {
+
 AppException::AppException(QString message, std::optional<QString> code)
     : m_message(std::move(message)), m_code(std::move(code)), m_what(toString().toUtf8()) {}
 
@@ -8,3 +10,5 @@ QString AppException::toString() const {
     if (m_code) text += QStringLiteral("(Code: ") + *m_code + QLatin1Char(')');
     return text;
 }
+
+} // namespace qev

@@ -6,6 +6,8 @@
 #include <exception>
 #include <optional>
 
+namespace qev {
+
 // The failures of the data layer. Screens show `message()` unchanged and, where they care, react
 // to the kind. Every kind has the same text form: "AppException: <message> (Code: <code>)", or
 // "AppException: <message> " without a code.
@@ -104,3 +106,5 @@ public:
 };
 
 #undef QEV_APP_EXCEPTION_RAISE
+
+} // namespace qev

@@ -2,6 +2,8 @@
 
 #include "core/exceptions/app_exception.h"
 
+namespace qev {
+
 QString failureText(std::exception_ptr error) {
     if (!error) return QString();
     try {
@@ -16,3 +18,5 @@ QString failureText(std::exception_ptr error) {
         return QStringLiteral("Unknown error");
     }
 }
+
+} // namespace qev

@@ -5,6 +5,8 @@
 #include <exception>
 #include <stdexcept>
 
+namespace qev {
+
 // A failure raised with a fixed text (a check of a service that failed, not a failure of the back
 // office). Screens that show a failure's text form show "Exception: " followed by the text.
 class PlainError : public std::runtime_error {
@@ -21,3 +23,5 @@ private:
 // The text form of a failure as screens show it: "AppException: <message> (Code: <code>)" for the
 // data layer's kinds, "Exception: <text>" for a PlainError, the failure's own text otherwise.
 QString failureText(std::exception_ptr error);
+
+} // namespace qev

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+namespace qev {
+
 // An operation called in a state that does not allow it (for example a REST client asked for an
 // account that has no session). Not an AppException: it names a caller's mistake or a race, not
 // a failure of the back office.
@@ -16,3 +18,5 @@ public:
 private:
     QString m_message;
 };
+
+} // namespace qev

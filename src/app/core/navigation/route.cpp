@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+namespace qev {
+
 namespace {
 QString normalisedPath(QString path) {
     if (!path.startsWith(QLatin1Char('/'))) path.prepend(QLatin1Char('/'));
@@ -50,3 +52,5 @@ QString buildLocation(const QString &path, const QList<std::pair<QString, QStrin
     }
     return path + QLatin1Char('?') + parts.join(QLatin1Char('&'));
 }
+
+} // namespace qev

@@ -10,6 +10,9 @@
 #include <vector>
 
 class QWidget;
+
+namespace qev {
+
 class Router;
 class ProviderContainer;
 
@@ -93,3 +96,5 @@ struct Route {
 
 // Builds a location from a path and query parameters, encoding the values.
 QString buildLocation(const QString &path, const QList<std::pair<QString, QString>> &query = {});
+
+} // namespace qev

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QUrl>
 
+namespace qev {
+
 namespace {
 
 QStringList segmentsOf(const QString &path) { return path.split(QLatin1Char('/'), Qt::SkipEmptyParts); }
@@ -82,3 +84,5 @@ RouteState RouteMatcher::stateFor(const RouteState &location, const RouteMatch &
     state.m_pathParameters = match.pathParameters;
     return state;
 }
+
+} // namespace qev

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+namespace qev {
+
 // One level of a match: a route (or shell route) and the path matched up to it.
 struct RouteMatchLevel {
     const Route *route = nullptr;
@@ -26,3 +28,5 @@ public:
     // The state of `location` for the given level of a match.
     static RouteState stateFor(const RouteState &location, const RouteMatch &match, const RouteMatchLevel &level);
 };
+
+} // namespace qev

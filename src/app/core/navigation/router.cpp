@@ -1,7 +1,7 @@
 #include "core/navigation/router.h"
 
 #include "core/navigation/route_matcher.h"
-#include "core/platform/context_lookup.h"
+#include "core/utils/context_lookup.h"
 #include "core/utils/async.h"
 
 #include <QCoro/QCoroSignal>
@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+namespace qev {
 
 namespace {
 constexpr const char *kRouterProperty = "qevRouter";
@@ -461,3 +463,5 @@ void popOrGo(Router &router, const QString &fallback) {
 void popOrGo(const QObject *context, const QString &fallback) {
     if (Router *router = Router::of(context)) popOrGo(*router, fallback);
 }
+
+} // namespace qev

@@ -11,6 +11,8 @@
 
 class QStackedWidget;
 
+namespace qev {
+
 namespace navigationdetail {
 struct StackEntry;
 struct PageCompletion;
@@ -104,3 +106,5 @@ private:
 void popOrGo(Router &router, const QString &fallback);
 // The same for the router that `context` belongs to; does nothing without one.
 void popOrGo(const QObject *context, const QString &fallback);
+
+} // namespace qev

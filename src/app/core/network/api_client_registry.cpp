@@ -4,6 +4,8 @@
 #include "core/exceptions/state_error.h"
 #include "core/network/havero_api.h"
 
+namespace qev {
+
 ApiClientRegistry::ApiClientRegistry(std::shared_ptr<SessionManager> sessionManager,
                                      SessionExpiredCallback onExpired, HaveroApiSettings settings)
     : m_sessionManager(std::move(sessionManager)), m_onExpired(std::move(onExpired)),
@@ -35,3 +37,5 @@ std::shared_ptr<HaveroApi> ApiClientRegistry::clientFor(const QString &accountKe
 }
 
 void ApiClientRegistry::remove(const QString &accountKey) { m_clients.remove(accountKey); }
+
+} // namespace qev

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace qev {
+
 class HaveroApi;
 class SessionManager;
 
@@ -35,3 +37,5 @@ private:
     HaveroApiSettings m_settings;
     QHash<QString, std::shared_ptr<HaveroApi>> m_clients;
 };
+
+} // namespace qev

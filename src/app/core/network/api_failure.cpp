@@ -1,5 +1,7 @@
 #include "core/network/api_failure.h"
 
+namespace qev {
+
 QString apiFailureTypeName(ApiFailureType type) {
     switch (type) {
     case ApiFailureType::ConnectionTimeout: return QStringLiteral("connectionTimeout");
@@ -22,3 +24,5 @@ ApiFailure::ApiFailure(ApiFailureType type, ApiRequest request, std::optional<QS
     if (m_message) text += QStringLiteral(": ") + *m_message;
     m_what = text.toUtf8();
 }
+
+} // namespace qev

@@ -8,6 +8,8 @@
 #include <exception>
 #include <optional>
 
+namespace qev {
+
 // How a request failed on the way.
 enum class ApiFailureType {
     ConnectionTimeout,
@@ -48,3 +50,5 @@ private:
     std::exception_ptr m_cause;
     QByteArray m_what;
 };
+
+} // namespace qev

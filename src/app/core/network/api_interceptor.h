@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace qev {
+
 // A step every request of a client passes through, in the order the interceptors were added.
 class ApiInterceptor {
 public:
@@ -17,3 +19,5 @@ public:
     // Sees a failure of the transport or a status outside 200..299; it is passed on unchanged.
     virtual void onError(const ApiFailure &failure) {}
 };
+
+} // namespace qev

@@ -11,6 +11,8 @@
 
 #include <stdexcept>
 
+namespace qev {
+
 namespace {
 constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr auto kOwnerOnlyFolder = kOwnerOnly | QFileDevice::ExeOwner;
@@ -145,3 +147,5 @@ void ApiLogFiles::appendRecord(const QByteArray &record) {
     // One write: with O_APPEND it lands whole at the end, after other writers' records.
     if (file.write(text) == text.size()) m_jsonHoldsRecord = true;
 }
+
+} // namespace qev

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace qev {
+
 class Clock;
 
 // The day's API log files: "api_log_<yyyy_MM_dd>.txt" with a start header and
@@ -52,3 +54,5 @@ private:
     bool m_initialized = false;
     bool m_jsonHoldsRecord = false;  // once true, stays true: the file only grows
 };
+
+} // namespace qev

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <string_view>
 
+namespace qev {
+
 namespace {
 
 // Whether `name` holds `word` (lower-case ASCII) in any letter case. Runs for every member of
@@ -273,3 +275,5 @@ void ApiLogger::onError(const ApiFailure &failure) {
                   response ? response->data : QJsonValue(QJsonValue::Null), true);
     m_files->appendRecord(record.finish());
 }
+
+} // namespace qev

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace qev {
+
 class ApiLogFiles;
 class HttpHeaders;
 
@@ -35,3 +37,5 @@ public:
 private:
     std::shared_ptr<ApiLogFiles> m_files;
 };
+
+} // namespace qev

@@ -2,6 +2,10 @@
 
 #include <QUrl>
 
+namespace qev {
+
 QString encodePathSegment(const QString &id) {
     return QString::fromLatin1(QUrl::toPercentEncoding(id));
 }
+
+} // namespace qev

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <optional>
 
+namespace qev {
+
 // One request as it travels through the interceptors. The caller fills method, path, query
 // parameters, its own headers and the body; the client resolves the URL, merges its default
 // headers under the request's own and stamps the start time.
@@ -25,3 +27,5 @@ struct ApiRequest {
     QUrl url;  // resolved by the client
     std::chrono::steady_clock::time_point startedAt{};
 };
+
+} // namespace qev

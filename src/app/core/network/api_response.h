@@ -9,6 +9,8 @@
 
 #include <utility>
 
+namespace qev {
+
 // A reply that arrived: any status. `data` is the decoded body: the JSON value when the body is
 // JSON, the text as sent when it is not, null when it is empty.
 struct ApiResponse {
@@ -21,3 +23,5 @@ struct ApiResponse {
 
     bool isSuccess() const { return statusCode >= 200 && statusCode <= 299; }
 };
+
+} // namespace qev

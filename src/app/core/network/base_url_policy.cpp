@@ -3,6 +3,8 @@
 #include <QHostAddress>
 #include <QUrl>
 
+namespace qev {
+
 bool isLoopbackHost(const QString &host) {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
     const QHostAddress address(host);
@@ -23,3 +25,5 @@ QString insecureUrlMessage(const QUrl &url) {
     return QStringLiteral("The back office must be reached over https: ") +
            url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
 }
+
+} // namespace qev

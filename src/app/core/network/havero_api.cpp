@@ -2,6 +2,8 @@
 
 #include "core/network/http_client.h"
 
+namespace qev {
+
 namespace {
 ApiRequest request(QByteArray method, const QString &path, const QJsonObject &query) {
     ApiRequest r;
@@ -40,3 +42,5 @@ QCoro::Task<ApiResponse> HaveroApi::del(const QString &path,
                                         const QJsonObject &queryParameters) const {
     return m_client->send(request("DELETE", path, queryParameters));
 }
+
+} // namespace qev

@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+namespace qev {
+
 // A request's own options.
 struct RequestOptions {
     HttpHeaders headers;  // set over the client's default headers
@@ -29,3 +31,5 @@ public:
     QCoro::Task<ApiResponse> del(const QString &path,
                                  const QJsonObject &queryParameters = {}) const;
 };
+
+} // namespace qev

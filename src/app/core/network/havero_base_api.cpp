@@ -4,6 +4,8 @@
 #include "core/network/havero_session_interceptor.h"
 #include "core/network/http_client.h"
 
+namespace qev {
+
 HaveroBaseApi::HaveroBaseApi(std::optional<AccountSession> session, QString environment,
                              SessionExpiredCallback onExpired, HaveroApiSettings settings,
                              SessionLookup currentSession)
@@ -34,3 +36,5 @@ HaveroBaseApi::HaveroBaseApi(std::optional<AccountSession> session, QString envi
 }
 
 HaveroBaseApi::~HaveroBaseApi() = default;
+
+} // namespace qev

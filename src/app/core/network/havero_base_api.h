@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+namespace qev {
+
 class ApiLogFiles;
 class HttpClient;
 
@@ -55,3 +57,5 @@ private:
     std::optional<AccountSession> m_session;
     QString m_environment;
 };
+
+} // namespace qev

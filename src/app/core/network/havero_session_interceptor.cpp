@@ -5,6 +5,8 @@
 
 #include <QJsonObject>
 
+namespace qev {
+
 namespace {
 // A JSON value as the text a reader of the body would see: texts as they are, other scalars in
 // their JSON form, null as nothing.
@@ -80,3 +82,5 @@ void HaveroSessionInterceptor::onError(const ApiFailure &failure) {
 void HaveroSessionInterceptor::reportExpired() const {
     if (m_onExpired && m_accountKey) m_onExpired(*m_accountKey);
 }
+
+} // namespace qev

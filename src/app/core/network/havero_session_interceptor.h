@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+namespace qev {
+
 // The first interceptor of an account's client: adds the account's bearer token to each request
 // and watches every reply for signs that the back office no longer accepts the session.
 //
@@ -42,3 +44,5 @@ private:
     TokenSource m_token;
     SessionExpiredCallback m_onExpired;
 };
+
+} // namespace qev

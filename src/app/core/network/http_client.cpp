@@ -14,6 +14,8 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+namespace qev {
+
 namespace {
 
 // The body as JSON when it is JSON (scalars included), the text as sent when it is not, null when
@@ -256,3 +258,5 @@ QCoro::Task<ApiResponse> HttpClient::send(ApiRequest request) {
     for (const auto &interceptor : interceptors) interceptor->onError(*result.failure);
     throw std::move(*result.failure);
 }
+
+} // namespace qev

@@ -10,8 +10,11 @@
 #include <memory>
 #include <vector>
 
-class ApiInterceptor;
 class QNetworkAccessManager;
+
+namespace qev {
+
+class ApiInterceptor;
 
 struct HttpClientOptions {
     QString baseUrl;
@@ -56,3 +59,5 @@ private:
     std::shared_ptr<QNetworkAccessManager> m_network;
     std::vector<std::shared_ptr<ApiInterceptor>> m_interceptors;
 };
+
+} // namespace qev

@@ -1,5 +1,7 @@
 #include "core/network/http_headers.h"
 
+namespace qev {
+
 namespace {
 bool sameName(const QByteArray &a, const QByteArray &b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -30,3 +32,5 @@ std::optional<QByteArray> HttpHeaders::value(const QByteArray &name) const {
 void HttpHeaders::merge(const HttpHeaders &other) {
     for (const auto &[name, value] : other.m_fields) set(name, value);
 }
+
+} // namespace qev

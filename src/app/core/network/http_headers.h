@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+namespace qev {
+
 // Header fields in the order they were set. Names compare without regard to letter case, as HTTP
 // has it; setting a name again replaces its value in place.
 class HttpHeaders {
@@ -30,3 +32,5 @@ public:
 private:
     QList<Field> m_fields;
 };
+
+} // namespace qev

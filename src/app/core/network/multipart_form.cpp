@@ -2,6 +2,8 @@
 
 #include <QRandomGenerator>
 
+namespace qev {
+
 namespace {
 // Names and file names go inside a quoted header parameter; quotes and line breaks are escaped
 // so a name taken from user input cannot end the header early.
@@ -40,3 +42,5 @@ QByteArray MultipartForm::encode() const {
     out += "--" + m_boundary + "--\r\n";
     return out;
 }
+
+} // namespace qev

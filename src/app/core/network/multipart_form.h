@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+namespace qev {
+
 // A "multipart/form-data" body: text fields and file parts, encoded in the order given.
 class MultipartForm {
 public:
@@ -36,3 +38,5 @@ private:
     QList<File> m_files;
     QByteArray m_boundary;
 };
+
+} // namespace qev

@@ -5,6 +5,8 @@
 #include "core/constants/api_constants_provider.h"
 #include "core/utils/async.h"
 
+namespace qev {
+
 namespace {
 HaveroApiSettings settingsOf(Ref &ref) {
     HaveroApiSettings settings;
@@ -38,3 +40,5 @@ const ProviderFamily<HaveroApi, QString> haveroApiProvider{
         return std::make_shared<HaveroApi>(std::nullopt, std::move(environment),
                                            SessionExpiredCallback(), settingsOf(ref));
     }};
+
+} // namespace qev

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+namespace qev {
+
 // What every account's client calls when the back office no longer accepts the account's
 // session: starts the instance's session-expiry coordinator without waiting.
 extern const Provider<SessionExpiredCallback> sessionExpiredCallbackProvider;
@@ -16,3 +18,5 @@ extern const Provider<ApiClientRegistry> apiClientRegistryProvider;
 // Anonymous clients by environment name, for the sign-in: no Authorization header, no expiry
 // reports.
 extern const ProviderFamily<HaveroApi, QString> haveroApiProvider;
+
+} // namespace qev

@@ -6,6 +6,8 @@
 
 #include <QJsonObject>
 
+namespace qev {
+
 namespace {
 
 QString valueText(const QJsonValue &value) {
@@ -88,3 +90,5 @@ void rethrowAsAppException(std::exception_ptr error, const TransportFailureMappi
     }
     std::terminate();  // not reached: every path above throws
 }
+
+} // namespace qev

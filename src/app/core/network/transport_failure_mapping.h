@@ -5,6 +5,8 @@
 #include <exception>
 #include <memory>
 
+namespace qev {
+
 class AppException;
 class ApiFailure;
 
@@ -42,3 +44,5 @@ std::unique_ptr<AppException> mapTransportFailure(const ApiFailure &failure,
 // thrown as its kind, anything else is rethrown as it is.
 [[noreturn]] void rethrowAsAppException(std::exception_ptr error,
                                         const TransportFailureMapping &mapping = {});
+
+} // namespace qev

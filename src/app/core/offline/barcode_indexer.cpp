@@ -1,5 +1,7 @@
 #include "core/offline/barcode_indexer.h"
 
+namespace qev {
+
 QString BarcodeIndexer::normalize(const QString &code) {
     if (code.isEmpty()) return {};
     const QString upper = code.trimmed().toUpper();
@@ -9,3 +11,5 @@ QString BarcodeIndexer::normalize(const QString &code) {
         if (c != QLatin1Char('-') && c != QLatin1Char('_') && !c.isSpace()) out += c;
     return out;
 }
+
+} // namespace qev

@@ -19,6 +19,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace qev {
+
 namespace {
 
 // Marks the file as written by this engine, in the meta line beside the database's own version.
@@ -575,3 +577,5 @@ void DatabaseCore::compact() {
         m_brokenReason = e.message();
     }
 }
+
+} // namespace qev

@@ -16,6 +16,8 @@
 
 class QLockFile;
 
+namespace qev {
+
 // The open file of one database and its whole content in memory. One exists per file in the
 // process: every DocumentDatabase opened on the same path shares it, and the file stays locked
 // against other processes until the last of them is closed.
@@ -104,3 +106,5 @@ private:
 
 // Builds the file line of one write: "key", then "deleted" (removals only), "store", then "value".
 QByteArray databaseLine(const PendingWrite &write);
+
+} // namespace qev

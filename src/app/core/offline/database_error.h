@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+namespace qev {
+
 // A failure of the embedded document database: the file cannot be opened, read or written, it is
 // held by another process, a line is damaged, or the database was closed.
 class DatabaseError : public std::runtime_error {
@@ -15,3 +17,5 @@ public:
 private:
     QString m_message;
 };
+
+} // namespace qev

@@ -11,6 +11,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+namespace qev {
+
 const QString DatabaseFileProvider::folderName = QStringLiteral("offline_dbs");
 
 namespace {
@@ -107,3 +109,5 @@ void DatabaseFileProvider::migrateLegacyDatabaseIfNeeded(const QString &accountI
                                     .arg(QString::fromUtf8(e.what()));
     }
 }
+
+} // namespace qev

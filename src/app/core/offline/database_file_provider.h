@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace qev {
+
 class DocumentDatabase;
 
 // Finds, opens, closes and deletes the database file of each account:
@@ -40,3 +42,5 @@ private:
     QString m_documentsFolder;
     QHash<QString, std::shared_ptr<DocumentDatabase>> m_cache;
 };
+
+} // namespace qev

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace qev {
+
 struct DatabaseFilter::Node {
     enum class Kind { Equals, NotEquals, In, Less, LessEq, Greater, GreaterEq, All, Any };
     Kind kind;
@@ -184,3 +186,5 @@ QByteArray indexKey(const QJsonValue &value) {
 }
 
 } // namespace databasevalues
+
+} // namespace qev

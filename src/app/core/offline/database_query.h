@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+namespace qev {
+
 // One stored record as a find gives it.
 struct DatabaseRecord {
     QString key;
@@ -71,3 +73,5 @@ int sortOrder(const QJsonValue &a, const QJsonValue &b);
 // The key under which an equality index files a value (its compact JSON text).
 QByteArray indexKey(const QJsonValue &value);
 } // namespace databasevalues
+
+} // namespace qev

@@ -6,6 +6,8 @@
 
 #include <QJsonDocument>
 
+namespace qev {
+
 PendingWrite pendingValue(const QString &store, const QString &key, const QByteArray &json) {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
@@ -76,3 +78,5 @@ void DatabaseTransaction::remove(const QString &store, const QString &key) {
 }
 
 void DatabaseTransaction::commit() { m_core.commit(m_writes); }
+
+} // namespace qev

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+namespace qev {
+
 class DatabaseCore;
 
 // The changes of one transaction, collected while its body runs and written as one commit when
@@ -46,3 +48,5 @@ private:
 // Text spread over several lines is written compactly instead, so each record stays on one line.
 PendingWrite pendingValue(const QString &store, const QString &key, const QByteArray &json);
 PendingWrite pendingValue(const QString &store, const QString &key, const QJsonObject &value);
+
+} // namespace qev

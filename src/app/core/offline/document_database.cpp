@@ -3,6 +3,8 @@
 #include "core/offline/database_core.h"
 #include "core/offline/database_error.h"
 
+namespace qev {
+
 std::shared_ptr<DocumentDatabase> DocumentDatabase::open(const QString &path) {
     auto core = DatabaseCore::acquire(path);
     const QString normalized = core->path();
@@ -60,3 +62,5 @@ void DocumentDatabase::ensureIndex(const QString &store, const QString &path) { 
 
 int DocumentDatabase::lineCount() const { return core().lineCount(); }
 int DocumentDatabase::obsoleteLineCount() const { return core().obsoleteLineCount(); }
+
+} // namespace qev

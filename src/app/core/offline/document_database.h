@@ -9,6 +9,8 @@
 #include <optional>
 #include <type_traits>
 
+namespace qev {
+
 class DatabaseCore;
 
 // An open embedded document database: named stores of JSON object records under text keys, kept
@@ -75,3 +77,5 @@ private:
     std::shared_ptr<DatabaseCore> m_core;
     QString m_path;
 };
+
+} // namespace qev

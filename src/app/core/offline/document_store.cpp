@@ -3,6 +3,8 @@
 #include "core/offline/document_database.h"
 #include "core/utils/clock.h"
 
+namespace qev {
+
 const QString DocumentStore::storeName = QStringLiteral("documents");
 
 DocumentStore::DocumentStore(std::shared_ptr<DocumentDatabase> database, std::shared_ptr<const Clock> clock)
@@ -57,3 +59,5 @@ QCoro::Task<int> DocumentStore::count(QString entity) {
     co_return m_database->count(storeName, DatabaseFilter::all({DatabaseFilter::equals(QStringLiteral("entity"), entity),
                                                                 DatabaseFilter::notEquals(QStringLiteral("meta.deleted"), true)}));
 }
+
+} // namespace qev

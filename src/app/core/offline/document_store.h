@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+namespace qev {
+
 class Clock;
 class DocumentDatabase;
 
@@ -38,3 +40,5 @@ private:
     std::shared_ptr<DocumentDatabase> m_database;
     std::shared_ptr<const Clock> m_clock;
 };
+
+} // namespace qev

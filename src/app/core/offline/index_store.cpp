@@ -8,6 +8,8 @@
 
 #include <QJsonArray>
 
+namespace qev {
+
 const QString IndexStore::barcodeStoreName = QStringLiteral("barcode_index");
 const QString IndexStore::namePrefixStoreName = QStringLiteral("name_prefix_index");
 
@@ -51,3 +53,5 @@ void IndexStore::indexName(DatabaseTransaction &txn, const QString &name, const 
         txn.put(namePrefixStoreName, key, QJsonObject{{idsKey, QJsonArray::fromStringList(ids)}});
     }
 }
+
+} // namespace qev

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace qev {
+
 class DatabaseTransaction;
 class DocumentDatabase;
 
@@ -30,3 +32,5 @@ private:
 
     std::shared_ptr<DocumentDatabase> m_database;
 };
+
+} // namespace qev

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace qev {
+
 QStringList NameIndexer::buildPrefixes(const QStringList &words) {
     QStringList prefixes;
     QSet<QString> seen;
@@ -19,3 +21,5 @@ QStringList NameIndexer::buildPrefixes(const QStringList &words) {
     }
     return prefixes;
 }
+
+} // namespace qev

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace qev {
+
 // Name prefixes under which a record is found by the first letters of its words.
 class NameIndexer {
 public:
@@ -12,3 +14,5 @@ public:
     // once, in the order first met (word by word, shortest first).
     static QStringList buildPrefixes(const QStringList &words);
 };
+
+} // namespace qev

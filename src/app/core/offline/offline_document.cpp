@@ -6,6 +6,8 @@
 
 #include <QJsonDocument>
 
+namespace qev {
+
 QString syncStateName(SyncState state) {
     switch (state) {
     case SyncState::dirty: return QStringLiteral("dirty");
@@ -123,3 +125,5 @@ OfflineDocument OfflineDocument::copyWith(OfflineSync newSync, std::optional<QJs
     if (newMeta) d.meta = std::move(*newMeta);
     return d;
 }
+
+} // namespace qev

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace qev {
+
 class JsonWriter;
 
 // How a local document stands against the back office. Written by name; a missing or unknown
@@ -62,3 +64,5 @@ struct OfflineDocument {
                              std::optional<OfflineMeta> newMeta = std::nullopt) const;
     bool operator==(const OfflineDocument &) const = default;
 };
+
+} // namespace qev

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace qev {
+
 namespace offlinejson {
 
 std::optional<qint64> integerOrNull(const QJsonObject &object, const QString &key) {
@@ -29,3 +31,5 @@ QJsonObject requiredObject(const QJsonObject &object, const QString &key) {
 }
 
 } // namespace offlinejson
+
+} // namespace qev

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace qev {
+
 // Strict readers for the records of the offline stores: times and counts must be whole numbers;
 // a value of another kind fails with JsonReadError.
 namespace offlinejson {
@@ -17,3 +19,5 @@ QJsonValue orNull(const std::optional<T> &value) {
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
 }
 } // namespace offlinejson
+
+} // namespace qev

@@ -9,6 +9,8 @@
 #include "core/offline/sync_state_store.h"
 #include "core/utils/clock.h"
 
+namespace qev {
+
 const QString OfflineModule::notOpenMessage = QStringLiteral("Database not open. Call openForAccount first.");
 
 OfflineModule::OfflineModule(std::shared_ptr<DatabaseFileProvider> files, std::shared_ptr<const Clock> clock)
@@ -74,3 +76,5 @@ std::shared_ptr<DocumentStore> OfflineModule::documentStore() const { return ope
 std::shared_ptr<OutboxStore> OfflineModule::outboxStore() const { return openStore(m_outboxStore); }
 std::shared_ptr<SyncStateStore> OfflineModule::syncStateStore() const { return openStore(m_syncStateStore); }
 std::shared_ptr<IndexStore> OfflineModule::indexStore() const { return openStore(m_indexStore); }
+
+} // namespace qev

@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 
+namespace qev {
+
 class Clock;
 class DatabaseFileProvider;
 class DocumentDatabase;
@@ -57,3 +59,5 @@ private:
     std::shared_ptr<SyncStateStore> m_syncStateStore;
     std::shared_ptr<IndexStore> m_indexStore;
 };
+
+} // namespace qev

@@ -4,6 +4,8 @@
 #include "core/providers/provider_container.h"
 #include "core/utils/async.h"
 
+namespace qev {
+
 // The offline module of an app instance. Dropping the entry (or its container) disposes the
 // module: its database is closed and the stores it handed out refuse further calls.
 inline const Provider<OfflineModule> offlineModuleProvider{
@@ -14,3 +16,5 @@ inline const Provider<OfflineModule> offlineModuleProvider{
         });
         return module;
     }};
+
+} // namespace qev

@@ -6,6 +6,8 @@
 
 #include <QJsonDocument>
 
+namespace qev {
+
 QString outboxOpName(OutboxOp op) {
     switch (op) {
     case OutboxOp::create: return QStringLiteral("create");
@@ -97,3 +99,5 @@ OutboxEvent OutboxEvent::copyWithStatus(OutboxStatus newStatus, qint64 newUpdate
     if (newLastErrorMessage) e.lastErrorMessage = newLastErrorMessage;
     return e;
 }
+
+} // namespace qev

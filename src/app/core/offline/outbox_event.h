@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace qev {
+
 // The kind of back-office write. `delete_` is written "delete".
 enum class OutboxOp { create, update, delete_ };
 enum class OutboxStatus { pending, inflight, succeeded, failed, dead };
@@ -49,3 +51,5 @@ struct OutboxEvent {
 
     bool operator==(const OutboxEvent &) const = default;
 };
+
+} // namespace qev

@@ -3,6 +3,8 @@
 #include "core/offline/document_database.h"
 #include "core/utils/clock.h"
 
+namespace qev {
+
 const QString OutboxStore::storeName = QStringLiteral("outbox");
 
 namespace {
@@ -11,6 +13,15 @@ const QString kStatus = QStringLiteral("status");
 const QString kNextRetryAt = QStringLiteral("nextRetryAt");
 
 QJsonValue statusValue(OutboxStatus status) { return outboxStatusName(status); }
+
+// The account's events that may be sent now: pending, or failed and past their retry time.
+DatabaseFilter dueFilter(const QString &accountId, qint64 now) {
+    return DatabaseFilter::all({
+        DatabaseFilter::inList(kStatus, {statusValue(OutboxStatus::pending), statusValue(OutboxStatus::failed)}),
+        DatabaseFilter::equals(kAccountId, accountId),
+        DatabaseFilter::lessOrEqual(kNextRetryAt, now),
+    });
+}
 } // namespace
 
 OutboxStore::OutboxStore(std::shared_ptr<DocumentDatabase> database, std::shared_ptr<const Clock> clock)
@@ -38,11 +49,7 @@ QCoro::Task<QList<OutboxEvent>> OutboxStore::claimBatch(QString accountId) {
     const qint64 now = m_clock->nowSeconds();
     co_return m_database->transaction([&](DatabaseTransaction &txn) {
         DatabaseQuery query;
-        query.filter = DatabaseFilter::all({
-            DatabaseFilter::inList(kStatus, {statusValue(OutboxStatus::pending), statusValue(OutboxStatus::failed)}),
-            DatabaseFilter::equals(kAccountId, accountId),
-            DatabaseFilter::lessOrEqual(kNextRetryAt, now),
-        });
+        query.filter = dueFilter(accountId, now);
         query.sort = {{kNextRetryAt, true}, {QStringLiteral("createdAt"), true}};
         query.limit = claimBatchSize;
         QList<OutboxEvent> claimed;
@@ -96,3 +103,9 @@ QCoro::Task<int> OutboxStore::countPending(QString accountId) {
     co_return m_database->count(storeName, DatabaseFilter::all({DatabaseFilter::equals(kStatus, statusValue(OutboxStatus::pending)),
                                                                 DatabaseFilter::equals(kAccountId, accountId)}));
 }
+
+QCoro::Task<int> OutboxStore::countDue(QString accountId) {
+    co_return m_database->count(storeName, dueFilter(accountId, m_clock->nowSeconds()));
+}
+
+} // namespace qev

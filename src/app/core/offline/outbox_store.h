@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace qev {
+
 class Clock;
 class DocumentDatabase;
 
@@ -33,6 +35,8 @@ public:
     QCoro::Task<void> failRetry(QString eventId, QString errorCode, QString errorMessage, qint64 nextRetryAt);
     QCoro::Task<void> markDead(QString eventId, QString errorCode, QString errorMessage);
     QCoro::Task<int> countPending(QString accountId);
+    // The account's events that claimBatch would take now, however many.
+    QCoro::Task<int> countDue(QString accountId);
 
 private:
     std::optional<OutboxEvent> read(const QString &eventId) const;
@@ -41,3 +45,5 @@ private:
     std::shared_ptr<DocumentDatabase> m_database;
     std::shared_ptr<const Clock> m_clock;
 };
+
+} // namespace qev

@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QString>
 
+namespace qev {
+
 // One change to a record: a new value, or its removal.
 struct PendingWrite {
     QString store;
@@ -16,3 +18,5 @@ struct PendingWrite {
 
 // Changes of a running transaction that its own reads must see, by record key, for one store.
 using PendingOverlay = QHash<QString, const PendingWrite *>;
+
+} // namespace qev

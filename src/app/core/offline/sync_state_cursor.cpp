@@ -6,6 +6,8 @@
 
 #include <QJsonDocument>
 
+namespace qev {
+
 SyncStateCursor SyncStateCursor::fromJson(const QJsonObject &json) {
     return SyncStateCursor{json::requiredText(json, QStringLiteral("accountId")),
                            json::requiredText(json, QStringLiteral("entity")),
@@ -18,3 +20,5 @@ QByteArray SyncStateCursor::toJsonBytes() const {
 }
 
 QJsonObject SyncStateCursor::toJson() const { return QJsonDocument::fromJson(toJsonBytes()).object(); }
+
+} // namespace qev

@@ -4,6 +4,8 @@
 #include <QJsonObject>
 #include <QString>
 
+namespace qev {
+
 // Where the next pull of one entity of one account continues (UNIX seconds).
 struct SyncStateCursor {
     QString accountId;
@@ -17,3 +19,5 @@ struct SyncStateCursor {
     QByteArray toJsonBytes() const;
     bool operator==(const SyncStateCursor &) const = default;
 };
+
+} // namespace qev

@@ -3,6 +3,8 @@
 #include "core/offline/document_database.h"
 #include "core/offline/sync_state_cursor.h"
 
+namespace qev {
+
 const QString SyncStateStore::storeName = QStringLiteral("sync_state");
 
 static QString cursorKey(const QString &accountId, const QString &entity) {
@@ -20,3 +22,5 @@ QCoro::Task<void> SyncStateStore::setLastPulledAt(QString accountId, QString ent
     m_database->putJson(storeName, cursorKey(accountId, entity), SyncStateCursor{accountId, entity, value}.toJsonBytes());
     co_return;
 }
+
+} // namespace qev

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace qev {
+
 class DocumentDatabase;
 
 // The pull cursors of one database, in the store "sync_state" under "<accountId>:<entity>".
@@ -21,3 +23,5 @@ public:
 private:
     std::shared_ptr<DocumentDatabase> m_database;
 };
+
+} // namespace qev

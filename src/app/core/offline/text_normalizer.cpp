@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+namespace qev {
+
 namespace {
 
 // The 68 precomposed Vietnamese letters (lower case, plus the capital D with stroke) and their
@@ -57,3 +59,5 @@ QStringList tokenize(const QString &text) {
     if (text.isEmpty()) return {};
     return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
+
+} // namespace qev

@@ -4,6 +4,8 @@
 
 #include <QRandomGenerator>
 
+namespace qev {
+
 UlidGenerator::UlidGenerator(std::shared_ptr<const Clock> clock, std::function<int()> randomValue)
     : m_clock(clock ? std::move(clock) : std::make_shared<SystemClock>()),
       m_randomValue(randomValue ? std::move(randomValue) : [] { return int(QRandomGenerator::system()->bounded(32)); }) {}
@@ -26,3 +28,5 @@ QString UlidGenerator::generate() {
     for (int v : m_lastRandom) id += alphabet[v];
     return id;
 }
+
+} // namespace qev

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+namespace qev {
+
 class Clock;
 
 // Makes outbox event ids: 20 characters over "0123456789ABCDEFGHJKMNPQRSTVWXYZ", ten for the
@@ -28,3 +30,5 @@ private:
     qint64 m_lastTime = -1;
     std::array<int, 10> m_lastRandom{};
 };
+
+} // namespace qev

@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+namespace qev {
+
 AppLifecycle *AppLifecycle::followingApplication(QObject *parent) {
     auto *lifecycle = new AppLifecycle(parent);
     auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
@@ -18,3 +20,5 @@ AppLifecycle *AppLifecycle::followingApplication(QObject *parent) {
                      [lifecycle] { lifecycle->report(AppLifecycleState::detached); });
     return lifecycle;
 }
+
+} // namespace qev

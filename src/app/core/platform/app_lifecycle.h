@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+namespace qev {
+
 enum class AppLifecycleState { resumed, inactive, hidden, paused, detached };
 
 // The application's lifecycle as an app instance sees it. `detached` means the app is going
@@ -20,3 +22,5 @@ public:
 Q_SIGNALS:
     void stateChanged(AppLifecycleState state);
 };
+
+} // namespace qev

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <QMetaType>
 
+namespace qev {
+
 PlatformException::PlatformException(QString code, QString message, QVariant details)
     : std::runtime_error(QStringLiteral("PlatformException(%1, %2)").arg(code, message).toStdString()),
       m_code(std::move(code)), m_message(std::move(message)), m_details(std::move(details)) {}
@@ -95,3 +97,5 @@ QCoro::Task<QVariant> MethodChannel::invokeMethod(const QString &method, const Q
 void MethodChannel::setMethodCallHandler(MethodCallHandler handler) const {
     m_messenger->setMethodCallHandler(m_name, std::move(handler));
 }
+
+} // namespace qev

@@ -11,6 +11,8 @@
 #include <memory>
 #include <stdexcept>
 
+namespace qev {
+
 // The bridge between the app and the native halves of its plugins, which the host program
 // registers. Only plain values cross it: null, booleans, numbers, texts, bytes, and lists and
 // maps of those.
@@ -82,3 +84,5 @@ bool isPlainChannelValue(const QVariant &value);
 // registered on. Without that, every call fails with MissingPluginException.
 inline const Provider<PlatformMessenger> platformMessengerProvider{
     "platformMessengerProvider", [](Ref &) { return std::make_shared<PlatformMessenger>(); }};
+
+} // namespace qev

@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+namespace qev {
+
 QtWindowManager::QtWindowManager(QWidget *window, QObject *parent) : WindowManager(parent), m_window(window) {
     if (m_window) m_window->installEventFilter(this);
 }
@@ -89,3 +91,5 @@ bool QtWindowManager::eventFilter(QObject *watched, QEvent *event) {
     }
     return WindowManager::eventFilter(watched, event);
 }
+
+} // namespace qev

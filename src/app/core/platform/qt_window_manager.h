@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace qev {
+
 // The window manager over a top-level QWidget.
 class QtWindowManager final : public WindowManager {
     Q_OBJECT
@@ -34,3 +36,5 @@ private:
     bool m_preventClose = false;
     bool m_destroying = false;
 };
+
+} // namespace qev

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QSize>
 
+namespace qev {
+
 // How the main window opens.
 struct WindowOptions {
     QSize size{1200, 800};
@@ -49,3 +51,5 @@ public:
 Q_SIGNALS:
     void closeRequested();
 };
+
+} // namespace qev

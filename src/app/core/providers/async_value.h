@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <utility>
 
+namespace qev {
+
 // Asked for a value that an entry does not have (still loading), or used a disposed container.
 class ProviderStateError : public std::logic_error {
 public:
@@ -89,3 +91,5 @@ private:
     std::optional<T> m_value;
     std::exception_ptr m_error;
 };
+
+} // namespace qev

@@ -1,3 +1,7 @@
 #include "core/providers/notifier.h"
 
+namespace qev {
+
 NotifierBase::~NotifierBase() = default;
+
+} // namespace qev

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
+namespace qev {
+
 // A controller holding one immutable state value. Every setState replaces the value and emits
 // stateChanged, even when the new value equals the old one; entries and widgets that watch the
 // notifier's entry are told then.
@@ -66,3 +68,5 @@ protected:
 
     void setData(S value) { this->setState(AsyncValue<S>::data(std::move(value))); }
 };
+
+} // namespace qev

@@ -1,6 +1,6 @@
 #include "core/providers/provider_container.h"
 
-#include "core/platform/context_lookup.h"
+#include "core/utils/context_lookup.h"
 #include "core/utils/async.h"
 
 #include <QCoreApplication>
@@ -10,6 +10,8 @@
 #include <QStringList>
 
 #include <utility>
+
+namespace qev {
 
 namespace {
 constexpr const char *kContainerProperty = "qevProviderContainer";
@@ -403,3 +405,5 @@ ProviderContainer &ProviderContainer::of(const QObject *object) {
     if (!container) throw ProviderStateError(QStringLiteral("No provider container is attached above this widget"));
     return *container;
 }
+
+} // namespace qev

@@ -70,7 +70,7 @@
 //   (co_await f(Options{...})): build such arguments in a local first.
 //
 //   Widgets follow entries with listen, bound to the widget's lifetime:
-//     container.listen(routerProvider, this, [this](const std::shared_ptr<Router> &r) {...});
+//     container.listen(currentLocaleProvider, this, [this](const std::shared_ptr<AppLocale> &l) {...});
 //     container.listen(posAreasProvider, this, [this](const AsyncValue<QList<PosArea>> &v) {...},
 //                      /*fireImmediately=*/true);
 //   or keep the returned ProviderSubscription (closes when destroyed). The callback may also take
@@ -106,6 +106,8 @@
 #include <stdexcept>
 #include <type_traits>
 #include <vector>
+
+namespace qev {
 
 class ProviderContainer;
 template<typename T>
@@ -596,3 +598,5 @@ void ProviderContainer::listen(const E &entry, QObject *context, F callback, boo
     // with the container otherwise.
     connect(context, &QObject::destroyed, this, [subscription] { subscription->close(); });
 }
+
+} // namespace qev

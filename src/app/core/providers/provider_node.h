@@ -16,6 +16,8 @@
 #include <unordered_set>
 #include <vector>
 
+namespace qev {
+
 class ProviderContainer;
 class Ref;
 class NotifierBase;
@@ -201,3 +203,5 @@ Q_SIGNALS:
 void logFailure(const QString &what, std::exception_ptr error);
 
 } // namespace providerdetail
+
+} // namespace qev

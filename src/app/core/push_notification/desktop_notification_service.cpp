@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+namespace qev {
+
 namespace {
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
@@ -81,3 +83,5 @@ void DesktopNotificationService::onNotificationClosed(uint id, uint) {
             ++it;
     }
 }
+
+} // namespace qev

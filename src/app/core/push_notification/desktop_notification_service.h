@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QObject>
 
+namespace qev {
+
 // Local notifications through the desktop's notification service on the session bus
 // (org.freedesktop.Notifications).
 class DesktopNotificationService final : public QObject, public LocalNotificationService {
@@ -31,3 +33,5 @@ private:
     QHash<uint, QString> m_payloads;   // desktop id -> payload
     QHash<int, uint> m_desktopIds;     // our number -> desktop id
 };
+
+} // namespace qev

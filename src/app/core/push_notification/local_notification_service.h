@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+namespace qev {
+
 struct LocalNotificationSettings {
     // Label of the action that opens a notification, where the desktop shows one.
     QString defaultActionName = QStringLiteral("Open");
@@ -25,3 +27,5 @@ public:
     // Shows a notification; one shown earlier under the same number is replaced.
     virtual QCoro::Task<void> show(int number, QString title, QString body, QString payload) = 0;
 };
+
+} // namespace qev

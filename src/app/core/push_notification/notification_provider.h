@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace qev {
+
 // A source of pushed notifications. Notifications arrive on `notificationReceived` for as long as
 // the provider lives (the foreground stream).
 class NotificationProvider : public QObject {
@@ -32,3 +34,5 @@ public:
     QCoro::Task<void> init() override { co_return; }
     QCoro::Task<std::optional<QString>> getToken() override { co_return std::nullopt; }
 };
+
+} // namespace qev

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QUrl>
 
+namespace qev {
+
 NotificationService::NotificationService(std::unique_ptr<NotificationProvider> provider,
                                          std::unique_ptr<LocalNotificationService> localNotifications,
                                          TapCallback onTap, RoutePredicate isKnownRoute, QObject *parent)
@@ -92,3 +94,5 @@ std::optional<QString> NotificationService::trustedRoute(const std::optional<QSt
     if (!isKnownRoute(path)) return std::nullopt;
     return text;
 }
+
+} // namespace qev

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+namespace qev {
+
 class LocalNotificationService;
 class NotificationProvider;
 
@@ -53,3 +55,5 @@ private:
     bool m_initialized = false;
     bool m_listening = false;
 };
+
+} // namespace qev

@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+namespace qev {
+
 namespace {
 
 const QString kId = QStringLiteral("id");
@@ -200,3 +202,5 @@ int localNotificationNumber(const QString &id) {
     for (QChar c : id) hash = hash * 31u + c.unicode();
     return static_cast<int>(hash & 0x7FFFFFFFu);
 }
+
+} // namespace qev

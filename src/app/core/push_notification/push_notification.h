@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace qev {
+
 // One notification pushed by the back office, as the app keeps it.
 struct PushNotification {
     QString id;
@@ -46,3 +48,5 @@ PushNotification pushNotificationFromPayloadString(const QString &payload);
 // Number of the local notification shown for `id`: a stable hash masked to 31 bits, so the same
 // id always gives the same non-negative number, in every run.
 int localNotificationNumber(const QString &id);
+
+} // namespace qev

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace qev {
+
 namespace {
 
 bool isLoopbackHost(const QString &host) {
@@ -171,3 +173,5 @@ void PusherChannelsClient::unsubscribe(const QString &channel) {
     m_unsubscribed.insert(channel);
     if (m_connected) sendEvent(QStringLiteral("pusher:unsubscribe"), QJsonObject{{QStringLiteral("channel"), channel}});
 }
+
+} // namespace qev

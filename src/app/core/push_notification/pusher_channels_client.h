@@ -12,6 +12,8 @@
 
 class QWebSocket;
 
+namespace qev {
+
 // Where and how a Pusher Channels client connects.
 struct PusherClientOptions {
     QUrl endpoint;  // ws(s)://host:port/app/<key>?protocol=7&client=...&version=...
@@ -83,3 +85,5 @@ private:
     QTimer m_pongTimer;
     QSet<QString> m_unsubscribed;
 };
+
+} // namespace qev

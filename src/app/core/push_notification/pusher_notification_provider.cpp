@@ -9,6 +9,8 @@
 #include <QDebug>
 #include <QJsonDocument>
 
+namespace qev {
+
 namespace {
 const QString kNotificationCreated = QStringLiteral("notification.created");
 
@@ -125,3 +127,5 @@ std::unique_ptr<NotificationProvider> createNotificationProvider(const std::opti
                                                             PusherConnectionSettings::fromConstants(constants));
     return std::make_unique<NoOpNotificationProvider>();
 }
+
+} // namespace qev

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+namespace qev {
+
 class ApiConstants;
 class Clock;
 class PusherChannelsClient;
@@ -71,3 +73,5 @@ private:
 std::unique_ptr<NotificationProvider> createNotificationProvider(const std::optional<QString> &domain,
                                                                  const std::optional<QString> &userId,
                                                                  const ApiConstants &constants);
+
+} // namespace qev

@@ -1,5 +1,7 @@
 #include "core/storage/in_memory_secure_storage.h"
 
+namespace qev {
+
 void InMemorySecureStorage::throwIfFailing() const {
     if (!m_failure.isEmpty()) throw SecureStorageError(m_failure);
 }
@@ -21,3 +23,5 @@ QCoro::Task<void> InMemorySecureStorage::remove(const QString &key) {
     m_entries.remove(key);
     co_return;
 }
+
+} // namespace qev

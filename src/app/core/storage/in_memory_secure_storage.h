@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+namespace qev {
+
 // Secrets held in this object only: for tests, and for a run on a platform without a keychain.
 class InMemorySecureStorage final : public SecureStorage {
 public:
@@ -22,3 +24,5 @@ private:
     QHash<QString, QString> m_entries;
     QString m_failure;
 };
+
+} // namespace qev

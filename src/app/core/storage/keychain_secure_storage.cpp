@@ -10,6 +10,8 @@
 #include <QDBusReply>
 #endif
 
+namespace qev {
+
 namespace {
 
 // Runs one keychain job to its end. The job object lives in the caller's frame.
@@ -86,3 +88,5 @@ QCoro::Task<void> KeychainSecureStorage::remove(const QString &key) {
     co_await run(job);
     if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound) fail("delete", job);
 }
+
+} // namespace qev

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace qev {
+
 // Secrets in the platform keychain through qtkeychain (the Secret Service on Linux, the Keychain
 // on macOS), never in a plain file: qtkeychain's insecure fallback stays off. Where the platform
 // has no keychain at all, secrets are kept in memory for this run only and one warning line says
@@ -36,3 +38,5 @@ private:
     std::optional<bool> m_available;
     InMemorySecureStorage m_memory;
 };
+
+} // namespace qev

@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+namespace qev {
+
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -107,3 +109,5 @@ QByteArray OrderedJsonObject::toJson() const {
     out += '}';
     return out;
 }
+
+} // namespace qev

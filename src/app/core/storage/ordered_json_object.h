@@ -7,6 +7,8 @@
 
 #include <utility>
 
+namespace qev {
+
 // A JSON object kept as its members' texts in their order, for stored objects whose members
 // must keep their place when one of them changes (QJsonObject sorts its keys).
 class OrderedJsonObject {
@@ -28,3 +30,5 @@ private:
 
     QList<std::pair<QString, QByteArray>> m_members;
 };
+
+} // namespace qev

@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+namespace qev {
+
 // One disk write shared by every write made before it starts. Waiters hold it, so it outlives
 // the store when the store goes away first.
 class PreferencesFlush : public QObject {
@@ -185,5 +187,7 @@ void PreferencesStore::flushNow() {
     flush->finished = true;
     Q_EMIT flush->done();
 }
+
+} // namespace qev
 
 #include "preferences_store.moc"

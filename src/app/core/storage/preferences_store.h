@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+namespace qev {
+
 class PreferencesFlush;
 
 // The application's key-value preferences: one JSON object in a file of the app data folder.
@@ -70,3 +72,5 @@ private:
     QHash<QString, QJsonValue> m_values;
     std::shared_ptr<PreferencesFlush> m_pending;
 };
+
+} // namespace qev

@@ -6,6 +6,8 @@
 #include <optional>
 #include <stdexcept>
 
+namespace qev {
+
 // The secure credential store failed to answer (locked, refused, gone). Its text never holds a
 // secret.
 class SecureStorageError : public std::runtime_error {
@@ -30,3 +32,5 @@ public:
     // Deleting an entry that does not exist succeeds.
     virtual QCoro::Task<void> remove(const QString &key) = 0;
 };
+
+} // namespace qev

@@ -2,6 +2,8 @@
 
 #include "core/storage/preferences_store.h"
 
+namespace qev {
+
 namespace {
 QCoro::Task<bool> succeeded(QCoro::Task<void> write) {
     co_await write;
@@ -31,3 +33,5 @@ std::optional<bool> SharedPreferencesStorage::getBool(const QString &key) const 
 QCoro::Task<bool> SharedPreferencesStorage::setBool(const QString &key, bool value) {
     return succeeded(m_store->setBool(key, value));
 }
+
+} // namespace qev

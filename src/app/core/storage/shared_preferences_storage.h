@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 
+namespace qev {
+
 class PreferencesStore;
 
 // The small slice of the preferences store that the account storage uses. Reads answer at once;
@@ -25,3 +27,5 @@ public:
 private:
     std::shared_ptr<PreferencesStore> m_store;
 };
+
+} // namespace qev

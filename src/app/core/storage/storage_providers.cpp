@@ -2,6 +2,8 @@
 
 #include "core/storage/keychain_secure_storage.h"
 
+namespace qev {
+
 const Provider<PreferencesStore> sharedPreferencesProvider{
     "sharedPreferencesProvider", [](Ref &) -> std::shared_ptr<PreferencesStore> {
         throw UnimplementedError(QStringLiteral("SharedPreferences must be initialized in main()"));
@@ -14,8 +16,4 @@ const Provider<SharedPreferencesStorage> sharedPreferencesStorageProvider{
 const Provider<SecureStorage> secureStorageProvider{
     "secureStorageProvider", [](Ref &) { return std::make_shared<KeychainSecureStorage>(); }};
 
-const Provider<AccountStorage> accountStorageProvider{
-    "accountStorageProvider", [](Ref &ref) {
-        return std::make_shared<AccountStorage>(ref.watch(secureStorageProvider),
-                                                ref.watch(sharedPreferencesStorageProvider));
-    }};
+} // namespace qev

@@ -2,6 +2,8 @@
 
 #include "core/utils/async.h"
 
+namespace qev {
+
 ForegroundTicker::ForegroundTicker(std::chrono::milliseconds interval, Action action, std::shared_ptr<TimerSource> timers)
     : m_interval(interval), m_action(std::move(action)), m_timers(timers ? std::move(timers) : TimerSource::eventLoop()) {}
 
@@ -43,3 +45,5 @@ QCoro::Task<void> ForegroundTicker::tick(quint64 generation) {
     }
     if (m_active && m_generation == generation) scheduleNext();
 }
+
+} // namespace qev

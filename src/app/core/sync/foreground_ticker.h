@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+namespace qev {
+
 // Runs an action again and again, each time one interval after the previous run has ended: a
 // one-shot timer re-armed when the action completes, so runs never overlap.
 class ForegroundTicker : public std::enable_shared_from_this<ForegroundTicker> {
@@ -35,3 +37,5 @@ private:
     bool m_active = false;
     quint64 m_generation = 0; // counts starts, so a tick of an earlier start arms nothing
 };
+
+} // namespace qev

@@ -17,6 +17,8 @@
 
 #include <cmath>
 
+namespace qev {
+
 namespace {
 
 void diagnostic(const QString &line) { qInfo().noquote() << line; }
@@ -73,6 +75,23 @@ QString failureTypeCode(ApiFailureType type) {
     case ApiFailureType::Unknown: break;
     }
     return QStringLiteral("UNKNOWN");
+}
+
+// A gateway's answer for a back office it could not reach in time or at all: the write may have
+// gone through or not, whatever the body says.
+bool isGatewayStatus(int status) { return status == 502 || status == 503 || status == 504; }
+
+// Only the back office answers its paths with a JSON object; a portal's login page, a proxy's
+// page or a body cut short does not say what happened to the request.
+QString unexpectedFormat(const ApiResponse &response) {
+    return QStringLiteral("Unexpected response format (status %1, type: %2)")
+        .arg(QString::number(response.statusCode), json::kindName(response.data));
+}
+
+QString bodyExcerpt(const ApiResponse &response) {
+    constexpr qsizetype shown = 200;
+    const QString text = QString::fromUtf8(response.rawBody.left(shown)).simplified();
+    return response.rawBody.size() > shown ? text + QStringLiteral("...") : text;
 }
 
 // The message of the refused session behind a failure, when the session check refused a reply.
@@ -137,8 +156,12 @@ QCoro::Task<bool> HaveroSyncApi::isOnline(QString accountId) {
         // Arguments are built before co_await: GCC 12 mishandles aggregate temporaries (the
         // request options) inside a co_await expression.
         QCoro::Task<ApiResponse> request = client->get(QStringLiteral("/api/auth/me"));
-        co_await withTimeLimit(std::move(request), m_onlineCheckLimit, QStringLiteral("Connection timeout"));
-        co_return true;
+        const ApiResponse response =
+            co_await withTimeLimit(std::move(request), m_onlineCheckLimit, QStringLiteral("Connection timeout"));
+        // Behind a captive portal every path answers 200 with the portal's page: pushing then
+        // would only feed writes to the portal.
+        if (response.data.isObject()) co_return true;
+        diagnostic(QStringLiteral("HaveroSyncApi: Offline - ") + unexpectedFormat(response));
     } catch (...) {
         diagnostic(QStringLiteral("HaveroSyncApi: Offline - ") + describeException(std::current_exception()));
     }
@@ -275,11 +298,20 @@ QCoro::Task<SyncApiResponse> HaveroSyncApi::sendOutbox(QString accountId, Outbox
 
         const ApiResponse response = co_await client->client().send(std::move(request));
         result.statusCode = response.statusCode;
-        result.data = response.data.isObject() ? response.data.toObject()
-                                               : QJsonObject{{QStringLiteral("result"), response.data}};
+        const bool noContent = response.statusCode == 204 && response.rawBody.isEmpty();
+        if (!response.data.isObject() && !noContent) {
+            // Not the back office's answer, or not all of it: the write may have been applied or
+            // not, so it is neither delivered nor refused.
+            result.errorCode = QStringLiteral("BADRESPONSE");
+            result.errorMessage = unexpectedFormat(response);
+            result.outcomeUnknown = true;
+            diagnostic(QStringLiteral("HaveroSyncApi: Unreadable reply - %1: %2").arg(*result.errorMessage, bodyExcerpt(response)));
+            co_return result;
+        }
+        result.data = response.data.isObject() ? response.data.toObject() : QJsonObject();
         const QJsonValue accepted = result.data->value(QStringLiteral("success"));
-        if (response.data.isObject() && accepted.isBool() && !accepted.toBool()) {
-            const QJsonObject body = response.data.toObject();
+        if (accepted.isBool() && !accepted.toBool()) {
+            const QJsonObject body = *result.data;
             result.errorCode = memberText(body, QStringLiteral("code"))
                                    .value_or(memberText(body, QStringLiteral("error_code")).value_or(QStringLiteral("REFUSED")));
             result.errorMessage = memberText(body, QStringLiteral("message"))
@@ -298,7 +330,10 @@ QCoro::Task<SyncApiResponse> HaveroSyncApi::sendOutbox(QString accountId, Outbox
             result.errorCode = QStringLiteral("UNAUTHORIZED");
             result.errorMessage = *refused;
         } else {
-            if (failure.response()) result.statusCode = failure.response()->statusCode;
+            if (failure.response()) {
+                result.statusCode = failure.response()->statusCode;
+                result.outcomeUnknown = isGatewayStatus(*result.statusCode);
+            }
             result.errorCode = extractErrorCode(failure);
             result.errorMessage = extractErrorMessage(failure);
         }
@@ -314,3 +349,5 @@ QCoro::Task<SyncApiResponse> HaveroSyncApi::sendOutbox(QString accountId, Outbox
     }
     co_return result;
 }
+
+} // namespace qev

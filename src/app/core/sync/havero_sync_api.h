@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+namespace qev {
+
 class ApiClientRegistry;
 class ApiFailure;
 class HaveroApi;
@@ -17,7 +19,10 @@ class HaveroApi;
 //
 // An outbox event goes out with its idempotency key in the "Idempotency-Key" header, so a write
 // sent again after a lost reply is recognised by the back office. A reply with a success status
-// whose body says "success": false is a refusal, never a delivery.
+// whose body says "success": false is a refusal, never a delivery; one whose body is not a JSON
+// object (204 No Content aside) leaves the write's fate unknown, and so does a gateway's 502, 503
+// or 504. The back office counts as reachable only when it answers "/api/auth/me" with a JSON
+// object.
 class HaveroSyncApi : public SyncApi {
 public:
     using ClientSource = std::function<std::shared_ptr<HaveroApi>(const QString &accountId)>;
@@ -50,3 +55,5 @@ private:
     ClientSource m_clients;
     std::chrono::milliseconds m_onlineCheckLimit{5000};
 };
+
+} // namespace qev

@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace qev {
+
 namespace {
 
 QString describe(const OutboxEvent &event) {
@@ -55,7 +57,8 @@ QCoro::Task<OutboxProcessResult> OutboxWorker::runOnce(QString accountId, SyncLe
         if (lease) lease->touch();
     }
 
-    result.hasMore = co_await m_outbox->countPending(accountId) > 0;
+    result.due = co_await m_outbox->countDue(accountId);
+    result.hasMore = result.due > 0;
     co_return result;
 }
 
@@ -89,7 +92,7 @@ QCoro::Task<EventResult> OutboxWorker::handleSuccess(const OutboxEvent &event, c
 }
 
 QCoro::Task<EventResult> OutboxWorker::handleError(const OutboxEvent &event, const SyncApiResponse &reply) {
-    switch (ErrorClassifier::classify(reply.errorCode.value_or(QStringLiteral("UNKNOWN")), reply.statusCode)) {
+    switch (ErrorClassifier::classify(reply)) {
     case ErrorClass::dead:
         co_return co_await handleDeadError(event, reply.errorCode.value_or(QStringLiteral("ERROR")),
                                            reply.errorMessage.value_or(QStringLiteral("Non-retryable error")));
@@ -127,3 +130,5 @@ QCoro::Task<EventResult> OutboxWorker::handleRetryableError(const OutboxEvent &e
     }
     co_return EventResult::failed;
 }
+
+} // namespace qev

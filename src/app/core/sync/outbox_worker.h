@@ -8,18 +8,22 @@
 
 #include <memory>
 
+namespace qev {
+
 class DocumentStore;
 class OutboxStore;
 class SyncApi;
 class SyncLease;
 struct SyncApiResponse;
 
-// The counts of one push round; `hasMore`: the account still has pending events afterwards.
+// The counts of one push round; `due`: how many of the account's events are due after it
+// (pending, or failed and past their retry time); `hasMore`: some are.
 struct OutboxProcessResult {
     int successes = 0;
     int failures = 0;
     int dead = 0;
     int conflicts = 0;
+    int due = 0;
     bool hasMore = false;
 
     int total() const { return successes + failures + dead + conflicts; }
@@ -50,3 +54,5 @@ private:
     std::shared_ptr<DocumentStore> m_documents;
     RetryPolicy m_retryPolicy;
 };
+
+} // namespace qev

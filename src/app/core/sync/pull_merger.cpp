@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace qev {
+
 namespace {
 
 const QString idKey = QStringLiteral("id");
@@ -97,3 +99,5 @@ QCoro::Task<MergeResult> PullMerger::updateExisting(const OfflineDocument &docum
     co_await m_documents->upsert(updated);
     co_return MergeResult{MergeDecision::accept, std::nullopt};
 }
+
+} // namespace qev

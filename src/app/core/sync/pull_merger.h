@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+namespace qev {
+
 class Clock;
 class DocumentStore;
 struct OfflineDocument;
@@ -35,3 +37,5 @@ private:
     std::shared_ptr<DocumentStore> m_documents;
     std::shared_ptr<const Clock> m_clock;
 };
+
+} // namespace qev

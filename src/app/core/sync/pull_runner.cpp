@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace qev {
+
 PullResult PullResult::failure(const QString &message) {
     PullResult result;
     result.errorMessage = message;
@@ -97,3 +99,5 @@ QCoro::Task<PullResult> PullRunner::pull(const QString &accountId, bool skipUpda
     result.success = true;
     co_return result;
 }
+
+} // namespace qev

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+namespace qev {
+
 class Clock;
 class IndexStore;
 class PullMerger;
@@ -55,3 +57,5 @@ private:
     std::shared_ptr<PullMerger> m_merger;
     std::shared_ptr<const Clock> m_clock;
 };
+
+} // namespace qev

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace qev {
+
 RetryPolicy::RetryPolicy(std::shared_ptr<const Clock> clock, RandomSource random)
     : m_clock(clock ? std::move(clock) : std::make_shared<SystemClock>()),
       m_random(random ? std::move(random) : RandomSource([] { return QRandomGenerator::global()->generateDouble(); })) {}
@@ -26,3 +28,5 @@ double RetryPolicy::jitteredDelay(int retryCount, double r) {
 qint64 RetryPolicy::calculateNextRetryAt(int retryCount) const {
     return m_clock->nowSeconds() + qint64(jitteredDelay(retryCount, m_random()));
 }
+
+} // namespace qev

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+namespace qev {
+
 class Clock;
 
 // When a failed outbox event may be sent again: an exponential back-off with jitter, capped.
@@ -35,3 +37,5 @@ private:
     std::shared_ptr<const Clock> m_clock;
     RandomSource m_random;
 };
+
+} // namespace qev

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace qev {
+
 // One page of a pull. A failed page has no items, `hasMore` false and an error text.
 struct PullPageResponse {
     QList<QJsonObject> items;
@@ -31,6 +33,11 @@ struct SyncApiResponse {
     std::optional<QString> errorCode;
     std::optional<QString> errorMessage;
     bool success = false;
+    // A reply came, but not one that tells whether the write was applied: a success status with
+    // a body that is not a JSON object (a portal's login page, a proxy's page, a body cut short),
+    // or a gateway's 502, 503 or 504. Such a write is never taken as done; sending it again under
+    // its idempotency key settles it.
+    bool outcomeUnknown = false;
 };
 
 // The sync engine's only road to the back office. Every call names the account it is made for,
@@ -47,3 +54,5 @@ public:
     // Never fails: a failure gives a failed response.
     virtual QCoro::Task<SyncApiResponse> sendOutbox(QString accountId, OutboxEvent event) = 0;
 };
+
+} // namespace qev

@@ -17,6 +17,8 @@
 
 #include <QDebug>
 
+namespace qev {
+
 struct SyncEngine::Stores {
     QString accountId;
     std::shared_ptr<DocumentStore> documents;
@@ -95,8 +97,16 @@ QCoro::Task<void> SyncEngine::runLocked(SyncLease &lease, SyncContext &context, 
         if (!lease.isValid()) throw StateError(QStringLiteral("Sync lock lost"));
         co_await stores.outbox->resetInflight(context.accountId);
         context.stats.insert(QStringLiteral("push"), co_await pushPhase(stores, lease));
-        if (context.operation == SyncOperation::full)
-            context.stats.insert(QStringLiteral("pull"), co_await pullPhase(stores, lease, skipUpdatedSinceFilter));
+        if (context.operation == SyncOperation::full) {
+            QStringList failedPulls;
+            context.stats.insert(QStringLiteral("pull"),
+                                 co_await pullPhase(stores, lease, skipUpdatedSinceFilter, failedPulls));
+            // Entities whose pull failed keep stale data; the record must not call that a success.
+            if (!failedPulls.isEmpty()) {
+                context.error = QStringLiteral("Pull failed - ") + failedPulls.join(QStringLiteral("; "));
+                co_return;
+            }
+        }
         context.success = true;
     } catch (...) {
         context.error = describeException(std::current_exception());
@@ -113,14 +123,20 @@ SyncEngine::Stores SyncEngine::storesFor(const QString &accountId) const {
 QCoro::Task<QJsonObject> SyncEngine::pushPhase(const Stores &stores, SyncLease &lease) {
     OutboxWorker worker(m_api, stores.outbox, stores.documents, m_retryPolicy);
     int successes = 0, failures = 0, dead = 0, conflicts = 0, rounds = 0;
-    while (rounds < maxPushRounds) {
+    // Rounds go on while events are due, so a backlog left by an outage drains in this cycle
+    // rather than one round per timer tick. A round must leave fewer due than it found: when
+    // writes fail slowly enough for their retry times to pass within the round, the same events
+    // would otherwise be sent again and again while the cycle holds the account's lock.
+    int due = co_await stores.outbox->countDue(stores.accountId);
+    for (;;) {
         const OutboxProcessResult round = co_await worker.runOnce(stores.accountId, &lease);
         ++rounds;
         successes += round.successes;
         failures += round.failures;
         dead += round.dead;
         conflicts += round.conflicts;
-        if (!round.hasMore || round.total() == 0) break;
+        if (!round.hasMore || round.total() == 0 || round.due >= due) break;
+        due = round.due;
     }
     co_return QJsonObject{{QStringLiteral("successCount"), successes},
                           {QStringLiteral("failedCount"), failures},
@@ -129,7 +145,8 @@ QCoro::Task<QJsonObject> SyncEngine::pushPhase(const Stores &stores, SyncLease &
                           {QStringLiteral("rounds"), rounds}};
 }
 
-QCoro::Task<QJsonObject> SyncEngine::pullPhase(const Stores &stores, SyncLease &lease, bool skipUpdatedSinceFilter) {
+QCoro::Task<QJsonObject> SyncEngine::pullPhase(const Stores &stores, SyncLease &lease, bool skipUpdatedSinceFilter,
+                                               QStringList &failures) {
     PullRunner runner(m_api, stores.syncState, stores.indexes, std::make_shared<PullMerger>(stores.documents, m_clock),
                       m_clock);
     QJsonObject stats;
@@ -142,6 +159,8 @@ QCoro::Task<QJsonObject> SyncEngine::pullPhase(const Stores &stores, SyncLease &
             merged += result.mergedCount;
             skipped += result.skippedCount;
             conflicts += result.conflictCount;
+        } else {
+            failures << entitySpec.entity + QStringLiteral(": ") + result.errorMessage.value_or(QStringLiteral("Pull failed"));
         }
     }
     stats.insert(QStringLiteral("total"), QJsonObject{{QStringLiteral("recordCount"), records},
@@ -164,3 +183,5 @@ void SyncEngine::finish(SyncContext context) {
     m_lastContext = context;
     Q_EMIT cycleFinished(context);
 }
+
+} // namespace qev

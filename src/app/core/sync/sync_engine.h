@@ -6,9 +6,12 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
+
+namespace qev {
 
 class Clock;
 class OfflineModule;
@@ -40,8 +43,6 @@ struct SyncResult {};
 class SyncEngine : public QObject, public std::enable_shared_from_this<SyncEngine> {
     Q_OBJECT
 public:
-    static constexpr int maxPushRounds = 10;
-
     static std::shared_ptr<SyncEngine> create(std::shared_ptr<OfflineModule> offline, std::shared_ptr<SyncApi> api,
                                               std::shared_ptr<const SyncRegistry> registry,
                                               std::shared_ptr<SyncLock> lock, RetryPolicy retryPolicy,
@@ -72,7 +73,9 @@ private:
     QCoro::Task<SyncResult> run(QString accountId, SyncOperation operation, bool skipUpdatedSinceFilter);
     QCoro::Task<void> runLocked(SyncLease &lease, SyncContext &context, bool skipUpdatedSinceFilter);
     QCoro::Task<QJsonObject> pushPhase(const Stores &stores, SyncLease &lease);
-    QCoro::Task<QJsonObject> pullPhase(const Stores &stores, SyncLease &lease, bool skipUpdatedSinceFilter);
+    // Every entity is pulled even when one fails; `failures` gets "entity: message" for each that did.
+    QCoro::Task<QJsonObject> pullPhase(const Stores &stores, SyncLease &lease, bool skipUpdatedSinceFilter,
+                                       QStringList &failures);
     Stores storesFor(const QString &accountId) const;
     void finish(SyncContext context);
 
@@ -85,4 +88,6 @@ private:
     std::optional<SyncContext> m_lastContext;
 };
 
-Q_DECLARE_METATYPE(SyncContext)
+} // namespace qev
+
+Q_DECLARE_METATYPE(qev::SyncContext)

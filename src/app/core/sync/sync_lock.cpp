@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace qev {
+
 SyncLease::SyncLease(std::weak_ptr<SyncLock> lock, QString accountId, quint64 token)
     : m_lock(std::move(lock)), m_accountId(std::move(accountId)), m_token(token) {}
 
@@ -84,3 +86,5 @@ void SyncLock::release(const QString &accountId, quint64 token) {
     m_holders.remove(accountId);
     Q_EMIT released(accountId);
 }
+
+} // namespace qev

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+namespace qev {
+
 class Clock;
 class SyncLock;
 
@@ -88,3 +90,5 @@ private:
     QHash<QString, Holder> m_holders;
     quint64 m_nextToken = 1;
 };
+
+} // namespace qev

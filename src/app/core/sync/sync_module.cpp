@@ -17,6 +17,8 @@
 #include <QDateTime>
 #include <QDebug>
 
+namespace qev {
+
 const QString SyncModule::notOpenForAccountMessage = QStringLiteral("Offline module must be open for account: ");
 
 namespace {
@@ -126,3 +128,5 @@ QCoro::Task<void> SyncModule::fullResync(QString accountId) {
     if (failure) std::rethrow_exception(failure);
     co_await engine->syncHolding(*lease, true);
 }
+
+} // namespace qev

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <memory>
 
+namespace qev {
+
 class Clock;
 class OfflineModule;
 class SyncApi;
@@ -69,3 +71,5 @@ private:
     std::shared_ptr<SyncEngine> m_engine;
     std::shared_ptr<SyncScheduler> m_scheduler;
 };
+
+} // namespace qev

@@ -4,6 +4,8 @@
 #include "core/offline/document_store.h"
 #include "core/offline/offline_module_provider.h"
 
+namespace qev {
+
 const Provider<HaveroSyncApi> syncApiProvider{"syncApiProvider", [](Ref &ref) {
                                                   return std::make_shared<HaveroSyncApi>(ref.watch(apiClientRegistryProvider));
                                               }};
@@ -52,3 +54,5 @@ QCoro::Task<void> startOfflineForAccount(ProviderContainer &container, QString a
     }
     co_await sync->startForAccount(accountKey);
 }
+
+} // namespace qev

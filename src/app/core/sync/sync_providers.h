@@ -7,6 +7,8 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+namespace qev {
+
 // Counts of the offline documents, for the account management settings.
 struct OfflineDataStats {
     int productCount = 0;
@@ -28,3 +30,5 @@ extern const FutureProvider<OfflineDataStats> offlineDataStatsProvider;
 // opens the account's offline database (closing another account's) and starts its sync scheduler,
 // whose first cycle runs at once. Fails with the offline module's failure to open the file.
 QCoro::Task<void> startOfflineForAccount(ProviderContainer &container, QString accountKey);
+
+} // namespace qev

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace qev {
+
 void SyncRegistry::add(SyncSpec entitySpec) {
     for (SyncSpec &existing : m_specs) {
         if (existing.entity == entitySpec.entity) {
@@ -121,3 +123,5 @@ QJsonObject transformPromotionFromServer(const QJsonObject &row) {
 }
 
 } // namespace synctransform
+
+} // namespace qev

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+namespace qev {
+
 enum class SyncDirection { upOnly, downOnly, twoWay };
 
 // How one entity is synchronised.
@@ -49,3 +51,5 @@ QJsonObject transformPromotionFromServer(const QJsonObject &row);
 // an optional fraction and an optional "Z" or offset; without a zone the computer's local time.
 std::optional<qint64> parseDateTimeSeconds(const QString &text);
 } // namespace synctransform
+
+} // namespace qev

@@ -6,6 +6,8 @@
 #include "core/sync/timer_source.h"
 #include "core/utils/async.h"
 
+namespace qev {
+
 SyncScheduler::SyncScheduler(std::shared_ptr<SyncEngine> engine, SyncSchedulerConfig config,
                              std::shared_ptr<TimerSource> timers)
     : m_engine(std::move(engine)), m_config(config), m_timers(timers ? std::move(timers) : TimerSource::eventLoop()) {}
@@ -56,3 +58,5 @@ QCoro::Task<void> SyncScheduler::syncTick() {
         // A failed cycle is recorded by the engine; the next tick is armed regardless.
     }
 }
+
+} // namespace qev

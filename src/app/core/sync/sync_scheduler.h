@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+namespace qev {
+
 class ForegroundTicker;
 class SyncEngine;
 class TimerSource;
@@ -48,3 +50,5 @@ private:
     bool m_running = false;
     std::shared_ptr<ForegroundTicker> m_ticker;
 };
+
+} // namespace qev

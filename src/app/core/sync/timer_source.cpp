@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+namespace qev {
+
 namespace {
 
 class QtPendingTimer final : public PendingTimer {
@@ -33,3 +35,5 @@ public:
 } // namespace
 
 std::shared_ptr<TimerSource> TimerSource::eventLoop() { return std::make_shared<QtTimerSource>(); }
+
+} // namespace qev

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+namespace qev {
+
 // An armed one-shot timer; cancelling (or dropping) it keeps it from firing.
 class PendingTimer {
 public:
@@ -20,3 +22,5 @@ public:
     // Timers of the event loop.
     static std::shared_ptr<TimerSource> eventLoop();
 };
+
+} // namespace qev

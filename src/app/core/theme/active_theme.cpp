@@ -3,6 +3,8 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_controller.h"
 
+namespace qev {
+
 std::shared_ptr<const ThemeData> activeThemeData(const ThemeController *controller, const AppTheme &legacy,
                                                  bool systemIsDark) {
     if (controller && controller->currentConfig() && controller->currentConfig()->themeData)
@@ -13,3 +15,5 @@ std::shared_ptr<const ThemeData> activeThemeData(const ThemeController *controll
     const bool isDark = legacy.themeMode() == ThemeMode::dark || (legacy.themeMode() == ThemeMode::system && systemIsDark);
     return isDark ? dark : light;
 }
+
+} // namespace qev

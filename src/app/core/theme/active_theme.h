@@ -2,6 +2,8 @@
 
 #include <memory>
 
+namespace qev {
+
 class AppTheme;
 class ThemeController;
 class ThemeData;
@@ -11,3 +13,5 @@ class ThemeData;
 // `systemIsDark`). The same theme gives the same data object, so callers can tell a change.
 std::shared_ptr<const ThemeData> activeThemeData(const ThemeController *controller, const AppTheme &legacy,
                                                  bool systemIsDark = false);
+
+} // namespace qev

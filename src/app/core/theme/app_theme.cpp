@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace qev {
+
 namespace {
 const QColor seed = QColor::fromRgba(0xFF3699FF);
 
@@ -47,3 +49,5 @@ ThemeData AppTheme::build(Brightness brightness) {
     data.inputDecorationTheme.contentPadding = QMarginsF(16, 12, 16, 12);
     return data;
 }
+
+} // namespace qev

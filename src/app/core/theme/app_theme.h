@@ -2,6 +2,8 @@
 
 #include "core/theme/theme_data.h"
 
+namespace qev {
+
 enum class ThemeMode { system, light, dark };
 
 // The older fixed light and dark looks, used until the theme controller has a theme in force.
@@ -21,3 +23,5 @@ private:
 
     ThemeMode m_themeMode;
 };
+
+} // namespace qev

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace qev {
+
 class ThemeData;
 
 // One registered theme. Configurations are the same theme when their ids are equal.
@@ -21,3 +23,5 @@ struct AppThemeConfig {
 
     bool operator==(const AppThemeConfig &other) const { return id == other.id; }
 };
+
+} // namespace qev

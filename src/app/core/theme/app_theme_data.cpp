@@ -4,6 +4,8 @@
 #include "core/theme/theme_data.h"
 #include "core/theme/tokens/theme_lerp.h"
 
+namespace qev {
+
 AppColors AppThemeData::colorsOf(const ThemeData &data) { return extensionOr<AppColors>(data); }
 AppTypography AppThemeData::typoOf(const ThemeData &data) { return extensionOr<AppTypography>(data); }
 AppSpacing AppThemeData::spacingOf(const ThemeData &data) { return extensionOr<AppSpacing>(data); }
@@ -35,3 +37,5 @@ AppBoxDecoration AppThemeData::cardDecoration() const {
     box.boxShadow = elevation().level2Shadow();
     return box;
 }
+
+} // namespace qev

@@ -15,6 +15,9 @@
 #include <optional>
 
 class QWidget;
+
+namespace qev {
+
 class ThemeData;
 
 // A filled, rounded box with shadows, as painted by widgets that draw their own background.
@@ -71,3 +74,5 @@ private:
 struct ThemeGroupedX {
     static AppThemeData theme(const QWidget *context) { return AppThemeData(context); }
 };
+
+} // namespace qev

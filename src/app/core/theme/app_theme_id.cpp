@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace qev {
+
 QString appThemeIdValue(AppThemeId id) {
     switch (id) {
     case AppThemeId::light: return QStringLiteral("light");
@@ -30,3 +32,5 @@ bool isBuiltInThemeId(const QString &id) {
     const auto &ids = allAppThemeIds();
     return std::any_of(ids.begin(), ids.end(), [&id](AppThemeId builtIn) { return appThemeIdValue(builtIn) == id; });
 }
+
+} // namespace qev

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace qev {
+
 // The built-in themes.
 enum class AppThemeId { light, dark, blue, highContrast, brandA, brandB };
 
@@ -15,3 +17,5 @@ AppThemeId appThemeIdFromString(const QString &text);
 const std::array<AppThemeId, 6> &allAppThemeIds();
 // Whether `id` is the id of a built-in theme (other registered themes come from theme files).
 bool isBuiltInThemeId(const QString &id);
+
+} // namespace qev

@@ -4,6 +4,8 @@
 #include <QDirIterator>
 #include <QFile>
 
+namespace qev {
+
 AssetBundle::AssetBundle(QString root) : m_root(std::move(root)) {
     if (!m_root.endsWith(QLatin1Char('/'))) m_root += QLatin1Char('/');
 }
@@ -30,3 +32,5 @@ QByteArray AssetBundle::load(const QString &path) const {
         throw AssetLoadError(QStringLiteral("Unable to load asset: %1 (%2)").arg(path, file.errorString()));
     return file.readAll();
 }
+
+} // namespace qev

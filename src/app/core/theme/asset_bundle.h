@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+namespace qev {
+
 // An asset that could not be read.
 class AssetLoadError : public std::runtime_error {
 public:
@@ -26,3 +28,5 @@ public:
 private:
     QString m_root;
 };
+
+} // namespace qev

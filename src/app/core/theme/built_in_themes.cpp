@@ -2,6 +2,8 @@
 
 #include "core/theme/token_theme.h"
 
+namespace qev {
+
 namespace {
 AppThemeConfig make(AppThemeId id, const char *name, const char *description, const AppColors &colors,
                     bool isDark = false) {
@@ -33,3 +35,5 @@ QList<AppThemeConfig> builtInThemes() {
              light.copyWith({.primary = argb(0xFF4CAF50), .primaryContainer = argb(0xFFC8E6C9)})),
     };
 }
+
+} // namespace qev

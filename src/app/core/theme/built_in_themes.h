@@ -4,5 +4,9 @@
 
 #include <QList>
 
+namespace qev {
+
 // The six built-in themes, in registration order.
 QList<AppThemeConfig> builtInThemes();
+
+} // namespace qev

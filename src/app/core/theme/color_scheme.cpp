@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace qev {
+
 namespace {
 // A tone (0 black .. 100 white) of a hue at a saturation; lightness stands in for perceived tone.
 QColor tone(double hue, double saturation, double toneValue) {
@@ -44,3 +46,5 @@ ColorScheme ColorScheme::fromSeed(const QColor &seed, Brightness brightness) {
     s.onInverseSurface = tone(hue, neutral, t(95, 20));
     return s;
 }
+
+} // namespace qev

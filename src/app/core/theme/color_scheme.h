@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+namespace qev {
+
 enum class Brightness { light, dark };
 
 // The base colour roles of a theme for what the toolkit paints without tokens, derived from one
@@ -31,3 +33,5 @@ struct ColorScheme {
 
     bool operator==(const ColorScheme &) const = default;
 };
+
+} // namespace qev

@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+namespace qev {
+
 ThemeController::ThemeController(std::unique_ptr<ThemeService> service, QObject *parent)
     : NotifierBase(parent), m_service(std::move(service)) {}
 
@@ -65,3 +67,5 @@ QList<AppThemeConfig> ThemeController::availableThemes() const { return m_servic
 QList<AppThemeConfig> ThemeController::getDarkThemes() const { return m_service->getDarkThemes(); }
 QList<AppThemeConfig> ThemeController::getLightThemes() const { return m_service->getLightThemes(); }
 QString ThemeController::getRecommendedTheme() const { return m_service->getRecommendedTheme(); }
+
+} // namespace qev

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+namespace qev {
+
 class ThemeService;
 
 // The theme in force for an application instance, and the user's way to change it. Observers
@@ -49,3 +51,5 @@ private:
     std::optional<AppThemeConfig> m_currentConfig;
     bool m_isLoading = false;
 };
+
+} // namespace qev

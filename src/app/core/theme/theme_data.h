@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+namespace qev {
+
 // App bar settings a theme may give; empty fields leave the bar's own defaults.
 struct AppBarThemeData {
     std::optional<QColor> backgroundColor;
@@ -74,3 +76,5 @@ T extensionOr(const ThemeData &data, const T &fallback = T{}) {
     if (const T *group = data.extension<T>()) return *group;
     return fallback;
 }
+
+} // namespace qev

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace qev {
+
 // Turns a theme file into a registered theme's configuration.
 class ThemeJsonLoader {
 public:
@@ -16,3 +18,5 @@ public:
     // The theme described by a theme file's text, or nothing when it is not a valid theme.
     virtual std::optional<AppThemeConfig> loadThemeFromJson(const QString &text) = 0;
 };
+
+} // namespace qev

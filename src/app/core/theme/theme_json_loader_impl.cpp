@@ -10,6 +10,8 @@
 
 #include <stdexcept>
 
+namespace qev {
+
 namespace {
 // A theme file that is not a valid theme.
 class ThemeBuildError : public std::runtime_error {
@@ -186,3 +188,5 @@ AppThemeConfig ThemeJsonLoaderImpl::build(const QJsonObject &json) const {
     return AppThemeConfig{*id, *displayName, description.value_or(QString()),
                           std::make_shared<const ThemeData>(std::move(data)), isDark};
 }
+
+} // namespace qev

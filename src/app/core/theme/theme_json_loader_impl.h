@@ -8,6 +8,8 @@
 
 class QColor;
 
+namespace qev {
+
 // Reads theme files: one JSON object with "id", "displayName", optional "description", "isDark",
 // "colors", "spacing", "radius", "elevation", "typography" and "components". A file that cannot be
 // read, parsed or built is reported on the console and gives nothing; a colour that is unusable
@@ -31,3 +33,5 @@ private:
     AssetBundle m_bundle;
     ConsoleLineSink m_console;
 };
+
+} // namespace qev

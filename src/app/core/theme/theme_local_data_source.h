@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace qev {
+
 // Where the user's theme choice is kept.
 class ThemeLocalDataSource {
 public:
@@ -16,3 +18,5 @@ public:
     // Forgets the stored id; a failure is reported and counts as done.
     virtual QCoro::Task<void> clearTheme() = 0;
 };
+
+} // namespace qev

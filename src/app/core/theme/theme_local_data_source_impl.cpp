@@ -3,6 +3,8 @@
 #include "core/storage/preferences_store.h"
 #include "core/utils/async.h"
 
+namespace qev {
+
 ThemeLocalDataSourceImpl::ThemeLocalDataSourceImpl(std::shared_ptr<PreferencesStore> store, ConsoleLineSink console)
     : m_store(std::move(store)), m_console(std::move(console)) {}
 
@@ -37,3 +39,5 @@ QCoro::Task<void> ThemeLocalDataSourceImpl::saveThemeString(QString id) {
 QCoro::Task<void> ThemeLocalDataSourceImpl::clearTheme() {
     return writeReported(m_store, m_store->remove(key()), m_console, QStringLiteral("Failed to clear theme preference: "));
 }
+
+} // namespace qev

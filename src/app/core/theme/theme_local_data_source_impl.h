@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace qev {
+
 class PreferencesStore;
 
 // The theme choice in the preferences store, under "selected_theme".
@@ -23,3 +25,5 @@ private:
     std::shared_ptr<PreferencesStore> m_store;
     ConsoleLineSink m_console;
 };
+
+} // namespace qev

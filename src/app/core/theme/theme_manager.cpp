@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace qev {
+
 ThemeManager::ThemeManager(ThemeRegistry &registry, std::unique_ptr<ThemeJsonLoader> loader, AssetBundle bundle)
     : m_registry(registry), m_loader(std::move(loader)), m_bundle(std::move(bundle)) {}
 
@@ -62,3 +64,5 @@ std::unique_ptr<ThemeManager> createThemeManager(ThemeRegistry &registry, AssetB
     auto loader = std::make_unique<ThemeJsonLoaderImpl>(bundle, std::move(console));
     return std::make_unique<ThemeManager>(registry, std::move(loader), std::move(bundle));
 }
+
+} // namespace qev

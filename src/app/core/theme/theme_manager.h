@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace qev {
+
 class ThemeRegistry;
 
 // Finds the theme files among the assets and registers every theme that loads.
@@ -39,3 +41,5 @@ private:
 // A manager over the application's own assets.
 std::unique_ptr<ThemeManager> createThemeManager(ThemeRegistry &registry, AssetBundle bundle = AssetBundle(),
                                                  ConsoleLineSink console = consoleLine);
+
+} // namespace qev

@@ -3,6 +3,8 @@
 #include "core/exceptions/app_exception.h"
 #include "core/storage/preferences_store.h"
 
+namespace qev {
+
 ThemeNotifier::ThemeNotifier(std::shared_ptr<PreferencesStore> store, QObject *parent)
     : AsyncNotifier<AppTheme>(parent), m_store(std::move(store)) {
     // The stored mode is read at once: the notifier starts with the value, or the failure.
@@ -23,3 +25,5 @@ AppTheme ThemeNotifier::readStoredTheme(const PreferencesStore &store) {
     default: throw CacheException(QStringLiteral("Invalid theme mode %1").arg(*index));
     }
 }
+
+} // namespace qev

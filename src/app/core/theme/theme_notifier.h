@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace qev {
+
 class PreferencesStore;
 
 // The older fixed theme's mode, read once from "app_theme_mode" (0 system, 1 light, 2 dark;
@@ -22,3 +24,5 @@ public:
 private:
     std::shared_ptr<PreferencesStore> m_store;
 };
+
+} // namespace qev

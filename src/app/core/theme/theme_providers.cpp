@@ -7,6 +7,8 @@
 #include "core/theme/theme_service.h"
 #include "core/utils/async.h"
 
+namespace qev {
+
 const Provider<ThemeRegistry> themeRegistryProvider{
     "themeRegistryProvider", [](Ref &) { return std::make_shared<ThemeRegistry>(); }};
 
@@ -46,3 +48,5 @@ QCoro::Task<void> setUpThemes(ThemeRegistry &registry, AssetBundle bundle) {
         // Whatever was registered stays; the start goes on.
     }
 }
+
+} // namespace qev

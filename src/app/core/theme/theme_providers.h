@@ -7,6 +7,8 @@
 #include "core/theme/theme_notifier.h"
 #include "core/theme/theme_registry.h"
 
+namespace qev {
+
 // The themes of this app instance. Start-up fills it (setUpThemes) before the root is built; it
 // does not change afterwards.
 extern const Provider<ThemeRegistry> themeRegistryProvider;
@@ -23,3 +25,5 @@ extern const Provider<AppTheme> themeProvider;
 // Registers the built-in themes, then loads the theme files among `bundle`'s assets. Never fails:
 // start-up goes on with whatever was registered.
 QCoro::Task<void> setUpThemes(ThemeRegistry &registry, AssetBundle bundle = AssetBundle());
+
+} // namespace qev

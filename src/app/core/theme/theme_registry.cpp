@@ -2,6 +2,8 @@
 
 #include "core/theme/built_in_themes.h"
 
+namespace qev {
+
 void ThemeRegistry::initialize() {
     for (const AppThemeConfig &config : builtInThemes()) registerTheme(config);
 }
@@ -23,3 +25,5 @@ std::optional<AppThemeConfig> ThemeRegistry::getThemeByStringId(const QString &i
 }
 
 bool ThemeRegistry::hasThemeByStringId(const QString &id) const { return getThemeByStringId(id).has_value(); }
+
+} // namespace qev

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace qev {
+
 // Every theme an application instance can show, by id, in the order ids were first registered.
 // Filled at start (built-in themes, then theme files) and unchanged afterwards.
 class ThemeRegistry {
@@ -23,3 +25,5 @@ public:
 private:
     QList<AppThemeConfig> m_themes;
 };
+
+} // namespace qev

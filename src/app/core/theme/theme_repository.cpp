@@ -2,6 +2,8 @@
 
 #include "core/theme/theme_registry.h"
 
+namespace qev {
+
 ThemeRepositoryImpl::ThemeRepositoryImpl(std::unique_ptr<ThemeLocalDataSource> dataSource,
                                          std::shared_ptr<const ThemeRegistry> registry)
     : m_dataSource(std::move(dataSource)), m_registry(std::move(registry)) {}
@@ -18,3 +20,5 @@ QString ThemeRepositoryImpl::getSavedThemeOrDefaultString() const {
 QCoro::Task<void> ThemeRepositoryImpl::saveThemeByStringId(QString id) { co_await m_dataSource->saveThemeString(id); }
 
 QCoro::Task<void> ThemeRepositoryImpl::clearSavedTheme() { co_await m_dataSource->clearTheme(); }
+
+} // namespace qev

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace qev {
+
 class ThemeRegistry;
 
 class IThemeRepository {
@@ -30,3 +32,5 @@ private:
     std::unique_ptr<ThemeLocalDataSource> m_dataSource;
     std::shared_ptr<const ThemeRegistry> m_registry;
 };
+
+} // namespace qev

@@ -2,6 +2,8 @@
 
 #include "core/theme/theme_registry.h"
 
+namespace qev {
+
 ThemeService::ThemeService(std::unique_ptr<IThemeRepository> repository, std::shared_ptr<const ThemeRegistry> registry,
                            std::shared_ptr<const Clock> clock)
     : m_repository(std::move(repository)), m_registry(std::move(registry)), m_clock(std::move(clock)) {}
@@ -45,3 +47,5 @@ QList<AppThemeConfig> ThemeService::getLightThemes() const {
         if (!config.isDark) out.append(config);
     return out;
 }
+
+} // namespace qev

@@ -11,6 +11,8 @@
 #include <optional>
 #include <stdexcept>
 
+namespace qev {
+
 class ThemeRegistry;
 
 // A theme change that cannot be made.
@@ -43,3 +45,5 @@ private:
     std::shared_ptr<const ThemeRegistry> m_registry;
     std::shared_ptr<const Clock> m_clock;
 };
+
+} // namespace qev

@@ -5,6 +5,8 @@
 #include "core/theme/tokens/app_input_theme.h"
 #include "core/theme/tokens/app_typography.h"
 
+namespace qev {
+
 ThemeData buildTokenThemeData(const ThemeTokens &t) {
     ThemeData data;
     data.brightness = t.isDark ? Brightness::dark : Brightness::light;
@@ -23,3 +25,5 @@ ThemeData buildTokenThemeData(const ThemeTokens &t) {
     };
     return data;
 }
+
+} // namespace qev

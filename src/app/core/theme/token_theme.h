@@ -8,6 +8,8 @@
 #include "core/theme/tokens/app_radius.h"
 #include "core/theme/tokens/app_spacing.h"
 
+namespace qev {
+
 // The token values a registered theme is made from; groups left alone keep their defaults.
 struct ThemeTokens {
     bool isDark = false;
@@ -23,3 +25,5 @@ struct ThemeTokens {
 // radius, elevation, button tokens, input tokens, then the button, card and input themes derived
 // from them. Brightness and colour scheme follow `isDark` and the primary colour.
 ThemeData buildTokenThemeData(const ThemeTokens &tokens);
+
+} // namespace qev

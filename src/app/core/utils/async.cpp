@@ -4,6 +4,8 @@
 #include <QCoro/QCoroTimer>
 #include <QDebug>
 
+namespace qev {
+
 QString describeException(std::exception_ptr error) {
     if (!error) return QString();
     try {
@@ -37,3 +39,5 @@ QCoro::Task<void> delay(std::chrono::milliseconds ms) {
 }
 
 bool applicationClosing() { return !QCoreApplication::instance() || QCoreApplication::closingDown(); }
+
+} // namespace qev

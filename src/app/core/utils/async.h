@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <variant>
 
+namespace qev {
+
 // Thrown by withTimeLimit when the limit passes first. The work itself keeps running.
 class TimeLimitExceeded : public std::runtime_error {
 public:
@@ -104,3 +106,5 @@ QCoro::Task<void> delay(std::chrono::milliseconds ms);
 // hangs the process, so teardown code deletes at once (or leaves things to the process's end)
 // rather than deferring.
 bool applicationClosing();
+
+} // namespace qev

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+namespace qev {
+
 // Time source for everything that depends on "now", so tests can run time-dependent rules exactly.
 class Clock {
 public:
@@ -29,3 +31,5 @@ public:
 private:
     QDateTime m_now;
 };
+
+} // namespace qev

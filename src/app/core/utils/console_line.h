@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace qev {
+
 // Where diagnostic lines go: standard output unless a caller (a test) wants to see them.
 using ConsoleLineSink = std::function<void(const QString &)>;
 
@@ -11,3 +13,5 @@ using ConsoleLineSink = std::function<void(const QString &)>;
 // application prints (API log set-up, start-up notes, sign-in failures) are meant for whoever
 // runs it, not for Qt's message log on standard error.
 void consoleLine(const QString &line);
+
+} // namespace qev

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QTime>
 
+namespace qev {
+
 namespace {
 // Year zero-padded to four digits (Qt's "yyyy" does not pad years below 1000 everywhere).
 QString apiDate(const QDate &date) {
@@ -29,3 +31,5 @@ QString DateFormatter::toApiDateStartOfDay(const QDateTime &value) {
 QString DateFormatter::toApiDateEndOfDay(const QDateTime &value) {
     return apiDate(value.toLocalTime().date()) + QStringLiteral(" 23:59:59");
 }
+
+} // namespace qev

@@ -4,6 +4,8 @@
 
 class QDateTime;
 
+namespace qev {
+
 // Date-times as the back office reads them: local time, "yyyy-MM-dd HH:mm:ss", zero-padded, on
 // the 24-hour clock. A value in UTC or another zone is first converted to local time.
 class DateFormatter {
@@ -13,3 +15,5 @@ public:
     static QString toApiDateStartOfDay(const QDateTime &value);
     static QString toApiDateEndOfDay(const QDateTime &value);
 };
+
+} // namespace qev

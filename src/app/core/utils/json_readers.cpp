@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace qev {
+
 JsonReadError::JsonReadError(const QString &key, const QString &problem)
     : std::runtime_error(QStringLiteral("%1: %2").arg(key, problem).toStdString()), m_key(key),
       m_message(QStringLiteral("%1: %2").arg(key, problem)) {}
@@ -177,3 +179,5 @@ ResponseEnvelope ResponseEnvelope::fromJson(const QJsonValue &body) {
 }
 
 } // namespace json
+
+} // namespace qev

@@ -8,6 +8,8 @@
 #include <optional>
 #include <stdexcept>
 
+namespace qev {
+
 // Readers for values that arrive from the back office or from files. The back office sends
 // numbers as text now and then and booleans as "1"/"0"; each reader accepts what its kind allows
 // and fails with JsonReadError on a value of another kind, so a bad row never becomes a silent
@@ -75,3 +77,5 @@ struct ResponseEnvelope {
 };
 
 } // namespace json
+
+} // namespace qev

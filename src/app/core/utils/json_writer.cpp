@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace qev {
+
 void JsonWriter::newline() {
     if (m_indent <= 0) return;
     m_out += '\n';
@@ -142,3 +144,5 @@ QByteArray JsonWriter::orderedObject(std::initializer_list<std::pair<QStringView
     w.endObject();
     return w.take();
 }
+
+} // namespace qev

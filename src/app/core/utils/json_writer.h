@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <utility>
 
+namespace qev {
+
 // Writes JSON with members in the order they are given, for file formats that fix member order
 // (QJsonObject sorts its keys). Nested plain values are written compactly; objects and arrays
 // given as QJsonValue keep QJsonObject's key order.
@@ -45,3 +47,5 @@ private:
     bool m_first = true;
     bool m_afterKey = false;
 };
+
+} // namespace qev

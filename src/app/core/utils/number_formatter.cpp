@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace qev {
+
 QString NumberFormatter::formatNumber(double value) {
     if (std::isnan(value)) return QStringLiteral("NaN");
     if (std::isinf(value)) return value < 0 ? QStringLiteral("-∞") : QStringLiteral("∞");
@@ -24,3 +26,5 @@ QString NumberFormatter::formatNumber(double value) {
 QString NumberFormatter::formatCurrency(double value) {
     return formatNumber(value) + QChar(0x00A0) + QStringLiteral("đ");
 }
+
+} // namespace qev

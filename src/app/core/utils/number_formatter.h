@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace qev {
+
 // Amounts and counts in the Vietnamese style: whole numbers, digits grouped by three with ".",
 // a leading "-" for negative values; money followed by a no-break space and "đ".
 class NumberFormatter {
@@ -12,3 +14,5 @@ public:
     // formatNumber, a no-break space and "đ".
     static QString formatCurrency(double value);
 };
+
+} // namespace qev

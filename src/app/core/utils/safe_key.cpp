@@ -2,6 +2,8 @@
 
 #include <QCryptographicHash>
 
+namespace qev {
+
 QString safeKeyPart(const QString &raw) {
     if (raw.isEmpty()) return QStringLiteral("default");
     QString out;
@@ -19,3 +21,5 @@ QString uniqueSafeKeyPart(const QString &raw) {
     const QByteArray hash = QCryptographicHash::hash(raw.toUtf8(), QCryptographicHash::Sha256).toHex().left(8);
     return safeKeyPart(raw) + QLatin1Char('_') + QString::fromLatin1(hash);
 }
+
+} // namespace qev

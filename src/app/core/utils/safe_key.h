@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace qev {
+
 // Account keys come from the back office (any text). Before one forms part of a preference key,
 // a secure-store entry name or a file name, every character other than an ASCII letter, digit,
 // "_" or "-" becomes "_"; a missing or empty key becomes "default".
@@ -10,3 +12,5 @@ QString safeKeyPart(const QString &raw);
 // safeKeyPart plus a short hash of the raw key, for names where two different keys must never
 // meet (files): "a/b" and "a_b" sanitise alike but hash apart.
 QString uniqueSafeKeyPart(const QString &raw);
+
+} // namespace qev

@@ -2,6 +2,8 @@
 
 #include "localization/app_localizations.h"
 
+namespace qev {
+
 // The main layout: its app bar, its drawer and the window buttons.
 namespace texts::layout {
 inline constexpr LocalizedText kMenu{"Trình đơn", "Menu"};
@@ -18,3 +20,5 @@ inline constexpr LocalizedText kAllCustomers{"Tất cả khách hàng", "All cus
 inline constexpr LocalizedText kCustomerGroups{"Nhóm khách hàng", "Customer groups"};
 inline constexpr LocalizedText kUnpaidOrders{"Đơn hàng chưa thanh toán", "Unpaid orders"};
 } // namespace texts::layout
+
+} // namespace qev

@@ -2,6 +2,8 @@
 
 #include "localization/app_localizations.h"
 
+namespace qev {
+
 // The dashboard's period choice.
 namespace texts::overview {
 inline constexpr LocalizedText kPeriodTitle{"Kỳ báo cáo", "Period"};
@@ -10,3 +12,5 @@ inline constexpr LocalizedText kYesterday{"Hôm qua", "Yesterday"};
 inline constexpr LocalizedText kThisWeek{"Tuần này", "This week"};
 inline constexpr LocalizedText kThisMonth{"Tháng này", "This month"};
 } // namespace texts::overview
+
+} // namespace qev

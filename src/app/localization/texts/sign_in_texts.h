@@ -2,6 +2,8 @@
 
 #include "localization/app_localizations.h"
 
+namespace qev {
+
 // The sign-in screen. Several texts read the same in both languages on purpose.
 namespace texts::signin {
 inline constexpr LocalizedText kTitleAdd{"Thêm tài khoản", "Add Account"};
@@ -34,3 +36,5 @@ inline constexpr LocalizedText kShowPassword{"Hiện mật khẩu", "Show passwo
 inline constexpr LocalizedText kHidePassword{"Ẩn mật khẩu", "Hide password"};
 inline constexpr LocalizedText kLanguage{"Ngôn ngữ", "Language"};
 } // namespace texts::signin
+
+} // namespace qev

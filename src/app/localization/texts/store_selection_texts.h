@@ -2,6 +2,8 @@
 
 #include "localization/app_localizations.h"
 
+namespace qev {
+
 // The store selection page speaks Vietnamese whatever the language of the application.
 namespace texts::storeselection {
 inline constexpr LocalizedText kTitle{"Chọn cửa hàng", "Chọn cửa hàng"};
@@ -17,3 +19,5 @@ inline constexpr LocalizedText kPage{"Trang ", "Trang "};
 inline constexpr LocalizedText kInitializing{"Đang khởi tạo và đồng bộ dữ liệu...", "Đang khởi tạo và đồng bộ dữ liệu..."};
 inline constexpr LocalizedText kFailurePrefix{"Lỗi: ", "Lỗi: "};
 } // namespace texts::storeselection
+
+} // namespace qev

@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+using namespace qev;
+
 namespace {
 void say(const QByteArray &text) {
     const QByteArray line = text + '\n';

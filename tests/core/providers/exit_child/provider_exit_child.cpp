@@ -21,7 +21,8 @@
 
 #include <cstdio>
 
-namespace qev {
+using namespace qev;
+
 namespace {
 
 void say(const char *line) {
@@ -65,10 +66,8 @@ QWidget *openWindow() {
 }
 
 } // namespace
-} // namespace qev
 
 int main(int argc, char **argv) {
-    using namespace qev;
     QApplication application(argc, argv);
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (mode != "open" && mode != "closing" && mode != "released") {

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QUuid>
 
+using namespace qev;
+
 using testsupport::runTask;
 
 namespace {

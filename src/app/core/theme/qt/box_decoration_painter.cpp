@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace qev {
+
 namespace {
 QPainterPath roundedPath(const QRectF &rect, const AppBorderRadius &r, double grow = 0) {
     const QRectF box = rect.adjusted(-grow, -grow, grow, grow);
@@ -55,3 +57,5 @@ void paintBoxDecoration(QPainter &painter, const QRectF &rect, const AppBoxDecor
     }
     painter.restore();
 }
+
+} // namespace qev

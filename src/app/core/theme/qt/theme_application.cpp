@@ -12,6 +12,8 @@
 
 #include <cstdio>
 
+namespace qev {
+
 QStringList registerBundledFonts() {
     static QStringList families;
     static bool done = false;
@@ -68,3 +70,5 @@ void prepareThemeApplication() {
 QString themeFontFamily(const ThemeData &data) {
     return data.fontFamily.value_or(QString(AppTypography::fontFamily));
 }
+
+} // namespace qev

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace qev {
+
 class ThemeData;
 
 // Process-wide preparation every themed window relies on, done once however many instances start:
@@ -17,3 +19,5 @@ QStringList registerBundledFonts();
 
 // The family text falls back to under `data`: its own family, else the typography's.
 QString themeFontFamily(const ThemeData &data);
+
+} // namespace qev

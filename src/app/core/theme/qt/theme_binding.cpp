@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+namespace qev {
+
 void followActiveTheme(ThemeScope *scope, ProviderContainer &container) {
     // A change the user makes on screen blends over a fifth of a second.
     scope->setCrossFadeDuration(std::chrono::milliseconds(200));
@@ -23,3 +25,5 @@ void followActiveTheme(ThemeScope *scope, ProviderContainer &container) {
     container.listen(appThemeControllerProvider, scope, update, true);
     container.listen(themeProvider, scope, update);
 }
+
+} // namespace qev

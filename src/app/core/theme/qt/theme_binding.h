@@ -1,5 +1,7 @@
 #pragma once
 
+namespace qev {
+
 class ProviderContainer;
 class ThemeScope;
 
@@ -8,3 +10,5 @@ class ThemeScope;
 // list or change themes. Follows every change for as long as the scope lives; a change while the
 // window is on screen cross-fades over 200 ms.
 void followActiveTheme(ThemeScope *scope, ProviderContainer &container);
+
+} // namespace qev

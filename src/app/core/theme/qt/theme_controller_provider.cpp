@@ -1,11 +1,13 @@
 #include "core/theme/qt/theme_controller_provider.h"
 
-#include "core/platform/context_lookup.h"
+#include "core/utils/context_lookup.h"
 #include "core/theme/theme_controller.h"
 
 #include <QVariant>
 
 #include <QWidget>
+
+namespace qev {
 
 namespace {
 const char *const providerProperty = "qevThemeControllerProvider";
@@ -33,3 +35,5 @@ void ThemeControllerProvider::setController(ThemeController *controller) {
     m_controller = controller;
     Q_EMIT controllerChanged();
 }
+
+} // namespace qev

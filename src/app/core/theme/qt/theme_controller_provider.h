@@ -4,6 +4,9 @@
 #include <QPointer>
 
 class QWidget;
+
+namespace qev {
+
 class ThemeController;
 
 // Carries an application instance's theme controller to every widget below its root, for
@@ -28,3 +31,5 @@ private:
 
     QPointer<ThemeController> m_controller;
 };
+
+} // namespace qev

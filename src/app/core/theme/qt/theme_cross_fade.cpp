@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+namespace qev {
+
 ThemeCrossFade::ThemeCrossFade(QWidget *target, QPixmap picture)
     : QWidget(target), m_picture(std::move(picture)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -43,3 +45,5 @@ bool ThemeCrossFade::eventFilter(QObject *watched, QEvent *event) {
     }
     return QWidget::eventFilter(watched, event);
 }
+
+} // namespace qev

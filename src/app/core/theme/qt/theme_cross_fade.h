@@ -7,6 +7,8 @@
 
 class QVariantAnimation;
 
+namespace qev {
+
 // A picture of a widget's old look laid over it and faded out, so a theme change blends in
 // rather than flashing. It keeps itself on top while the widget rebuilds, and removes itself.
 class ThemeCrossFade : public QWidget {
@@ -24,3 +26,5 @@ private:
     QPixmap m_picture;
     double m_opacity = 1.0;
 };
+
+} // namespace qev

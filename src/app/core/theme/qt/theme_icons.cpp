@@ -6,6 +6,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+namespace qev {
+
 QString themeChevronIcon(bool up, const QColor &color) {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/theme-icons");
     const QString hex = color.name(QColor::HexArgb).mid(1);
@@ -22,3 +24,5 @@ QString themeChevronIcon(bool up, const QColor &color) {
     file.write(svg.toUtf8());
     return file.commit() ? path : QString();
 }
+
+} // namespace qev

@@ -5,6 +5,8 @@
 #include "core/theme/tokens/app_input_theme.h"
 #include "core/theme/tokens/theme_lerp.h"
 
+namespace qev {
+
 QColor compositeColor(const QColor &base, const QColor &top) {
     const double a = top.alphaF();
     auto mix = [a](int b, int t) { return static_cast<int>(std::lround(b * (1 - a) + t * a)); };
@@ -45,3 +47,5 @@ QPalette buildThemePalette(const ThemeData &data) {
     p.setColor(QPalette::Disabled, QPalette::Base, compositeColor(c.surface, withOpacity(c.onSurface, 0.04)));
     return p;
 }
+
+} // namespace qev

@@ -1,6 +1,6 @@
 #include "core/theme/qt/theme_scope.h"
 
-#include "core/platform/context_lookup.h"
+#include "core/utils/context_lookup.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt/theme_application.h"
 #include "core/theme/qt/theme_cross_fade.h"
@@ -10,6 +10,8 @@
 
 #include <QVariant>
 #include <QWidget>
+
+namespace qev {
 
 namespace {
 // Root property through which widgets (and overlays linked to the tree) find the scope.
@@ -99,3 +101,5 @@ void ThemeScope::apply() {
         tree->setStyleSheet(m_sheet);
     }
 }
+
+} // namespace qev

@@ -9,6 +9,9 @@
 #include <memory>
 
 class QWidget;
+
+namespace qev {
+
 class ThemeData;
 class ThemeCrossFade;
 
@@ -57,3 +60,5 @@ private:
     std::chrono::milliseconds m_crossFade{0};
     QPointer<ThemeCrossFade> m_fade;
 };
+
+} // namespace qev

@@ -5,6 +5,8 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
+namespace qev {
+
 namespace {
 constexpr int indicatorSize = 18;
 
@@ -108,3 +110,5 @@ int ThemeStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, cons
     default: return QProxyStyle::pixelMetric(metric, option, widget);
     }
 }
+
+} // namespace qev

@@ -2,6 +2,8 @@
 
 #include <QProxyStyle>
 
+namespace qev {
+
 // The application's widget style: Fusion, with the small parts a style sheet cannot colour
 // (check boxes, radio buttons, arrows) drawn flat from the widget's palette, so they follow the
 // theme in force.
@@ -15,3 +17,5 @@ public:
     int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
                     const QWidget *widget = nullptr) const override;
 };
+
+} // namespace qev

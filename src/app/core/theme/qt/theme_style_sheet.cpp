@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+namespace qev {
+
 using themelerp::withOpacity;
 
 QString cssColor(const QColor &color) {
@@ -272,3 +274,5 @@ QSplitter::handle { background: {divider}; }
         s.add(QStringLiteral("QLabel[textStyle=\"%1\"] { %2 }\n").arg(QLatin1String(name), fontRules(style)));
     return s.text();
 }
+
+} // namespace qev

@@ -4,6 +4,9 @@
 #include <QString>
 
 class QColor;
+
+namespace qev {
+
 class ThemeData;
 
 // Dynamic properties by which a widget asks for a themed look; the generated style sheet knows
@@ -28,3 +31,5 @@ QString buildThemeStyleSheet(const ThemeData &data);
 
 // A colour as style sheets write it.
 QString cssColor(const QColor &color);
+
+} // namespace qev

@@ -3,6 +3,8 @@
 #include "core/theme/tokens/app_colors.h"
 #include "core/theme/tokens/theme_lerp.h"
 
+namespace qev {
+
 using themelerp::withOpacity;
 
 namespace {
@@ -63,3 +65,5 @@ const std::array<AppButtonTheme::Variant, 7> &AppButtonTheme::variants() {
     }};
     return list;
 }
+
+} // namespace qev

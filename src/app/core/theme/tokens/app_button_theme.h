@@ -7,6 +7,8 @@
 
 #include <array>
 
+namespace qev {
+
 struct AppColors;
 
 // Colours of one button variant. A plain value, carried by AppButtonTheme.
@@ -46,3 +48,5 @@ struct AppButtonTheme final : ThemeExtensionOf<AppButtonTheme> {
 
     bool operator==(const AppButtonTheme &) const = default;
 };
+
+} // namespace qev

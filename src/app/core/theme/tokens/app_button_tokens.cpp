@@ -1,5 +1,7 @@
 #include "core/theme/tokens/app_button_tokens.h"
 
+namespace qev {
+
 AppButtonTokens AppButtonTokens::lerp(const AppButtonTokens &o, double t) const {
     using namespace themelerp;
     using T = AppButtonTokens;
@@ -14,3 +16,5 @@ AppButtonTokens AppButtonTokens::lerp(const AppButtonTokens &o, double t) const 
         out.*style = AppTextStyle::lerp(this->*style, o.*style, t);
     return out;
 }
+
+} // namespace qev

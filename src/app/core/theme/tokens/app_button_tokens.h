@@ -7,6 +7,8 @@
 
 #include <QMarginsF>
 
+namespace qev {
+
 // Sizes of buttons. Text styles carry no family; the theme's family applies.
 struct AppButtonTokens final : ThemeExtensionOf<AppButtonTokens> {
     double smallHeight = 32;
@@ -31,3 +33,5 @@ struct AppButtonTokens final : ThemeExtensionOf<AppButtonTokens> {
 
     bool operator==(const AppButtonTokens &) const = default;
 };
+
+} // namespace qev

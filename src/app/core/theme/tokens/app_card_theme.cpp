@@ -6,6 +6,8 @@
 #include "core/theme/tokens/app_spacing.h"
 #include "core/theme/tokens/theme_lerp.h"
 
+namespace qev {
+
 AppCardTheme AppCardTheme::fromTokens(const AppColors &colors, const AppElevation &elevation,
                                       const AppSpacing &spacing, const AppRadius &radius) {
     AppCardTheme card;
@@ -31,3 +33,5 @@ AppCardTheme AppCardTheme::lerp(const AppCardTheme &o, double t) const {
     out.compactPadding = lerpInsets(compactPadding, o.compactPadding, t);
     return out;
 }
+
+} // namespace qev

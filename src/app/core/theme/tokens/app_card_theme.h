@@ -7,6 +7,8 @@
 #include <QList>
 #include <QMarginsF>
 
+namespace qev {
+
 struct AppColors;
 struct AppElevation;
 struct AppSpacing;
@@ -28,3 +30,5 @@ struct AppCardTheme final : ThemeExtensionOf<AppCardTheme> {
 
     bool operator==(const AppCardTheme &) const = default;
 };
+
+} // namespace qev

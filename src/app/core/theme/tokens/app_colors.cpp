@@ -2,6 +2,8 @@
 
 #include "core/theme/tokens/theme_lerp.h"
 
+namespace qev {
+
 AppColors AppColors::light() { return AppColors(); }
 
 AppColors AppColors::dark() {
@@ -37,3 +39,5 @@ const std::array<AppColors::Token, 27> &AppColors::tokens() {
 #undef QEV_TOKEN_ENTRY
     return list;
 }
+
+} // namespace qev

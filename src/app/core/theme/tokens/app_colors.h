@@ -44,6 +44,8 @@
     X(divider, 0xFFE0E0E0, 0xFF333333)                                                             \
     X(scaffoldBackground, 0xFFF4F5F6, 0xFF151521)
 
+namespace qev {
+
 // Replacement colours for AppColors::copyWith; empty fields keep the current colour.
 struct AppColorsPatch {
 #define QEV_DECLARE_PATCH(name, light, dark) std::optional<QColor> name = std::nullopt;
@@ -75,3 +77,5 @@ struct AppColors final : ThemeExtensionOf<AppColors> {
 
     bool operator==(const AppColors &) const = default;
 };
+
+} // namespace qev

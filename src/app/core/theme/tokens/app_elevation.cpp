@@ -1,5 +1,7 @@
 #include "core/theme/tokens/app_elevation.h"
 
+namespace qev {
+
 QList<AppShadow> AppElevation::level1Shadow() const {
     return {AppShadow::black(0.2, QPointF(0, 1), 2)};
 }
@@ -25,3 +27,5 @@ const std::array<NamedLength<AppElevation>, 6> &AppElevation::fields() {
     }};
     return list;
 }
+
+} // namespace qev

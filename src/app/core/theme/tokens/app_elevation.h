@@ -6,6 +6,8 @@
 
 #include <QList>
 
+namespace qev {
+
 // Elevation levels. The shadow lists are fixed and do not follow the six numbers.
 struct AppElevation final : ThemeExtensionOf<AppElevation> {
     double none = 0;
@@ -24,3 +26,5 @@ struct AppElevation final : ThemeExtensionOf<AppElevation> {
 
     bool operator==(const AppElevation &) const = default;
 };
+
+} // namespace qev

@@ -3,6 +3,8 @@
 #include "core/theme/tokens/app_colors.h"
 #include "core/theme/tokens/theme_lerp.h"
 
+namespace qev {
+
 AppInputTheme AppInputTheme::fromColors(const AppColors &c) {
     using themelerp::withOpacity;
     AppInputTheme theme;
@@ -33,3 +35,5 @@ AppInputTheme AppInputTheme::lerp(const AppInputTheme &o, double t) const {
         out.*color = themelerp::lerpColor(this->*color, o.*color, t);
     return out;
 }
+
+} // namespace qev

@@ -4,6 +4,8 @@
 
 #include <QColor>
 
+namespace qev {
+
 struct AppColors;
 
 // Colours of text inputs, derived from a theme's colours.
@@ -27,3 +29,5 @@ struct AppInputTheme final : ThemeExtensionOf<AppInputTheme> {
 
     bool operator==(const AppInputTheme &) const = default;
 };
+
+} // namespace qev

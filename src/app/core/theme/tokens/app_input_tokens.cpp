@@ -1,5 +1,7 @@
 #include "core/theme/tokens/app_input_tokens.h"
 
+namespace qev {
+
 AppInputTokens AppInputTokens::lerp(const AppInputTokens &o, double t) const {
     using namespace themelerp;
     using T = AppInputTokens;
@@ -16,3 +18,5 @@ AppInputTokens AppInputTokens::lerp(const AppInputTokens &o, double t) const {
         out.*style = AppTextStyle::lerp(this->*style, o.*style, t);
     return out;
 }
+
+} // namespace qev

@@ -7,6 +7,8 @@
 
 #include <QMarginsF>
 
+namespace qev {
+
 // Sizes of text inputs. Text styles carry no family; the theme's family applies.
 struct AppInputTokens final : ThemeExtensionOf<AppInputTokens> {
     double smallHeight = 32;
@@ -36,3 +38,5 @@ struct AppInputTokens final : ThemeExtensionOf<AppInputTokens> {
 
     bool operator==(const AppInputTokens &) const = default;
 };
+
+} // namespace qev

@@ -1,5 +1,7 @@
 #include "core/theme/tokens/app_radius.h"
 
+namespace qev {
+
 const std::array<NamedLength<AppRadius>, 6> &AppRadius::fields() {
     using F = NamedLength<AppRadius>;
     static const std::array<F, 6> list{{
@@ -12,3 +14,5 @@ const std::array<NamedLength<AppRadius>, 6> &AppRadius::fields() {
     }};
     return list;
 }
+
+} // namespace qev

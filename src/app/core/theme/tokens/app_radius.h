@@ -3,6 +3,8 @@
 #include "core/theme/tokens/named_lengths.h"
 #include "core/theme/tokens/theme_extension.h"
 
+namespace qev {
+
 // Corner radii of a box, one per corner, in logical pixels.
 struct AppBorderRadius {
     double topLeft = 0;
@@ -32,3 +34,5 @@ struct AppRadius final : ThemeExtensionOf<AppRadius> {
 
     bool operator==(const AppRadius &) const = default;
 };
+
+} // namespace qev

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace qev {
+
 AppShadow AppShadow::black(double opacity, QPointF offset, double blur, double spread) {
     return AppShadow{themelerp::withOpacity(QColor(0, 0, 0), opacity), offset, blur, spread};
 }
@@ -28,3 +30,5 @@ QList<AppShadow> AppShadow::lerpList(const QList<AppShadow> &a, const QList<AppS
     for (qsizetype i = common; i < b.size(); ++i) out.append(b[i].scaled(t));
     return out;
 }
+
+} // namespace qev

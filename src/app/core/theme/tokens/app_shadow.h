@@ -4,6 +4,8 @@
 #include <QList>
 #include <QPointF>
 
+namespace qev {
+
 // One box shadow: colour, offset, blur and spread in logical pixels.
 struct AppShadow {
     QColor color;
@@ -21,3 +23,5 @@ struct AppShadow {
 
     bool operator==(const AppShadow &) const = default;
 };
+
+} // namespace qev

@@ -1,5 +1,7 @@
 #include "core/theme/tokens/app_spacing.h"
 
+namespace qev {
+
 const std::array<NamedLength<AppSpacing>, 6> &AppSpacing::fields() {
     using F = NamedLength<AppSpacing>;
     static const std::array<F, 6> list{{
@@ -12,3 +14,5 @@ const std::array<NamedLength<AppSpacing>, 6> &AppSpacing::fields() {
     }};
     return list;
 }
+
+} // namespace qev

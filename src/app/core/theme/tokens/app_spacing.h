@@ -3,6 +3,8 @@
 #include "core/theme/tokens/named_lengths.h"
 #include "core/theme/tokens/theme_extension.h"
 
+namespace qev {
+
 // The spacing scale, in logical pixels.
 struct AppSpacing final : ThemeExtensionOf<AppSpacing> {
     double xs = 4;
@@ -17,3 +19,5 @@ struct AppSpacing final : ThemeExtensionOf<AppSpacing> {
 
     bool operator==(const AppSpacing &) const = default;
 };
+
+} // namespace qev

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace qev {
+
 AppTextStyle AppTextStyle::withColor(const QColor &value) const {
     AppTextStyle copy = *this;
     copy.color = value;
@@ -34,3 +36,5 @@ AppTextStyle AppTextStyle::lerp(const AppTextStyle &a, const AppTextStyle &b, do
     out.color = themelerp::lerpOptionalColor(a.color, b.color, t);
     return out;
 }
+
+} // namespace qev

@@ -7,6 +7,8 @@
 
 class QFont;
 
+namespace qev {
+
 // A text style of the theme: family, size and line height in logical pixels, weight on the
 // 100..900 scale, letter spacing in logical pixels. Fields left empty inherit from the context.
 struct AppTextStyle {
@@ -30,3 +32,5 @@ struct AppTextStyle {
 
     bool operator==(const AppTextStyle &) const = default;
 };
+
+} // namespace qev

@@ -1,5 +1,7 @@
 #include "core/theme/tokens/app_typography.h"
 
+namespace qev {
+
 AppTypography AppTypography::lerp(const AppTypography &other, double t) const {
     AppTypography out;
     for (const Role &role : roles())
@@ -14,3 +16,5 @@ const std::array<AppTypography::Role, 15> &AppTypography::roles() {
 #undef QEV_ROLE_ENTRY
     return list;
 }
+
+} // namespace qev

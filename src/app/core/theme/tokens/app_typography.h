@@ -25,6 +25,8 @@
     X(labelMedium, 12, 500, 0.5, 1.33)                                                             \
     X(labelSmall, 11, 500, 0.5, 1.45)
 
+namespace qev {
+
 // The typography of every theme: 15 styles in the "Inter" family, without colour.
 struct AppTypography final : ThemeExtensionOf<AppTypography> {
     static constexpr QLatin1StringView fontFamily{"Inter"};
@@ -45,3 +47,5 @@ struct AppTypography final : ThemeExtensionOf<AppTypography> {
 
     bool operator==(const AppTypography &) const = default;
 };
+
+} // namespace qev

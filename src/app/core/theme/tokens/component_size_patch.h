@@ -2,6 +2,8 @@
 
 #include <optional>
 
+namespace qev {
+
 // The sizes of a button or input group that a copy (and a theme file) may replace.
 struct ComponentSizePatch {
     std::optional<double> smallHeight;
@@ -19,3 +21,5 @@ T applySizePatch(T group, const ComponentSizePatch &patch) {
     if (patch.borderRadius) group.borderRadius = *patch.borderRadius;
     return group;
 }
+
+} // namespace qev

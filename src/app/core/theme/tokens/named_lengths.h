@@ -7,6 +7,8 @@
 #include <array>
 #include <cstddef>
 
+namespace qev {
+
 // A length field of a token group with the key a theme file gives it.
 template<typename T>
 struct NamedLength {
@@ -22,3 +24,5 @@ T lerpLengths(const T &a, const T &b, double t, const std::array<NamedLength<T>,
         out.*field.member = themelerp::lerpDouble(a.*field.member, b.*field.member, t);
     return out;
 }
+
+} // namespace qev

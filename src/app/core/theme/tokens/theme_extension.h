@@ -2,6 +2,8 @@
 
 #include <memory>
 
+namespace qev {
+
 // One token group carried by a theme. Groups are immutable values; a theme holds at most one of
 // each kind, and readers look them up by kind.
 class ThemeExtension {
@@ -35,3 +37,5 @@ public:
 protected:
     ThemeExtensionOf() = default;
 };
+
+} // namespace qev

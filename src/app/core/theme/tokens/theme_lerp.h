@@ -7,6 +7,8 @@
 #include <cmath>
 #include <optional>
 
+namespace qev {
+
 // Interpolation of the values theme tokens are made of, used while one theme blends into the next.
 namespace themelerp {
 
@@ -55,3 +57,5 @@ inline QColor withOpacity(const QColor &color, double opacity) {
 }
 
 } // namespace themelerp
+
+} // namespace qev

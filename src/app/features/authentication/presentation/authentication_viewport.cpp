@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+namespace qev {
+
 AuthenticationDeviceType AuthenticationViewport::forWidth(int logicalWidth) {
     switch (widthClassFor(logicalWidth)) {
     case WidthClass::desktop: return AuthenticationDeviceType::desktop;
@@ -16,3 +18,5 @@ AuthenticationDeviceType AuthenticationViewport::forWidth(int logicalWidth) {
 AuthenticationDeviceType AuthenticationViewport::of(const QWidget *context) {
     return forWidth(context->window()->width());
 }
+
+} // namespace qev

@@ -2,6 +2,8 @@
 
 class QWidget;
 
+namespace qev {
+
 // The form of the sign-in page, in this order.
 enum class AuthenticationDeviceType { mobile, tablet, desktop };
 
@@ -10,3 +12,5 @@ struct AuthenticationViewport {
     static AuthenticationDeviceType of(const QWidget *context);
     static AuthenticationDeviceType forWidth(int logicalWidth);
 };
+
+} // namespace qev

@@ -1,5 +1,7 @@
 #include "features/pos/invoice_print/extract_invoice_from_api_response.h"
 
+namespace qev {
+
 std::optional<QJsonObject> extractInvoiceFromApiResponse(const std::optional<QJsonObject> &body) {
     if (!body) return std::nullopt;
     const QJsonValue data = body->value(QStringLiteral("data"));
@@ -10,3 +12,5 @@ std::optional<QJsonObject> extractInvoiceFromApiResponse(const std::optional<QJs
     if (inner.isObject()) return inner.toObject();
     return std::nullopt;
 }
+
+} // namespace qev

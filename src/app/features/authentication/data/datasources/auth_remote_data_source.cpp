@@ -3,7 +3,9 @@
 #include "core/exceptions/app_exception.h"
 #include "core/network/havero_api.h"
 #include "core/utils/json_readers.h"
-#include "features/initialization/data/datasources/back_office_failure.h"
+#include "core/network/back_office_failure.h"
+
+namespace qev {
 
 namespace {
 
@@ -58,3 +60,5 @@ QJsonObject normalizeMeResponse(const QJsonValue &body) {
     }
     return object;
 }
+
+} // namespace qev

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace qev {
+
 class HaveroApi;
 
 // The back office's sign-in and user-information API, over an environment's anonymous client.
@@ -31,3 +33,5 @@ private:
 // response format: expected Map, got <kind>"); at most two levels of "data" are opened, each only
 // while the object has a "success" key or no non-null "user_id".
 QJsonObject normalizeMeResponse(const QJsonValue &body);
+
+} // namespace qev

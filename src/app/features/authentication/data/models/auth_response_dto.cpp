@@ -2,6 +2,8 @@
 
 #include "core/utils/json_readers.h"
 
+namespace qev {
+
 AuthResponseDto AuthResponseDto::fromJson(const QJsonObject &json) {
     AuthResponseDto dto;
     dto.token = json::requiredText(json, QStringLiteral("token"));
@@ -21,3 +23,5 @@ QString AuthResponseDto::toString() const {
         .arg(tokenType)
         .arg(expiresIn);
 }
+
+} // namespace qev

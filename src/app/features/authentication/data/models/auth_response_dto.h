@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QString>
 
+namespace qev {
+
 // The sign-in reply. Only the token is used.
 struct AuthResponseDto {
     QString token;
@@ -18,3 +20,5 @@ struct AuthResponseDto {
 
     bool operator==(const AuthResponseDto &) const = default;
 };
+
+} // namespace qev

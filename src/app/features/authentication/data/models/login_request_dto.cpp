@@ -1,5 +1,7 @@
 #include "features/authentication/data/models/login_request_dto.h"
 
+namespace qev {
+
 QJsonObject LoginRequestDto::toJson() const {
     return QJsonObject{{QStringLiteral("user_name"), user_name},
                        {QStringLiteral("password"), password},
@@ -9,3 +11,5 @@ QJsonObject LoginRequestDto::toJson() const {
 QString LoginRequestDto::toString() const {
     return QStringLiteral("LoginRequestDto(user_name: %1, password: ***, domain: %2)").arg(user_name, domain);
 }
+
+} // namespace qev

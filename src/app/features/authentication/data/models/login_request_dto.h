@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QString>
 
+namespace qev {
+
 // The sign-in request.
 struct LoginRequestDto {
     QString user_name;
@@ -16,3 +18,5 @@ struct LoginRequestDto {
 
     bool operator==(const LoginRequestDto &) const = default;
 };
+
+} // namespace qev

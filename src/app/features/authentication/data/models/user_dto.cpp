@@ -6,6 +6,8 @@
 #include <QHashFunctions>
 #include <QJsonArray>
 
+namespace qev {
+
 namespace {
 
 // A value's text: text as it is, a number as its digits, anything else as compact JSON.
@@ -138,3 +140,5 @@ size_t qHash(const UserDto &user, size_t seed) noexcept {
     visitFields(user, FieldHasher{h});
     return h;
 }
+
+} // namespace qev

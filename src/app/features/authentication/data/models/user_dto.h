@@ -8,6 +8,8 @@
 #include <optional>
 #include <stdexcept>
 
+namespace qev {
+
 // A reply that lacks what a record cannot do without.
 class FormatError : public std::runtime_error {
 public:
@@ -73,3 +75,5 @@ struct UserDto {
 };
 
 size_t qHash(const UserDto &user, size_t seed = 0) noexcept;
+
+} // namespace qev

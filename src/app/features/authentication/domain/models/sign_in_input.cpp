@@ -1,5 +1,7 @@
 #include "features/authentication/domain/models/sign_in_input.h"
 
+namespace qev {
+
 ParsedAccount parseAccountAndEnvironment(const QString &text) {
     const QString trimmed = text.trimmed();
     const qsizetype dot = trimmed.lastIndexOf(QLatin1Char('.'));
@@ -30,3 +32,5 @@ SignInFailureKind classifySignInFailure(const QString &failureText) {
     if (failureText.contains(QLatin1String("Timeout"))) return SignInFailureKind::timeout;
     return SignInFailureKind::other;
 }
+
+} // namespace qev

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace qev {
+
 // What the sign-in form makes of its fields.
 
 // The account field: a user name with an optional ".test" or ".pro" suffix (any letter case)
@@ -24,3 +26,5 @@ enum class SignInFailureKind { unauthorized, network, timeout, other };
 // Which message a failed sign-in shows, from the failure's text form, looking for "Unauthorized",
 // then "Network", then "Timeout", spelt exactly so.
 SignInFailureKind classifySignInFailure(const QString &failureText);
+
+} // namespace qev

@@ -1,28 +1,30 @@
 #include "features/authentication/domain/services/auth_service.h"
 
 #include "core/account/session_manager.h"
-#include "core/constants/api_constants_provider.h"
 #include "core/exceptions/plain_error.h"
 #include "core/utils/clock.h"
 #include "features/authentication/data/datasources/auth_remote_data_source.h"
-#include "features/authentication/presentation/providers/auth_providers.h"
-#include "features/initialization/presentation/providers/initialization_providers.h"
+#include "features/initialization/data/datasources/initialization_remote_data_source.h"
+#include "features/initialization/domain/services/location_initialization_service.h"
+#include "features/initialization/domain/services/offline_sync_starter.h"
 
 #include <QJsonArray>
 
-AuthService::AuthService(Ref ref, std::shared_ptr<SessionManager> sessionManager, std::shared_ptr<const Clock> clock)
-    : m_ref(std::move(ref)), m_sessionManager(std::move(sessionManager)),
-      m_clock(clock ? std::move(clock) : std::make_shared<SystemClock>()) {}
+namespace qev {
+
+AuthService::AuthService(Dependencies dependencies) : m_deps(std::move(dependencies)) {
+    if (!m_deps.clock) m_deps.clock = std::make_shared<SystemClock>();
+}
 
 QCoro::Task<LoginResult> AuthService::login(QString accountInput, QString password, QString userName) {
-    const auto sessions = m_sessionManager;
-    const Ref ref = m_ref;
+    const Dependencies deps = m_deps; // this service may be rebuilt while the sign-in waits
+    const auto sessions = deps.sessionManager;
 
     const QStringList parts = accountInput.trimmed().split(QLatin1Char('.'));
     const QString domain = parts.value(0);
     const QString environment = parts.value(1);
 
-    const auto remote = ref.read(authRemoteDataSourceProvider(environment));
+    const auto remote = deps.authRemote(environment);
     // Arguments of awaited calls are named locals: GCC 12 mishandles temporaries in co_await.
     const LoginRequestDto request{userName.trimmed(), password, domain};
     const AuthResponseDto auth = co_await remote->login(request);
@@ -40,7 +42,7 @@ QCoro::Task<LoginResult> AuthService::login(QString accountInput, QString passwo
     account.roles = QJsonArray::fromStringList(user.roles);
     account.token = token;
     account.refreshToken = token;
-    account.lastActive = m_clock->now();
+    account.lastActive = deps.clock->now();
     account.isActive = false;
 
     if (co_await sessions->accountExists(account.id)) {
@@ -64,7 +66,7 @@ QCoro::Task<LoginResult> AuthService::login(QString accountInput, QString passwo
     config.mail = userName;
     config.name = user.name;
     config.orderFullname = user.name;
-    config.baseUrl = ref.read(apiConstantsProvider)->getBaseUrl(environment);
+    config.baseUrl = deps.baseUrl(environment);
     config.env = environment;
     config.accountId = user.accountId;
     config.accountNo = user.accountNo;
@@ -75,7 +77,7 @@ QCoro::Task<LoginResult> AuthService::login(QString accountInput, QString passwo
     co_await sessions->setActiveAccount(account.id);
     co_await sessions->initialize();
 
-    if (isStaff) co_await bootstrapStaffLocation(account.id, *user.locationId, user);
+    if (isStaff) co_await bootstrapStaffLocation(deps, account.id, *user.locationId, user);
 
     const auto current = sessions->currentSession();
     if (!current || current->config().accountKey != user.id)
@@ -85,9 +87,9 @@ QCoro::Task<LoginResult> AuthService::login(QString accountInput, QString passwo
     co_return LoginResult{account, isStaff};
 }
 
-QCoro::Task<void> AuthService::bootstrapStaffLocation(QString accountKey, qint64 locationId, UserDto user) {
-    const Ref ref = m_ref;
-    const auto remote = ref.read(initializationRemoteDataSourceProvider);
+QCoro::Task<void> AuthService::bootstrapStaffLocation(Dependencies deps, QString accountKey, qint64 locationId,
+                                                      UserDto user) {
+    const auto remote = deps.storeList();
     const QList<LocationDto> rows = co_await remote->getMyLocations(accountKey);
     QList<Location> locations;
     for (const LocationDto &dto : rows) locations << dto.toLocation();
@@ -109,9 +111,11 @@ QCoro::Task<void> AuthService::bootstrapStaffLocation(QString accountKey, qint64
     }
     if (locations.isEmpty()) locations = {*chosen};
 
-    const auto locationService = ref.read(locationInitializationServiceProvider);
+    const auto locationService = deps.storeSetUp();
     const Location store = *chosen;
     co_await locationService->initializeLocation(accountKey, locations, store);
-    const auto starter = ref.read(offlineSyncStarterProvider);
+    const auto starter = deps.syncStarter();
     co_await openDatabaseAndStartSync(starter, accountKey);
 }
+
+} // namespace qev

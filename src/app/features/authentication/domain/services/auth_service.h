@@ -1,14 +1,20 @@
 #pragma once
 
-#include "core/providers/provider_container.h"
 #include "features/authentication/domain/models/login_result.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
+namespace qev {
+
+class AuthRemoteDataSource;
 class Clock;
+class InitializationRemoteDataSource;
+class LocationInitializationService;
+class OfflineSyncStarter;
 class SessionManager;
 struct UserDto;
 
@@ -17,7 +23,21 @@ struct UserDto;
 // owner chooses a store afterwards.
 class AuthService {
 public:
-    AuthService(Ref ref, std::shared_ptr<SessionManager> sessionManager, std::shared_ptr<const Clock> clock = nullptr);
+    // What a sign-in uses. The sources are asked at the step that needs them, so a sign-in that
+    // fails early builds nothing it would not use.
+    struct Dependencies {
+        std::shared_ptr<SessionManager> sessionManager;
+        // The back office of an environment ("test", "pro") and its base URL.
+        std::function<std::shared_ptr<AuthRemoteDataSource>(const QString &environment)> authRemote;
+        std::function<QString(const QString &environment)> baseUrl;
+        // The staff user's store set-up.
+        std::function<std::shared_ptr<InitializationRemoteDataSource>()> storeList;
+        std::function<std::shared_ptr<LocationInitializationService>()> storeSetUp;
+        std::function<std::shared_ptr<OfflineSyncStarter>()> syncStarter;
+        std::shared_ptr<const Clock> clock; // the system clock when empty
+    };
+
+    explicit AuthService(Dependencies dependencies);
 
     // `accountInput` is "<domain>.<environment>" ("app.test", "app.pro"); the password is sent as
     // given; `userName` is the typed name without its environment suffix. Every failure ends the
@@ -25,9 +45,10 @@ public:
     QCoro::Task<LoginResult> login(QString accountInput, QString password, QString userName);
 
 private:
-    QCoro::Task<void> bootstrapStaffLocation(QString accountKey, qint64 locationId, UserDto user);
+    static QCoro::Task<void> bootstrapStaffLocation(Dependencies deps, QString accountKey, qint64 locationId,
+                                                    UserDto user);
 
-    Ref m_ref;
-    std::shared_ptr<SessionManager> m_sessionManager;
-    std::shared_ptr<const Clock> m_clock;
+    Dependencies m_deps;
 };
+
+} // namespace qev

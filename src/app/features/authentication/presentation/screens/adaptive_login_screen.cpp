@@ -3,6 +3,8 @@
 #include "features/authentication/presentation/screens/login_screen.h"
 #include "features/authentication/presentation/screens/login_screen_forms.h"
 
+namespace qev {
+
 AdaptiveLoginScreen::AdaptiveLoginScreen(ProviderContainer *container, std::optional<QString> mode, QWidget *parent)
     : AdaptiveScreen(parent) {
     setObjectName(QStringLiteral("adaptiveLoginScreen"));
@@ -21,3 +23,5 @@ QWidget *AdaptiveLoginScreen::buildForm(WidthClass widthClass) {
     }
     return new MobileLoginScreen(m_screen);
 }
+
+} // namespace qev

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace qev {
+
 class LoginScreen;
 class ProviderContainer;
 
@@ -25,3 +27,5 @@ protected:
 private:
     QPointer<LoginScreen> m_screen;
 };
+
+} // namespace qev

@@ -19,11 +19,11 @@
 #include "features/authentication/presentation/widgets/language_menu_button.h"
 #include "features/authentication/presentation/widgets/login_layout.h"
 #include "features/authentication/presentation/widgets/login_page_frame.h"
-#include "features/authentication/presentation/widgets/sign_in_icons.h"
+#include "common_widgets/sign_in_icons.h"
+#include "core/navigation/app_paths.h"
 #include "localization/app_localizations.h"
 #include "localization/localization_notifier.h"
 #include "localization/texts/sign_in_texts.h"
-#include "routing/app_paths.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -38,6 +38,8 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+
+namespace qev {
 
 namespace tx = texts::signin;
 
@@ -281,7 +283,7 @@ void LoginScreen::showEvent(QShowEvent *event) {
 }
 
 QCoro::Task<void> LoginScreen::afterFirstFrame() {
-    const qev::LifetimeGuard alive(this);
+    const LifetimeGuard alive(this);
     if (!m_container) co_return;
     const auto notifier = m_container->read(localizationNotifierProvider);
     const bool add = isAddMode();
@@ -407,7 +409,7 @@ QString LoginScreen::failureMessage(const AppLocalizations &l, const QString &fa
 QCoro::Task<void> LoginScreen::goToStoreSelection(Router *router, ProviderContainer *container) {
     // This page is replaced as soon as the router sees the new account, so the way on belongs to
     // the window: it goes on while the window's router (and with it the container) is there.
-    const qev::LifetimeGuard window(router);
+    const LifetimeGuard window(router);
     try {
         co_await container->future(activeAccountProvider);
     } catch (...) {
@@ -424,7 +426,7 @@ QCoro::Task<void> LoginScreen::handleLogin() {
     if (!validate()) co_return;
     setBusy(true);
 
-    const qev::LifetimeGuard alive(this);
+    const LifetimeGuard alive(this);
     const bool add = isAddMode();
     const bool remember = m_remember;
     const QString accountText = m_account->text();
@@ -468,3 +470,5 @@ QCoro::Task<void> LoginScreen::handleLogin() {
     setBusy(false);
     Q_EMIT loginFinished(failure.isNull());
 }
+
+} // namespace qev

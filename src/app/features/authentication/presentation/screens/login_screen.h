@@ -9,6 +9,15 @@
 
 #include <optional>
 
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace qev {
+
 class AppLocalizations;
 class CustomTitleBar;
 class LanguageMenuButton;
@@ -16,12 +25,6 @@ class LoginLayout;
 class LoginPageFrame;
 class ProgressSpinner;
 class ProviderContainer;
-class QAction;
-class QCheckBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class Router;
 
 // The sign-in page: account (user name with an optional ".test" or ".pro" suffix), password and
@@ -109,3 +112,5 @@ private:
     QPushButton *m_submit;
     ProgressSpinner *m_spinner;
 };
+
+} // namespace qev

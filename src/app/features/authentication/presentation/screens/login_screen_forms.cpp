@@ -4,6 +4,8 @@
 
 #include <QVBoxLayout>
 
+namespace qev {
+
 LoginScreenForm::LoginScreenForm(LoginScreen *screen, AuthenticationDeviceType deviceType, QWidget *parent) : QWidget(parent) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -26,3 +28,5 @@ MobileLoginScreen::MobileLoginScreen(LoginScreen *screen, QWidget *parent)
     : LoginScreenForm(screen, AuthenticationDeviceType::mobile, parent) {
     setObjectName(QStringLiteral("mobileLoginScreen"));
 }
+
+} // namespace qev

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+namespace qev {
+
 class LoginScreen;
 
 // The three forms of the sign-in page. Each shows the page with its own device type; the forms
@@ -31,3 +33,5 @@ class MobileLoginScreen : public LoginScreenForm {
 public:
     explicit MobileLoginScreen(LoginScreen *screen, QWidget *parent = nullptr);
 };
+
+} // namespace qev

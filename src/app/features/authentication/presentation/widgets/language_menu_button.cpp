@@ -6,13 +6,15 @@
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
 #include "features/authentication/presentation/controllers/app_language.h"
-#include "features/authentication/presentation/widgets/sign_in_icons.h"
+#include "common_widgets/sign_in_icons.h"
 #include "localization/app_localizations.h"
 #include "localization/localization_notifier.h"
 #include "localization/texts/sign_in_texts.h"
 
 #include <QMenu>
 #include <QPainter>
+
+namespace qev {
 
 namespace {
 
@@ -105,3 +107,5 @@ void LanguageMenuButton::showLanguageMenu() {
     m_menu = menu;
     menu->popup(mapToGlobal(QPoint(0, height() + 4)));
 }
+
+} // namespace qev

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QToolButton>
 
+namespace qev {
+
 class ProviderContainer;
 
 // The sign-in page's language choice: a pill with a globe, the current language's name and a
@@ -35,3 +37,5 @@ private:
     QPointer<ProviderContainer> m_container;
     QPointer<QMenu> m_menu;
 };
+
+} // namespace qev

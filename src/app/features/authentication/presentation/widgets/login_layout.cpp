@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+namespace qev {
+
 LoginLayout::LoginLayout(QWidget *content, int verticalPadding, QWidget *parent)
     : QScrollArea(parent), m_content(content), m_column(new QWidget) {
     setObjectName(QStringLiteral("loginLayout"));
@@ -37,3 +39,5 @@ QWidget *LoginLayout::takeContent() {
     m_content = nullptr;
     return content;
 }
+
+} // namespace qev

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QScrollArea>
 
+namespace qev {
+
 // The sign-in page's scrolling column: its content is at most 440 wide, centred, with 24 on each
 // side and the form's own room above and below (Desktop 48, Tablet 40, Mobile 32).
 class LoginLayout : public QScrollArea {
@@ -39,3 +41,5 @@ class MobileLoginLayout : public LoginLayout {
 public:
     explicit MobileLoginLayout(QWidget *content, QWidget *parent = nullptr) : LoginLayout(content, 32, parent) {}
 };
+
+} // namespace qev

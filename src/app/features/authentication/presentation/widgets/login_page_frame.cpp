@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+namespace qev {
+
 LoginPageFrame::LoginPageFrame(QWidget *parent) : Refreshable<QWidget>(parent) {
     setObjectName(QStringLiteral("loginPageFrame"));
     applyTheme();
@@ -52,3 +54,5 @@ void LoginPageFrame::place() {
     const int inner = qMax(0, outer - 2 * padding);
     m_child->setGeometry((width() - inner) / 2, 0, inner, height());
 }
+
+} // namespace qev

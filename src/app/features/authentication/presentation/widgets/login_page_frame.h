@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace qev {
+
 // The sign-in page's frame: fills the window with the page background and centres its child
 // within 1360 (desktop) or 920 (tablet) logical pixels, with 32 or 24 on each side; on mobile the
 // child takes the whole width.
@@ -27,3 +29,5 @@ private:
 
     QPointer<QWidget> m_child;
 };
+
+} // namespace qev

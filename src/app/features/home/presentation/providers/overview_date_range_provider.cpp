@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+namespace qev {
+
 namespace {
 constexpr qint64 kDaySeconds = 86'400;
 }
@@ -29,3 +31,5 @@ const NotifierProvider<OverviewDateRangeNotifier> overviewDateRangeProvider{
     "overviewDateRangeProvider", [](Ref &) {
         return std::make_shared<OverviewDateRangeNotifier>(overviewRangeToday(QDateTime::currentDateTime()));
     }};
+
+} // namespace qev

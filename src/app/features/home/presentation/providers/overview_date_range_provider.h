@@ -6,6 +6,8 @@
 
 class QDateTime;
 
+namespace qev {
+
 // The dashboard's period: whole local days, `from` to `to` inclusive.
 struct OverviewDateRange {
     QDate from;
@@ -33,3 +35,5 @@ public:
 
 // Today at first; lives for the app instance's life and is never stored, so every start shows today.
 extern const NotifierProvider<OverviewDateRangeNotifier> overviewDateRangeProvider;
+
+} // namespace qev

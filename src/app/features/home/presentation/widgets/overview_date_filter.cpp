@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace qev {
+
 namespace {
 
 struct PeriodChoice {
@@ -61,3 +63,5 @@ QCoro::Task<void> showOverviewPeriodSheet(QWidget *context, ProviderContainer &c
     }
     co_await showBottomSheet(context, content);
 }
+
+} // namespace qev

@@ -6,9 +6,11 @@
 #include "core/network/havero_api.h"
 #include "core/utils/json_readers.h"
 #include "core/utils/json_writer.h"
-#include "features/initialization/data/datasources/back_office_failure.h"
+#include "core/network/back_office_failure.h"
 
 #include <QJsonArray>
+
+namespace qev {
 
 namespace {
 
@@ -111,3 +113,5 @@ QCoro::Task<std::optional<QJsonObject>> InitializationRemoteDataSource::getConfi
         rethrowBackOfficeFailure(std::current_exception(), {QStringLiteral("Failed to get config by param name: ")});
     }
 }
+
+} // namespace qev

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+namespace qev {
+
 class ApiClientRegistry;
 
 // The back office's store list and store configuration, through each account's own client.
@@ -33,3 +35,5 @@ public:
 private:
     std::shared_ptr<ApiClientRegistry> m_registry;
 };
+
+} // namespace qev

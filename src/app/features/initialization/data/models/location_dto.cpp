@@ -6,6 +6,8 @@
 #include <cmath>
 #include <stdexcept>
 
+namespace qev {
+
 qint64 LocationIdConverter::fromJson(const QJsonValue &value) {
     if (value.isString()) {
         bool ok = false;
@@ -68,3 +70,5 @@ Location LocationDto::toLocation() const {
     location.isDefault = isDefault.value_or(false);
     return location;
 }
+
+} // namespace qev

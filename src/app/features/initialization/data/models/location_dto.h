@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace qev {
+
 // Store ids arrive as numbers or as text: an integer as it is, a text parsed as a decimal integer
 // (0 when it does not parse), another number truncated. Anything else, null and absent included,
 // fails with std::invalid_argument "Cannot convert <value> to int".
@@ -40,3 +42,5 @@ struct LocationDto {
 
     bool operator==(const LocationDto &) const = default;
 };
+
+} // namespace qev

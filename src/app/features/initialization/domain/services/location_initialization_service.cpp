@@ -4,6 +4,8 @@
 #include "core/exceptions/plain_error.h"
 #include "features/initialization/data/datasources/initialization_remote_data_source.h"
 
+namespace qev {
+
 LocationInitializationService::LocationInitializationService(
     std::shared_ptr<SessionManager> sessionManager, std::shared_ptr<InitializationRemoteDataSource> remote)
     : m_sessionManager(std::move(sessionManager)), m_remote(std::move(remote)) {}
@@ -43,3 +45,5 @@ QCoro::Task<AccountSession> LocationInitializationService::initializeLocation(QS
     if (!config.systemParameters) throw PlainError(QStringLiteral("System parameters not saved in account config"));
     co_return *session;
 }
+
+} // namespace qev

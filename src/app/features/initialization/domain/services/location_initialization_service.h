@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace qev {
+
 class InitializationRemoteDataSource;
 class SessionManager;
 
@@ -29,3 +31,5 @@ private:
     std::shared_ptr<SessionManager> m_sessionManager;
     std::shared_ptr<InitializationRemoteDataSource> m_remote;
 };
+
+} // namespace qev

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace qev {
+
 // What a staff sign-in and a store choice start for the account: its offline database and its
 // background sync. Each operation stands for the offline and sync modules' own.
 class OfflineSyncStarter {
@@ -24,3 +26,5 @@ public:
 // The first cycle already holds the account's sync lock, so the last step returns without waiting
 // for it.
 QCoro::Task<void> openDatabaseAndStartSync(std::shared_ptr<OfflineSyncStarter> starter, QString accountKey);
+
+} // namespace qev

@@ -6,6 +6,8 @@
 #include "core/offline/offline_module_provider.h"
 #include "core/sync/sync_providers.h"
 
+namespace qev {
+
 namespace {
 
 // The offline module and the sync facade of this app instance.
@@ -65,3 +67,5 @@ const FutureProvider<QList<Location>> locationsProvider{
 
 const Provider<OfflineSyncStarter> offlineSyncStarterProvider{
     "offlineSyncStarterProvider", [](Ref &ref) { return std::make_shared<ModuleOfflineSyncStarter>(ref); }};
+
+} // namespace qev

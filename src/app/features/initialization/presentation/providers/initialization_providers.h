@@ -8,6 +8,8 @@
 
 #include <QList>
 
+namespace qev {
+
 // The store sources over the account clients of apiClientRegistryProvider.
 extern const Provider<InitializationRemoteDataSource> initializationRemoteDataSourceProvider;
 extern const Provider<LocationInitializationService> locationInitializationServiceProvider;
@@ -16,3 +18,5 @@ extern const Provider<LocationInitializationService> locationInitializationServi
 extern const FutureProvider<QList<Location>> locationsProvider;
 // The offline database and sync of this app instance, as sign-in and store choice start them.
 extern const Provider<OfflineSyncStarter> offlineSyncStarterProvider;
+
+} // namespace qev

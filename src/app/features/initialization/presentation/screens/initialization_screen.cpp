@@ -13,11 +13,12 @@
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
 #include "core/utils/lifetime_guard.h"
-#include "features/authentication/presentation/widgets/sign_in_icons.h"
+#include "common_widgets/message_card.h"
+#include "common_widgets/sign_in_icons.h"
 #include "features/initialization/presentation/providers/initialization_providers.h"
 #include "features/initialization/presentation/widgets/store_card.h"
 #include "localization/texts/store_selection_texts.h"
-#include "routing/app_paths.h"
+#include "core/navigation/app_paths.h"
 
 #include <QFontMetrics>
 #include <QFrame>
@@ -34,6 +35,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace qev {
+
 namespace tx = texts::storeselection;
 
 namespace {
@@ -45,13 +48,6 @@ QLabel *textLabel(const char *style, QWidget *parent) {
     auto *label = new QLabel(parent);
     label->setProperty(ThemeProperty::textStyle.data(), QString::fromLatin1(style));
     return label;
-}
-
-QFrame *messageCard(QWidget *parent) {
-    auto *card = new QFrame(parent);
-    card->setProperty(ThemeProperty::card.data(), true);
-    card->setMaximumWidth(420);
-    return card;
 }
 
 // `text` on at most three lines of `width`, the last one cut with an ellipsis when it goes on.
@@ -73,6 +69,13 @@ QString threeLines(const QString &text, const QFont &font, int width) {
         rest = rest.mid(cut).trimmed();
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+// Lays the label's whole text (kept in its tool tip) on at most three lines of the width the label
+// has, 360 at the most: a narrow window narrows the lines instead of being held wider.
+void wrapFailureText(QLabel *label) {
+    const int width = label->testAttribute(Qt::WA_Resized) ? std::min(label->width(), 360) : 360;
+    label->setText(threeLines(label->toolTip(), label->font(), std::max(width, 1)));
 }
 
 } // namespace
@@ -205,14 +208,22 @@ QWidget *InitializationScreen::buildFailureCard() {
     m_failureText = textLabel("caption", card);
     m_failureText->setObjectName(QStringLiteral("storeFailureText"));
     m_failureText->setAlignment(Qt::AlignCenter);
+    // Its lines follow the width it gets (see wrapFailureText), so it holds nothing wider.
+    m_failureText->setMinimumWidth(1);
+    m_failureText->installEventFilter(this);
     layout->addWidget(m_failureText);
     layout->addSpacing(6);
     m_retry = new QPushButton(card);
     m_retry->setObjectName(QStringLiteral("storeRetryButton"));
     m_retry->setProperty(ThemeProperty::variant.data(), QStringLiteral("primary"));
     layout->addWidget(m_retry, 0, Qt::AlignCenter);
+    // The card takes the width there is, up to its maximum, centred.
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(card, 1000);
+    row->addStretch(1);
     outer->addStretch(1);
-    outer->addWidget(card, 0, Qt::AlignHCenter);
+    outer->addLayout(row);
     outer->addStretch(2);
     return page;
 }
@@ -304,7 +315,7 @@ void InitializationScreen::onStores(const AsyncValue<QList<Location>> &stores) {
     if (stores.hasError()) {
         const QString text = failureText(stores.error());
         m_failureText->setToolTip(text);
-        m_failureText->setText(threeLines(text, m_failureText->font(), 360));
+        wrapFailureText(m_failureText);
         m_body->setCurrentWidget(m_failure);
         m_retry->setFocus(Qt::OtherFocusReason);
         return;
@@ -383,6 +394,7 @@ void InitializationScreen::changePage(int page) {
 }
 
 bool InitializationScreen::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_failureText && event->type() == QEvent::Resize) wrapFailureText(m_failureText);
     if (event->type() == QEvent::KeyPress && qobject_cast<StoreCard *>(watched)) {
         auto *key = static_cast<QKeyEvent *>(event);
         switch (key->key()) {
@@ -455,7 +467,7 @@ void InitializationScreen::maybeChooseAutomatically() {
 }
 
 QCoro::Task<void> InitializationScreen::chooseOnlyStore(Location store) {
-    const qev::LifetimeGuard alive(this);
+    const LifetimeGuard alive(this);
     co_await handleStoreSelection(std::move(store), true);
     if (!alive) co_return;
     m_autoRunning = false;
@@ -468,7 +480,7 @@ void InitializationScreen::closeProgressDialog() {
 
 QCoro::Task<void> InitializationScreen::handleStoreSelection(Location store, bool isAutoSelection) {
     Q_UNUSED(isAutoSelection)
-    const qev::LifetimeGuard alive(this);
+    const LifetimeGuard alive(this);
     if (!m_container) co_return;
     m_choosing = true;
 
@@ -528,3 +540,5 @@ QCoro::Task<void> InitializationScreen::handleStoreSelection(Location store, boo
     showSnackBar(this, vi(tx::kFailurePrefix) + failure, SnackBarKind::failure);
     Q_EMIT selectionFinished(false);
 }
+
+} // namespace qev

@@ -12,9 +12,6 @@
 
 #include <optional>
 
-class ElidedLabel;
-class ProgressSpinner;
-class ProviderContainer;
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -22,6 +19,12 @@ class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
+
+namespace qev {
+
+class ElidedLabel;
+class ProgressSpinner;
+class ProviderContainer;
 class StoreCard;
 
 // The page "/initialization": a signed-in owner chooses the store to work in. Stores show as
@@ -106,3 +109,5 @@ private:
     QHash<int, StoreCard *> m_cards;
     QPointer<QWidget> m_progressDialog;
 };
+
+} // namespace qev

@@ -1,7 +1,7 @@
 #include "features/initialization/presentation/widgets/store_card.h"
 
 #include "core/theme/app_theme_data.h"
-#include "features/authentication/presentation/widgets/sign_in_icons.h"
+#include "common_widgets/sign_in_icons.h"
 #include "localization/texts/store_selection_texts.h"
 
 #include <QFontMetrics>
@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+
+namespace qev {
 
 namespace {
 
@@ -151,3 +153,5 @@ void StoreCard::changeEvent(QEvent *event) {
     if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) update();
     QWidget::changeEvent(event);
 }
+
+} // namespace qev

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+namespace qev {
+
 // One store on the store selection page: a store icon in a small rounded square, the name on at
 // most two lines and, for the default store, a badge. The highlighted card is raised, framed in
 // the theme's primary colour, with a filled icon square and its name in that colour. Clicking it
@@ -40,3 +42,5 @@ private:
     bool m_highlighted = false;
     bool m_compact = false;
 };
+
+} // namespace qev

@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+namespace qev {
+
 namespace catalogrows {
 
 QList<QJsonValue> flattenCatalogSearchList(const QJsonValue &data) {
@@ -35,3 +37,5 @@ QList<CatalogPickerItem> catalogRows(const QJsonValue &data, const QString &idKe
 }
 
 } // namespace catalogrows
+
+} // namespace qev

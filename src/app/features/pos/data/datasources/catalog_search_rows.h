@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+namespace qev {
+
 // Reading the catalog lookups' rows (units, product categories, tax categories).
 namespace catalogrows {
 
@@ -17,3 +19,5 @@ QList<QJsonValue> flattenCatalogSearchList(const QJsonValue &data);
 QList<CatalogPickerItem> catalogRows(const QJsonValue &data, const QString &idKey, const QString &nameKey);
 
 } // namespace catalogrows
+
+} // namespace qev

@@ -7,6 +7,8 @@
 #include "core/network/transport_failure_mapping.h"
 #include "features/pos/data/datasources/remote_failure.h"
 
+namespace qev {
+
 namespace {
 
 const TransportFailureMapping &failureMapping() {
@@ -49,3 +51,5 @@ QCoro::Task<void> CustomerRemoteDataSource::updateCustomer(QString accountKey, Q
         rethrowRemoteFailure(std::current_exception(), failureMapping(), QStringLiteral("Failed to update customer: "));
     }
 }
+
+} // namespace qev

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace qev {
+
 class ApiClientRegistry;
 
 // Writes customers to the back office. The customer map is sent exactly as the customer screens
@@ -23,3 +25,5 @@ public:
 private:
     std::shared_ptr<ApiClientRegistry> m_registry;
 };
+
+} // namespace qev

@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+namespace qev {
+
 namespace {
 
 // Every failure without an answer is a network failure and every answer a server failure.
@@ -205,3 +207,5 @@ PendingOrdersSearchResult OrderRemoteDataSource::parseSearchPendingOrdersRespons
     }
     return result;
 }
+
+} // namespace qev

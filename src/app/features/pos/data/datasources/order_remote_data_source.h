@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+namespace qev {
+
 class ApiClientRegistry;
 class HaveroApi;
 
@@ -53,3 +55,5 @@ private:
 
     std::shared_ptr<ApiClientRegistry> m_registry;
 };
+
+} // namespace qev

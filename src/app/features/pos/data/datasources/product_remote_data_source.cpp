@@ -17,6 +17,8 @@
 
 #include <cmath>
 
+namespace qev {
+
 namespace {
 
 const TransportFailureMapping &failureMapping() {
@@ -483,3 +485,5 @@ QCoro::Task<QList<CatalogPickerItem>> ProductRemoteDataSource::searchCatalogProd
                        },
                        QStringLiteral("/api/catalog/product-unit/search"));
 }
+
+} // namespace qev

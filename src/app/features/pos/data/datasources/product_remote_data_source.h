@@ -15,8 +15,11 @@
 #include <memory>
 #include <optional>
 
-class ApiClientRegistry;
 class QJsonValue;
+
+namespace qev {
+
+class ApiClientRegistry;
 
 // The back office's product catalog as the catalog screens see it: search, reads for editing,
 // create, update, delete, the product's image, toppings and favourite menus, units created on
@@ -94,3 +97,5 @@ QJsonValue flattenUnitRow(const QJsonValue &unitRow);
 // (else "productUnitProducts") under "units". Fails with JsonReadError on a damaged row.
 ProductDto productDtoFromSearchRow(const QJsonObject &row);
 } // namespace productrows
+
+} // namespace qev

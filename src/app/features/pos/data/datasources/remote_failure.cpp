@@ -6,6 +6,8 @@
 #include "core/utils/json_readers.h"
 #include "core/utils/json_writer.h"
 
+namespace qev {
+
 void rethrowRemoteFailure(std::exception_ptr error, const TransportFailureMapping &mapping,
                           const QString &prefix) {
     try {
@@ -39,3 +41,5 @@ QJsonObject requireAcceptedObject(const QJsonValue &body, const QString &invalid
     if (isRefusal(object)) throw ServerException(bodyMessageOr(object, fallback));
     return object;
 }
+
+} // namespace qev

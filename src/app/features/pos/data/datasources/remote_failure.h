@@ -5,6 +5,8 @@
 
 #include <exception>
 
+namespace qev {
+
 struct TransportFailureMapping;
 
 // The failure rule the catalog and customer sources share, for an operation's catch block: a
@@ -22,3 +24,5 @@ QString bodyMessageOr(const QJsonObject &body, const QString &fallback);
 // A write's reply that must be an object: fails with ServerException `invalidText` when it is not,
 // and with the body's message (else `fallback`) when it refuses; gives the object otherwise.
 QJsonObject requireAcceptedObject(const QJsonValue &body, const QString &invalidText, const QString &fallback);
+
+} // namespace qev

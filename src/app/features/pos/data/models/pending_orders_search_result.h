@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QList>
 
+namespace qev {
+
 // The store's pending (not yet invoiced) sales orders as the back office lists them, with totals.
 struct PendingOrdersSearchResult {
     QList<QJsonObject> rows;
@@ -10,3 +12,5 @@ struct PendingOrdersSearchResult {
     double amount = 0;
     double taxAmount = 0;
 };
+
+} // namespace qev

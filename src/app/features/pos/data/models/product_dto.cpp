@@ -8,6 +8,8 @@
 #include <QJsonValue>
 #include <QStringList>
 
+namespace qev {
+
 namespace {
 
 QJsonValue orNull(const std::optional<QString> &text) { return text ? QJsonValue(*text) : QJsonValue(); }
@@ -132,3 +134,5 @@ size_t qHash(const ProductDto &p, size_t seed) {
         seed = combine(seed, object->has_value() ? JsonWriter::compact(**object) : QByteArray());
     return seed;
 }
+
+} // namespace qev

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace qev {
+
 // One product row of the back office's catalog, as the catalog screens and the label product
 // picker use it. Keys are the back office's snake_case ones, except the two nested objects, which
 // keep their camelCase keys.
@@ -43,3 +45,5 @@ struct ProductDto {
 };
 
 size_t qHash(const ProductDto &product, size_t seed = 0);
+
+} // namespace qev

@@ -5,6 +5,8 @@
 #include <QHashFunctions>
 #include <QJsonValue>
 
+namespace qev {
+
 namespace {
 QJsonValue orNull(const std::optional<QString> &text) { return text ? QJsonValue(*text) : QJsonValue(); }
 QString describe(const std::optional<QString> &text) { return text ? *text : QStringLiteral("null"); }
@@ -43,3 +45,5 @@ size_t qHash(const ProductUnitDto &unit, size_t seed) {
                       unit.name.value_or(QString()), unit.name.has_value(), unit.code.value_or(QString()),
                       unit.code.has_value(), unit.conversionRate, unit.price);
 }
+
+} // namespace qev

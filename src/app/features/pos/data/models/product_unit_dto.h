@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace qev {
+
 // One unit of a catalog product: its id and name, a code, how many base units it holds and its
 // price. Back-office numbers arrive as numbers or as text.
 struct ProductUnitDto {
@@ -23,3 +25,5 @@ struct ProductUnitDto {
 };
 
 size_t qHash(const ProductUnitDto &unit, size_t seed = 0);
+
+} // namespace qev

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace qev {
+
 // What the sale screen does with pending sales orders on the back office.
 class OrderRepository {
 public:
@@ -24,3 +26,5 @@ public:
     virtual QCoro::Task<std::optional<QJsonObject>> getOrderWithDetails(QString accountKey, qint64 locationId,
                                                                         QString orderId) = 0;
 };
+
+} // namespace qev

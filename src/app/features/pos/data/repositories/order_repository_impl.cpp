@@ -3,6 +3,8 @@
 #include "features/pos/data/datasources/order_remote_data_source.h"
 #include "features/pos/domain/models/pos_row_fields.h"
 
+namespace qev {
+
 OrderRepositoryImpl::OrderRepositoryImpl(std::shared_ptr<OrderRemoteDataSource> remote) : m_remote(std::move(remote)) {}
 
 QCoro::Task<std::optional<CreateOrderResult>> OrderRepositoryImpl::createOrder(QString accountKey, QJsonObject order) {
@@ -41,3 +43,5 @@ QCoro::Task<std::optional<QJsonObject>> OrderRepositoryImpl::getOrderWithDetails
     order->insert(QStringLiteral("order_id"), orderId);
     co_return order;
 }
+
+} // namespace qev

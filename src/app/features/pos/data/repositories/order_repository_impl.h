@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace qev {
+
 class OrderRemoteDataSource;
 
 // The order repository over the back office; it adds no handling of its own, so every failure of
@@ -23,3 +25,5 @@ public:
 private:
     std::shared_ptr<OrderRemoteDataSource> m_remote;
 };
+
+} // namespace qev

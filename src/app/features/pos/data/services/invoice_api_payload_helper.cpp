@@ -1,5 +1,7 @@
 #include "features/pos/data/services/invoice_api_payload_helper.h"
 
+namespace qev {
+
 QJsonObject InvoiceApiPayloadHelper::headerReductionFields(double reductionAmount, double reductionPercent,
                                                            double productReductionAmount, double subtotal) {
     return QJsonObject{
@@ -22,3 +24,5 @@ QJsonObject InvoiceApiPayloadHelper::detailReductionFields(double discount, doub
         {QStringLiteral("reductionAmount"), discount},
     };
 }
+
+} // namespace qev

@@ -2,6 +2,8 @@
 
 #include <QJsonObject>
 
+namespace qev {
+
 // The discount ("reduction") fields of an invoice's header and of each of its lines, written one
 // way for every payment.
 class InvoiceApiPayloadHelper {
@@ -14,3 +16,5 @@ public:
     // and "reductionAmount" (the discount). A quantity that is not above 0 counts as 1.
     static QJsonObject detailReductionFields(double discount, double lineAmount, double quantity);
 };
+
+} // namespace qev

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace qev {
+
 enum class InvoiceCreateDispatchResult {
     createdImmediately, // the back office created the invoice during the payment
     queuedForSync,      // the invoice waits in the account's outbox
@@ -18,3 +20,5 @@ struct InvoiceCreateOutcome {
 };
 
 inline const InvoiceCreateOutcome InvoiceCreateOutcome::queued{InvoiceCreateDispatchResult::queuedForSync, std::nullopt};
+
+} // namespace qev

@@ -14,6 +14,8 @@
 
 #include <QDebug>
 
+namespace qev {
+
 namespace {
 
 const QString kCreateFailed = QStringLiteral("Failed to create invoice");
@@ -69,6 +71,10 @@ OutboxEvent InvoiceOutboxService::buildCreateEvent(const QString &accountKey, co
 bool InvoiceOutboxService::isLikelyNetworkIssue(const SyncApiResponse &result) {
     // No status: no reply reached us (no connection, time-out, cancelled) or nothing was sent.
     if (!result.statusCode) return true;
+    // A reply that does not say whether the invoice was made (a portal's page, a body cut short,
+    // a gateway's 502/503/504): queueing is safe, as the later send under the same key cannot
+    // double it, whereas failing the payment might leave an invoice for a sale still open.
+    if (result.outcomeUnknown) return true;
     const QString text =
         (result.errorCode.value_or(QString()) + QLatin1Char(' ') + result.errorMessage.value_or(QString())).toLower();
     for (const char *word : {"network", "connection", "timeout", "socket"})
@@ -106,3 +112,5 @@ QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::createInvoiceNowOrEnqueu
     const QString message = result.errorMessage.value_or(QString());
     throw ServerException(message.isEmpty() ? kCreateFailed : message, result.statusCode);
 }
+
+} // namespace qev

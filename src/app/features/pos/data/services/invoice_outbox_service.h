@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+namespace qev {
+
 class Clock;
 class OfflineModule;
 class SyncApi;
@@ -18,7 +20,8 @@ struct OutboxEvent;
 struct SyncApiResponse;
 
 // Records a paid sale as an invoice on the back office at once or, when the back office cannot be
-// reached, keeps it in the account's outbox for the sync engine to deliver.
+// reached or its reply does not tell whether the invoice was made, keeps it in the account's
+// outbox for the sync engine to deliver.
 //
 // The sync facade is looked up when a push is started rather than held: it can only be built
 // while a database is open, and a payment must not fail because none was open yet.
@@ -31,9 +34,10 @@ public:
     ~InvoiceOutboxService();
 
     // Sends the payload (unchanged) as the invoice of the sale `referenceCode` for the account.
-    // Created: the outcome holds what the back office returned. Unreachable back office: the
-    // invoice is on disk in the outbox before this completes, a push is started without waiting
-    // and the outcome is "queued". Refused, or any other failure of the send: ServerException, and
+    // Created: the outcome holds what the back office returned. Unreachable back office, or a
+    // reply of unknown outcome (see SyncApiResponse::outcomeUnknown): the invoice is on disk in
+    // the outbox before this completes, a push is started without waiting and the outcome is
+    // "queued". Refused, or any other failure of the send: ServerException, and
     // nothing is stored. A failure to store the event passes through unchanged.
     QCoro::Task<InvoiceCreateOutcome> createInvoiceNowOrEnqueue(QString accountKey, QJsonObject payload,
                                                                 QString referenceCode);
@@ -49,3 +53,5 @@ private:
     std::shared_ptr<const Clock> m_clock;
     std::unique_ptr<UlidGenerator> m_ids;
 };
+
+} // namespace qev

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace qev {
+
 // An order that another screen asks the sale screen to open. Values are kept trimmed.
 struct PendingOpenOrder {
     QString orderId;                    // never empty
@@ -12,3 +14,5 @@ struct PendingOpenOrder {
     QString orderCode;
     std::optional<QString> tableName;
 };
+
+} // namespace qev

@@ -2,6 +2,8 @@
 
 #include "features/pos/domain/models/pos_row_fields.h"
 
+namespace qev {
+
 PosArea PosArea::fromJson(const QJsonObject &row) {
     PosArea record;
     record.areaId = posrow::text(row, "area_id");
@@ -9,3 +11,5 @@ PosArea PosArea::fromJson(const QJsonObject &row) {
     record.position = posrow::integer(row.value(QLatin1String("position")));
     return record;
 }
+
+} // namespace qev

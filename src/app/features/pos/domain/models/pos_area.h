@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QString>
 
+namespace qev {
+
 // A dining area of the store.
 struct PosArea {
     QString areaId;
@@ -11,3 +13,5 @@ struct PosArea {
 
     static PosArea fromJson(const QJsonObject &row);
 };
+
+} // namespace qev

@@ -2,6 +2,8 @@
 
 #include "features/pos/domain/models/pos_row_fields.h"
 
+namespace qev {
+
 PosCustomer PosCustomer::fromJson(const QJsonObject &row) {
     PosCustomer customer;
     customer.customerId = posrow::text(row, "customer_id");
@@ -13,3 +15,5 @@ PosCustomer PosCustomer::fromJson(const QJsonObject &row) {
 QString PosCustomer::displayName() const {
     return name.isEmpty() ? QStringLiteral("Khach le") : name;
 }
+
+} // namespace qev

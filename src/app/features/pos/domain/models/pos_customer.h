@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QString>
 
+namespace qev {
+
 // A customer as the till attaches it to an order.
 struct PosCustomer {
     QString customerId;
@@ -14,3 +16,5 @@ struct PosCustomer {
     // The name, or the walk-in label when there is none.
     QString displayName() const;
 };
+
+} // namespace qev

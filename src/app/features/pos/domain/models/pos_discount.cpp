@@ -2,6 +2,8 @@
 
 #include "features/pos/domain/models/pos_row_fields.h"
 
+namespace qev {
+
 PosDiscount PosDiscount::fromJson(const QJsonObject &row) {
     PosDiscount discount;
     discount.id = posrow::text(posrow::firstPresent(row, {"discount_id", "promotion_program_id"}));
@@ -10,3 +12,5 @@ PosDiscount PosDiscount::fromJson(const QJsonObject &row) {
     discount.type = posrow::text(posrow::firstPresent(row, {"discount_type", "promotion_type"}));
     return discount;
 }
+
+} // namespace qev

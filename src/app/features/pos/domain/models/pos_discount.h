@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QString>
 
+namespace qev {
+
 // A discount or promotion offered at the till. A type of "PERCENT" (any case) is a percentage,
 // anything else an amount of money.
 struct PosDiscount {
@@ -14,3 +16,5 @@ struct PosDiscount {
     static PosDiscount fromJson(const QJsonObject &row);
     bool isPercent() const { return type.toUpper() == QLatin1String("PERCENT"); }
 };
+
+} // namespace qev

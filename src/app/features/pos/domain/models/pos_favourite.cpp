@@ -2,6 +2,8 @@
 
 #include "features/pos/domain/models/pos_row_fields.h"
 
+namespace qev {
+
 PosFavourite PosFavourite::fromJson(const QJsonObject &row) {
     PosFavourite record;
     record.favouriteId = posrow::text(row, "favourite_id");
@@ -9,3 +11,5 @@ PosFavourite PosFavourite::fromJson(const QJsonObject &row) {
     record.position = posrow::integer(row.value(QLatin1String("position")));
     return record;
 }
+
+} // namespace qev

@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QString>
 
+namespace qev {
+
 // A favourite menu of the sale screen.
 struct PosFavourite {
     QString favouriteId;
@@ -11,3 +13,5 @@ struct PosFavourite {
 
     static PosFavourite fromJson(const QJsonObject &row);
 };
+
+} // namespace qev

@@ -2,6 +2,8 @@
 
 #include "features/pos/domain/models/pos_row_fields.h"
 
+namespace qev {
+
 PosFavouriteItem PosFavouriteItem::fromJson(const QJsonObject &row) {
     PosFavouriteItem item;
     item.itemId = posrow::text(posrow::firstPresent(row, {"item_id", "product_id", "discount_id"}));
@@ -10,3 +12,5 @@ PosFavouriteItem PosFavouriteItem::fromJson(const QJsonObject &row) {
     item.position = posrow::integer(row.value(QLatin1String("position")));
     return item;
 }
+
+} // namespace qev

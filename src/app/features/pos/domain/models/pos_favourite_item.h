@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QString>
 
+namespace qev {
+
 // One entry of a favourite menu: a product ("2") or a product category ("1") by id.
 struct PosFavouriteItem {
     QString itemId;
@@ -11,3 +13,5 @@ struct PosFavouriteItem {
 
     static PosFavouriteItem fromJson(const QJsonObject &row);
 };
+
+} // namespace qev

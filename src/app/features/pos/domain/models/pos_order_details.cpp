@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace qev {
+
 QJsonObject posToppingOptionToApiJson(const PosToppingOption &option) {
     return QJsonObject{
         {QStringLiteral("topping_id"), option.id},
@@ -105,3 +107,5 @@ std::optional<PosCustomer> parsePosCustomerFromOrderData(const QJsonObject &orde
     customer.phone = posrow::text(order, "customer_phone");
     return customer;
 }
+
+} // namespace qev

@@ -10,6 +10,8 @@
 
 #include <optional>
 
+namespace qev {
+
 // Mapping between a back-office sales order and the sale screen's lines and customer.
 
 // The topping row of a sales-order detail for one chosen option.
@@ -26,3 +28,5 @@ QList<PosOrderItem> parsePosOrderItemsFromOrderDetails(const QJsonValue &details
 
 // The customer of a sales order; nothing when "customer_id" is absent or empty.
 std::optional<PosCustomer> parsePosCustomerFromOrderData(const QJsonObject &order);
+
+} // namespace qev

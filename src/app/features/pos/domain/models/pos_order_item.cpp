@@ -1,5 +1,7 @@
 #include "features/pos/domain/models/pos_order_item.h"
 
+namespace qev {
+
 double PosOrderItem::lineTotal() const {
     double toppingSum = 0;
     for (const PosToppingOption &topping : toppings) toppingSum += topping.price;
@@ -23,3 +25,5 @@ QString buildPosOrderItemOptionsText(const PosOrderItem &item) {
     if (parts.isEmpty()) return QStringLiteral("Tùy chọn mặc định");
     return parts.join(QStringLiteral(", "));
 }
+
+} // namespace qev

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace qev {
+
 // One line of an open order. The sale screen builds a changed line as a new value.
 struct PosOrderItem {
     QString productId;          // empty for a line entered on the calculator
@@ -32,3 +34,5 @@ struct PosOrderItem {
 
 // One-line description of a line's unit and toppings ("Lớn, Đường: Ít đường").
 QString buildPosOrderItemOptionsText(const PosOrderItem &item);
+
+} // namespace qev

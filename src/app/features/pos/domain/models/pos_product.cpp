@@ -2,6 +2,8 @@
 
 #include "features/pos/domain/models/pos_row_fields.h"
 
+namespace qev {
+
 PosProduct PosProduct::fromJson(const QJsonObject &row) {
     PosProduct product;
     product.productId = posrow::text(row, "product_id");
@@ -71,3 +73,5 @@ QString PosProduct::displayInitials() const {
     if (words.size() < 2) return name.left(1).toUpper();
     return (words.at(0).left(1) + words.at(1).left(1)).toUpper();
 }
+
+} // namespace qev

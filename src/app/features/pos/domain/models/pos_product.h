@@ -10,6 +10,8 @@
 
 #include <optional>
 
+namespace qev {
+
 // One sellable product of the store's catalog as the sale screen shows it.
 class PosProduct {
 public:
@@ -36,3 +38,5 @@ private:
     PosProductUnit resolveDefaultUnit() const;
     std::optional<PosProductUnit> findUnitByScanCode(const QString &code) const;
 };
+
+} // namespace qev

@@ -2,6 +2,8 @@
 
 #include "features/pos/domain/models/pos_row_fields.h"
 
+namespace qev {
+
 PosProductUnit PosProductUnit::fromJson(const QJsonObject &row) {
     PosProductUnit unit;
     unit.productUnitId = posrow::text(row, "product_unit_id");
@@ -13,3 +15,5 @@ PosProductUnit PosProductUnit::fromJson(const QJsonObject &row) {
     unit.isDefault = posrow::isPresent(defaultUnit) && posrow::text(defaultUnit) == QLatin1String("1");
     return unit;
 }
+
+} // namespace qev

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace qev {
+
 // One size or unit in which a product is sold.
 struct PosProductUnit {
     QString productUnitId;
@@ -15,3 +17,5 @@ struct PosProductUnit {
 
     static PosProductUnit fromJson(const QJsonObject &row);
 };
+
+} // namespace qev

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace qev {
+
 namespace posrow {
 
 bool isPresent(const QJsonValue &value) { return !value.isUndefined() && !value.isNull(); }
@@ -56,3 +58,5 @@ QList<QJsonObject> objectList(const QJsonObject &row, const char *key) {
 }
 
 } // namespace posrow
+
+} // namespace qev

@@ -8,6 +8,8 @@
 
 #include <initializer_list>
 
+namespace qev {
+
 // Lenient field readers shared by the sale screen's records. Back-office rows are loose: ids come
 // as numbers or text, amounts as text, keys go missing. These readers never fail on a missing key
 // or on a number that does not parse; only a list key holding something other than a list fails,
@@ -39,3 +41,5 @@ QList<QJsonObject> objectList(const QJsonObject &row, const char *key);
 QList<QJsonObject> objectList(const QJsonValue &list);
 
 } // namespace posrow
+
+} // namespace qev

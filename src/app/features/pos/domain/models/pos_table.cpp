@@ -2,6 +2,8 @@
 
 #include "features/pos/domain/models/pos_row_fields.h"
 
+namespace qev {
+
 PosTable PosTable::fromJson(const QJsonObject &row) {
     PosTable record;
     record.tableId = posrow::text(row, "table_id");
@@ -9,3 +11,5 @@ PosTable PosTable::fromJson(const QJsonObject &row) {
     record.position = posrow::integer(row.value(QLatin1String("position")));
     return record;
 }
+
+} // namespace qev

@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QString>
 
+namespace qev {
+
 // A table of one dining area.
 struct PosTable {
     QString tableId;
@@ -11,3 +13,5 @@ struct PosTable {
 
     static PosTable fromJson(const QJsonObject &row);
 };
+
+} // namespace qev

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace qev {
+
 // One table of the store together with its area, for flat table lists.
 struct PosTableWithArea {
     PosTable table;
@@ -12,3 +14,5 @@ struct PosTableWithArea {
     qint64 areaPosition = 0;
     qint64 tablePosition = 0;
 };
+
+} // namespace qev

@@ -2,6 +2,8 @@
 
 #include "features/pos/domain/models/pos_row_fields.h"
 
+namespace qev {
+
 PosTopping PosTopping::fromJson(const QJsonObject &row) {
     PosTopping topping;
     topping.toppingName = posrow::text(row, "topping_name");
@@ -10,3 +12,5 @@ PosTopping PosTopping::fromJson(const QJsonObject &row) {
     }
     return topping;
 }
+
+} // namespace qev

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+namespace qev {
+
 // One topping group of a catalog product (its "topping_id" is not needed by the till).
 struct PosTopping {
     QString toppingName;
@@ -14,3 +16,5 @@ struct PosTopping {
     // Fails with JsonReadError when "options" is present but not a list.
     static PosTopping fromJson(const QJsonObject &row);
 };
+
+} // namespace qev

@@ -2,6 +2,8 @@
 
 #include "features/pos/domain/models/pos_row_fields.h"
 
+namespace qev {
+
 PosToppingOption PosToppingOption::fromJson(const QJsonObject &row, const QString &groupName) {
     PosToppingOption option;
     option.id = posrow::text(row, "topping_option_id");
@@ -10,3 +12,5 @@ PosToppingOption PosToppingOption::fromJson(const QJsonObject &row, const QStrin
     option.price = posrow::number(row.value(QLatin1String("price")));
     return option;
 }
+
+} // namespace qev

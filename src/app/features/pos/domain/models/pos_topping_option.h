@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QString>
 
+namespace qev {
+
 // One choice inside a product's topping group; also one chosen topping of an order line.
 struct PosToppingOption {
     QString id;
@@ -13,3 +15,5 @@ struct PosToppingOption {
     // One entry of a catalog topping group's "options"; the group's name is passed in.
     static PosToppingOption fromJson(const QJsonObject &row, const QString &groupName);
 };
+
+} // namespace qev

@@ -5,6 +5,8 @@
 #include "features/products/data/datasources/discount_remote_data_source.h"
 #include "features/products/data/datasources/topping_remote_data_source.h"
 
+namespace qev {
+
 namespace {
 template<typename Source>
 std::shared_ptr<Source> overRegistry(Ref &ref) {
@@ -20,3 +22,5 @@ const Provider<ToppingRemoteDataSource> toppingRemoteDataSourceProvider{
 
 const Provider<CustomerRemoteDataSource> customerRemoteDataSourceProvider{
     "customerRemoteDataSourceProvider", [](Ref &ref) { return overRegistry<CustomerRemoteDataSource>(ref); }};
+
+} // namespace qev

@@ -2,6 +2,8 @@
 
 #include "core/providers/provider_container.h"
 
+namespace qev {
+
 class CustomerRemoteDataSource;
 class DiscountRemoteDataSource;
 class ToppingRemoteDataSource;
@@ -12,3 +14,5 @@ class ToppingRemoteDataSource;
 extern const Provider<DiscountRemoteDataSource> discountRemoteDataSourceProvider;
 extern const Provider<ToppingRemoteDataSource> toppingRemoteDataSourceProvider;
 extern const Provider<CustomerRemoteDataSource> customerRemoteDataSourceProvider;
+
+} // namespace qev

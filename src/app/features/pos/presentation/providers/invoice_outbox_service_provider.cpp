@@ -4,6 +4,8 @@
 #include "core/sync/sync_providers.h"
 #include "features/pos/data/services/invoice_outbox_service.h"
 
+namespace qev {
+
 const Provider<InvoiceOutboxService> invoiceOutboxServiceProvider{
     "invoiceOutboxServiceProvider", [](Ref &ref) {
         // The facade is read when a queued invoice is to be pushed: it cannot be built before a
@@ -20,3 +22,5 @@ const Provider<InvoiceOutboxService> invoiceOutboxServiceProvider{
         return std::make_shared<InvoiceOutboxService>(ref.watch(offlineModuleProvider), std::move(syncModule),
                                                       ref.watch(syncApiProvider), ref.watch(syncModuleConfigProvider)->clock);
     }};
+
+} // namespace qev

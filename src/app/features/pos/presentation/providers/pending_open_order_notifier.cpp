@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace qev {
+
 const NotifierProvider<PendingOpenOrderNotifier> pendingOpenOrderProvider{
     "pendingOpenOrderProvider", [](Ref &) { return std::make_shared<PendingOpenOrderNotifier>(); }};
 
@@ -29,3 +31,5 @@ QCoro::Task<void> openUnpaidOrderInPos(ProviderContainer &container, QWidget *co
     if (!router) co_return;
     co_await router->push(QStringLiteral("/table-pos"));
 }
+
+} // namespace qev

@@ -11,6 +11,8 @@
 
 class QWidget;
 
+namespace qev {
+
 // An order another screen asks the sale screen to open, held until the sale screen takes it.
 // A second hand-over before that replaces the first.
 class PendingOpenOrderNotifier : public Notifier<std::optional<PendingOpenOrder>> {
@@ -30,3 +32,5 @@ extern const NotifierProvider<PendingOpenOrderNotifier> pendingOpenOrderProvider
 QCoro::Task<void> openUnpaidOrderInPos(ProviderContainer &container, QWidget *context, QString areaId,
                                        QString orderCode, QString orderId, QString tableId,
                                        std::optional<QString> tableName = std::nullopt);
+
+} // namespace qev

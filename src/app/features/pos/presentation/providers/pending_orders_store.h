@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace qev {
+
 // The last search of the store's pending orders; written by the pending-tables entry and the
 // unpaid-orders loader, cleared when the unpaid-orders hub refreshes.
 class PendingOrdersStore : public Notifier<std::optional<PendingOrdersSearchResult>> {
@@ -18,3 +20,5 @@ public:
 };
 
 extern const NotifierProvider<PendingOrdersStore> pendingOrdersStoreProvider;
+
+} // namespace qev

@@ -5,6 +5,8 @@
 #include "features/pos/data/datasources/product_remote_data_source.h"
 #include "features/pos/data/repositories/order_repository_impl.h"
 
+namespace qev {
+
 const Provider<OrderRemoteDataSource> orderRemoteDataSourceProvider{
     "orderRemoteDataSourceProvider",
     [](Ref &ref) { return std::make_shared<OrderRemoteDataSource>(ref.watch(apiClientRegistryProvider)); }};
@@ -18,3 +20,5 @@ const Provider<OrderRepository> orderRepositoryProvider{
 const Provider<ProductRemoteDataSource> productRemoteDataSourceProvider{
     "productRemoteDataSourceProvider",
     [](Ref &ref) { return std::make_shared<ProductRemoteDataSource>(ref.watch(apiClientRegistryProvider)); }};
+
+} // namespace qev

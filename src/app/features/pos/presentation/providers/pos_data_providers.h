@@ -2,6 +2,8 @@
 
 #include "core/providers/provider_container.h"
 
+namespace qev {
+
 class OrderRemoteDataSource;
 class OrderRepository;
 class ProductRemoteDataSource;
@@ -11,3 +13,5 @@ class ProductRemoteDataSource;
 extern const Provider<OrderRemoteDataSource> orderRemoteDataSourceProvider;
 extern const Provider<OrderRepository> orderRepositoryProvider;
 extern const Provider<ProductRemoteDataSource> productRemoteDataSourceProvider;
+
+} // namespace qev

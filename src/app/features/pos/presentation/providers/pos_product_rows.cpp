@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace qev {
+
 namespace posproductrows {
 
 std::optional<QString> normalizeProductImageUrl(const QJsonObject &row, const QString &baseUrl) {
@@ -74,3 +76,5 @@ void sortByProductName(QList<PosProduct> &products) {
 }
 
 } // namespace posproductrows
+
+} // namespace qev

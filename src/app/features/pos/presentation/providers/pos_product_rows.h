@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace qev {
+
 // How the sale screen turns the back office's product rows into catalog products.
 namespace posproductrows {
 
@@ -36,3 +38,5 @@ bool hasUnitBarcode(const PosProduct &product);
 void sortByProductName(QList<PosProduct> &products);
 
 } // namespace posproductrows
+
+} // namespace qev

@@ -10,6 +10,8 @@
 #include "features/pos/presentation/providers/pos_product_rows.h"
 #include "features/pos/presentation/providers/pos_store_scope.h"
 
+namespace qev {
+
 namespace {
 
 QJsonObject shownFilter() {
@@ -130,3 +132,5 @@ QCoro::Task<std::optional<PosProduct>> resolvePosProductForScan(ProviderContaine
     std::optional<PosProduct> detail = co_await fetchPosProductDetailById(container, candidate->productId);
     co_return detail ? detail : candidate;
 }
+
+} // namespace qev

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace qev {
+
 class ProviderContainer;
 
 // Product lookups the sale screen runs on demand for the account and store of the current session.
@@ -25,3 +27,5 @@ QCoro::Task<std::optional<PosProduct>> fetchPosProductDetailById(ProviderContain
 // (an exact code or barcode match among the results wins), completed with its detail when the
 // row found lacks its units' barcodes. None when nothing matches.
 QCoro::Task<std::optional<PosProduct>> resolvePosProductForScan(ProviderContainer &container, QString code);
+
+} // namespace qev

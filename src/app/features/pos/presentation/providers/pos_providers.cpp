@@ -18,6 +18,8 @@
 
 #include <algorithm>
 
+namespace qev {
+
 namespace {
 
 constexpr int kCatalogPageSize = 1000;
@@ -234,3 +236,5 @@ const FutureProvider<QSet<QString>> posPendingTablesProvider{
 
 const FutureProvider<QList<PosTableWithArea>> posAllTablesFlatProvider{
     "posAllTablesFlatProvider", [](Ref &ref) { return loadAllTablesFlat(ref); }};
+
+} // namespace qev

@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QString>
 
+namespace qev {
+
 // The records the sale screen loads for the account and store in use (posStoreScopeProvider):
 // each entry rebuilds when the account or store changes. Without a session, account key or store
 // an entry gives an empty value without asking the back office. A failure on the way to the back
@@ -39,3 +41,5 @@ extern const FutureProvider<QSet<QString>> posPendingTablesProvider;
 // the areas; the per-area table lists are read, not watched, so whoever changes one table list
 // invalidates this entry too.
 extern const FutureProvider<QList<PosTableWithArea>> posAllTablesFlatProvider;
+
+} // namespace qev

@@ -4,6 +4,8 @@
 #include "core/account/account_session.h"
 #include "core/account/session_manager.h"
 
+namespace qev {
+
 PosStoreScope PosStoreScope::of(const std::optional<AccountSession> &session) {
     PosStoreScope scope;
     if (!session) return scope;
@@ -65,3 +67,5 @@ const NotifierProvider<PosStoreScopeNotifier> posStoreScopeProvider{
     }};
 
 bool syncPosStoreScope(ProviderContainer &container) { return container.read(posStoreScopeProvider)->sync(); }
+
+} // namespace qev

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+namespace qev {
+
 class AccountSession;
 class SessionManager;
 
@@ -71,3 +73,5 @@ extern const NotifierProvider<PosStoreScopeNotifier> posStoreScopeProvider;
 
 // posStoreScopeProvider's sync() for code that holds the container.
 bool syncPosStoreScope(ProviderContainer &container);
+
+} // namespace qev

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace qev {
+
 PosDeviceType PosViewport::forWidth(int logicalWidth) {
     if (logicalWidth >= desktopMinWidth) return PosDeviceType::desktop;
     if (logicalWidth >= tabletMinWidth) return PosDeviceType::tablet;
@@ -12,3 +14,5 @@ PosDeviceType PosViewport::of(const QWidget *widget) {
     if (!widget) return PosDeviceType::mobile;
     return forWidth(widget->window()->width());
 }
+
+} // namespace qev

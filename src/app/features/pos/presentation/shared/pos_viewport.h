@@ -2,6 +2,8 @@
 
 class QWidget;
 
+namespace qev {
+
 // Width classes of the sale screen, narrowest first.
 enum class PosDeviceType { mobile, tablet, desktop };
 
@@ -14,3 +16,5 @@ public:
     static PosDeviceType of(const QWidget *widget);
     static PosDeviceType forWidth(int logicalWidth);
 };
+
+} // namespace qev

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+namespace qev {
+
 class ApiClientRegistry;
 
 // The back office's discount catalog. Each operation picks the account's REST client from the
@@ -13,3 +15,5 @@ public:
 private:
     std::shared_ptr<ApiClientRegistry> m_registry;
 };
+
+} // namespace qev

@@ -1,5 +1,7 @@
 #include "features/reports/domain/models/report_menu_item.h"
 
+namespace qev {
+
 const QList<ReportMenuItem> &reportMenuItems() {
     static const QList<ReportMenuItem> items{
         {QStringLiteral("unpaid-orders"), QStringLiteral("Đơn hàng chưa thanh toán"),
@@ -35,3 +37,5 @@ std::optional<ReportMenuItem> findReportMenuItemByRoute(const QString &path) {
         if (item.route == path) return item;
     return std::nullopt;
 }
+
+} // namespace qev

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace qev {
+
 // One report of the reports menu. Titles and descriptions are Vietnamese only: the report pages
 // do not follow the language setting.
 struct ReportMenuItem {
@@ -24,3 +26,5 @@ const QList<ReportMenuItem> &reportMenuItems();
 std::optional<ReportMenuItem> findReportMenuItem(const QString &id);
 // The first entry whose route equals `path` exactly.
 std::optional<ReportMenuItem> findReportMenuItemByRoute(const QString &path);
+
+} // namespace qev

@@ -1,4 +1,4 @@
-#include "core/storage/account_storage.h"
+#include "core/account/account_storage.h"
 
 #include "core/exceptions/app_exception.h"
 #include "core/storage/ordered_json_object.h"
@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+
+namespace qev {
 
 namespace {
 
@@ -385,3 +387,5 @@ QCoro::Task<void> AccountStorage::clearRememberedLoginCredentials() {
         }
     }
 }
+
+} // namespace qev

@@ -1,10 +1,12 @@
-#include "features/initialization/data/datasources/back_office_failure.h"
+#include "core/network/back_office_failure.h"
 
 #include "core/exceptions/app_exception.h"
 #include "core/network/api_failure.h"
 #include "core/utils/async.h"
 
 #include <QJsonObject>
+
+namespace qev {
 
 namespace {
 
@@ -68,3 +70,5 @@ void rethrowBackOfficeFailure(std::exception_ptr error, const BackOfficeFailureR
         throw ServerException(rules.unexpectedPrefix + describeException(std::current_exception()));
     }
 }
+
+} // namespace qev

@@ -1,7 +1,9 @@
-#include "core/platform/context_lookup.h"
+#include "core/utils/context_lookup.h"
 
 #include <QPointer>
 #include <QVariant>
+
+namespace qev {
 
 namespace contextlookup {
 
@@ -33,3 +35,5 @@ QObject *findInContext(const QObject *start, const char *property) {
 }
 
 } // namespace contextlookup
+
+} // namespace qev

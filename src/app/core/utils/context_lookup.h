@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+namespace qev {
+
 // Widgets find the objects of their app instance (provider container, router) by walking up their
 // parents. A widget shown outside its logical place (a dialog or sheet overlaid on the window)
 // names the widget it was opened from, and the walk continues there.
@@ -17,3 +19,5 @@ void setContextParent(QObject *object, QObject *contextParent);
 QObject *findInContext(const QObject *start, const char *property);
 
 } // namespace contextlookup
+
+} // namespace qev

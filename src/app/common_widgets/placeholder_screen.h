@@ -6,6 +6,9 @@
 #include <QWidget>
 
 class QLabel;
+
+namespace qev {
+
 class RouteState;
 
 // PLACEHOLDER: stands in for a screen of a feature that is not built yet. It shows the screen's
@@ -34,3 +37,5 @@ private:
     QLabel *m_note;
     QLabel *m_details;
 };
+
+} // namespace qev

@@ -6,6 +6,8 @@
 class QPainter;
 class QRectF;
 
+namespace qev {
+
 // Line icons of the sign-in and store selection pages, drawn on a 24-unit grid in any colour.
 enum class SignInIcon {
     person,
@@ -24,3 +26,5 @@ enum class SignInIcon {
 
 void paintSignInIcon(QPainter &painter, SignInIcon icon, const QRectF &rect, const QColor &color);
 QIcon signInIcon(SignInIcon icon, const QColor &color, int size = 24);
+
+} // namespace qev

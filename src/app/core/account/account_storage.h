@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+namespace qev {
+
 class OrderedJsonObject;
 class SecureStorage;
 class SharedPreferencesStorage;
@@ -116,3 +118,5 @@ private:
     std::shared_ptr<SecureStorage> m_secure;
     std::shared_ptr<SharedPreferencesStorage> m_prefs;
 };
+
+} // namespace qev

@@ -1,4 +1,4 @@
-#include "routing/placeholder_screen.h"
+#include "common_widgets/placeholder_screen.h"
 
 #include "core/navigation/route.h"
 #include "localization/app_localizations.h"
@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QVBoxLayout>
+
+namespace qev {
 
 PlaceholderScreen::PlaceholderScreen(QString screenName, const RouteState &state, QVariantMap arguments, QWidget *parent)
     : Refreshable<QWidget>(parent), m_screenName(std::move(screenName)), m_location(state.uri()), m_arguments(std::move(arguments)) {
@@ -70,3 +72,5 @@ void PlaceholderScreen::retranslate() {
     }
     m_details->setText(lines.join(QLatin1Char('\n')));
 }
+
+} // namespace qev

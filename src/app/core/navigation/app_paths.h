@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace qev {
+
 // Locations that the route guard and the start-up navigation name.
 namespace AppPaths {
 inline const QString root = QStringLiteral("/");
@@ -12,3 +14,5 @@ inline const QString tablePos = QStringLiteral("/table-pos");
 // The sale screen's former location; never shown, always sent on to "/table-pos".
 inline const QString legacyPos = QStringLiteral("/pos");
 } // namespace AppPaths
+
+} // namespace qev

@@ -4,6 +4,8 @@
 
 #include <exception>
 
+namespace qev {
+
 // How the sign-in and store sources report a failed call.
 struct BackOfficeFailureRules {
     // Put before the text of a failure that is neither a transport failure nor an AppException.
@@ -22,3 +24,5 @@ struct BackOfficeFailureRules {
 // - an AppException passes unchanged; any other failure becomes a ServerException with the
 //   prefix and the failure's text, without code.
 [[noreturn]] void rethrowBackOfficeFailure(std::exception_ptr error, const BackOfficeFailureRules &rules);
+
+} // namespace qev

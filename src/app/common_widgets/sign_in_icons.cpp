@@ -1,9 +1,11 @@
-#include "features/authentication/presentation/widgets/sign_in_icons.h"
+#include "common_widgets/sign_in_icons.h"
 
 #include "common_widgets/drawn_icon.h"
 
 #include <QPainter>
 #include <QPainterPath>
+
+namespace qev {
 
 namespace {
 
@@ -99,3 +101,5 @@ QIcon signInIcon(SignInIcon icon, const QColor &color, int size) {
         paintSignInIcon(p, icon, QRectF(0, 0, size, size), color);
     });
 }
+
+} // namespace qev

@@ -1,0 +1,151 @@
+#include "features/pos/presentation/controllers/pending_order_body.h"
+
+#include "features/pos/domain/models/pos_order_details.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
+
+namespace qev {
+
+namespace {
+
+QJsonValue textOrNull(const std::optional<QString> &text) { return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null); }
+
+// The keys both bodies share: the table, the area and the customer.
+void insertTableAndCustomer(QJsonObject &body, const SaleOrder &order) {
+    body.insert(QStringLiteral("tableId"), order.table ? QJsonValue(order.table->tableId) : QJsonValue(QJsonValue::Null));
+    body.insert(QStringLiteral("tableName"), order.table ? order.table->tableName : QString());
+    body.insert(QStringLiteral("areaId"), textOrNull(order.areaId));
+    body.insert(QStringLiteral("areaName"), order.areaName.value_or(QString()));
+    body.insert(QStringLiteral("customerId"),
+                order.customer ? QJsonValue(order.customer->customerId) : QJsonValue(QJsonValue::Null));
+    body.insert(QStringLiteral("customerName"),
+                order.customer ? order.customer->displayName() : QStringLiteral("Khách lẻ"));
+}
+
+// The figures under both their camelCase and snake_case names (the create body has no snake_case
+// product, wholesale and total amounts).
+void insertFigures(QJsonObject &body, const PendingOrderFigures &f, bool withSnakeCaseTotals) {
+    body.insert(QStringLiteral("quantity"), f.quantity);
+    body.insert(QStringLiteral("amount"), f.amount);
+    if (withSnakeCaseTotals) {
+        body.insert(QStringLiteral("product_amount"), f.gross);
+        body.insert(QStringLiteral("wholesale_amount"), f.gross);
+        body.insert(QStringLiteral("total_amount"), f.amount);
+    }
+    body.insert(QStringLiteral("productAmount"), f.gross);
+    body.insert(QStringLiteral("wholesaleAmount"), f.gross);
+    body.insert(QStringLiteral("totalAmount"), f.amount);
+    body.insert(QStringLiteral("productReductionAmount"), f.discount);
+    body.insert(QStringLiteral("reductionAmount"), f.discount);
+    body.insert(QStringLiteral("reductionPercent"), f.reductionPercent);
+    body.insert(QStringLiteral("product_reduction_amount"), f.discount);
+    body.insert(QStringLiteral("reduction_amount"), f.discount);
+    body.insert(QStringLiteral("reduction_percent"), f.reductionPercent);
+    body.insert(QStringLiteral("surchargeAmount"), f.surcharge);
+    body.insert(QStringLiteral("surchargePercent"), f.surchargePercentSent);
+    body.insert(QStringLiteral("surcharge_amount"), f.surcharge);
+    body.insert(QStringLiteral("surcharge_percent"), f.surchargePercentSent);
+}
+
+QJsonArray detailRows(const SaleOrder &order) {
+    QJsonArray rows;
+    for (const PosOrderItem &item : order.items) rows.append(pendingOrderDetailRow(item));
+    return rows;
+}
+
+} // namespace
+
+QString PendingOrderAccount::accountNumber() const {
+    const QString trimmed = accountNo.value_or(QString()).trimmed();
+    return trimmed.isEmpty() ? QString::number(accountId) : trimmed;
+}
+
+PendingOrderFigures PendingOrderFigures::of(const SaleOrder &order) {
+    PendingOrderFigures f;
+    for (const PosOrderItem &item : order.items) {
+        f.gross += item.lineTotal() + item.discountAmount;
+        f.discount += item.discountAmount;
+        f.quantity += item.quantity;
+    }
+    f.net = std::max(0.0, f.gross - f.discount);
+    if (order.surchargeAmount > 0) {
+        f.surcharge = order.surchargeAmount;
+    } else if (order.surchargePercent > 0) {
+        f.surcharge = f.gross * order.surchargePercent / 100;
+    }
+    f.surchargePercentSent = order.surchargeAmount > 0 ? 0 : order.surchargePercent;
+    f.amount = f.net + f.surcharge;
+    f.reductionPercent = f.gross > 0 ? f.discount / f.gross * 100 : 0;
+    return f;
+}
+
+QJsonObject pendingOrderDetailRow(const PosOrderItem &item) {
+    const double total = item.lineTotal();
+    const double discount = item.discountAmount;
+    QJsonArray toppings;
+    for (const PosToppingOption &option : item.toppings) toppings.append(posToppingOptionToApiJson(option));
+    return QJsonObject{
+        {QStringLiteral("productId"), item.productId},
+        {QStringLiteral("productCode"), item.productCode},
+        {QStringLiteral("productName"), item.productName},
+        {QStringLiteral("productType"), item.productType},
+        {QStringLiteral("productCategoryId"), QStringLiteral("0")},
+        {QStringLiteral("categoryName"), QString()},
+        {QStringLiteral("manufactureId"), QStringLiteral("0")},
+        {QStringLiteral("manufactureName"), QString()},
+        {QStringLiteral("productUnitId"), textOrNull(item.productUnitId)},
+        {QStringLiteral("unitName"), item.unitName},
+        {QStringLiteral("quantity"), item.quantity},
+        {QStringLiteral("baseQuantity"), item.quantity},
+        {QStringLiteral("productPrice"), item.unitPrice},
+        {QStringLiteral("price"), item.unitPrice},
+        {QStringLiteral("amount"), total},
+        {QStringLiteral("reduction_price"), item.quantity >= 1 ? discount / item.quantity : 0.0},
+        {QStringLiteral("reduction_percent"), total + discount > 0 ? discount / (total + discount) * 100 : 0.0},
+        {QStringLiteral("reduction_amount"), discount},
+        {QStringLiteral("description"), item.note.value_or(QString())},
+        {QStringLiteral("receiveIssue"), QStringLiteral("2")},
+        {QStringLiteral("toppings"), toppings},
+    };
+}
+
+QJsonObject pendingOrderCreateBody(const SaleOrder &order, const PendingOrderAccount &account, QDate today) {
+    const PendingOrderFigures figures = PendingOrderFigures::of(order);
+    QJsonObject body{
+        {QStringLiteral("accountId"), account.accountId},
+        {QStringLiteral("accountNo"), account.accountNumber()},
+        {QStringLiteral("locationId"), account.locationId},
+        {QStringLiteral("locationName"), account.locationName.value_or(QString())},
+        {QStringLiteral("details"), detailRows(order)},
+        {QStringLiteral("description"), order.note},
+    };
+    insertTableAndCustomer(body, order);
+    // The order header.
+    body.insert(QStringLiteral("orderFullname"),
+                account.orderFullname.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(account.orderFullname));
+    body.insert(QStringLiteral("orderDate"), today.toString(QStringLiteral("yyyy-MM-dd")));
+    body.insert(QStringLiteral("orderType"), QStringLiteral("3"));
+    body.insert(QStringLiteral("orderName"), QStringLiteral("Bán hàng"));
+    body.insert(QStringLiteral("orderCode"), QString());
+    body.insert(QStringLiteral("receiveIssue"), QStringLiteral("2"));
+    insertFigures(body, figures, false);
+    return body;
+}
+
+QJsonObject pendingOrderUpdateBody(const SaleOrder &order, const PendingOrderAccount &account) {
+    const PendingOrderFigures figures = PendingOrderFigures::of(order);
+    QJsonObject body{
+        {QStringLiteral("accountId"), account.accountId},
+        {QStringLiteral("locationId"), account.locationId},
+        {QStringLiteral("accountNo"), account.accountNumber()},
+        {QStringLiteral("description"), order.note},
+        {QStringLiteral("details"), detailRows(order)},
+    };
+    insertFigures(body, figures, true);
+    insertTableAndCustomer(body, order);
+    return body;
+}
+
+} // namespace qev

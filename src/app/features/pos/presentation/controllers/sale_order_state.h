@@ -1,0 +1,74 @@
+#pragma once
+
+#include "features/pos/domain/models/pos_customer.h"
+#include "features/pos/domain/models/pos_order_item.h"
+#include "features/pos/domain/models/pos_table.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+namespace qev {
+
+// One order as the till holds it: the order being rung up, or the order a table was left with.
+struct SaleOrder {
+    // The order's identity on this till, kept for the order's life, also when it moves to another
+    // table; its back-office writes queue under it. Never 0 for a real order.
+    quint64 localId = 0;
+    // Raised by every change of the order; the back office has seen the order up to the revision
+    // its last successful save carried.
+    quint64 revision = 0;
+    std::optional<QString> areaId;
+    std::optional<QString> areaName;
+    std::optional<PosTable> table; // always none without table management
+    QList<PosOrderItem> items;     // in the order they were added
+    std::optional<PosCustomer> customer; // none: a walk-in customer
+    std::optional<QString> orderId;      // the pending sales order on the back office
+    std::optional<QString> orderCode;    // never empty
+    QString note;                        // kept trimmed
+    double surchargeAmount = 0;
+    double surchargePercent = 0;
+
+    // Counts as a table in use.
+    bool hasLinesOrId() const { return !items.isEmpty() || orderId.has_value(); }
+    // An order id, a line or a customer keeps a table's draft; a note or a surcharge alone does not.
+    bool keepsDraft() const { return hasLinesOrId() || customer.has_value(); }
+};
+
+// A table's order as it was left when the cashier moved to another table. Drafts live in memory
+// only: the back office's pending sales order is each table's durable copy.
+using TableOrderDraft = SaleOrder;
+
+// What the sale screen shows: the current order and one draft per table.
+struct SaleOrderState {
+    SaleOrder current;
+    QHash<QString, TableOrderDraft> tableDrafts; // table id -> draft
+
+    const std::optional<QString> &selectedAreaId() const { return current.areaId; }
+    const std::optional<QString> &selectedAreaName() const { return current.areaName; }
+    const std::optional<PosTable> &selectedTable() const { return current.table; }
+    const std::optional<PosCustomer> &selectedCustomer() const { return current.customer; }
+    const QList<PosOrderItem> &orderItems() const { return current.items; }
+    const std::optional<QString> &currentOrderId() const { return current.orderId; }
+    const std::optional<QString> &currentOrderCode() const { return current.orderCode; }
+    const QString &orderNote() const { return current.note; }
+    double surchargeAmount() const { return current.surchargeAmount; }
+    double surchargePercent() const { return current.surchargePercent; }
+
+    // Tables whose draft has a line or an order id, and the current table when the current order
+    // has one. A draft with only a customer does not count.
+    QSet<QString> localPendingTableIds() const;
+
+    // Saves the current order as its table's draft, or drops that draft when the order has nothing
+    // worth keeping. Nothing without a current table.
+    void keepCurrentAsDraft();
+
+    // The order with this local id: the current one, else a table's draft; null when none.
+    const SaleOrder *findOrder(quint64 localId) const;
+    bool holds(quint64 localId) const { return findOrder(localId) != nullptr; }
+};
+
+} // namespace qev

@@ -1,0 +1,309 @@
+#include "common_widgets/adaptive_screen.h"
+#include "features/pos/presentation/providers/pending_open_order_notifier.h"
+#include "sale_order_fixture.h"
+#include "test_registry.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace qev;
+
+using namespace postest;
+using testsupport::runTask;
+
+Q_DECLARE_METATYPE(FakeFault)
+
+namespace {
+
+QString describe(const SaleOrder &o) {
+    QStringList lines;
+    for (const PosOrderItem &i : o.items) lines << i.productName + "x" + QString::number(i.quantity);
+    return QStringList{o.table ? o.table->tableId : "-", lines.join(','), o.customer ? o.customer->name : "-",
+                       o.orderId.value_or("-"), o.note, QString::number(o.surchargeAmount),
+                       QString::number(o.surchargePercent)}
+        .join('|');
+}
+
+QString describe(const SaleOrderState &s) {
+    QStringList drafts;
+    for (auto it = s.tableDrafts.cbegin(); it != s.tableDrafts.cend(); ++it) drafts << describe(it.value());
+    drafts.sort();
+    return describe(s.current) + " / " + drafts.join(" ; ");
+}
+
+// A stand-in for the sale page: it owns the controller and shows it through a form it throws away
+// whenever the window crosses a width-class boundary.
+class SalePageStandIn : public AdaptiveScreen {
+    Q_OBJECT
+public:
+    explicit SalePageStandIn(ProviderContainer &container, std::shared_ptr<const Clock> clock)
+        : controller(new SaleOrderController(container, std::move(clock), this)) {}
+
+    SaleOrderController *const controller;
+
+protected:
+    QWidget *buildForm(WidthClass widthClass) override {
+        auto *form = new QLabel();
+        form->setObjectName(QStringLiteral("form-") + QLatin1String(widthClassName(widthClass)));
+        const auto show = [form, c = controller] { form->setText(describe(c->state())); };
+        show();
+        connect(controller, &NotifierBase::stateChanged, form, show);
+        return form;
+    }
+};
+
+} // namespace
+
+class SaleOrderQueueTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SaleOrderFixture> f;
+
+    QStringList updatedLines(int index) {
+        QStringList names;
+        for (const QJsonValue &d : f->updates().at(index).jsonObject().value("details").toArray())
+            names << d.toObject().value("productName").toString();
+        return names;
+    }
+
+private Q_SLOTS:
+    void init() { f = std::make_unique<SaleOrderFixture>(); }
+    void cleanup() { f.reset(); }
+
+    // Lines added while the create is stalled go out as one update of the latest state.
+    void createStalledWhileTwoLinesAreAdded() {
+        f->choose(1);
+        f->fake().failNext("POST", "/api/order", FakeFault::stall());
+        QCoro::Task<void> first = f->c().handleProductAdded(SaleOrderFixture::line("Latte", 45000));
+        QTRY_COMPARE(f->fake().stalledCount(), 1);
+        QCoro::Task<void> second = f->c().handleProductAdded(SaleOrderFixture::line("Trà đào", 35000));
+        QCoro::Task<void> third = f->c().handleProductAdded(SaleOrderFixture::line("Bánh flan", 15000));
+        f->fake().releaseStalled();
+        runTask(std::move(first));
+        runTask(std::move(second));
+        runTask(std::move(third));
+
+        QCOMPARE(f->creates().size(), 1);
+        QCOMPARE(f->updates().size(), 1);
+        const QString id = QString::number(f->orderOfTable(1));
+        QCOMPARE(f->updates().first().rest, QStringList({id}));
+        QCOMPARE(updatedLines(0), QStringList({"Latte", "Trà đào", "Bánh flan"}));
+        QCOMPARE(f->storedLines(id.toLongLong()), QStringList({"Latte", "Trà đào", "Bánh flan"}));
+        QCOMPARE(f->pendingOrderCount(), 1);
+        QCOMPARE(*f->state().currentOrderId(), id);
+    }
+
+    // The create's answer goes into the order that sent it, now a draft, not into the current one.
+    void createStalledWhileAnotherTableGetsALine() {
+        f->choose(1);
+        f->fake().failNext("POST", "/api/order", FakeFault::stall());
+        QCoro::Task<void> first = f->c().handleProductAdded(SaleOrderFixture::line("Latte", 45000));
+        QTRY_COMPARE(f->fake().stalledCount(), 1);
+        f->choose(2);
+        f->add(SaleOrderFixture::line("Trà đào", 35000));
+        QCOMPARE(*f->state().currentOrderId(), QString::number(f->orderOfTable(2)));
+        f->fake().releaseStalled();
+        runTask(std::move(first));
+
+        QCOMPARE(*f->state().currentOrderId(), QString::number(f->orderOfTable(2)));
+        QCOMPARE(*f->state().tableDrafts.value(f->tableId(1)).orderId, QString::number(f->orderOfTable(1)));
+        QCOMPARE(f->pendingOrders(1), 1);
+        QCOMPARE(f->pendingOrders(2), 1);
+
+        f->choose(1);
+        f->add(SaleOrderFixture::line("Bánh flan", 15000));
+        QCOMPARE(f->creates().size(), 2);
+        QCOMPARE(f->storedLines(f->orderOfTable(1)), QStringList({"Latte", "Bánh flan"}));
+        QCOMPARE(f->storedLines(f->orderOfTable(2)), QStringList({"Trà đào"}));
+    }
+
+    void lineAddedDuringStalledLoad_data() {
+        QTest::addColumn<bool>("leaveTable");
+        QTest::newRow("stays at the table") << false;
+        QTest::newRow("leaves for another table") << true;
+    }
+    // A line added while the table's order loads joins the loaded order: its save waits for the
+    // load and then updates that order instead of creating a second one.
+    void lineAddedDuringStalledLoad() {
+        QFETCH(bool, leaveTable);
+        const qint64 id = f->seedOrder(f->tableId(1).toLongLong());
+        f->fake().failNext("POST", "/api/order/search-pending", FakeFault::stall());
+        QCoro::Task<void> choosing = f->startChoosing(1);
+        QTRY_COMPARE(f->fake().stalledCount(), 1);
+        QCoro::Task<void> adding = f->c().handleProductAdded(SaleOrderFixture::line("Trà đào", 35000));
+        if (leaveTable) f->choose(2);
+        f->fake().releaseStalled();
+        runTask(std::move(choosing));
+        runTask(std::move(adding));
+
+        QVERIFY(f->creates().isEmpty());
+        QCOMPARE(f->updates().size(), 1);
+        QCOMPARE(f->updates().first().rest, QStringList({QString::number(id)}));
+        QCOMPARE(f->storedLines(id), QStringList({"Bạc xỉu", "Trà đào"}));
+        QCOMPARE(f->pendingOrders(1), 1);
+        const SaleOrder table1 = leaveTable ? f->state().tableDrafts.value(f->tableId(1)) : f->state().current;
+        QCOMPARE(*table1.orderId, QString::number(id));
+        QCOMPARE(table1.items.size(), 2);
+        QCOMPARE(table1.note, QStringLiteral("Mang ra sau"));
+        QVERIFY(f->messages.isEmpty());
+    }
+
+    void failedCreate_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("dropped") << "drop" << "red: Connection closed";
+        QTest::newRow("500") << "500" << "red: Máy chủ đang bảo trì";
+        QTest::newRow("500 with a blank message") << "500 blank" << "red: Không lưu được đơn hàng lên hệ thống.";
+        QTest::newRow("success false") << "refused" << "red: Bàn đã khóa sổ";
+        QTest::newRow("success false, no message") << "refused bare" << "red: Không tạo được đơn hàng";
+        QTest::newRow("no order id") << "no id" << "red: Không tạo được đơn hàng trên hệ thống.";
+    }
+    // A failed create is said in red, changes nothing locally, and the next change saves the
+    // whole order once.
+    void failedCreate() {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        f->choose(1);
+        if (fault == "drop") {
+            // Armed for good: the network stack retries a request dropped before any reply once.
+            f->fake().failAlways("POST", "/api/order", FakeFault::drop());
+        } else if (fault == "500") {
+            f->fake().failNext("POST", "/api/order", FakeFault::status(500, R"({"success":false,"message":"Máy chủ đang bảo trì"})"));
+        } else if (fault == "500 blank") {
+            f->fake().failNext("POST", "/api/order", FakeFault::status(500, R"({"success":false,"message":"  "})"));
+        } else if (fault == "refused") {
+            f->fake().failNext("POST", "/api/order",
+                               FakeFault::replyWith(FakeReply::json(QJsonObject{{"success", false}, {"message", "Bàn đã khóa sổ"}})));
+        } else if (fault == "refused bare") {
+            f->fake().failNext("POST", "/api/order", FakeFault::replyWith(FakeReply::json(QJsonObject{{"success", false}})));
+        } else {
+            f->fake().state().feature<FakePosData>().createAnswersWithoutOrderId = true;
+        }
+        f->add(SaleOrderFixture::line("Latte", 45000));
+        QCOMPARE(f->messages, QStringList({message}));
+        QVERIFY(!f->state().currentOrderId());
+        QCOMPARE(f->lineNames(), QStringList({"Latte"}));
+        QCOMPARE(f->pendingOrderCount(), 0);
+
+        f->fake().clearFaults();
+        f->fake().state().feature<FakePosData>().createAnswersWithoutOrderId = false;
+        f->add(SaleOrderFixture::line("Trà đào", 35000));
+        QCOMPARE(f->messages.size(), 1);
+        QCOMPARE(f->pendingOrders(1), 1);
+        QCOMPARE(f->storedLines(f->orderOfTable(1)), QStringList({"Latte", "Trà đào"}));
+        QCOMPARE(*f->state().currentOrderId(), QString::number(f->orderOfTable(1)));
+    }
+
+    // A failed update keeps the order; only a save asked with feedback says so.
+    void failedUpdateWithAndWithoutFeedback() {
+        f->choose(1);
+        f->add(SaleOrderFixture::line("Latte", 45000));
+        f->fake().failNext("PUT", "/api/order/*", FakeFault::status(502, "Bad gateway"));
+        QVERIFY(!runTask(f->c().syncOrderWithServer(false)));
+        QVERIFY(f->messages.isEmpty());
+        f->fake().failNext("PUT", "/api/order/*", FakeFault::replyWith(FakeReply::json(QJsonObject{{"success", false}})));
+        QVERIFY(!runTask(f->c().waitUntilSaved()));
+        QCOMPARE(f->messages, QStringList({"red: Không cập nhật được đơn hàng"}));
+        QVERIFY(runTask(f->c().waitUntilSaved()));
+        QCOMPARE(f->updates().size(), 3);
+    }
+
+    // Deleting the order while its create is in flight deletes what the create made.
+    void deleteQueuesBehindStalledCreate() {
+        f->choose(1);
+        f->fake().failNext("POST", "/api/order", FakeFault::stall());
+        QCoro::Task<void> adding = f->c().handleProductAdded(SaleOrderFixture::line("Latte", 45000));
+        QTRY_COMPARE(f->fake().stalledCount(), 1);
+        QCoro::Task<bool> removal = f->c().deleteCurrentOrderFromServer();
+        f->fake().releaseStalled();
+        runTask(std::move(adding));
+        QVERIFY(runTask(std::move(removal)));
+
+        QCOMPARE(f->creates().size(), 1);
+        QCOMPARE(f->deletes().size(), 1);
+        QVERIFY(f->deletes().first().sequence > f->creates().first().sequence);
+        QCOMPARE(f->pendingOrderCount(), 0);
+        QVERIFY(!f->state().currentOrderId());
+    }
+
+    void controllerGoneMidFlight_data() {
+        QTest::addColumn<QString>("flow");
+        QTest::newRow("create and a queued save") << "create";
+        QTest::newRow("table load") << "load";
+        QTest::newRow("hand-over") << "hand-over";
+    }
+    // The view (and with it the controller) may go while a flow waits for the back office; the
+    // flow then ends without touching it.
+    void controllerGoneMidFlight() {
+        QFETCH(QString, flow);
+        std::vector<QCoro::Task<void>> running;
+        if (flow == "create") {
+            f->choose(1);
+            f->fake().failNext("POST", "/api/order", FakeFault::stall());
+            running.push_back(f->c().handleProductAdded(SaleOrderFixture::line("Latte", 45000)));
+            QTRY_COMPARE(f->fake().stalledCount(), 1);
+            running.push_back(f->c().handleProductAdded(SaleOrderFixture::line("Trà đào", 35000)));
+        } else if (flow == "load") {
+            f->fake().failNext("POST", "/api/order/search-pending", FakeFault::stall());
+            running.push_back(f->startChoosing(1));
+            QTRY_COMPARE(f->fake().stalledCount(), 1);
+            running.push_back(f->c().handleProductAdded(SaleOrderFixture::line("Trà đào", 35000)));
+        } else {
+            f->pos.container->read(pendingOpenOrderProvider)->set(PendingOpenOrder{"1", "", "", "", std::nullopt});
+            f->fake().failNext("POST", "/api/area/search", FakeFault::stall());
+            running.push_back(f->c().consumePendingOpenOrder());
+            QTRY_COMPARE(f->fake().stalledCount(), 1);
+        }
+        f->controller.reset();
+        const int requestsBefore = int(f->fake().requests().size());
+        f->fake().releaseStalled();
+        for (QCoro::Task<void> &task : running) runTask(std::move(task));
+        // Only the released request was answered; nothing followed it.
+        QCOMPARE(int(f->fake().requests().size()), requestsBefore);
+        QVERIFY(f->messages.isEmpty());
+    }
+
+    // Crossing 768 or 1200 px swaps only the form: the order, the drafts and what was never sent
+    // stay with the controller. (A stand-in page: the sale screen's own forms come later.)
+    void viewSwapKeepsTheOrder() {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *page = new SalePageStandIn(*f->pos.container, f->clock);
+        layout->addWidget(page);
+        window.resize(1300, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SaleOrderController &c = *page->controller;
+        runTask(c.handleTableSelected(f->area, f->areaName, SaleOrderFixture::table(1)));
+        runTask(c.handleProductAdded(SaleOrderFixture::line("Latte", 45000)));
+        runTask(c.handleTableSelected(f->area, f->areaName, SaleOrderFixture::table(2)));
+        runTask(c.handleProductAdded(SaleOrderFixture::line("Trà đào", 35000)));
+        c.setCustomer(PosCustomer{"101802", "Trần Văn Minh", ""});
+        c.applyOrderSurcharge(0, 5); // never sent yet
+        QTRY_COMPARE(f->updates().size(), 1);
+        const QString before = describe(c.state());
+        const int requests = int(f->fake().requests().size());
+
+        QPointer<QWidget> desktop = page->currentForm();
+        QCOMPARE(desktop->objectName(), QStringLiteral("form-desktop"));
+        window.resize(1000, 800);
+        QTRY_COMPARE(page->currentForm()->objectName(), QStringLiteral("form-tablet"));
+        QTRY_VERIFY(!desktop);
+        window.resize(1300, 800);
+        QTRY_COMPARE(page->currentForm()->objectName(), QStringLiteral("form-desktop"));
+
+        QCOMPARE(describe(c.state()), before);
+        QCOMPARE(qobject_cast<QLabel *>(page->currentForm())->text(), before);
+        QCOMPARE(c.state().surchargePercent(), 5.0);
+        QCOMPARE(int(f->fake().requests().size()), requests);
+        // The surcharge goes with the next save.
+        runTask(c.handleProductAdded(SaleOrderFixture::line("Bánh flan", 15000)));
+        QCOMPARE(f->updates().last().jsonObject().value("surchargePercent").toDouble(), 5.0);
+    }
+};
+
+QEV_TEST_CLASS(SaleOrderQueueTest)
+
+#include "test_sale_order_queue.moc"

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QSize>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace qev::testsupport {
+
+// What a cashier would notice in a window's layout, as readable lines:
+// - a visible text that does not fit its widget (labels, buttons, check boxes, a line edit's text
+//   or placeholder), unless it is elided on purpose: it ends with "…" or the widget carries
+//   layoutintent::elidedProperty;
+// - two visible sibling widgets that overlap, unless one carries layoutintent::overlayProperty;
+// - a visible widget lying outside the window or sticking out of its parent (a scroll area's
+//   content excepted: it is meant to be larger than its view).
+// Widgets that paint their text themselves are not read; their children are.
+QStringList layoutProblems(QWidget *window);
+
+// The sizes every screen is checked at: 1280, 900 and 400 px wide, and the 800 × 600 minimum.
+QList<QSize> layoutCheckSizes();
+
+// Resizes the shown `window` to each of layoutCheckSizes(), lets it lay itself out, calls
+// `atSize` (to open a drawer, take a screenshot...) and collects layoutProblems(), each line
+// starting with the size. A window that cannot take a size is a problem too.
+QStringList layoutProblemsAtEachSize(QWidget *window, const std::function<void(QSize)> &atSize = {});
+
+// For QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems))): writes each problem to
+// the test log on its own line (Qt Test cuts a long failure message) and returns a summary.
+QString layoutReport(const QStringList &problems);
+
+// Lets the widgets finish the layout work their last change queued.
+void settleLayout();
+
+} // namespace qev::testsupport
