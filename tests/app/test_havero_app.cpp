@@ -60,6 +60,9 @@ struct Instance {
     ~Instance() {
         root.reset();
         container.reset();
+        // A load the instance started in its last turn (the stored language waits one turn)
+        // resumes and ends now, into a container that is gone, rather than wait past the test.
+        QCoreApplication::processEvents();
     }
 
     QString location() const { return root->router()->location(); }

@@ -337,6 +337,9 @@ private Q_SLOTS:
         auto container = std::make_unique<ProviderContainer>();
         QTimer::singleShot(0, &gate, [&] { container.reset(); });
         QVERIFY_THROWS_EXCEPTION(ProviderStateError, testsupport::runTask(container->future(accountProvider)));
+        // The load itself ends later, into a container that is gone.
+        gate.open(QStringLiteral("late"));
+        QTRY_COMPARE(gate.waiting, 0);
         activeGate = nullptr;
     }
 
