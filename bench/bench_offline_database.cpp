@@ -1,13 +1,17 @@
 // The offline document database against SQLite (WAL, synchronous FULL) doing the same work on
 // the same records: opening an account's database of 25,000 documents and 5,000 outbox events
-// in which a quarter of the file's lines are obsolete; one durable outbox enqueue (p50/p99 over
-// many, and one that sets off a compaction); one claim of 50 due events.
+// in which a quarter of the file's lines are obsolete; durable outbox enqueues (p50/p99 over
+// many, taken in turn with SQLite's, each followed by the acknowledgement of the one before, so
+// compactions come and go among them; and the one that sets off a compaction); one claim of 50
+// due events. The goals are printed as ratios at the end.
 //
 // Files live in a temporary folder under $QEV_BENCH_DIR (default: the system's temporary folder),
 // which must be on a real disk for the durable writes to mean anything.
 
 #include "core/offline/database_core.h"
+#include "core/offline/database_file_provider.h"
 #include "core/offline/document_database.h"
+#include "core/offline/offline_module.h"
 #include "core/offline/offline_document.h"
 #include "core/offline/outbox_event.h"
 #include "core/offline/outbox_store.h"
@@ -20,12 +24,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <stdexcept>
 
 using namespace qev;
@@ -254,6 +261,26 @@ void BM_Open_Docdb(benchmark::State &state) {
     state.counters["memory_MB"] = memory;
 }
 
+// What an account's first open in the application does: the file opened, the outbox's status index
+// built, unreadable events looked for and in-flight ones reset.
+void BM_OpenForAccount_Docdb(benchmark::State &state) {
+    QTemporaryDir support(fixture().dir.filePath("support-XXXXXX"));
+    const QString folder = QDir(support.path()).filePath(DatabaseFileProvider::folderName);
+    QDir().mkpath(folder);
+    QFile::copy(fixture().docdbPath, QDir(folder).filePath(DatabaseFileProvider::fileNameFor(kAccount)));
+    // Opened once first, so that every timed open finds the file as the application leaves it.
+    OfflineModule module(std::make_shared<DatabaseFileProvider>(support.path(), support.path()));
+    QCoro::waitFor(module.openForAccount(kAccount));
+    QCoro::waitFor(module.closeCurrent());
+    for (auto _ : state) {
+        QCoro::waitFor(module.openForAccount(kAccount));
+        benchmark::DoNotOptimize(QCoro::waitFor(module.outboxStore()->countPending(kAccount)));
+        state.PauseTiming();
+        QCoro::waitFor(module.closeCurrent());
+        state.ResumeTiming();
+    }
+}
+
 // SQLite reads pages on demand: opening, setting the journal mode and a first query over the
 // outbox is what an application would do before its first claim.
 void BM_Open_Sqlite(benchmark::State &state) {
@@ -306,45 +333,67 @@ void BM_OpenAndParseAll_Sqlite(benchmark::State &state) {
 
 // --- durable enqueue ------------------------------------------------------------------------------
 
-void BM_Enqueue_Docdb(benchmark::State &state) {
+// The application's own loop between two sales: what it does besides (a finished background
+// compaction is put in place here).
+void runEventLoop() { QCoreApplication::processEvents(); }
+
+// Durable enqueues into both databases in turn, so that both meet the same load of the machine:
+// each iteration times one enqueue into each (which goes first alternates), then acknowledges
+// (untimed) the event before it, which makes obsolete lines: compactions start and finish among
+// the enqueues, the first one at once (a quarter of the seeded file is obsolete), as SQLite's
+// checkpoints do among its commits. Manual time: the document database's enqueue.
+void BM_Enqueue_SideBySide(benchmark::State &state) {
     auto db = DocumentDatabase::open(fixture().copy(fixture().docdbPath, "enqueue.db"));
     auto clock = std::make_shared<SystemClock>();
     OutboxStore outbox(db, clock);
-    QCoro::waitFor(outbox.enqueue(makeEvent("warm-up", kNow))); // compacts the seeded file first
-    std::vector<double> micros;
+    SqliteDb sqlite(fixture().copy(fixture().sqlitePath, "enqueue.sqlite"));
+    sqlite3_stmt *insert = sqlite.prepare(kInsertEvent);
+    std::vector<double> ours, theirs;
     int n = 0;
+    int compactions = 0;
     for (auto _ : state) {
         const OutboxEvent e = makeEvent(QStringLiteral("N%1").arg(n++), kNow);
-        const auto start = Clock::now();
-        QCoro::waitFor(outbox.enqueue(e));
-        const double us = microsSince(start);
-        micros.push_back(us);
+        double us = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn + n) % 2 == 0) {
+                const bool compacting = db->isCompacting();
+                const auto start = Clock::now();
+                QCoro::waitFor(outbox.enqueue(e));
+                us = microsSince(start);
+                ours.push_back(us);
+                compactions += !compacting && db->isCompacting();
+            } else {
+                const auto start = Clock::now();
+                sqliteInsertEvent(sqlite, insert, e);
+                theirs.push_back(microsSince(start));
+            }
+        }
         state.SetIterationTime(us / 1e6);
-    }
-    reportPercentiles(state, micros);
-}
-
-void BM_Enqueue_Sqlite(benchmark::State &state) {
-    SqliteDb db(fixture().copy(fixture().sqlitePath, "enqueue.sqlite"));
-    sqlite3_stmt *insert = db.prepare(kInsertEvent);
-    std::vector<double> micros;
-    int n = 0;
-    for (auto _ : state) {
-        const OutboxEvent e = makeEvent(QStringLiteral("N%1").arg(n++), kNow);
-        const auto start = Clock::now();
-        sqliteInsertEvent(db, insert, e);
-        const double us = microsSince(start);
-        micros.push_back(us);
-        state.SetIterationTime(us / 1e6);
+        if (n > 1) {
+            const OutboxEvent previous = makeEvent(QStringLiteral("N%1").arg(n - 2), kNow);
+            QCoro::waitFor(outbox.ackSuccess(previous.id));
+            sqliteInsertEvent(sqlite, insert, previous.copyWithStatus(OutboxStatus::succeeded, kNow));
+        }
+        runEventLoop();
     }
     sqlite3_finalize(insert);
-    reportPercentiles(state, micros);
+    reportPercentiles(state, ours);
+    std::sort(theirs.begin(), theirs.end());
+    if (!theirs.empty()) {
+        state.counters["sqlite_p50_us"] = theirs[theirs.size() / 2];
+        state.counters["sqlite_p99_us"] = theirs[std::min(theirs.size() - 1, size_t(0.99 * double(theirs.size())))];
+    }
+    state.counters["compactions"] = compactions;
 }
 
 // The first enqueue into the seeded file: 25 % of its lines are obsolete, so this commit also
-// rewrites the whole file (30,000 records) and puts it in place of the old one.
+// sets off the rewrite of the whole file (30,000 records). Timed: what the caller's thread spends
+// in the enqueue; "background_ms" is how long the new file then takes to be written and put in
+// place while the event loop runs, "put_in_place_ms" the longest turn of the loop that does the
+// latter (on the caller's thread).
 void BM_EnqueueWithCompaction_Docdb(benchmark::State &state) {
     auto clock = std::make_shared<SystemClock>();
+    double background = 0, finish = 0;
     for (auto _ : state) {
         auto db = DocumentDatabase::open(fixture().copy(fixture().docdbPath, "compact.db"));
         OutboxStore outbox(db, clock);
@@ -352,8 +401,19 @@ void BM_EnqueueWithCompaction_Docdb(benchmark::State &state) {
         const auto start = Clock::now();
         QCoro::waitFor(outbox.enqueue(makeEvent("X", kNow)));
         state.SetIterationTime(microsSince(start) / 1e6);
+        const auto backgroundStart = Clock::now();
+        while (db->isCompacting()) {
+            // The event loop's turn that puts the new file in place runs on the caller's thread too.
+            const auto turn = Clock::now();
+            QCoreApplication::processEvents();
+            if (!db->isCompacting()) finish = std::max(finish, microsSince(turn) / 1e3);
+            else QThread::msleep(1);
+        }
+        background = std::max(background, microsSince(backgroundStart) / 1e3);
         if (db->lineCount() >= linesBefore) state.SkipWithError("no compaction happened");
     }
+    state.counters["background_ms"] = background;
+    state.counters["put_in_place_ms"] = finish;
 }
 
 // --- claim ---------------------------------------------------------------------------------------
@@ -415,20 +475,76 @@ void BM_Claim_Sqlite(benchmark::State &state) {
 } // namespace
 
 BENCHMARK(BM_Open_Docdb)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OpenForAccount_Docdb)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Open_Sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndReadAll_Sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndParseAll_Sqlite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Enqueue_Docdb)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(2000);
-BENCHMARK(BM_Enqueue_Sqlite)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(2000);
+BENCHMARK(BM_Enqueue_SideBySide)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(3000);
 BENCHMARK(BM_EnqueueWithCompaction_Docdb)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_Claim_Docdb)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(500);
 BENCHMARK(BM_Claim_Sqlite)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(500);
+
+namespace {
+
+// Keeps every run's figures so that the goals can be printed as ratios after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) m_runs[run.benchmark_name().substr(0, run.benchmark_name().find('/'))] = run;
+    }
+
+    void printRatios() const {
+        std::printf("\nGoals (lower is better):\n");
+        ratio("open, 25,000 documents + 5,000 events, 25 percent obsolete", time("BM_Open_Docdb"), time("BM_OpenAndParseAll_Sqlite"),
+              "SQLite open + parse every value", 1.0);
+        ratio("open for an account (outbox index, checks, reset)", time("BM_OpenForAccount_Docdb"),
+              time("BM_OpenAndParseAll_Sqlite"), "SQLite open + parse every value", 1.0);
+        ratio("durable enqueue p50", counter("BM_Enqueue_SideBySide", "p50_us"), counter("BM_Enqueue_SideBySide", "sqlite_p50_us"),
+              "SQLite WAL + synchronous=FULL one-row commit p50", 0);
+        ratio("durable enqueue p99, compactions included", counter("BM_Enqueue_SideBySide", "p99_us"),
+              counter("BM_Enqueue_SideBySide", "sqlite_p99_us"), "SQLite WAL + synchronous=FULL one-row commit p99", 1.0);
+        if (const double ms = time("BM_EnqueueWithCompaction_Docdb"); ms > 0)
+            std::printf("  enqueue that sets off a compaction: %.2f ms on the caller's thread, then %.2f ms to put the new file in place "
+                        "(a frame is 16.7 ms); the file written in the background in %.0f ms\n",
+                        ms, counter("BM_EnqueueWithCompaction_Docdb", "put_in_place_ms"), counter("BM_EnqueueWithCompaction_Docdb", "background_ms"));
+        ratio("claim of 50 due events p99", counter("BM_Claim_Docdb", "p99_us"), counter("BM_Claim_Sqlite", "p99_us"),
+              "SQLite claim p99", 0);
+    }
+
+private:
+    std::map<std::string, Run> m_runs;
+
+    // Milliseconds per iteration, or 0 when the benchmark did not run.
+    double time(const std::string &name) const {
+        const auto it = m_runs.find(name);
+        if (it == m_runs.end() || it->second.error_occurred) return 0;
+        return it->second.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
+               benchmark::GetTimeUnitMultiplier(it->second.time_unit);
+    }
+    double counter(const std::string &name, const std::string &key) const {
+        const auto it = m_runs.find(name);
+        if (it == m_runs.end() || it->second.error_occurred) return 0;
+        const auto c = it->second.counters.find(key);
+        return c == it->second.counters.end() ? 0 : double(c->second);
+    }
+    static void ratio(const char *what, double ours, double theirs, const char *against, double goal) {
+        if (ours <= 0 || theirs <= 0) return;
+        std::printf("  %s: %.3g against %.3g (%s) = %.2fx", what, ours, theirs, against, ours / theirs);
+        if (goal > 0) std::printf(" (goal: at most %.1fx, %s)", goal, ours / theirs <= goal ? "met" : "NOT met");
+        std::printf("\n");
+    }
+};
+
+} // namespace
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "app/havero_app.h"
 #include "main/app_main.h"
+#include "single_instance.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -7,6 +8,7 @@
 #include <QKeySequence>
 #include <QPointer>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QWidget>
 
 #include <cstdio>
@@ -48,9 +50,38 @@ QCoro::Task<void> runInstance(QWidget *window) {
     }
 }
 
+// The windows of this process, oldest first.
+QList<QPointer<QWidget>> &hostWindows() {
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
+
+// Another start of Qev on this data folder asked for a window: the active one, else the newest
+// one still open, comes forward (restored when minimised).
+void bringWindowForward() {
+    QWidget *target = nullptr;
+    for (const QPointer<QWidget> &w : std::as_const(hostWindows())) {
+        if (!w || !w->isVisible()) continue;
+        target = w;
+        if (w == QApplication::activeWindow()) break;
+    }
+    if (!target) {
+        openWindow();
+        return;
+    }
+    target->setWindowState((target->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    target->show();
+    target->raise();
+    target->activateWindow();
+    std::printf("✅ Another start of Qev on this data folder: brought its window forward\n");
+    std::fflush(stdout);
+}
+
 // Every window runs its own instance of the application over the same files.
 void openWindow() {
     auto *window = new QWidget;
+    hostWindows().removeAll(nullptr);
+    hostWindows().append(window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(HaveroApp::title());
     auto *newWindow = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), window);
@@ -83,6 +114,15 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "--windows takes a number from 1 to 8\n");
         return 2;
     }
+    // One process per data folder: a second start brings the running window forward and ends.
+    SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    if (!instance.claim()) {
+        const bool broughtForward = instance.bringRunningForward();
+        std::fprintf(stderr, "%s\n", qPrintable(instance.alreadyRunningMessage(broughtForward)));
+        return broughtForward ? 0 : 3;
+    }
+    QObject::connect(&instance, &SingleInstance::activationRequested, &instance, [] { bringWindowForward(); });
+
     for (int i = 0; i < count; ++i) openWindow();
     const int code = application.exec();
     // A window closed in the last turn of the loop may only be scheduled for deletion, and others

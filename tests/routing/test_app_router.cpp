@@ -117,13 +117,9 @@ private Q_SLOTS:
         QTest::newRow("report") << "/reports/invoices" << "ReportDetailEntryScreen" << "reportId=\"invoices\"" << true;
         QTest::newRow("/sales-history") << "/sales-history" << "AdaptiveSalesHistoryScreen" << "" << true;
         QTest::newRow("/unpaid-orders") << "/unpaid-orders" << "UnpaidOrdersScreen" << "" << true;
-        QTest::newRow("/products") << "/products" << "AdaptiveProductsMenuScreen" << "" << true;
-        QTest::newRow("/products/all") << "/products/all" << "AdaptiveProductListScreen" << "" << true;
-        QTest::newRow("toppings") << "/products/toppings" << "AdaptiveToppingListScreen" << "" << true;
         QTest::newRow("topping") << "/products/toppings/9" << "ToppingEditScreen" << "toppingId=\"9\"" << true;
         QTest::newRow("topping links") << "/products/toppings/9/linked" << "ToppingLinkedProductsScreen"
                                        << "toppingId=\"9\"" << true;
-        QTest::newRow("discounts") << "/products/discounts" << "AdaptiveDiscountListScreen" << "" << true;
         QTest::newRow("discount") << "/products/discounts/d1" << "DiscountEditScreen" << "discountId=\"d1\"" << true;
         QTest::newRow("/customers") << "/customers" << "AdaptiveCustomersMenuScreen" << "" << true;
         QTest::newRow("customer list") << "/customers/all" << "AdaptiveCustomerListScreen" << "" << true;
@@ -150,6 +146,26 @@ private Q_SLOTS:
         QCOMPARE(page->screenName(), screen);
         QCOMPARE(describeArguments(page->arguments()), arguments);
         QCOMPARE(insideShell(page), shell);
+    }
+
+    // The catalog's lists are built screens, each a wrapper that picks its form by the width.
+    void catalogRoutesBuildTheirWrappers_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("wrapper");
+        QTest::newRow("/products") << "/products" << "AdaptiveProductsMenuScreen";
+        QTest::newRow("/products/all") << "/products/all" << "AdaptiveProductListScreen";
+        QTest::newRow("toppings") << "/products/toppings" << "AdaptiveToppingListScreen";
+        QTest::newRow("discounts") << "/products/discounts" << "AdaptiveDiscountListScreen";
+    }
+    void catalogRoutesBuildTheirWrappers() {
+        QFETCH(QString, location);
+        QFETCH(QString, wrapper);
+        SignedInOwner app;
+        app.router->go(location);
+        QCOMPARE(app.router->location(), location);
+        auto *page = app.router->view()->findChild<QWidget *>(wrapper);
+        QVERIFY(page && page->isVisibleTo(app.router->view()));
+        QVERIFY(insideShell(page));
     }
 
     void nestedLocationsStackTheirParents() {

@@ -1,6 +1,7 @@
 #include "routing/app_routes.h"
 
 #include "features/authentication/presentation/screens/adaptive_login_screen.h"
+#include "features/products/presentation/shared/adaptive_products_screens.h"
 #include "features/initialization/presentation/screens/initialization_screen.h"
 #include "layouts/main_layout.h"
 #include "core/navigation/app_paths.h"
@@ -48,6 +49,12 @@ PageBuilder screen(const QString &name, std::vector<Argument> arguments = {}) {
         for (const Argument &argument : arguments) values.insert(argument.name, argument.read(state));
         return new PlaceholderScreen(name, state, values);
     };
+}
+
+// A screen that takes nothing from its location.
+template<typename Screen>
+PageBuilder built() {
+    return [](const RouteState &) -> QWidget * { return new Screen; };
 }
 
 Route page(const QString &path, PageBuilder builder, std::vector<Route> children = {}) {
@@ -102,13 +109,13 @@ std::vector<Route> shellRoutes() {
              {page(":reportId", screen("ReportDetailEntryScreen", {pathParameter("reportId")}))}),
         page("/sales-history", screen("AdaptiveSalesHistoryScreen")),
         page("/unpaid-orders", screen("UnpaidOrdersScreen")),
-        page("/products", screen("AdaptiveProductsMenuScreen"),
+        page("/products", built<AdaptiveProductsMenuScreen>(),
              {
-                 page("all", screen("AdaptiveProductListScreen")),
-                 page("toppings", screen("AdaptiveToppingListScreen"),
+                 page("all", built<AdaptiveProductListScreen>()),
+                 page("toppings", built<AdaptiveToppingListScreen>(),
                       {page(":toppingId", screen("ToppingEditScreen", {pathParameter("toppingId")}),
                             {page("linked", screen("ToppingLinkedProductsScreen", {pathParameter("toppingId")}))})}),
-                 page("discounts", screen("AdaptiveDiscountListScreen"),
+                 page("discounts", built<AdaptiveDiscountListScreen>(),
                       {page(":discountId", screen("DiscountEditScreen", {pathParameter("discountId")}))}),
              }),
         page("/customers", screen("AdaptiveCustomersMenuScreen"),

@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace qev {
 
@@ -29,6 +33,26 @@ inline QList<QByteArray> fileLines(const QString &path) {
     QList<QByteArray> lines = readFile(path).split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
+}
+
+inline QStringList idsOf(const QList<OutboxEvent> &events) {
+    QStringList ids;
+    for (const auto &e : events) ids << e.id;
+    return ids;
+}
+
+// Runs `body` while files may grow to `bytes` only: writes beyond fail as on a full disk.
+template<typename F>
+void withFileSizeLimit(qint64 bytes, F &&body) {
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit tight = old;
+    tight.rlim_cur = rlim_t(bytes);
+    setrlimit(RLIMIT_FSIZE, &tight);
+    body();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
 }
 
 // Test JSON is written with single quotes to keep it readable.

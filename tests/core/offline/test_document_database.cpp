@@ -3,13 +3,11 @@
 #include "offline_test_support.h"
 #include "test_registry.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace qev;
 
@@ -18,6 +16,22 @@ using namespace offlinetest;
 namespace {
 const QString S = QStringLiteral("s");
 const QByteArray kMeta = j("{'version':1,'qev_jsonl':1}");
+// The meta line of a file written whole, followed by `lines` record lines.
+QByteArray compactedMeta(int lines) { return j("{'version':1,'qev_jsonl':1,'lines':") + QByteArray::number(lines) + '}'; }
+
+// Appends the lines of one commit to `file` as the database writes them: lines of a commit of
+// several carry its start offset and how many of its lines follow.
+void appendCommit(QByteArray &file, const QList<QByteArray> &lines) {
+    const QByteArray start = QByteArray::number(file.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QByteArray line = j(lines[i]);
+        if (lines.size() > 1) {
+            line.chop(1);
+            line += j(",'commit':") + start + j(",'more':") + QByteArray::number(lines.size() - 1 - i) + '}';
+        }
+        file += line + '\n';
+    }
+}
 
 QJsonObject obj(const char *text) { return QJsonDocument::fromJson(j(text)).object(); }
 
@@ -49,6 +63,7 @@ private Q_SLOTS:
         db->putJson(S, QStringLiteral("b"), j("{'z':'t','a':null,'m':[1,{'q':true}]}"));
         db->remove(S, QStringLiteral("a"));
         db->remove(S, QStringLiteral("never-there")); // changes nothing, writes nothing
+        const QByteArray commitAt = QByteArray::number(readFile(path()).size());
         db->transaction([](DatabaseTransaction &txn) {
             txn.put(S, QStringLiteral("c"), obj("{'v':1}"));
             txn.put(QStringLiteral("other"), QStringLiteral("d"), obj("{'v':2}"));
@@ -61,9 +76,10 @@ private Q_SLOTS:
             j("{'key':'a','store':'s','value':{'x':1}}"),
             j("{'key':'b','store':'s','value':{'z':'t','a':null,'m':[1,{'q':true}]}}"),
             j("{'key':'a','deleted':true,'store':'s'}"),
-            j("{'key':'c','store':'s','value':{'v':3}}"),
-            j("{'key':'d','store':'other','value':{'v':2}}"),
-            j("{'key':'b','deleted':true,'store':'s'}"),
+            // The lines of a commit of several lines name where it starts and how many follow.
+            j("{'key':'c','store':'s','value':{'v':3},'commit':") + commitAt + j(",'more':2}"),
+            j("{'key':'d','store':'other','value':{'v':2},'commit':") + commitAt + j(",'more':1}"),
+            j("{'key':'b','deleted':true,'store':'s','commit':") + commitAt + j(",'more':0}"),
         };
         QCOMPARE(fileLines(path()), expected);
         QCOMPARE(db->lineCount(), 7);
@@ -110,12 +126,14 @@ private Q_SLOTS:
 
         const int live = others + 1;
         if (compacted) {
-            QCOMPARE(db->lineCount(), 1 + live);
+            QTRY_COMPARE(db->lineCount(), 1 + live); // written in the background
+            QVERIFY(!db->isCompacting());
             QCOMPARE(fileLines(path()).size(), 1 + live);
-            QCOMPARE(fileLines(path()).first(), kMeta);
+            QCOMPARE(fileLines(path()).first(), compactedMeta(live));
             // The rewritten record keeps its own member order in the new file.
             QVERIFY(fileLines(path()).contains(j("{'key':'k','store':'s','value':{'z':0,'n':%1}}").replace("%1", QByteArray::number(rewrites))));
         } else {
+            QVERIFY(!db->isCompacting());
             QCOMPARE(db->lineCount(), 2 + others + rewrites);
             QCOMPARE(fileLines(path()).size(), 2 + others + rewrites);
         }
@@ -128,13 +146,13 @@ private Q_SLOTS:
             for (int i = 0; i < 6; ++i) db->put(S, QStringLiteral("gone%1").arg(i), QJsonObject{{"i", i}});
             db->put(S, QStringLiteral("kept"), obj("{'v':1}"));
             for (int i = 0; i < 6; ++i) db->remove(S, QStringLiteral("gone%1").arg(i));
-            QCOMPARE(fileLines(path()).size(), 2); // compacted: meta and "kept"
+            QTRY_COMPARE(fileLines(path()).size(), 2); // compacted in the background: meta and "kept"
             // Appends after compaction go to the new file.
             db->put(S, QStringLiteral("late"), obj("{'v':2}"));
             db->put(QStringLiteral("t"), QStringLiteral("kept"), obj("{'v':3}"));
         }
         QCOMPARE(fileLines(path()),
-                 (QList<QByteArray>{kMeta, j("{'key':'kept','store':'s','value':{'v':1}}"),
+                 (QList<QByteArray>{compactedMeta(1), j("{'key':'kept','store':'s','value':{'v':1}}"),
                                     j("{'key':'late','store':'s','value':{'v':2}}"),
                                     j("{'key':'kept','store':'t','value':{'v':3}}")}));
         auto db = DocumentDatabase::open(path());
@@ -144,22 +162,63 @@ private Q_SLOTS:
         QCOMPARE(db->obsoleteLineCount(), 0);
     }
 
-    void tornLastLineIsDropped_data() {
+    // A write cut short at the end of the file (a crash in the middle of an append) is dropped
+    // whole, silently: nothing that was acknowledged is lost.
+    // Commits made while a compaction is written go on into the old file and follow into the new
+    // one, commits of several lines with their marks made anew for their place there.
+    void commitsDuringACompactionFollowIt() {
+        auto db = DocumentDatabase::open(path());
+        const QString filler(300, QLatin1Char('x'));
+        for (int i = 0; i < 4000; ++i) db->put(S, QStringLiteral("r%1").arg(i), QJsonObject{{"i", i}, {"f", filler}});
+        for (int i = 0; !db->isCompacting(); ++i) db->put(S, QStringLiteral("r%1").arg(i), QJsonObject{{"i", -i}, {"f", filler}});
+        db->transaction([](DatabaseTransaction &txn) {
+            txn.put(S, "during", obj("{'v':1}"));
+            txn.remove(S, "r0");
+            txn.put(QStringLiteral("t"), "during", obj("{'v':2}"));
+        });
+        db->put(S, "r1", obj("{'v':3}"));
+        QTRY_VERIFY(!db->isCompacting());
+        db->put(S, "after", obj("{'v':4}"));
+        const int lines = db->lineCount();
+        QVERIFY2(lines < 4100, qPrintable(QString::number(lines))); // compacted
+        db->close();
+
+        auto reopened = DocumentDatabase::open(path());
+        QVERIFY(!reopened->recovery());
+        QCOMPARE(reopened->lineCount(), lines);
+        QCOMPARE(reopened->count(S), 4000 + 1);
+        QVERIFY(!reopened->get(S, "r0"));
+        QCOMPARE(reopened->get(S, "r1"), obj("{'v':3}"));
+        QCOMPARE(reopened->get(S, "during"), obj("{'v':1}"));
+        QCOMPARE(reopened->get(QStringLiteral("t"), "during"), obj("{'v':2}"));
+        QCOMPARE(reopened->get(S, "after"), obj("{'v':4}"));
+        QCOMPARE(reopened->get(S, "r3999")->value("i").toInt(), 3999);
+        QVERIFY(!QFile::exists(path() + ".compact"));
+    }
+
+    void cutLastCommitIsDropped_data() {
         QTest::addColumn<QByteArray>("tail");
         QTest::newRow("cut inside a line") << j("{'key':'c','store':'s','val");
         QTest::newRow("complete but unterminated") << j("{'key':'c','store':'s','value':{}}");
-        QTest::newRow("unreadable last line") << QByteArray("\x01\x02 not json\n");
         QTest::newRow("zero-filled tail") << QByteArray(16, '\0');
         QTest::newRow("torn meta line only") << QByteArray();
+        const QByteArray good = kMeta + '\n' + j("{'key':'a','store':'s','value':{'v':1}}\n");
+        QByteArray commit = good;
+        appendCommit(commit, {"{'key':'c','store':'s','value':{'v':1}}", "{'key':'a','deleted':true,'store':'s'}",
+                              "{'key':'d','store':'s','value':{'v':1}}"});
+        const QList<QByteArray> lines = commit.mid(good.size()).split('\n');
+        QTest::newRow("a commit missing its last line") << lines[0] + '\n' + lines[1] + '\n';
+        QTest::newRow("a commit cut inside its last line") << lines[0] + '\n' + lines[1] + '\n' + lines[2].left(20);
     }
 
-    void tornLastLineIsDropped() {
+    void cutLastCommitIsDropped() {
         QFETCH(QByteArray, tail);
         const bool metaOnly = QByteArray(QTest::currentDataTag()) == "torn meta line only";
         const QByteArray good = metaOnly ? QByteArray() : kMeta + '\n' + j("{'key':'a','store':'s','value':{'v':1}}\n");
         writeFile(path(), good + (metaOnly ? QByteArray("{\"vers") : tail));
         {
             auto db = DocumentDatabase::open(path());
+            QVERIFY(!db->recovery());
             QVERIFY(!db->get(S, QStringLiteral("c")));
             if (!metaOnly) QCOMPARE(db->get(S, QStringLiteral("a")), obj("{'v':1}"));
             QCOMPARE(readFile(path()), metaOnly ? kMeta + '\n' : good);
@@ -168,32 +227,97 @@ private Q_SLOTS:
         auto db = DocumentDatabase::open(path());
         QCOMPARE(db->get(S, QStringLiteral("b")), obj("{'v':2}"));
         QCOMPARE(fileLines(path()).last(), j("{'key':'b','store':'s','value':{'v':2}}"));
+        QVERIFY(QDir(m_dir->path()).entryList({"*.damaged-*"}).isEmpty());
     }
 
-    void damagedLineElsewhereRefusesToOpen_data() {
+    // Any other unreadable line: the file is copied aside, every whole commit that can be read is
+    // kept (before and after the damage), and the file is rewritten from what was kept.
+    void damagedFilesAreSalvaged_data() {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<int>("badLine");
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QStringList>("lost"); // what the report must say, line by line
+        const QByteArray head = kMeta + '\n';
         const QByteArray a = j("{'key':'a','store':'s','value':{'v':1}}\n");
-        QTest::newRow("garbage in the middle") << kMeta + '\n' + a + "garbage\n" + a << 3;
-        QTest::newRow("value not an object") << kMeta + '\n' + j("{'key':'a','store':'s','value':[1]}\n") + a << 2;
-        QTest::newRow("key missing") << kMeta + '\n' + j("{'store':'s','value':{}}\n") + a << 2;
-        QTest::newRow("not a database file") << QByteArray("hello\n") + a << 1;
-        QTest::newRow("bad line before a torn tail") << kMeta + '\n' + "garbage\n" + j("{'key':'b'") << 2;
+        const QByteArray b = j("{'key':'b','store':'s','value':{'v':1}}\n");
+        QTest::newRow("garbage in the middle") << head + a + "garbage\n" + b << QStringList{"a", "b"}
+                                               << QStringList{"line 3 (store and key unreadable): unreadable"};
+        QTest::newRow("value not an object") << head + j("{'key':'x','store':'s','value':[1]}\n") + a << QStringList{"a"}
+                                             << QStringList{"line 2 (s x): unreadable (the record value is not an object)"};
+        QTest::newRow("zeros over a line and its newline")
+            << head + a + QByteArray(b.size(), '\0') + j("{'key':'c','store':'s','value':{'v':1}}\n") << QStringList{"a"}
+            << QStringList{"line 3 (store and key unreadable): unreadable"};
+        QTest::newRow("zeros over the end of a line")
+            << head + a + b.left(24) + QByteArray(b.size() - 25, '\0') + '\n' << QStringList{"a"}
+            << QStringList{"line 3 (s b): unreadable"};
+        QTest::newRow("a complete garbage last line") << head + a + "{\"key\":\n" << QStringList{"a"}
+                                                      << QStringList{"line 3 (store and key unreadable): unreadable"};
+        QTest::newRow("a file of only garbage") << QByteArray("hello\nworld\n") << QStringList{}
+                                                << QStringList{"line 1 (store and key unreadable): not the meta line",
+                                                               "line 2 (store and key unreadable): unreadable"};
+        QTest::newRow("a file whose compaction was cut short")
+            << compactedMeta(3) + '\n' + a + b.left(10) << QStringList{"a"}
+            << QStringList{"line 3 (store and key unreadable): the file ends 2 lines before the end of its compacted part"};
+
+        // A commit of three lines whose middle line is damaged is dropped whole; the commits
+        // around it stay.
+        QByteArray broken = head + a;
+        appendCommit(broken, {"{'key':'c','store':'s','value':{'v':1}}", "{'key':'d','store':'s','value':{'v':1}}",
+                              "{'key':'e','store':'s','value':{'v':1}}"});
+        broken += b;
+        QList<QByteArray> lines = broken.split('\n');
+        lines[3] = "garbage";
+        QTest::newRow("a commit with an unreadable line")
+            << lines.join('\n') << QStringList{"a", "b"}
+            << QStringList{"line 3 (s c): line 4 of its commit is unreadable", "line 4 (store and key unreadable): unreadable",
+                           "line 5 (s e): the first lines of its commit are missing"};
+        lines = broken.split('\n');
+        lines.removeAt(3);
+        QTest::newRow("a commit missing a line before others")
+            << lines.join('\n') << QStringList{"a", "b"}
+            << QStringList{"line 3 (s c): its commit was never finished", "line 4 (s e): the first lines of its commit are missing"};
     }
 
-    void damagedLineElsewhereRefusesToOpen() {
+    void damagedFilesAreSalvaged() {
         QFETCH(QByteArray, content);
-        QFETCH(int, badLine);
+        QFETCH(QStringList, kept);
+        QFETCH(QStringList, lost);
+        writeFile(path(), content);
+        {
+            auto db = DocumentDatabase::open(path());
+            const auto recovery = db->recovery();
+            QVERIFY(recovery);
+            QCOMPARE(readFile(recovery->damagedCopyPath), content);
+            QVERIFY2(QFileInfo(recovery->damagedCopyPath).fileName().startsWith("test.db.damaged-"), qPrintable(recovery->damagedCopyPath));
+            QCOMPARE(keysOf(db->find(S)), kept);
+            QStringList report;
+            for (const LostLine &line : recovery->lostLines) report << line.describe();
+            QCOMPARE(report.size(), lost.size());
+            for (qsizetype i = 0; i < lost.size(); ++i)
+                QVERIFY2(report[i].startsWith(lost[i]), qPrintable(report.join(" | ")));
+            QVERIFY(recovery->summary(db->path()).contains(recovery->damagedCopyPath));
+            db->put(S, "later", obj("{'v':2}"));
+        }
+        // The salvaged file is whole again: it opens without damage and keeps later writes.
+        auto db = DocumentDatabase::open(path());
+        QVERIFY(!db->recovery());
+        QCOMPARE(fileLines(path()).first(), compactedMeta(kept.size()));
+        QCOMPARE(db->count(S), kept.size() + 1);
+        QCOMPARE(QDir(m_dir->path()).entryList({"*.damaged-*"}).size(), 1);
+    }
+
+    void aFileOfANewerVersionIsLeftAlone() {
+        const QByteArray content = j("{'version':1,'qev_jsonl':2}\n{'key':'a','store':'s','value':{'v':1}}\n");
         writeFile(path(), content);
         for (int attempt = 0; attempt < 2; ++attempt) { // a failed open leaves no lock behind
             try {
                 DocumentDatabase::open(path());
                 QFAIL("the open should have failed");
             } catch (const DatabaseError &e) {
-                QVERIFY2(e.message().contains(QStringLiteral("line %1 is damaged").arg(badLine)), qPrintable(e.message()));
+                QCOMPARE(e.message(), "Cannot open the offline database " + path() + ": it was written by a newer version of the application");
             }
         }
         QCOMPARE(readFile(path()), content);
+        QVERIFY(QDir(m_dir->path()).entryList({"*.damaged-*"}).isEmpty());
     }
 
     void failedWriteIsRolledBack() {
@@ -203,29 +327,23 @@ private Q_SLOTS:
         const QByteArray before = readFile(path());
 
         // Let the file grow by a few bytes only: the next appends are cut short by the system.
-        auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit tight = old;
-        tight.rlim_cur = rlim_t(before.size() + 10);
-        setrlimit(RLIMIT_FSIZE, &tight);
         const QJsonObject big{{"text", QString(500, QLatin1Char('x'))}};
         QString singleError, transactionError;
-        try {
-            db->put(S, QStringLiteral("a"), big);
-        } catch (const DatabaseError &e) {
-            singleError = e.message();
-        }
-        try {
-            db->transaction([&](DatabaseTransaction &txn) {
-                txn.put(S, QStringLiteral("b"), obj("{'v':2}"));
-                txn.put(S, QStringLiteral("c"), big);
-            });
-        } catch (const DatabaseError &e) {
-            transactionError = e.message();
-        }
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, previous);
+        withFileSizeLimit(before.size() + 10, [&] {
+            try {
+                db->put(S, QStringLiteral("a"), big);
+            } catch (const DatabaseError &e) {
+                singleError = e.message();
+            }
+            try {
+                db->transaction([&](DatabaseTransaction &txn) {
+                    txn.put(S, QStringLiteral("b"), obj("{'v':2}"));
+                    txn.put(S, QStringLiteral("c"), big);
+                });
+            } catch (const DatabaseError &e) {
+                transactionError = e.message();
+            }
+        });
 
         QVERIFY(singleError.startsWith(QStringLiteral("Cannot write to the offline database")));
         QVERIFY(!transactionError.isEmpty());

@@ -1,6 +1,10 @@
 #include "core/offline/database_error.h"
 #include "core/offline/document_database.h"
 #include "core/offline/outbox_event.h"
+#include "core/offline/outbox_store.h"
+#include "core/offline/sync_state_cursor.h"
+#include "core/utils/clock.h"
+#include "run_task.h"
 #include "test_registry.h"
 
 #include <QCoreApplication>
@@ -9,6 +13,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace qev;
 
@@ -19,34 +25,41 @@ class OutboxCrashTest : public QObject {
     QTemporaryDir m_dir;
     QString childProgram() const { return QCoreApplication::applicationDirPath() + "/offline_crash_child"; }
 
+    // Runs the child with `arguments` and kills it once `take` has counted `killAfter` reports
+    // (it gives whether a line was a report), while the child keeps writing; every line it
+    // printed reaches `take`.
+    void killAfterReports(const QStringList &arguments, int killAfter, const std::function<bool(const QByteArray &)> &take) {
+        QProcess child;
+        child.start(childProgram(), arguments);
+        QVERIFY2(child.waitForStarted(10000), qPrintable(child.errorString()));
+        int reported = 0;
+        auto read = [&](const QByteArray &line) {
+            if (line.endsWith('\n') && line.size() > 1 && take(line)) ++reported;
+        };
+        while (reported < killAfter && child.state() == QProcess::Running) {
+            if (!child.canReadLine() && !child.waitForReadyRead(10000)) break;
+            while (child.canReadLine()) read(child.readLine());
+        }
+        child.kill();
+        QVERIFY(child.waitForFinished(10000));
+        QVERIFY2(child.exitStatus() == QProcess::CrashExit, child.readAllStandardError().constData());
+        for (const QByteArray &line : child.readAllStandardOutput().split('\n')) read(line + '\n');
+        QVERIFY(reported >= killAfter);
+    }
+
 private Q_SLOTS:
     void committedWritesSurviveAKill() {
         const QString path = m_dir.filePath("crash.db");
         QRandomGenerator random(20251214);
         QSet<QString> enqueued, acknowledged;
         for (int round = 0; round < 20; ++round) {
-            QProcess child;
-            child.start(childProgram(), {path, "write", QString::number(round * 100000)});
-            QVERIFY2(child.waitForStarted(10000), qPrintable(child.errorString()));
-
             // Kill it after a random number of reported writes, while it keeps writing.
-            const int killAfter = int(random.bounded(5, 400));
-            int reported = 0;
-            auto take = [&](const QByteArray &line) {
-                if (!line.endsWith('\n')) return;
+            killAfterReports({path, "write", QString::number(round * 100000)}, int(random.bounded(5, 400)), [&](const QByteArray &line) {
                 const QString id = QString::fromLatin1(line.mid(2).trimmed());
                 (line.startsWith("E ") ? enqueued : acknowledged).insert(id);
-                ++reported;
-            };
-            while (reported < killAfter && child.state() == QProcess::Running) {
-                if (!child.canReadLine() && !child.waitForReadyRead(10000)) break;
-                while (child.canReadLine()) take(child.readLine());
-            }
-            child.kill();
-            QVERIFY(child.waitForFinished(10000));
-            QVERIFY2(child.exitStatus() == QProcess::CrashExit, child.readAllStandardError().constData());
-            for (const QByteArray &line : child.readAllStandardOutput().split('\n')) take(line + '\n');
-            QVERIFY(reported >= killAfter);
+                return true;
+            });
+            if (QTest::currentTestFailed()) return;
 
             // The file always opens, and holds every write that was reported as done (and maybe
             // one more, done but killed before its report).
@@ -61,6 +74,89 @@ private Q_SLOTS:
         }
     }
 
+    // Kills the child in the middle of a seeded mix of commits of several lines (pull pages with
+    // their cursor, full-resync clears, outbox claims) and single ones (enqueues, acknowledgements);
+    // in every other round the file also loses a random part of what follows the last durable
+    // commit (an outbox write, flushed to the disk with all before it), as in a power cut. Every
+    // open must succeed without damage, show no commit in part, and hold every acknowledged
+    // outbox event.
+    void multiLineCommitsAreWholeAfterAKill() {
+        const QString path = m_dir.filePath("commits.db");
+        QRandomGenerator random(20251215);
+        QSet<QString> enqueued, acknowledged;
+        int cutTails = 0;
+        for (int round = 0; round < 16; ++round) {
+            QStringList batch;         // the last claim reported in this round
+            QSet<QString> batchAcked;  // its events acknowledged since
+            std::pair<qulonglong, qint64> reportedFile{0, -1}; // inode and size after the next commit reported
+            std::pair<qulonglong, qint64> durableFile{0, -1};  // ... after the last durable one
+            auto take = [&](const QByteArray &line) {
+                const QString arg = QString::fromLatin1(line.mid(2).trimmed());
+                switch (line[0]) {
+                case 'E': enqueued.insert(arg), durableFile = reportedFile; break;
+                case 'A': acknowledged.insert(arg), batchAcked.insert(arg), durableFile = reportedFile; break;
+                case 'K':
+                    batch = arg.isEmpty() ? QStringList() : arg.split(',');
+                    batchAcked.clear();
+                    durableFile = reportedFile;
+                    break;
+                case 'S': reportedFile = {arg.section(' ', 0, 0).toULongLong(), arg.section(' ', 1, 1).toLongLong()}; return false;
+                }
+                return true;
+            };
+            const QString seed = QString::number(random.generate());
+            killAfterReports({path, "commits", QString::number(round * 1000000), seed}, int(random.bounded(10, 500)), take);
+            if (QTest::currentTestFailed()) return;
+
+            struct stat st {};
+            const auto [inode, size] = durableFile;
+            if (size >= 0 && random.bounded(2) == 0 && ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
+                qulonglong(st.st_ino) == inode && st.st_size > size) {
+                QVERIFY(QFile::resize(path, size + qint64(random.bounded(quint64(st.st_size - size)))));
+                ++cutTails;
+            }
+
+            auto db = DocumentDatabase::open(path);
+            QVERIFY2(!db->recovery(), qPrintable(db->recovery() ? db->recovery()->summary(path) : QString()));
+            for (const QString &id : std::as_const(enqueued)) {
+                const auto value = db->get("outbox", id);
+                QVERIFY2(value, qPrintable(id));
+                if (acknowledged.contains(id)) QCOMPARE(value->value("status").toString(), "succeeded");
+            }
+
+            // A page's documents and its cursor, a clear's removals and its cursor, go together.
+            const auto cursor = db->get("sync_state", "u1:product");
+            const qint64 pages = cursor ? SyncStateCursor::fromJson(*cursor).lastPulledAt : 0;
+            const QList<DatabaseRecord> documents = db->find("documents");
+            QCOMPARE(documents.size(), 20 * pages);
+            for (const DatabaseRecord &d : documents) QVERIFY2(d.value.value("page").toInt() <= pages, qPrintable(d.key));
+
+            // A claim puts all of its events in flight or none; acknowledgements then take them
+            // out one by one (the last one perhaps done but not reported).
+            DatabaseQuery open;
+            open.filter = DatabaseFilter::notEquals("status", "succeeded");
+            open.sort = {{"nextRetryAt", true}, {"createdAt", true}};
+            QStringList waiting, inflight;
+            for (const DatabaseRecord &r : db->find("outbox", open)) {
+                waiting << r.key;
+                if (r.value.value("status") == "inflight") inflight << r.key;
+            }
+            QStringList unacknowledged = batch;
+            for (const QString &id : std::as_const(batchAcked)) unacknowledged.removeAll(id);
+            if (!unacknowledged.isEmpty()) {
+                for (const QString &id : std::as_const(inflight)) QVERIFY2(unacknowledged.contains(id), qPrintable(id));
+                QVERIFY(unacknowledged.size() - inflight.size() <= 1);
+            } else if (!inflight.isEmpty()) {
+                QCOMPARE(inflight, waiting.mid(0, OutboxStore::claimBatchSize));
+            }
+
+            // As the next start of the application does.
+            OutboxStore outbox(db, std::make_shared<SystemClock>());
+            testsupport::runTask(outbox.resetInflight("u1"));
+        }
+        QVERIFY(cutTails > 0);
+    }
+
     void anotherProcessIsKeptOut() {
         const QString path = m_dir.filePath("held.db");
         QProcess child;
@@ -72,7 +168,9 @@ private Q_SLOTS:
             DocumentDatabase::open(path);
             QFAIL("the file was opened while another process holds it");
         } catch (const DatabaseError &e) {
-            QVERIFY2(e.message().contains("in use by another process"), qPrintable(e.message()));
+            // Names the process that holds it.
+            QVERIFY2(e.message().contains(QStringLiteral("in use by another process (offline_crash_child, process %1)").arg(child.processId())),
+                     qPrintable(e.message()));
         }
         QVERIFY_THROWS_EXCEPTION(DatabaseError, DocumentDatabase::deleteFile(path));
 

@@ -16,14 +16,6 @@ using namespace qev;
 using namespace offlinetest;
 using testsupport::runTask;
 
-namespace {
-QStringList idsOf(const QList<OutboxEvent> &events) {
-    QStringList ids;
-    for (const auto &e : events) ids << e.id;
-    return ids;
-}
-} // namespace
-
 class OutboxStoreTest : public QObject {
     Q_OBJECT
 
@@ -185,23 +177,40 @@ private Q_SLOTS:
         QCOMPARE(runTask(m_outbox->resetInflight("u1")), 0);
     }
 
-    void anUnreadableEventFailsTheWholeTransaction() {
+    // One event that cannot be read never holds up the others: claims and resets set it aside as
+    // dead "unreadable", its stored members kept, and carry on with the rest.
+    void anUnreadableEventIsSetAsideAndTheOthersGoOn() {
         enqueue("E1");
         enqueue("E2");
         QJsonObject bad = pendingEvent("E0", "u1", now() - 100).toJson();
         bad.remove("idempotencyKey");
         m_db->put("outbox", "E0", bad);
-        const QByteArray before = readFile(m_db->path());
-        QVERIFY_THROWS_EXCEPTION(JsonReadError, runTask(m_outbox->claimBatch("u1")));
+        m_clock->advanceSeconds(5);
+        QCOMPARE(idsOf(runTask(m_outbox->claimBatch("u1"))), (QStringList{"E1", "E2"}));
+        QJsonObject setAside = *m_db->get("outbox", "E0");
+        QCOMPARE(setAside.value("status"), "dead");
+        QCOMPARE(setAside.value("lastErrorCode"), "unreadable");
+        QCOMPARE(setAside.value("lastErrorMessage"), "idempotencyKey: required value is missing");
+        QCOMPARE(setAside.value("updatedAt").toInteger(), now());
+        QCOMPARE(setAside.value("payload"), bad.value("payload"));
         QVERIFY_THROWS_EXCEPTION(JsonReadError, runTask(m_outbox->ackSuccess("E0")));
-        QCOMPARE(readFile(m_db->path()), before);
-        QCOMPARE(stored("E1").status, OutboxStatus::pending);
 
-        bad.insert("status", "inflight");
-        m_db->put("outbox", "E0", bad);
-        QCOMPARE(runTask(m_outbox->claimBatch("u1")).size(), 2); // E1 and E2 join the unreadable E0 in flight
-        QVERIFY_THROWS_EXCEPTION(JsonReadError, runTask(m_outbox->resetInflight("u1")));
-        QCOMPARE(stored("E1").status, OutboxStatus::inflight);
+        QJsonObject inflight = pendingEvent("E9", "u1", now()).toJson();
+        inflight.insert("status", "inflight");
+        inflight.insert("retryCount", "two");
+        m_db->put("outbox", "E9", inflight);
+        QCOMPARE(runTask(m_outbox->resetInflight("u1")), 2);
+        QCOMPARE(stored("E1").status, OutboxStatus::pending);
+        QCOMPARE(m_db->get("outbox", "E9")->value("status"), "dead");
+        QCOMPARE(m_db->get("outbox", "E9")->value("lastErrorMessage"), "retryCount: expected integer, got string");
+
+        // Found at open whatever field is wrong, also one that keeps the event from ever being due.
+        QJsonObject never = pendingEvent("E8", "u1", now()).toJson();
+        never.insert("nextRetryAt", "soon");
+        m_db->put("outbox", "E8", never);
+        QCOMPARE(runTask(m_outbox->setAsideUnreadable()), QStringList{"E8"});
+        QCOMPARE(m_db->get("outbox", "E8")->value("lastErrorCode"), "unreadable");
+        QCOMPARE(runTask(m_outbox->setAsideUnreadable()), QStringList{});
     }
 };
 

@@ -19,6 +19,7 @@ QString messageText(const QString &event, const QJsonValue &data, const QString 
 PusherTestServer::PusherTestServer(quint16 port, QObject *parent)
     : QObject(parent), m_server(QStringLiteral("pusher-test"), QWebSocketServer::NonSecureMode) {
     if (!m_server.listen(QHostAddress::LocalHost, port)) throw std::runtime_error("test push server cannot listen");
+    m_clock.start();
     connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
         while (QWebSocket *client = m_server.nextPendingConnection()) {
             connectionCount += 1;
@@ -32,13 +33,13 @@ PusherTestServer::PusherTestServer(quint16 port, QObject *parent)
             connect(client, &QWebSocket::textMessageReceived, this, [this, client, number](const QString &text) {
                 const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
                 const QString event = message.value(QStringLiteral("event")).toString();
-                received.append({number, event, message.value(QStringLiteral("data")).toObject()});
+                received.append({number, event, message.value(QStringLiteral("data")).toObject(), m_clock.elapsed()});
                 if (event == QLatin1String("pusher:ping") && answerPings)
                     client->sendTextMessage(messageText(QStringLiteral("pusher:pong"), QJsonObject()));
             });
             if (greet) {
                 const QJsonObject details{{QStringLiteral("socket_id"), QStringLiteral("%1.42").arg(number)},
-                                          {QStringLiteral("activity_timeout"), activityTimeoutSeconds}};
+                                          {QStringLiteral("activity_timeout"), activityTimeout}};
                 client->sendTextMessage(messageText(
                     QStringLiteral("pusher:connection_established"),
                     QString::fromUtf8(QJsonDocument(details).toJson(QJsonDocument::Compact))));
@@ -71,6 +72,14 @@ QStringList PusherTestServer::subscriptions(int connection) const {
             channels << r.data.value(QStringLiteral("channel")).toString();
     }
     return channels;
+}
+
+QList<qint64> PusherTestServer::eventTimes(const QString &event) const {
+    QList<qint64> times;
+    for (const Received &r : received) {
+        if (r.event == event) times << r.atMs;
+    }
+    return times;
 }
 
 int PusherTestServer::countEvents(const QString &event) const {

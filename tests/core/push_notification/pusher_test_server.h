@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -25,6 +26,7 @@ public:
         int connection = 0;  // 1 for the first connection, 2 for the next, ...
         QString event;
         QJsonObject data;
+        qint64 atMs = 0;     // when it arrived, in ms since the server started
     };
 
     void sendEvent(const QString &channel, const QString &event, const QJsonValue &data);
@@ -34,16 +36,19 @@ public:
     // Subscribed channel names of one connection, in order.
     QStringList subscriptions(int connection) const;
     int countEvents(const QString &event) const;
+    // Arrival times of one kind of event, oldest first.
+    QList<qint64> eventTimes(const QString &event) const;
 
     bool answerPings = true;
     bool greet = true;
-    int activityTimeoutSeconds = 120;
+    QJsonValue activityTimeout = 120; // in seconds, sent in the greeting as it is
     int connectionCount = 0;
     QList<QUrl> requestUrls;
     QList<Received> received;
 
 private:
     QWebSocketServer m_server;
+    QElapsedTimer m_clock;
     QList<QWebSocket *> m_clients;
 };
 

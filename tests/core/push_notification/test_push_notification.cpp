@@ -82,36 +82,64 @@ private Q_SLOTS:
         QCOMPARE(n.isRead, false);
     }
 
-    void payloadIsThePlainMapForm() {
+    // A shown notification's payload gives back the very notification, whatever its texts hold:
+    // the names the old plain form split at, "null", quotes, line breaks and non-ASCII letters.
+    void payloadRoundTrips_data() {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QString>("text");
+        const QStringList members{"id", "title", "body", "imageUrl", "route", "routeParam", "dataText"};
+        QStringList texts;
+        for (const char *name : {"id", "title", "body", "data", "imageUrl", "receivedAt", "isRead", "route", "routeParams"})
+            texts << QStringLiteral("a, %1: b").arg(QLatin1String(name));
+        texts << "null" << "" << "say \"hi\" and 'bye'" << "two\nlines\r\tand a tab" << "Cà phê sữa đá 😀"
+              << "back\\slash {braces}, [list]: x" << "{id: 7, title: x}";
+        for (const QString &member : members) {
+            for (const QString &text : texts)
+                QTest::addRow("%s holding %s", qPrintable(member), qPrintable(QString(text).replace(u'\n', u'/'))) << member << text;
+        }
+    }
+    void payloadRoundTrips() {
+        QFETCH(QString, member);
+        QFETCH(QString, text);
+        PushNotification n = sample();
+        n.routeParams = {{QStringLiteral("table"), QStringLiteral("3")}};
+        if (member == QLatin1String("id")) n.id = text;
+        else if (member == QLatin1String("title")) n.title = text;
+        else if (member == QLatin1String("body")) n.body = text;
+        else if (member == QLatin1String("imageUrl")) n.imageUrl = text;
+        else if (member == QLatin1String("route")) n.route = text;
+        else if (member == QLatin1String("routeParam")) n.routeParams.insert(text, text);
+        else n.data.insert(QStringLiteral("note"), text);
+        QCOMPARE(pushNotificationFromPayloadString(encodePushNotificationPayload(n)), n);
+    }
+
+    void payloadKeepsAbsentMembersAndTimes() {
+        PushNotification bare;
+        bare.id = QStringLiteral("x");
+        QCOMPARE(pushNotificationFromPayloadString(encodePushNotificationPayload(bare)), bare);
+        PushNotification read = sample();
+        read.isRead = true;
+        read.receivedAt = QDateTime(QDate(2025, 3, 4), QTime(23, 59, 59, 999), Qt::UTC);
+        const PushNotification back = pushNotificationFromPayloadString(encodePushNotificationPayload(read));
+        QCOMPARE(back, read);
+        QCOMPARE(back.receivedAt->toMSecsSinceEpoch(), read.receivedAt->toMSecsSinceEpoch());
+    }
+
+    void diagnosticTextListsTheMembers() {
         PushNotification n;
         n.id = QStringLiteral("7");
         n.title = QStringLiteral("Hi");
-        n.data = parse(j("{'a':1,'b':{'c':true},'d':null}"));
-        QCOMPARE(encodePushNotificationPayload(n),
-                 QStringLiteral("{id: 7, title: Hi, body: null, data: {a: 1, b: {c: true}, d: null}, imageUrl: null, "
-                                "receivedAt: null, isRead: false, route: null, routeParams: {}}"));
         QVERIFY(n.toString().startsWith(QStringLiteral("PushNotification(id: 7, title: Hi, body: null, ")));
-    }
-
-    // Texts with ", " and ":" and a nested "route" inside the data must not confuse the reading.
-    void payloadReadsBackIdTitleBodyAndRoute() {
-        const PushNotification n = sample();
-        const PushNotification back = pushNotificationFromPayloadString(encodePushNotificationPayload(n));
-        QCOMPARE(back.id, n.id);
-        QCOMPARE(back.title, n.title);
-        QCOMPARE(back.body, n.body);
-        QCOMPARE(back.imageUrl, n.imageUrl);
-        QCOMPARE(back.receivedAt, n.receivedAt);
-        QCOMPARE(back.isRead, false);
-        QCOMPARE(back.route, n.route);
     }
 
     void payloadReadingRejectsOtherText_data() {
         QTest::addColumn<QString>("payload");
         QTest::newRow("empty") << QString();
-        QTest::newRow("json") << QStringLiteral("{\"id\":\"1\"}");
-        QTest::newRow("truncated") << QStringLiteral("{id: 1, title: a, body: b}");
-        QTest::newRow("bad flag") << QStringLiteral("{id: 1, title: a, body: b, data: {}, imageUrl: null, receivedAt: null, isRead: maybe, route: null, routeParams: {}}");
+        QTest::newRow("the old plain form") << QStringLiteral("{id: 1, title: a, body: b, data: {}, imageUrl: null, receivedAt: null, isRead: false, route: null, routeParams: {}}");
+        QTest::newRow("truncated") << QStringLiteral("{\"id\":\"1\",\"title\":");
+        QTest::newRow("a list") << QStringLiteral("[{\"id\":\"1\"}]");
+        QTest::newRow("no id") << QStringLiteral("{\"title\":\"a\"}");
+        QTest::newRow("bad flag") << QStringLiteral("{\"id\":\"1\",\"isRead\":\"maybe\"}");
     }
     void payloadReadingRejectsOtherText() {
         QFETCH(QString, payload);

@@ -171,6 +171,39 @@ private Q_SLOTS:
         QTRY_COMPARE(server.subscriptions(2).size(), 2);
     }
 
+    // Whatever activity timeout a greeting names, the client pings at most once per quiet
+    // interval. Its own interval here is 200 ms, which a greeting may only shorten, and not below
+    // the 1 s floor; the answered pings restart the wait each time.
+    void pingsAtMostOncePerInterval_data() {
+        QTest::addColumn<QJsonValue>("activityTimeout");
+        QTest::newRow("0.0001 s") << QJsonValue(0.0001);
+        QTest::newRow("0") << QJsonValue(0);
+        QTest::newRow("-5") << QJsonValue(-5);
+        QTest::newRow("1e300") << QJsonValue(1e300);
+        QTest::newRow("120") << QJsonValue(120);
+    }
+    void pingsAtMostOncePerInterval() {
+        QFETCH(QJsonValue, activityTimeout);
+        PusherTestServer server;
+        server.activityTimeout = activityTimeout;
+        PusherClientOptions options;
+        options.endpoint = PusherClientOptions::endpointFor(QStringLiteral("ws"), QStringLiteral("127.0.0.1"), server.port(),
+                                                            QStringLiteral("app-key"));
+        options.activityTimeout = 200ms;
+        PusherChannelsClient client(options);
+        QSignalSpy established(&client, &PusherChannelsClient::connectionEstablished);
+        client.connectToServer();
+        QTRY_COMPARE(established.count(), 1);
+
+        QTRY_VERIFY_WITH_TIMEOUT(server.countEvents(QStringLiteral("pusher:ping")) >= 3, 5000);
+        const QList<qint64> pings = server.eventTimes(QStringLiteral("pusher:ping"));
+        for (qsizetype i = 1; i < pings.size(); ++i) {
+            // Coarse timers may fire up to 5 % early.
+            QVERIFY2(pings[i] - pings[i - 1] >= 180,
+                     qPrintable(QStringLiteral("ping %1 came %2 ms after the one before").arg(i).arg(pings[i] - pings[i - 1])));
+        }
+    }
+
     void withoutKeyNoConnectionIsMade() {
         PusherTestServer server;
         PusherConnectionSettings settings = localSettings(server);

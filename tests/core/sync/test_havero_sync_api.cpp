@@ -110,6 +110,8 @@ private Q_SLOTS:
             << 200 << j("{'success':false,'message':'Không có quyền'}") << 1 << false << 0 << false << "Không có quyền";
         QTest::newRow("count as text fails") << 200 << j("{'success':true,'data':[],'count':'12'}") << 1 << false << 0
                                              << false << "count: expected an integer, got string";
+        QTest::newRow("count beyond 64 bits fails") << 200 << j("{'success':true,'data':[],'count':1e300}") << 1 << false
+                                                    << 0 << false << "count: expected an integer, got number";
         QTest::newRow("success as text fails") << 200 << j("{'success':'true','data':[]}") << 1 << false << 0 << false
                                                << "success: expected a boolean, got string";
         QTest::newRow("a body that is not an object (captive portal)")

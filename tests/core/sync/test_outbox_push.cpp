@@ -294,6 +294,8 @@ private Q_SLOTS:
             h->enqueue(event);
         }
         h->fake.failNext("PUT", "/api/product/P000001", jsonReply(200, j("{'success':true,'updatedAt':1700000000}")));
+        // A server time beyond the 64-bit range is not taken: the document is synced as of now.
+        h->fake.failNext("PUT", "/api/product/P000003", jsonReply(200, j("{'success':true,'updatedAt':1e300}")));
         h->fake.failNext("PUT", "/api/product/P000004", jsonReply(409, j("{'code':'VERSION','message':'Changed meanwhile'}")));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("is dead: VERSION")));
         const SyncContext run = push();

@@ -2,6 +2,7 @@
 #include "core/sync/pull_merger.h"
 #include "core/sync/pull_runner.h"
 #include "core/sync/sync_registry.h"
+#include "core/utils/json_readers.h"
 #include "sync_test_support.h"
 #include "test_registry.h"
 
@@ -249,6 +250,18 @@ private Q_SLOTS:
         }
     }
 
+    // Times beyond the 64-bit range are not taken: a bad server time fails the row, a bad
+    // creation time gives way to now.
+    void outOfRangeTimes() {
+        PullMerger merger(h->offline->documentStore(), h->clock);
+        QVERIFY_THROWS_EXCEPTION(JsonReadError,
+                                 runTask(merger.mergeRecord(kAccount, "product", obj("{'id':'A','updatedAt':1e300}"))));
+        QVERIFY(!h->document("product", "A"));
+        runTask(merger.mergeRecord(kAccount, "product", obj("{'id':'B','updatedAt':2000,'createdAt':-1e300}")));
+        QCOMPARE(h->document("product", "B")->meta.createdAt, h->clock->nowSeconds());
+        QCOMPARE(h->document("product", "B")->sync.serverUpdatedAt, 2000);
+    }
+
     void deletedRowIsIndexedNotStored() {
         h->fake.failNext("GET", "/api/product",
                          jsonReply(200, j("{'data':[{'product_id':'A','deleted':true,'barcode':'x-1'}]}")));
@@ -275,6 +288,8 @@ private Q_SLOTS:
                                                           << j("{'upd_dttm':'2024-05-01 03:00:00.999Z','updatedAt':1714532400}");
         QTest::newRow("update time as number text") << "product" << j("{'upd_dttm':'1714532400'}")
                                                     << j("{'upd_dttm':'1714532400','updatedAt':1714532400}");
+        QTest::newRow("update time beyond 64 bits") << "product" << j("{'upd_dttm':1e300,'reg_dttm':-9.3e18}")
+                                                    << j("{'upd_dttm':1e300,'reg_dttm':-9.3e18}");
         QTest::newRow("update time unreadable") << "product" << j("{'upd_dttm':'hôm qua'}") << j("{'upd_dttm':'hôm qua'}");
         QTest::newRow("update time empty") << "product" << j("{'upd_dttm':''}") << j("{'upd_dttm':''}");
         QTest::newRow("creation time") << "product" << j("{'reg_dttm':'2024-05-01T03:00:00Z'}")

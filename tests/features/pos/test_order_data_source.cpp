@@ -174,6 +174,26 @@ private Q_SLOTS:
         QCOMPARE(failureOf([&] { runTask(orders()->updateOrder(f->accountKey, store, "5", {})); }), expected);
     }
 
+    // A deletion the back office refuses is a failure, not a deletion.
+    void deleteReplies_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("success true") << jsonBytes("{'success':true,'data':null}") << "ok";
+        QTest::newRow("no success key is done") << jsonBytes("{'message':'ok'}") << "ok";
+        QTest::newRow("success as text is no refusal") << jsonBytes("{'success':'false'}") << "ok";
+        QTest::newRow("empty body is done") << QByteArray() << "ok";
+        QTest::newRow("success false with message")
+            << jsonBytes("{'success':false,'message':'Đơn đã thanh toán'}") << "Server:Đơn đã thanh toán:-";
+        QTest::newRow("success false without message") << jsonBytes("{'success':false,'data':'x'}")
+                                                       << "Server:Không xóa được đơn hàng:-";
+    }
+    void deleteReplies() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        f->fake.failNext("DELETE", "/api/order/*", FakeFault::replyWith(FakeReply::raw(200, body, "application/json")));
+        QCOMPARE(failureOf([&] { runTask(repository()->deleteOrder(f->accountKey, store, "5")); }), expected);
+    }
+
     void transportFailures_data() {
         QTest::addColumn<FakeFault>("fault");
         QTest::addColumn<QString>("expected");

@@ -239,7 +239,10 @@ private Q_SLOTS:
         QTest::newRow("zero reduction amount wins over percent")
             << obj("{'quantity':1,'price':10000,'reduction_amount':0,'reduction_percent':10}") << "|||||10000||1|[]|<none>|0|";
         QTest::newRow("reduction price times fractional quantity")
-            << obj("{'quantity':'2.9','price':1000,'reductionPrice':'1000'}") << "|||||1000||2|[]|<none>|2900|";
+            << obj("{'quantity':'2.9','price':5000,'reductionPrice':'1000'}") << "|||||5000||2|[]|<none>|2900|";
+        QTest::newRow("a discount above the line is kept to the line")
+            << obj("{'quantity':1,'price':10000,'reduction_amount':'15000','toppings':[{'price':2000}]}")
+            << "|||||10000||1|[:/:2000]|<none>|12000|";
         QTest::newRow("reduction price times quantity")
             << obj("{'base_quantity':3,'product_price':'8000','reduction_price':1000}") << "|||||8000||3|[]|<none>|3000|";
         QTest::newRow("percent of gross with toppings once")

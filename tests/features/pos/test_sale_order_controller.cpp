@@ -274,9 +274,12 @@ private Q_SLOTS:
         QTest::newRow("an amount wins over a percent")
             << QList<PosOrderItem>{SaleOrderFixture::line("A", 100000)} << 30000.0 << 5.0
             << obj("{'amount':130000,'surchargeAmount':30000,'surchargePercent':0,'surcharge_percent':0}");
-        QTest::newRow("a discount above the line")
+        QTest::newRow("a discount above the line is kept to it")
             << QList<PosOrderItem>{SaleOrderFixture::line("A", 10000, 1, 15000)} << 0.0 << 0.0
-            << obj("{'amount':0,'productAmount':15000,'reductionAmount':15000,'reductionPercent':100}");
+            << obj("{'amount':0,'productAmount':10000,'reductionAmount':10000,'reductionPercent':100}");
+        QTest::newRow("percent surcharge in whole dong")
+            << QList<PosOrderItem>{SaleOrderFixture::line("A", 10010)} << 0.0 << 5.0
+            << obj("{'amount':10511,'surchargeAmount':501,'surcharge_amount':501,'surchargePercent':5}");
     }
     // The figures a save carries, over the whole order.
     void figures() {

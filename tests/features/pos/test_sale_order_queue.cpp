@@ -204,9 +204,9 @@ private Q_SLOTS:
         QVERIFY(!runTask(f->c().syncOrderWithServer(false)));
         QVERIFY(f->messages.isEmpty());
         f->fake().failNext("PUT", "/api/order/*", FakeFault::replyWith(FakeReply::json(QJsonObject{{"success", false}})));
-        QVERIFY(!runTask(f->c().waitUntilSaved()));
+        QVERIFY(!runTask(f->c().ensurePendingOrderSaved()).saved);
         QCOMPARE(f->messages, QStringList({"red: Không cập nhật được đơn hàng"}));
-        QVERIFY(runTask(f->c().waitUntilSaved()));
+        QVERIFY(runTask(f->c().ensurePendingOrderSaved()).saved);
         QCOMPARE(f->updates().size(), 3);
     }
 

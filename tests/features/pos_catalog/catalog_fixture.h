@@ -6,12 +6,15 @@
 #include "backoffice/pos_store_data.h"
 #include "backoffice/demo_cafe.h"
 #include "backoffice/fake_back_office.h"
+#include "backoffice/fake_reply.h"
 #include "backoffice/fake_state.h"
 #include "core/constants/env_file.h"
 #include "core/exceptions/app_exception.h"
 #include "core/network/api_client_registry.h"
 #include "core/network/api_log_files.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -60,6 +63,17 @@ struct CatalogFixture {
 
     PosStoreData &store(int locationId = int(storeId)) { return fake.state().feature<FakePosData>().store(locationId); }
 };
+
+// Test JSON written with single quotes, to keep tables readable.
+inline QJsonValue val(const char *text) {
+    const QByteArray json = "[" + QByteArray(text).replace('\'', '"') + "]";
+    QJsonParseError error;
+    const auto doc = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError) qFatal("bad test json: %s", text);
+    return doc.array().first();
+}
+inline QJsonObject obj(const char *text) { return val(text).toObject(); }
+inline FakeReply reply(const char *json, int status = 200) { return FakeReply::json(val(json), status); }
 
 // What a call ended with: "ok", or the failure's kind, message and code ("kind|message|code").
 inline QString outcomeOf(const std::function<void()> &call) {

@@ -18,18 +18,12 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 
 using testsupport::CatalogFixture;
 using testsupport::outcomeOf;
+using testsupport::obj;
+using testsupport::reply;
 using testsupport::runTask;
+using testsupport::val;
 
 namespace {
-QJsonValue val(const char *text) {
-    const QByteArray json = "[" + QByteArray(text).replace('\'', '"') + "]";
-    QJsonParseError error;
-    const auto doc = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError) qFatal("bad test json: %s", text);
-    return doc.array().first();
-}
-QJsonObject obj(const char *text) { return val(text).toObject(); }
-FakeReply reply(const char *json, int status = 200) { return FakeReply::json(val(json), status); }
 
 QStringList namesOf(const QList<ProductDto> &products) {
     QStringList names;
@@ -232,6 +226,7 @@ private Q_SLOTS:
         QTest::newRow("unit: integer id") << "createUnit" << reply("{'data':{'product_unit_id':7}}") << "ok:7";
         QTest::newRow("unit: text id") << "createUnit" << reply("{'data':{'product_unit_id':'7'}}") << "ok:7";
         QTest::newRow("unit: fraction cut") << "createUnit" << reply("{'data':{'product_unit_id':7.9}}") << "ok:7";
+        QTest::newRow("unit: id beyond 64 bits") << "createUnit" << reply("{'data':{'product_unit_id':1e300}}") << "ok:<none>";
         QTest::newRow("unit: text that is no integer") << "createUnit" << reply("{'data':{'product_unit_id':'7a'}}") << "ok:<none>";
         QTest::newRow("unit: body not an object") << "createUnit" << FakeReply::text("done") << "ok:<none>";
         QTest::newRow("unit: refusal") << "createUnit" << reply("{'success':false}") << "Server|create_product_unit_failed|-";

@@ -59,6 +59,8 @@ enum class FakeLoginShape { Wrapped, Bare };             // {"success","data":{t
 enum class FakeMeShape { Wrapped, DoubleWrapped, Bare }; // user in "data", in "data"."data", bare
 enum class FakeLocationsShape { Wrapped, Bare };         // {"success","data":[..]} / [..]
 enum class FakeConfigShape { DataList, DataMap, Bare };  // "data" rows / "data" map by name / map
+// Where a created record's new id comes back: in "data", beside it at the top level, or nowhere.
+enum class FakeNewIdShape { InData, TopLevel, Absent };
 
 struct FakeReplyVariants {
     FakeLoginShape login = FakeLoginShape::Wrapped;
@@ -69,6 +71,8 @@ struct FakeReplyVariants {
     // is known to do so: user ids, store ids and "is_default" in store rows, parameter ids and
     // numeric parameter values. The user's "location_id" and "account_id" stay numbers.
     bool numbersAsText = false;
+    // A new topping's id (always a number here, unlike the topping rows' text ids).
+    FakeNewIdShape newToppingId = FakeNewIdShape::InData;
 };
 
 // The fake back office's in-memory data. Shared data (accounts, users, stores, tokens) lives in

@@ -5,6 +5,7 @@
 // pictures under "avatar" with an empty "image_url", rows under "data" or "data"."data", and
 // refusals as "success" false with HTTP 200.
 #include "backoffice/catalog_fake_data.h"
+#include "backoffice/fake_catalog_rows.h"
 #include "backoffice/pos_store_data.h"
 #include "backoffice/sync_record_writes.h"
 #include "backoffice/fake_back_office.h"
@@ -21,28 +22,13 @@
 
 namespace qev {
 
+using namespace fakecatalog;
+
 namespace {
-
-QString textOf(const QJsonValue &v) {
-    if (v.isString()) return v.toString();
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        return d == qint64(d) ? QString::number(qint64(d)) : QString::number(d, 'g', 15);
-    }
-    if (v.isBool()) return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    return QString();
-}
-
-double numberOf(const QJsonValue &v) {
-    if (v.isDouble()) return v.toDouble();
-    return v.toString().trimmed().toDouble();
-}
 
 QJsonValue textOrNull(const QString &text) {
     return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
 }
-
-QString moneyText(double amount) { return QString::number(amount, 'f', 2); }
 
 QJsonArray toArray(const QList<QJsonObject> &rows) {
     QJsonArray out;
@@ -50,26 +36,7 @@ QJsonArray toArray(const QList<QJsonObject> &rows) {
     return out;
 }
 
-FakeReply refusal(const QString &message) {
-    return FakeReply::json(QJsonObject{{"success", false}, {"message", message}, {"data", QJsonValue::Null}});
-}
-
 const QString kProductNotFound = QStringLiteral("Không tìm thấy sản phẩm");
-
-
-#define CATALOG_STORE(state, request, user)                                                        \
-    auto found_ = posStoreOf(state, request, user);                                                   \
-    if (auto *refusal_ = std::get_if<FakeReply>(&found_)) return *refusal_;                        \
-    PosStoreData &store = *std::get<PosStoreData *>(found_);
-
-// A write that names an account must name the user's own.
-bool foreignAccount(const QJsonValue &accountId, const FakeUser &user) {
-    return !accountId.isUndefined() && textOf(accountId) != QString::number(user.accountId);
-}
-
-FakeReply foreignAccountReply() {
-    return FakeReply::failure(403, QStringLiteral("Tài khoản không hợp lệ"));
-}
 
 QJsonObject *productIn(PosStoreData &store, const QString &productId) {
     for (QJsonObject &row : store.products)
@@ -148,7 +115,7 @@ bool matchesSearch(const QJsonObject &row, const QString &needle) {
 }
 
 FakeReply searchProducts(FakeState &state, const FakeRequest &r, FakeUser &user) {
-    CATALOG_STORE(state, r, user)
+    FAKE_CATALOG_STORE(state, r, user)
     if (foreignAccount(r.jsonObject().value("accountId"), user)) return foreignAccountReply();
     const QJsonObject params = r.jsonObject().value("params").toObject();
     const QString needle = params.value("searchText").toString().trimmed().toLower();
@@ -178,7 +145,7 @@ FakeReply searchProducts(FakeState &state, const FakeRequest &r, FakeUser &user)
 }
 
 FakeReply getProduct(FakeState &state, const FakeRequest &r, FakeUser &user) {
-    CATALOG_STORE(state, r, user)
+    FAKE_CATALOG_STORE(state, r, user)
     const QJsonObject *row = productIn(store, r.rest.value(0));
     if (!row) return refusal(kProductNotFound);
     QJsonObject out = catalogRow(store, *row);
@@ -196,7 +163,7 @@ FakeReply getProduct(FakeState &state, const FakeRequest &r, FakeUser &user) {
 }
 
 FakeReply productUnits(FakeState &state, const FakeRequest &r, FakeUser &user) {
-    CATALOG_STORE(state, r, user)
+    FAKE_CATALOG_STORE(state, r, user)
     const QJsonObject *row = productIn(store, r.rest.value(0));
     if (!row) return refusal(kProductNotFound);
     QJsonArray rows;
@@ -215,7 +182,7 @@ FakeReply productUnits(FakeState &state, const FakeRequest &r, FakeUser &user) {
 }
 
 FakeReply productToppings(FakeState &state, const FakeRequest &r, FakeUser &user) {
-    CATALOG_STORE(state, r, user)
+    FAKE_CATALOG_STORE(state, r, user)
     const QJsonObject *row = productIn(store, r.rest.value(0));
     if (!row) return refusal(kProductNotFound);
     QJsonArray rows;
@@ -230,8 +197,11 @@ FakeReply productToppings(FakeState &state, const FakeRequest &r, FakeUser &user
     return FakeReply::success(rows);
 }
 
-// The topping group of that id as some product of the store carries it.
+// The topping of that id from the store's topping table, else as some product of the store
+// carries it (stores seeded with products only).
 QJsonObject toppingGroup(const PosStoreData &store, const QString &toppingId) {
+    for (const QJsonObject &topping : store.toppings)
+        if (textOf(topping.value("topping_id")) == toppingId) return topping;
     for (const QJsonObject &product : store.products)
         for (const QJsonValue &group : product.value("toppings").toArray())
             if (textOf(group.toObject().value("topping_id")) == toppingId) return group.toObject();
@@ -239,7 +209,7 @@ QJsonObject toppingGroup(const PosStoreData &store, const QString &toppingId) {
 }
 
 FakeReply setProductToppings(FakeState &state, const FakeRequest &r, FakeUser &user) {
-    CATALOG_STORE(state, r, user)
+    FAKE_CATALOG_STORE(state, r, user)
     if (foreignAccount(r.jsonObject().value("accountId"), user)) return foreignAccountReply();
     QJsonObject *row = productIn(store, r.rest.value(0));
     if (!row) return refusal(kProductNotFound);
@@ -289,7 +259,7 @@ FakeReply setProductFavourites(PosStoreData &store, const FakeRequest &r, const 
 
 // GET lists the favourite menus that hold the product; POST sets them.
 FakeReply productFavourites(FakeState &state, const FakeRequest &r, FakeUser &user) {
-    CATALOG_STORE(state, r, user)
+    FAKE_CATALOG_STORE(state, r, user)
     if (r.rest.size() != 2 || r.rest.at(1) != QLatin1String("favourites"))
         return FakeReply::failure(404, QStringLiteral("Not found: ") + r.path);
     if (r.method == "POST" && foreignAccount(r.jsonObject().value("accountId"), user)) return foreignAccountReply();
@@ -358,12 +328,6 @@ QJsonArray storedUnits(const QJsonObject &form) {
     return units;
 }
 
-qint64 nextId(const QList<QJsonObject> &rows, const QString &key, qint64 floor) {
-    qint64 next = floor;
-    for (const QJsonObject &row : rows) next = std::max(next, textOf(row.value(key)).toLongLong() + 1);
-    return next;
-}
-
 bool codeTaken(const PosStoreData &store, const QString &code, const QString &exceptId) {
     if (code.isEmpty()) return false;
     return std::any_of(store.products.begin(), store.products.end(), [&](const QJsonObject &row) {
@@ -384,7 +348,7 @@ void applyForm(QJsonObject &row, const QJsonObject &form) {
 }
 
 FakeReply createProduct(FakeState &state, const FakeRequest &r, FakeUser &user) {
-    CATALOG_STORE(state, r, user)
+    FAKE_CATALOG_STORE(state, r, user)
     const QJsonObject form = r.jsonObject();
     if (foreignAccount(form.value("account_id"), user)) return foreignAccountReply();
     if (form.value("product_name").toString().trimmed().isEmpty())
@@ -408,7 +372,7 @@ std::optional<FakeReply> outboxWrite(FakeState &state, const FakeRequest &r, Fak
 
 FakeReply updateProduct(FakeState &state, const FakeRequest &r, FakeUser &user) {
     if (auto written = outboxWrite(state, r, user)) return *written;
-    CATALOG_STORE(state, r, user)
+    FAKE_CATALOG_STORE(state, r, user)
     const QJsonObject form = r.jsonObject();
     if (foreignAccount(form.value("account_id"), user)) return foreignAccountReply();
     const QString productId = r.rest.value(0);
@@ -431,7 +395,7 @@ FakeReply updateProduct(FakeState &state, const FakeRequest &r, FakeUser &user) 
 
 FakeReply deleteProduct(FakeState &state, const FakeRequest &r, FakeUser &user) {
     if (auto written = outboxWrite(state, r, user)) return *written;
-    CATALOG_STORE(state, r, user)
+    FAKE_CATALOG_STORE(state, r, user)
     const QString productId = r.rest.value(0);
     const QJsonObject *row = r.rest.size() == 1 ? productIn(store, productId) : nullptr;
     if (!row) {
@@ -451,7 +415,7 @@ FakeReply deleteProduct(FakeState &state, const FakeRequest &r, FakeUser &user) 
 }
 
 FakeReply createUnit(FakeState &state, const FakeRequest &r, FakeUser &user) {
-    CATALOG_STORE(state, r, user)
+    FAKE_CATALOG_STORE(state, r, user)
     const QJsonObject body = r.jsonObject();
     if (foreignAccount(body.value("accountId"), user)) return foreignAccountReply();
     const QString name = body.value("unit_name").toString().trimmed();
@@ -486,7 +450,7 @@ QList<QJsonObject> demoMenuItems() {
 }
 
 FakeReply analyzeMenu(FakeState &state, const FakeRequest &r, FakeUser &user) {
-    CATALOG_STORE(state, r, user)
+    FAKE_CATALOG_STORE(state, r, user)
     Q_UNUSED(store)
     const FakeMultipartPart *account = r.part("accountId");
     if (!account || QString::fromUtf8(account->data) != QString::number(user.accountId)) return foreignAccountReply();
@@ -508,11 +472,6 @@ FakeReply analyzeMenu(FakeState &state, const FakeRequest &r, FakeUser &user) {
     const QList<QJsonObject> items = data.recognisedMenuItems.isEmpty() ? demoMenuItems() : data.recognisedMenuItems;
     return FakeReply::json(QJsonObject{{"success", true}, {"message", "Phân tích thành công"},
                                        {"provider", provider}, {"data", toArray(items)}});
-}
-
-template<typename F>
-FakeBackOffice::UserHandler bind(FakeState &state, F f) {
-    return [&state, f](const FakeRequest &r, FakeUser &user) { return f(state, r, user); };
 }
 
 // One prefix serves the product by id and its sub-resources.

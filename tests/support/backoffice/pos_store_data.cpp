@@ -196,6 +196,10 @@ PosStoreData demoCafeStore(int locationId, bool withTables) {
                                  {{"item_id", "2"}, {"item_type", "1"}, {"position", 3}}});
     store.favouriteItems.insert(QString::number(base + 3), {{{"item_id", "5"}, {"type", "category"}, {"position", 1}}});
 
+    QJsonObject extras = extrasGroup();
+    extras.insert("description", "Thêm vào trà sữa và cà phê");
+    store.toppings = {sugarGroup(), iceGroup(), extras};
+
     store.discounts = {{{"discount_id", QString::number(base + 11)}, {"discount_name", "Giảm 10% giờ vàng"}, {"discount_value", "10"}, {"discount_type", "PERCENT"}},
                        {{"discount_id", QString::number(base + 12)}, {"discount_name", "Giảm 5.000đ"}, {"discount_value", "5000.00"}, {"discount_type", "AMOUNT"}},
                        {{"promotion_program_id", QString::number(base + 13)}, {"promotion_name", "Khách quen -15%"}, {"promotion_value", 15}, {"promotion_type", "percent"}}};

@@ -26,7 +26,10 @@ struct PosStoreData {
     QList<QJsonObject> products;                          // rows as "search-for-pos" returns them
     QList<QJsonObject> favourites;
     QHash<QString, QList<QJsonObject>> favouriteItems;    // favourite id -> item rows
-    QList<QJsonObject> discounts;
+    QList<QJsonObject> discounts;                         // also the catalog's discount table
+    // The store's toppings with their options. A product's "toppings" holds copies of the ones it
+    // offers, kept in step when a topping changes.
+    QList<QJsonObject> toppings;
     QList<QJsonObject> customers;
     QList<QJsonObject> taxCategories;
     QList<QJsonObject> productCategories;

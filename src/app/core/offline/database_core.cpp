@@ -1,22 +1,26 @@
 #include "core/offline/database_core.h"
 
 #include "core/offline/database_error.h"
+#include "core/offline/json_check.h"
+#include "core/offline/process_lock.h"
 #include "core/utils/json_writer.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLockFile>
-#include <QSaveFile>
-#include <QSysInfo>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qev {
@@ -27,6 +31,8 @@ namespace {
 const QString kFormatKey = QStringLiteral("qev_jsonl");
 constexpr int kFormatVersion = 1;
 const QString kDefaultStore = QStringLiteral("_main");
+// In the meta line of a file written whole: how many record lines follow it.
+const QString kLinesKey = QStringLiteral("lines");
 
 QHash<QString, std::weak_ptr<DatabaseCore>> &openCores() {
     static QHash<QString, std::weak_ptr<DatabaseCore>> cores;
@@ -65,6 +71,21 @@ bool syncFileData(int fd) {
     return r == 0;
 }
 
+// Writes a range of a file's data out to the disk and waits for it, without the file's metadata
+// (cheap: no journal commit); a full flush still has to follow.
+bool writeOut(int fd, qint64 offset, qint64 length) {
+#if defined(Q_OS_LINUX)
+    int r;
+    do r = ::sync_file_range(fd, offset, length, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+    while (r != 0 && errno == EINTR);
+    return r == 0;
+#else
+    Q_UNUSED(offset);
+    Q_UNUSED(length);
+    return syncFileData(fd);
+#endif
+}
+
 // Makes a rename or a new file in the folder survive a power cut.
 void syncDirectory(const QString &dir) {
     const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -92,29 +113,149 @@ struct OwnLine {
 
 // Reads a line of this engine's own layout, {"key":"K","store":"S","value":{...}}, with key and
 // store free of escapes, without parsing it whole; the value's text (its member order) is kept.
-std::optional<OwnLine> readOwnLayout(QByteArrayView line) {
+// `body` is the line without its closing brace.
+std::optional<OwnLine> readOwnLayout(QByteArrayView body) {
     static constexpr QByteArrayView head("{\"key\":");
     static constexpr QByteArrayView storeTag(",\"store\":");
     static constexpr QByteArrayView valueTag(",\"value\":");
-    if (!line.startsWith(head) || !line.endsWith('}')) return std::nullopt;
+    if (!body.startsWith(head)) return std::nullopt;
     const qsizetype keyStart = head.size();
-    const qsizetype keyEnd = plainStringEnd(line, keyStart);
-    if (keyEnd < 0 || !line.sliced(keyEnd).startsWith(storeTag)) return std::nullopt;
+    const qsizetype keyEnd = plainStringEnd(body, keyStart);
+    if (keyEnd < 0 || !body.sliced(keyEnd).startsWith(storeTag)) return std::nullopt;
     const qsizetype storeStart = keyEnd + storeTag.size();
-    const qsizetype storeEnd = plainStringEnd(line, storeStart);
-    if (storeEnd < 0 || !line.sliced(storeEnd).startsWith(valueTag)) return std::nullopt;
-    const QByteArrayView key = line.sliced(keyStart + 1, keyEnd - keyStart - 2);
-    const QByteArrayView store = line.sliced(storeStart + 1, storeEnd - storeStart - 2);
+    const qsizetype storeEnd = plainStringEnd(body, storeStart);
+    if (storeEnd < 0 || !body.sliced(storeEnd).startsWith(valueTag)) return std::nullopt;
+    const QByteArrayView key = body.sliced(keyStart + 1, keyEnd - keyStart - 2);
+    const QByteArrayView store = body.sliced(storeStart + 1, storeEnd - storeStart - 2);
     if (!key.isValidUtf8() || !store.isValidUtf8()) return std::nullopt;
     const qsizetype valueStart = storeEnd + valueTag.size();
-    return OwnLine{QString::fromUtf8(key), QString::fromUtf8(store), line.sliced(valueStart, line.size() - valueStart - 1)};
+    return OwnLine{QString::fromUtf8(key), QString::fromUtf8(store), body.sliced(valueStart)};
+}
+
+const QByteArrayView kCommitTag(",\"commit\":");
+const QByteArrayView kMoreTag(",\"more\":");
+
+// Digits that end `text` right before `end`; gives where they start (== end when there are none).
+qsizetype digitsBefore(QByteArrayView text, qsizetype end) {
+    qsizetype start = end;
+    while (start > 0 && end - start < 18 && text[start - 1] >= '0' && text[start - 1] <= '9') --start;
+    return start;
+}
+
+// Splits the commit marks off a line written as `...,"commit":C,"more":M}`: gives the line up to
+// them (without the closing brace) and the marks; a line without them gives itself.
+QByteArrayView splitCommitMark(QByteArrayView line, std::optional<CommitMark> &mark) {
+    mark.reset();
+    if (!line.endsWith('}')) return line;
+    const qsizetype close = line.size() - 1;
+    const qsizetype moreStart = digitsBefore(line, close);
+    if (moreStart == close || !line.first(moreStart).endsWith(kMoreTag)) return line.first(close);
+    const qsizetype moreTag = moreStart - kMoreTag.size();
+    const qsizetype commitStart = digitsBefore(line, moreTag);
+    if (commitStart == moreTag || !line.first(commitStart).endsWith(kCommitTag)) return line.first(close);
+    mark = CommitMark{line.sliced(commitStart, moreTag - commitStart).toLongLong(),
+                      int(line.sliced(moreStart, close - moreStart).toInt())};
+    return line.first(commitStart - kCommitTag.size());
 }
 
 struct BadLine {
     QString reason;
 };
 
+// One record line as read from the file.
+struct RecordLine {
+    QString store;
+    QString key;
+    bool deleted = false;
+    std::optional<QJsonObject> value; // none: not parsed yet
+    QByteArray json;
+    std::optional<CommitMark> mark;
+};
+
+RecordLine readRecordLine(QByteArrayView line) {
+    RecordLine r;
+    const QByteArrayView body = splitCommitMark(line, r.mark);
+    // The usual line is checked, not parsed: its value is parsed when the record is first used.
+    if (const auto own = readOwnLayout(body); own && isJsonObject(own->value)) {
+        r.store = own->store;
+        r.key = own->key;
+        r.json = own->value.toByteArray();
+        return r;
+    }
+    // Anything else is judged by a full parse.
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(line.data(), line.size()), &error);
+    if (!doc.isObject()) throw BadLine{error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not an object")};
+    const QJsonObject o = doc.object();
+    const QJsonValue key = o.value(QStringLiteral("key"));
+    if (!key.isString()) throw BadLine{QStringLiteral("the record key is not text")};
+    const QJsonValue storeValue = o.value(QStringLiteral("store"));
+    if (!storeValue.isUndefined() && !storeValue.isString()) throw BadLine{QStringLiteral("the store name is not text")};
+    const QJsonValue commit = o.value(QStringLiteral("commit"));
+    const QJsonValue more = o.value(QStringLiteral("more"));
+    if (commit.isUndefined() != more.isUndefined() || (!commit.isUndefined() && (!commit.isDouble() || !more.isDouble())))
+        throw BadLine{QStringLiteral("the commit marks are damaged")};
+    r.mark.reset();
+    if (!commit.isUndefined()) r.mark = CommitMark{commit.toInteger(), int(more.toInteger())};
+    r.store = storeValue.isString() ? storeValue.toString() : kDefaultStore;
+    r.key = key.toString();
+    if (o.value(QStringLiteral("deleted")).toBool(false)) {
+        r.deleted = true;
+        return r;
+    }
+    const QJsonValue value = o.value(QStringLiteral("value"));
+    if (!value.isObject()) throw BadLine{QStringLiteral("the record value is not an object")};
+    r.value = value.toObject();
+    r.json = JsonWriter::compact(value);
+    return r;
+}
+
+// The store and key of a damaged line, when the start of the line still shows them.
+std::pair<QString, QString> visibleIdentity(QByteArrayView line) {
+    static constexpr QByteArrayView head("{\"key\":");
+    if (!line.startsWith(head)) return {};
+    const qsizetype keyEnd = plainStringEnd(line, head.size());
+    if (keyEnd < 0) return {};
+    const QByteArrayView key = line.sliced(head.size() + 1, keyEnd - head.size() - 2);
+    QByteArrayView rest = line.sliced(keyEnd);
+    if (rest.startsWith(",\"deleted\":true")) rest = rest.sliced(15);
+    static constexpr QByteArrayView storeTag(",\"store\":");
+    QByteArrayView store;
+    if (rest.startsWith(storeTag)) {
+        const qsizetype storeEnd = plainStringEnd(rest, storeTag.size());
+        if (storeEnd > 0) store = rest.sliced(storeTag.size() + 1, storeEnd - storeTag.size() - 2);
+    }
+    if (!key.isValidUtf8() || !store.isValidUtf8()) return {};
+    return {QString::fromUtf8(store), QString::fromUtf8(key)};
+}
+
+QString recordId(const QString &store, const QString &key) { return store + QLatin1Char('/') + key; }
+
 } // namespace
+
+QString LostLine::describe() const {
+    const QString where = store.isEmpty() && key.isEmpty()
+                              ? QStringLiteral("line %1 (store and key unreadable)").arg(lineNumber)
+                              : QStringLiteral("line %1 (%2 %3)").arg(lineNumber).arg(store.isEmpty() ? QStringLiteral("?") : store, key);
+    return where + QStringLiteral(": ") + reason;
+}
+
+QList<LostLine> DatabaseRecovery::linesThatMayHold(const QString &store) const {
+    QList<LostLine> out;
+    for (const LostLine &line : lostLines)
+        if (line.store.isEmpty() || line.store == store) out.append(line);
+    return out;
+}
+
+QString DatabaseRecovery::summary(const QString &path) const {
+    QStringList parts;
+    for (const LostLine &line : lostLines) parts.append(line.describe());
+    QString text = QStringLiteral("❌ Offline database %1 was damaged; the damaged file was copied to %2. Kept every whole commit that could be read; lost: %3")
+                       .arg(path, damagedCopyPath, parts.isEmpty() ? QStringLiteral("nothing") : parts.join(QStringLiteral("; ")));
+    if (!setAside.isEmpty()) text += QStringLiteral(". Set aside: ") + setAside.join(QStringLiteral(", "));
+    if (!clearedStores.isEmpty()) text += QStringLiteral(". Cleared: ") + clearedStores.join(QStringLiteral(", "));
+    return text;
+}
 
 // Writes a JSON string; plain ASCII text (the usual keys and store names) is copied as it is,
 // anything else goes through the JSON writer's escaping.
@@ -131,9 +272,9 @@ static void appendJsonString(QByteArray &out, const QString &text) {
     out += '"';
 }
 
-QByteArray databaseLine(const PendingWrite &write) {
+QByteArray databaseLine(const PendingWrite &write, std::optional<CommitMark> mark) {
     QByteArray line;
-    line.reserve(write.json.size() + write.key.size() + write.store.size() + 48);
+    line.reserve(write.json.size() + write.key.size() + write.store.size() + 80);
     line += "{\"key\":";
     appendJsonString(line, write.key);
     if (write.deleted) line += ",\"deleted\":true";
@@ -142,6 +283,12 @@ QByteArray databaseLine(const PendingWrite &write) {
     if (!write.deleted) {
         line += ",\"value\":";
         line += write.json;
+    }
+    if (mark) {
+        line += kCommitTag;
+        line += QByteArray::number(mark->commit);
+        line += kMoreTag;
+        line += QByteArray::number(mark->more);
     }
     line += "}\n";
     return line;
@@ -156,26 +303,35 @@ QString DatabaseCore::normalizedPath(const QString &path) {
     return QDir(folder).filePath(info.fileName());
 }
 
-// Locks a database file against other processes. A lock is stale only when its process is gone,
-// never because it is old: a shop keeps the application open for days. A lock that names this
-// very process can only be left from an earlier run that had the same process id (after a
-// restart of the computer), since this process takes each file's lock once.
-static bool lockDatabaseFile(QLockFile &lock) {
-    lock.setStaleLockTime(0);
-    if (lock.tryLock(0)) return true;
-    qint64 pid = 0;
-    QString host, application;
-    if (lock.error() != QLockFile::LockFailedError || !lock.getLockInfo(&pid, &host, &application) ||
-        pid != QCoreApplication::applicationPid() || (!host.isEmpty() && host != QSysInfo::machineHostName()))
-        return false;
-    return lock.removeStaleLockFile() && lock.tryLock(0);
+// "in use by another process (Qev, process 1234)": which program holds a database's lock.
+static QString inUseMessage(const QString &what, QLockFile &lock) {
+    const QString holder = lockHolder(lock);
+    return QStringLiteral("%1 is in use by another process%2").arg(what, holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder));
 }
 
-std::shared_ptr<DatabaseCore> DatabaseCore::acquire(const QString &path) {
+// Writes `content` as the whole new file at `path`: into a file beside it, flushed to the disk,
+// then renamed over it, so the file is always either the old one or the new one, whole.
+static void replaceFile(const QString &path, const QByteArray &content) {
+    const QString temporary = path + QStringLiteral(".compact");
+    const QByteArray name = QFile::encodeName(temporary);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw DatabaseError(QStringLiteral("Cannot write %1: %2").arg(temporary, systemError(errno)));
+    const bool written = writeAll(fd, content) == content.size() && syncFileData(fd);
+    const int error = errno;
+    ::close(fd);
+    if (!written || ::rename(name.constData(), QFile::encodeName(path).constData()) != 0) {
+        const int failure = written ? errno : error;
+        ::unlink(name.constData());
+        throw DatabaseError(QStringLiteral("Cannot write %1: %2").arg(temporary, systemError(failure)));
+    }
+    syncDirectory(QFileInfo(path).absolutePath());
+}
+
+std::shared_ptr<DatabaseCore> DatabaseCore::acquire(const QString &path, const SalvagePolicy &policy) {
     const QString key = normalizedPath(path);
     if (auto open = openCores().value(key).lock()) return open;
     std::shared_ptr<DatabaseCore> core(new DatabaseCore(key));
-    core->load();
+    core->load(policy);
     openCores().insert(key, core);
     return core;
 }
@@ -186,30 +342,256 @@ void DatabaseCore::deleteFile(const QString &path) {
         throw DatabaseError(QStringLiteral("Cannot delete the offline database %1: it is open in another window").arg(key));
     if (!QFileInfo::exists(key)) return;
     QLockFile lock(key + QStringLiteral(".lock"));
-    if (!lockDatabaseFile(lock))
-        throw DatabaseError(QStringLiteral("Cannot delete the offline database %1: it is in use by another process").arg(key));
+    if (!lockAgainstOtherProcesses(lock))
+        throw DatabaseError(QStringLiteral("Cannot delete the offline database %1: ").arg(key) + inUseMessage(QStringLiteral("it"), lock));
     QFile file(key);
     if (!file.remove())
         throw DatabaseError(QStringLiteral("Cannot delete the offline database %1: %2").arg(key, file.errorString()));
     syncDirectory(QFileInfo(key).absolutePath());
 }
 
-DatabaseCore::DatabaseCore(QString path) : m_path(std::move(path)) {}
+// The file text of one commit that starts at byte `offset` of the file. The lines of a commit of
+// several lines carry marks that let a reader tell a whole commit from one cut short.
+static QByteArray commitText(const std::vector<const PendingWrite *> &changes, qint64 offset) {
+    QByteArray buffer;
+    const int n = int(changes.size());
+    for (int i = 0; i < n; ++i)
+        buffer += databaseLine(*changes[size_t(i)], n > 1 ? std::optional(CommitMark{offset, n - 1 - i}) : std::nullopt);
+    return buffer;
+}
+
+// A compaction, written on a worker thread so that the core's thread never waits for it. The
+// worker writes the live records of a snapshot (texts only, shared, never changed in place) to
+// "<file>.compact". Commits go on into the old file meanwhile and are kept here too; under the
+// lock, the worker then appends them to the new file, flushes it and renames it over the old one.
+// A commit holds the same lock while it appends, so none can land in the old file once it has
+// been replaced; the core's thread only has to open the new file for its next append.
+struct DatabaseCore::CompactionJob {
+    struct Record {
+        QString store;
+        QString key;
+        QByteArray json;
+    };
+    std::vector<Record> records;
+    QByteArray meta;
+    QString path;
+    QString temporary;
+
+    std::mutex mutex; // guards everything below
+    std::condition_variable finished;
+    std::vector<std::vector<PendingWrite>> sinceSnapshot; // commits appended to the old file meanwhile
+    int lines = 0;        // of the new file, once it is in place
+    bool replaced = false; // the new file is in place
+    bool done = false;
+    QString error;
+
+    void wait() {
+        std::unique_lock lock(mutex);
+        finished.wait(lock, [this] { return done; });
+    }
+
+    void run() {
+        const QByteArray name = QFile::encodeName(temporary);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        bool ok = fd >= 0;
+        qint64 size = 0;
+        QByteArray chunk = meta;
+        // Each chunk goes to the disk before the next is written: a commit that flushes the
+        // database file meanwhile may have to take the file system's other unwritten data with
+        // it, and that must never be more than a chunk.
+        auto flush = [&] {
+            ok = ok && writeAll(fd, chunk) == chunk.size() && writeOut(fd, size, chunk.size());
+            size += chunk.size();
+            chunk.clear();
+        };
+        for (const Record &r : records) {
+            if (!ok) break;
+            chunk += databaseLine(PendingWrite{r.store, r.key, false, {}, r.json});
+            if (chunk.size() >= (1 << 18)) flush();
+        }
+        flush();
+        const int written = 1 + int(records.size());
+        records = {};
+
+        std::unique_lock lock(mutex);
+        int caughtUp = 0;
+        for (const std::vector<PendingWrite> &commit : sinceSnapshot) {
+            std::vector<const PendingWrite *> changes;
+            for (const PendingWrite &w : commit) changes.push_back(&w);
+            chunk += commitText(changes, size + chunk.size());
+            caughtUp += int(commit.size());
+        }
+        sinceSnapshot = {};
+        ok = ok && writeAll(fd, chunk) == chunk.size() && syncFileData(fd);
+        ok = ok && ::rename(name.constData(), QFile::encodeName(path).constData()) == 0;
+        if (!ok) error = systemError(errno);
+        if (fd >= 0) ::close(fd);
+        if (ok) {
+            syncDirectory(QFileInfo(path).absolutePath());
+            lines = written + caughtUp;
+            replaced = true;
+        } else {
+            ::unlink(name.constData());
+        }
+        done = true;
+        finished.notify_all();
+    }
+};
+
+DatabaseCore::DatabaseCore(QString path) : m_path(std::move(path)), m_settleTimer(std::make_unique<QTimer>()) {
+    // While a compaction runs, its end is looked for now and then on this thread.
+    m_settleTimer->setInterval(20);
+    QObject::connect(m_settleTimer.get(), &QTimer::timeout, [this] { settleCompaction(); });
+}
 
 DatabaseCore::~DatabaseCore() {
+    // A compaction under way is waited for, so a closed file is a compacted one.
+    if (m_compaction) {
+        m_compaction->wait();
+        settleCompaction();
+    }
     auto &cores = openCores();
     if (auto it = cores.find(m_path); it != cores.end() && it->expired()) cores.erase(it);
-    m_file.close();
+    if (m_fd >= 0) ::close(m_fd);
     // The lock file goes with m_lock.
 }
 
-void DatabaseCore::load() {
+// Reads a file's lines into its core: applies every whole commit, notes the lines that could not
+// be kept and where the file's last whole commit ends.
+struct DatabaseCore::Loader {
+    Loader(DatabaseCore &c, const QByteArray &d) : core(c), data(d) {}
+
+    DatabaseCore &core;
+    const QByteArray &data;
+
+    qint64 keep = 0; // end of the last whole commit: what a cut-back leaves
+    QList<LostLine> lost;
+    bool metaSeen = false;
+    std::optional<int> compactedLines;
+    int recordLines = 0;
+    // From the first damage on: the line of each record's latest kept write, to tell which
+    // records lost their last write to the damage.
+    QHash<QString, int> lastWriteLine;
+
+    struct Line {
+        int number;
+        RecordLine record;
+    };
+    struct OpenCommit {
+        qint64 start;
+        std::vector<Line> lines;
+    };
+    std::optional<OpenCommit> open;
+
+    void run() {
+        qint64 pos = 0;
+        int number = 0;
+        while (pos < data.size()) {
+            ++number;
+            const qint64 nl = data.indexOf('\n', pos);
+            if (nl < 0) break; // an unterminated last line is a write cut short: never kept
+            readLine(pos, nl, number);
+            pos = nl + 1;
+        }
+        // A commit still open here lacks its last lines: it was cut short and is dropped whole.
+        open.reset();
+        if (compactedLines && recordLines < *compactedLines)
+            lose(number, {}, {}, QStringLiteral("the file ends %1 lines before the end of its compacted part").arg(*compactedLines - recordLines));
+    }
+
+    void readLine(qint64 start, qint64 end, int number) {
+        const QByteArrayView line(data.constData() + start, end - start);
+        if (line.trimmed().isEmpty()) {
+            if (!open) keep = end + 1;
+            return;
+        }
+        if (!metaSeen) {
+            metaSeen = true;
+            try {
+                readMeta(line);
+                ++core.m_lineCount;
+                keep = end + 1;
+            } catch (const BadLine &bad) {
+                lose(number, {}, {}, QStringLiteral("not the meta line of a database file (%1)").arg(bad.reason));
+            }
+            return;
+        }
+        ++recordLines;
+        RecordLine record;
+        try {
+            record = readRecordLine(line);
+        } catch (const BadLine &bad) {
+            breakOpenCommit(QStringLiteral("line %1 of its commit is unreadable").arg(number));
+            const auto [store, key] = visibleIdentity(line);
+            lose(number, store, key, QStringLiteral("unreadable (%1)").arg(bad.reason));
+            return;
+        }
+        if (!record.mark) {
+            breakOpenCommit(QStringLiteral("its commit was never finished"));
+            apply(Line{number, std::move(record)});
+            keep = end + 1;
+            return;
+        }
+        const CommitMark mark = *record.mark;
+        if (mark.commit == start) {
+            breakOpenCommit(QStringLiteral("its commit was never finished"));
+            open = OpenCommit{start, {}};
+        } else if (!open || open->start != mark.commit || open->lines.back().record.mark->more != mark.more + 1) {
+            breakOpenCommit(QStringLiteral("its commit was never finished"));
+            lose(number, record.store, record.key, QStringLiteral("the first lines of its commit are missing"));
+            return;
+        }
+        open->lines.push_back(Line{number, std::move(record)});
+        if (mark.more > 0) return;
+        for (Line &l : open->lines) apply(std::move(l));
+        open.reset();
+        keep = end + 1;
+    }
+
+    void readMeta(QByteArrayView line) {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(line.data(), line.size()), &error);
+        const QJsonObject meta = doc.object();
+        const QJsonValue version = meta.value(QStringLiteral("version"));
+        if (!doc.isObject() || !version.isDouble())
+            throw BadLine{error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("no version")};
+        const QJsonValue format = meta.value(kFormatKey);
+        if (format.isDouble() && format.toInteger() > kFormatVersion)
+            throw DatabaseError(QStringLiteral("Cannot open the offline database %1: it was written by a newer version of the application").arg(core.m_path));
+        core.m_version = version.toInteger();
+        const QJsonValue lines = meta.value(kLinesKey);
+        if (lines.isDouble()) compactedLines = int(lines.toInteger());
+    }
+
+    void apply(Line line) {
+        RecordLine &r = line.record;
+        if (!lost.isEmpty()) lastWriteLine.insert(recordId(r.store, r.key), line.number);
+        core.apply(r.store, r.key, r.deleted, r.value, r.json);
+        ++core.m_lineCount;
+    }
+
+    // The lines read so far of an unfinished commit are lost when something other than its next
+    // line follows them.
+    void breakOpenCommit(const QString &reason) {
+        if (!open) return;
+        for (const Line &l : open->lines) lose(l.number, l.record.store, l.record.key, reason);
+        open.reset();
+    }
+
+    void lose(int number, const QString &store, const QString &key, const QString &reason) {
+        lost.append(LostLine{number, store, key, reason});
+    }
+};
+
+void DatabaseCore::load(const SalvagePolicy &policy) {
     m_lock = std::make_unique<QLockFile>(m_path + QStringLiteral(".lock"));
-    if (!lockDatabaseFile(*m_lock)) {
+    if (!lockAgainstOtherProcesses(*m_lock)) {
         if (m_lock->error() == QLockFile::LockFailedError)
-            throw DatabaseError(QStringLiteral("The offline database %1 is in use by another process").arg(m_path));
+            throw DatabaseError(inUseMessage(QStringLiteral("The offline database ") + m_path, *m_lock));
         throw DatabaseError(QStringLiteral("Cannot lock the offline database %1").arg(m_path));
     }
+    // What a compaction cut short by a crash left behind.
+    QFile::remove(m_path + QStringLiteral(".compact"));
 
     QFile file(m_path);
     if (!file.exists()) {
@@ -224,144 +606,125 @@ void DatabaseCore::load() {
         throw DatabaseError(QStringLiteral("Cannot read the offline database %1: %2").arg(m_path, file.errorString()));
     file.close();
 
-    const qint64 keep = parse(data);
-    if (m_lineCount == 0) {
+    Loader loader(*this, data);
+    loader.run();
+    if (!loader.lost.isEmpty()) {
+        salvage(data, loader.lost, loader.lastWriteLine, policy);
+    } else if (m_lineCount == 0) {
         // Nothing but an interrupted first write: start the file again.
         createNew();
-    } else if (keep < data.size()) {
-        // The last append was cut short; drop it so the next append starts on a fresh line.
+    } else if (loader.keep < data.size()) {
+        // The last commit was cut short; drop it whole so the next append starts on a fresh line.
         QFile cut(m_path);
-        if (!cut.open(QIODevice::ReadWrite) || !cut.resize(keep))
+        if (!cut.open(QIODevice::ReadWrite) || !cut.resize(loader.keep))
             throw DatabaseError(QStringLiteral("Cannot repair the offline database %1: %2").arg(m_path, cut.errorString()));
         syncFileData(cut.handle());
-        qWarning().noquote() << QStringLiteral("Offline database %1: dropped an incomplete last line (%2 bytes)")
+        qWarning().noquote() << QStringLiteral("Offline database %1: dropped a commit cut short at its end (%2 bytes)")
                                     .arg(m_path)
-                                    .arg(data.size() - keep);
+                                    .arg(data.size() - loader.keep);
     }
     openForAppend();
 }
 
-// Reads every line into memory. Gives the length of the part of the file to keep: everything but
-// an unterminated or unreadable last line. Any other damaged line fails the open.
-qint64 DatabaseCore::parse(const QByteArray &data) {
-    struct Span {
-        qint64 start;
-        qint64 end; // excludes the newline
-        bool terminated;
-    };
-    std::vector<Span> lines;
-    qint64 pos = 0;
-    while (pos < data.size()) {
-        const qint64 nl = data.indexOf('\n', pos);
-        if (nl < 0) {
-            lines.push_back({pos, data.size(), false});
-            break;
-        }
-        lines.push_back({pos, nl, true});
-        pos = nl + 1;
-    }
-    auto isBlank = [&](const Span &s) {
-        for (qint64 i = s.start; i < s.end; ++i)
-            if (!QChar::isSpace(uchar(data[i]))) return false;
-        return true;
-    };
-    qint64 lastContent = -1;
-    for (qint64 i = qint64(lines.size()) - 1; i >= 0; --i)
-        if (!isBlank(lines[size_t(i)])) {
-            lastContent = i;
-            break;
-        }
+void DatabaseCore::salvage(const QByteArray &data, QList<LostLine> lost, const QHash<QString, int> &lastWriteLine,
+                           const SalvagePolicy &policy) {
+    DatabaseRecovery recovery;
+    recovery.lostLines = std::move(lost);
 
-    qint64 keep = 0;
-    for (qint64 i = 0; i < qint64(lines.size()); ++i) {
-        const Span &s = lines[size_t(i)];
-        const bool last = i == lastContent;
-        if (isBlank(s)) {
-            if (s.terminated) keep = s.end + 1;
-            continue;
-        }
-        if (!s.terminated) break; // only the last line can lack its newline
-        const QByteArray line = QByteArray::fromRawData(data.constData() + s.start, s.end - s.start);
-        try {
-            if (m_lineCount == 0) {
-                QJsonParseError error;
-                const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
-                const QJsonValue version = doc.object().value(QStringLiteral("version"));
-                if (!doc.isObject() || !version.isDouble()) throw BadLine{QStringLiteral("not a database file")};
-                const QJsonValue format = doc.object().value(kFormatKey);
-                if (format.isDouble() && format.toInteger() > kFormatVersion)
-                    throw BadLine{QStringLiteral("written by a newer version of the application")};
-                m_version = version.toInteger();
-            } else {
-                applyLine(line);
-            }
-        } catch (const BadLine &bad) {
-            if (last) break;
-            throw DatabaseError(QStringLiteral("Cannot open the offline database %1: line %2 is damaged (%3)")
-                                    .arg(m_path)
-                                    .arg(i + 1)
-                                    .arg(bad.reason));
-        }
-        ++m_lineCount;
-        keep = s.end + 1;
+    // The damaged file as it was, before anything else happens to it.
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString copyPath = m_path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(copyPath); ++n) copyPath = m_path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
+    {
+        QFile copy(copyPath);
+        if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly) || copy.write(data) != data.size() || !copy.flush() ||
+            !syncFileData(copy.handle()))
+            throw DatabaseError(QStringLiteral("Cannot open the damaged offline database %1: it could not be copied aside to %2: %3")
+                                    .arg(m_path, copyPath, copy.errorString()));
     }
-    return keep;
+    syncDirectory(QFileInfo(m_path).absolutePath());
+    recovery.damagedCopyPath = copyPath;
+
+    // Records kept in an older state because their last write was lost.
+    for (const LostLine &line : std::as_const(recovery.lostLines)) {
+        if (line.store.isEmpty() || !policy.staleRecord) continue;
+        const QString id = recordId(line.store, line.key);
+        if (lastWriteLine.value(id, 0) > line.lineNumber || recovery.setAside.contains(id)) continue;
+        const auto kept = get(line.store, line.key);
+        if (!kept) continue;
+        const auto replacement = policy.staleRecord(
+            line.store, line.key, *kept,
+            QStringLiteral("its last write was lost: %1; the damaged file is kept as %2").arg(line.describe(), copyPath));
+        if (!replacement) continue;
+        const QJsonDocument doc = QJsonDocument::fromJson(*replacement);
+        if (!doc.isObject()) continue;
+        apply(line.store, line.key, false, doc.object(), *replacement);
+        recovery.setAside.append(id);
+    }
+    for (const QString &store : policy.clearedStores) {
+        const auto it = m_stores.find(store);
+        if (it == m_stores.end() || it->second.records.empty()) continue;
+        QStringList keys;
+        for (const auto &entry : it->second.records) keys.append(entry.first);
+        for (const QString &key : std::as_const(keys)) apply(store, key, true, {}, {});
+        recovery.clearedStores.append(store);
+    }
+
+    writeWholeFile();
+    qWarning().noquote() << recovery.summary(m_path);
+    m_recovery = std::move(recovery);
 }
 
-void DatabaseCore::applyLine(const QByteArray &line) {
-    if (const auto own = readOwnLayout(line)) {
-        const QByteArray value = QByteArray::fromRawData(own->value.data(), own->value.size());
-        const QJsonDocument doc = QJsonDocument::fromJson(value);
-        if (doc.isObject()) {
-            apply(own->store, own->key, false, doc.object(), QByteArray(value.constData(), value.size()));
-            return;
-        }
-        // Anything else is judged by a full parse below.
-    }
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
-    if (!doc.isObject()) throw BadLine{error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not an object")};
-    const QJsonObject o = doc.object();
-    const QJsonValue key = o.value(QStringLiteral("key"));
-    if (!key.isString()) throw BadLine{QStringLiteral("the record key is not text")};
-    const QJsonValue storeValue = o.value(QStringLiteral("store"));
-    if (!storeValue.isUndefined() && !storeValue.isString()) throw BadLine{QStringLiteral("the store name is not text")};
-    const QString store = storeValue.isString() ? storeValue.toString() : kDefaultStore;
-    if (o.value(QStringLiteral("deleted")).toBool(false)) {
-        apply(store, key.toString(), true, {}, {});
-        return;
-    }
-    const QJsonValue value = o.value(QStringLiteral("value"));
-    if (!value.isObject()) throw BadLine{QStringLiteral("the record value is not an object")};
-    apply(store, key.toString(), false, value.toObject(), JsonWriter::compact(value));
-}
-
-QByteArray DatabaseCore::metaLine() const {
-    return JsonWriter::orderedObject({{u"version", QJsonValue(m_version)}, {kFormatKey, kFormatVersion}}) + '\n';
+QByteArray DatabaseCore::metaLine(std::optional<int> compactedLines) const {
+    if (!compactedLines) return JsonWriter::orderedObject({{u"version", QJsonValue(m_version)}, {kFormatKey, kFormatVersion}}) + '\n';
+    return JsonWriter::orderedObject({{u"version", QJsonValue(m_version)}, {kFormatKey, kFormatVersion}, {kLinesKey, *compactedLines}}) + '\n';
 }
 
 void DatabaseCore::createNew() {
-    QSaveFile out(m_path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(metaLine()) < 0 || !out.commit())
-        throw DatabaseError(QStringLiteral("Cannot create the offline database %1: %2").arg(m_path, out.errorString()));
-    syncDirectory(QFileInfo(m_path).absolutePath());
+    replaceFile(m_path, metaLine());
     m_lineCount = 1;
 }
 
-void DatabaseCore::openForAppend() {
-    m_file.setFileName(m_path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        throw DatabaseError(QStringLiteral("Cannot open the offline database %1 for writing: %2").arg(m_path, m_file.errorString()));
-    m_fileSize = m_file.size();
+// The meta line and one line per live record, in place of the file.
+void DatabaseCore::writeWholeFile() {
+    QByteArray content = metaLine(m_liveCount);
+    for (const auto &[storeName, store] : m_stores)
+        for (const auto &[key, record] : store.records) content += databaseLine(PendingWrite{storeName, key, false, {}, record.json});
+    replaceFile(m_path, content);
+    m_lineCount = 1 + m_liveCount;
 }
 
-void DatabaseCore::apply(const QString &store, const QString &key, bool deleted, const QJsonObject &value,
+void DatabaseCore::openForAppend() {
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        const QString error = systemError(errno);
+        if (fd >= 0) ::close(fd);
+        throw DatabaseError(QStringLiteral("Cannot open the offline database %1 for writing: %2").arg(m_path, error));
+    }
+    m_fd = fd;
+    m_fileSize = st.st_size;
+}
+
+const QJsonObject &DatabaseCore::valueOf(const Entry &entry) const {
+    const StoredRecord &record = entry.second;
+    if (!record.value) {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(record.json, &error);
+        if (!doc.isObject())
+            throw DatabaseError(QStringLiteral("The offline database %1 holds a damaged record %2: %3").arg(m_path, entry.first, error.errorString()));
+        record.value = doc.object();
+    }
+    return *record.value;
+}
+
+void DatabaseCore::apply(const QString &store, const QString &key, bool deleted, const std::optional<QJsonObject> &value,
                          const QByteArray &json) {
     Store &s = m_stores[store];
     auto it = s.records.find(key);
     if (it != s.records.end()) {
         for (FieldIndex &index : s.indexes) {
-            const QJsonValue old = databasevalues::valueAt(it->second.value, index.steps);
+            const QJsonValue old = databasevalues::valueAt(valueOf(*it), index.steps);
             if (old.isUndefined()) continue;
             auto bucket = index.entriesByValue.find(databasevalues::indexKey(old));
             if (bucket == index.entriesByValue.end()) continue;
@@ -377,13 +740,13 @@ void DatabaseCore::apply(const QString &store, const QString &key, bool deleted,
         return;
     }
     if (it != s.records.end()) {
-        it->second = StoredRecord{value, json};
+        it->second = StoredRecord{json, value};
     } else {
-        it = s.records.emplace(key, StoredRecord{value, json}).first;
+        it = s.records.emplace(key, StoredRecord{json, value}).first;
         ++m_liveCount;
     }
     for (FieldIndex &index : s.indexes) {
-        const QJsonValue v = databasevalues::valueAt(value, index.steps);
+        const QJsonValue v = databasevalues::valueAt(valueOf(*it), index.steps);
         if (!v.isUndefined()) index.entriesByValue[databasevalues::indexKey(v)].insert(&*it);
     }
 }
@@ -394,7 +757,7 @@ void DatabaseCore::ensureIndex(const QString &store, const QString &path) {
     FieldIndex index;
     index.steps = path.split(QLatin1Char('.'));
     for (const Entry &entry : s.records) {
-        const QJsonValue v = databasevalues::valueAt(entry.second.value, index.steps);
+        const QJsonValue v = databasevalues::valueAt(valueOf(entry), index.steps);
         if (!v.isUndefined()) index.entriesByValue[databasevalues::indexKey(v)].insert(&entry);
     }
     s.indexes.insert(path, std::move(index));
@@ -405,7 +768,7 @@ std::optional<QJsonObject> DatabaseCore::get(const QString &store, const QString
     if (s == m_stores.end()) return std::nullopt;
     const auto it = s->second.records.find(key);
     if (it == s->second.records.end()) return std::nullopt;
-    return it->second.value;
+    return valueOf(*it);
 }
 
 template<typename Fn>
@@ -414,7 +777,9 @@ void DatabaseCore::forEachMatch(const QString &store, const DatabaseFilter &filt
     const auto storeIt = m_stores.find(store);
     const Store *s = storeIt == m_stores.end() ? nullptr : &storeIt->second;
     auto visitCommitted = [&](const Entry &entry) {
-        if (!overlay.contains(entry.first) && filter.matches(entry.second.value)) fn(entry.first, entry.second.value);
+        if (overlay.contains(entry.first)) return;
+        const QJsonObject &value = valueOf(entry);
+        if (filter.matches(value)) fn(entry.first, value);
     };
 
     // Use the index that leaves the fewest records to read, when the filter pins an indexed field.
@@ -500,29 +865,42 @@ int DatabaseCore::count(const QString &store, const DatabaseFilter &filter, cons
 
 void DatabaseCore::commit(const std::vector<PendingWrite> &writes) {
     if (!m_brokenReason.isEmpty()) throw DatabaseError(m_brokenReason);
+    settleCompaction();
     std::vector<const PendingWrite *> changes;
     changes.reserve(writes.size());
+    bool durable = false;
     for (const PendingWrite &w : writes) {
         // Removing a record that is not there changes nothing and writes nothing.
         if (w.deleted && !get(w.store, w.key)) continue;
         changes.push_back(&w);
+        durable = durable || m_durableStores.contains(w.store);
     }
     if (changes.empty()) return;
 
-    QByteArray buffer;
-    bool durable = false;
-    for (const PendingWrite *w : changes) {
-        buffer += databaseLine(*w);
-        durable = durable || m_durableStores.contains(w->store);
+    if (const auto job = m_compaction) {
+        std::unique_lock lock(job->mutex);
+        if (job->done) {
+            // It ended since: the new file may be in place already.
+            lock.unlock();
+            settleCompaction();
+            appendToFile(commitText(changes, m_fileSize), durable);
+        } else {
+            // The running compaction copies the file as it was; this commit follows it there.
+            appendToFile(commitText(changes, m_fileSize), durable);
+            std::vector<PendingWrite> copy;
+            for (const PendingWrite *w : changes) copy.push_back(*w);
+            job->sinceSnapshot.push_back(std::move(copy));
+        }
+    } else {
+        appendToFile(commitText(changes, m_fileSize), durable);
     }
-    appendToFile(buffer, durable);
     for (const PendingWrite *w : changes) apply(w->store, w->key, w->deleted, w->value, w->json);
     m_lineCount += int(changes.size());
     compactIfNeeded();
 }
 
 void DatabaseCore::appendToFile(const QByteArray &buffer, bool durable) {
-    const int fd = m_file.handle();
+    const int fd = m_fd;
     const qint64 written = writeAll(fd, buffer);
     QString problem;
     if (written != buffer.size())
@@ -544,38 +922,52 @@ void DatabaseCore::appendToFile(const QByteArray &buffer, bool durable) {
 
 void DatabaseCore::compactIfNeeded() {
     const int obsolete = obsoleteLineCount();
-    if (obsolete > 5 && obsolete * 5 > m_lineCount) compact();
+    if (obsolete > 5 && obsolete * 5 > m_lineCount && !m_compaction && m_lineCount >= m_compactionRetryAt) startCompaction();
 }
 
-void DatabaseCore::compact() {
-    QSaveFile out(m_path);
-    bool ok = out.open(QIODevice::WriteOnly);
-    QByteArray chunk = metaLine();
-    for (const auto &[storeName, store] : m_stores) {
-        for (const auto &[key, record] : store.records) {
-            chunk += databaseLine(PendingWrite{storeName, key, false, {}, record.json});
-            if (chunk.size() >= (1 << 20)) {
-                ok = ok && out.write(chunk) == chunk.size();
-                chunk.clear();
-            }
-        }
+void DatabaseCore::startCompaction() {
+    auto job = std::make_shared<CompactionJob>();
+    job->records.reserve(size_t(m_liveCount));
+    for (const auto &[storeName, store] : m_stores)
+        for (const auto &[key, record] : store.records) job->records.push_back({storeName, key, record.json});
+    job->meta = metaLine(m_liveCount);
+    job->path = m_path;
+    job->temporary = m_path + QStringLiteral(".compact");
+    m_compaction = job;
+    // The worker touches nothing but the job, which it keeps alive itself.
+    QThreadPool::globalInstance()->start([job] { job->run(); });
+    m_settleTimer->start();
+}
+
+void DatabaseCore::settleCompaction() {
+    if (!m_compaction) return;
+    {
+        // Never waits: while the worker holds the lock it is still busy.
+        std::unique_lock lock(m_compaction->mutex, std::try_to_lock);
+        if (!lock.owns_lock() || !m_compaction->done) return;
     }
-    ok = ok && out.write(chunk) == chunk.size();
-    // The new file is flushed to the disk and renamed over the old one only when complete.
-    if (!ok || !out.commit()) {
-        out.cancelWriting();
+    const auto job = std::exchange(m_compaction, nullptr);
+    m_settleTimer->stop();
+    if (!job->replaced) {
+        // Not again at every commit: only once the file has grown by a fifth.
+        m_compactionRetryAt = m_lineCount + m_lineCount / 5;
         qWarning().noquote() << QStringLiteral("❌ Offline database %1: compaction failed, the file is kept as it was: %2")
-                                    .arg(m_path, out.errorString());
+                                    .arg(m_path, job->error);
         return;
     }
-    syncDirectory(QFileInfo(m_path).absolutePath());
-    m_file.close();
-    m_lineCount = 1 + m_liveCount;
+    // Closing the last handle on the replaced file frees its space, which can take a while on
+    // some disks: done off this thread.
+    const int replaced = std::exchange(m_fd, -1);
+    QThreadPool::globalInstance()->start([replaced] { ::close(replaced); });
+    m_lineCount = job->lines;
     try {
         openForAppend();
     } catch (const DatabaseError &e) {
         m_brokenReason = e.message();
+        return;
     }
+    // The commits made meanwhile may have made enough obsolete lines for another round.
+    compactIfNeeded();
 }
 
 } // namespace qev

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/offline/database_query.h"
+#include "core/offline/database_salvage.h"
 #include "core/offline/pending_write.h"
 
 #include <QByteArray>
@@ -15,6 +16,7 @@
 #include <vector>
 
 class QLockFile;
+class QTimer;
 
 namespace qev {
 
@@ -25,10 +27,25 @@ namespace qev {
 // File: a meta line, then one line per record write, appended in commit order; a record's last
 // line wins. A commit appends its lines as one buffer; writes to a durable store are flushed to
 // the disk before the commit returns. When obsolete lines pass the threshold the live records are
-// written to a new file that atomically replaces the old one.
+// written to a new file that atomically replaces the old one; that file is written on a worker
+// thread, with the commits made meanwhile (see CompactionJob), so a commit never waits for it.
+//
+// Commits of several lines: each of their lines ends with two more members, "commit" (the byte
+// offset in the file of the commit's first line) and "more" (how many lines of the same commit
+// follow it), e.g. {"key":"k","store":"s","value":{...},"commit":8130,"more":2}. A reader applies
+// such a commit only once it has read all of its lines, so a commit cut short by a crash or power
+// cut is dropped whole; single-line commits carry no marks (a line is whole or unreadable).
+//
+// The meta line of a file written by a compaction names how many record lines the compaction
+// wrote ("lines"); a file that ends before them was cut short and is treated as damaged.
+//
+// Opening: a cut last commit (an unterminated line, or a commit missing its last lines at the
+// end of the file) is cut away. Any other unreadable line means damage: the file is copied aside
+// as "<name>.damaged-<time>", every whole commit that can be read (before and after the damage)
+// is kept, the salvage policy is applied, and the file is rewritten from what was kept.
 class DatabaseCore {
 public:
-    static std::shared_ptr<DatabaseCore> acquire(const QString &path);
+    static std::shared_ptr<DatabaseCore> acquire(const QString &path, const SalvagePolicy &policy = {});
     // Removes the file of a database that nobody has open.
     static void deleteFile(const QString &path);
     static QString normalizedPath(const QString &path);
@@ -52,6 +69,10 @@ public:
     // file is cut back to where it was, memory keeps the old values and DatabaseError is thrown.
     void commit(const std::vector<PendingWrite> &writes);
 
+    // What the open of this file salvaged, when it was damaged.
+    const std::optional<DatabaseRecovery> &recovery() const { return m_recovery; }
+
+    bool isCompacting() const { return m_compaction != nullptr; }
     int lineCount() const { return m_lineCount; }
     int obsoleteLineCount() const { return m_lineCount - 1 - m_liveCount; }
 
@@ -61,8 +82,8 @@ public:
 
 private:
     struct StoredRecord {
-        QJsonObject value;
         QByteArray json;
+        mutable std::optional<QJsonObject> value; // parsed from `json` when first used
     };
     using Records = std::map<QString, StoredRecord>;
     using Entry = Records::value_type; // stays at one address until the record is removed
@@ -75,18 +96,27 @@ private:
         QHash<QString, FieldIndex> indexes;
     };
 
+    struct Loader;
+    friend struct Loader;
+
     explicit DatabaseCore(QString path);
-    void load();
-    qint64 parse(const QByteArray &data);
-    void applyLine(const QByteArray &line);
+    void load(const SalvagePolicy &policy);
+    void salvage(const QByteArray &data, QList<LostLine> lost, const QHash<QString, int> &lastWriteLine,
+                 const SalvagePolicy &policy);
+    void writeWholeFile();
     void createNew();
     void openForAppend();
-    void apply(const QString &store, const QString &key, bool deleted, const QJsonObject &value,
+    // A record's value, parsed on first use; DatabaseError when its text is damaged after all.
+    const QJsonObject &valueOf(const Entry &entry) const;
+    void apply(const QString &store, const QString &key, bool deleted, const std::optional<QJsonObject> &value,
                const QByteArray &json);
     void appendToFile(const QByteArray &buffer, bool durable);
     void compactIfNeeded();
-    void compact();
-    QByteArray metaLine() const;
+    struct CompactionJob;
+    void startCompaction();
+    // After a compaction has ended: goes on in the new file (or the old one, when it failed).
+    void settleCompaction();
+    QByteArray metaLine(std::optional<int> compactedLines = std::nullopt) const;
 
     template<typename Fn>
     void forEachMatch(const QString &store, const DatabaseFilter &filter, const PendingOverlay &overlay,
@@ -95,16 +125,27 @@ private:
     QString m_path;
     QSet<QString> m_durableStores;
     std::unique_ptr<QLockFile> m_lock;
-    QFile m_file;
+    int m_fd = -1; // the file, open for appending
     qint64 m_fileSize = 0;
     qint64 m_version = 1;
     int m_lineCount = 0; // meta line included
     int m_liveCount = 0;
     std::map<QString, Store> m_stores;
     QString m_brokenReason; // set when the file can no longer be written safely
+    std::shared_ptr<CompactionJob> m_compaction; // the running compaction
+    std::unique_ptr<QTimer> m_settleTimer;
+    int m_compactionRetryAt = 0;
+    std::optional<DatabaseRecovery> m_recovery;
 };
 
-// Builds the file line of one write: "key", then "deleted" (removals only), "store", then "value".
-QByteArray databaseLine(const PendingWrite &write);
+// Where a line stands in a commit of several lines (see DatabaseCore).
+struct CommitMark {
+    qint64 commit = 0; // byte offset of the commit's first line
+    int more = 0;      // lines of the commit after this one
+};
+
+// Builds the file line of one write: "key", then "deleted" (removals only), "store", then "value",
+// then the commit marks of a line of a multi-line commit.
+QByteArray databaseLine(const PendingWrite &write, std::optional<CommitMark> mark = std::nullopt);
 
 } // namespace qev

@@ -2,8 +2,11 @@
 
 #include "core/offline/database_error.h"
 #include "core/offline/document_database.h"
+#include "core/offline/outbox_store.h"
+#include "core/offline/sync_state_store.h"
 #include "core/utils/safe_key.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -39,6 +42,23 @@ void copyFile(const QString &from, const QString &to) {
     }
     if (!out.commit()) throw DatabaseError(out.errorString());
 }
+
+// When an account's file is damaged: the pull cursors go, so that the back office sends every
+// document again, and an outbox event whose last write was lost is set aside as unreadable rather
+// than sent again in an older state (it may have been delivered already).
+SalvagePolicy accountSalvagePolicy() {
+    SalvagePolicy policy;
+    policy.clearedStores = {SyncStateStore::storeName};
+    policy.staleRecord = [](const QString &store, const QString &, const QJsonObject &kept,
+                            const QString &reason) -> std::optional<QByteArray> {
+        if (store != OutboxStore::storeName) return std::nullopt;
+        const QString status = kept.value(QStringLiteral("status")).toString();
+        if (status == outboxStatusName(OutboxStatus::succeeded) || status == outboxStatusName(OutboxStatus::dead))
+            return std::nullopt;
+        return OutboxStore::unreadableValue(kept, QDateTime::currentSecsSinceEpoch(), reason);
+    };
+    return policy;
+}
 } // namespace
 
 DatabaseFileProvider::DatabaseFileProvider(QString supportFolder, QString documentsFolder)
@@ -56,7 +76,7 @@ QString DatabaseFileProvider::folderPath() const {
 
 QCoro::Task<std::shared_ptr<DocumentDatabase>> DatabaseFileProvider::openDatabase(QString accountId) {
     if (auto cached = m_cache.value(accountId); cached && cached->isOpen()) co_return cached;
-    auto database = DocumentDatabase::open(getDatabasePath(accountId));
+    auto database = DocumentDatabase::open(getDatabasePath(accountId), accountSalvagePolicy());
     m_cache.insert(accountId, database);
     co_return database;
 }

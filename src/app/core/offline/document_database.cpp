@@ -5,8 +5,8 @@
 
 namespace qev {
 
-std::shared_ptr<DocumentDatabase> DocumentDatabase::open(const QString &path) {
-    auto core = DatabaseCore::acquire(path);
+std::shared_ptr<DocumentDatabase> DocumentDatabase::open(const QString &path, const SalvagePolicy &policy) {
+    auto core = DatabaseCore::acquire(path, policy);
     const QString normalized = core->path();
     return std::shared_ptr<DocumentDatabase>(new DocumentDatabase(std::move(core), normalized));
 }
@@ -60,7 +60,10 @@ void DocumentDatabase::ensureDurable(const QString &store) { core().ensureDurabl
 
 void DocumentDatabase::ensureIndex(const QString &store, const QString &path) { core().ensureIndex(store, path); }
 
+std::optional<DatabaseRecovery> DocumentDatabase::recovery() const { return core().recovery(); }
+
 int DocumentDatabase::lineCount() const { return core().lineCount(); }
 int DocumentDatabase::obsoleteLineCount() const { return core().obsoleteLineCount(); }
+bool DocumentDatabase::isCompacting() const { return core().isCompacting(); }
 
 } // namespace qev

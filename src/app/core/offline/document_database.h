@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/offline/database_query.h"
+#include "core/offline/database_salvage.h"
 #include "core/offline/database_transaction.h"
 
 #include <QString>
@@ -22,8 +23,10 @@ class DatabaseCore;
 // refuses every call with DatabaseError. Another process opening the same file is refused.
 class DocumentDatabase {
 public:
-    // Opens the file, creating it with its meta line when missing. Fails with DatabaseError.
-    static std::shared_ptr<DocumentDatabase> open(const QString &path);
+    // Opens the file, creating it with its meta line when missing. A damaged file is copied aside
+    // and salvaged (see DatabaseCore), following `policy`; `recovery()` then tells what was lost.
+    // Fails with DatabaseError, leaving the file as it was.
+    static std::shared_ptr<DocumentDatabase> open(const QString &path, const SalvagePolicy &policy = {});
     // Deletes the file of a database that is not open; fails when it is open anywhere.
     static void deleteFile(const QString &path);
 
@@ -64,10 +67,16 @@ public:
         }
     }
 
+    // What the open of the file salvaged, when it was damaged (for every handle on the file).
+    std::optional<DatabaseRecovery> recovery() const;
+
     // File statistics: lines in the file (the meta line included) and lines that no longer
     // describe a live record.
     int lineCount() const;
     int obsoleteLineCount() const;
+    // Whether a compaction is being written in the background; it is put in place by the event
+    // loop, by the next commit or when the file is closed.
+    bool isCompacting() const;
 
 private:
     DocumentDatabase(std::shared_ptr<DatabaseCore> core, QString path);

@@ -2,8 +2,6 @@
 
 #include "core/utils/json_readers.h"
 
-#include <cmath>
-
 namespace qev {
 
 namespace offlinejson {
@@ -12,10 +10,9 @@ std::optional<qint64> integerOrNull(const QJsonObject &object, const QString &ke
     const QJsonValue v = object.value(key);
     if (v.isUndefined() || v.isNull()) return std::nullopt;
     if (!v.isDouble()) throw JsonReadError(key, QStringLiteral("expected integer, got %1").arg(json::kindName(v)));
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || std::trunc(d) != d)
-        throw JsonReadError(key, QStringLiteral("expected integer, got a fractional number"));
-    return v.toInteger(qint64(d));
+    const auto i = json::checkedInteger(v);
+    if (!i) throw JsonReadError(key, QStringLiteral("expected integer, got a fraction or a number out of range"));
+    return *i;
 }
 
 qint64 requiredInteger(const QJsonObject &object, const QString &key) {

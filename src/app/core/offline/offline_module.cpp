@@ -9,6 +9,8 @@
 #include "core/offline/sync_state_store.h"
 #include "core/utils/clock.h"
 
+#include <QDebug>
+
 namespace qev {
 
 const QString OfflineModule::notOpenMessage = QStringLiteral("Database not open. Call openForAccount first.");
@@ -30,14 +32,36 @@ QCoro::Task<void> OfflineModule::openForAccount(QString accountId) {
     if (isOpenFor(accountId)) co_return;
 
     auto database = co_await m_files->openDatabase(accountId);
+    // The module counts as open only once the outbox is ready; a failure on the way closes the
+    // file again and leaves the module closed.
+    std::shared_ptr<OutboxStore> outbox;
+    std::exception_ptr failure;
+    try {
+        outbox = std::make_shared<OutboxStore>(database, m_clock);
+        co_await outbox->setAsideUnreadable();
+        co_await outbox->resetInflight(accountId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await m_files->closeDatabase(accountId);
+        std::rethrow_exception(failure);
+    }
+    if (const auto recovery = database->recovery()) {
+        for (const LostLine &line : recovery->linesThatMayHold(OutboxStore::storeName))
+            qWarning().noquote() << QStringLiteral("❌ Offline database %1: an outbox event may be lost at %2; the damaged file is kept as %3")
+                                        .arg(database->path(), line.describe(), recovery->damagedCopyPath);
+    }
     m_database = database;
     m_currentAccountId = accountId;
     m_documentStore = std::make_shared<DocumentStore>(database, m_clock);
-    m_outboxStore = std::make_shared<OutboxStore>(database, m_clock);
+    m_outboxStore = std::move(outbox);
     m_syncStateStore = std::make_shared<SyncStateStore>(database);
     m_indexStore = std::make_shared<IndexStore>(database);
+}
 
-    co_await m_outboxStore->resetInflight(accountId);
+std::optional<DatabaseRecovery> OfflineModule::recovery() const {
+    return m_database ? m_database->recovery() : std::nullopt;
 }
 
 void OfflineModule::clear() {

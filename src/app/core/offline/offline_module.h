@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/offline/database_salvage.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -29,8 +31,10 @@ public:
     OfflineModule(const OfflineModule &) = delete;
     OfflineModule &operator=(const OfflineModule &) = delete;
 
-    // Opens the account's database (closing another account's first) and returns in-flight
-    // outbox events of the account to pending. Nothing happens when it is already open.
+    // Opens the account's database (closing another account's first), sets aside outbox events
+    // that cannot be read and returns in-flight outbox events of the account to pending. Nothing
+    // happens when it is already open. A damaged file is salvaged (see `recovery()`). A failed
+    // open leaves the module closed.
     QCoro::Task<void> openForAccount(QString accountId);
     QCoro::Task<void> closeCurrent();
     QCoro::Task<void> deleteDatabase(QString accountId);
@@ -39,6 +43,9 @@ public:
     const std::optional<QString> &currentAccountId() const { return m_currentAccountId; }
     bool isOpenFor(const QString &accountId) const;
     DatabaseFileProvider &databaseFileProvider() const { return *m_files; }
+    // When the open database's file was found damaged: the copy of it and what could not be kept
+    // (lost outbox events among them).
+    std::optional<DatabaseRecovery> recovery() const;
 
     // Fail with StateError "Database not open. Call openForAccount first." when no
     // database is open.

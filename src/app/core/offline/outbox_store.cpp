@@ -1,11 +1,17 @@
 #include "core/offline/outbox_store.h"
 
+#include "core/offline/database_error.h"
 #include "core/offline/document_database.h"
 #include "core/utils/clock.h"
+#include "core/utils/json_readers.h"
+#include "core/utils/json_writer.h"
+
+#include <QDebug>
 
 namespace qev {
 
 const QString OutboxStore::storeName = QStringLiteral("outbox");
+const QString OutboxStore::unreadableCode = QStringLiteral("unreadable");
 
 namespace {
 const QString kAccountId = QStringLiteral("accountId");
@@ -13,6 +19,11 @@ const QString kStatus = QStringLiteral("status");
 const QString kNextRetryAt = QStringLiteral("nextRetryAt");
 
 QJsonValue statusValue(OutboxStatus status) { return outboxStatusName(status); }
+
+// The members of an event in the order the file shows them.
+const char16_t *const kMemberOrder[] = {u"id", u"accountId", u"entity", u"entityId", u"op", u"payload",
+                                        u"createdAt", u"updatedAt", u"status", u"retryCount", u"nextRetryAt",
+                                        u"idempotencyKey", u"baseServerUpdatedAt", u"lastErrorCode", u"lastErrorMessage"};
 
 // The account's events that may be sent now: pending, or failed and past their retry time.
 DatabaseFilter dueFilter(const QString &accountId, qint64 now) {
@@ -23,6 +34,38 @@ DatabaseFilter dueFilter(const QString &accountId, qint64 now) {
     });
 }
 } // namespace
+
+QByteArray OutboxStore::unreadableValue(const QJsonObject &stored, qint64 now, const QString &reason) {
+    QJsonObject value = stored;
+    value.insert(kStatus, statusValue(OutboxStatus::dead));
+    value.insert(QStringLiteral("updatedAt"), now);
+    value.insert(QStringLiteral("lastErrorCode"), unreadableCode);
+    value.insert(QStringLiteral("lastErrorMessage"), reason);
+    JsonWriter w;
+    w.beginObject();
+    for (const char16_t *name : kMemberOrder) {
+        const QString key = QString::fromUtf16(name);
+        if (value.contains(key)) w.member(key, value.take(key));
+    }
+    for (auto it = value.constBegin(); it != value.constEnd(); ++it) w.member(it.key(), it.value());
+    w.endObject();
+    return w.take();
+}
+
+std::optional<OutboxEvent> OutboxStore::readOrSetAside(DatabaseTransaction &txn, const DatabaseRecord &record, qint64 now) const {
+    QString error;
+    try {
+        return OutboxEvent::fromJson(record.value);
+    } catch (const JsonReadError &e) {
+        error = e.message();
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    qWarning().noquote() << QStringLiteral("❌ Outbox event %1 in %2 cannot be read (%3): set aside as dead (unreadable)")
+                                .arg(record.key, m_database->path(), error);
+    txn.putJson(storeName, record.key, unreadableValue(record.value, now, error));
+    return std::nullopt;
+}
 
 OutboxStore::OutboxStore(std::shared_ptr<DocumentDatabase> database, std::shared_ptr<const Clock> clock)
     : m_database(std::move(database)), m_clock(std::move(clock)) {
@@ -54,7 +97,9 @@ QCoro::Task<QList<OutboxEvent>> OutboxStore::claimBatch(QString accountId) {
         query.limit = claimBatchSize;
         QList<OutboxEvent> claimed;
         for (const DatabaseRecord &record : txn.find(storeName, query)) {
-            OutboxEvent event = OutboxEvent::fromJson(record.value).copyWithStatus(OutboxStatus::inflight, now);
+            const auto stored = readOrSetAside(txn, record, now);
+            if (!stored) continue;
+            OutboxEvent event = stored->copyWithStatus(OutboxStatus::inflight, now);
             txn.putJson(storeName, record.key, event.toJsonBytes());
             claimed.append(std::move(event));
         }
@@ -68,12 +113,14 @@ QCoro::Task<int> OutboxStore::resetInflight(QString accountId) {
         DatabaseQuery query;
         query.filter = DatabaseFilter::all({DatabaseFilter::equals(kStatus, statusValue(OutboxStatus::inflight)),
                                             DatabaseFilter::equals(kAccountId, accountId)});
-        const QList<DatabaseRecord> found = txn.find(storeName, query);
-        for (const DatabaseRecord &record : found) {
-            const OutboxEvent event = OutboxEvent::fromJson(record.value).copyWithStatus(OutboxStatus::pending, now);
-            txn.putJson(storeName, record.key, event.toJsonBytes());
+        int reset = 0;
+        for (const DatabaseRecord &record : txn.find(storeName, query)) {
+            const auto stored = readOrSetAside(txn, record, now);
+            if (!stored) continue;
+            txn.putJson(storeName, record.key, stored->copyWithStatus(OutboxStatus::pending, now).toJsonBytes());
+            ++reset;
         }
-        return int(found.size());
+        return reset;
     });
 }
 
@@ -97,6 +144,24 @@ QCoro::Task<void> OutboxStore::markDead(QString eventId, QString errorCode, QStr
         write(event->copyWithStatus(OutboxStatus::dead, m_clock->nowSeconds(), std::nullopt, std::nullopt, errorCode,
                                     errorMessage));
     co_return;
+}
+
+QCoro::Task<QStringList> OutboxStore::setAsideUnreadable() {
+    const qint64 now = m_clock->nowSeconds();
+    QStringList setAside;
+    try {
+        m_database->transaction([&](DatabaseTransaction &txn) {
+            DatabaseQuery query;
+            query.filter = DatabaseFilter::all({DatabaseFilter::notEquals(kStatus, statusValue(OutboxStatus::succeeded)),
+                                                DatabaseFilter::notEquals(kStatus, statusValue(OutboxStatus::dead))});
+            for (const DatabaseRecord &record : txn.find(storeName, query))
+                if (!readOrSetAside(txn, record, now)) setAside.append(record.key);
+        });
+    } catch (const DatabaseError &e) {
+        throw DatabaseError(QStringLiteral("Cannot set aside the unreadable outbox events %1 of %2: %3")
+                                .arg(setAside.join(QStringLiteral(", ")), m_database->path(), e.message()));
+    }
+    co_return setAside;
 }
 
 QCoro::Task<int> OutboxStore::countPending(QString accountId) {

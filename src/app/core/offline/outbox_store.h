@@ -11,14 +11,24 @@
 namespace qev {
 
 class Clock;
+class DatabaseTransaction;
 class DocumentDatabase;
+struct DatabaseRecord;
 
 // The outbox of one database: events in the store "outbox" under their id. Every write reaches
 // the disk before the call completes. Events are never removed.
+//
+// A stored event that cannot be read never holds up the others: claims and resets set it aside
+// as `dead` with the error code "unreadable" (its stored members kept as they were) and go on.
 class OutboxStore {
 public:
     static const QString storeName;
     static constexpr int claimBatchSize = 50;
+    static const QString unreadableCode;
+
+    // The stored value of an event set aside as unreadable: its members as stored, with status
+    // "dead", the given "updatedAt", "lastErrorCode" "unreadable" and `reason` as the message.
+    static QByteArray unreadableValue(const QJsonObject &stored, qint64 now, const QString &reason);
 
     OutboxStore(std::shared_ptr<DocumentDatabase> database, std::shared_ptr<const Clock> clock);
 
@@ -35,10 +45,18 @@ public:
     QCoro::Task<void> failRetry(QString eventId, QString errorCode, QString errorMessage, qint64 nextRetryAt);
     QCoro::Task<void> markDead(QString eventId, QString errorCode, QString errorMessage);
     QCoro::Task<int> countPending(QString accountId);
+    // In one transaction: every event of the file that is not final yet and cannot be read (of
+    // any account: one whose account cannot be read belongs to none) is set aside as unreadable.
+    // Gives their record keys. Run when the database is opened, so that no such event waits
+    // unseen.
+    QCoro::Task<QStringList> setAsideUnreadable();
     // The account's events that claimBatch would take now, however many.
     QCoro::Task<int> countDue(QString accountId);
 
 private:
+    // Reads a found event; one that cannot be read is set aside in `txn` and gives none.
+    std::optional<OutboxEvent> readOrSetAside(DatabaseTransaction &txn, const DatabaseRecord &record, qint64 now) const;
+
     std::optional<OutboxEvent> read(const QString &eventId) const;
     void write(const OutboxEvent &event);
 

@@ -73,15 +73,6 @@ QList<std::pair<QString, QString>> orderedPlainMembers(const PushNotification &n
     return members;
 }
 
-std::optional<QString> textOrNone(const QString &plain) {
-    if (plain == QLatin1String("null")) return std::nullopt;
-    return plain;
-}
-
-[[noreturn]] void badPayload(const char *why) {
-    throw std::invalid_argument(std::string("not a notification payload: ") + why);
-}
-
 } // namespace
 
 PushNotification PushNotification::fromJson(const QJsonObject &json) {
@@ -150,50 +141,19 @@ size_t qHash(const PushNotification &n, size_t seed) {
 }
 
 QString encodePushNotificationPayload(const PushNotification &notification) {
-    QStringList parts;
-    for (const auto &[key, value] : orderedPlainMembers(notification)) parts << key + QStringLiteral(": ") + value;
-    return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
+    return QString::fromUtf8(QJsonDocument(notification.toJson()).toJson(QJsonDocument::Compact));
 }
 
 PushNotification pushNotificationFromPayloadString(const QString &payload) {
-    if (!payload.startsWith(QLatin1Char('{')) || !payload.endsWith(QLatin1Char('}')) || payload.size() < 2)
-        badPayload("not enclosed in braces");
-    const QString text = payload.mid(1, payload.size() - 2);
-    const QString idMarker = kId + QStringLiteral(": ");
-    if (!text.startsWith(idMarker)) badPayload("no id");
-    auto marker = [](const QString &key) -> QString { return QStringLiteral(", ") + key + QStringLiteral(": "); };
-
-    // The leading texts are found from the left, the trailing members from the right, so that
-    // text inside the nested data cannot be taken for a member of the notification.
-    const qsizetype titleAt = text.indexOf(marker(kTitle), idMarker.size());
-    if (titleAt < 0) badPayload("no title");
-    const qsizetype bodyAt = text.indexOf(marker(kBody), titleAt + marker(kTitle).size());
-    if (bodyAt < 0) badPayload("no body");
-    const qsizetype dataAt = text.indexOf(marker(kData), bodyAt + marker(kBody).size());
-    if (dataAt < 0) badPayload("no data");
-
-    const qsizetype paramsAt = text.lastIndexOf(marker(kRouteParams));
-    const qsizetype routeAt = paramsAt > dataAt ? text.lastIndexOf(marker(kRoute), paramsAt - 1) : -1;
-    const qsizetype isReadAt = routeAt > dataAt ? text.lastIndexOf(marker(kIsRead), routeAt - 1) : -1;
-    const qsizetype receivedAt = isReadAt > dataAt ? text.lastIndexOf(marker(kReceivedAt), isReadAt - 1) : -1;
-    const qsizetype imageAt = receivedAt > dataAt ? text.lastIndexOf(marker(kImageUrl), receivedAt - 1) : -1;
-    if (imageAt < dataAt) badPayload("members missing or out of order");
-
-    auto between = [&text](qsizetype from, qsizetype to) { return text.mid(from, to - from); };
-    PushNotification n;
-    n.id = between(idMarker.size(), titleAt);
-    n.title = textOrNone(between(titleAt + marker(kTitle).size(), bodyAt));
-    n.body = textOrNone(between(bodyAt + marker(kBody).size(), dataAt));
-    n.imageUrl = textOrNone(between(imageAt + marker(kImageUrl).size(), receivedAt));
-    if (auto time = textOrNone(between(receivedAt + marker(kReceivedAt).size(), isReadAt))) {
-        n.receivedAt = parseIso(*time);
-        if (!n.receivedAt) badPayload("bad time");
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(payload.toUtf8(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        throw std::invalid_argument("not a notification payload: not a JSON object");
+    try {
+        return PushNotification::fromJson(document.object());
+    } catch (const JsonReadError &e) {
+        throw std::invalid_argument(std::string("not a notification payload: ") + e.what());
     }
-    const QString isRead = between(isReadAt + marker(kIsRead).size(), routeAt);
-    if (isRead != QLatin1String("true") && isRead != QLatin1String("false")) badPayload("bad read flag");
-    n.isRead = isRead == QLatin1String("true");
-    n.route = textOrNone(between(routeAt + marker(kRoute).size(), paramsAt));
-    return n;
 }
 
 int localNotificationNumber(const QString &id) {

@@ -35,14 +35,12 @@ struct PushNotification {
 
 size_t qHash(const PushNotification &notification, size_t seed = 0);
 
-// The payload text a shown notification carries: the nine members in order, written as a plain
-// map ("{id: 7, title: Order ready, ...}"), texts unquoted.
+// The payload text a shown notification carries: the notification's JSON (toJson), compact.
+// Only this app reads it back, and JSON keeps every text exactly, whatever it holds.
 QString encodePushNotificationPayload(const PushNotification &notification);
 
-// Reads a payload written by encodePushNotificationPayload back. The plain form cannot carry the
-// nested `data` and `routeParams` reliably, so they come back empty; id, title, body, image,
-// time, read flag and route are recovered even when a text holds ", " or ":". Fails with
-// std::invalid_argument on text that is not such a payload.
+// Reads a payload written by encodePushNotificationPayload back into an equal notification.
+// Fails with std::invalid_argument on text that is not such a payload.
 PushNotification pushNotificationFromPayloadString(const QString &payload);
 
 // Number of the local notification shown for `id`: a stable hash masked to 31 bits, so the same

@@ -53,6 +53,15 @@ QUrl PusherClientOptions::endpointFor(const QString &scheme, const QString &host
     return url;
 }
 
+std::chrono::milliseconds PusherClientOptions::activityTimeoutFor(const QJsonValue &serverSeconds) const {
+    const double seconds = serverSeconds.isDouble() ? serverSeconds.toDouble() : 0;
+    if (!(seconds > 0)) return activityTimeout;
+    // Clamped as a double first: the product may be far beyond any integer (or infinite).
+    const double ms = std::clamp(seconds * 1000, double(kMinServerActivityTimeout.count()),
+                                 double(kMaxServerActivityTimeout.count()));
+    return std::min(activityTimeout, std::chrono::milliseconds(static_cast<qint64>(ms)));
+}
+
 QString PusherClientOptions::hostForCluster(const QString &cluster) {
     static const QRegularExpression clusterName(QStringLiteral("^[A-Za-z0-9-]{1,63}$"));
     if (!clusterName.match(cluster).hasMatch())
@@ -141,10 +150,7 @@ void PusherChannelsClient::handleText(const QString &text) {
     if (event == QLatin1String("pusher:connection_established")) {
         const QJsonObject details = objectFromData(data);
         const QString socketId = details.value(QStringLiteral("socket_id")).toString();
-        const double serverTimeout = details.value(QStringLiteral("activity_timeout")).toDouble();
-        if (serverTimeout > 0)
-            m_activityTimeout = std::min(m_options.activityTimeout,
-                                         std::chrono::milliseconds(static_cast<qint64>(serverTimeout * 1000)));
+        m_activityTimeout = m_options.activityTimeoutFor(details.value(QStringLiteral("activity_timeout")));
         restartActivityTimer();
         m_connected = true;
         m_socketId = socketId;

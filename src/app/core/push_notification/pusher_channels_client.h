@@ -17,11 +17,21 @@ namespace qev {
 // Where and how a Pusher Channels client connects.
 struct PusherClientOptions {
     QUrl endpoint;  // ws(s)://host:port/app/<key>?protocol=7&client=...&version=...
-    // Quiet time after which the client checks the connection with a ping; the server's own
-    // activity timeout wins when it is shorter.
+    // Quiet time after which the client checks the connection with a ping (the protocol's
+    // default); the server's own activity timeout wins when it is shorter.
     std::chrono::milliseconds activityTimeout{std::chrono::seconds(120)};
     // How long a ping may go unanswered before the connection counts as lost.
     std::chrono::milliseconds pongTimeout{std::chrono::seconds(30)};
+
+    // The range a server's activity timeout is brought into before it becomes a timer, so that
+    // no greeting can make the client ping without pause (or next to never).
+    static constexpr std::chrono::milliseconds kMinServerActivityTimeout = std::chrono::seconds(1);
+    static constexpr std::chrono::milliseconds kMaxServerActivityTimeout = std::chrono::hours(24);
+
+    // The quiet time for a connection whose greeting offers `serverSeconds` ("activity_timeout"):
+    // a positive number of seconds, clamped to the range above, when shorter than
+    // `activityTimeout`; anything else (absent, text, zero, negative) leaves `activityTimeout`.
+    std::chrono::milliseconds activityTimeoutFor(const QJsonValue &serverSeconds) const;
 
     static constexpr int kProtocolVersion = 7;
     static QString clientName() { return QStringLiteral("qev-pusher"); }

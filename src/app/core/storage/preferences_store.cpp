@@ -14,8 +14,6 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include <cmath>
-
 namespace qev {
 
 // One disk write shared by every write made before it starts. Waiters hold it, so it outlives
@@ -110,9 +108,9 @@ std::optional<bool> PreferencesStore::getBool(const QString &key) const {
 std::optional<qint64> PreferencesStore::getInt(const QString &key) const {
     const auto v = value(key);
     if (!v) return std::nullopt;
-    const double d = v->toDouble();
-    if (!v->isDouble() || std::trunc(d) != d) wrongKind(key, *v, "a whole number");
-    return v->toInteger(static_cast<qint64>(d));
+    const auto i = v->isDouble() ? json::checkedInteger(*v) : std::nullopt;
+    if (!i) wrongKind(key, *v, "a whole number");
+    return i;
 }
 
 std::optional<double> PreferencesStore::getDouble(const QString &key) const {

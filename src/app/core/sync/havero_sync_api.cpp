@@ -15,8 +15,6 @@
 #include <QJsonDocument>
 #include <QUrl>
 
-#include <cmath>
-
 namespace qev {
 
 namespace {
@@ -34,9 +32,9 @@ QString valueText(const QJsonValue &value) {
 std::optional<qint64> countOf(const QJsonObject &object) {
     const QJsonValue v = object.value(QStringLiteral("count"));
     if (v.isUndefined() || v.isNull()) return std::nullopt;
-    if (!v.isDouble() || v.toDouble() != std::floor(v.toDouble()))
-        throw JsonReadError(QStringLiteral("count"), QStringLiteral("expected an integer, got %1").arg(json::kindName(v)));
-    return qint64(v.toDouble());
+    const auto whole = v.isDouble() ? json::checkedInteger(v) : std::nullopt;
+    if (!whole) throw JsonReadError(QStringLiteral("count"), QStringLiteral("expected an integer, got %1").arg(json::kindName(v)));
+    return whole;
 }
 
 // Every element must be an object.

@@ -7,10 +7,9 @@
 #include "core/sync/sync_lock.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
+#include "core/utils/json_readers.h"
 
 #include <QDebug>
-
-#include <cmath>
 
 namespace qev {
 
@@ -80,8 +79,8 @@ QCoro::Task<EventResult> OutboxWorker::handleSuccess(const OutboxEvent &event, c
     qint64 serverTime = m_retryPolicy.clock()->nowSeconds();
     if (reply.data) {
         const QJsonValue updatedAt = reply.data->value(QStringLiteral("updatedAt"));
-        if (updatedAt.isDouble() && updatedAt.toDouble() == std::floor(updatedAt.toDouble()))
-            serverTime = qint64(updatedAt.toDouble());
+        if (const auto time = updatedAt.isDouble() ? json::checkedInteger(updatedAt) : std::nullopt)
+            serverTime = *time;
     }
     if (event.op == OutboxOp::delete_) {
         co_await m_documents->hardDelete(event.entity, event.entityId);

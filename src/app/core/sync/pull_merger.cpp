@@ -5,8 +5,6 @@
 #include "core/utils/clock.h"
 #include "core/utils/json_readers.h"
 
-#include <cmath>
-
 namespace qev {
 
 namespace {
@@ -19,9 +17,9 @@ const QString createdAtKey = QStringLiteral("createdAt");
 std::optional<qint64> wholeNumber(const QJsonObject &row, const QString &key) {
     const QJsonValue v = row.value(key);
     if (v.isUndefined() || v.isNull()) return std::nullopt;
-    if (!v.isDouble() || v.toDouble() != std::floor(v.toDouble()))
-        throw JsonReadError(key, QStringLiteral("expected an integer, got %1").arg(json::kindName(v)));
-    return qint64(v.toDouble());
+    const auto whole = v.isDouble() ? json::checkedInteger(v) : std::nullopt;
+    if (!whole) throw JsonReadError(key, QStringLiteral("expected an integer, got %1").arg(json::kindName(v)));
+    return whole;
 }
 
 } // namespace
@@ -72,8 +70,8 @@ QCoro::Task<void> PullMerger::insertNew(const QString &accountId, const QString 
     document.data = row;
     document.meta.accountId = accountId;
     const QJsonValue createdAt = row.value(createdAtKey);
-    const bool createdAtIsInteger = createdAt.isDouble() && createdAt.toDouble() == std::floor(createdAt.toDouble());
-    document.meta.createdAt = createdAtIsInteger ? qint64(createdAt.toDouble()) : now;
+    const auto createdAtNumber = createdAt.isDouble() ? json::checkedInteger(createdAt) : std::nullopt;
+    document.meta.createdAt = createdAtNumber.value_or(now);
     document.meta.updatedAt = now;
     document.meta.deleted = false;
     document.sync.state = SyncState::synced;

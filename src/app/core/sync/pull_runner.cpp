@@ -7,11 +7,11 @@
 #include "core/sync/sync_lock.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
+#include "core/utils/json_readers.h"
 
 #include <QDebug>
 
 #include <algorithm>
-#include <cmath>
 
 namespace qev {
 
@@ -82,9 +82,8 @@ QCoro::Task<PullResult> PullRunner::pull(const QString &accountId, bool skipUpda
             case MergeDecision::conflict: ++result.conflictCount; break;
             }
             const QJsonValue updatedAt = row.value(QStringLiteral("updatedAt"));
-            if (updatedAt.isDouble() && updatedAt.toDouble() == std::floor(updatedAt.toDouble())) {
-                const qint64 time = qint64(updatedAt.toDouble());
-                if (time > 0 && time > cursor) cursor = time;
+            if (const auto time = updatedAt.isDouble() ? json::checkedInteger(updatedAt) : std::nullopt) {
+                if (*time > 0 && *time > cursor) cursor = *time;
             }
         }
         result.recordCount += int(response.items.size());

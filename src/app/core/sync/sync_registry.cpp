@@ -1,10 +1,10 @@
 #include "core/sync/sync_registry.h"
 
+#include "core/utils/json_readers.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTimeZone>
-
-#include <cmath>
 
 namespace qev {
 
@@ -46,10 +46,9 @@ namespace synctransform {
 
 namespace {
 
-bool isInteger(const QJsonValue &value) {
-    if (!value.isDouble()) return false;
-    const double d = value.toDouble();
-    return std::isfinite(d) && d == std::floor(d);
+// A JSON number without a fraction, within the 64-bit range.
+std::optional<qint64> integerOf(const QJsonValue &value) {
+    return value.isDouble() ? json::checkedInteger(value) : std::nullopt;
 }
 
 qint64 floorDiv(qint64 ms, qint64 by) { return ms >= 0 ? ms / by : -((-ms + by - 1) / by); }
@@ -92,8 +91,8 @@ QJsonObject fromServer(const QJsonObject &row, const QString &idMember) {
 
     if (row.contains(QStringLiteral("upd_dttm"))) {
         const QJsonValue v = row.value(QStringLiteral("upd_dttm"));
-        if (isInteger(v)) {
-            out.insert(QStringLiteral("updatedAt"), qint64(v.toDouble()));
+        if (const auto number = integerOf(v)) {
+            out.insert(QStringLiteral("updatedAt"), *number);
         } else if (v.isString() && !v.toString().isEmpty()) {
             if (const auto seconds = parseDateTimeSeconds(v.toString())) {
                 out.insert(QStringLiteral("updatedAt"), *seconds);
@@ -107,8 +106,8 @@ QJsonObject fromServer(const QJsonObject &row, const QString &idMember) {
 
     if (row.contains(QStringLiteral("reg_dttm")) && !row.contains(QStringLiteral("createdAt"))) {
         const QJsonValue v = row.value(QStringLiteral("reg_dttm"));
-        if (isInteger(v)) {
-            out.insert(QStringLiteral("createdAt"), qint64(v.toDouble()));
+        if (const auto number = integerOf(v)) {
+            out.insert(QStringLiteral("createdAt"), *number);
         } else if (v.isString()) {
             if (const auto seconds = parseDateTimeSeconds(v.toString())) out.insert(QStringLiteral("createdAt"), *seconds);
         }

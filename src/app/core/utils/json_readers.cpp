@@ -1,5 +1,7 @@
 #include "core/utils/json_readers.h"
 
+#include <QVariant>
+
 #include <cmath>
 
 namespace qev {
@@ -46,21 +48,6 @@ QString textOr(const QJsonObject &object, const QString &key, const QString &fal
     return textOrNull(object, key).value_or(fallback);
 }
 
-std::optional<qint64> intOrNull(const QJsonObject &object, const QString &key) {
-    const QJsonValue v = object.value(key);
-    if (isMissing(v)) return std::nullopt;
-    if (!v.isDouble()) throw wrongKind(key, QStringLiteral("number"), v);
-    const double d = v.toDouble();
-    if (!std::isfinite(d)) throw JsonReadError(key, QStringLiteral("not a finite number"));
-    return static_cast<qint64>(std::trunc(d));
-}
-
-qint64 requiredInt(const QJsonObject &object, const QString &key) {
-    auto i = intOrNull(object, key);
-    if (!i) throw JsonReadError(key, QStringLiteral("required value is missing"));
-    return *i;
-}
-
 static std::optional<double> parseNumber(const QString &text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return std::nullopt;
@@ -68,6 +55,50 @@ static std::optional<double> parseNumber(const QString &text) {
     const double d = t.toDouble(&ok);
     if (!ok || !std::isfinite(d)) return std::nullopt;
     return d;
+}
+
+std::optional<qint64> checkedInteger(double value, Fraction fraction) {
+    // 2^63 is exact as a double, and every double in [-2^63, 2^63) without a fraction is a
+    // qint64; the negated comparison also turns NaN away.
+    constexpr double limit = 9223372036854775808.0;
+    const double whole = std::trunc(value);
+    if (!(whole >= -limit && whole < limit)) return std::nullopt;
+    if (whole != value && fraction == Fraction::reject) return std::nullopt;
+    return static_cast<qint64>(whole);
+}
+
+std::optional<qint64> checkedInteger(const QJsonValue &value, Fraction fraction) {
+    if (value.isDouble()) {
+        // An integer in the JSON text is kept as one; its double may be rounded (2^63 - 1
+        // becomes 2^63), so it is taken as it is.
+        const QVariant exact = value.toVariant();
+        if (exact.typeId() == QMetaType::LongLong) return exact.toLongLong();
+        return checkedInteger(value.toDouble(), fraction);
+    }
+    if (value.isString()) {
+        const QString text = value.toString().trimmed();
+        bool ok = false;
+        const qint64 exact = text.toLongLong(&ok);
+        if (ok) return exact;
+        const auto number = parseNumber(text);
+        return number ? checkedInteger(*number, fraction) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> intOrNull(const QJsonObject &object, const QString &key) {
+    const QJsonValue v = object.value(key);
+    if (isMissing(v)) return std::nullopt;
+    if (!v.isDouble()) throw wrongKind(key, QStringLiteral("number"), v);
+    const auto i = checkedInteger(v, Fraction::truncate);
+    if (!i) throw JsonReadError(key, QStringLiteral("number out of the integer range"));
+    return *i;
+}
+
+qint64 requiredInt(const QJsonObject &object, const QString &key) {
+    auto i = intOrNull(object, key);
+    if (!i) throw JsonReadError(key, QStringLiteral("required value is missing"));
+    return *i;
 }
 
 std::optional<double> numberOrNull(const QJsonObject &object, const QString &key) {
@@ -90,12 +121,7 @@ double lenientNumber(const QJsonValue &value, double fallback) {
 }
 
 qint64 lenientInt(const QJsonValue &value, qint64 fallback) {
-    if (value.isDouble()) return static_cast<qint64>(std::trunc(value.toDouble()));
-    if (value.isString()) {
-        auto d = parseNumber(value.toString());
-        return d ? static_cast<qint64>(std::trunc(*d)) : fallback;
-    }
-    return fallback;
+    return checkedInteger(value, Fraction::truncate).value_or(fallback);
 }
 
 QString lenientText(const QJsonValue &value, const QString &fallback) {

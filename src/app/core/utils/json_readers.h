@@ -37,8 +37,19 @@ QString requiredText(const QJsonObject &object, const QString &key);
 // Text, with absent or null giving `fallback`; another kind fails.
 QString textOr(const QJsonObject &object, const QString &key, const QString &fallback = QString());
 
+// What a conversion to an integer does with a number that has a fraction.
+enum class Fraction { reject, truncate };
+
+// The one conversion of a JSON number, or of text that reads as a number (surrounding blanks
+// allowed, as numberOrNull reads it), to a 64-bit integer. Gives nothing for NaN, infinities,
+// values outside the 64-bit range, other text and other kinds, and for a number with a fraction
+// unless `fraction` is truncate (then it is cut toward zero). Integers written as such are taken
+// exactly, also those beyond 2^53 that a double cannot hold.
+std::optional<qint64> checkedInteger(const QJsonValue &value, Fraction fraction = Fraction::reject);
+std::optional<qint64> checkedInteger(double value, Fraction fraction = Fraction::reject);
+
 // Integer from a JSON number, truncated toward zero; absent or null gives nothing; another kind
-// fails.
+// or a number beyond the 64-bit range fails.
 std::optional<qint64> intOrNull(const QJsonObject &object, const QString &key);
 qint64 requiredInt(const QJsonObject &object, const QString &key);
 
@@ -48,7 +59,7 @@ std::optional<double> numberOrNull(const QJsonObject &object, const QString &key
 // Lenient number: anything that is not a number or numeric text gives `fallback`. For rows whose
 // readers are specified to never fail on a number.
 double lenientNumber(const QJsonValue &value, double fallback = 0);
-// Lenient integer: a number (truncated) or numeric text, else `fallback`.
+// Lenient integer: a number (truncated) or numeric text within the 64-bit range, else `fallback`.
 qint64 lenientInt(const QJsonValue &value, qint64 fallback = 0);
 // Lenient text: text as is, numbers written without a trailing ".0", else `fallback`.
 QString lenientText(const QJsonValue &value, const QString &fallback = QString());

@@ -4,22 +4,48 @@
 
 namespace qev {
 
-QString NumberFormatter::formatNumber(double value) {
+namespace {
+
+QString nonFinite(double value) {
     if (std::isnan(value)) return QStringLiteral("NaN");
-    if (std::isinf(value)) return value < 0 ? QStringLiteral("-∞") : QStringLiteral("∞");
-    const double rounded = std::round(value);  // halves away from zero
-    // Digits of the magnitude; 'f' with no decimals is exact for every whole double.
-    QString digits = QString::number(std::fabs(rounded), 'f', 0);
+    return value < 0 ? QStringLiteral("-∞") : QStringLiteral("∞");
+}
+
+// Whole digits grouped by three with ".", after a "-" when `negative`.
+QString groupedDigits(QStringView digits, bool negative) {
     QString out;
     out.reserve(digits.size() + digits.size() / 3 + 1);
-    // An amount that rounds to zero is shown as "0", never "-0".
-    if (rounded < 0) out += QLatin1Char('-');
-    const int lead = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
-    out += QStringView(digits).left(lead);
-    for (int i = lead; i < digits.size(); i += 3) {
+    if (negative) out += QLatin1Char('-');
+    const qsizetype lead = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
+    out += digits.left(lead);
+    for (qsizetype i = lead; i < digits.size(); i += 3) {
         out += QLatin1Char('.');
-        out += QStringView(digits).mid(i, 3);
+        out += digits.mid(i, 3);
     }
+    return out;
+}
+
+} // namespace
+
+QString NumberFormatter::formatNumber(double value) {
+    if (!std::isfinite(value)) return nonFinite(value);
+    const double rounded = std::round(value);  // halves away from zero
+    // Digits of the magnitude; 'f' with no decimals is exact for every whole double. An amount
+    // that rounds to zero is shown as "0", never "-0".
+    return groupedDigits(QString::number(std::fabs(rounded), 'f', 0), rounded < 0);
+}
+
+QString NumberFormatter::formatDecimalPattern(double value) {
+    if (!std::isfinite(value)) return nonFinite(value);
+    const QString text = QString::number(std::fabs(value), 'f', 3);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    QStringView decimals = QStringView(text).mid(point + 1);
+    while (!decimals.isEmpty() && decimals.endsWith(QLatin1Char('0'))) decimals.chop(1);
+    const QStringView whole = QStringView(text).left(point);
+    // A value that shows as zero has no sign.
+    const bool negative = value < 0 && (whole != QLatin1String("0") || !decimals.isEmpty());
+    QString out = groupedDigits(whole, negative);
+    if (!decimals.isEmpty()) out += QLatin1Char(',') + decimals.toString();
     return out;
 }
 

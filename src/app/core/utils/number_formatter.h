@@ -13,6 +13,10 @@ public:
     static QString formatDecimal(double value) { return formatNumber(value); }
     // formatNumber, a no-break space and "đ".
     static QString formatCurrency(double value);
+    // The decimal pattern of the Vietnamese locale: digits grouped by three with ".", then "," and
+    // at most three decimals without trailing zeros: 35000 -> "35.000", 1234.5 -> "1.234,5",
+    // 0.12345 -> "0,123".
+    static QString formatDecimalPattern(double value);
 };
 
 } // namespace qev

@@ -3,6 +3,11 @@
 // completed.
 //
 //   offline_crash_child <database file> write <first event number>
+//   offline_crash_child <database file> commits <first event number> <seed>
+//       a seeded mix of commits: outbox enqueues ("E id"), pull pages of 20 documents with their
+//       cursor ("P page"), full-resync clears of every document and cursor ("C"), claims ("K ids")
+//       each followed by the acknowledgement of every claimed event ("A id"); before each report,
+//       "S <inode> <size>" of the file as the commit left it
 //   offline_crash_child <database file> hold      (keeps the file open until stdin closes)
 
 #include "../offline_test_support.h"
@@ -10,11 +15,15 @@
 #include "core/offline/outbox_store.h"
 #include "core/utils/clock.h"
 
+#include "core/offline/sync_state_cursor.h"
+
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
+#include <QRandomGenerator>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace qev;
@@ -24,6 +33,60 @@ void say(const QByteArray &text) {
     const QByteArray line = text + '\n';
     // One write per line, so the test never sees half a report.
     if (::write(STDOUT_FILENO, line.constData(), size_t(line.size())) != line.size()) std::_Exit(3);
+}
+// Where the last acknowledged commit left the file: anything after it may be cut by a power cut.
+void sayFileState(const QString &path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) std::_Exit(4);
+    say("S " + QByteArray::number(qulonglong(st.st_ino)) + ' ' + QByteArray::number(qlonglong(st.st_size)));
+}
+
+void runCommits(const std::shared_ptr<DocumentDatabase> &db, OutboxStore &outbox, qint64 firstEvent, quint32 seed) {
+    QRandomGenerator random(seed);
+    const auto cursorValue = db->get(QStringLiteral("sync_state"), QStringLiteral("u1:product"));
+    int page = cursorValue ? int(SyncStateCursor::fromJson(*cursorValue).lastPulledAt) : 0;
+    for (qint64 n = firstEvent;;) {
+        const quint32 pick = random.bounded(10);
+        if (pick < 3) {
+            const QString id = QStringLiteral("E%1").arg(n++, 9, 10, QLatin1Char('0'));
+            QCoro::waitFor(outbox.enqueue(offlinetest::pendingEvent(id, QStringLiteral("u1"), QDateTime::currentSecsSinceEpoch())));
+            sayFileState(db->path());
+            say("E " + id.toLatin1());
+        } else if (pick < 6) {
+            ++page;
+            db->transaction([&](DatabaseTransaction &txn) {
+                for (int i = 0; i < 20; ++i) {
+                    const QString id = QStringLiteral("P%1-%2").arg(page).arg(i);
+                    txn.put(QStringLiteral("documents"), QStringLiteral("product:") + id,
+                            QJsonObject{{"id", id}, {"page", page}, {"name", QStringLiteral("Cà phê sữa đá số %1").arg(i)},
+                                        {"description", QString(200, QLatin1Char('x'))}});
+                }
+                txn.putJson(QStringLiteral("sync_state"), QStringLiteral("u1:product"),
+                            SyncStateCursor{QStringLiteral("u1"), QStringLiteral("product"), page}.toJsonBytes());
+            });
+            sayFileState(db->path());
+            say("P " + QByteArray::number(page));
+        } else if (pick < 7) {
+            db->transaction([&](DatabaseTransaction &txn) {
+                for (const QString &store : {QStringLiteral("documents"), QStringLiteral("sync_state")})
+                    for (const DatabaseRecord &record : txn.find(store)) txn.remove(store, record.key);
+            });
+            page = 0;
+            sayFileState(db->path());
+            say("C");
+        } else {
+            const QList<OutboxEvent> claimed = QCoro::waitFor(outbox.claimBatch(QStringLiteral("u1")));
+            QStringList ids;
+            for (const OutboxEvent &e : claimed) ids << e.id;
+            sayFileState(db->path());
+            say("K " + ids.join(QLatin1Char(',')).toLatin1());
+            for (const OutboxEvent &e : claimed) {
+                QCoro::waitFor(outbox.ackSuccess(e.id));
+                sayFileState(db->path());
+                say("A " + e.id.toLatin1());
+            }
+        }
+    }
 }
 } // namespace
 
@@ -40,6 +103,10 @@ int main(int argc, char **argv) {
             char c;
             while (::read(STDIN_FILENO, &c, 1) > 0) {
             }
+            return 0;
+        }
+        if (mode == "commits") {
+            runCommits(db, outbox, argc > 3 ? QByteArray(argv[3]).toLongLong() : 0, argc > 4 ? QByteArray(argv[4]).toUInt() : 1);
             return 0;
         }
         QJsonArray lines;

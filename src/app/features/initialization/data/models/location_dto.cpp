@@ -15,8 +15,7 @@ qint64 LocationIdConverter::fromJson(const QJsonValue &value) {
         return ok ? id : 0;
     }
     if (value.isDouble()) {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && std::abs(d) < 9.0e18) return static_cast<qint64>(std::trunc(d));
+        if (const auto id = json::checkedInteger(value, json::Fraction::truncate)) return *id;
     }
     const QString text = value.isUndefined() ? QStringLiteral("null") : QString::fromUtf8(JsonWriter::compact(value));
     throw std::invalid_argument(QStringLiteral("Cannot convert %1 to int").arg(text).toStdString());

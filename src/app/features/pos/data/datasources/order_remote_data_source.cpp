@@ -6,12 +6,12 @@
 #include "core/network/havero_api.h"
 #include "core/network/transport_failure_mapping.h"
 #include "core/utils/date_formatter.h"
+#include "core/utils/json_readers.h"
 #include "core/utils/json_writer.h"
+#include "features/pos/data/datasources/remote_failure.h"
 #include "features/pos/domain/models/pos_row_fields.h"
 
 #include <QJsonArray>
-
-#include <cmath>
 
 namespace qev {
 
@@ -126,7 +126,10 @@ QCoro::Task<std::optional<QJsonObject>> OrderRemoteDataSource::getOrder(QString 
 
 QCoro::Task<void> OrderRemoteDataSource::deleteOrder(QString accountKey, qint64 locationId, QString orderId) {
     const auto client = clientFor(accountKey);
-    co_await guarded(client->del(orderPath(orderId), storeQuery(accountKey, locationId)));
+    const ApiResponse response = co_await guarded(client->del(orderPath(orderId), storeQuery(accountKey, locationId)));
+    // A refusal must not read as done: the till would forget an order the back office still has.
+    if (response.data.isObject() && isRefusal(response.data.toObject()))
+        throw ServerException(bodyMessageOr(response.data.toObject(), QStringLiteral("Không xóa được đơn hàng")));
 }
 
 QCoro::Task<QList<QJsonObject>> OrderRemoteDataSource::searchOrders(QString accountKey, qint64 locationId,
@@ -184,8 +187,8 @@ PendingOrdersSearchResult OrderRemoteDataSource::parseSearchPendingOrdersRespons
 
     const QJsonValue count = body.value(QLatin1String("count"));
     bool counted = false;
-    if (count.isDouble() && count.toDouble() == std::trunc(count.toDouble())) {
-        result.count = qint64(count.toDouble());
+    if (const auto whole = count.isDouble() ? json::checkedInteger(count) : std::nullopt) {
+        result.count = *whole;
         counted = true;
     } else if (posrow::isPresent(count)) {
         result.count = posrow::text(count).trimmed().toLongLong(&counted);

@@ -37,7 +37,8 @@ public:
     QCoro::Task<void> updateOrder(QString accountKey, qint64 locationId, QString orderId, QJsonObject order);
     // GET "/api/order/<id>": the order with its details, or none.
     QCoro::Task<std::optional<QJsonObject>> getOrder(QString accountKey, qint64 locationId, QString orderId);
-    // DELETE "/api/order/<id>"; any answer counts as done.
+    // DELETE "/api/order/<id>"; fails with ServerException when the back office says "success"
+    // false (its "message", else "Không xóa được đơn hàng"); any other answer counts as done.
     QCoro::Task<void> deleteOrder(QString accountKey, qint64 locationId, QString orderId);
     // The order rows of the days from `firstDay` to `lastDay`, both whole.
     QCoro::Task<QList<QJsonObject>> searchOrders(QString accountKey, qint64 locationId, QDateTime firstDay,

@@ -13,9 +13,6 @@
 #include "features/pos/data/datasources/remote_failure.h"
 
 #include <QJsonArray>
-#include <QVariant>
-
-#include <cmath>
 
 namespace qev {
 
@@ -31,7 +28,7 @@ const TransportFailureMapping &failureMapping() {
 }
 
 QString productPath(const QString &productId, const QString &suffix = QString()) {
-    return QStringLiteral("/api/product/") + encodePathSegment(productId) + suffix;
+    return QStringLiteral("/api/product/") + recordIdSegment(productId) + suffix;
 }
 
 QJsonObject locationQuery(qint64 locationId) { return QJsonObject{{QStringLiteral("locationId"), locationId}}; }
@@ -72,13 +69,7 @@ void failOnRefusal(const QJsonValue &body, const QString &fallback) {
 }
 
 std::optional<qint64> unitIdOf(const QJsonValue &value) {
-    if (value.isDouble()) {
-        const QVariant v = value.toVariant();
-        if (v.typeId() == QMetaType::LongLong) return v.toLongLong();
-        const double d = value.toDouble();
-        if (!std::isfinite(d)) return std::nullopt;
-        return static_cast<qint64>(std::trunc(d));
-    }
+    if (value.isDouble()) return json::checkedInteger(value, json::Fraction::truncate);
     if (value.isString()) {
         bool ok = false;
         const qint64 id = value.toString().trimmed().toLongLong(&ok);
@@ -139,15 +130,19 @@ const LinkKind kFavourites{QStringLiteral("favourites"), QStringLiteral("favouri
 
 QString toppingsPath(const QString &productId) { return productPath(productId, QStringLiteral("/toppings")); }
 QString favouritesPath(const QString &productId) {
-    return QStringLiteral("/api/favourite/product/") + encodePathSegment(productId) + QStringLiteral("/favourites");
+    return QStringLiteral("/api/favourite/product/") + recordIdSegment(productId) + QStringLiteral("/favourites");
 }
 
 // The linked ids of a product, as text, in the order received; empty ones are left out.
-QCoro::Task<QStringList> readLinks(std::shared_ptr<ApiClientRegistry> registry, QString accountKey, QString path,
-                                   qint64 locationId, LinkKind kind) {
+// `path` gives the links' path for the product id, checked inside the task so that a bad id fails
+// the task like any other failure.
+using LinkPath = QString (*)(const QString &productId);
+
+QCoro::Task<QStringList> readLinks(std::shared_ptr<ApiClientRegistry> registry, QString accountKey, LinkPath path,
+                                   QString productId, qint64 locationId, LinkKind kind) {
     try {
         auto api = registry->clientFor(accountKey);
-        const ApiResponse response = co_await api->get(path, locationQuery(locationId));
+        const ApiResponse response = co_await api->get(path(productId), locationQuery(locationId));
         QStringList ids;
         for (const QJsonValue &row : replyRows(response.data)) {
             if (!row.isObject()) continue;
@@ -161,14 +156,14 @@ QCoro::Task<QStringList> readLinks(std::shared_ptr<ApiClientRegistry> registry, 
 }
 
 // Replaces a product's links with the non-blank ids given (an empty list removes them all).
-QCoro::Task<void> writeLinks(std::shared_ptr<ApiClientRegistry> registry, QString accountKey, QString path,
-                             qint64 accountId, qint64 locationId, QStringList ids, LinkKind kind) {
+QCoro::Task<void> writeLinks(std::shared_ptr<ApiClientRegistry> registry, QString accountKey, LinkPath path,
+                             QString productId, qint64 accountId, qint64 locationId, QStringList ids, LinkKind kind) {
     try {
         auto api = registry->clientFor(accountKey);
         const QJsonObject body{{QStringLiteral("accountId"), accountId},
                                {QStringLiteral("locationId"), locationId},
                                {kind.listKey, idRows(ids, kind.idKey)}};
-        const ApiResponse response = co_await api->post(path, body, locationQuery(locationId));
+        const ApiResponse response = co_await api->post(path(productId), body, locationQuery(locationId));
         failOnRefusal(response.data, kind.refusal);
     } catch (...) {
         rethrowRemoteFailure(std::current_exception(), failureMapping(), kind.writePrefix);
@@ -249,20 +244,20 @@ QCoro::Task<QList<ProductDto>> ProductRemoteDataSource::searchProductsCatalog(QS
 
 QCoro::Task<QStringList> ProductRemoteDataSource::getProductToppingIds(QString accountKey, qint64 locationId,
                                                                        QString productId) {
-    return readLinks(m_registry, std::move(accountKey), toppingsPath(productId), locationId, kToppings);
+    return readLinks(m_registry, std::move(accountKey), toppingsPath, std::move(productId), locationId, kToppings);
 }
 
 QCoro::Task<void> ProductRemoteDataSource::updateProductToppings(QString accountKey, qint64 accountId,
                                                                  qint64 locationId, QString productId,
                                                                  QStringList toppingIds) {
-    return writeLinks(m_registry, std::move(accountKey), toppingsPath(productId), accountId, locationId,
+    return writeLinks(m_registry, std::move(accountKey), toppingsPath, std::move(productId), accountId, locationId,
                       std::move(toppingIds), kToppings);
 }
 
 QCoro::Task<void> ProductRemoteDataSource::updateProductFavourites(QString accountKey, qint64 accountId,
                                                                    QStringList favouriteIds, qint64 locationId,
                                                                    QString productId) {
-    return writeLinks(m_registry, std::move(accountKey), favouritesPath(productId), accountId, locationId,
+    return writeLinks(m_registry, std::move(accountKey), favouritesPath, std::move(productId), accountId, locationId,
                       std::move(favouriteIds), kFavourites);
 }
 
@@ -274,7 +269,7 @@ QCoro::Task<void> ProductRemoteDataSource::updateProductImage(QString accountKey
         form.addFile({QStringLiteral("image"), uploadFileName(fileName.value_or(QString()), QStringLiteral("product.jpg")),
                       "application/octet-stream", bytes});
         const ApiResponse response = co_await sendMultipart(
-            api, QStringLiteral("/api/product/update-image/") + encodePathSegment(productId), std::move(form));
+            api, QStringLiteral("/api/product/update-image/") + recordIdSegment(productId), std::move(form));
         requireAcceptedObject(response.data, QStringLiteral("Invalid update product image response"),
                               QStringLiteral("update_product_image_failed"));
     } catch (...) {
@@ -394,7 +389,7 @@ QCoro::Task<QList<QJsonObject>> ProductRemoteDataSource::getProductUnitProducts(
 
 QCoro::Task<QStringList> ProductRemoteDataSource::getProductFavouriteIds(QString accountKey, qint64 locationId,
                                                                          QString productId) {
-    return readLinks(m_registry, std::move(accountKey), favouritesPath(productId), locationId, kFavourites);
+    return readLinks(m_registry, std::move(accountKey), favouritesPath, std::move(productId), locationId, kFavourites);
 }
 
 QCoro::Task<QList<QJsonObject>> ProductRemoteDataSource::analyzeMenuImage(QString accountKey, qint64 accountId,

@@ -28,7 +28,8 @@ class ApiClientRegistry;
 //
 // Failures: a failure of the REST client becomes its AppException kind (404 always gives
 // NotFoundException "Product not found"); an operation's own refusals are ServerExceptions;
-// anything else is a ServerException "<operation's prefix><failure's text>".
+// anything else is a ServerException "<operation's prefix><failure's text>". A product id that
+// cannot be one path segment fails with ValidationException "Invalid id" before any request.
 class ProductRemoteDataSource {
 public:
     explicit ProductRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);

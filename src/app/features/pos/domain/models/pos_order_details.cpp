@@ -93,7 +93,9 @@ QList<PosOrderItem> parsePosOrderItemsFromOrderDetails(const QJsonValue &details
         item.quantity = truncatedQuantity(q);
         const QString description = posrow::text(row, "description");
         if (!description.isEmpty()) item.note = description;
-        items.append(item);
+        // A stored discount above the line (or below 0) would make the order's totals disagree
+        // with what the lines charge.
+        items.append(item.withDiscountClamped());
     }
     return items;
 }

@@ -1,12 +1,30 @@
 #include "features/pos/domain/models/pos_order_item.h"
 
+#include <algorithm>
+
 namespace qev {
 
-double PosOrderItem::lineTotal() const {
+double PosOrderItem::grossAmount() const {
     double toppingSum = 0;
     for (const PosToppingOption &topping : toppings) toppingSum += topping.price;
-    const double total = (unitPrice + toppingSum) * quantity - discountAmount;
+    return (unitPrice + toppingSum) * quantity;
+}
+
+double PosOrderItem::lineTotal() const {
+    const double total = grossAmount() - discountAmount;
     return total < 0 ? 0 : total;
+}
+
+PosOrderItem PosOrderItem::withDiscountClamped() const {
+    PosOrderItem clamped = *this;
+    const double gross = std::max(0.0, grossAmount());
+    // NaN and negative discounts count as none.
+    if (!(clamped.discountAmount > 0)) {
+        clamped.discountAmount = 0;
+    } else if (clamped.discountAmount > gross) {
+        clamped.discountAmount = gross;
+    }
+    return clamped;
 }
 
 std::optional<QString> PosOrderItem::trimmedNote() const {

@@ -25,11 +25,18 @@ struct PosOrderItem {
     double discountAmount = 0;  // money off the whole line, not per unit
     QStringList discountIds;
 
-    // (unit price + toppings) x quantity - line discount; never below 0. Each chosen topping counts
+    // (unit price + toppings) x quantity: the line before its discount. Each chosen topping counts
     // once per unit.
+    double grossAmount() const;
+    // grossAmount() - line discount; never below 0.
     double lineTotal() const;
+    // The same line with its discount kept within 0..grossAmount(): money off a line never exceeds
+    // the line, so the order's discount and totals stay consistent with what is charged.
+    PosOrderItem withDiscountClamped() const;
     // The note trimmed; nothing when there is no note or it is blank.
     std::optional<QString> trimmedNote() const;
+
+    bool operator==(const PosOrderItem &) const = default;
 };
 
 // One-line description of a line's unit and toppings ("Lớn, Đường: Ít đường").

@@ -2,8 +2,6 @@
 
 #include "core/utils/json_readers.h"
 
-#include <cmath>
-
 namespace qev {
 
 namespace posrow {
@@ -28,8 +26,7 @@ double number(const QJsonValue &value, double fallback) {
 
 qint64 integer(const QJsonValue &value) {
     if (value.isDouble()) {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && std::trunc(d) == d && std::abs(d) < 9.0e18) return static_cast<qint64>(d);
+        if (const auto whole = json::checkedInteger(value)) return *whole;
     }
     bool ok = false;
     const qint64 parsed = text(value).trimmed().toLongLong(&ok);

@@ -12,6 +12,8 @@ struct PosTable {
     qint64 position = 0;
 
     static PosTable fromJson(const QJsonObject &row);
+
+    bool operator==(const PosTable &) const = default;
 };
 
 } // namespace qev

@@ -14,6 +14,8 @@ struct PosToppingOption {
 
     // One entry of a catalog topping group's "options"; the group's name is passed in.
     static PosToppingOption fromJson(const QJsonObject &row, const QString &groupName);
+
+    bool operator==(const PosToppingOption &) const = default;
 };
 
 } // namespace qev

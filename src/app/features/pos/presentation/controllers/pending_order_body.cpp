@@ -1,5 +1,6 @@
 #include "features/pos/presentation/controllers/pending_order_body.h"
 
+#include "features/pos/domain/models/order_totals.h"
 #include "features/pos/domain/models/pos_order_details.h"
 
 #include <QJsonArray>
@@ -63,18 +64,15 @@ QString PendingOrderAccount::accountNumber() const {
 }
 
 PendingOrderFigures PendingOrderFigures::of(const SaleOrder &order) {
+    // The sale screen's own totals (without VAT, which the pending order does not carry), so the
+    // back office stores the figures the panel shows.
+    const OrderTotals totals = OrderTotals::of(order.items, order.surchargeAmount, order.surchargePercent, false, 0);
     PendingOrderFigures f;
-    for (const PosOrderItem &item : order.items) {
-        f.gross += item.lineTotal() + item.discountAmount;
-        f.discount += item.discountAmount;
-        f.quantity += item.quantity;
-    }
+    for (const PosOrderItem &item : order.items) f.quantity += item.quantity;
+    f.gross = totals.subtotal;
+    f.discount = totals.discount;
     f.net = std::max(0.0, f.gross - f.discount);
-    if (order.surchargeAmount > 0) {
-        f.surcharge = order.surchargeAmount;
-    } else if (order.surchargePercent > 0) {
-        f.surcharge = f.gross * order.surchargePercent / 100;
-    }
+    f.surcharge = totals.surcharge;
     f.surchargePercentSent = order.surchargeAmount > 0 ? 0 : order.surchargePercent;
     f.amount = f.net + f.surcharge;
     f.reductionPercent = f.gross > 0 ? f.discount / f.gross * 100 : 0;

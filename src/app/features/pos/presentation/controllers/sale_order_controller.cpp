@@ -9,14 +9,18 @@
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "features/pos/data/repositories/order_repository.h"
+#include "features/initialization/presentation/providers/initialization_providers.h"
+#include "features/initialization/data/datasources/initialization_remote_data_source.h"
 #include "features/pos/domain/models/pos_order_details.h"
 #include "features/pos/domain/models/pos_row_fields.h"
+#include "features/pos/domain/models/sell_parameters.h"
 #include "features/pos/presentation/controllers/order_write_queue.h"
 #include "features/pos/presentation/controllers/pending_order_body.h"
 #include "features/pos/presentation/providers/pending_open_order_notifier.h"
 #include "features/pos/presentation/providers/pos_data_providers.h"
 #include "features/pos/presentation/providers/pos_providers.h"
 #include "features/pos/presentation/providers/pos_store_scope.h"
+#include "features/settings/data/system_parameter_codes.h"
 #include "features/settings/presentation/providers/table_management_provider.h"
 
 namespace qev {
@@ -29,6 +33,8 @@ QCoro::Task<bool> nothingToDo() { co_return false; }
 QCoro::Task<void> ignoreResult(QCoro::Task<bool> task) { co_await std::move(task); }
 
 const QString kHandOverFailed = QStringLiteral("Không thể mở đơn trên màn bán hàng. Vui lòng thử lại.\n");
+const QString kLineRemoved = QStringLiteral("Đã xóa món khỏi đơn hàng.");
+const QString kTableBusy = QStringLiteral("Bàn này đang có đơn hàng. Vui lòng chọn bàn khác.");
 
 // Non-empty text, or none.
 std::optional<QString> nonEmpty(const QString &text) {
@@ -59,7 +65,11 @@ QString saleFailureText(std::exception_ptr error) {
 SaleOrderController::SaleOrderController(ProviderContainer &container, std::shared_ptr<const Clock> clock,
                                          QObject *parent)
     : Notifier<SaleOrderState>(initialState(), parent), m_container(&container),
-      m_clock(clock ? std::move(clock) : std::make_shared<SystemClock>()) {}
+      m_clock(clock ? std::move(clock) : std::make_shared<SystemClock>()) {
+    // Until the back office is asked, the percent is the one stored with the session.
+    if (const std::optional<AccountSession> session = currentSession())
+        m_sellVatPercent = sellparam::vatPercent(session->config().systemParameters);
+}
 
 SaleOrderState SaleOrderController::initialState() {
     SaleOrderState initial;
@@ -129,6 +139,7 @@ void SaleOrderController::pageShown() {
     m_pageShown = true;
     syncPosStoreScope(*m_container);
     startDetached(consumePendingOpenOrder(), QStringLiteral("Opening a handed-over order"));
+    startDetached(refreshSellVatPercent(), QStringLiteral("Refreshing the VAT percent"));
 }
 
 // ---- drafts and table choice ----
@@ -334,7 +345,17 @@ QCoro::Task<bool> SaleOrderController::syncOrderWithServer(bool showFeedbackOnEr
     return queueSave(state().current.localId, showFeedbackOnError);
 }
 
-QCoro::Task<bool> SaleOrderController::waitUntilSaved() { return queueSave(state().current.localId, true); }
+QCoro::Task<SavedOrderRef> SaleOrderController::ensurePendingOrderSaved() {
+    QPointer<SaleOrderController> self(this);
+    const quint64 localId = state().current.localId;
+    // Queued behind the table's load and the writes before it; an order without lines sends
+    // nothing but still waits for them.
+    const bool saved = co_await queueSave(localId, true);
+    if (!self) co_return SavedOrderRef{};
+    const SaleOrder *order = state().findOrder(localId);
+    if (!order) co_return SavedOrderRef{};
+    co_return SavedOrderRef{order->orderCode, order->orderId, saved};
+}
 
 QCoro::Task<bool> SaleOrderController::queueSave(quint64 localId, bool showFeedbackOnError) {
     QPointer<SaleOrderController> guard(this);
@@ -460,7 +481,7 @@ QCoro::Task<void> SaleOrderController::handleProductAdded(PosOrderItem item) {
         Q_EMIT paneRequested(Pane::tables);
         co_return;
     }
-    changeCurrentOrder([&](SaleOrder &order) { order.items.append(item); });
+    changeCurrentOrder([&](SaleOrder &order) { order.items.append(item.withDiscountClamped()); });
     co_await syncOrderWithServer(true);
 }
 
@@ -480,6 +501,295 @@ void SaleOrderController::setCustomer(std::optional<PosCustomer> customer) {
     changeCurrentOrder([&](SaleOrder &order) { order.customer = customer; });
     if (!state().current.items.isEmpty())
         startDetached(ignoreResult(syncOrderWithServer(false)), QStringLiteral("Saving the order's customer"));
+}
+
+// ---- lines ----
+
+QCoro::Task<void> SaleOrderController::changeOrderItemQuantity(int index, int step) {
+    const QList<PosOrderItem> &items = state().current.items;
+    if (index < 0 || index >= items.size() || step == 0) co_return;
+    const qint64 next = qint64(items.at(index).quantity) + step;
+    if (next < 1) {
+        co_await removeOrderItemAt(index, false);
+        co_return;
+    }
+    const int quantity = int(std::min<qint64>(next, OrderItemEditDialogState::kMaxQuantity));
+    changeCurrentOrder([&](SaleOrder &order) { order.items[index] = copyOrderItemWithQuantity(order.items.at(index), quantity); });
+    co_await syncOrderWithServer(false);
+}
+
+QCoro::Task<void> SaleOrderController::removeOrderItemAt(int index, bool showFeedback) {
+    QPointer<SaleOrderController> self(this);
+    if (index < 0 || index >= state().current.items.size()) co_return;
+    changeCurrentOrder([&](SaleOrder &order) { order.items.removeAt(index); });
+    const quint64 localId = state().current.localId;
+    if (!state().current.items.isEmpty()) {
+        co_await syncOrderWithServer(false);
+    } else {
+        const bool deleted = co_await deleteCurrentOrderFromServer();
+        if (self && deleted) clearAfterDeletion(localId, false);
+    }
+    if (self && showFeedback) report(kLineRemoved, MessageKind::plain);
+}
+
+QCoro::Task<void> SaleOrderController::clearAllOrderItems() {
+    QPointer<SaleOrderController> self(this);
+    if (state().current.items.isEmpty()) co_return;
+    const quint64 localId = state().current.localId;
+    const bool yes = co_await confirm(SaleConfirmation{
+        QStringLiteral("Xóa tất cả món"),
+        QStringLiteral("Bạn có chắc muốn xóa toàn bộ món trong đơn hàng hiện tại?"),
+        QStringLiteral("Hủy"), QStringLiteral("Xóa tất cả"), false});
+    // The question was about the order on screen when it was asked.
+    if (!self || !yes || state().current.localId != localId) co_return;
+    changeCurrentOrder([](SaleOrder &order) { order.items.clear(); });
+    const bool deleted = co_await deleteCurrentOrderFromServer();
+    if (self && deleted) clearAfterDeletion(localId, false);
+}
+
+QCoro::Task<void> SaleOrderController::cancelCurrentOrder() {
+    QPointer<SaleOrderController> self(this);
+    const quint64 localId = state().current.localId;
+    const bool yes = co_await confirm(SaleConfirmation{
+        QStringLiteral("Hủy đơn hàng"),
+        QStringLiteral("Bạn có chắc muốn hủy đơn hàng hiện tại? Các món chưa thanh toán sẽ bị xóa."),
+        QStringLiteral("Không"), QStringLiteral("Hủy đơn"), true});
+    if (!self || !yes || state().current.localId != localId) co_return;
+    const bool deleted = co_await deleteCurrentOrderFromServer();
+    if (!self || !deleted) co_return;
+    resetOrder(localId);
+    if (m_container) m_container->invalidate(posPendingTablesProvider);
+    Q_EMIT paneRequested(Pane::tables);
+}
+
+void SaleOrderController::clearOrderAfterPayment() { resetOrder(state().current.localId); }
+
+void SaleOrderController::resetOrder(quint64 localId) {
+    SaleOrderState next = state();
+    if (next.current.localId == localId) {
+        // A new order on the same table: writes still queued for the old one cannot reach it.
+        SaleOrder fresh;
+        fresh.localId = newLocalId();
+        fresh.areaId = next.current.areaId;
+        fresh.areaName = next.current.areaName;
+        fresh.table = next.current.table;
+        next.current = fresh;
+        if (fresh.table) next.tableDrafts.remove(fresh.table->tableId);
+    } else {
+        for (auto it = next.tableDrafts.begin(); it != next.tableDrafts.end();)
+            it = it.value().localId == localId ? next.tableDrafts.erase(it) : std::next(it);
+    }
+    changeState(std::move(next));
+}
+
+void SaleOrderController::clearAfterDeletion(quint64 localId, bool keepNoteAndSurcharge) {
+    SaleOrderState next = state();
+    // A line added while the deletion ran belongs to an order the cashier is building again: it
+    // keeps what it has.
+    const auto clear = [&](SaleOrder &order) {
+        if (!order.items.isEmpty()) return false;
+        order.orderId.reset();
+        order.orderCode.reset();
+        order.customer.reset();
+        if (!keepNoteAndSurcharge) {
+            order.note.clear();
+            order.surchargeAmount = 0;
+            order.surchargePercent = 0;
+        }
+        return true;
+    };
+    if (next.current.localId == localId) {
+        if (clear(next.current) && next.current.table) next.tableDrafts.remove(next.current.table->tableId);
+    } else {
+        for (auto it = next.tableDrafts.begin(); it != next.tableDrafts.end();)
+            it = it.value().localId == localId && clear(it.value()) ? next.tableDrafts.erase(it) : std::next(it);
+    }
+    changeState(std::move(next));
+    if (m_container) m_container->invalidate(posPendingTablesProvider);
+}
+
+QCoro::Task<bool> SaleOrderController::confirm(SaleConfirmation question) {
+    if (!m_confirmer) co_return false;
+    // The confirmer is copied so that the question outlives a controller that goes meanwhile.
+    const Confirmer confirmer = m_confirmer;
+    co_return co_await confirmer(std::move(question));
+}
+
+// ---- moving to another table ----
+
+std::optional<TableOrderDraft> SaleOrderController::draftOf(const PosTable &table) const {
+    const auto it = state().tableDrafts.constFind(table.tableId);
+    if (it == state().tableDrafts.constEnd()) return std::nullopt;
+    return it.value();
+}
+
+QCoro::Task<void> SaleOrderController::transferOrderToTable(QString areaId, QString areaName, PosTable target) {
+    QPointer<SaleOrderController> self(this);
+    const SaleOrder before = state().current;
+    if (before.table && before.table->tableId == target.tableId) co_return;
+    if (state().localPendingTableIds().contains(target.tableId)) {
+        report(kTableBusy, MessageKind::warning);
+        co_return;
+    }
+    // Another till may have opened an order there since the tables were shown. A set that could
+    // not be loaded reads as empty: the move's own save then meets the same failure and is undone.
+    QSet<QString> busyOnServer;
+    if (m_container) {
+        m_container->invalidate(posPendingTablesProvider);
+        try {
+            busyOnServer = co_await m_container->future(posPendingTablesProvider);
+        } catch (...) {
+        }
+        if (!self) co_return;
+    }
+    // The cashier moved on while the set loaded: this move no longer describes the screen.
+    if (state().current.localId != before.localId || state().current.table != before.table) co_return;
+    if (busyOnServer.contains(target.tableId) || state().localPendingTableIds().contains(target.tableId)) {
+        report(kTableBusy, MessageKind::warning);
+        co_return;
+    }
+
+    const std::optional<TableOrderDraft> replaced = draftOf(target);
+    const quint64 localId = before.localId;
+    SaleOrderState next = state();
+    if (before.table) {
+        const auto it = next.tableDrafts.constFind(before.table->tableId);
+        if (it != next.tableDrafts.constEnd() && it.value().localId == localId) next.tableDrafts.remove(before.table->tableId);
+    }
+    next.current.areaId = areaId;
+    next.current.areaName = areaName;
+    next.current.table = target;
+    next.current.revision = m_nextRevision++;
+    // Under the target table now; a draft the target had is replaced.
+    next.keepCurrentAsDraft();
+    changeState(std::move(next));
+
+    if (!before.items.isEmpty()) {
+        const bool saved = co_await syncOrderWithServer(true);
+        if (!self) co_return;
+        if (!saved) {
+            // The back office still has the order at its table: so does the till.
+            undoMove(localId, before, replaced);
+            co_return;
+        }
+    }
+    if (m_container) m_container->invalidate(posPendingTablesProvider);
+}
+
+void SaleOrderController::undoMove(quint64 localId, const SaleOrder &before, const std::optional<TableOrderDraft> &replaced) {
+    SaleOrderState next = state();
+    const auto putBack = [&](SaleOrder &order) {
+        order.areaId = before.areaId;
+        order.areaName = before.areaName;
+        order.table = before.table;
+    };
+    std::optional<SaleOrder> moved;
+    for (auto it = next.tableDrafts.begin(); it != next.tableDrafts.end();) {
+        if (it.value().localId == localId) {
+            moved = it.value();
+            it = next.tableDrafts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (replaced && replaced->table) next.tableDrafts.insert(replaced->table->tableId, *replaced);
+    if (next.current.localId == localId) {
+        putBack(next.current);
+        next.keepCurrentAsDraft();
+    } else if (moved) {
+        putBack(*moved);
+        if (moved->table && !moved->table->tableId.isEmpty() && moved->keepsDraft())
+            next.tableDrafts.insert(moved->table->tableId, *moved);
+    }
+    changeState(std::move(next));
+}
+
+// ---- editing a line ----
+
+QCoro::Task<std::optional<PosProduct>> SaleOrderController::resolveProductForOrderItem(PosOrderItem line) {
+    if (line.productId.isEmpty() || !m_container) co_return std::nullopt;
+    QList<PosProduct> products;
+    try {
+        products = co_await m_container->future(posProductsProvider);
+    } catch (...) {
+        // Without the catalog the line editor serves.
+        co_return std::nullopt;
+    }
+    for (const PosProduct &product : products)
+        if (product.productId == line.productId) co_return product;
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> SaleOrderController::editOrderItemAt(int index) {
+    QPointer<SaleOrderController> self(this);
+    if (index < 0 || index >= state().current.items.size()) co_return;
+    const quint64 localId = state().current.localId;
+    const PosOrderItem line = state().current.items.at(index);
+    const std::optional<PosProduct> product = co_await resolveProductForOrderItem(line);
+    if (!self || !m_editor) co_return;
+    const OrderItemEditor editor = m_editor;
+    const std::optional<OrderItemEditResult> answer = co_await editor(line, product);
+    if (!self || !answer || (!answer->deleted && !answer->item)) co_return;
+    // A table load or another till's change may have replaced the lines while the editor was
+    // open: the answer is about the line that was opened, not whatever sits at its index now.
+    const SaleOrder &now = state().current;
+    if (now.localId != localId || index >= now.items.size() || now.items.at(index) != line) {
+        report(QStringLiteral("Đơn hàng đã thay đổi trong lúc sửa món. Vui lòng thử lại."), MessageKind::warning);
+        co_return;
+    }
+    changeCurrentOrder([&](SaleOrder &order) {
+        if (answer->deleted) {
+            order.items.removeAt(index);
+        } else {
+            order.items[index] = answer->item->withDiscountClamped();
+        }
+    });
+    if (!state().current.items.isEmpty()) {
+        co_await syncOrderWithServer(false);
+    } else {
+        const bool deleted = co_await deleteCurrentOrderFromServer();
+        if (self && deleted) clearAfterDeletion(localId, true);
+    }
+    if (self) report(answer->deleted ? kLineRemoved : QStringLiteral("Đã cập nhật món đã chọn."), MessageKind::plain);
+}
+
+// ---- VAT ----
+
+void SaleOrderController::setSellVatPercent(double percent) {
+    if (percent == m_sellVatPercent) return;
+    m_sellVatPercent = percent;
+    Q_EMIT sellVatPercentChanged(percent);
+}
+
+QCoro::Task<void> SaleOrderController::refreshSellVatPercent() {
+    QPointer<SaleOrderController> self(this);
+    const std::optional<AccountSession> session = currentSession();
+    if (!session || session->config().accountKey.isEmpty() || !session->config().locationId || !m_container) co_return;
+    const QString accountKey = session->config().accountKey;
+    const qint64 locationId = *session->config().locationId;
+    const QString key = accountKey + QLatin1Char('_') + QString::number(locationId);
+    if (m_vatSessionKey == key) co_return;
+    m_vatSessionKey = key;
+    setSellVatPercent(sellparam::vatPercent(session->config().systemParameters));
+
+    std::optional<QJsonObject> row;
+    try {
+        const auto source = m_container->read(initializationRemoteDataSourceProvider);
+        row = co_await source->getConfigByParamName(accountKey, locationId, paramcode::sellVatValue);
+    } catch (...) {
+        // The stored percent stands.
+        co_return;
+    }
+    // Another account or store was chosen meanwhile: its own refresh decides.
+    if (!self || m_vatSessionKey != key || !row) co_return;
+    setSellVatPercent(sellparam::parseVatPercent(row->value(QLatin1String("param_value"))));
+}
+
+OrderTotals SaleOrderController::currentTotals() const {
+    const std::optional<AccountSession> session = currentSession();
+    const bool vatOn = session && sellparam::vatOption(session->config().systemParameters, false);
+    const SaleOrder &order = state().current;
+    return OrderTotals::of(order.items, order.surchargeAmount, order.surchargePercent, vatOn, m_sellVatPercent);
 }
 
 } // namespace qev

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/providers/notifier.h"
+#include "features/pos/domain/models/order_totals.h"
+#include "features/pos/domain/models/pos_product.h"
+#include "features/pos/presentation/controllers/order_item_edit.h"
 #include "features/pos/presentation/controllers/sale_order_state.h"
 
 #include <QCoro/QCoroTask>
@@ -18,6 +21,25 @@ namespace qev {
 
 class AccountSession;
 class Clock;
+
+// A yes/no question put to the cashier before a destructive step.
+struct SaleConfirmation {
+    QString title;
+    QString text;
+    QString cancelLabel;  // answers no, as does closing the dialog otherwise
+    QString confirmLabel; // answers yes
+    bool destructive = false; // the confirm button is drawn in the theme's error colour
+
+    bool operator==(const SaleConfirmation &) const = default;
+};
+
+// The back office's identity of the order about to be paid or printed; either may be missing
+// (payment counts a missing id as a failure).
+struct SavedOrderRef {
+    std::optional<QString> orderCode;
+    std::optional<QString> orderId;
+    bool saved = false; // the save asked for reached the back office
+};
 class OrderWriteQueue;
 class ProviderContainer;
 
@@ -44,6 +66,14 @@ public:
     enum class Pane { tables, products };
     Q_ENUM(Pane)
 
+    // Shows the question and answers the cashier's choice. Without one every question answers no.
+    using Confirmer = std::function<QCoro::Task<bool>(SaleConfirmation)>;
+    // Opens an editor on a line: the product configurator when `product` is given (the line's
+    // product is in the catalog), else the simple line editor (OrderItemEditDialogState). Gives
+    // nothing when the editor was closed without an answer.
+    using OrderItemEditor =
+        std::function<QCoro::Task<std::optional<OrderItemEditResult>>(PosOrderItem line, std::optional<PosProduct> product)>;
+
     // `container` must outlive the controller; `clock` gives the order date (the system clock
     // when none is given).
     explicit SaleOrderController(ProviderContainer &container, std::shared_ptr<const Clock> clock = nullptr,
@@ -69,14 +99,17 @@ public:
     // followed by its text.
     QCoro::Task<void> consumePendingOpenOrder();
 
+    void setConfirmer(Confirmer confirmer) { m_confirmer = std::move(confirmer); }
+    void setOrderItemEditor(OrderItemEditor editor) { m_editor = std::move(editor); }
+
     // Saves the current order to the back office (created the first time, updated afterwards).
     // Queued behind the order's load and the saves in flight; asked for while one waits, both are
     // served by the same save. True when that save reached the back office.
     QCoro::Task<bool> syncOrderWithServer(bool showFeedbackOnError = false);
-    // Waits until the back office has the current order's latest state (after its table load and
-    // every earlier save), saving it once more with feedback: for payment and printing. False when
-    // the order has no lines or the save failed.
-    QCoro::Task<bool> waitUntilSaved();
+    // For payment and printing: waits for the current order's table load and every earlier write,
+    // then saves it once more with feedback when it has lines, and gives its code and id as the
+    // back office knows them then (`saved` false when it has no lines or the save failed).
+    QCoro::Task<SavedOrderRef> ensurePendingOrderSaved();
     // Deletes the current order's pending sales order, after the writes queued before (a create
     // in flight gives the id to delete). True when there was none, or it was deleted; false
     // without a store, or when the back office failed (reported in red).
@@ -93,9 +126,50 @@ public:
     // Saved, without waiting, when the order has lines.
     void setCustomer(std::optional<PosCustomer> customer);
 
+    // Steps a line's quantity (the panels pass +1 or -1); within 1..999 with the line discount
+    // following per unit, and saved without feedback. A line stepped to 0 or below is removed
+    // without a message. An index outside the lines, or a step of 0, does nothing.
+    QCoro::Task<void> changeOrderItemQuantity(int index, int step);
+    // Removes a line. While lines remain the order is saved without feedback; the last line's
+    // removal deletes the back office's order and then clears id, code, customer, note and
+    // surcharge. Says "Đã xóa món khỏi đơn hàng." unless `showFeedback` is off.
+    QCoro::Task<void> removeOrderItemAt(int index, bool showFeedback = true);
+    // After the cashier confirms: every line goes and the back office's order is deleted, then
+    // cleared as after the last line's removal. Nothing without lines.
+    QCoro::Task<void> clearAllOrderItems();
+    // After the cashier confirms: deletes the back office's order (nothing is sent for an order
+    // never saved); once it is gone the order is reset and the tables are asked for. A failed
+    // deletion leaves the order as it was.
+    QCoro::Task<void> cancelCurrentOrder();
+    // Moves the current order to another table. A table in use (here, or on the back office,
+    // whose set is reloaded for the move) is refused in orange. An order with lines is saved at
+    // once with the new table; when that save fails the order goes back to its table.
+    QCoro::Task<void> transferOrderToTable(QString areaId, QString areaName, PosTable target);
+    // Edits the line at `index` through the editor; see OrderItemEditor. The answer replaces the
+    // line in place (saved without feedback) or removes it (the last line's removal deletes the
+    // back office's order and clears id, code and customer, keeping note and surcharge). An answer
+    // for a line that was replaced meanwhile is dropped with an orange message.
+    QCoro::Task<void> editOrderItemAt(int index);
+    // The line's product in the loaded catalog, waiting for the catalog when it is not loaded;
+    // nothing for a line without product id, a product not in the catalog, or a catalog that
+    // cannot be loaded.
+    QCoro::Task<std::optional<PosProduct>> resolveProductForOrderItem(PosOrderItem line);
+    // After payment: the current order starts empty again on its table, and its draft goes.
+    void clearOrderAfterPayment();
+
+    // The store's VAT percent in use: the stored parameter SP_SELL_VAT_VALUE, replaced by the back
+    // office's value once that has been fetched for the account and store in use.
+    double sellVatPercent() const { return m_sellVatPercent; }
+    // For a new account or store (the first call included): takes the stored percent, then asks
+    // the back office once. The answer wins; no answer or a failure keeps the value.
+    QCoro::Task<void> refreshSellVatPercent();
+    // The current order's totals with the store's VAT switch (off when unset) and percent.
+    OrderTotals currentTotals() const;
+
 Q_SIGNALS:
     void messageReported(const QString &text, qev::SaleOrderController::MessageKind kind);
     void paneRequested(qev::SaleOrderController::Pane pane);
+    void sellVatPercentChanged(double percent);
 
 protected:
     // Changes the current order in one state change, marks it changed and saves it as its table's
@@ -133,6 +207,17 @@ private:
     QCoro::Task<bool> runLoad(quint64 localId, quint64 generation, QString tableId);
     QCoro::Task<bool> runDelete(quint64 localId);
     QCoro::Task<void> takeOverHandedOrder();
+    QCoro::Task<bool> confirm(SaleConfirmation question);
+    // After a deletion of the order's back-office copy: an order still without lines loses its
+    // customer (and, unless kept, its note and surcharge) and its table's draft.
+    void clearAfterDeletion(quint64 localId, bool keepNoteAndSurcharge);
+    // The order starts empty again (a new order on the same table); its draft goes.
+    void resetOrder(quint64 localId);
+    // Puts the order back on `table` after a move that did not reach the back office.
+    void undoMove(quint64 localId, const SaleOrder &before, const std::optional<TableOrderDraft> &replaced);
+    // The table's draft, or none.
+    std::optional<TableOrderDraft> draftOf(const PosTable &table) const;
+    void setSellVatPercent(double percent);
     void applyOrderDataFromServer(quint64 localId, const QJsonObject &order, std::optional<QString> orderCode,
                                   const QString &orderId, const OrderHome &home);
 
@@ -142,6 +227,10 @@ private:
     quint64 m_nextLocalId = kFirstLocalId + 1;
     quint64 m_nextRevision = 1;
     bool m_pageShown = false;
+    Confirmer m_confirmer;
+    OrderItemEditor m_editor;
+    double m_sellVatPercent = 0;
+    std::optional<QString> m_vatSessionKey; // account key "_" store id of the last refresh
 };
 
 // A failure as the sale screen writes it after its own text: the message of a back-office

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "features/products/data/models/discount_records.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
 #include <memory>
 
 namespace qev {
@@ -7,10 +12,30 @@ namespace qev {
 class ApiClientRegistry;
 
 // The back office's discount catalog. Each operation picks the account's REST client from the
-// registry by the account key it is given; the source holds nothing else.
+// registry by the account key it is given; the source holds nothing else, caches nothing, and
+// every call carries the store's id as the query parameter "locationId".
+//
+// Failures: a failure of the REST client becomes its AppException kind (404 gives
+// NotFoundException "Not found"); an unreadable single record is a ServerException. The writes
+// and the delete report the back office's refusal (and an account without session) as a
+// StateError; any other failure becomes a ServerException "<operation's prefix><its text>".
+// An id that cannot be one path segment fails with ValidationException "Invalid id" before any
+// request.
 class DiscountRemoteDataSource {
 public:
-    explicit DiscountRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry) : m_registry(std::move(registry)) {}
+    explicit DiscountRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);
+
+    // The first 500 discounts, newest first, whose text matches (blanks at either end are not
+    // sent; an empty text matches all), and the back office's count.
+    QCoro::Task<DiscountSearchResult> searchDiscounts(QString accountKey, qint64 accountId, qint64 locationId,
+                                                      QString searchText);
+    QCoro::Task<DiscountDetail> getDiscount(QString accountKey, QString discountId, qint64 locationId);
+    // `value` is a percentage for "PERCENT", whole currency units for "AMOUNT".
+    QCoro::Task<void> createDiscount(QString accountKey, qint64 accountId, qint64 locationId, QString discountName,
+                                     QString discountType, double value);
+    QCoro::Task<void> updateDiscount(QString accountKey, QString discountId, qint64 locationId,
+                                     QString discountName, QString discountType, double value);
+    QCoro::Task<void> deleteDiscount(QString accountKey, QString discountId, qint64 locationId);
 
 private:
     std::shared_ptr<ApiClientRegistry> m_registry;

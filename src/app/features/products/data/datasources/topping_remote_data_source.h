@@ -1,16 +1,48 @@
 #pragma once
 
+#include "features/products/data/models/topping_records.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonArray>
+#include <QList>
+#include <QString>
+
 #include <memory>
+#include <optional>
 
 namespace qev {
 
 class ApiClientRegistry;
 
 // The back office's topping catalog. Each operation picks the account's REST client from the
-// registry by the account key it is given; the source holds nothing else.
+// registry by the account key it is given; the source holds nothing else, caches nothing, and
+// every call carries the store's id as the query parameter "locationId".
+//
+// Failures as DiscountRemoteDataSource's: the REST client's failures become their AppException
+// kinds (404 is NotFoundException "Not found"), writes and the delete report refusals as a
+// StateError, anything else is a ServerException "<operation's prefix><its text>"; an id that
+// cannot be one path segment fails with ValidationException "Invalid id" before any request.
 class ToppingRemoteDataSource {
 public:
-    explicit ToppingRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry) : m_registry(std::move(registry)) {}
+    explicit ToppingRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);
+
+    // At most `itemsPerPage` toppings whose name is like the text (trimmed; a blank text sends no
+    // filter and lists all).
+    QCoro::Task<QList<ToppingListRow>> searchToppings(QString accountKey, qint64 accountId, qint64 locationId,
+                                                      int itemsPerPage = 500, QString searchText = {});
+    QCoro::Task<ToppingDetail> getTopping(QString accountKey, qint64 locationId, QString toppingId);
+    QCoro::Task<QList<ToppingLinkedProductRow>> getLinkedProducts(QString accountKey, qint64 locationId,
+                                                                  QString toppingId);
+    // `options`: one object per option ("topping_option_name", "price"), sent unchanged. A blank
+    // description is not sent. Gives the new topping's id when the back office names it.
+    QCoro::Task<std::optional<QString>> createTopping(QString accountKey, qint64 accountId, qint64 locationId,
+                                                      QString toppingName, std::optional<QString> description,
+                                                      QJsonArray options);
+    // `options` as for createTopping, with "topping_option_id" for the options that have one. The
+    // description is always sent, an empty one clears it.
+    QCoro::Task<void> updateTopping(QString accountKey, qint64 accountId, qint64 locationId, QString toppingId,
+                                    QString toppingName, QString description, QJsonArray options);
+    QCoro::Task<void> deleteTopping(QString accountKey, qint64 locationId, QString toppingId);
 
 private:
     std::shared_ptr<ApiClientRegistry> m_registry;

@@ -1,0 +1,175 @@
+#include "core/offline/json_check.h"
+
+namespace qev {
+
+namespace {
+
+class Checker {
+public:
+    explicit Checker(QByteArrayView text) : m_p(text.data()), m_end(text.data() + text.size()) {}
+
+    bool object() {
+        skipSpace();
+        if (!objectValue()) return false;
+        skipSpace();
+        return m_p == m_end;
+    }
+
+private:
+    static constexpr int kMaxDepth = 256;
+
+    const char *m_p;
+    const char *m_end;
+    int m_depth = 0;
+
+    void skipSpace() {
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r')) ++m_p;
+    }
+    bool take(char c) {
+        if (m_p < m_end && *m_p == c) {
+            ++m_p;
+            return true;
+        }
+        return false;
+    }
+
+    bool value() {
+        if (m_p == m_end) return false;
+        switch (*m_p) {
+        case '{': return objectValue();
+        case '[': return arrayValue();
+        case '"': return string();
+        case 't': return word("true");
+        case 'f': return word("false");
+        case 'n': return word("null");
+        default: return number();
+        }
+    }
+
+    bool objectValue() {
+        if (!take('{') || ++m_depth > kMaxDepth) return false;
+        skipSpace();
+        if (!take('}')) {
+            do {
+                skipSpace();
+                if (m_p == m_end || *m_p != '"' || !string()) return false;
+                skipSpace();
+                if (!take(':')) return false;
+                skipSpace();
+                if (!value()) return false;
+                skipSpace();
+            } while (take(','));
+            if (!take('}')) return false;
+        }
+        --m_depth;
+        return true;
+    }
+
+    bool arrayValue() {
+        if (!take('[') || ++m_depth > kMaxDepth) return false;
+        skipSpace();
+        if (!take(']')) {
+            do {
+                skipSpace();
+                if (!value()) return false;
+                skipSpace();
+            } while (take(','));
+            if (!take(']')) return false;
+        }
+        --m_depth;
+        return true;
+    }
+
+    bool word(const char *w) {
+        for (; *w; ++w, ++m_p)
+            if (m_p == m_end || *m_p != *w) return false;
+        return true;
+    }
+
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+    bool digits() {
+        const char *start = m_p;
+        while (m_p < m_end && isDigit(*m_p)) ++m_p;
+        return m_p > start;
+    }
+
+    bool number() {
+        take('-');
+        if (take('0')) {
+            if (m_p < m_end && isDigit(*m_p)) return false;
+        } else if (!digits()) {
+            return false;
+        }
+        if (take('.') && !digits()) return false;
+        if (m_p < m_end && (*m_p == 'e' || *m_p == 'E')) {
+            ++m_p;
+            if (!take('+')) take('-');
+            if (!digits()) return false;
+        }
+        return true;
+    }
+
+    static int hexValue(char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+
+    bool string() {
+        ++m_p; // the opening quote
+        while (m_p < m_end) {
+            const unsigned char c = static_cast<unsigned char>(*m_p);
+            if (c == '"') {
+                ++m_p;
+                return true;
+            }
+            if (c < 0x20) return false;
+            if (c == '\\') {
+                if (++m_p == m_end) return false;
+                switch (*m_p++) {
+                case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't': break;
+                case 'u':
+                    for (int i = 0; i < 4; ++i, ++m_p)
+                        if (m_p == m_end || hexValue(*m_p) < 0) return false;
+                    break;
+                default: return false;
+                }
+                continue;
+            }
+            if (c < 0x80) {
+                ++m_p;
+                continue;
+            }
+            if (!utf8Sequence()) return false;
+        }
+        return false;
+    }
+
+    // One multi-byte UTF-8 character: no overlong forms, no surrogates, nothing above U+10FFFF.
+    bool utf8Sequence() {
+        const unsigned char c = static_cast<unsigned char>(*m_p);
+        int length;
+        unsigned min;
+        unsigned code;
+        if (c >= 0xC2 && c <= 0xDF) length = 2, min = 0x80, code = c & 0x1F;
+        else if (c >= 0xE0 && c <= 0xEF) length = 3, min = 0x800, code = c & 0x0F;
+        else if (c >= 0xF0 && c <= 0xF4) length = 4, min = 0x10000, code = c & 0x07;
+        else return false;
+        if (m_end - m_p < length) return false;
+        for (int i = 1; i < length; ++i) {
+            const unsigned char k = static_cast<unsigned char>(m_p[i]);
+            if ((k & 0xC0) != 0x80) return false;
+            code = (code << 6) | (k & 0x3F);
+        }
+        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        m_p += length;
+        return true;
+    }
+};
+
+} // namespace
+
+bool isJsonObject(QByteArrayView text) { return Checker(text).object(); }
+
+} // namespace qev

@@ -1,0 +1,220 @@
+#include "features/pos/invoice_print/invoice_pdf.h"
+
+#include "features/pos/invoice_print/receipt_text.h"
+#include "features/printing/pdf/pdf_flow.h"
+#include "features/printing/pdf/pdf_page.h"
+#include "features/printing/pdf/print_fonts.h"
+
+#include <QBuffer>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <cmath>
+
+namespace qev {
+
+namespace {
+using invoiceprint::formatCurrency;
+using invoiceprint::formatQuantity;
+
+// Sizes in points; rolls print larger than sheets, whose page is much wider.
+struct InvoiceTypography {
+    qreal amountColumnWidth;
+    QFont storeName, title, tableLabel, body, code, small, total;
+
+    static InvoiceTypography forPaper(InvoicePaperSize paper) {
+        const bool roll = paper == InvoicePaperSize::k80 || paper == InvoicePaperSize::k58;
+        const qreal d = roll ? 0 : 2; // every sheet size is two points smaller
+        return {roll ? 54.0 : 45.0,     printFont(13 - d, true), printFont(12 - d, true),
+                printFont(11 - d, true), printFont(10 - d),       printFont(10 - d, true),
+                printFont(9 - d),        printFont(12 - d, true)};
+    }
+};
+
+bool isBlank(const QString &text) { return text.trimmed().isEmpty(); }
+
+PdfText centred(const QString &text, const QFont &font) { return {text, font, Qt::AlignHCenter}; }
+
+void addInfoSection(PdfFlow &flow, const PrintableInvoice &invoice, const InvoiceTypography &t) {
+    flow.space(2);
+    flow.row({PdfCell::flexible({QStringLiteral("#") + invoice.invoiceCode, t.code}),
+              PdfCell::natural({invoice.invoiceDate.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")), t.body})},
+             Qt::AlignVCenter);
+    flow.space(2);
+    flow.text({QStringLiteral("Khách hàng: ") + invoice.customerName, t.body});
+    flow.space(2);
+}
+
+void addItemsSection(PdfFlow &flow, const PrintableInvoice &invoice, const InvoiceTypography &t) {
+    // The header names the currency itself; the configured unit belongs to the text receipt.
+    flow.row({PdfCell::flexible({QStringLiteral("Mô tả"), t.code}),
+              PdfCell::fixed(t.amountColumnWidth, {QStringLiteral("VND"), t.code, Qt::AlignRight})});
+    flow.divider(1);
+    for (const PrintableInvoiceDetail &line : invoice.details) {
+        flow.row({PdfCell::flexible({line.productName, t.body}),
+                  PdfCell::natural({QStringLiteral("x") + formatQuantity(line.quantity), t.body}), PdfCell::gap(4),
+                  PdfCell::fixed(t.amountColumnWidth, {formatCurrency(line.amount), t.body, Qt::AlignRight})});
+        if (!isBlank(line.unitName)) {
+            flow.space(1);
+            flow.text({line.unitName.trimmed() + QStringLiteral(" (") + formatCurrency(line.unitPrice) + QStringLiteral(")"),
+                       t.small});
+        }
+        for (const PrintableInvoiceToppingLine &topping : line.toppingLines.value_or(QList<PrintableInvoiceToppingLine>())) {
+            flow.space(1);
+            flow.text({QStringLiteral("  + ") + topping.name + QLatin1Char(' ') + formatCurrency(topping.amount), t.small});
+        }
+        if (line.discountAmount > 0) {
+            flow.space(1);
+            flow.text({QStringLiteral("  ") + invoiceprint::printableInvoiceDetailDiscountLabel(line) + QLatin1Char(' ') +
+                           formatCurrency(line.discountAmount),
+                       t.small});
+        }
+        if (line.note && !isBlank(*line.note)) flow.text({*line.note, t.small}, pdfMm(6));
+        flow.space(3);
+    }
+}
+
+void addSummaryRow(PdfFlow &flow, const InvoiceTypography &t, const QString &leftLabel, const QString &rightLabel,
+                   double amount, bool isTotalRow = false) {
+    const QFont &font = isTotalRow ? t.total : t.body;
+    QList<PdfCell> cells{PdfCell::flexible({leftLabel, font})};
+    if (!rightLabel.isEmpty()) cells << PdfCell::natural({rightLabel, font}) << PdfCell::gap(4);
+    cells << PdfCell::fixed(t.amountColumnWidth, {formatCurrency(amount), font, Qt::AlignRight});
+    flow.row(cells);
+}
+
+void addSummarySection(PdfFlow &flow, const InvoicePrintConfig &config, const PrintableInvoice &invoice,
+                       const InvoiceTypography &t) {
+    addSummaryRow(flow, t, formatQuantity(invoice.totalQuantity) + QStringLiteral(" SP"), QStringLiteral("Tổng:"),
+                  invoice.subtotal);
+    // "Not 0": a negative discount or surcharge is still printed.
+    if (invoice.discountAmount != 0) {
+        flow.space(2);
+        addSummaryRow(flow, t, QString(), QStringLiteral("Giảm giá:"), invoice.discountAmount);
+    }
+    if (config.showTax && invoice.taxAmount != 0) {
+        flow.space(2);
+        addSummaryRow(flow, t, QString(), QStringLiteral("Thuế:"), invoice.taxAmount);
+    }
+    if (invoice.surchargeAmount != 0) {
+        flow.space(2);
+        addSummaryRow(flow, t, QString(), QStringLiteral("Phụ thu:"), invoice.surchargeAmount);
+    }
+    flow.space(3);
+    addSummaryRow(flow, t, QStringLiteral("THÀNH TIỀN:"), QString(), invoice.totalAmount, true);
+    flow.space(2);
+    addSummaryRow(flow, t, QStringLiteral("Khách trả:"), QString(), invoice.paidAmount);
+    flow.space(2);
+    addSummaryRow(flow, t, QStringLiteral("Trả lại:"), QString(), invoice.changeAmount);
+}
+
+void addFooter(PdfFlow &flow, const InvoicePrintConfig &config, const PrintableInvoice &invoice,
+               const InvoiceTypography &t) {
+    const QList<std::pair<QString, QString>> contacts{{QStringLiteral("Website: "), invoice.storeWebsite},
+                                                      {QStringLiteral("Hotline: "), invoice.storeMobile},
+                                                      {QStringLiteral("Facebook: "), invoice.storeFacebook},
+                                                      {QStringLiteral("Zalo: "), invoice.storeZalo}};
+    bool any = !isBlank(config.footerText);
+    for (const auto &contact : contacts) any = any || !isBlank(contact.second);
+    if (!any) return;
+    flow.space(8);
+    flow.space(2);
+    if (!isBlank(config.footerText)) flow.text(centred(config.footerText, t.body));
+    for (const auto &[label, value] : contacts)
+        if (!isBlank(value)) flow.text(centred(label + value.trimmed(), t.body));
+}
+
+PdfFlow invoiceContent(QPaintDevice *device, const InvoicePrintConfig &config, const PrintableInvoice &invoice,
+                       const InvoiceTypography &t, const std::optional<QImage> &logo) {
+    PdfFlow flow(device);
+    if (logo && !logo->isNull()) {
+        flow.image(*logo, QSizeF(70, 70), Qt::AlignCenter);
+        flow.space(2);
+    }
+    flow.text(centred(invoice.storeName, t.storeName));
+    const QList<QString> headerLines{invoice.storeAddress, invoice.storePhone,
+                                     invoice.storeEmail.isEmpty() ? QString() : QStringLiteral("Email: ") + invoice.storeEmail};
+    for (const QString &line : headerLines) {
+        if (line.isEmpty()) continue;
+        flow.space(1);
+        flow.text(centred(line, t.body));
+    }
+    flow.space(4);
+    flow.text(centred(config.title, t.title));
+    if (!invoice.tableLabel.isEmpty()) {
+        flow.space(1);
+        flow.text(centred(QStringLiteral("(") + invoice.tableLabel + QStringLiteral(")"), t.tableLabel));
+    }
+    flow.space(3);
+    addInfoSection(flow, invoice, t);
+    flow.space(2);
+    addItemsSection(flow, invoice, t);
+    flow.space(2);
+    flow.divider(1);
+    flow.space(2);
+    addSummarySection(flow, config, invoice, t);
+    if (!isBlank(invoice.description)) {
+        flow.space(6);
+        flow.text({QStringLiteral("Ghi chú: ") + invoice.description, t.body});
+    }
+    addFooter(flow, config, invoice, t);
+    return flow;
+}
+} // namespace
+
+QByteArray renderInvoicePdf(const InvoicePrintConfig &config, const PrintableInvoice &invoice,
+                            InvoicePaperSize paper, const std::optional<QImage> &logo) {
+    const InvoiceTypography typography = InvoiceTypography::forPaper(paper);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    PdfPageWriter writer(&buffer, QStringLiteral("Hóa đơn"));
+    const PdfFlow flow = invoiceContent(writer.device(), config, invoice, typography, logo);
+
+    QMarginsF margins;
+    QSizeF page;
+    switch (paper) {
+    case InvoicePaperSize::k80:
+    case InvoicePaperSize::k58: {
+        margins = QMarginsF(pdfMm(4), pdfMm(3), pdfMm(4), pdfMm(3));
+        // A roll has no page length: the one page is as tall as what is printed on it.
+        const qreal width = pdfWholePoints(pdfMm(paper == InvoicePaperSize::k80 ? 80 : 58));
+        const qreal content = flow.height(width - margins.left() - margins.right());
+        page = QSizeF(width, std::ceil(content + margins.top() + margins.bottom()));
+        break;
+    }
+    case InvoicePaperSize::a4:
+        margins = QMarginsF(pdfMm(15), pdfMm(15), pdfMm(15), pdfMm(15));
+        page = QPageSize(QPageSize::A4).size(QPageSize::Point);
+        break;
+    case InvoicePaperSize::a5:
+    case InvoicePaperSize::a5Portrait:
+        margins = QMarginsF(pdfMm(15), pdfMm(15), pdfMm(15), pdfMm(15));
+        page = QPageSize(QPageSize::A5).size(QPageSize::Point);
+        break;
+    }
+    writer.addPage(page, [&](QPainter &painter, const QRectF &full) {
+        flow.paint(painter, full.marginsRemoved(margins));
+    });
+    writer.finish();
+    return buffer.data();
+}
+
+QCoro::Task<QByteArray> buildInvoicePdfBytes(InvoicePrintConfig config, PrintableInvoice invoice,
+                                             InvoicePaperSize paper, PrintLogoOptions logoOptions) {
+    // Awaited tasks are named first: GCC 12 destroys temporaries of a co_await expression twice.
+    QCoro::Task<std::optional<QImage>> loading = loadPrintLogo(logoOptions, invoice.logoUrl, invoice.logoAuthToken);
+    const std::optional<QImage> logo = co_await std::move(loading);
+    co_return renderInvoicePdf(config, invoice, paper, logo);
+}
+
+QCoro::Task<void> printInvoiceWithPrinter(std::shared_ptr<PrintService> service, SystemPrinter printer,
+                                          InvoicePrintConfig config, PrintableInvoice invoice,
+                                          InvoicePaperSize paper, PrintLogoOptions logoOptions) {
+    QCoro::Task<QByteArray> building = buildInvoicePdfBytes(config, invoice, paper, logoOptions);
+    const QByteArray pdf = co_await std::move(building);
+    QCoro::Task<int> printing = service->printPdf(printer, QStringLiteral("Hóa đơn"), pdf);
+    co_await std::move(printing);
+}
+
+} // namespace qev

@@ -1,0 +1,17 @@
+#include "features/products/presentation/desktop/desktop_products_screens.h"
+
+#include "features/products/presentation/screens/catalog_list_placeholders.h"
+#include "features/products/presentation/screens/product_list_screen.h"
+
+namespace qev {
+
+DesktopProductsMenuScreen::DesktopProductsMenuScreen(QWidget *parent)
+    : DesktopProductsSplitLayout(DesktopProductsSection::all, new ProductListScreen(false), parent) {}
+
+DesktopToppingListScreen::DesktopToppingListScreen(QWidget *parent)
+    : DesktopProductsSplitLayout(DesktopProductsSection::toppings, toppingListScreen(false), parent) {}
+
+DesktopDiscountListScreen::DesktopDiscountListScreen(QWidget *parent)
+    : DesktopProductsSplitLayout(DesktopProductsSection::discounts, discountListScreen(false), parent) {}
+
+} // namespace qev

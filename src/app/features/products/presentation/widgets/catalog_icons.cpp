@@ -1,0 +1,75 @@
+#include "features/products/presentation/widgets/catalog_icons.h"
+
+#include "common_widgets/drawn_icon.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace qev {
+
+namespace {
+
+void line(QPainter &p, double x1, double y1, double x2, double y2) { p.drawLine(QPointF(x1, y1), QPointF(x2, y2)); }
+
+void paintOnGrid(QPainter &p, CatalogIcon icon, const QColor &color) {
+    p.setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    switch (icon) {
+    case CatalogIcon::add:
+        line(p, 12, 5, 12, 19);
+        line(p, 5, 12, 19, 12);
+        break;
+    case CatalogIcon::addCircle:
+        p.drawEllipse(QPointF(12, 12), 8.5, 8.5);
+        line(p, 12, 8, 12, 16);
+        line(p, 8, 12, 16, 12);
+        break;
+    case CatalogIcon::arrowBack:
+    case CatalogIcon::box:
+        break; // drawn by the shared icons
+    case CatalogIcon::chevronRight:
+        p.drawPolyline(QPolygonF({QPointF(9.5, 6), QPointF(15.5, 12), QPointF(9.5, 18)}));
+        break;
+    case CatalogIcon::code:
+        p.drawPolyline(QPolygonF({QPointF(8, 7), QPointF(3, 12), QPointF(8, 17)}));
+        p.drawPolyline(QPolygonF({QPointF(16, 7), QPointF(21, 12), QPointF(16, 17)}));
+        line(p, 13.5, 5.5, 10.5, 18.5);
+        break;
+    case CatalogIcon::error:
+        p.drawEllipse(QPointF(12, 12), 8.5, 8.5);
+        line(p, 12, 7.5, 12, 13);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QPointF(12, 16.3), 1.2, 1.2);
+        break;
+    case CatalogIcon::photo: {
+        p.drawRoundedRect(QRectF(3.5, 5, 17, 14), 2.5, 2.5);
+        p.drawPolyline(QPolygonF({QPointF(4, 17), QPointF(9.5, 11.5), QPointF(13, 15), QPointF(15.5, 12.5),
+                                  QPointF(20, 17)}));
+        p.drawEllipse(QPointF(15.5, 9), 1.5, 1.5);
+        break;
+    }
+    case CatalogIcon::ruler:
+        p.drawRoundedRect(QRectF(2.5, 8, 19, 8), 1.5, 1.5);
+        for (double x : {6.5, 10.5, 14.5, 18.5}) line(p, x, 8, x, x == 10.5 || x == 18.5 ? 12.5 : 11);
+        break;
+    case CatalogIcon::search:
+        p.drawEllipse(QPointF(10.5, 10.5), 6, 6);
+        line(p, 15, 15, 20, 20);
+        break;
+    }
+}
+
+} // namespace
+
+void paintCatalogIcon(QPainter &painter, CatalogIcon icon, const QRectF &rect, const QColor &color) {
+    if (icon == CatalogIcon::arrowBack) return paintDrawnIcon(painter, DrawnIcon::arrowBack, rect, color);
+    if (icon == CatalogIcon::box) return paintDrawnIcon(painter, DrawnIcon::box, rect, color);
+    paintOnIconGrid(painter, rect, [&](QPainter &p) { paintOnGrid(p, icon, color); });
+}
+
+QIcon catalogIcon(CatalogIcon icon, const QColor &color, int size) {
+    return paintedIcon(size, [&](QPainter &p) { paintCatalogIcon(p, icon, QRectF(0, 0, size, size), color); });
+}
+
+} // namespace qev

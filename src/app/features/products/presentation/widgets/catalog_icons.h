@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+
+class QPainter;
+class QRectF;
+
+namespace qev {
+
+// Line icons of the catalog screens, drawn on a 24-unit grid in any colour.
+enum class CatalogIcon {
+    add,
+    addCircle,
+    arrowBack,
+    box,
+    chevronRight,
+    code,
+    error,
+    photo,
+    ruler,
+    search,
+};
+
+void paintCatalogIcon(QPainter &painter, CatalogIcon icon, const QRectF &rect, const QColor &color);
+QIcon catalogIcon(CatalogIcon icon, const QColor &color, int size = 24);
+
+} // namespace qev

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+namespace qev {
+
+// One Qev process per data folder: two processes over the same preferences and databases would
+// overwrite each other's work. The first process locks the folder and listens on a local socket
+// named after it; a later start finds the lock, asks the running process to bring its window
+// forward and ends. More windows come from the running process.
+//
+// Owned by the host's main function for the whole run.
+class SingleInstance : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SingleInstance(QString dataFolder, QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    // Locks the data folder and starts listening. False when another process holds the folder;
+    // a folder that cannot be locked at all (no such folder can be made) lets the start go on.
+    bool claim();
+    // For a start that found the folder held: asks the running process to bring its window
+    // forward. True when it confirmed.
+    bool bringRunningForward(int timeoutMs = 5000);
+
+    const QString &dataFolder() const { return m_dataFolder; }
+    // The process holding the folder, e.g. "Qev, process 1234" (after a failed claim).
+    QString holder() const;
+    // The message for a start that found the folder held.
+    QString alreadyRunningMessage(bool broughtForward) const;
+
+Q_SIGNALS:
+    // Another start asked for this process's window.
+    void activationRequested();
+
+private:
+    QString serverName() const;
+    void listen();
+
+    QString m_dataFolder;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer *m_server = nullptr;
+};
+
+} // namespace qev

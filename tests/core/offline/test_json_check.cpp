@@ -1,0 +1,69 @@
+#include "core/offline/json_check.h"
+#include "test_registry.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+namespace qev {
+
+namespace {
+// Test JSON is written with single quotes to keep it readable.
+QByteArray j(const char *text) { return QByteArray(text).replace('\'', '"'); }
+} // namespace
+
+// The check that lets the database open without parsing every record: it must accept exactly
+// the objects the parser reads later (a line it lets through and the parser refuses would fail
+// a read long after the open), and refuse damaged text.
+class JsonCheckTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void objects_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("empty object") << QByteArray("{}") << true;
+        QTest::newRow("every kind of value")
+            << j("{'a':1,'b':-0.5e+3,'c':'x','d':true,'e':false,'f':null,'g':[1,[],{}],'h':{'i':{'j':0}}}") << true;
+        QTest::newRow("white space") << QByteArray(" {\t\"a\" : [ 1 , 2 ] }\r\n") << true;
+        QTest::newRow("escapes") << j("{'a':'\\'\\\\\\/\\b\\f\\n\\r\\t\\u00e0\\uD83D\\uDE00'}") << true;
+        QTest::newRow("Vietnamese and emoji text") << QByteArray("{\"a\":\"Cà phê sữa đá 😀\"}") << true;
+        QTest::newRow("numbers") << j("{'a':0,'b':-0,'c':10.25,'d':1E9,'e':123456789012345678901234567890}") << true;
+
+        QTest::newRow("an array") << QByteArray("[1]") << false;
+        QTest::newRow("text after the object") << QByteArray("{} x") << false;
+        QTest::newRow("two objects") << QByteArray("{}{}") << false;
+        QTest::newRow("unterminated object") << j("{'a':1") << false;
+        QTest::newRow("unterminated string") << j("{'a':'x}") << false;
+        QTest::newRow("trailing comma") << j("{'a':1,}") << false;
+        QTest::newRow("missing comma") << j("{'a':1 'b':2}") << false;
+        QTest::newRow("key not text") << j("{1:2}") << false;
+        QTest::newRow("bad escape") << j("{'a':'\\x'}") << false;
+        QTest::newRow("short unicode escape") << j("{'a':'\\u00e'}") << false;
+        QTest::newRow("control character in text") << QByteArray("{\"a\":\"x\ty\"}") << false;
+        QTest::newRow("zero byte") << QByteArray("{\"a\":\"x\0y\"}", 11) << false;
+        QTest::newRow("zeros") << QByteArray(16, '\0') << false;
+        QTest::newRow("leading zero") << j("{'a':01}") << false;
+        QTest::newRow("bare point") << j("{'a':1.}") << false;
+        QTest::newRow("plus sign") << j("{'a':+1}") << false;
+        QTest::newRow("empty exponent") << j("{'a':1e}") << false;
+        QTest::newRow("misspelt literal") << j("{'a':tru}") << false;
+        QTest::newRow("cut UTF-8") << QByteArray("{\"a\":\"\xC3\"}") << false;
+        QTest::newRow("overlong UTF-8") << QByteArray("{\"a\":\"\xC0\xAF\"}") << false;
+        QTest::newRow("UTF-8 surrogate") << QByteArray("{\"a\":\"\xED\xA0\x80\"}") << false;
+        QTest::newRow("beyond U+10FFFF") << QByteArray("{\"a\":\"\xF4\x90\x80\x80\"}") << false;
+        QTest::newRow("nested too deep") << QByteArray("{\"a\":") + QByteArray(300, '[') + QByteArray(300, ']') + "}" << false;
+    }
+
+    void objects() {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, valid);
+        QCOMPARE(isJsonObject(text), valid);
+        if (valid) QVERIFY(QJsonDocument::fromJson(text).isObject()); // what the check passes, the parser reads
+    }
+};
+
+QEV_TEST_CLASS(JsonCheckTest)
+
+} // namespace qev
+
+#include "test_json_check.moc"

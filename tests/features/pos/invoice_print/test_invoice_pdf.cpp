@@ -1,0 +1,205 @@
+#include "features/pos/invoice_print/invoice_pdf.h"
+#include "fake_print_service.h"
+#include "golden_image.h"
+#include "pdf_read_back.h"
+#include "receipt_fixture.h"
+#include "run_task.h"
+#include "test_registry.h"
+
+#include <QRawFont>
+#include <QTest>
+
+using namespace qev;
+using namespace qev::testsupport;
+
+Q_DECLARE_METATYPE(InvoicePaperSize)
+
+class InvoicePdfTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Every face a document embeds shows each Vietnamese letter itself (no fallback font).
+    void bundledFacesCoverVietnamese_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("regular") << ":/assets/fonts/Inter-Regular.ttf";
+        QTest::newRow("bold") << ":/assets/fonts/Inter-Bold.ttf";
+        QTest::newRow("italic") << ":/assets/fonts/NotoSans-Italic.ttf";
+    }
+    void bundledFacesCoverVietnamese() {
+        QFETCH(QString, file);
+        QFile font(file);
+        QVERIFY(font.open(QIODevice::ReadOnly));
+        const QRawFont raw(font.readAll(), 12);
+        QVERIFY(raw.isValid());
+        const QString lower = QStringLiteral(
+            "ăâđêôơư"
+            "áàảãạắằẳẵặấầẩẫậ"
+            "éèẻẽẹếềểễệ"
+            "íìỉĩị"
+            "óòỏõọốồổỗộớờởỡợ"
+            "úùủũụứừửữự"
+            "ýỳỷỹỵ");
+        const QString letters = lower + lower.toUpper();
+        QCOMPARE(letters.size(), 134);
+        for (const QChar c : letters) QVERIFY2(raw.supportsCharacter(c), qPrintable(QString(c)));
+    }
+
+    void pageSizeFollowsThePaper_data() {
+        QTest::addColumn<InvoicePaperSize>("paper");
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<qreal>("height"); // 0: a roll, as tall as its content
+        QTest::newRow("80 mm roll") << InvoicePaperSize::k80 << 227.0 << 0.0;
+        QTest::newRow("58 mm roll") << InvoicePaperSize::k58 << 164.0 << 0.0;
+        QTest::newRow("A4") << InvoicePaperSize::a4 << 595.0 << 842.0;
+        QTest::newRow("A5") << InvoicePaperSize::a5 << 420.0 << 595.0;
+        QTest::newRow("A5 portrait") << InvoicePaperSize::a5Portrait << 420.0 << 595.0;
+    }
+    void pageSizeFollowsThePaper() {
+        QFETCH(InvoicePaperSize, paper);
+        QFETCH(qreal, width);
+        QFETCH(qreal, height);
+        PdfReadBack pdf(renderInvoicePdf(sampleReceiptConfig(), sampleReceipt(), paper, std::nullopt));
+        QVERIFY(pdf.isValid());
+        QCOMPARE(pdf.pageCount(), 1);
+        QVERIFY2(std::abs(pdf.pageSize(0).width() - width) <= 0.5, qPrintable(QString::number(pdf.pageSize(0).width())));
+        if (height > 0) QVERIFY(std::abs(pdf.pageSize(0).height() - height) <= 0.5);
+        else QVERIFY(pdf.pageSize(0).height() > 200 && pdf.pageSize(0).height() < 842);
+    }
+
+    void rollReceiptIsOnePageGrowingWithItsLines() {
+        PrintableInvoice invoice = sampleReceipt();
+        qreal previous = 0;
+        for (int lines : {0, 5, 80}) {
+            invoice.details.clear();
+            for (int n = 1; n <= lines; ++n) invoice.details << sampleLine(n);
+            PdfReadBack pdf(renderInvoicePdf(sampleReceiptConfig(), invoice, InvoicePaperSize::k58, std::nullopt));
+            QCOMPARE(pdf.pageCount(), 1);
+            QVERIFY2(pdf.pageSize(0).height() > previous, qPrintable(QString::number(lines)));
+            previous = pdf.pageSize(0).height();
+            if (lines == 80) QCOMPARE(pdf.missingInOrder(0, {QStringLiteral("Món số 1 "), QStringLiteral("Món số 80 ")}), QString());
+        }
+        // Without lines the header row, the divider and the totals are still there.
+        invoice.details.clear();
+        PdfReadBack empty(renderInvoicePdf(sampleReceiptConfig(), invoice, InvoicePaperSize::k80, std::nullopt));
+        QCOMPARE(empty.missingInOrder(0, {QStringLiteral("Mô tả VND"), QStringLiteral("3 SP Tổng: 55.000"),
+                                          QStringLiteral("THÀNH TIỀN: 56.400")}),
+                 QString());
+    }
+
+    void rowsReadBackInOrder() {
+        PdfReadBack pdf(renderInvoicePdf(sampleReceiptConfig(), sampleReceipt(), InvoicePaperSize::k80, std::nullopt));
+        const QStringList rows{
+            "Quán Cà Phê Đường Phố", "12 Lê Lợi, Quận 1", "028 3822 1234", "Email: hello@example.com",
+            "HÓA ĐƠN BÁN HÀNG", "(Bàn 3 - Tầng 1)", "#HD001", "05/03/2025 09:07", "Khách hàng: Khách lẻ",
+            "Mô tả", "VND", "Trà sữa trân châu", "x2", "45.000", "Ly lớn (25.000)", "+ Đá: ít 0", "+ Thạch 5.000",
+            "- Giảm giá (10%) 5.000", "Ít ngọt", "Món số 2", "x1", "10.000", "3 SP", "Tổng:", "55.000",
+            "Giảm giá:", "5.000", "Thuế:", "4.400", "Phụ thu:", "2.000", "THÀNH TIỀN:", "56.400", "Khách trả:",
+            "100.000", "Trả lại:", "43.600", "Ghi chú: Giao nhanh", "Cảm ơn quý khách!", "Hẹn gặp lại",
+            "Website: example.com", "Hotline: 0909 123 456", "Zalo: 0909123456"};
+        QCOMPARE(pdf.missingInOrder(0, rows), QString());
+        QVERIFY(!pdf.contains(0, QStringLiteral("Facebook")));
+    }
+
+    // Rows that depend on values: present or absent, and the page grows or not.
+    void conditionalRows_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("present"); // empty: nothing to look for
+        QTest::addColumn<QString>("absent");
+
+        QTest::newRow("tax hidden without showTax") << "noShowTax" << "" << "Thuế:";
+        QTest::newRow("no tax amount") << "noTax" << "" << "Thuế:";
+        QTest::newRow("negative discount printed") << "negativeDiscount" << "Giảm giá: -1.000" << "";
+        QTest::newRow("no discount") << "noDiscount" << "" << "Giảm giá:";
+        QTest::newRow("negative surcharge printed") << "negativeSurcharge" << "Phụ thu: -2.000" << "";
+        QTest::newRow("blank note") << "blankNote" << "" << "Ghi chú";
+        QTest::newRow("no table") << "noTable" << "" << "Bàn 3";
+        QTest::newRow("line without unit or toppings") << "plainLine" << "Trà sữa trân châu x2 45.000 Món" << "Ly lớn";
+    }
+    void conditionalRows() {
+        QFETCH(QString, change);
+        QFETCH(QString, present);
+        QFETCH(QString, absent);
+        InvoicePrintConfig config = sampleReceiptConfig();
+        PrintableInvoice invoice = sampleReceipt();
+        if (change == "noShowTax") config.showTax = false;
+        if (change == "noTax") invoice.taxAmount = 0;
+        if (change == "negativeDiscount") invoice.discountAmount = -1000;
+        if (change == "noDiscount") invoice.discountAmount = 0;
+        if (change == "negativeSurcharge") invoice.surchargeAmount = -2000;
+        if (change == "blankNote") invoice.description = QStringLiteral("  \n ");
+        if (change == "noTable") invoice.tableLabel.clear();
+        if (change == "plainLine") {
+            PrintableInvoiceDetail &tea = invoice.details[0];
+            tea.unitName = QStringLiteral("  ");
+            tea.toppingLines.reset();
+            tea.discountAmount = 0;
+            tea.note.reset();
+        }
+        PdfReadBack pdf(renderInvoicePdf(config, invoice, InvoicePaperSize::k80, std::nullopt));
+        if (!present.isEmpty()) QVERIFY2(pdf.contains(0, present), qPrintable(pdf.text(0)));
+        if (!absent.isEmpty()) QVERIFY2(!pdf.contains(0, absent), qPrintable(pdf.text(0)));
+    }
+
+    // A footer of blanks with every contact blank adds no space at all.
+    void blankFooterAddsNothing() {
+        PrintableInvoice invoice = sampleReceipt();
+        invoice.storeWebsite = invoice.storeMobile = invoice.storeZalo = QStringLiteral(" ");
+        InvoicePrintConfig config = sampleReceiptConfig();
+        config.footerText = QString();
+        PdfReadBack none(renderInvoicePdf(config, invoice, InvoicePaperSize::k80, std::nullopt));
+        config.footerText = QStringLiteral("   ");
+        PdfReadBack blank(renderInvoicePdf(config, invoice, InvoicePaperSize::k80, std::nullopt));
+        QCOMPARE(blank.pageSize(0), none.pageSize(0));
+        QVERIFY(!blank.contains(0, QStringLiteral("Hotline")));
+        config.footerText = QStringLiteral("Cảm ơn");
+        PdfReadBack withFooter(renderInvoicePdf(config, invoice, InvoicePaperSize::k80, std::nullopt));
+        QVERIFY(withFooter.pageSize(0).height() > none.pageSize(0).height());
+    }
+
+    void sheetsUseTheirMarginsAndSmallerType() {
+        PdfReadBack sheet(renderInvoicePdf(sampleReceiptConfig(), sampleReceipt(), InvoicePaperSize::a5, std::nullopt));
+        const QRectF name = sheet.document().getAllText(0).boundingRectangle();
+        // Text starts inside the 15 mm margin (42.5 pt) of the sheet.
+        QVERIFY2(name.left() >= 42 && name.top() >= 42, qPrintable(QStringLiteral("%1 %2").arg(name.left()).arg(name.top())));
+        PdfReadBack roll(renderInvoicePdf(sampleReceiptConfig(), sampleReceipt(), InvoicePaperSize::k80, std::nullopt));
+        const QRectF rollText = roll.document().getAllText(0).boundingRectangle();
+        QVERIFY(rollText.left() >= 11 && rollText.left() < 20); // 4 mm
+    }
+
+    // The 80 mm receipt with a logo, as reviewed by eye.
+    void rollReceiptMatchesTheReviewedImage() {
+        QImage logo(120, 60, QImage::Format_RGB32);
+        logo.fill(Qt::darkGreen);
+        PdfReadBack pdf(renderInvoicePdf(sampleReceiptConfig(), sampleReceipt(), InvoicePaperSize::k80, logo));
+        const QImage rendered = pdf.document().render(0, (pdf.pageSize(0) * 2).toSize());
+        const QString problem = compareWithGolden(
+            rendered, QStringLiteral("features/pos/invoice_print/golden/receipt_k80.png"));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    void printsThroughThePrintService() {
+        auto service = std::make_shared<FakePrintService>();
+        const SystemPrinter bar = service->printersListed.first();
+        runTask(printInvoiceWithPrinter(service, bar, sampleReceiptConfig(), sampleReceipt(), InvoicePaperSize::k80, {}));
+        QCOMPARE(service->jobs.size(), 1);
+        QCOMPARE(service->jobs[0].name, QStringLiteral("Hóa đơn"));
+        QCOMPARE(service->jobs[0].printer, bar);
+        QVERIFY(PdfReadBack(service->jobs[0].pdf).contains(0, QStringLiteral("#HD001")));
+
+        // A refused job and an unlisted printer are failures the caller sees.
+        service->refuseWith = QStringLiteral("Destination \"Bar\" is not accepting jobs.");
+        try {
+            runTask(printInvoiceWithPrinter(service, bar, sampleReceiptConfig(), sampleReceipt(), InvoicePaperSize::k80, {}));
+            QFAIL("a refused job counted as printed");
+        } catch (const PrintError &error) {
+            QCOMPARE(error.message(), service->refuseWith);
+        }
+        service->refuseWith.clear();
+        QVERIFY_THROWS_EXCEPTION(PrintError, runTask(printInvoiceWithPrinter(service, SystemPrinter{"Gone", "ipp://h/gone"},
+                                                                            sampleReceiptConfig(), sampleReceipt(),
+                                                                            InvoicePaperSize::k80, {})));
+        QCOMPARE(service->jobs.size(), 1);
+    }
+};
+
+QEV_TEST_CLASS(InvoicePdfTest)
+#include "test_invoice_pdf.moc"

@@ -1,0 +1,141 @@
+#include "backoffice/fake_back_office.h"
+#include "backoffice/fake_reply.h"
+#include "backoffice/fake_request.h"
+#include "features/pos/label_print/label_pdf.h"
+#include "fake_print_service.h"
+#include "golden_image.h"
+#include "image_bytes.h"
+#include "pdf_read_back.h"
+#include "run_task.h"
+#include "test_registry.h"
+
+#include <QTest>
+
+using namespace qev;
+using namespace qev::testsupport;
+
+namespace {
+QList<PosLabelItem> batch(int count) {
+    QList<PosLabelItem> labels;
+    for (int i = 1; i <= count; ++i) {
+        PosLabelItem label;
+        label.productName = QStringLiteral("Trà sữa %1").arg(i);
+        label.optionLines = {QStringLiteral("Size L"), QStringLiteral("Đá: ít")};
+        label.note = QStringLiteral(" Ít ngọt ");
+        label.price = 45000;
+        label.tableName = QStringLiteral("Bàn 3");
+        label.index = i;
+        label.count = count;
+        label.printedAt = QDateTime(QDate(2025, 3, 5), QTime(9, 7));
+        labels << label;
+    }
+    return labels;
+}
+
+} // namespace
+
+class LabelPdfTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void pageSizeFollowsTheLabelSizeId_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<qreal>("widthMm");
+        QTest::addColumn<qreal>("heightMm");
+        QTest::newRow("50x30") << "50x30" << 50.0 << 30.0;
+        QTest::newRow("upper-case X") << "60X40" << 60.0 << 40.0;
+        QTest::newRow("decimal") << "40.5x30" << 40.5 << 30.0;
+        QTest::newRow("not a size") << "abc" << 35.0 << 22.0;
+        QTest::newRow("empty") << "" << 35.0 << 22.0;
+        QTest::newRow("zero width") << "0x30" << 35.0 << 22.0;
+        QTest::newRow("taller than wide keeps its page") << "30x50" << 30.0 << 50.0;
+    }
+    void pageSizeFollowsTheLabelSizeId() {
+        QFETCH(QString, id);
+        QFETCH(qreal, widthMm);
+        QFETCH(qreal, heightMm);
+        PdfReadBack pdf(renderLabelsPdf(batch(1), id, std::nullopt));
+        QVERIFY(pdf.isValid());
+        QVERIFY(std::abs(pdf.pageSize(0).width() - widthMm * 72 / 25.4) <= 0.5);
+        QVERIFY(std::abs(pdf.pageSize(0).height() - heightMm * 72 / 25.4) <= 0.5);
+    }
+
+    void onePagePerLabelInBatchOrder() {
+        PdfReadBack pdf(renderLabelsPdf(batch(5), QStringLiteral("50x30"), std::nullopt));
+        QCOMPARE(pdf.pageCount(), 5);
+        QCOMPARE(pdf.missingInOrder(1, {"Bàn 3 # 2/5", "05/03 09:07", "Trà sữa 2", "+ Size L", "+ Đá: ít", "Ít ngọt",
+                                        "45.000"}),
+                 QString());
+        QVERIFY(pdf.contains(4, QStringLiteral("5/5")));
+    }
+
+    void noteOnlyBesideOptionLines() {
+        QList<PosLabelItem> labels = batch(2);
+        labels[0].optionLines.clear();
+        labels[1].tableName.clear();
+        PdfReadBack pdf(renderLabelsPdf(labels, QStringLiteral("50x30"), std::nullopt));
+        QVERIFY(!pdf.contains(0, QStringLiteral("Ít ngọt")));
+        QVERIFY(pdf.contains(1, QStringLiteral("Ít ngọt")));
+        // Without a table name the header begins at "#".
+        QVERIFY(pdf.text(1).startsWith(QStringLiteral("#2/2")));
+    }
+
+    void longProductNameIsCutAfterTwoLines() {
+        QList<PosLabelItem> labels = batch(1);
+        QStringList words;
+        for (int i = 1; i <= 40; ++i) words << QStringLiteral("w%1").arg(i, 2, 10, QLatin1Char('0'));
+        labels[0].productName = words.join(QLatin1Char(' '));
+        PdfReadBack pdf(renderLabelsPdf(labels, QStringLiteral("50x30"), std::nullopt));
+        QVERIFY(pdf.contains(0, QStringLiteral("w01")));
+        QVERIFY(!pdf.contains(0, QStringLiteral("w40")));
+    }
+
+    // On a label taller than wide the text runs along the longer side.
+    void tallLabelTurnsItsContent() {
+        PdfReadBack pdf(renderLabelsPdf(batch(1), QStringLiteral("30x60"), std::nullopt));
+        const QPdfSelection price = pdf.document().getAllText(0);
+        QVERIFY(price.boundingRectangle().height() > price.boundingRectangle().width());
+        PdfReadBack wide(renderLabelsPdf(batch(1), QStringLiteral("60x30"), std::nullopt));
+        const QRectF flat = wide.document().getAllText(0).boundingRectangle();
+        QVERIFY(flat.width() > flat.height());
+    }
+
+    // A 50 x 30 mm label with a logo, as reviewed by eye.
+    void labelMatchesTheReviewedImage() {
+        QImage logo(80, 35, QImage::Format_RGB32);
+        logo.fill(Qt::darkBlue);
+        PdfReadBack pdf(renderLabelsPdf(batch(2), QStringLiteral("50x30"), logo));
+        const QImage rendered = pdf.document().render(1, (pdf.pageSize(1) * 4).toSize());
+        const QString problem = compareWithGolden(
+            rendered, QStringLiteral("features/pos/label_print/golden/label_50x30.png"));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    // The logo is fetched once for the whole batch, and only when the labels show it.
+    void logoOncePerBatchOnlyWhenShown() {
+        FakeBackOffice fake;
+        QVERIFY(fake.listen());
+        fake.route("GET", "/logo.png", [](const FakeRequest &) { return FakeReply::raw(200, pngBytes(), "image/png"); });
+        const QString url = fake.url(QStringLiteral("/logo.png")).toString();
+        const PrintLogoOptions options{fake.baseUrl(), std::chrono::milliseconds(5000)};
+
+        auto service = std::make_shared<FakePrintService>();
+        const SystemPrinter printer = service->printersListed.first();
+        runTask(printPosLabelsWithPrinter(service, printer, batch(3), QStringLiteral("50x30"), {url, {}, false}, options));
+        runTask(printPosLabelsWithPrinter(service, printer, {}, QStringLiteral("50x30"), {url, {}, true}, options));
+        QCOMPARE(service->jobs.size(), 1);
+        QCOMPARE(fake.requests().size(), 0);
+        runTask(printPosLabelsWithPrinter(service, printer, batch(3), QStringLiteral("50x30"), {url, {}, true}, options));
+        QCOMPARE(fake.requests().size(), 1);
+        QCOMPARE(service->jobs.size(), 2);
+        QCOMPARE(service->jobs[1].name, QStringLiteral("Tem sản phẩm"));
+        QCOMPARE(PdfReadBack(service->jobs[1].pdf).pageCount(), 3);
+
+        // A batch on a refused job fails for the caller.
+        service->refuseWith = QStringLiteral("refused");
+        QVERIFY_THROWS_EXCEPTION(PrintError, runTask(printPosLabelsWithPrinter(service, printer, batch(1),
+                                                                              QStringLiteral("50x30"), {}, options)));
+    }
+};
+
+QEV_TEST_CLASS(LabelPdfTest)
+#include "test_label_pdf.moc"

@@ -1,0 +1,109 @@
+#pragma once
+
+// The whole app (root, router, main layout, catalog screens) over the demo café's back office, with
+// its owner signed in and working in the first store.
+
+#include "../initialization/sign_in_fixture.h"
+#include "backoffice/pos_store_data.h"
+#include "common_widgets/placeholder_screen.h"
+#include "common_widgets/pull_to_refresh.h"
+#include "features/initialization/presentation/widgets/store_card.h"
+#include "features/products/presentation/desktop/desktop_products_split_layout.h"
+#include "features/products/presentation/screens/product_list_screen.h"
+#include "features/products/presentation/screens/products_menu_screen.h"
+#include "features/products/presentation/widgets/catalog_nav_row.h"
+#include "features/products/presentation/widgets/product_card.h"
+
+#include "layout_check.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace qev {
+
+namespace testsupport {
+
+struct CatalogApp {
+    SignInApp s;
+
+    // Starts the app at `width`, signs the owner in and chooses the first store.
+    void start(int width = 1280, int height = 800) {
+        s.start(width, height);
+        s.signIn(s.f.credentials.ownerUserName, s.f.credentials.ownerPassword);
+        QTRY_COMPARE_WITH_TIMEOUT(s.location(), QStringLiteral("/initialization"), 20000);
+        QTRY_VERIFY(s.find<StoreCard>(QStringLiteral("storeCard_0")) &&
+                    s.find<StoreCard>(QStringLiteral("storeCard_0"))->isVisible());
+        QTest::mouseClick(s.find<StoreCard>(QStringLiteral("storeCard_0")), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(s.location(), QStringLiteral("/home"), 20000);
+        QCOMPARE(s.f.sessions()->currentSession()->config().locationId, std::optional<qint64>(democafe::firstStoreId));
+    }
+
+    Router &router() const { return *s.app->router(); }
+    void go(const QString &location) { router().go(location); }
+    void resize(int width, int height = 800) {
+        s.app->resize(width, height);
+        settleLayout();
+    }
+
+    PosStoreData &store() { return s.f.fake.state().feature<FakePosData>().store(democafe::firstStoreId); }
+    QList<FakeRequest> searches() const { return s.f.fake.requestsTo("POST", QStringLiteral("/api/product/search")); }
+    QString lastSearchText() const {
+        return searches().last().jsonObject().value("params").toObject().value("searchText").toString(QStringLiteral("<none>"));
+    }
+
+    // The shown widget of that kind (and name, when given), else null.
+    template<typename T>
+    T *shown(const QString &name = QString()) const {
+        for (T *widget : s.app->findChildren<T *>(name))
+            if (widget->isVisible()) return widget;
+        return nullptr;
+    }
+
+    ProductListScreen *list() const { return shown<ProductListScreen>(); }
+    QLineEdit *searchField() const { return shown<QLineEdit>(QStringLiteral("catalogSearchField")); }
+    QStringList cardNames() const {
+        QStringList names;
+        if (ProductListScreen *screen = list())
+            for (ProductCard *card : screen->cards()) names << card->shownName();
+        return names;
+    }
+    // Waits until the shown list has loaded and shows `count` cards.
+    [[nodiscard]] bool waitForCards(int count) const {
+        return QTest::qWaitFor(
+            [&] {
+                return list() && !list()->isLoading() && list()->cards().size() == count &&
+                       (count == 0 || shown<ProductCard>(QStringLiteral("productCard_0")));
+            },
+            10000);
+    }
+
+    // What the catalog shows: "split <selected tile> <list or placeholder>", "hub (no) title",
+    // "list (no) back" or "placeholder <screen> back=<true|false>".
+    QString shownForm() const {
+        const auto listPart = [this](QWidget *inside) -> QString {
+            for (ProductListScreen *screen : inside->findChildren<ProductListScreen *>())
+                if (screen->isVisible())
+                    return shown<QWidget>(QStringLiteral("catalogBackButton")) ? QStringLiteral("list back")
+                                                                               : QStringLiteral("list no back");
+            for (PlaceholderScreen *page : inside->findChildren<PlaceholderScreen *>())
+                if (page->isVisible())
+                    return QStringLiteral("placeholder %1 back=%2")
+                        .arg(page->screenName(), page->arguments().value(QStringLiteral("showBackButton")).toString());
+            return QStringLiteral("nothing");
+        };
+        if (auto *split = shown<DesktopProductsSplitLayout>()) {
+            QString selected;
+            for (CatalogNavRow *tile : split->findChildren<CatalogNavRow *>())
+                if (tile->isSelected()) selected += tile->objectName();
+            return QStringLiteral("split %1 %2").arg(selected, listPart(split));
+        }
+        if (auto *hub = shown<ProductsMenuScreen>())
+            return shown<QWidget>(QStringLiteral("productsHubTitle")) ? QStringLiteral("hub title") : QStringLiteral("hub no title");
+        return listPart(s.app.get());
+    }
+};
+
+} // namespace testsupport
+
+} // namespace qev

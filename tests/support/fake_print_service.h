@@ -1,0 +1,33 @@
+#pragma once
+
+#include "features/printing/data/print_service.h"
+
+#include <QList>
+
+namespace qev::testsupport {
+
+// A print service that records the jobs it is given. It lists `printers`; a job for a printer
+// that is not listed, or any job while `refuseWith` is set, fails with PrintError.
+class FakePrintService : public PrintService {
+public:
+    struct Job {
+        SystemPrinter printer;
+        QString name;
+        QByteArray pdf;
+    };
+
+    QList<SystemPrinter> printersListed{{QStringLiteral("Bar"), QStringLiteral("ipp://localhost/printers/Bar")}};
+    QString refuseWith; // empty: accept
+    QList<Job> jobs;
+
+    QCoro::Task<QList<SystemPrinter>> printers() override { co_return printersListed; }
+
+    QCoro::Task<int> printPdf(SystemPrinter printer, QString jobName, QByteArray pdf) override {
+        findSystemPrinter(printersListed, printer.url);
+        if (!refuseWith.isEmpty()) throw PrintError(refuseWith);
+        jobs << Job{printer, jobName, pdf};
+        co_return int(jobs.size());
+    }
+};
+
+} // namespace qev::testsupport
