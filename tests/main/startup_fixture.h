@@ -60,7 +60,7 @@ public:
     void destroy() override {}
 
 Q_SIGNALS:
-    // Never emitted: the window of a NeverReady manager stays not ready.
+    // Makes the window of a NeverReady manager ready (late); nothing else emits it.
     void ready();
 
 private:
