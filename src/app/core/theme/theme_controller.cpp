@@ -1,8 +1,8 @@
 #include "core/theme/theme_controller.h"
 
 #include "core/theme/theme_service.h"
+#include "core/utils/lifetime_guard.h"
 
-#include <QPointer>
 
 namespace qev {
 
@@ -36,27 +36,27 @@ void ThemeController::initialize() {
 
 QCoro::Task<void> ThemeController::changeTheme(QString id) {
     if (id == m_currentThemeId) co_return;
-    QPointer<ThemeController> self(this);
+    const LifetimeGuard alive(this);
     setLoading(true);
     try {
         co_await m_service->changeTheme(id);
-        if (!self) co_return;
+        if (!alive) co_return;
         setTheme(id);
     } catch (...) {
-        if (!self) co_return;
+        if (!alive) co_return;
     }
     setLoading(false);
 }
 
 QCoro::Task<void> ThemeController::resetToDefault() {
-    QPointer<ThemeController> self(this);
+    const LifetimeGuard alive(this);
     setLoading(true);
     try {
         co_await m_service->resetToDefault();
-        if (!self) co_return;
+        if (!alive) co_return;
         setTheme(QStringLiteral("light"));
     } catch (...) {
-        if (!self) co_return;
+        if (!alive) co_return;
     }
     setLoading(false);
 }
