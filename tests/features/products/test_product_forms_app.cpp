@@ -163,6 +163,60 @@ private Q_SLOTS:
         QCOMPARE(f.app.lastSearchText(), QString("trà"));
     }
 
+    // The window closes while a save or a load waits for the back office: the save still sends
+    // what follows once the reply comes, the load changes nothing, and nothing touches the
+    // window that went.
+    void closingTheWindowMidFlow_data() {
+        QTest::addColumn<QString>("flow");
+        QTest::newRow("create save") << "create save";
+        QTest::newRow("edit load") << "edit load";
+        QTest::newRow("edit save") << "edit save";
+    }
+    void closingTheWindowMidFlow() {
+        QFETCH(QString, flow);
+        FormsApp f;
+        f.start();
+        QVERIFY(f.app.waitForCards(kDemoProducts));
+        QPointer<QObject> controller;
+        QString followUp;
+        if (flow == "create save") {
+            QPointer<ProductCreateScreen> screen = f.openCreate();
+            QVERIFY(screen);
+            screen->form()->nameField()->setText("Trà gừng");
+            ProductFormFixture_typeRow(screen->form());
+            f.fake().failNext("POST", "/api/product", FakeFault::stallAfterCommit());
+            controller = screen->controller();
+            f.click("productFormSave");
+            followUp = "/toppings";
+        } else {
+            if (flow == "edit load") {
+                f.fake().failNext("GET", "/api/product/*", FakeFault::stall());
+                QTest::mouseClick(f.app.list()->cards().at(0), Qt::LeftButton);
+                QTRY_VERIFY(f.app.shown<ProductEditScreen>());
+                controller = f.app.shown<ProductEditScreen>()->controller();
+            } else {
+                QPointer<ProductEditScreen> screen = f.openEdit(0);
+                QVERIFY(screen);
+                f.fake().failNext("PUT", "/api/product/*", FakeFault::stallAfterCommit());
+                controller = screen->controller();
+                f.click("productFormSave");
+                followUp = "/toppings";
+            }
+        }
+        QTRY_COMPARE(f.fake().stalledCount(), 1);
+        QVERIFY(controller);
+        f.app.s.app.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f.fake().releaseStalled();
+        // The controller goes once the flow holding it has ended.
+        QTRY_VERIFY(!controller);
+        if (!followUp.isEmpty()) {
+            const QList<FakeRequest> all = f.fake().requests();
+            QVERIFY(
+                std::any_of(all.begin(), all.end(), [&](const FakeRequest &r) { return r.path.endsWith(followUp); }));
+        }
+    }
+
     // Each failure of the two forms, where it shows: "notice" under the create form's header,
     // "sections" in both switch sections, "snack" in the snack bar, "picture" in the picture area.
     void failuresWhereTheyShow_data() {

@@ -7,13 +7,13 @@
 #include "core/platform/image_picker.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/async.h"
+#include "core/utils/lifetime_guard.h"
 #include "features/products/presentation/controllers/product_edit_controller.h"
 #include "features/products/presentation/widgets/product_form_parts.h"
 #include "localization/texts/product_form_texts.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -135,7 +135,7 @@ void ProductEditScreen::render() {
 }
 
 QCoro::Task<void> ProductEditScreen::showAddress(QString address) {
-    const QPointer<ProductEditScreen> self(this);
+    const LifetimeGuard alive(this);
     QImage image;
     if (address.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
         image = imageOfDataUrl(address);
@@ -152,7 +152,7 @@ QCoro::Task<void> ProductEditScreen::showAddress(QString address) {
             }
         }
     }
-    if (!self || self->m_shownPicture || self->m_shownAddress != address) co_return;
+    if (!alive || m_shownPicture || m_shownAddress != address) co_return;
     if (image.isNull()) {
         m_form->preview()->setBroken();
     } else {
@@ -169,17 +169,18 @@ void ProductEditScreen::save() {
 }
 
 QCoro::Task<void> ProductEditScreen::deleteProduct() {
-    const QPointer<ProductEditScreen> self(this);
+    // The question comes after the checks, which may already have ended the delete: the page may
+    // be gone by then.
     const std::shared_ptr<ProductEditController> controller = m_controller;
-    const auto confirm = [self](QString question) -> QCoro::Task<bool> {
-        if (!self) co_return false;
+    const auto confirm = [this, alive = LifetimeGuard(this)](QString question) -> QCoro::Task<bool> {
+        if (!alive) co_return false;
         ConfirmDialogOptions options;
-        options.title = localizedText(self, texts::productform::kDeleteTitle);
+        options.title = localizedText(this, texts::productform::kDeleteTitle);
         options.message = question;
-        options.cancelText = localizedText(self, texts::productform::kCancel);
-        options.confirmText = localizedText(self, texts::productform::kDelete);
+        options.cancelText = localizedText(this, texts::productform::kCancel);
+        options.confirmText = localizedText(this, texts::productform::kDelete);
         options.destructive = true;
-        QCoro::Task<bool> asked = showConfirmDialog(self, std::move(options));
+        QCoro::Task<bool> asked = showConfirmDialog(this, std::move(options));
         const bool yes = co_await std::move(asked);
         co_return yes;
     };

@@ -5,6 +5,7 @@
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/snack_bar.h"
 #include "core/platform/image_picker.h"
+#include "core/utils/lifetime_guard.h"
 #include "features/products/presentation/utils/product_number_reading.h"
 #include "features/products/presentation/widgets/catalog_icons.h"
 #include "localization/texts/product_form_texts.h"
@@ -17,7 +18,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -750,7 +750,7 @@ QCoro::Task<void> pickProductPicture(QWidget *form, std::shared_ptr<ImagePicker>
                                      std::function<void(PickedPicture)> apply) {
     static const char *const kPicking = "productPicturePicking";
     if (!form || !picker || form->property(kPicking).toBool()) co_return;
-    const QPointer<QWidget> guard(form);
+    const LifetimeGuard alive(form);
     form->setProperty(kPicking, true);
     ImagePickOptions options;
     options.title = text(form, texts::productform::kPickPicture);
@@ -758,8 +758,8 @@ QCoro::Task<void> pickProductPicture(QWidget *form, std::shared_ptr<ImagePicker>
     options.extensions = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif")};
     QCoro::Task<std::optional<PickedFile>> picking = picker->pickImage(form, std::move(options));
     const std::optional<PickedFile> picked = co_await std::move(picking);
-    if (!guard) co_return;
-    guard->setProperty(kPicking, false);
+    if (!alive) co_return;
+    form->setProperty(kPicking, false);
     // An empty file leaves the picture as it was.
     if (picked && !picked->bytes.isEmpty()) apply(PickedPicture{picked->bytes, picked->fileName});
 }
