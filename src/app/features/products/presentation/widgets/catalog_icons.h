@@ -15,9 +15,13 @@ enum class CatalogIcon {
     arrowBack,
     box,
     chevronRight,
+    close,
     code,
     error,
+    money,
+    percent,
     photo,
+    priceTag,
     ruler,
     search,
 };
