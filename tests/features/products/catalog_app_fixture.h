@@ -149,7 +149,7 @@ struct CatalogApp {
                 if (tile->isSelected()) selected += tile->objectName();
             return QStringLiteral("split %1 %2").arg(selected, listPart(split));
         }
-        if (auto *hub = shown<ProductsMenuScreen>())
+        if (shown<ProductsMenuScreen>())
             return shown<QWidget>(QStringLiteral("productsHubTitle")) ? QStringLiteral("hub title") : QStringLiteral("hub no title");
         return listPart(s.app.get());
     }

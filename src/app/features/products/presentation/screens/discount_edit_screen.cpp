@@ -12,7 +12,7 @@
 #include "core/utils/async.h"
 #include "features/pos/presentation/providers/data_source_providers.h"
 #include "features/products/data/datasources/discount_remote_data_source.h"
-#include "features/products/presentation/shared/catalog_session_scope.h"
+#include "features/products/presentation/utils/catalog_session_scope.h"
 #include "features/products/presentation/shared/products_viewport.h"
 #include "features/products/presentation/utils/discount_values.h"
 #include "features/products/presentation/utils/write_outcome.h"

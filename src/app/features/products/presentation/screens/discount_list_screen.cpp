@@ -6,7 +6,7 @@
 #include "features/pos/presentation/providers/data_source_providers.h"
 #include "features/products/data/datasources/discount_remote_data_source.h"
 #include "features/products/presentation/shared/catalog_routes.h"
-#include "features/products/presentation/shared/catalog_session_scope.h"
+#include "features/products/presentation/utils/catalog_session_scope.h"
 #include "features/products/presentation/utils/discount_values.h"
 #include "features/products/presentation/widgets/catalog_row_card.h"
 #include "features/products/presentation/widgets/discount_create_bottom_sheet.h"

@@ -8,7 +8,7 @@
 #include "features/products/presentation/screens/product_create_screen.h"
 #include "features/products/presentation/screens/product_edit_screen.h"
 #include "features/products/presentation/screens/product_menu_image_import_screen.h"
-#include "features/products/presentation/shared/catalog_session_scope.h"
+#include "features/products/presentation/utils/catalog_session_scope.h"
 #include "features/products/presentation/utils/product_menu_image_picker.h"
 #include "features/products/presentation/widgets/product_add_options_sheet.h"
 #include "features/products/presentation/widgets/product_card.h"

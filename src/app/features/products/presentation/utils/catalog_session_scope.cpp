@@ -1,4 +1,4 @@
-#include "features/products/presentation/shared/catalog_session_scope.h"
+#include "features/products/presentation/utils/catalog_session_scope.h"
 
 #include "core/account/account_providers.h"
 #include "core/account/session_manager.h"
