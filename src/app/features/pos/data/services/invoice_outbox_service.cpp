@@ -106,7 +106,7 @@ QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::createInvoiceNowOrEnqueu
     const bool refused = accepted.isBool() && !accepted.toBool();
     if (result.success && !refused) {
         co_return InvoiceCreateOutcome{InvoiceCreateDispatchResult::createdImmediately,
-                                       extractInvoiceFromApiResponse(result.data)};
+                                       extractInvoiceFromApiResponse(result.data), std::nullopt};
     }
     if (refused) {
         const QString message = bodyMessageOr(*result.data, QString());
