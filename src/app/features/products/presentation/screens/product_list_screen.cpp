@@ -2,6 +2,7 @@
 
 #include "core/providers/provider_container.h"
 #include "core/utils/async.h"
+#include "core/utils/lifetime_guard.h"
 #include "core/utils/number_formatter.h"
 #include "features/pos/data/datasources/product_remote_data_source.h"
 #include "features/pos/presentation/providers/pos_data_providers.h"
@@ -80,35 +81,35 @@ CatalogRowCard *ProductListScreen::buildCard(qsizetype index) {
 void ProductListScreen::addPressed() { startDetached(onAddPressed(), QStringLiteral("Adding products")); }
 
 QCoro::Task<void> ProductListScreen::onAddPressed() {
-    const QPointer<ProductListScreen> self(this);
+    const LifetimeGuard alive(this);
     const std::optional<ProductAddOption> option = co_await showProductAddOptionsSheet(this);
-    if (!self || !option) co_return;
+    if (!alive || !option) co_return;
     if (*option == ProductAddOption::create) {
         co_await openCreateSheet();
         co_return;
     }
     co_await waitForModalRouteDismissed();
-    if (!self) co_return;
+    if (!alive) co_return;
     const std::optional<PickedMenuImage> photo = co_await pickProductMenuImage(this);
-    if (!self || !photo) co_return;
+    if (!alive || !photo) co_return;
     QList<PickedMenuImage> photos;
     photos.append(*photo);
     const std::optional<bool> created = co_await showProductMenuImageImportScreen(this, std::move(photos));
-    if (!self || created != true) co_return;
+    if (!alive || created != true) co_return;
     co_await load(currentSearch());
 }
 
 QCoro::Task<void> ProductListScreen::openCreateSheet() {
-    const QPointer<ProductListScreen> self(this);
+    const LifetimeGuard alive(this);
     const std::optional<bool> added = co_await showProductCreateScreen(this);
-    if (!self || added != true) co_return;
+    if (!alive || added != true) co_return;
     co_await load(currentSearch());
 }
 
 QCoro::Task<void> ProductListScreen::openEditSheet(ProductDto product) {
-    const QPointer<ProductListScreen> self(this);
+    const LifetimeGuard alive(this);
     const std::optional<bool> changed = co_await showProductEditScreen(this, std::move(product));
-    if (!self || changed != true) co_return;
+    if (!alive || changed != true) co_return;
     co_await load(currentSearch());
 }
 
