@@ -4,6 +4,7 @@
 #include "common_widgets/pull_to_refresh.h"
 #include "core/theme/app_theme_data.h"
 #include "core/utils/async.h"
+#include "core/utils/lifetime_guard.h"
 #include "features/products/presentation/shared/catalog_routes.h"
 #include "features/products/presentation/shared/products_catalog_page_scaffold.h"
 #include "features/products/presentation/shared/products_viewport.h"
@@ -24,9 +25,10 @@ QCoro::Task<void> nothingToWaitFor() { co_return; }
 } // namespace
 
 // Tells of the load's end once it has ended, if the screen is still there.
-QCoro::Task<void> CatalogListScreen::announceEnd(QPointer<CatalogListScreen> screen, QCoro::Task<void> load) {
+QCoro::Task<void> CatalogListScreen::announceEnd(CatalogListScreen *screen, QCoro::Task<void> load) {
+    const LifetimeGuard alive(screen);
     co_await std::move(load);
-    if (screen) Q_EMIT screen->loadEnded();
+    if (alive) Q_EMIT screen->loadEnded();
 }
 
 CatalogListScreen::CatalogListScreen(Settings settings, QWidget *parent)

@@ -8,7 +8,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -106,7 +105,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    static QCoro::Task<void> announceEnd(QPointer<CatalogListScreen> screen, QCoro::Task<void> load);
+    static QCoro::Task<void> announceEnd(CatalogListScreen *screen, QCoro::Task<void> load);
     LatestLoad::Ticket beginLoad();
     void render();
     void rebuildCards();

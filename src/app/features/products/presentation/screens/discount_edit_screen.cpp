@@ -10,6 +10,7 @@
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
+#include "core/utils/lifetime_guard.h"
 #include "features/pos/presentation/providers/data_source_providers.h"
 #include "features/products/data/datasources/discount_remote_data_source.h"
 #include "features/products/presentation/utils/catalog_session_scope.h"
@@ -24,7 +25,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -38,10 +38,6 @@ namespace {
 
 constexpr int kColumnWidth = 720;
 constexpr int kBannerIcon = 56;
-
-// A page closed through the router is hidden at once and deleted soon after; a flow that comes
-// back to it in between must leave it alone, as it must a page already deleted.
-bool stillShown(const QPointer<DiscountEditScreen> &screen) { return screen && !screen->isHidden(); }
 
 QToolButton *closeControl(QWidget *parent, const char *name) {
     auto *close = new QToolButton(parent);
@@ -204,6 +200,12 @@ DiscountEditScreen::DiscountEditScreen(QString discountId, QWidget *parent)
 
 DiscountEditScreen::~DiscountEditScreen() = default;
 
+bool DiscountEditScreen::stillShown(const LifetimeGuard &alive) const {
+    // A page closed through the router is hidden at once and deleted soon after; a flow that
+    // comes back to it in between leaves it alone, as it does a page already deleted.
+    return alive && !isHidden();
+}
+
 void DiscountEditScreen::showEvent(QShowEvent *event) {
     Refreshable<QWidget>::showEvent(event);
     if (m_firstLoadStarted) return;
@@ -227,7 +229,7 @@ QCoro::Task<void> DiscountEditScreen::load() {
     m_loading = true;
     m_error.reset();
     render();
-    const QPointer<DiscountEditScreen> self(this);
+    const LifetimeGuard alive(this);
     const auto source = ProviderContainer::of(this).read(discountRemoteDataSourceProvider);
     std::optional<DiscountDetail> detail;
     std::exception_ptr failure;
@@ -237,7 +239,7 @@ QCoro::Task<void> DiscountEditScreen::load() {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!stillShown(self)) co_return;
+    if (!stillShown(alive)) co_return;
     m_loading = false;
     if (failure) {
         m_error = failureText(failure);
@@ -283,14 +285,14 @@ QCoro::Task<void> DiscountEditScreen::save() {
     const std::optional<CatalogScope> scope = catalogScopeOf(this, false);
     if (!scope) co_return said(texts::discounts::kNeedSession);
 
-    const QPointer<DiscountEditScreen> self(this);
+    const LifetimeGuard alive(this);
     const auto source = ProviderContainer::of(this).read(discountRemoteDataSourceProvider);
     m_saving = true;
     render();
     QCoro::Task<bool> update = succeeds(
         source->updateDiscount(scope->accountKey, m_discountId, scope->locationId, input.name, input.type, input.value));
     const bool saved = co_await std::move(update);
-    if (!stillShown(self)) co_return;
+    if (!stillShown(alive)) co_return;
     m_saving = false;
     render();
     if (!saved) co_return said(texts::discounts::kSaveFailed);
@@ -300,7 +302,7 @@ QCoro::Task<void> DiscountEditScreen::save() {
 }
 
 QCoro::Task<void> DiscountEditScreen::confirmDelete() {
-    const QPointer<DiscountEditScreen> self(this);
+    const LifetimeGuard alive(this);
     ConfirmDialogOptions options;
     options.title = localizedText(this, texts::discounts::kDeleteTitle);
     options.message = localizedText(this, texts::discounts::kDeleteMessage);
@@ -309,7 +311,7 @@ QCoro::Task<void> DiscountEditScreen::confirmDelete() {
     options.destructive = true;
     QCoro::Task<bool> asked = showConfirmDialog(this, std::move(options));
     const bool confirmed = co_await std::move(asked);
-    if (!stillShown(self)) co_return;
+    if (!stillShown(alive)) co_return;
     const std::optional<CatalogScope> scope = catalogScopeOf(this, false);
     if (!confirmed || !scope) {
         Q_EMIT deleteEnded();
@@ -318,7 +320,7 @@ QCoro::Task<void> DiscountEditScreen::confirmDelete() {
     const auto source = ProviderContainer::of(this).read(discountRemoteDataSourceProvider);
     QCoro::Task<bool> remove = succeeds(source->deleteDiscount(scope->accountKey, m_discountId, scope->locationId));
     const bool deleted = co_await std::move(remove);
-    if (!stillShown(self)) co_return;
+    if (!stillShown(alive)) co_return;
     showSnackBar(this, localizedText(this, deleted ? texts::discounts::kDeleted : texts::discounts::kDeleteFailed));
     Q_EMIT deleteEnded();
     if (deleted) close(true);

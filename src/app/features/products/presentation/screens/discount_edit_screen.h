@@ -19,6 +19,7 @@ namespace qev {
 
 class CatalogFormHeader;
 class DiscountTypeSwitch;
+class LifetimeGuard;
 class ProgressSpinner;
 
 // One discount of the current store, loaded from the back office when the page is first shown
@@ -65,6 +66,8 @@ private:
     // The value Save sends: the loaded one while the field still shows it untouched, else what
     // the field reads as.
     std::optional<double> valueToSave() const;
+    // Whether a flow that waited may go on: the page exists and was not closed meanwhile.
+    bool stillShown(const LifetimeGuard &alive) const;
     void render();
     void close(const QVariant &result = {});
 

@@ -3,6 +3,7 @@
 #include "core/navigation/router.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/async.h"
+#include "core/utils/lifetime_guard.h"
 #include "features/pos/presentation/providers/data_source_providers.h"
 #include "features/products/data/datasources/discount_remote_data_source.h"
 #include "features/products/presentation/shared/catalog_routes.h"
@@ -12,7 +13,6 @@
 #include "features/products/presentation/widgets/discount_create_bottom_sheet.h"
 #include "localization/texts/discount_texts.h"
 
-#include <QPointer>
 
 namespace qev {
 
@@ -77,21 +77,21 @@ CatalogRowCard *DiscountListScreen::buildCard(qsizetype index) {
 void DiscountListScreen::addPressed() { startDetached(openCreate(), QStringLiteral("Adding a discount")); }
 
 QCoro::Task<void> DiscountListScreen::openCreate() {
-    const QPointer<DiscountListScreen> self(this);
+    const LifetimeGuard alive(this);
     QCoro::Task<std::optional<bool>> sheet = showDiscountCreateBottomSheet(this);
     const std::optional<bool> added = co_await std::move(sheet);
-    if (!self || added != true) co_return;
+    if (!alive || added != true) co_return;
     co_await load(currentSearch());
 }
 
 QCoro::Task<void> DiscountListScreen::openEdit(QString discountId) {
     Router *router = Router::of(this);
     if (!router) co_return;
-    const QPointer<DiscountListScreen> self(this);
+    const LifetimeGuard alive(this);
     QCoro::Task<QVariant> page = router->push(catalogroutes::discountEdit(discountId));
     co_await std::move(page);
     // Whatever the page did, the list may have changed under it.
-    if (!self) co_return;
+    if (!alive) co_return;
     co_await load(currentSearch());
 }
 

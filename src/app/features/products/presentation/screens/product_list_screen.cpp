@@ -15,7 +15,6 @@
 #include "features/products/presentation/widgets/product_card.h"
 #include "localization/texts/products_texts.h"
 
-#include <QPointer>
 
 namespace qev {
 

@@ -8,6 +8,7 @@
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
+#include "core/utils/lifetime_guard.h"
 #include "features/pos/presentation/providers/data_source_providers.h"
 #include "features/products/data/datasources/discount_remote_data_source.h"
 #include "features/products/presentation/utils/catalog_session_scope.h"
@@ -19,22 +20,11 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace qev {
-
-namespace {
-// A sheet that was closed is hidden with its overlay at once and deleted soon after; a save that
-// comes back to it in between must leave it alone, as it must a sheet already deleted.
-bool stillShown(const QPointer<DiscountCreateSheetBody> &sheet) {
-    if (!sheet) return false;
-    const ModalOverlay *overlay = ModalOverlay::containing(sheet);
-    return overlay && !overlay->isHidden();
-}
-} // namespace
 
 QCoro::Task<std::optional<bool>> showDiscountCreateBottomSheet(QWidget *context) {
     auto *body = new DiscountCreateSheetBody;
@@ -143,6 +133,14 @@ void DiscountCreateSheetBody::applyTheme() {
         label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(colors.textSecondary)));
 }
 
+bool DiscountCreateSheetBody::stillShown(const LifetimeGuard &alive) {
+    // A closed sheet is hidden with its overlay at once and deleted soon after; a save that comes
+    // back to it in between leaves it alone, as it does a sheet already deleted.
+    if (!alive) return false;
+    const ModalOverlay *overlay = ModalOverlay::containing(this);
+    return overlay && !overlay->isHidden();
+}
+
 void DiscountCreateSheetBody::setSaving(bool saving) {
     m_saving = saving;
     m_cancel->setEnabled(!saving);
@@ -152,7 +150,7 @@ void DiscountCreateSheetBody::setSaving(bool saving) {
 
 QCoro::Task<void> DiscountCreateSheetBody::submit() {
     if (m_saving) co_return;
-    const QPointer<DiscountCreateSheetBody> self(this);
+    const LifetimeGuard alive(this);
     const auto said = [this](const LocalizedText &message) {
         showSnackBar(this, localizedText(this, message));
         Q_EMIT submitEnded();
@@ -169,7 +167,7 @@ QCoro::Task<void> DiscountCreateSheetBody::submit() {
     QCoro::Task<bool> create = succeeds(source->createDiscount(scope->accountKey, *scope->accountId, scope->locationId,
                                                                input.name, input.type, input.value));
     const bool created = co_await std::move(create);
-    if (!stillShown(self)) co_return;
+    if (!stillShown(alive)) co_return;
     if (created) {
         showSnackBar(this, localizedText(this, texts::discounts::kAdded));
         Q_EMIT submitEnded();

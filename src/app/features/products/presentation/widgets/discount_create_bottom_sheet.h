@@ -15,6 +15,7 @@ namespace qev {
 
 class CatalogFormHeader;
 class DiscountTypeSwitch;
+class LifetimeGuard;
 
 // Opens the sheet for a new discount over `context`'s window. Completes with true once a
 // discount was created, with none when the sheet was closed any other way.
@@ -42,6 +43,8 @@ protected:
 
 private:
     QCoro::Task<void> submit();
+    // Whether a save that waited may go on: the sheet exists and was not closed meanwhile.
+    bool stillShown(const LifetimeGuard &alive);
     void setSaving(bool saving);
 
     bool m_saving = false;
