@@ -182,7 +182,7 @@ DiscountEditScreen::DiscountEditScreen(QString discountId, QWidget *parent)
     m_pages->addWidget(m_formPage);
 
     for (QToolButton *button : {m_close, m_errorClose})
-        connect(button, &QToolButton::clicked, this, [this] { close(); });
+        connect(button, &QToolButton::clicked, this, [this] { closePage(); });
     connect(m_save, &QPushButton::clicked, this, [this] { startDetached(save(), QStringLiteral("Saving a discount")); });
     for (QLineEdit *field : {m_name, m_value})
         connect(field, &QLineEdit::returnPressed, this, [this] {
@@ -323,10 +323,10 @@ QCoro::Task<void> DiscountEditScreen::confirmDelete() {
     if (!stillShown(alive)) co_return;
     showSnackBar(this, localizedText(this, deleted ? texts::discounts::kDeleted : texts::discounts::kDeleteFailed));
     Q_EMIT deleteEnded();
-    if (deleted) close(true);
+    if (deleted) closePage(true);
 }
 
-void DiscountEditScreen::close(const QVariant &result) {
+void DiscountEditScreen::closePage(const QVariant &result) {
     if (Router *router = Router::of(this)) router->pop(result);
 }
 

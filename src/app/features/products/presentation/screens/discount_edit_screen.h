@@ -69,7 +69,7 @@ private:
     // Whether a flow that waited may go on: the page exists and was not closed meanwhile.
     bool stillShown(const LifetimeGuard &alive) const;
     void render();
-    void close(const QVariant &result = {});
+    void closePage(const QVariant &result = {});
 
     QString m_discountId;
     std::optional<QString> m_error;
