@@ -120,7 +120,6 @@ private Q_SLOTS:
         QTest::newRow("topping") << "/products/toppings/9" << "ToppingEditScreen" << "toppingId=\"9\"" << true;
         QTest::newRow("topping links") << "/products/toppings/9/linked" << "ToppingLinkedProductsScreen"
                                        << "toppingId=\"9\"" << true;
-        QTest::newRow("discount") << "/products/discounts/d1" << "DiscountEditScreen" << "discountId=\"d1\"" << true;
         QTest::newRow("/customers") << "/customers" << "AdaptiveCustomersMenuScreen" << "" << true;
         QTest::newRow("customer list") << "/customers/all" << "AdaptiveCustomerListScreen" << "" << true;
         QTest::newRow("customer") << "/customers/all/c5" << "AdaptiveCustomerDetailScreen" << "customerId=\"c5\"" << true;

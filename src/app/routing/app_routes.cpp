@@ -1,6 +1,7 @@
 #include "routing/app_routes.h"
 
 #include "features/authentication/presentation/screens/adaptive_login_screen.h"
+#include "features/products/presentation/screens/discount_edit_screen.h"
 #include "features/products/presentation/shared/adaptive_products_screens.h"
 #include "features/initialization/presentation/screens/initialization_screen.h"
 #include "layouts/main_layout.h"
@@ -116,7 +117,9 @@ std::vector<Route> shellRoutes() {
                       {page(":toppingId", screen("ToppingEditScreen", {pathParameter("toppingId")}),
                             {page("linked", screen("ToppingLinkedProductsScreen", {pathParameter("toppingId")}))})}),
                  page("discounts", built<AdaptiveDiscountListScreen>(),
-                      {page(":discountId", screen("DiscountEditScreen", {pathParameter("discountId")}))}),
+                      {page(":discountId", [](const RouteState &state) -> QWidget * {
+                                return new DiscountEditScreen(state.pathParameter("discountId"));
+                            })}),
              }),
         page("/customers", screen("AdaptiveCustomersMenuScreen"),
              {

@@ -9,6 +9,7 @@
 #include "common_widgets/pull_to_refresh.h"
 #include "features/initialization/presentation/widgets/store_card.h"
 #include "features/products/presentation/desktop/desktop_products_split_layout.h"
+#include "features/products/presentation/screens/discount_list_screen.h"
 #include "features/products/presentation/screens/product_list_screen.h"
 #include "features/products/presentation/screens/products_menu_screen.h"
 #include "features/products/presentation/widgets/catalog_nav_row.h"
@@ -25,20 +26,19 @@ namespace qev {
 
 namespace testsupport {
 
-// What a keyboard and screen-reader user meets in the catalog's pages, sheets and forms: every
-// shown control inside a widget whose object name starts with one of `scopes` has a name in the
-// current language and can be reached with Tab. A line edit's own buttons are not the catalog's.
-inline QStringList accessibilityProblems(QWidget *window, const QStringList &scopes) {
+// What a keyboard and screen-reader user meets in a catalog page (and a sheet or dialog over it,
+// named in `overlays`): every shown control has a name in the current language and can be reached
+// with Tab. The app bar and a line edit's own buttons are not the catalog's.
+inline QStringList accessibilityProblems(QWidget *window, const QStringList &overlays = {}) {
     QStringList problems;
-    const auto inScope = [&](QWidget *w) {
+    const auto inCatalog = [&](QWidget *w) {
         if (qobject_cast<QLineEdit *>(w->parentWidget())) return false;
         for (QWidget *p = w; p; p = p->parentWidget())
-            for (const QString &scope : scopes)
-                if (p->objectName().startsWith(scope)) return true;
+            if (p->objectName().startsWith(QLatin1String("Adaptive")) || overlays.contains(p->objectName())) return true;
         return false;
     };
     const auto check = [&](QWidget *control, const QString &name) {
-        if (!control->isVisible() || !inScope(control)) return;
+        if (!control->isVisible() || !inCatalog(control)) return;
         const QString label = QStringLiteral("%1#%2").arg(QString::fromLatin1(control->metaObject()->className()),
                                                           control->objectName());
         if (name.trimmed().isEmpty()) problems << label + QStringLiteral(": no accessible name");
@@ -50,6 +50,28 @@ inline QStringList accessibilityProblems(QWidget *window, const QStringList &sco
         check(edit, edit->accessibleName().isEmpty() ? edit->placeholderText() : edit->accessibleName());
     return problems;
 }
+
+// One catalog screen in a window of its own over the demo café's back office, without a chosen
+// store: signed out, or (signIn()) signed in without choosing one.
+struct StorelessWindow {
+    SignInApp s;
+    QWidget window;
+
+    StorelessWindow() {
+        s.f.build();
+        s.f.container->attachTo(&window);
+    }
+    void signIn() { s.f.signInDirectly(democafe::ownerId); }
+    // Shows `screen` filling the window.
+    template<typename Screen>
+    Screen *show(Screen *screen) {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(screen);
+        window.resize(900, 700);
+        window.show();
+        return screen;
+    }
+};
 
 struct CatalogApp {
     SignInApp s;
@@ -106,13 +128,15 @@ struct CatalogApp {
     }
 
     // What the catalog shows: "split <selected tile> <list or placeholder>", "hub (no) title",
-    // "list (no) back" or "placeholder <screen> back=<true|false>".
+    // "list (no) back" (the products), "discounts (no) back" or "placeholder <screen>
+    // back=<true|false>".
     QString shownForm() const {
         const auto listPart = [this](QWidget *inside) -> QString {
-            for (ProductListScreen *screen : inside->findChildren<ProductListScreen *>())
+            for (CatalogListScreen *screen : inside->findChildren<CatalogListScreen *>())
                 if (screen->isVisible())
-                    return shown<QWidget>(QStringLiteral("catalogBackButton")) ? QStringLiteral("list back")
-                                                                               : QStringLiteral("list no back");
+                    return (qobject_cast<DiscountListScreen *>(screen) ? QStringLiteral("discounts") : QStringLiteral("list")) +
+                           (shown<QWidget>(QStringLiteral("catalogBackButton")) ? QStringLiteral(" back")
+                                                                                : QStringLiteral(" no back"));
             for (PlaceholderScreen *page : inside->findChildren<PlaceholderScreen *>())
                 if (page->isVisible())
                     return QStringLiteral("placeholder %1 back=%2")

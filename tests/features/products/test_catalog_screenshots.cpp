@@ -1,11 +1,11 @@
 #include "catalog_app_fixture.h"
 #include "test_registry.h"
 
-#include <QAbstractButton>
 
 using namespace qev;
 
 using namespace testsupport;
+
 
 // The catalog at each checked size: the layout check, the accessibility pass, and pictures in
 // build/screenshots/catalog_<state>_<width>x<height>.png to look at.
@@ -59,7 +59,7 @@ private Q_SLOTS:
             QVERIFY2(state == "sheet" || ready(), qPrintable(QStringLiteral("not ready at %1").arg(size.width())));
             settleLayout();
             app.s.screenshot(QStringLiteral("catalog_%1_%2x%3").arg(state).arg(size.width()).arg(size.height()));
-            for (const QString &problem : accessibilityProblems(app.s.app.get(), {QStringLiteral("Adaptive"), QStringLiteral("productAddOptionsSheet")}))
+            for (const QString &problem : accessibilityProblems(app.s.app.get(), {"productAddOptionsSheet"}))
                 accessibility << QStringLiteral("%1: %2").arg(size.width()).arg(problem);
         });
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));

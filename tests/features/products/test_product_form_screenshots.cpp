@@ -123,11 +123,11 @@ private Q_SLOTS:
         }
         QVERIFY(form);
         QStringList accessibility;
-        const QStringList scopes{"productCreateScreen", "productEditScreen", "confirmDialog"};
+        const QStringList forms{"productCreateScreen", "productEditScreen", "confirmDialog"};
         const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
             settleLayout();
             app.s.screenshot(QStringLiteral("product_form_%1_%2x%3").arg(state).arg(size.width()).arg(size.height()));
-            for (const QString &problem : accessibilityProblems(app.s.app.get(), scopes))
+            for (const QString &problem : accessibilityProblems(app.s.app.get(), forms))
                 accessibility << QStringLiteral("%1: %2").arg(size.width()).arg(problem);
         });
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));

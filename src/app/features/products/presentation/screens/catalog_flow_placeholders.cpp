@@ -1,5 +1,5 @@
-// PLACEHOLDER: the catalog's topping and discount lists, photo picker and import wizard are
-// not built yet. The lists show the placeholder page; each other entry point says so in a plain
+// PLACEHOLDER: the catalog's topping list, photo picker and import wizard are
+// not built yet. The list shows the placeholder page; each other entry point says so in a plain
 // snack bar and gives what a closed form gives, so the product list's flows run end to end. The
 // issues that build them replace these bodies.
 #include "common_widgets/placeholder_screen.h"
@@ -24,11 +24,6 @@ void sayNotBuilt(QWidget *context) {
 
 QWidget *toppingListScreen(bool showBackButton) {
     return new PlaceholderScreen(QStringLiteral("ToppingListScreen"), RouteState(catalogroutes::toppings),
-                                 {{QStringLiteral("showBackButton"), showBackButton ? QStringLiteral("true") : QStringLiteral("false")}});
-}
-
-QWidget *discountListScreen(bool showBackButton) {
-    return new PlaceholderScreen(QStringLiteral("DiscountListScreen"), RouteState(catalogroutes::discounts),
                                  {{QStringLiteral("showBackButton"), showBackButton ? QStringLiteral("true") : QStringLiteral("false")}});
 }
 

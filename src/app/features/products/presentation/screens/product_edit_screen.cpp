@@ -53,7 +53,7 @@ ProductEditScreen::ProductEditScreen(std::shared_ptr<ProductEditController> cont
     m_form->descriptionField()->setPlainText(m_controller->initialDescription());
     m_form->setRows(m_controller->initialRows());
 
-    connect(m_form, &ProductFormView::closeClicked, this, [this] { close(false); });
+    connect(m_form, &ProductFormView::closeClicked, this, [this] { closePage(false); });
     connect(m_form, &ProductFormView::pickClicked, this, [this] {
         const std::shared_ptr<ProductEditController> controller = m_controller;
         startDetached(
@@ -76,7 +76,7 @@ ProductEditScreen::ProductEditScreen(std::shared_ptr<ProductEditController> cont
     connect(m_controller.get(), &ProductEditController::message, this,
             [this](const QString &text) { showProductFormMessage(this, text); });
     connect(m_controller.get(), &ProductEditController::rowsReplaced, m_form, &ProductFormView::setRows);
-    connect(m_controller.get(), &ProductEditController::closeRequested, this, &ProductEditScreen::close);
+    connect(m_controller.get(), &ProductEditController::closeRequested, this, &ProductEditScreen::closePage);
     retranslate();
     render();
 }
@@ -97,7 +97,7 @@ void ProductEditScreen::showEvent(QShowEvent *event) {
     startDetached(m_controller->load(), QStringLiteral("Loading a product for editing"));
 }
 
-void ProductEditScreen::close(bool result) {
+void ProductEditScreen::closePage(bool result) {
     if (m_closed) return;
     if (Router *router = Router::of(this)) {
         m_closed = true;

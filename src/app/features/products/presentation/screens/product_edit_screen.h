@@ -48,7 +48,7 @@ protected:
 private:
     void render();
     void save();
-    void close(bool result);
+    void closePage(bool result);
     QCoro::Task<void> showAddress(QString address);
     QCoro::Task<void> deleteProduct();
 

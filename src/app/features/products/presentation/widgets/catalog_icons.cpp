@@ -66,6 +66,34 @@ void paintOnGrid(QPainter &p, CatalogIcon icon, const QColor &color) {
         p.setBrush(color);
         p.drawEllipse(QPointF(12, 16.3), 1.2, 1.2);
         break;
+    case CatalogIcon::money:
+        // A banknote with a coin in its middle.
+        p.drawRoundedRect(QRectF(2.5, 6.5, 19, 11), 2, 2);
+        p.drawEllipse(QPointF(12, 12), 2.6, 2.6);
+        line(p, 5.5, 9.5, 5.5, 9.5);
+        line(p, 18.5, 14.5, 18.5, 14.5);
+        break;
+    case CatalogIcon::percent:
+        line(p, 18.5, 5.5, 5.5, 18.5);
+        p.drawEllipse(QPointF(7.5, 7.5), 2.3, 2.3);
+        p.drawEllipse(QPointF(16.5, 16.5), 2.3, 2.3);
+        break;
+    case CatalogIcon::priceTag: {
+        // A tag hanging from its hole, pointing to the upper left.
+        QPainterPath tag;
+        tag.moveTo(3.5, 4.5);
+        tag.lineTo(3.5, 11);
+        tag.lineTo(12.8, 20.3);
+        tag.quadTo(13.5, 21, 14.2, 20.3);
+        tag.lineTo(20.3, 14.2);
+        tag.quadTo(21, 13.5, 20.3, 12.8);
+        tag.lineTo(11, 3.5);
+        tag.lineTo(4.5, 3.5);
+        tag.quadTo(3.5, 3.5, 3.5, 4.5);
+        p.drawPath(tag);
+        p.drawEllipse(QPointF(8, 8), 1.4, 1.4);
+        break;
+    }
     case CatalogIcon::photo: {
         p.drawRoundedRect(QRectF(3.5, 5, 17, 14), 2.5, 2.5);
         p.drawPolyline(QPolygonF({QPointF(4, 17), QPointF(9.5, 11.5), QPointF(13, 15), QPointF(15.5, 12.5),

@@ -81,38 +81,6 @@ QLabel *sectionTab(QWidget *parent, const QString &name, QWidget **box) {
 
 // ---------------------------------------------------------------------------------------------
 
-ToggleSwitch::ToggleSwitch(QWidget *parent) : QAbstractButton(parent) {
-    setCheckable(true);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QSize ToggleSwitch::sizeHint() const { return QSize(44, 26); }
-
-void ToggleSwitch::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF track = QRectF(rect()).adjusted(2, 4, -2, -4);
-    const qreal radius = track.height() / 2;
-    QColor trackColor = isChecked() ? kBlue : QColor::fromRgb(0xBD, 0xBD, 0xBD);
-    if (!isEnabled()) trackColor.setAlpha(110);
-    p.setPen(Qt::NoPen);
-    p.setBrush(trackColor);
-    p.drawRoundedRect(track, radius, radius);
-    const qreal knob = track.height() - 4;
-    const qreal x = isChecked() ? track.right() - knob - 2 : track.left() + 2;
-    p.setBrush(Qt::white);
-    p.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
-    if (hasFocus()) {
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(kBlue, 1.5));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 2.75, -0.75, -2.75), radius + 2, radius + 2);
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-
 ProductPicturePreview::ProductPicturePreview(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("productPicturePreview"));
     setFixedHeight(120);
@@ -376,6 +344,7 @@ void ProductSwitchSection::rebuild(const QList<SwitchItem> &items) {
         name->setWordWrap(true);
         name->setStyleSheet(QStringLiteral("QLabel { border: none; background: transparent; }"));
         auto *toggle = new ToggleSwitch(line);
+        toggle->setOnColor(kBlue);
         toggle->setObjectName(QStringLiteral("%1Switch_%2").arg(m_prefix).arg(i));
         toggle->setAccessibleName(items[i].name);
         toggle->setChecked(items[i].selected);

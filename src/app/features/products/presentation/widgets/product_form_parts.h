@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common_widgets/ui_refresh.h"
+#include "features/products/presentation/widgets/discount_type_switch.h"
 #include "features/products/presentation/controllers/product_form_values.h"
 #include "localization/app_localizations.h"
 
@@ -34,17 +35,6 @@ class ProgressSpinner;
 
 // The parts the product create and edit forms share: the header, the picture area, the name and
 // description, the price rows and the topping and menu switches, laid out by ProductFormView.
-
-// An on/off switch for one topping or menu.
-class ToggleSwitch : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit ToggleSwitch(QWidget *parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
 
 // The picture box: the picked picture, else the picture at the product's address, else an image
 // icon; a broken-image icon when the address gave no picture.
