@@ -71,10 +71,7 @@ private Q_SLOTS:
         }
         if (state == "edit_error")
             fake.failAlways("GET", "/api/product/" + americano + "/toppings", FakeFault::status(503, serverError));
-        // The edit page opens over the tablet list: a page pushed over the desktop split layout
-        // keeps the window from narrowing (the router's stack counts the hidden layout's minimum).
-        const int width = state.startsWith("edit") ? 900 : 1280;
-        app.start(width, 800, {imagePickerProvider.overrideWithValue(std::static_pointer_cast<ImagePicker>(picker))});
+        app.start(1280, 800, {imagePickerProvider.overrideWithValue(std::static_pointer_cast<ImagePicker>(picker))});
         app.go("/products/all");
         QVERIFY(app.waitForCards(int(app.store().products.size())));
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common_widgets/ui_refresh.h"
-#include "features/products/presentation/widgets/discount_type_switch.h"
 #include "features/products/presentation/controllers/product_form_values.h"
+#include "features/products/presentation/widgets/discount_type_switch.h"
 #include "localization/app_localizations.h"
 
 #include <QAbstractButton>
