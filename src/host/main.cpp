@@ -125,9 +125,9 @@ int main(int argc, char **argv) {
 
     for (int i = 0; i < count; ++i) openWindow();
     const int code = application.exec();
-    // A window closed in the last turn of the loop may only be scheduled for deletion; deleting
-    // it now lets its instance shut down (files closed, objects released) rather than be dropped.
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A window closed in the last turn of the loop may only be scheduled for deletion, and others
+    // may still be open: every instance shuts down now (files closed, objects released) rather
+    // than be dropped with the application object.
+    app::endInstances();
     return code;
 }

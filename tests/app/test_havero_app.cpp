@@ -60,6 +60,9 @@ struct Instance {
     ~Instance() {
         root.reset();
         container.reset();
+        // A load the instance started in its last turn (the stored language waits one turn)
+        // resumes and ends now, into a container that is gone, rather than wait past the test.
+        QCoreApplication::processEvents();
     }
 
     QString location() const { return root->router()->location(); }
@@ -83,18 +86,20 @@ private Q_SLOTS:
         QCOMPARE(HaveroApp::title(), QStringLiteral("Qev"));
     }
 
-    // A rebuilt router replaces the pages: the new one starts at "/".
-    void aNewRouterReplacesThePages() {
+    // The window keeps one router; signing out makes it run its guard again from "/".
+    void theRouterFollowsTheActiveAccount() {
         AppFixture f;
         AppFixture::signIn(*f.manager(), QStringLiteral("owner"), 4);
         Instance app(f);
         QTRY_COMPARE(app.location(), QStringLiteral("/home"));
         app.root->router()->go(QStringLiteral("/customers/all"));
         Router *before = app.root->router();
+        runTask(app.container->read(sessionManagerProvider)->clearAllAccounts());
         app.container->invalidate(activeAccountProvider);
-        QTRY_VERIFY(app.root->router() != before && app.accountsLoaded());
-        QCOMPARE(app.root->routedContent(), app.root->router()->view());
-        QCOMPARE(app.root->router()->stackLocations(), QStringList({"/home"}));
+        QTRY_VERIFY(app.accountsLoaded());
+        QCOMPARE(app.root->router(), before);
+        QCOMPARE(app.root->routedContent(), before->view());
+        QTRY_COMPARE(before->stackLocations(), QStringList({"/login"}));
     }
 
     void theLanguageFollowsTheCurrentLocale() {
@@ -185,7 +190,7 @@ private Q_SLOTS:
     }
 
     // (The whole expiry flow, from a failing request to the page, is tested with the coordinator.)
-    void aFailedRemovalStillRebuildsAndNavigates() {
+    void aFailedRemovalStillRefreshesAndNavigates() {
         AppFixture f;
         AppFixture::signIn(*f.manager(), QStringLiteral("owner"), 1);
         Instance app(f);
@@ -195,7 +200,7 @@ private Q_SLOTS:
 
         runTask(app.root->handleSessionExpired(QStringLiteral("not-stored")));
         app.root->navigateAfterSessionExpiry();
-        QVERIFY(app.root->router() != before);
+        QCOMPARE(app.root->router(), before);
         QTRY_VERIFY(app.accountsLoaded());
         QCOMPARE(app.location(), QStringLiteral("/home"));
     }

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -40,6 +41,18 @@ protected:
             ++count;
             label->setText(QString::number(count));
         });
+        return form;
+    }
+};
+
+// A screen whose desktop form cannot be narrower than 700.
+class WideDesktopScreen : public AdaptiveScreen {
+    Q_OBJECT
+protected:
+    QWidget *buildForm(WidthClass widthClass) override {
+        auto *form = new QWidget();
+        form->setObjectName(QStringLiteral("form-") + QLatin1String(widthClassName(widthClass)));
+        if (widthClass == WidthClass::desktop) form->setMinimumWidth(700);
         return form;
     }
 };
@@ -98,6 +111,31 @@ private Q_SLOTS:
         QCOMPARE(screen->builds, 4);
         QCOMPARE(changes.size(), 4);
         QCOMPARE(screen->widthClass(), WidthClass::mobile);
+    }
+
+    // A screen hidden under another page of a stack (a routed page under the top one) still
+    // counts in the stack's minimum: once it has switched to a narrower form, the window can be
+    // narrowed again.
+    void aHiddenScreenLetsTheWindowNarrow() {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *stack = new QStackedWidget;
+        layout->addWidget(stack);
+        auto *screen = new WideDesktopScreen();
+        stack->addWidget(screen);
+        window.resize(1300, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(screen->currentForm()->objectName(), QStringLiteral("form-desktop"));
+        auto *top = new QWidget;
+        stack->addWidget(top);
+        stack->setCurrentWidget(top);
+        window.resize(900, 600);
+        QCOMPARE(screen->currentForm()->objectName(), QStringLiteral("form-tablet"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        window.resize(400, 600);
+        QCOMPARE(window.width(), 400);
+        QCOMPARE(screen->currentForm()->objectName(), QStringLiteral("form-mobile"));
     }
 
     void aScreenThatIsTheWindowFollowsItsOwnSize() {

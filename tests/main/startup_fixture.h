@@ -60,7 +60,7 @@ public:
     void destroy() override {}
 
 Q_SIGNALS:
-    // Never emitted: the window of a NeverReady manager stays not ready.
+    // Makes the window of a NeverReady manager ready (late); nothing else emits it.
     void ready();
 
 private:
@@ -91,14 +91,8 @@ struct StartupRun {
         };
         env.windowManager = windowManager;
         env.windowReadyLimit = std::chrono::milliseconds(50);
-        env.initializeApiLog = [this]() -> QCoro::Task<void> {
-            trace << QStringLiteral("api log: initialize");
-            co_return;
-        };
-        env.clearOldApiLogs = [this]() -> QCoro::Task<void> {
-            trace << QStringLiteral("api log: clear old");
-            co_return;
-        };
+        env.initializeApiLog = [this] { trace << QStringLiteral("api log: initialize"); };
+        env.clearOldApiLogs = [this] { trace << QStringLiteral("api log: clear old"); };
         env.setUpThemes = [this](ThemeRegistry &registry) -> QCoro::Task<void> {
             trace << QStringLiteral("themes");
             registry.initialize();

@@ -91,6 +91,9 @@ private Q_SLOTS:
         QTRY_VERIFY(run.trace.contains(timedOut));
         QCOMPARE(run.trace.filter("window: "), kWindowReady.mid(0, 2));
         QCOMPARE(run.consoleLines().size(), 2);
+        // Ready at last: the window is still shown, and the wait for it ends.
+        Q_EMIT run.windowManager->ready();
+        QTRY_COMPARE(run.trace.filter("window: "), kWindowReady);
     }
 
     void aFailingWindowManagerPrintsOneNote_data() {

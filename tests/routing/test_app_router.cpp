@@ -52,13 +52,14 @@ QString describeArguments(const QVariantMap &arguments) {
 struct SignedInOwner {
     AppFixture f;
     std::unique_ptr<ProviderContainer> container = f.container();
-    std::shared_ptr<Router> router;
-    ProviderSubscription subscription;
+    std::unique_ptr<Router> router;
 
     SignedInOwner() {
         AppFixture::signIn(*f.manager(), QStringLiteral("owner"), 7);
-        subscription = container->listen(routerProvider, [this](const std::shared_ptr<Router> &r) { router = r; }, true);
+        router.reset(createAppRouter(*container, nullptr));
         runTask(container->future(activeAccountProvider));
+        router->start();
+        QTRY_COMPARE(router->location(), QStringLiteral("/home"));
     }
 };
 
@@ -117,7 +118,6 @@ private Q_SLOTS:
         QTest::newRow("topping") << "/products/toppings/9" << "ToppingEditScreen" << "toppingId=\"9\"" << true;
         QTest::newRow("topping links") << "/products/toppings/9/linked" << "ToppingLinkedProductsScreen"
                                        << "toppingId=\"9\"" << true;
-        QTest::newRow("discount") << "/products/discounts/d1" << "DiscountEditScreen" << "discountId=\"d1\"" << true;
         QTest::newRow("/customers") << "/customers" << "AdaptiveCustomersMenuScreen" << "" << true;
         QTest::newRow("customer list") << "/customers/all" << "AdaptiveCustomerListScreen" << "" << true;
         QTest::newRow("customer") << "/customers/all/c5" << "AdaptiveCustomerDetailScreen" << "customerId=\"c5\"" << true;
@@ -206,18 +206,18 @@ private Q_SLOTS:
         QVERIFY2(text->text().startsWith(QStringLiteral("Error: ")), qPrintable(text->text()));
     }
 
-    // Sign-in, store choice, adding and switching accounts and sign-out each rebuild the router,
-    // which starts again at "/" with a fresh stack and lands where the guard sends the user.
-    void accountChangesRestartAtTheRoot() {
+    // One router for the window's whole life. Sign-in, adding and switching accounts and sign-out
+    // make it run its guard again from "/", and the user lands where the guard sends them; a page
+    // that stays where it is is kept, and a rebuilt account entry that names the same account
+    // moves nobody.
+    void accountChangesRunTheGuardAgainFromTheRoot() {
         AppFixture f;
         auto container = f.container();
-        std::shared_ptr<Router> router;
-        int builds = 0;
-        auto subscription = container->listen(
-            routerProvider, [&](const std::shared_ptr<Router> &r) { router = r, ++builds; }, true);
-        // The root shows each new router's view, which starts it.
-        const auto location = [&] { return router->view() ? router->location() : QString(); };
-        const auto stack = [&] { return router->view() ? router->stackLocations() : QStringList(); };
+        std::unique_ptr<Router> router(createAppRouter(*container, nullptr));
+        router->start();
+        const auto location = [&] { return router->location(); };
+        const auto stack = [&] { return router->stackLocations(); };
+        const auto page = [&] { return QPointer<QWidget>(currentPage(router->view())); };
 
         // While the active account loads nobody counts as signed in; nobody is stored.
         QCOMPARE(location(), QStringLiteral("/login"));
@@ -238,23 +238,38 @@ private Q_SLOTS:
         router->go(QStringLiteral("/products/all"));
         QCOMPARE(stack(), QStringList({"/products", "/products/all"}));
 
+        // The account entries are rebuilt for the same account: the user stays, on the same page.
+        const QPointer<QWidget> products = page();
+        container->invalidate(activeAccountProvider);
+        runTask(container->future(activeAccountProvider));
+        QCOMPARE(stack(), QStringList({"/products", "/products/all"}));
+        QCOMPARE(page(), products);
+
         // A second account (staff with a store) is added and becomes active.
-        const int before = builds;
         AppFixture::signIn(*manager, QStringLiteral("staff"), 9, QStringLiteral("2"));
         container->invalidate(activeAccountProvider);
-        QTRY_VERIFY(builds > before && container->read(activeAccountProvider).hasData());
-        QCOMPARE(stack(), QStringList({"/home"}));
+        QTRY_VERIFY(container->read(activeAccountProvider).hasData());
+        QTRY_COMPARE(stack(), QStringList({"/home"}));
         router->go(QStringLiteral("/initialization"));
         QCOMPARE(location(), QStringLiteral("/table-pos"));
 
-        // Switching back to the owner starts again at "/".
+        // Switching back to the owner runs the guard from "/" again.
         runTask(manager->setActiveAccount(QStringLiteral("owner")));
         container->invalidate(activeAccountProvider);
         QTRY_VERIFY(container->read(activeAccountProvider).hasData() &&
                     container->read(activeAccountProvider).value()->id == QLatin1String("owner"));
-        QCOMPARE(stack(), QStringList({"/home"}));
+        QTRY_COMPARE(stack(), QStringList({"/home"}));
         router->go(QStringLiteral("/login"));
         QCOMPARE(location(), QStringLiteral("/home"));
+
+        // A switch that lands where the user already is keeps the page.
+        const QPointer<QWidget> ownerHome = page();
+        runTask(manager->setActiveAccount(QStringLiteral("staff")));
+        container->invalidate(activeAccountProvider);
+        QTRY_VERIFY(container->read(activeAccountProvider).hasData() &&
+                    container->read(activeAccountProvider).value()->id == QLatin1String("staff"));
+        QCOMPARE(stack(), QStringList({"/home"}));
+        QCOMPARE(page(), ownerHome);
 
         // Signing both out leads to the sign-in page.
         runTask(manager->clearAllAccounts());

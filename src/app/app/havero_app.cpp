@@ -9,6 +9,7 @@
 #include "core/network/network_providers.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/theme_binding.h"
+#include "core/utils/lifetime_guard.h"
 #include "core/theme/qt/theme_scope.h"
 #include "localization/localization_notifier.h"
 #include "localization/localization_scope.h"
@@ -48,40 +49,22 @@ HaveroApp::HaveroApp(ProviderContainer &container, QWidget *parent) : QWidget(pa
     container.listen(currentLocaleProvider, this, [this](const std::shared_ptr<AppLocale> &locale) {
         m_localization->setLocale(*locale);
     }, true);
-    container.listen(routerProvider, this, [this](const std::shared_ptr<Router> &router) { showRouter(router); }, true);
+    m_router = createAppRouter(container, this);
+    m_captionOverlay->setChild(m_router->view());
 }
 
 HaveroApp::~HaveroApp() {
     clearSessionExpiryBinding();
-    // The router's view is the router's; it goes with the router, not with this tree.
-    if (m_captionOverlay) m_captionOverlay->setChild(nullptr);
+    // The pages go first, while everything they may use on their way out is still there.
+    delete m_router;
 }
 
 ProviderContainer &HaveroApp::container() const {
     return *m_container;
 }
 
-Router *HaveroApp::router() const {
-    return m_router.get();
-}
-
 QWidget *HaveroApp::routedContent() const {
     return m_captionOverlay->child();
-}
-
-void HaveroApp::showRouter(const std::shared_ptr<Router> &router) {
-    if (router == m_router) return;
-    m_router = router;
-    QWidget *content = router ? router->view() : nullptr;
-    if (!content) {
-        if (!m_emptyBox) {
-            m_emptyBox = new QWidget(this);
-            m_emptyBox->setObjectName(QStringLiteral("emptyRoutedContent"));
-            m_emptyBox->setFixedSize(0, 0);
-        }
-        content = m_emptyBox;
-    }
-    m_captionOverlay->setChild(content);
 }
 
 bool HaveroApp::event(QEvent *event) {
@@ -112,25 +95,24 @@ void HaveroApp::clearSessionExpiryBinding() {
 }
 
 QCoro::Task<void> HaveroApp::handleSessionExpired(QString accountKey) {
-    QPointer<ProviderContainer> container = m_container;
-    if (!container) co_return;
-    container->read(apiClientRegistryProvider)->remove(accountKey);
+    const LifetimeGuard alive(this);
+    if (!m_container) co_return;
+    m_container->read(apiClientRegistryProvider)->remove(accountKey);
     try {
-        const std::shared_ptr<SessionManager> manager = container->read(sessionManagerProvider);
+        const std::shared_ptr<SessionManager> manager = m_container->read(sessionManagerProvider);
         co_await manager->removeAccount(accountKey);
     } catch (...) {
         // The account may already be gone; the entries are rebuilt either way.
     }
-    if (!container) co_return;
-    container->invalidate(activeAccountProvider);
-    container->invalidate(allAccountsProvider);
+    if (!alive) co_return;
+    m_container->invalidate(activeAccountProvider);
+    m_container->invalidate(allAccountsProvider);
 }
 
 void HaveroApp::navigateAfterSessionExpiry() {
     if (!m_container) return;
-    const std::shared_ptr<Router> router = m_container->read(routerProvider);
     const std::shared_ptr<SessionManager> manager = m_container->read(sessionManagerProvider);
-    router->go(manager->currentSession() ? AppPaths::home : AppPaths::login);
+    m_router->go(manager->currentSession() ? AppPaths::home : AppPaths::login);
 }
 
 } // namespace qev

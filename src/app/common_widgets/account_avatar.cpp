@@ -6,6 +6,7 @@
 #include "core/theme/qt/theme_scope.h"
 #include "core/theme/theme_data.h"
 #include "core/utils/async.h"
+#include "core/utils/lifetime_guard.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -51,7 +52,7 @@ void AccountAvatar::showEvent(QShowEvent *event) {
 }
 
 QCoro::Task<void> AccountAvatar::loadImage() {
-    QPointer<AccountAvatar> self(this);
+    const LifetimeGuard alive(this);
     std::shared_ptr<NetworkImageCache> cache;
     try {
         cache = ProviderContainer::of(this).read(networkImageCacheProvider);
@@ -70,7 +71,7 @@ QCoro::Task<void> AccountAvatar::loadImage() {
             }
         }
     }
-    if (!self) co_return;
+    if (!alive) co_return;
     m_image = image;
     setShown(image.isNull() ? Shown::initials : Shown::image);
     Q_EMIT imageSettled();

@@ -45,6 +45,15 @@ void AdaptiveScreen::update(bool force) {
         layout()->addWidget(form);
         form->show();
     }
+    // A hidden screen (a routed page under the top one) still counts in its stack's minimum size,
+    // but a hidden widget's change of size reaches no layout: the window would keep the old
+    // form's minimum and could not be narrowed. Tell the first shown ancestor.
+    for (QWidget *hidden = this; hidden && hidden->isHidden(); hidden = hidden->parentWidget()) {
+        QWidget *parent = hidden->parentWidget();
+        if (!parent) break;
+        if (parent->layout()) parent->layout()->invalidate();
+        parent->updateGeometry();
+    }
     if (changed) Q_EMIT widthClassChanged(next);
 }
 

@@ -23,6 +23,13 @@ QCoro::Task<QVariant> showDialog(QWidget *context, QWidget *content, DialogOptio
     o.dismissible = options.dismissible;
     o.maxWidth = options.maxWidth;
     o.barrierOpacity = options.barrierOpacity;
+    o.widthFactor = options.widthFactor;
+    o.minWidth = options.minWidth;
+    o.heightFactor = options.heightFactor;
+    o.minHeight = options.minHeight;
+    o.maxHeight = options.maxHeight;
+    o.insets = options.insets;
+    o.padding = options.padding;
     auto *overlay = new ModalOverlay(context, content, ModalOverlay::Kind::dialog, o);
     return waitFor(overlay->completion());
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QMargins>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 class QWidget;
 
@@ -18,6 +21,20 @@ struct DialogOptions {
     bool dismissible = true;
     int maxWidth = 560;
     double barrierOpacity = 0.54;
+    // A box sized by the window rather than by its content (a form that scrolls inside): when a
+    // factor is above 0, that share of the window's width (height), clamped to the minimum and
+    // the maximum (maxWidth for the width; maxHeight 0 means none), and never more than the
+    // window leaves inside the insets.
+    double widthFactor = 0;
+    int minWidth = 0;
+    double heightFactor = 0;
+    int minHeight = 0;
+    int maxHeight = 0;
+    // Room kept between the window's edges and the dialog; none gives 40 (16 on a phone-wide
+    // window) on every side.
+    std::optional<QMargins> insets = std::nullopt;
+    // Room inside the dialog around its content.
+    int padding = 24;
 };
 
 struct BottomSheetOptions {

@@ -66,7 +66,7 @@ ModalOverlay::ModalOverlay(QWidget *context, QWidget *content, Kind kind, Option
     m_panel->setObjectName(kind == Kind::dialog ? QStringLiteral("dialogPanel") : QStringLiteral("bottomSheetPanel"));
     m_panel->setAttribute(Qt::WA_StyledBackground);
     auto *layout = new QVBoxLayout(m_panel);
-    const int padding = kind == Kind::dialog ? 24 : 16;
+    const int padding = kind == Kind::dialog ? options.padding : 16;
     layout->setContentsMargins(padding, kind == Kind::dialog ? padding : 8, padding, padding);
     layout->setSpacing(8);
     if (kind == Kind::bottomSheet && options.showDragHandle) {
@@ -151,13 +151,28 @@ void ModalOverlay::place() {
     QLayout *layout = m_panel->layout();
     if (m_kind == Kind::dialog) {
         const int margin = mobile ? kMobileMargin : kDialogMargin;
-        const int available = qMax(0, width() - 2 * margin);
-        // Wide enough that a short question reads on a line or two, as the content needs.
-        const int wanted = qMax(layout->sizeHint().width(), mobile ? 280 : 400);
-        const int w = std::min({wanted, m_options.maxWidth, available});
-        const int hinted = layout->hasHeightForWidth() ? layout->totalHeightForWidth(w) : layout->sizeHint().height();
-        const int h = qMin(hinted, qMax(0, height() - 2 * margin));
-        m_panel->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
+        const QMargins insets = m_options.insets.value_or(QMargins(margin, margin, margin, margin));
+        const int available = qMax(0, width() - insets.left() - insets.right());
+        const int availableHeight = qMax(0, height() - insets.top() - insets.bottom());
+        int w = 0;
+        if (m_options.widthFactor > 0) {
+            w = qBound(m_options.minWidth, qRound(width() * m_options.widthFactor), qMax(m_options.minWidth, m_options.maxWidth));
+        } else {
+            // Wide enough that a short question reads on a line or two, as the content needs.
+            w = qMax(layout->sizeHint().width(), mobile ? 280 : 400);
+        }
+        w = std::min({w, m_options.maxWidth, available});
+        int h = 0;
+        if (m_options.heightFactor > 0) {
+            h = qMax(m_options.minHeight, qRound(height() * m_options.heightFactor));
+            if (m_options.maxHeight > 0) h = qMin(h, qMax(m_options.minHeight, m_options.maxHeight));
+        } else {
+            h = layout->hasHeightForWidth() ? layout->totalHeightForWidth(w) : layout->sizeHint().height();
+        }
+        h = qMin(h, availableHeight);
+        const int x = insets.left() + (available - w) / 2;
+        const int y = insets.top() + (availableHeight - h) / 2;
+        m_panel->setGeometry(x, y, w, h);
     } else {
         const int w = qMin(width(), m_options.maxWidth);
         const int hinted = layout->hasHeightForWidth() ? layout->totalHeightForWidth(w) : layout->sizeHint().height();

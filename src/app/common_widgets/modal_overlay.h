@@ -3,11 +3,13 @@
 #include "common_widgets/ui_refresh.h"
 #include "core/utils/async.h"
 
+#include <QMargins>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QFrame;
 class QVBoxLayout;
@@ -25,6 +27,14 @@ public:
         int maxWidth = 560;
         double maxHeightFactor = 0.9;
         bool showDragHandle = false;
+        // Dialogs only; see DialogOptions.
+        double widthFactor = 0;
+        int minWidth = 0;
+        double heightFactor = 0;
+        int minHeight = 0;
+        int maxHeight = 0;
+        std::optional<QMargins> insets;
+        int padding = 24;
     };
     struct Completion {
         asyncdetail::Completion signal;

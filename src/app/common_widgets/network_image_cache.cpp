@@ -1,6 +1,7 @@
 #include "common_widgets/network_image_cache.h"
 
 #include "core/utils/clock.h"
+#include "core/utils/lifetime_guard.h"
 
 #include <QBuffer>
 #include <QCoro/QCoroNetworkReply>
@@ -11,7 +12,6 @@
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPointer>
 #include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -142,7 +142,7 @@ QCoro::Task<QByteArray> NetworkImageCache::download(QUrl url) {
 QCoro::Task<QImage> NetworkImageCache::load(QString url) {
     if (std::optional<QImage> inMemory = cachedImage(url)) co_return *inMemory;
     const QUrl address = checkedUrl(url);
-    QPointer<NetworkImageCache> self(this);
+    const LifetimeGuard alive(this);
 
     QImage onDisk;
     bool fresh = false;
@@ -167,7 +167,7 @@ QCoro::Task<QImage> NetworkImageCache::load(QString url) {
         // A stale copy beats no picture while the network is down.
         if (onDisk.isNull()) throw;
     }
-    if (!self) throw NetworkImageError(QStringLiteral("Image cache closed"));
+    if (!alive) throw NetworkImageError(QStringLiteral("Image cache closed"));
     if (!downloaded) {
         remember(url, onDisk);
         co_return onDisk;

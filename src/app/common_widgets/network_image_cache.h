@@ -34,7 +34,7 @@ struct NetworkImageCacheOptions {
     qint64 maxBytes = 10 * 1024 * 1024;
     std::chrono::milliseconds transferTimeout{30000};
     // Defaults to the system clock.
-    std::shared_ptr<const Clock> clock;
+    std::shared_ptr<const Clock> clock{};
 };
 
 // Pictures from the network (account avatars, store logos), kept on disk between runs. Each

@@ -3,6 +3,7 @@
 #include "common_widgets/layout_intent.h"
 #include "common_widgets/progress_spinner.h"
 #include "core/utils/async.h"
+#include "core/utils/lifetime_guard.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -67,14 +68,14 @@ void PullToRefresh::refresh() {
 }
 
 QCoro::Task<void> PullToRefresh::run() {
-    const QPointer<PullToRefresh> self(this);
+    const LifetimeGuard alive(this);
     m_refreshing = true;
     showIndicator(0);
     Q_EMIT refreshingChanged(true);
     // The reload belongs to the list; its failures are the list's to show.
     const Reload reload = m_reload;
     co_await reload();
-    if (!self) co_return;
+    if (!alive) co_return;
     m_refreshing = false;
     m_indicator->hide();
     Q_EMIT refreshingChanged(false);

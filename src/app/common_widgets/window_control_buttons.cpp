@@ -3,6 +3,7 @@
 #include "common_widgets/drawn_icon.h"
 #include "core/platform/qt_window_manager.h"
 #include "core/utils/async.h"
+#include "core/utils/lifetime_guard.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -93,7 +94,7 @@ void WindowControlButtons::activate(Button button) {
 }
 
 QCoro::Task<void> WindowControlButtons::toggleMaximized() {
-    QPointer<WindowControlButtons> self(this);
+    const LifetimeGuard alive(this);
     QPointer<WindowManager> manager = windowManager();
     try {
         const bool maximized = co_await manager->isMaximized();
@@ -106,7 +107,7 @@ QCoro::Task<void> WindowControlButtons::toggleMaximized() {
     } catch (...) {
         // A window that cannot say or do it stays as it is; nothing to tell the user.
     }
-    if (self) Q_EMIT maximizeToggled();
+    if (alive) Q_EMIT maximizeToggled();
 }
 
 void WindowControlButtons::paintEvent(QPaintEvent *) {

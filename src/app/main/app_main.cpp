@@ -11,6 +11,7 @@
 #include "main/window_set_up.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -22,12 +23,12 @@ namespace app {
 namespace {
 
 void completeWithDefaults(StartupEnvironment &env, QWidget *window) {
-    if (!env.console) env.console = printConsoleLine;
+    if (!env.console) env.console = consoleLine;
     if (env.envFilePath.isEmpty()) env.envFilePath = EnvFile::defaultPath();
     if (!env.openPreferences) env.openPreferences = [] { return PreferencesStore::open(); };
     if (!env.windowManager) env.windowManager = std::make_shared<QtWindowManager>(window);
-    if (!env.initializeApiLog) env.initializeApiLog = [] { return ApiLogger::initialize(); };
-    if (!env.clearOldApiLogs) env.clearOldApiLogs = [] { return ApiLogger::clearOldLogs(); };
+    if (!env.initializeApiLog) env.initializeApiLog = [] { ApiLogger::initialize(); };
+    if (!env.clearOldApiLogs) env.clearOldApiLogs = [] { ApiLogger::clearOldLogs(); };
     if (!env.setUpThemes) env.setUpThemes = [](ThemeRegistry &registry) { return qev::setUpThemes(registry); };
     if (!env.startPushNotifications) env.startPushNotifications = startPushNotifications;
 }
@@ -51,9 +52,9 @@ ApiConstants loadEnvironment(const StartupEnvironment &env) {
 }
 
 // The log reports its own failures; whatever escapes is noted and start-up goes on.
-QCoro::Task<void> runLogStep(const std::function<QCoro::Task<void>()> &step, const ConsoleLineSink &console) {
+void runLogStep(const std::function<void()> &step, const ConsoleLineSink &console) {
     try {
-        co_await step();
+        step();
     } catch (...) {
         console(QStringLiteral("❌ API log: ") + describeException(std::current_exception()));
     }
@@ -89,8 +90,8 @@ QCoro::Task<HaveroApp *> run(QWidget *window, std::shared_ptr<StartupEnvironment
 
     const std::shared_ptr<PreferencesStore> preferences = env.openPreferences();
 
-    co_await runLogStep(env.initializeApiLog, env.console);
-    co_await runLogStep(env.clearOldApiLogs, env.console);
+    runLogStep(env.initializeApiLog, env.console);
+    runLogStep(env.clearOldApiLogs, env.console);
 
     auto themes = std::make_shared<ThemeRegistry>();
     try {
@@ -114,6 +115,18 @@ QCoro::Task<HaveroApp *> main(QWidget *window, StartupEnvironment environment) {
     // The environment goes to the coroutine behind a pointer: GCC 12 can release an aggregate
     // passed by value to a coroutine twice.
     return run(window, std::make_shared<StartupEnvironment>(std::move(environment)));
+}
+
+void endInstances() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (!widget->parentWidget()) windows << widget;
+    }
+    for (const QPointer<QWidget> &window : std::as_const(windows)) delete window.data();
+    // What the instances let go of on their way out.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace app

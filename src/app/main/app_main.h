@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
-#include "core/theme/console_line.h"
+#include "core/utils/console_line.h"
 #include "main/push_set_up.h"
 
 #include <QCoro/QCoroTask>
@@ -33,8 +33,8 @@ struct StartupEnvironment {
     std::function<std::shared_ptr<PreferencesStore>()> openPreferences;
     std::shared_ptr<WindowManager> windowManager;
     std::chrono::milliseconds windowReadyLimit = std::chrono::seconds(2);
-    std::function<QCoro::Task<void>()> initializeApiLog;
-    std::function<QCoro::Task<void>()> clearOldApiLogs;
+    std::function<void()> initializeApiLog;
+    std::function<void()> clearOldApiLogs;
     std::function<QCoro::Task<void>(ThemeRegistry &)> setUpThemes;
     PushStarter startPushNotifications;
     // Further entries to replace in the instance's provider container (tests).
@@ -48,6 +48,12 @@ struct StartupEnvironment {
 // provider container over the opened store. Completes with the root. Fails only when there is no
 // widget application or the preferences store cannot be opened.
 QCoro::Task<HaveroApp *> main(QWidget *window, StartupEnvironment environment = {});
+
+// Ends every instance still there once the event loop has returned, while the application object
+// is whole: the deletions already asked for run, then each window still open is deleted, and
+// with it its instance (root, provider container, router, pages). The host calls it after its
+// loop; nothing of an instance is left for the application object's own teardown.
+void endInstances();
 
 } // namespace app
 

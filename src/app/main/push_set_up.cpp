@@ -7,7 +7,7 @@
 #include "core/push_notification/pusher_notification_provider.h"
 #include "core/account/account_storage.h"
 #include "core/storage/preferences_store.h"
-#include "core/theme/console_line.h"
+#include "core/utils/console_line.h"
 #include "core/utils/async.h"
 #include "core/utils/safe_key.h"
 #include "routing/app_routes.h"
@@ -27,7 +27,7 @@ PushTarget readPushTarget(const PreferencesStore &store) {
 
 QCoro::Task<void> startPushNotifications(PushTarget target, const ApiConstants &constants) {
     auto onTap = [](PushNotification notification) -> QCoro::Task<void> {
-        printConsoleLine(QStringLiteral("Notification tapped: ") +
+        consoleLine(QStringLiteral("Notification tapped: ") +
                          notification.route.value_or(notification.title.value_or(QString())));
         co_return;
     };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/theme/console_line.h"
+#include "core/utils/console_line.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

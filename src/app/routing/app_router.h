@@ -1,24 +1,19 @@
 #pragma once
 
-#include "core/navigation/router.h"
-#include "core/providers/provider_container.h"
-
-#include <memory>
-#include <optional>
+class QObject;
 
 namespace qev {
 
-class SessionManager;
-class UserAccount;
+class ProviderContainer;
+class Router;
 
-// The router of an application instance. It is built over the active-account and session
-// manager entries, so a change of either (sign-in, sign-out, account switch, session expiry)
-// gives a new router, which starts again at "/" with a fresh page stack and lands where the guard
-// sends the user.
-extern const Provider<Router> routerProvider;
-
-// A router over the application's route table and guard, for the given account state.
-std::shared_ptr<Router> createAppRouter(AsyncValue<std::optional<UserAccount>> activeAccount,
-                                        std::shared_ptr<SessionManager> sessions, ProviderContainer *container);
+// The router of an application instance, built once per window over the application's route
+// table and guard, and owned by `parent` (the window's root). The guard reads the active account
+// and the session manager of `container` on every navigation. When the active account changes
+// (sign-in, sign-out, account switch, session expiry) or the session manager is rebuilt (sign-in,
+// sign-out), the router runs its redirect again from "/" once the account has loaded, so the user
+// lands where the guard sends them; pages that stay where they are (same route and location) are
+// kept rather than rebuilt.
+Router *createAppRouter(ProviderContainer &container, QObject *parent);
 
 } // namespace qev

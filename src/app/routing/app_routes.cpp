@@ -2,6 +2,7 @@
 
 #include "features/authentication/presentation/screens/adaptive_login_screen.h"
 #include "features/pos/presentation/screens/adaptive_table_pos_screen.h"
+#include "features/products/presentation/screens/discount_edit_screen.h"
 #include "features/products/presentation/shared/adaptive_products_screens.h"
 #include "features/initialization/presentation/screens/initialization_screen.h"
 #include "layouts/main_layout.h"
@@ -118,7 +119,9 @@ std::vector<Route> shellRoutes() {
                       {page(":toppingId", screen("ToppingEditScreen", {pathParameter("toppingId")}),
                             {page("linked", screen("ToppingLinkedProductsScreen", {pathParameter("toppingId")}))})}),
                  page("discounts", built<AdaptiveDiscountListScreen>(),
-                      {page(":discountId", screen("DiscountEditScreen", {pathParameter("discountId")}))}),
+                      {page(":discountId", [](const RouteState &state) -> QWidget * {
+                                return new DiscountEditScreen(state.pathParameter("discountId"));
+                            })}),
              }),
         page("/customers", screen("AdaptiveCustomersMenuScreen"),
              {

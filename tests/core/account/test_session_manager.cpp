@@ -160,7 +160,7 @@ private Q_SLOTS:
                  QStringLiteral("{\"accountNo\":\"AC-3\",\"systemParameters\":{\"SP_X\":1},\"userType\":\"1\"}"));
 
         // The other accounts keep theirs.
-        QCOMPARE(runTask(f.storage->getAccountDomain(k2)), QStringLiteral("shop2"));
+        QCOMPARE(f.storage->getAccountDomain(k2), QStringLiteral("shop2"));
         runTask(manager->removeAccount(k2));
         QCOMPARE(manager->activeAccountId(), k1);
         runTask(manager->removeAccount(k1));
@@ -199,8 +199,8 @@ private Q_SLOTS:
         runTask(next->initialize());
         QVERIFY(!next->currentSession());
         QVERIFY(!runTask(next->getActiveAccount()));
-        QCOMPARE(runTask(f.storage->getAccountDomain(k1)), QStringLiteral("shop1"));
-        QCOMPARE(runTask(f.storage->getAccountDomain(k2)), QStringLiteral("shop2"));
+        QCOMPARE(f.storage->getAccountDomain(k1), QStringLiteral("shop1"));
+        QCOMPARE(f.storage->getAccountDomain(k2), QStringLiteral("shop2"));
         QVERIFY(runTask(f.storage->getRememberedLoginCredentials()));
         QCOMPARE(f.secure->entries().size(), 2);
     }
@@ -286,7 +286,7 @@ private Q_SLOTS:
         // Domain and account id go to storage only.
         runTask(manager->saveAccountIdAndLocationId(k1, 77));
         QVERIFY(!manager->getSession(k1)->config().accountId);
-        QCOMPARE(runTask(f.storage->getAccountIdValue(k1)), 77);
+        QCOMPARE(f.storage->getAccountIdValue(k1), 77);
 
         // A new sign-in of the same account starts a new line.
         runTask(manager->setSessionAsync(AccountSession(s.config(), QStringLiteral("new"), QStringLiteral("new"))));

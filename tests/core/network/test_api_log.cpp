@@ -1,6 +1,7 @@
 #include "core/network/api_log_files.h"
 #include "core/network/api_logger.h"
 #include "core/utils/clock.h"
+#include "captured_stdout.h"
 #include "test_registry.h"
 
 #include <QDir>
@@ -76,8 +77,12 @@ private Q_SLOTS:
         QTemporaryDir tmp;
         const QString folder = tmp.filePath(QStringLiteral("data/logs"));
         ApiLogFiles files(folder, m_clock);
+        testsupport::CapturedStdout out;
         files.initialize();
         QVERIFY(files.isInitialized());
+        QCOMPARE(out.lines(), (QStringList{QStringLiteral("📝 API Logger initialized:"),
+                                           QStringLiteral("   Text: ") + files.textFilePath(),
+                                           QStringLiteral("   JSON: ") + files.jsonFilePath()}));
         QCOMPARE(files.textFilePath(), folder + QStringLiteral("/api_log_2024_05_01.txt"));
         QCOMPARE(files.jsonFilePath(), folder + QStringLiteral("/api_log_2024_05_01.json"));
         QCOMPARE(readAll(files.textFilePath()),
@@ -242,10 +247,12 @@ private Q_SLOTS:
         const QString blocker = tmp.filePath(QStringLiteral("blocker"));
         setModified(blocker, QDateTime::currentDateTime());
         ApiLogFiles files(blocker + QStringLiteral("/logs"), m_clock);
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("^❌ Failed to initialize API logger: ")));
+        testsupport::CapturedStdout out;
         files.initialize();
         QVERIFY(!files.isInitialized());
+        QCOMPARE(out.lines().size(), 1);
+        QVERIFY2(out.lines().first().startsWith(QStringLiteral("❌ Failed to initialize API logger: ")),
+                 qPrintable(out.text()));
         ApiRequest request = signInRequest();
         ApiLogger(std::shared_ptr<ApiLogFiles>(&files, [](ApiLogFiles *) {})).onRequest(request);
         QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
@@ -266,9 +273,9 @@ private Q_SLOTS:
         setModified(at("api_log_backup.txt"), now.addDays(-120));
 
         ApiLogFiles files(folder, m_clock);
-        QTest::ignoreMessage(QtInfoMsg, qPrintable(QStringLiteral("🗑️ Deleted old log: ") +
-                                                   at("api_log_2024_04_23.txt")));
+        testsupport::CapturedStdout out;
         files.clearOldLogs();
+        QCOMPARE(out.lines(), QStringList{QStringLiteral("🗑️ Deleted old log: ") + at("api_log_2024_04_23.txt")});
         QStringList left = QDir(folder).entryList(QDir::Files);
         left.sort();
         QCOMPARE(left, (QStringList{"api_log_2024_01_01.json", "api_log_2024_04_24.txt",
@@ -276,6 +283,7 @@ private Q_SLOTS:
 
         // No folder: nothing to do, nothing printed.
         ApiLogFiles(tmp.filePath(QStringLiteral("missing")), m_clock).clearOldLogs();
+        QCOMPARE(out.lines().size(), 1);
     }
 };
 

@@ -196,6 +196,31 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(path() + ".compact"));
     }
 
+    // A compaction that ends while a commit waits for it hands that commit to the new file, and
+    // the next compaction may start at once (a steady stream of commits that never lets the
+    // event loop run): neither may lose the commit. The file is closed right after such a commit.
+    void commitsSurviveCompactionsBackToBack() {
+        int commits = 0;
+        {
+            auto db = DocumentDatabase::open(path());
+            bool backToBack = false;
+            for (int lines = db->lineCount(); !backToBack && commits < 500000; ++commits) {
+                db->transaction([&](DatabaseTransaction &txn) {
+                    txn.put(S, QStringLiteral("last"), QJsonObject{{"n", commits}});
+                    txn.put(S, QStringLiteral("e%1").arg(commits), QJsonObject{{"n", commits}});
+                });
+                // One compaction was put in place and another one started.
+                backToBack = db->lineCount() < lines && db->isCompacting();
+                lines = db->lineCount();
+            }
+            QVERIFY(backToBack);
+        }
+        auto db = DocumentDatabase::open(path());
+        QVERIFY(!db->recovery());
+        QCOMPARE(db->count(S), commits + 1);
+        QCOMPARE(db->get(S, "last")->value("n").toInt(), commits - 1);
+    }
+
     void cutLastCommitIsDropped_data() {
         QTest::addColumn<QByteArray>("tail");
         QTest::newRow("cut inside a line") << j("{'key':'c','store':'s','val");

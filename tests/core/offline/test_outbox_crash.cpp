@@ -4,6 +4,7 @@
 #include "core/offline/outbox_store.h"
 #include "core/offline/sync_state_cursor.h"
 #include "core/utils/clock.h"
+#include "offline_test_support.h"
 #include "run_task.h"
 #include "test_registry.h"
 
@@ -17,6 +18,27 @@
 #include <sys/stat.h>
 
 using namespace qev;
+
+// Where a commit left the database file, as the crash child reports it.
+struct FileState {
+    qulonglong inode = 0;
+    qint64 size = -1;
+    QByteArray tail; // the bytes before `size`
+
+    static FileState fromReport(const QString &report) {
+        const QStringList parts = report.split(QLatin1Char(' '));
+        return {parts.value(0).toULongLong(), parts.value(1).toLongLong(), QByteArray::fromHex(parts.value(2).toLatin1())};
+    }
+    // How far the file at `path` reaches past this state, when it is still that file (0 when it
+    // is not). Its inode number alone cannot tell: a compaction's new file often gets the number
+    // of the file replaced a moment before, so the bytes before the reported end must match too.
+    qint64 grownBy(const QString &path) const {
+        struct stat st {};
+        if (size < 0 || ::stat(QFile::encodeName(path).constData(), &st) != 0 || qulonglong(st.st_ino) != inode) return 0;
+        if (offlinetest::readFile(path).mid(size - tail.size(), tail.size()) != tail) return 0;
+        return std::max<qint64>(0, qint64(st.st_size) - size);
+    }
+};
 
 // Runs the child program that writes to an outbox and kills it with SIGKILL at random points.
 class OutboxCrashTest : public QObject {
@@ -88,8 +110,8 @@ private Q_SLOTS:
         for (int round = 0; round < 16; ++round) {
             QStringList batch;         // the last claim reported in this round
             QSet<QString> batchAcked;  // its events acknowledged since
-            std::pair<qulonglong, qint64> reportedFile{0, -1}; // inode and size after the next commit reported
-            std::pair<qulonglong, qint64> durableFile{0, -1};  // ... after the last durable one
+            FileState reportedFile; // after the next commit reported
+            FileState durableFile;  // after the last durable one
             auto take = [&](const QByteArray &line) {
                 const QString arg = QString::fromLatin1(line.mid(2).trimmed());
                 switch (line[0]) {
@@ -100,7 +122,7 @@ private Q_SLOTS:
                     batchAcked.clear();
                     durableFile = reportedFile;
                     break;
-                case 'S': reportedFile = {arg.section(' ', 0, 0).toULongLong(), arg.section(' ', 1, 1).toLongLong()}; return false;
+                case 'S': reportedFile = FileState::fromReport(arg); return false;
                 }
                 return true;
             };
@@ -108,11 +130,12 @@ private Q_SLOTS:
             killAfterReports({path, "commits", QString::number(round * 1000000), seed}, int(random.bounded(10, 500)), take);
             if (QTest::currentTestFailed()) return;
 
-            struct stat st {};
-            const auto [inode, size] = durableFile;
-            if (size >= 0 && random.bounded(2) == 0 && ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
-                qulonglong(st.st_ino) == inode && st.st_size > size) {
-                QVERIFY(QFile::resize(path, size + qint64(random.bounded(quint64(st.st_size - size)))));
+            // The first round whose file grew past its last durable commit is always cut, so that
+            // every run cuts at least once.
+            const qint64 size = durableFile.size;
+            const qint64 grown = durableFile.grownBy(path);
+            if (size >= 0 && (random.bounded(2) == 0 || cutTails == 0) && grown > 0) {
+                QVERIFY(QFile::resize(path, size + qint64(random.bounded(quint64(grown)))));
                 ++cutTails;
             }
 

@@ -119,6 +119,42 @@ private Q_SLOTS:
         QCOMPARE(runTask(m_outbox->countPending("u1")), 0);
     }
 
+    // A paid order's deletion waits for its invoice: never claimed before the invoice is
+    // delivered, also while the invoice is dead; sent again, the invoice goes first.
+    void eventsAfterAnotherWaitForItsDelivery() {
+        enqueue("INV");
+        OutboxEvent deletion = pendingEvent("DEL", "u1", now());
+        deletion.entity = "sales_order";
+        deletion.entityId = "57";
+        deletion.op = OutboxOp::delete_;
+        deletion.payload = QJsonObject{{"locationId", 12}, {"afterEventId", "INV"}};
+        deletion.idempotencyKey = "sales_order|delete|57";
+        runTask(m_outbox->enqueue(deletion));
+        OutboxEvent orphan = deletion; // names an event that was never stored: nothing to wait for
+        orphan.id = "ORPHAN";
+        orphan.payload = QJsonObject{{"afterEventId", "GONE"}};
+        runTask(m_outbox->enqueue(orphan));
+
+        QCOMPARE(idsOf(runTask(m_outbox->claimBatch("u1"))), QStringList({"INV", "ORPHAN"}));
+        QCOMPARE(runTask(m_outbox->countDue("u1")), 1); // the held one counts as waiting
+        runTask(m_outbox->markDead("INV", "BADRESPONSE", "Thiếu chi tiết"));
+        QCOMPARE(runTask(m_outbox->claimBatch("u1")).size(), 0);
+        QCOMPARE(idsOf(runTask(m_outbox->findUndelivered("u1", "sales_order"))), QStringList({"DEL", "ORPHAN"}));
+
+        QCOMPARE(runTask(m_outbox->requeueDead("u1", "invoice")), 1);
+        const OutboxEvent revived = stored("INV");
+        QCOMPARE(revived.status, OutboxStatus::pending);
+        QCOMPARE(revived.nextRetryAt, now());
+        QCOMPARE(revived.lastErrorMessage, std::optional<QString>("Thiếu chi tiết"));
+        QCOMPARE(runTask(m_outbox->requeueDead("u1", "invoice")), 0);
+        QCOMPARE(idsOf(runTask(m_outbox->claimBatch("u1"))), QStringList{"INV"});
+        runTask(m_outbox->ackSuccess("INV"));
+        QCOMPARE(idsOf(runTask(m_outbox->claimBatch("u1"))), QStringList{"DEL"});
+
+        QVERIFY(runTask(m_outbox->hasIdempotencyKey("u1", "invoice|create|REF-INV"))); // delivered ones too
+        QVERIFY(!runTask(m_outbox->hasIdempotencyKey("u2", "invoice|create|REF-INV")));
+    }
+
     void outcomesOfASend() {
         enqueue("E1");
         enqueue("E2");

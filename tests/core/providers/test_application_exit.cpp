@@ -6,8 +6,8 @@
 
 using namespace qev;
 
-// The application ends cleanly whatever the containers and routers of its instances still hold:
-// a child program leaves them in those states and must exit on its own, without hanging.
+// The application ends cleanly whatever its instances still hold when the event loop ends: a
+// child program leaves them in those states, ends as the host does, and must exit on its own.
 class ApplicationExitTest : public QObject {
     Q_OBJECT
 
@@ -17,9 +17,10 @@ private Q_SLOTS:
     void exitsWithWorkLeft_data() {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QByteArray>("output");
-        QTest::newRow("released router still queued") << "released" << QByteArray("old router released\n");
-        QTest::newRow("container and router owned by the application") << "teardown" << QByteArray();
-        QTest::newRow("container and router held by a dropped call") << "dropped" << QByteArray();
+        QTest::newRow("window still open") << "open" << QByteArray("value released\npush ended\n");
+        QTest::newRow("window closed in the last turn") << "closing" << QByteArray("value released\npush ended\n");
+        QTest::newRow("value let go in the last turn")
+            << "released" << QByteArray("value released\nvalue released\npush ended\n");
     }
     void exitsWithWorkLeft() {
         QFETCH(QString, mode);

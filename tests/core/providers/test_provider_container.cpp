@@ -62,7 +62,8 @@ const Provider<QString> middleProvider{"middleProvider", [](Ref &ref) {
                                            ++middleBuilds;
                                            return QStringLiteral("m%1").arg(ref.watch(baseProvider)->generation);
                                        }};
-const Provider<QString> topProvider{"topProvider", [](Ref &ref) {
+// The result is a QString before the factory returns, not a QStringBuilder over temporaries.
+const Provider<QString> topProvider{"topProvider", [](Ref &ref) -> QString {
                                         ref.onDispose([] { disposed << QStringLiteral("top"); });
                                         ++topBuilds;
                                         return *ref.watch(middleProvider) + QStringLiteral("!");
@@ -336,6 +337,9 @@ private Q_SLOTS:
         auto container = std::make_unique<ProviderContainer>();
         QTimer::singleShot(0, &gate, [&] { container.reset(); });
         QVERIFY_THROWS_EXCEPTION(ProviderStateError, testsupport::runTask(container->future(accountProvider)));
+        // The load itself ends later, into a container that is gone.
+        gate.open(QStringLiteral("late"));
+        QTRY_COMPARE(gate.waiting, 0);
         activeGate = nullptr;
     }
 

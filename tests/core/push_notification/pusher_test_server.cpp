@@ -49,7 +49,11 @@ PusherTestServer::PusherTestServer(quint16 port, QObject *parent)
 }
 
 PusherTestServer::~PusherTestServer() {
-    for (QWebSocket *client : std::as_const(m_clients)) client->disconnect(this);
+    // QWebSocketServer hands its sockets over: the ones still open are ours to delete.
+    for (QWebSocket *client : std::as_const(m_clients)) {
+        client->disconnect(this);
+        delete client;
+    }
 }
 
 void PusherTestServer::sendEvent(const QString &channel, const QString &event, const QJsonValue &data) {

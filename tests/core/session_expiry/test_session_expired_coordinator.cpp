@@ -1,6 +1,7 @@
 #include "core/account/session_expired_coordinator.h"
 #include "core/utils/async.h"
 #include "gate.h"
+#include "captured_stdout.h"
 #include "run_task.h"
 #include "test_registry.h"
 
@@ -86,8 +87,10 @@ private Q_SLOTS:
         Binding b;
         b.handlerFails = true;
         b.bindTo(coordinator);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^SessionExpiredCoordinator: token gone\\n.+")));
+        testsupport::CapturedStdout out;
         testsupport::runTask(coordinator.notifySessionExpired(QStringLiteral("a")));
+        QVERIFY2(QRegularExpression(QStringLiteral("^SessionExpiredCoordinator: token gone\\n.+\\n$")).match(out.text()).hasMatch(),
+                 qPrintable(out.text()));
         QCOMPARE(b.log, QStringList{QStringLiteral("start:a")});
         QVERIFY(!coordinator.isBusy());
 
@@ -101,8 +104,9 @@ private Q_SLOTS:
         Binding b;
         b.navigationFails = true;
         b.bindTo(coordinator);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^SessionExpiredCoordinator: router gone")));
+        testsupport::CapturedStdout out;
         testsupport::runTask(coordinator.notifySessionExpired(QStringLiteral("a")));
+        QVERIFY2(out.text().startsWith(QStringLiteral("SessionExpiredCoordinator: router gone\n")), qPrintable(out.text()));
         QCOMPARE(b.log.last(), QStringLiteral("navigate"));
         QVERIFY(!coordinator.isBusy());
     }

@@ -16,16 +16,22 @@ namespace {
 // Test JSON is written with single quotes to keep it readable.
 QString j(const char *text) { return QString::fromUtf8(text).replace(QLatin1Char('\''), QLatin1Char('"')); }
 
-// Runs a task expected to fail with CacheException and gives the exception's message.
-template<typename T>
-QString cacheFailure(QCoro::Task<T> task) {
+// Runs a read expected to fail with CacheException and gives the exception's message.
+template<typename F>
+QString cacheFailureOf(F read) {
     try {
-        runTask(std::move(task));
+        read();
     } catch (const CacheException &e) {
         if (e.code() != QStringLiteral("CACHE_ERROR")) return QStringLiteral("<wrong code>");
         return e.message();
     }
     return QStringLiteral("<no failure>");
+}
+
+// The same for a task.
+template<typename T>
+QString cacheFailure(QCoro::Task<T> task) {
+    return cacheFailureOf([&] { runTask(std::move(task)); });
 }
 } // namespace
 
@@ -35,11 +41,11 @@ private Q_SLOTS:
     void freshInstallation() {
         StorageFixture f;
         QVERIFY(runTask(f.storage->getAllAccounts()).isEmpty());
-        QVERIFY(!runTask(f.storage->getActiveAccountId()));
-        QCOMPARE(runTask(f.storage->getUseOfflineData()), true);
+        QVERIFY(!f.storage->getActiveAccountId());
+        QCOMPARE(f.storage->getUseOfflineData(), true);
         QVERIFY(!runTask(f.storage->getRememberedLoginCredentials()));
-        QVERIFY(runTask(f.storage->getAccountLocations(QStringLiteral("7"))).isEmpty());
-        QVERIFY(!runTask(f.storage->getAccountDomain(QStringLiteral("7"))));
+        QVERIFY(f.storage->getAccountLocations(QStringLiteral("7")).isEmpty());
+        QVERIFY(!f.storage->getAccountDomain(QStringLiteral("7")));
     }
 
     void recordsRoundTripWithTokensOnlyInTheSecureStore() {
@@ -158,10 +164,10 @@ private Q_SLOTS:
 
         runTask(f.storage->clearAll());
         QVERIFY(runTask(f.storage->getAllAccounts()).isEmpty());
-        QVERIFY(!runTask(f.storage->getActiveAccountId()));
+        QVERIFY(!f.storage->getActiveAccountId());
         QCOMPARE(f.secure->entries().size(), 2); // only the remembered sign-in
-        QCOMPARE(runTask(f.storage->getAccountDomain(QStringLiteral("1"))), QStringLiteral("shop"));
-        QCOMPARE(runTask(f.storage->getUseOfflineData()), false);
+        QCOMPARE(f.storage->getAccountDomain(QStringLiteral("1")), QStringLiteral("shop"));
+        QCOMPARE(f.storage->getUseOfflineData(), false);
         const auto remembered = runTask(f.storage->getRememberedLoginCredentials());
         QVERIFY(remembered);
         QCOMPARE(remembered->username, QStringLiteral("an"));
@@ -200,17 +206,17 @@ private Q_SLOTS:
         QCOMPARE(f.prefs->getString(QStringLiteral("account_42_config")),
                  j("{'domain':'shop','env':'production','accountNo':'AC-9','userType':'1','locationId':7,"
                    "'locationName':'Quận 3','accountId':1025}"));
-        QCOMPARE(runTask(f.storage->getLocationId(key)), 7);
-        QCOMPARE(runTask(f.storage->getAccountIdValue(key)), 1025);
-        QCOMPARE(runTask(f.storage->getUserType(key)), QStringLiteral("1"));
+        QCOMPARE(f.storage->getLocationId(key), 7);
+        QCOMPARE(f.storage->getAccountIdValue(key), 1025);
+        QCOMPARE(f.storage->getUserType(key), QStringLiteral("1"));
 
         Location home{.locationId = 7, .locationName = QStringLiteral("Quận 3"), .address = QStringLiteral("1 Lê Lợi"),
                       .isDefault = true};
         Location other{.locationId = 8, .locationName = QStringLiteral("Thủ Đức")};
         const QJsonObject params{{QStringLiteral("SP_SELL_VAT_OPTION"), QStringLiteral("1")}};
         runTask(f.storage->saveAccountConfig(key, {.locations = QList<Location>{home, other}, .systemParameters = params}));
-        QCOMPARE(runTask(f.storage->getAccountLocations(key)), QList<Location>({home, other}));
-        QCOMPARE(runTask(f.storage->getSystemParameters(key)), params);
+        QCOMPARE(f.storage->getAccountLocations(key), QList<Location>({home, other}));
+        QCOMPARE(f.storage->getSystemParameters(key), params);
         QVERIFY(f.prefs->getString(QStringLiteral("account_42_config"))
                     ->contains(j("{'locationId':7,'locationName':'Quận 3','locationCode':null,'address':'1 Lê Lợi',"
                                  "'description':null,'isDefault':true}")));
@@ -221,7 +227,7 @@ private Q_SLOTS:
         QCOMPARE(f.prefs->getString(QStringLiteral("account_42_config")),
                  j("{'accountNo':'AC-9','userType':'1','accountId':1025,'systemParameters':{'SP_SELL_VAT_OPTION':'1'}}"));
         runTask(f.storage->removeAccountIdAndLocationId(key));
-        QVERIFY(!runTask(f.storage->getAccountIdValue(key)));
+        QVERIFY(!f.storage->getAccountIdValue(key));
 
         // Without a configuration the removals write nothing.
         runTask(f.storage->removeAccountIdAndLocationId(QStringLiteral("none")));
@@ -242,7 +248,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         StorageFixture f;
         f.putString(AccountStorage::configKey(QStringLiteral("1")), config);
-        QCOMPARE(runTask(f.storage->getAccountNo(QStringLiteral("1"))).value_or(QStringLiteral("<none>")), expected);
+        QCOMPARE(f.storage->getAccountNo(QStringLiteral("1")).value_or(QStringLiteral("<none>")), expected);
     }
 
     void damagedConfigurationFailsItsReaders_data() {
@@ -276,11 +282,11 @@ private Q_SLOTS:
         const QString key = QStringLiteral("9");
         f.putString(AccountStorage::configKey(key), config);
         QString message;
-        if (reader == QLatin1String("domain")) message = cacheFailure(f.storage->getAccountDomain(key));
-        else if (reader == QLatin1String("locationId")) message = cacheFailure(f.storage->getLocationId(key));
-        else if (reader == QLatin1String("accountNo")) message = cacheFailure(f.storage->getAccountNo(key));
-        else if (reader == QLatin1String("systemParameters")) message = cacheFailure(f.storage->getSystemParameters(key));
-        else message = cacheFailure(f.storage->getAccountLocations(key));
+        if (reader == QLatin1String("domain")) message = cacheFailureOf([&] { return f.storage->getAccountDomain(key); });
+        else if (reader == QLatin1String("locationId")) message = cacheFailureOf([&] { return f.storage->getLocationId(key); });
+        else if (reader == QLatin1String("accountNo")) message = cacheFailureOf([&] { return f.storage->getAccountNo(key); });
+        else if (reader == QLatin1String("systemParameters")) message = cacheFailureOf([&] { return f.storage->getSystemParameters(key); });
+        else message = cacheFailureOf([&] { return f.storage->getAccountLocations(key); });
         QVERIFY2(message.startsWith(prefix), qPrintable(message));
         // A merge over a damaged configuration fails before writing anything.
         const QByteArray before = f.fileBytes();

@@ -1,3 +1,4 @@
+#include "backoffice/pos_store_data.h"
 #include "sync_test_support.h"
 #include "test_registry.h"
 
@@ -261,6 +262,61 @@ private Q_SLOTS:
         else QVERIFY(!result.errorMessage.value_or(QString()).isEmpty());
         if (!data.isEmpty()) QCOMPARE(*result.data, QJsonDocument::fromJson(data).object());
         h->fake.releaseStalled();
+    }
+
+    // A paid order's deletion goes to the order endpoint with the account and store of its
+    // payload; an order that is gone already counts as deleted, one that is still there or whose
+    // fate the back office does not tell does not.
+    void orderDeletion_data() {
+        QTest::addColumn<bool>("orderStored");
+        QTest::addColumn<QList<FakeFault>>("deleteFaults"); // played in turn (none: the route answers)
+        QTest::addColumn<QList<FakeFault>>("readFaults");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<bool>("unknown");
+        QTest::addColumn<int>("reads");
+        const QList<FakeFault> none;
+        QTest::newRow("deleted") << true << none << none << true << false << 0;
+        QTest::newRow("404") << true << QList{jsonReply(404, j("{'message':'Not found'}"))} << none << true << false << 0;
+        QTest::newRow("refused, order gone") << false << none << none << true << false << 1;
+        QTest::newRow("refused, read 404") << true << QList{jsonReply(400, j("{'message':'Bad request'}"))}
+                                           << QList{jsonReply(404, j("{}"))} << true << false << 1;
+        QTest::newRow("refused, still there")
+            << true << QList{jsonReply(200, j("{'success':false,'message':'Đơn đang khoá'}"))} << none << false << false << 1;
+        QTest::newRow("refused, read answered by a portal") << true << QList{jsonReply(422, j("{'message':'Không xoá được'}"))}
+                                                            << QList{FakeFault::htmlPage()} << false << true << 1;
+        QTest::newRow("503 is not looked into") << true << QList{jsonReply(503, j("{}"))} << none << false << true << 0;
+        QTest::newRow("refused session is not looked into") << true << QList{FakeFault::unauthorizedStatus()} << none
+                                                             << false << false << 0;
+    }
+    void orderDeletion() {
+        QFETCH(bool, orderStored);
+        QFETCH(QList<FakeFault>, deleteFaults);
+        QFETCH(QList<FakeFault>, readFaults);
+        QFETCH(bool, success);
+        QFETCH(bool, unknown);
+        QFETCH(int, reads);
+        PosStoreData &store = h->fake.state().feature<FakePosData>().store(kStore);
+        if (orderStored) store.orders.insert(57, QJsonObject{{"order_id", 57}, {"order_code", "DH.000057"}});
+        for (const FakeFault &fault : deleteFaults) h->fake.failAlways("DELETE", "/api/order/57", fault);
+        for (const FakeFault &fault : readFaults) h->fake.failAlways("GET", "/api/order/57", fault);
+        OutboxEvent event = h->invoiceEvent(QStringLiteral("R1"));
+        event.entity = QStringLiteral("sales_order");
+        event.entityId = QStringLiteral("57");
+        event.op = OutboxOp::delete_;
+        event.payload = QJsonObject{{"accountId", kAccount}, {"locationId", kStore}, {"afterEventId", "EV-R1"}};
+        event.idempotencyKey = QStringLiteral("sales_order|delete|57");
+
+        const SyncApiResponse result = send(event);
+        QCOMPARE(result.success, success);
+        QCOMPARE(result.outcomeUnknown, unknown);
+        const QList<FakeRequest> deletes = h->fake.requestsTo("DELETE", "/api/order/57");
+        QCOMPARE(deletes.size(), 1);
+        QCOMPARE(deletes.first().query, (QList<QPair<QString, QString>>{{"accountId", kAccount}, {"locationId", "101"}}));
+        QVERIFY(deletes.first().body.isEmpty());
+        const QList<FakeRequest> gets = h->fake.requestsTo("GET", "/api/order/57");
+        QCOMPARE(gets.size(), reads);
+        if (reads > 0) QCOMPARE(gets.first().query, deletes.first().query);
+        if (orderStored && deleteFaults.isEmpty()) QVERIFY(!store.orders.contains(57));
     }
 
     void sendWithoutSessionFails() {

@@ -195,7 +195,7 @@ private Q_SLOTS:
         shipped.sort();
         fallback.sort();
         QCOMPARE(shipped, fallback);
-        for (const QString &id : {"aurora_modern_dark", "cosmic_purple_dark"})
+        for (const char *id : {"aurora_modern_dark", "cosmic_purple_dark"})
             QVERIFY(registry.getThemeByStringId(id)->isDark);
         // Every colour of a shipped file is its own, none left to a default by a typo.
         for (const QString &path : shipped) {

@@ -102,7 +102,7 @@ private Q_SLOTS:
         auto dataSource = std::make_unique<ThemeLocalDataSourceImpl>(store, [&console](const QString &l) { console.append(l); });
         ThemeController controller(std::make_unique<ThemeService>(
             std::make_unique<ThemeRepositoryImpl>(std::move(dataSource), registry), registry));
-        testsupport::runTask(controller.initialize());
+        controller.initialize();
 
         testsupport::runTask(controller.changeTheme("dark"));
         QCOMPARE(controller.currentThemeId(), QStringLiteral("dark"));

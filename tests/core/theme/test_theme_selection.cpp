@@ -24,11 +24,7 @@ struct StoredChoice {
 class MemoryThemeDataSource final : public ThemeLocalDataSource {
 public:
     explicit MemoryThemeDataSource(std::shared_ptr<StoredChoice> store) : m_store(std::move(store)) {}
-    QCoro::Task<std::optional<QString>> getSavedThemeString() override {
-        // A copy: QCoro 0.8 moves from a non-const lvalue given to co_return.
-        std::optional<QString> copy = m_store->value;
-        co_return copy;
-    }
+    std::optional<QString> getSavedThemeString() const override { return m_store->value; }
     QCoro::Task<void> saveThemeString(QString id) override {
         m_store->value = id;
         m_store->writes += 1;
@@ -114,7 +110,7 @@ private Q_SLOTS:
         ThemeController controller(serviceOver(m_registry, store));
         QVERIFY(!controller.currentConfig());
         QSignalSpy changes(&controller, &ThemeController::stateChanged);
-        testsupport::runTask(controller.initialize());
+        controller.initialize();
         QCOMPARE(controller.currentThemeId(), expected);
         QCOMPARE(controller.currentConfig()->id, expected);
         QVERIFY(!controller.isLoading());
@@ -126,7 +122,7 @@ private Q_SLOTS:
     void changeTheme() {
         auto store = std::make_shared<StoredChoice>();
         ThemeController controller(serviceOver(m_registry, store));
-        testsupport::runTask(controller.initialize());
+        controller.initialize();
         QSignalSpy changes(&controller, &ThemeController::stateChanged);
         QList<bool> loadingSeen;
         connect(&controller, &ThemeController::stateChanged, this, [&] { loadingSeen.append(controller.isLoading()); });
@@ -159,7 +155,7 @@ private Q_SLOTS:
     void resetRemovesTheStoredChoice() {
         auto store = std::make_shared<StoredChoice>(StoredChoice{QStringLiteral("light"), 0});
         ThemeController controller(serviceOver(m_registry, store));
-        testsupport::runTask(controller.initialize());
+        controller.initialize();
         QSignalSpy changes(&controller, &ThemeController::stateChanged);
         testsupport::runTask(controller.resetToDefault());
         QCOMPARE(changes.size(), 3);

@@ -62,6 +62,22 @@ private Q_SLOTS:
         QCOMPARE(NumberFormatter::formatCurrency(value), number + nbsp + QStringLiteral("đ"));
     }
 
+    // Whole numbers keep every digit over the whole 64-bit range.
+    void integers_data() {
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("zero") << qint64(0) << "0";
+        QTest::newRow("one group") << qint64(1250000) << "1.250.000";
+        QTest::newRow("negative") << qint64(-1500) << "-1.500";
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max() << "9.223.372.036.854.775.807";
+        QTest::newRow("smallest") << std::numeric_limits<qint64>::min() << "-9.223.372.036.854.775.808";
+    }
+    void integers() {
+        QFETCH(qint64, value);
+        QFETCH(QString, number);
+        QCOMPARE(NumberFormatter::formatInteger(value), number);
+    }
+
     // The locale's decimal pattern: grouped whole part, at most three decimals after ",".
     void decimalPattern_data() {
         QTest::addColumn<double>("value");

@@ -94,8 +94,8 @@ QHash<QString, Reader> makeReaders(PreferencesFile &prefs) {
                         AccountStorage storage(std::make_shared<InMemorySecureStorage>(),
                                                std::make_shared<SharedPreferencesStorage>(prefs.holding(
                                                    {{AccountStorage::configKey("u-7"), config}})));
-                        return text(testsupport::runTask(storage.getLocationId("u-7"))) + QLatin1Char('/')
-                             + text(testsupport::runTask(storage.getAccountIdValue("u-7")));
+                        return text(storage.getLocationId("u-7")) + QLatin1Char('/')
+                             + text(storage.getAccountIdValue("u-7"));
                     },
                     is<CacheException>});
     readers.insert("store row", {[](const QJsonValue &v) { return QString::number(LocationDto::fromJson(v.toObject()).locationId); },

@@ -77,9 +77,9 @@ private Q_SLOTS:
         QVERIFY(!config.locationId && !config.locationName && !config.locations);
         QCOMPARE(session->token(), result.account.token);
 
-        QCOMPARE(runTask(storage()->getAccountEnv(democafe::ownerId)), QStringLiteral("test"));
-        QCOMPARE(runTask(storage()->getAccountDomain(democafe::ownerId)), QStringLiteral("app"));
-        QVERIFY(!runTask(storage()->getLocationId(democafe::ownerId)));
+        QCOMPARE(storage()->getAccountEnv(democafe::ownerId), QStringLiteral("test"));
+        QCOMPARE(storage()->getAccountDomain(democafe::ownerId), QStringLiteral("app"));
+        QVERIFY(!storage()->getLocationId(democafe::ownerId));
         QCOMPARE(runTask(m_f->sessions()->getActiveAccount())->id, democafe::ownerId);
         QVERIFY(m_f->starter->calls.isEmpty());
     }
@@ -92,7 +92,7 @@ private Q_SLOTS:
         QCOMPARE(config.locationName, QStringLiteral("Hạt Mộc - Nguyễn Huệ"));
         QCOMPARE(config.locations->size(), 1);
         QCOMPARE(config.systemParameters->value("SP_SELL_VAT_VALUE").toObject().value("param_value"), QJsonValue(8));
-        QCOMPARE(runTask(storage()->getLocationId(democafe::staffId)), democafe::firstStoreId);
+        QCOMPARE(storage()->getLocationId(democafe::staffId), democafe::firstStoreId);
         // The account's database is open and its sync started, in that order.
         QCOMPARE(m_f->starter->calls, (QStringList{"open 12", "start 12", "syncNow"}));
         QVERIFY(m_f->offline->isOpenFor(democafe::staffId));
@@ -133,7 +133,7 @@ private Q_SLOTS:
         const AccountConfig config = m_f->sessions()->currentSession()->config();
         QCOMPARE(config.locationId, democafe::firstStoreId);
         QCOMPARE(config.locationName, chosenName);
-        QCOMPARE(runTask(storage()->getAccountLocations(democafe::staffId)).size(), storedCount);
+        QCOMPARE(storage()->getAccountLocations(democafe::staffId).size(), storedCount);
         if (rows.isEmpty()) QCOMPARE(config.locations->first().locationName, QStringLiteral("Trần Văn Minh"));
     }
 
@@ -164,7 +164,7 @@ private Q_SLOTS:
         QCOMPARE(session.token(), second.account.token);
         // "pro" stays "pro" and reaches production's address.
         QCOMPARE(session.config().env, QStringLiteral("pro"));
-        QCOMPARE(runTask(storage()->getAccountEnv(democafe::ownerId)), QStringLiteral("pro"));
+        QCOMPARE(storage()->getAccountEnv(democafe::ownerId), QStringLiteral("pro"));
     }
 
     void addingASecondAccountKeepsTheFirst() {

@@ -6,6 +6,7 @@
 #include "features/authentication/presentation/widgets/language_menu_button.h"
 #include "features/initialization/presentation/widgets/store_card.h"
 #include "localization/localization_notifier.h"
+#include "captured_stdout.h"
 #include "test_registry.h"
 
 #include <QAction>
@@ -132,7 +133,12 @@ private Q_SLOTS:
             m_s->f.fake.failAlways("POST", "/api/auth/login", FakeFault::unauthorizedStatus());
         open();
         runTask(storage()->saveRememberedLoginCredentials("someone", "kept-secret"));
-        QVERIFY(!signInThroughThePage(m_s->f.credentials.ownerUserName, pass));
+        {
+            CapturedStdout out;
+            QVERIFY(!signInThroughThePage(m_s->f.credentials.ownerUserName, pass));
+            // The failure's text goes to the console as it is.
+            QCOMPARE(out.lines().filter(QRegularExpression(QStringLiteral("^Error details: .+"))).size(), 1);
+        }
         QTRY_COMPARE(m_s->snackBarText(), message);
         QCOMPARE(m_s->location(), QStringLiteral("/login"));
         QCOMPARE(account()->text(), m_s->f.credentials.ownerUserName);
@@ -261,7 +267,7 @@ private Q_SLOTS:
 
         QVERIFY(signInThroughThePage(m_s->f.credentials.staffUserName + ".test", m_s->f.credentials.staffPassword));
         QTRY_COMPARE(m_s->snackBarText(), QStringLiteral("Thêm tài khoản thành công!: Trần Văn Minh"));
-        // The added account is the active one; the rebuilt router starts again at the root.
+        // The added account is the active one; the router runs its guard again from the root.
         QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/home"), 20000);
         QCOMPARE(m_s->f.sessions()->currentSession()->config().accountKey, democafe::staffId);
         // Both accounts are signed in; the first keeps its store.

@@ -142,6 +142,12 @@ struct SignInFixture {
     // The container as the application builds it; call again after changing `timeout`.
     ProviderContainer &build(std::vector<Override> extra = {}) {
         container.reset();
+        container = std::make_unique<ProviderContainer>(overrides(std::move(extra)));
+        return *container;
+    }
+
+    // What build() puts in the container: the application's wiring pointed at the fake.
+    std::vector<Override> overrides(std::vector<Override> extra = {}) {
         const HaveroApiSettings s = settings();
         if (!offline) {
             offline = std::make_shared<OfflineModule>(std::make_shared<DatabaseFileProvider>(
@@ -163,8 +169,7 @@ struct SignInFixture {
         };
         if (!realSync) overrides.push_back(offlineSyncStarterProvider.overrideWithValue(starter));
         overrides.insert(overrides.end(), extra.begin(), extra.end());
-        container = std::make_unique<ProviderContainer>(overrides);
-        return *container;
+        return overrides;
     }
 
     std::shared_ptr<SessionManager> sessions() { return container->read(sessionManagerProvider); }

@@ -159,7 +159,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_s->snackBarText(), QStringLiteral("Lỗi: AppException: Cửa hàng đã khóa "), 20000);
         QCOMPARE(m_s->location(), QStringLiteral("/initialization"));
         QVERIFY(!m_s->f.sessions()->currentSession()->config().locationId);
-        QVERIFY(!runTask(m_s->f.sessions()->storage()->getSystemParameters(democafe::ownerId)));
+        QVERIFY(!m_s->f.sessions()->storage()->getSystemParameters(democafe::ownerId));
         QVERIFY(m_s->f.starter->calls.isEmpty());
     }
 

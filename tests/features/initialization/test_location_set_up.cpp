@@ -51,9 +51,9 @@ private Q_SLOTS:
                  QJsonValue("0"));
         QCOMPARE(m_f->sessions()->getSession(m_owner), session);
         // Stored, so a restart finds the store chosen.
-        QCOMPARE(runTask(storage()->getLocationId(m_owner)), democafe::secondStoreId);
-        QCOMPARE(runTask(storage()->getAccountLocations(m_owner)), stores);
-        QVERIFY(runTask(storage()->getSystemParameters(m_owner))->contains("SP_SELL_VAT_VALUE"));
+        QCOMPARE(storage()->getLocationId(m_owner), democafe::secondStoreId);
+        QCOMPARE(storage()->getAccountLocations(m_owner), stores);
+        QVERIFY(storage()->getSystemParameters(m_owner)->contains("SP_SELL_VAT_VALUE"));
     }
 
     void aStoreMissingFromTheListKeepsItsOwnName() {
@@ -91,8 +91,8 @@ private Q_SLOTS:
         QCOMPARE(outcomeOf(service()->initializeLocation(m_owner, {chosen}, chosen)),
                  QStringLiteral("Server: Hết hạn dùng thử"));
         QVERIFY(!m_f->sessions()->getSession(m_owner)->config().locationId);
-        QVERIFY(!runTask(storage()->getSystemParameters(m_owner)));
-        QVERIFY(!runTask(storage()->getLocationId(m_owner)));
+        QVERIFY(!storage()->getSystemParameters(m_owner));
+        QVERIFY(!storage()->getLocationId(m_owner));
     }
 
     void storeListFollowsTheSignedInAccount() {

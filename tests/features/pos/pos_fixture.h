@@ -11,11 +11,18 @@
 #include "core/constants/api_constants_provider.h"
 #include "core/constants/env_file.h"
 #include "core/network/network_providers.h"
+#include "core/offline/database_file_provider.h"
+#include "core/offline/offline_module.h"
+#include "core/offline/offline_module_provider.h"
 #include "core/providers/provider_container.h"
 #include "core/storage/storage_providers.h"
+#include "core/sync/sync_lock.h"
+#include "core/sync/sync_providers.h"
 #include "pos_test_json.h"
 
 #include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -24,11 +31,15 @@ namespace qev {
 namespace postest {
 
 // The demo café's owner signed in against the fake back office over real HTTP, working in the
-// first store, with the app's provider container built over real preferences in a temporary
-// folder.
+// first store, with the app's provider container built over real preferences and offline
+// databases in a temporary folder. Sync cycles, outbox times and retry delays follow the storage
+// fixture's manual clock.
 struct PosFixture {
     testsupport::StorageFixture storage;
+    QTemporaryDir dataDir;
     FakeBackOffice fake;
+    std::shared_ptr<SyncLock> lock = SyncLock::create(storage.clock);
+    std::shared_ptr<OfflineModule> offline;
     std::unique_ptr<ProviderContainer> container;
     QString accountKey = democafe::ownerId;
 
@@ -38,14 +49,29 @@ struct PosFixture {
         credentials.staffPassword = QStringLiteral("staff-pass");
         seedDemoCafe(fake.state(), credentials);
         if (!fake.listen()) qFatal("fake back office cannot listen");
-        const EnvFile env = EnvFile::fromText(QStringLiteral("API_URL_PRODUCTION=") + fake.baseUrl().toString());
-        container = std::make_unique<ProviderContainer>(std::vector<Override>{
-            sharedPreferencesProvider.overrideWithValue(storage.prefs),
-            secureStorageProvider.overrideWithValue(storage.secure),
-            apiConstantsProvider.overrideWithValue(std::make_shared<ApiConstants>(env))});
+        build();
     }
 
-    ~PosFixture() { container.reset(); }
+    ~PosFixture() {
+        container.reset();
+        testsupport::runTask(offline->dispose());
+    }
+
+    // The app closes and a new instance opens on the same folders: everything in memory goes,
+    // the preferences, the secrets and the offline databases stay.
+    void restart() {
+        container.reset();
+        testsupport::runTask(offline->dispose());
+        storage.restart();
+        build();
+        // As the starting app does before any screen: the signed-in accounts are read again.
+        testsupport::runTask(sessions()->initialize());
+    }
+
+    // Waits until the sync cycles started for the account have let go of its lock.
+    bool syncSettled() {
+        return QTest::qWaitFor([&] { return !lock->isHeld(accountKey); }, 10000);
+    }
 
     std::shared_ptr<SessionManager> sessions() { return container->read(sessionManagerProvider); }
 
@@ -75,6 +101,25 @@ struct PosFixture {
     template<typename T>
     T load(const FutureProvider<T> &entry) {
         return testsupport::runTask(container->future(entry));
+    }
+
+private:
+    void build() {
+        const EnvFile env = EnvFile::fromText(QStringLiteral("API_URL_PRODUCTION=") + fake.baseUrl().toString());
+        offline = std::make_shared<OfflineModule>(
+            std::make_shared<DatabaseFileProvider>(dataDir.filePath(QStringLiteral("support")),
+                                                   dataDir.filePath(QStringLiteral("documents"))),
+            storage.clock);
+        SyncModuleConfig sync;
+        sync.clock = storage.clock;
+        sync.lock = lock;
+        sync.random = [] { return 0.5; }; // retry delays without jitter
+        container = std::make_unique<ProviderContainer>(std::vector<Override>{
+            sharedPreferencesProvider.overrideWithValue(storage.prefs),
+            secureStorageProvider.overrideWithValue(storage.secure),
+            apiConstantsProvider.overrideWithValue(std::make_shared<ApiConstants>(env)),
+            offlineModuleProvider.overrideWithValue(offline),
+            syncModuleConfigProvider.overrideWithValue(std::make_shared<SyncModuleConfig>(sync))});
     }
 };
 

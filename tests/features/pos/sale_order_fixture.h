@@ -28,8 +28,8 @@ struct SaleOrderFixture {
     static inline const QString area = QStringLiteral("101001");
     static inline const QString areaName = QStringLiteral("Tầng 1");
 
-    explicit SaleOrderFixture(bool withAccountId = true) {
-        pos.signIn(democafe::firstStoreId, withAccountId);
+    explicit SaleOrderFixture(bool withAccountId = true, std::optional<qint64> store = democafe::firstStoreId) {
+        pos.signIn(store, withAccountId);
         makeController();
     }
 

@@ -9,6 +9,7 @@
 #include "common_widgets/pull_to_refresh.h"
 #include "features/initialization/presentation/widgets/store_card.h"
 #include "features/products/presentation/desktop/desktop_products_split_layout.h"
+#include "features/products/presentation/screens/discount_list_screen.h"
 #include "features/products/presentation/screens/product_list_screen.h"
 #include "features/products/presentation/screens/products_menu_screen.h"
 #include "features/products/presentation/widgets/catalog_nav_row.h"
@@ -16,6 +17,7 @@
 
 #include "layout_check.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -24,12 +26,59 @@ namespace qev {
 
 namespace testsupport {
 
+// What a keyboard and screen-reader user meets in a catalog page (and a sheet or dialog over it,
+// named in `overlays`): every shown control has a name in the current language and can be reached
+// with Tab. The app bar and a line edit's own buttons are not the catalog's.
+inline QStringList accessibilityProblems(QWidget *window, const QStringList &overlays = {}) {
+    QStringList problems;
+    const auto inCatalog = [&](QWidget *w) {
+        if (qobject_cast<QLineEdit *>(w->parentWidget())) return false;
+        for (QWidget *p = w; p; p = p->parentWidget())
+            if (p->objectName().startsWith(QLatin1String("Adaptive")) || overlays.contains(p->objectName())) return true;
+        return false;
+    };
+    const auto check = [&](QWidget *control, const QString &name) {
+        if (!control->isVisible() || !inCatalog(control)) return;
+        const QString label = QStringLiteral("%1#%2").arg(QString::fromLatin1(control->metaObject()->className()),
+                                                          control->objectName());
+        if (name.trimmed().isEmpty()) problems << label + QStringLiteral(": no accessible name");
+        if (!(control->focusPolicy() & Qt::TabFocus)) problems << label + QStringLiteral(": not reachable by Tab");
+    };
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        check(button, button->accessibleName().isEmpty() ? button->text() : button->accessibleName());
+    for (QLineEdit *edit : window->findChildren<QLineEdit *>())
+        check(edit, edit->accessibleName().isEmpty() ? edit->placeholderText() : edit->accessibleName());
+    return problems;
+}
+
+// One catalog screen in a window of its own over the demo café's back office, without a chosen
+// store: signed out, or (signIn()) signed in without choosing one.
+struct StorelessWindow {
+    SignInApp s;
+    QWidget window;
+
+    StorelessWindow() {
+        s.f.build();
+        s.f.container->attachTo(&window);
+    }
+    void signIn() { s.f.signInDirectly(democafe::ownerId); }
+    // Shows `screen` filling the window.
+    template<typename Screen>
+    Screen *show(Screen *screen) {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(screen);
+        window.resize(900, 700);
+        window.show();
+        return screen;
+    }
+};
+
 struct CatalogApp {
     SignInApp s;
 
     // Starts the app at `width`, signs the owner in and chooses the first store.
-    void start(int width = 1280, int height = 800) {
-        s.start(width, height);
+    void start(int width = 1280, int height = 800, std::vector<Override> extra = {}) {
+        s.start(width, height, std::move(extra));
         s.signIn(s.f.credentials.ownerUserName, s.f.credentials.ownerPassword);
         QTRY_COMPARE_WITH_TIMEOUT(s.location(), QStringLiteral("/initialization"), 20000);
         QTRY_VERIFY(s.find<StoreCard>(QStringLiteral("storeCard_0")) &&
@@ -79,13 +128,15 @@ struct CatalogApp {
     }
 
     // What the catalog shows: "split <selected tile> <list or placeholder>", "hub (no) title",
-    // "list (no) back" or "placeholder <screen> back=<true|false>".
+    // "list (no) back" (the products), "discounts (no) back" or "placeholder <screen>
+    // back=<true|false>".
     QString shownForm() const {
         const auto listPart = [this](QWidget *inside) -> QString {
-            for (ProductListScreen *screen : inside->findChildren<ProductListScreen *>())
+            for (CatalogListScreen *screen : inside->findChildren<CatalogListScreen *>())
                 if (screen->isVisible())
-                    return shown<QWidget>(QStringLiteral("catalogBackButton")) ? QStringLiteral("list back")
-                                                                               : QStringLiteral("list no back");
+                    return (qobject_cast<DiscountListScreen *>(screen) ? QStringLiteral("discounts") : QStringLiteral("list")) +
+                           (shown<QWidget>(QStringLiteral("catalogBackButton")) ? QStringLiteral(" back")
+                                                                                : QStringLiteral(" no back"));
             for (PlaceholderScreen *page : inside->findChildren<PlaceholderScreen *>())
                 if (page->isVisible())
                     return QStringLiteral("placeholder %1 back=%2")
@@ -98,7 +149,7 @@ struct CatalogApp {
                 if (tile->isSelected()) selected += tile->objectName();
             return QStringLiteral("split %1 %2").arg(selected, listPart(split));
         }
-        if (auto *hub = shown<ProductsMenuScreen>())
+        if (shown<ProductsMenuScreen>())
             return shown<QWidget>(QStringLiteral("productsHubTitle")) ? QStringLiteral("hub title") : QStringLiteral("hub no title");
         return listPart(s.app.get());
     }

@@ -1,41 +1,11 @@
 #include "catalog_app_fixture.h"
 #include "test_registry.h"
 
-#include <QAbstractButton>
 
 using namespace qev;
 
 using namespace testsupport;
 
-namespace {
-
-// What a keyboard and screen-reader user meets in the catalog page (and a sheet over it): every
-// shown control has a name in the current language and can be reached with Tab. The app bar and
-// a line edit's own buttons are not the catalog's.
-QStringList accessibilityProblems(QWidget *window) {
-    QStringList problems;
-    const auto inCatalog = [](QWidget *w) {
-        if (qobject_cast<QLineEdit *>(w->parentWidget())) return false;
-        for (QWidget *p = w; p; p = p->parentWidget())
-            if (p->objectName().startsWith(QLatin1String("Adaptive")) || p->objectName() == QLatin1String("productAddOptionsSheet"))
-                return true;
-        return false;
-    };
-    const auto check = [&](QWidget *control, const QString &name) {
-        if (!control->isVisible() || !inCatalog(control)) return;
-        const QString label = QStringLiteral("%1#%2").arg(QString::fromLatin1(control->metaObject()->className()),
-                                                          control->objectName());
-        if (name.trimmed().isEmpty()) problems << label + QStringLiteral(": no accessible name");
-        if (!(control->focusPolicy() & Qt::TabFocus)) problems << label + QStringLiteral(": not reachable by Tab");
-    };
-    for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
-        check(button, button->accessibleName().isEmpty() ? button->text() : button->accessibleName());
-    for (QLineEdit *edit : window->findChildren<QLineEdit *>())
-        check(edit, edit->accessibleName().isEmpty() ? edit->placeholderText() : edit->accessibleName());
-    return problems;
-}
-
-} // namespace
 
 // The catalog at each checked size: the layout check, the accessibility pass, and pictures in
 // build/screenshots/catalog_<state>_<width>x<height>.png to look at.
@@ -89,7 +59,7 @@ private Q_SLOTS:
             QVERIFY2(state == "sheet" || ready(), qPrintable(QStringLiteral("not ready at %1").arg(size.width())));
             settleLayout();
             app.s.screenshot(QStringLiteral("catalog_%1_%2x%3").arg(state).arg(size.width()).arg(size.height()));
-            for (const QString &problem : accessibilityProblems(app.s.app.get()))
+            for (const QString &problem : accessibilityProblems(app.s.app.get(), {"productAddOptionsSheet"}))
                 accessibility << QStringLiteral("%1: %2").arg(size.width()).arg(problem);
         });
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));

@@ -30,9 +30,8 @@ private Q_SLOTS:
         QTest::newRow("toppings 768") << 768 << "/products/toppings" << "placeholder ToppingListScreen back=true";
         QTest::newRow("toppings 1200") << 1200 << "/products/toppings"
                                        << "split productsMenuToppings placeholder ToppingListScreen back=false";
-        QTest::newRow("discounts 767") << 767 << "/products/discounts" << "placeholder DiscountListScreen back=true";
-        QTest::newRow("discounts 1280") << 1280 << "/products/discounts"
-                                        << "split productsMenuDiscounts placeholder DiscountListScreen back=false";
+        QTest::newRow("discounts 767") << 767 << "/products/discounts" << "discounts back";
+        QTest::newRow("discounts 1280") << 1280 << "/products/discounts" << "split productsMenuDiscounts discounts no back";
     }
     void formsAtTheWidthLimits() {
         QFETCH(int, width);
@@ -86,7 +85,7 @@ private Q_SLOTS:
         // The selected tile again: the same page stays.
         QTest::mouseClick(app.shown<CatalogNavRow>("productsMenuDiscounts"), Qt::LeftButton);
         QTRY_COMPARE(app.router().location(), QString("/products/discounts"));
-        QCOMPARE(app.shownForm(), QString("split productsMenuDiscounts placeholder DiscountListScreen back=false"));
+        QCOMPARE(app.shownForm(), QString("split productsMenuDiscounts discounts no back"));
         // Keyboard: Enter on a tile.
         app.shown<CatalogNavRow>("productsMenuAll")->setFocus();
         QTest::keyClick(app.shown<CatalogNavRow>("productsMenuAll"), Qt::Key_Return);
@@ -220,8 +219,8 @@ private Q_SLOTS:
         QCOMPARE(cards[2]->fields().price, QString("35.000 đ"));
     }
 
-    // The add control opens the two options; a form that is not built yet says so and nothing
-    // reloads. Dismissing the sheet does nothing.
+    // The add control opens the two options; the photo import, not built yet, says so and
+    // nothing reloads. Dismissing the sheet does nothing.
     void addOptions() {
         CatalogApp app;
         app.start(1280);
@@ -233,37 +232,25 @@ private Q_SLOTS:
         QTRY_VERIFY(!app.shown<QWidget>("productAddOptionsSheet"));
         QCOMPARE(app.s.snackBarText(), QString());
 
-        for (const char *option : {"productAddOptionCreate", "productAddOptionGallery"}) {
-            QTest::mouseClick(app.shown<QWidget>("catalogAddButton"), Qt::LeftButton);
-            QTRY_VERIFY(app.shown<QWidget>(option));
-            QTest::mouseClick(app.shown<QWidget>(option), Qt::LeftButton);
-            QTRY_COMPARE(app.s.snackBarText(), QString("Màn hình này đang được xây dựng."));
-            QTRY_VERIFY(!app.shown<QWidget>("productAddOptionsSheet"));
-            app.s.app->findChild<SnackBarHost *>()->clear();
-        }
-        QTest::mouseClick(app.list()->cards().first(), Qt::LeftButton);
+        QTest::mouseClick(app.shown<QWidget>("catalogAddButton"), Qt::LeftButton);
+        QTRY_VERIFY(app.shown<QWidget>("productAddOptionGallery"));
+        QTest::mouseClick(app.shown<QWidget>("productAddOptionGallery"), Qt::LeftButton);
         QTRY_COMPARE(app.s.snackBarText(), QString("Màn hình này đang được xây dựng."));
+        QTRY_VERIFY(!app.shown<QWidget>("productAddOptionsSheet"));
         QCOMPARE(app.searches().size(), 1);
     }
 
     // Without a session or a store the list is empty, and asks nothing of the back office.
     void noStoreNoRequest() {
-        SignInApp s;
-        s.f.build();
-        QWidget window;
-        s.f.container->attachTo(&window);
-        auto *layout = new QVBoxLayout(&window);
-        auto *screen = new ProductListScreen(false);
-        layout->addWidget(screen);
+        StorelessWindow w;
+        auto *screen = w.show(new ProductListScreen(false));
         QSignalSpy ended(screen, &ProductListScreen::loadEnded);
-        window.resize(900, 700);
-        window.show();
         QTRY_COMPARE(ended.count(), 1);
         QVERIFY(screen->findChild<QWidget *>("productListEmpty")->isVisible());
-        s.f.signInDirectly(democafe::ownerId); // a session, but no store chosen
+        w.signIn(); // a session, but no store chosen
         runTask(screen->load("x"));
         QVERIFY(screen->findChild<QWidget *>("productListEmpty")->isVisible());
-        QVERIFY(s.f.fake.requestsTo("POST", "/api/product/search").isEmpty());
+        QVERIFY(w.s.f.fake.requestsTo("POST", "/api/product/search").isEmpty());
     }
 };
 

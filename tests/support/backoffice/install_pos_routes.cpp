@@ -368,6 +368,7 @@ FakeReply updateOrder(FakeState &state, const FakeRequest &r, FakeUser &user) {
 
 FakeReply deleteOrder(FakeState &state, const FakeRequest &r, FakeUser &user) {
     POS_STORE(state, r, user)
+    if (r.rest.size() == 1) ++store.deleteRequests[r.rest.first().toLongLong()];
     const QJsonObject *order = orderOf(store, r);
     if (!order) return orderMissing();
     store.orders.remove(order->value("order_id").toInteger());

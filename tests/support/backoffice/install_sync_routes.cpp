@@ -31,6 +31,15 @@ int FakeSyncData::invoiceCount(int accountId) const {
     return it == accounts.constEnd() ? 0 : int(it->invoices.size());
 }
 
+QList<FakeSyncInvoice> FakeSyncData::invoicesWithReference(int accountId, const QString &refTransactionCode) const {
+    QList<FakeSyncInvoice> found;
+    const auto it = accounts.constFind(accountId);
+    if (it == accounts.constEnd()) return found;
+    for (const FakeSyncInvoice &invoice : it->invoices)
+        if (invoice.refTransactionCode == refTransactionCode) found.append(invoice);
+    return found;
+}
+
 QString FakeSyncData::idMember(const QString &entity) {
     if (entity == QLatin1String("promotion")) return QStringLiteral("promotion_program_id");
     return entity + QStringLiteral("_id");

@@ -37,6 +37,9 @@ struct PosStoreData {
     QList<QJsonObject> productUnits;
     QMap<qint64, QJsonObject> orders;                     // order id -> stored sales order
     qint64 nextOrderId = 1;
+    // DELETE requests that reached the order route, by the order id in the path (also for orders
+    // that were not there; replies played by a fault in front of it not counted).
+    QHash<qint64, int> deleteRequests;
 
     // How many pending sales orders (no invoice yet) each table has, by table id as text; orders
     // without a table count under "".

@@ -51,6 +51,8 @@ struct FakeSyncData {
     void put(int accountId, const QString &entity, const QJsonObject &row, qint64 updatedAt);
     // Invoices created for the account (requests answered from an earlier invoice not counted).
     int invoiceCount(int accountId) const;
+    // The account's invoices of one sale, by its reference code.
+    QList<FakeSyncInvoice> invoicesWithReference(int accountId, const QString &refTransactionCode) const;
 
     // The member holding a record's id: "product_id", "customer_id", "promotion_program_id".
     static QString idMember(const QString &entity);

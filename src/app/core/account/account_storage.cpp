@@ -176,8 +176,8 @@ QCoro::Task<bool> AccountStorage::accountExists(QString accountKey) {
                           [&](const UserAccount &account) { return account.id == accountKey; });
 }
 
-QCoro::Task<std::optional<QString>> AccountStorage::getActiveAccountId() {
-    co_return m_prefs->getString(activeAccountIdKey());
+std::optional<QString> AccountStorage::getActiveAccountId() const {
+    return m_prefs->getString(activeAccountIdKey());
 }
 
 QCoro::Task<void> AccountStorage::setActiveAccountId(QString accountKey) {
@@ -262,32 +262,32 @@ QCoro::Task<void> AccountStorage::saveAccountIdAndLocationId(QString accountKey,
     return saveAccountConfig(std::move(accountKey), {.accountIdValue = accountId});
 }
 
-QCoro::Task<std::optional<QString>> AccountStorage::getAccountDomain(QString accountKey) {
-    co_return configValue(accountKey, kDomain, &json::textOrNull);
+std::optional<QString> AccountStorage::getAccountDomain(const QString &accountKey) const {
+    return configValue(accountKey, kDomain, &json::textOrNull);
 }
 
-QCoro::Task<std::optional<QString>> AccountStorage::getAccountEnv(QString accountKey) {
-    co_return configValue(accountKey, kEnv, &json::textOrNull);
+std::optional<QString> AccountStorage::getAccountEnv(const QString &accountKey) const {
+    return configValue(accountKey, kEnv, &json::textOrNull);
 }
 
-QCoro::Task<std::optional<QString>> AccountStorage::getLocationName(QString accountKey) {
-    co_return configValue(accountKey, kLocationName, &json::textOrNull);
+std::optional<QString> AccountStorage::getLocationName(const QString &accountKey) const {
+    return configValue(accountKey, kLocationName, &json::textOrNull);
 }
 
-QCoro::Task<std::optional<QString>> AccountStorage::getUserType(QString accountKey) {
-    co_return configValue(accountKey, kUserType, &json::textOrNull);
+std::optional<QString> AccountStorage::getUserType(const QString &accountKey) const {
+    return configValue(accountKey, kUserType, &json::textOrNull);
 }
 
-QCoro::Task<std::optional<qint64>> AccountStorage::getAccountIdValue(QString accountKey) {
-    co_return configValue(accountKey, kAccountId, &json::intOrNull);
+std::optional<qint64> AccountStorage::getAccountIdValue(const QString &accountKey) const {
+    return configValue(accountKey, kAccountId, &json::intOrNull);
 }
 
-QCoro::Task<std::optional<qint64>> AccountStorage::getLocationId(QString accountKey) {
-    co_return configValue(accountKey, kLocationId, &json::intOrNull);
+std::optional<qint64> AccountStorage::getLocationId(const QString &accountKey) const {
+    return configValue(accountKey, kLocationId, &json::intOrNull);
 }
 
-QCoro::Task<std::optional<QString>> AccountStorage::getAccountNo(QString accountKey) {
-    co_return configValue(accountKey, kAccountNo, [](const QJsonObject &config, const QString &key) {
+std::optional<QString> AccountStorage::getAccountNo(const QString &accountKey) const {
+    return configValue(accountKey, kAccountNo, [](const QJsonObject &config, const QString &key) {
         const QJsonValue value = config.value(key);
         if (value.isUndefined() || value.isNull()) return std::optional<QString>();
         if (!value.isString() && !value.isDouble()) {
@@ -298,9 +298,9 @@ QCoro::Task<std::optional<QString>> AccountStorage::getAccountNo(QString account
     });
 }
 
-QCoro::Task<QList<Location>> AccountStorage::getAccountLocations(QString accountKey) {
+QList<Location> AccountStorage::getAccountLocations(const QString &accountKey) const {
     try {
-        co_return configValue(accountKey, kLocations, [](const QJsonObject &config, const QString &key) {
+        return configValue(accountKey, kLocations, [](const QJsonObject &config, const QString &key) {
             QList<Location> locations;
             const std::optional<QJsonArray> list = json::arrayOrNull(config, key);
             if (!list) return locations;
@@ -317,8 +317,8 @@ QCoro::Task<QList<Location>> AccountStorage::getAccountLocations(QString account
     }
 }
 
-QCoro::Task<std::optional<QJsonObject>> AccountStorage::getSystemParameters(QString accountKey) {
-    co_return configValue(accountKey, kSystemParameters, &json::objectOrNull);
+std::optional<QJsonObject> AccountStorage::getSystemParameters(const QString &accountKey) const {
+    return configValue(accountKey, kSystemParameters, &json::objectOrNull);
 }
 
 QCoro::Task<void> AccountStorage::removeConfigKeys(QString accountKey, QStringList keys) {
@@ -343,8 +343,8 @@ QCoro::Task<void> AccountStorage::clearAccountLocationData(QString accountKey) {
 
 // ---- switches and the remembered sign-in ----
 
-QCoro::Task<bool> AccountStorage::getUseOfflineData() {
-    co_return m_prefs->getBool(useOfflineDataKey()).value_or(true);
+bool AccountStorage::getUseOfflineData() const {
+    return m_prefs->getBool(useOfflineDataKey()).value_or(true);
 }
 
 QCoro::Task<void> AccountStorage::setUseOfflineData(bool value) {

@@ -63,7 +63,7 @@ public:
     QCoro::Task<void> saveAccounts(QList<UserAccount> accounts);
     QCoro::Task<bool> accountExists(QString accountKey);
 
-    QCoro::Task<std::optional<QString>> getActiveAccountId();
+    std::optional<QString> getActiveAccountId() const;
     QCoro::Task<void> setActiveAccountId(QString accountKey);
     QCoro::Task<void> clearActiveAccountId();
     // Removes the records, the active id and the accounts' token entries; configurations, the
@@ -79,16 +79,16 @@ public:
     QCoro::Task<void> saveAccountDomainEnv(QString accountKey, QString domain, QString env);
     QCoro::Task<void> saveAccountIdAndLocationId(QString accountKey, qint64 accountId);
 
-    QCoro::Task<std::optional<QString>> getAccountDomain(QString accountKey);
-    QCoro::Task<std::optional<QString>> getAccountEnv(QString accountKey);
-    QCoro::Task<std::optional<QString>> getLocationName(QString accountKey);
-    QCoro::Task<std::optional<QString>> getUserType(QString accountKey);
-    QCoro::Task<std::optional<qint64>> getAccountIdValue(QString accountKey);
-    QCoro::Task<std::optional<qint64>> getLocationId(QString accountKey);
+    std::optional<QString> getAccountDomain(const QString &accountKey) const;
+    std::optional<QString> getAccountEnv(const QString &accountKey) const;
+    std::optional<QString> getLocationName(const QString &accountKey) const;
+    std::optional<QString> getUserType(const QString &accountKey) const;
+    std::optional<qint64> getAccountIdValue(const QString &accountKey) const;
+    std::optional<qint64> getLocationId(const QString &accountKey) const;
     // Text (a stored number as its text) without surrounding blanks; nothing when empty.
-    QCoro::Task<std::optional<QString>> getAccountNo(QString accountKey);
-    QCoro::Task<QList<Location>> getAccountLocations(QString accountKey);
-    QCoro::Task<std::optional<QJsonObject>> getSystemParameters(QString accountKey);
+    std::optional<QString> getAccountNo(const QString &accountKey) const;
+    QList<Location> getAccountLocations(const QString &accountKey) const;
+    std::optional<QJsonObject> getSystemParameters(const QString &accountKey) const;
 
     // Each does nothing for an account without a configuration.
     QCoro::Task<void> removeAccountDomainEnv(QString accountKey);
@@ -96,7 +96,7 @@ public:
     QCoro::Task<void> clearAccountLocationData(QString accountKey);
 
     // The offline-data switch; true when never set.
-    QCoro::Task<bool> getUseOfflineData();
+    bool getUseOfflineData() const;
     QCoro::Task<void> setUseOfflineData(bool value);
 
     // The remembered sign-in never fails to its caller: failures are logged and ignored, a failed

@@ -5,6 +5,7 @@
 #include "core/platform/qt_window_manager.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/async.h"
+#include "core/utils/lifetime_guard.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -80,7 +81,7 @@ QCoro::Task<void> AppCloseLogoutGuard::setUpWindow() {
     if (m_setUpStarted || !m_host) co_return;
     m_setUpStarted = true;
     if (!m_windowManager) m_windowManager = new QtWindowManager(m_host->window(), this);
-    QPointer<AppCloseLogoutGuard> self(this);
+    const LifetimeGuard alive(this);
     QPointer<WindowManager> manager = m_windowManager;
     try {
         QCoro::Task<void> ready = manager->ensureInitialized();
@@ -90,7 +91,7 @@ QCoro::Task<void> AppCloseLogoutGuard::setUpWindow() {
         qInfo().noquote() << QStringLiteral("Close guard not installed: %1").arg(QString::fromUtf8(e.what()));
         co_return;
     }
-    if (!self || !manager) co_return;
+    if (!alive || !manager) co_return;
     manager->setPreventClose(true);
     connect(manager, &WindowManager::closeRequested, this,
             [this] { startDetached(onWindowClose(), QStringLiteral("Closing the window")); });

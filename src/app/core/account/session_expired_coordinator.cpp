@@ -1,7 +1,8 @@
 #include "core/account/session_expired_coordinator.h"
 
-#include <QDebug>
-#include <QPointer>
+#include "core/utils/console_line.h"
+#include "core/utils/lifetime_guard.h"
+
 
 #include <cxxabi.h>
 #include <cstdlib>
@@ -27,8 +28,8 @@ void reportFailure(std::exception_ptr error) {
         text = QStringLiteral("unknown error");
     }
     // C++ exceptions carry no stack trace; the exception's type is the closest help we have.
-    qWarning().noquote() << QStringLiteral("SessionExpiredCoordinator: ") + text + QLatin1Char('\n')
-                                + (kind.isEmpty() ? QStringLiteral("(no trace)") : kind);
+    consoleLine(QStringLiteral("SessionExpiredCoordinator: ") + text + QLatin1Char('\n') +
+                (kind.isEmpty() ? QStringLiteral("(no trace)") : kind));
 }
 } // namespace
 
@@ -45,21 +46,21 @@ void SessionExpiredCoordinator::clearBind() {
 QCoro::Task<void> SessionExpiredCoordinator::notifySessionExpired(QString accountKey) {
     if (m_busy || !isBound()) co_return;
     m_busy = true;
-    QPointer<SessionExpiredCoordinator> self(this);
+    const LifetimeGuard alive(this);
     // Kept alive here: the root may clear or replace the binding while the handler waits.
     const ExpiryHandler handler = m_expiryHandler;
     try {
         QCoro::Task<void> handled = handler(accountKey);
         co_await std::move(handled);
         // The screen that bound the navigation may have gone meanwhile; then nobody navigates.
-        if (self && self->m_navigationCallback) {
-            const NavigationCallback navigate = self->m_navigationCallback;
+        if (alive && m_navigationCallback) {
+            const NavigationCallback navigate = m_navigationCallback;
             navigate();
         }
     } catch (...) {
         reportFailure(std::current_exception());
     }
-    if (self) self->m_busy = false;
+    if (alive) m_busy = false;
 }
 
 } // namespace qev

@@ -115,11 +115,10 @@ void SessionManager::removeSession(const QString &accountKey) {
     storeActiveIdInBackground(m_activeId);
 }
 
-QCoro::Task<AccountSession> SessionManager::buildSessionFromStorage(UserAccount account) {
-    const auto self = shared_from_this();
+AccountSession SessionManager::buildSessionFromStorage(const UserAccount &account) const {
     const QString key = account.id;
-    const std::optional<QString> domain = co_await m_storage->getAccountDomain(key);
-    const std::optional<QString> env = co_await m_storage->getAccountEnv(key);
+    const std::optional<QString> domain = m_storage->getAccountDomain(key);
+    const std::optional<QString> env = m_storage->getAccountEnv(key);
 
     AccountConfig config;
     config.accountKey = key;
@@ -129,15 +128,15 @@ QCoro::Task<AccountSession> SessionManager::buildSessionFromStorage(UserAccount 
     config.orderFullname = account.name;
     config.env = env.value_or(QStringLiteral("production"));
     config.baseUrl = m_apiConstants.getBaseUrl(config.env);
-    config.accountId = co_await m_storage->getAccountIdValue(key);
-    config.accountNo = co_await m_storage->getAccountNo(key);
-    config.locationId = co_await m_storage->getLocationId(key);
-    config.locationName = co_await m_storage->getLocationName(key);
-    const QList<Location> locations = co_await m_storage->getAccountLocations(key);
+    config.accountId = m_storage->getAccountIdValue(key);
+    config.accountNo = m_storage->getAccountNo(key);
+    config.locationId = m_storage->getLocationId(key);
+    config.locationName = m_storage->getLocationName(key);
+    const QList<Location> locations = m_storage->getAccountLocations(key);
     if (!locations.isEmpty()) config.locations = locations;
-    config.systemParameters = co_await m_storage->getSystemParameters(key);
-    config.userType = co_await m_storage->getUserType(key);
-    co_return AccountSession(std::move(config), account.token, account.refreshToken);
+    config.systemParameters = m_storage->getSystemParameters(key);
+    config.userType = m_storage->getUserType(key);
+    return AccountSession(std::move(config), account.token, account.refreshToken);
 }
 
 QCoro::Task<void> SessionManager::initialize() {
@@ -147,9 +146,9 @@ QCoro::Task<void> SessionManager::initialize() {
     QList<AccountSession> built;
     for (const UserAccount &account : accounts) {
         if (indexOf(account.id) >= 0) continue;
-        built.append(co_await buildSessionFromStorage(account));
+        built.append(buildSessionFromStorage(account));
     }
-    const std::optional<QString> storedActiveId = co_await m_storage->getActiveAccountId();
+    const std::optional<QString> storedActiveId = m_storage->getActiveAccountId();
 
     // Another call may have added some of them while this one was reading.
     for (const AccountSession &session : built) {
@@ -162,19 +161,18 @@ QCoro::Task<void> SessionManager::initialize() {
     }
 }
 
-QCoro::Task<void> SessionManager::ensureSessionForAccount(UserAccount account) {
-    const auto self = shared_from_this();
+void SessionManager::ensureSessionForAccount(const UserAccount &account) {
     if (const auto existing = getSession(account.id)) {
         replaceSession(existing->withTokens(account.token, account.refreshToken));
-        co_return;
+        return;
     }
-    setSession(co_await buildSessionFromStorage(account));
+    setSession(buildSessionFromStorage(account));
 }
 
 QCoro::Task<std::optional<UserAccount>> SessionManager::getActiveAccount() {
     const auto self = shared_from_this();
     co_await initialize();
-    const std::optional<QString> storedId = co_await m_storage->getActiveAccountId();
+    const std::optional<QString> storedId = m_storage->getActiveAccountId();
     if (!storedId) co_return std::nullopt;
     const QList<UserAccount> accounts = co_await m_storage->getAllAccounts();
     for (const UserAccount &account : accounts) {
@@ -211,7 +209,7 @@ QCoro::Task<void> SessionManager::addAccount(UserAccount account) {
     }
     if (!replaced) accounts.append(account);
     co_await m_storage->saveAccounts(accounts);
-    co_await ensureSessionForAccount(account);
+    ensureSessionForAccount(account);
 }
 
 QCoro::Task<void> SessionManager::updateAccountInfo(UserAccount account) {
@@ -220,7 +218,7 @@ QCoro::Task<void> SessionManager::updateAccountInfo(UserAccount account) {
     QList<UserAccount> accounts = co_await m_storage->getAllAccounts();
     accounts[requireRecord(accounts, account.id)] = account;
     co_await m_storage->saveAccounts(accounts);
-    if (indexOf(account.id) >= 0) co_await ensureSessionForAccount(account);
+    if (indexOf(account.id) >= 0) ensureSessionForAccount(account);
 }
 
 QCoro::Task<void> SessionManager::updateAccountTokens(QString accountKey, QString token, QString refreshToken) {
@@ -248,7 +246,7 @@ QCoro::Task<void> SessionManager::setActiveAccount(QString accountKey) {
     co_await m_storage->setActiveAccountId(accountKey);
     // The id is stored already; only the in-memory choice is left to make.
     if (indexOf(accountKey) >= 0) m_activeId = accountKey;
-    co_await ensureSessionForAccount(accounts.at(chosen));
+    ensureSessionForAccount(accounts.at(chosen));
 }
 
 QCoro::Task<void> SessionManager::removeAccount(QString accountKey) {
@@ -258,7 +256,7 @@ QCoro::Task<void> SessionManager::removeAccount(QString accountKey) {
     accounts.removeAt(requireRecord(accounts, accountKey));
     co_await m_storage->saveAccounts(accounts);
     removeSession(accountKey);
-    if (co_await m_storage->getActiveAccountId() == accountKey) co_await m_storage->clearActiveAccountId();
+    if (m_storage->getActiveAccountId() == accountKey) co_await m_storage->clearActiveAccountId();
     co_await m_storage->removeAccountDomainEnv(accountKey);
     co_await m_storage->removeAccountIdAndLocationId(accountKey);
 }
@@ -321,7 +319,7 @@ QCoro::Task<void> SessionManager::clearAccountLocationData(QString accountKey) {
     replaceSession(session->withConfig(std::move(config)));
 }
 
-QCoro::Task<bool> SessionManager::getUseOfflineData() { return m_storage->getUseOfflineData(); }
+bool SessionManager::getUseOfflineData() const { return m_storage->getUseOfflineData(); }
 
 QCoro::Task<void> SessionManager::setUseOfflineData(bool value) { return m_storage->setUseOfflineData(value); }
 

@@ -21,8 +21,8 @@ class Clock;
 // and configurations through AccountStorage, and rebuilds missing sessions from storage, so a
 // restarted application finds its accounts signed in.
 //
-// Operations that complete later run `initialize` first (except setSessionAsync,
-// ensureSessionForAccount and the offline-data switch); the immediate ones never do. Storage
+// Operations that complete later run `initialize` first (except setSessionAsync and
+// setUseOfflineData); the immediate ones (plain functions) never do. Storage
 // failures (CacheException) pass through unchanged. Create it with make_shared: an operation keeps
 // the manager alive until it ends, even when its provider entry is rebuilt meanwhile.
 class SessionManager : public std::enable_shared_from_this<SessionManager> {
@@ -46,7 +46,7 @@ public:
     QCoro::Task<void> setSessionAsync(AccountSession session);
     // An existing session takes the record's tokens (same sign-in); otherwise a session is built
     // from storage and set (the account becomes active).
-    QCoro::Task<void> ensureSessionForAccount(UserAccount account);
+    void ensureSessionForAccount(const UserAccount &account);
 
     // The stored record of the stored active id; a stored id without a record is removed.
     QCoro::Task<std::optional<UserAccount>> getActiveAccount();
@@ -79,7 +79,7 @@ public:
     QCoro::Task<void> saveAccountIdAndLocationId(QString accountKey, qint64 accountId);
     QCoro::Task<void> clearAccountLocationData(QString accountKey);
 
-    QCoro::Task<bool> getUseOfflineData();
+    bool getUseOfflineData() const;
     QCoro::Task<void> setUseOfflineData(bool value);
 
     // The in-memory active id and the session table's keys in order.
@@ -92,7 +92,7 @@ private:
     void putSession(const AccountSession &session);
     void replaceSession(const AccountSession &session);
     void storeActiveIdInBackground(const std::optional<QString> &accountKey);
-    QCoro::Task<AccountSession> buildSessionFromStorage(UserAccount account);
+    AccountSession buildSessionFromStorage(const UserAccount &account) const;
 
     std::shared_ptr<AccountStorage> m_storage;
     ApiConstants m_apiConstants;

@@ -84,13 +84,10 @@ Router::Router(RouterConfig config, QObject *parent) : QObject(parent), m_config
 Router::~Router() {
     std::vector<StackEntry> stack = std::move(m_stack);
     m_stack.clear();
-    // While the application object is being destroyed no event loop will run again and deleting
-    // or posting may hang: the pages go with the process, and nobody is left to resume.
-    if (applicationClosing()) return;
-    // Otherwise the pages go at once rather than on a later turn of the loop, which may not come
-    // (the app may be past its last one). No page can be running its own code here: a router
-    // is released from the loop (provider container) or by its owner.
-    for (StackEntry &entry : stack) discard(entry, QVariant(), Removal::immediate);
+    // The pages go at once: a later turn of the loop may not come. No page is running its own
+    // code here, since the router goes with its owner (the window's root). Whoever waits for a
+    // pushed page is told now, with no value.
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) discard(*it, QVariant(), Removal::immediate);
     delete m_view.data();
 }
 
@@ -167,13 +164,7 @@ void Router::go(const QString &location, const QVariant &extra) {
 QCoro::Task<QVariant> Router::push(const QString &location, const QVariant &extra) {
     m_started = true;
     auto completion = std::make_shared<PageCompletion>();
-    perform([this, location, extra, completion] {
-        auto made = pushNow(location, extra);
-        // pushNow gives its own completion; chain it to the one handed out.
-        QObject::connect(&made->signal, &asyncdetail::Completion::finished, &completion->signal,
-                         [made, completion] { navigationdetail::complete(completion, made->result); });
-        if (made->signal.done) navigationdetail::complete(completion, made->result);
-    });
+    perform([this, location, extra, completion] { pushNow(location, extra, completion); });
     return navigationdetail::waitFor(completion);
 }
 
@@ -318,12 +309,11 @@ void Router::goNow(const QString &location, const QVariant &extra) {
     refreshView();
 }
 
-std::shared_ptr<PageCompletion> Router::pushNow(const QString &location, const QVariant &extra) {
-    auto completion = std::make_shared<PageCompletion>();
+void Router::pushNow(const QString &location, const QVariant &extra, std::shared_ptr<PageCompletion> completion) {
     Resolution resolution = resolve(location, extra);
     if (!resolution.match) {
-        showError(resolution.state, resolution.error, completion, true);
-        return completion;
+        showError(resolution.state, resolution.error, std::move(completion), true);
+        return;
     }
     const auto &levels = resolution.match->levels;
     std::optional<size_t> leaf;
@@ -331,8 +321,9 @@ std::shared_ptr<PageCompletion> Router::pushNow(const QString &location, const Q
         if (!levels[i].route->isShell() && levels[i].route->builder) leaf = i;
     }
     if (!leaf) {
-        showError(resolution.state, QStringLiteral("no page for location: ") + resolution.state.uri(), completion, true);
-        return completion;
+        showError(resolution.state, QStringLiteral("no page for location: ") + resolution.state.uri(),
+                  std::move(completion), true);
+        return;
     }
     const Route *shell = nullptr;
     for (size_t i = 0; i < *leaf; ++i) {
@@ -355,7 +346,6 @@ std::shared_ptr<PageCompletion> Router::pushNow(const QString &location, const Q
         m_stack.push_back(std::move(page));
     }
     refreshView();
-    return completion;
 }
 
 void Router::showError(const RouteState &state, const QString &description,

@@ -38,14 +38,18 @@ struct RouterConfig {
 // (so going back from a nested page shows its parent), `push` puts one page on top and completes
 // when it closes, `pop` closes the top page. Pages are shown in view(), which the app's root
 // places in its layout.
+//
+// A router is owned by its QObject parent (the window's root, one router per window); its view and
+// every page belong to it and are deleted with it, also when the view sits in another widget.
+// Closed pages are deleted with deleteLater (the page may be the one whose button navigated).
 class Router : public QObject {
     Q_OBJECT
 public:
     explicit Router(RouterConfig config, QObject *parent = nullptr);
     ~Router() override;
 
-    // The widget showing the current page. Created with the router, owned by whoever places it
-    // (deleted with the router otherwise). The first call enters the initial location.
+    // The widget showing the current page; it goes with the router. The first call enters the
+    // initial location.
     QWidget *view();
     // Enters the initial location, once. view() does this too.
     void start();
@@ -79,7 +83,7 @@ private:
     Resolution resolve(const QString &location, const QVariant &extra) const;
     void perform(const std::function<void()> &navigation);
     void goNow(const QString &location, const QVariant &extra);
-    std::shared_ptr<navigationdetail::PageCompletion> pushNow(const QString &location, const QVariant &extra);
+    void pushNow(const QString &location, const QVariant &extra, std::shared_ptr<navigationdetail::PageCompletion> completion);
     void showError(const RouteState &state, const QString &description,
                    std::shared_ptr<navigationdetail::PageCompletion> completion, bool asPush);
     QWidget *buildPage(const Route &route, const RouteState &state);

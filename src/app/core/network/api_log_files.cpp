@@ -1,8 +1,8 @@
 #include "core/network/api_log_files.h"
 
 #include "core/utils/clock.h"
+#include "core/utils/console_line.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -95,12 +95,11 @@ void ApiLogFiles::initialize() {
         m_jsonPath = jsonPath;
         m_jsonHoldsRecord = false;
         m_initialized = true;
-        qInfo().noquote() << QStringLiteral("📝 API Logger initialized:");
-        qInfo().noquote() << QStringLiteral("   Text: ") + m_textPath;
-        qInfo().noquote() << QStringLiteral("   JSON: ") + m_jsonPath;
+        consoleLine(QStringLiteral("📝 API Logger initialized:"));
+        consoleLine(QStringLiteral("   Text: ") + m_textPath);
+        consoleLine(QStringLiteral("   JSON: ") + m_jsonPath);
     } catch (const std::exception &e) {
-        qWarning().noquote() << QStringLiteral("❌ Failed to initialize API logger: ") +
-                                    QString::fromUtf8(e.what());
+        consoleLine(QStringLiteral("❌ Failed to initialize API logger: ") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -120,11 +119,10 @@ void ApiLogFiles::clearOldLogs() {
             if (!file.remove()) {
                 fail(QStringLiteral("cannot delete %1: %2").arg(entry.filePath(), file.errorString()));
             }
-            qInfo().noquote() << QStringLiteral("🗑️ Deleted old log: ") + entry.filePath();
+            consoleLine(QStringLiteral("🗑️ Deleted old log: ") + entry.filePath());
         }
     } catch (const std::exception &e) {
-        qWarning().noquote() << QStringLiteral("❌ Failed to clear old logs: ") +
-                                    QString::fromUtf8(e.what());
+        consoleLine(QStringLiteral("❌ Failed to clear old logs: ") + QString::fromUtf8(e.what()));
     }
 }
 

@@ -214,15 +214,9 @@ QJsonValue orNull(const std::optional<QJsonValue> &value) {
 ApiLogger::ApiLogger(std::shared_ptr<ApiLogFiles> files)
     : m_files(files ? std::move(files) : ApiLogFiles::shared()) {}
 
-QCoro::Task<void> ApiLogger::initialize() {
-    ApiLogFiles::shared()->initialize();
-    co_return;
-}
+void ApiLogger::initialize() { ApiLogFiles::shared()->initialize(); }
 
-QCoro::Task<void> ApiLogger::clearOldLogs() {
-    ApiLogFiles::shared()->clearOldLogs();
-    co_return;
-}
+void ApiLogger::clearOldLogs() { ApiLogFiles::shared()->clearOldLogs(); }
 
 bool ApiLogger::isSecretHeader(const QByteArray &name) {
     const QString lower = QString::fromLatin1(name).toLower();

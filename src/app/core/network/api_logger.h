@@ -20,9 +20,9 @@ public:
     explicit ApiLogger(std::shared_ptr<ApiLogFiles> files = nullptr);
 
     // Prepares the day's files of the process-wide log (start-up).
-    static QCoro::Task<void> initialize();
+    static void initialize();
     // Deletes old text logs of the process-wide log (start-up, after initialize).
-    static QCoro::Task<void> clearOldLogs();
+    static void clearOldLogs();
 
     void onRequest(ApiRequest &request) override;
     std::optional<ApiFailure> onResponse(ApiResponse &response) override;

@@ -441,14 +441,18 @@ struct DatabaseCore::CompactionJob {
 DatabaseCore::DatabaseCore(QString path) : m_path(std::move(path)), m_settleTimer(std::make_unique<QTimer>()) {
     // While a compaction runs, its end is looked for now and then on this thread.
     m_settleTimer->setInterval(20);
-    QObject::connect(m_settleTimer.get(), &QTimer::timeout, [this] { settleCompaction(); });
+    QObject::connect(m_settleTimer.get(), &QTimer::timeout, [this] {
+        settleCompaction();
+        // The commits made meanwhile may have made enough obsolete lines for another round.
+        compactIfNeeded();
+    });
 }
 
 DatabaseCore::~DatabaseCore() {
     // A compaction under way is waited for, so a closed file is a compacted one.
     if (m_compaction) {
         m_compaction->wait();
-        settleCompaction();
+        finishCompaction();
     }
     auto &cores = openCores();
     if (auto it = cores.find(m_path); it != cores.end() && it->expired()) cores.erase(it);
@@ -864,8 +868,8 @@ int DatabaseCore::count(const QString &store, const DatabaseFilter &filter, cons
 }
 
 void DatabaseCore::commit(const std::vector<PendingWrite> &writes) {
-    if (!m_brokenReason.isEmpty()) throw DatabaseError(m_brokenReason);
     settleCompaction();
+    if (!m_brokenReason.isEmpty()) throw DatabaseError(m_brokenReason);
     std::vector<const PendingWrite *> changes;
     changes.reserve(writes.size());
     bool durable = false;
@@ -877,22 +881,23 @@ void DatabaseCore::commit(const std::vector<PendingWrite> &writes) {
     }
     if (changes.empty()) return;
 
-    if (const auto job = m_compaction) {
-        std::unique_lock lock(job->mutex);
+    const auto job = m_compaction;
+    std::unique_lock<std::mutex> running;
+    if (job) {
+        running = std::unique_lock(job->mutex);
         if (job->done) {
-            // It ended since: the new file may be in place already.
-            lock.unlock();
-            settleCompaction();
-            appendToFile(commitText(changes, m_fileSize), durable);
-        } else {
-            // The running compaction copies the file as it was; this commit follows it there.
-            appendToFile(commitText(changes, m_fileSize), durable);
-            std::vector<PendingWrite> copy;
-            for (const PendingWrite *w : changes) copy.push_back(*w);
-            job->sinceSnapshot.push_back(std::move(copy));
+            // It ended since: the new file may be in place already, and this commit goes there.
+            running.unlock();
+            finishCompaction();
+            if (!m_brokenReason.isEmpty()) throw DatabaseError(m_brokenReason);
         }
-    } else {
-        appendToFile(commitText(changes, m_fileSize), durable);
+    }
+    appendToFile(commitText(changes, m_fileSize), durable);
+    if (running.owns_lock()) {
+        // The running compaction copies the file as it was; this commit follows it there.
+        std::vector<PendingWrite> copy;
+        for (const PendingWrite *w : changes) copy.push_back(*w);
+        job->sinceSnapshot.push_back(std::move(copy));
     }
     for (const PendingWrite *w : changes) apply(w->store, w->key, w->deleted, w->value, w->json);
     m_lineCount += int(changes.size());
@@ -921,6 +926,7 @@ void DatabaseCore::appendToFile(const QByteArray &buffer, bool durable) {
 }
 
 void DatabaseCore::compactIfNeeded() {
+    if (!m_brokenReason.isEmpty()) return;
     const int obsolete = obsoleteLineCount();
     if (obsolete > 5 && obsolete * 5 > m_lineCount && !m_compaction && m_lineCount >= m_compactionRetryAt) startCompaction();
 }
@@ -946,6 +952,10 @@ void DatabaseCore::settleCompaction() {
         std::unique_lock lock(m_compaction->mutex, std::try_to_lock);
         if (!lock.owns_lock() || !m_compaction->done) return;
     }
+    finishCompaction();
+}
+
+void DatabaseCore::finishCompaction() {
     const auto job = std::exchange(m_compaction, nullptr);
     m_settleTimer->stop();
     if (!job->replaced) {
@@ -964,10 +974,10 @@ void DatabaseCore::settleCompaction() {
         openForAppend();
     } catch (const DatabaseError &e) {
         m_brokenReason = e.message();
-        return;
     }
-    // The commits made meanwhile may have made enough obsolete lines for another round.
-    compactIfNeeded();
+    // No new compaction starts here: its snapshot would miss the commit that may be on its way
+    // (it would be written to the new file and then lost when that is replaced), and none may
+    // start while the file is being closed.
 }
 
 } // namespace qev

@@ -114,8 +114,10 @@ private:
     void compactIfNeeded();
     struct CompactionJob;
     void startCompaction();
-    // After a compaction has ended: goes on in the new file (or the old one, when it failed).
+    // When the compaction has ended, goes on in the new file (or the old one, when it failed).
     void settleCompaction();
+    // The same for a compaction known to have ended.
+    void finishCompaction();
     QByteArray metaLine(std::optional<int> compactedLines = std::nullopt) const;
 
     template<typename Fn>

@@ -11,6 +11,7 @@
 namespace qev {
 
 const QString OutboxStore::storeName = QStringLiteral("outbox");
+const QString OutboxStore::afterEventMember = QStringLiteral("afterEventId");
 const QString OutboxStore::unreadableCode = QStringLiteral("unreadable");
 
 namespace {
@@ -24,6 +25,14 @@ QJsonValue statusValue(OutboxStatus status) { return outboxStatusName(status); }
 const char16_t *const kMemberOrder[] = {u"id", u"accountId", u"entity", u"entityId", u"op", u"payload",
                                         u"createdAt", u"updatedAt", u"status", u"retryCount", u"nextRetryAt",
                                         u"idempotencyKey", u"baseServerUpdatedAt", u"lastErrorCode", u"lastErrorMessage"};
+
+// Whether the event waits for another one that is stored and not yet delivered.
+bool isHeld(const DatabaseTransaction &txn, const QJsonObject &event) {
+    const QJsonValue after = event.value(QStringLiteral("payload")).toObject().value(OutboxStore::afterEventMember);
+    if (!after.isString()) return false;
+    const std::optional<QJsonObject> other = txn.get(OutboxStore::storeName, after.toString());
+    return other && other->value(kStatus) != statusValue(OutboxStatus::succeeded);
+}
 
 // The account's events that may be sent now: pending, or failed and past their retry time.
 DatabaseFilter dueFilter(const QString &accountId, qint64 now) {
@@ -94,9 +103,10 @@ QCoro::Task<QList<OutboxEvent>> OutboxStore::claimBatch(QString accountId) {
         DatabaseQuery query;
         query.filter = dueFilter(accountId, now);
         query.sort = {{kNextRetryAt, true}, {QStringLiteral("createdAt"), true}};
-        query.limit = claimBatchSize;
         QList<OutboxEvent> claimed;
         for (const DatabaseRecord &record : txn.find(storeName, query)) {
+            if (claimed.size() == claimBatchSize) break;
+            if (isHeld(txn, record.value)) continue;
             const auto stored = readOrSetAside(txn, record, now);
             if (!stored) continue;
             OutboxEvent event = stored->copyWithStatus(OutboxStatus::inflight, now);
@@ -171,6 +181,46 @@ QCoro::Task<int> OutboxStore::countPending(QString accountId) {
 
 QCoro::Task<int> OutboxStore::countDue(QString accountId) {
     co_return m_database->count(storeName, dueFilter(accountId, m_clock->nowSeconds()));
+}
+
+QCoro::Task<QList<OutboxEvent>> OutboxStore::findUndelivered(QString accountId, QString entity) {
+    DatabaseQuery query;
+    query.filter = DatabaseFilter::all({
+        DatabaseFilter::inList(kStatus, {statusValue(OutboxStatus::pending), statusValue(OutboxStatus::inflight),
+                                         statusValue(OutboxStatus::failed), statusValue(OutboxStatus::dead)}),
+        DatabaseFilter::equals(kAccountId, accountId),
+        DatabaseFilter::equals(QStringLiteral("entity"), entity),
+    });
+    query.sort = {{QStringLiteral("createdAt"), true}};
+    QList<OutboxEvent> events;
+    for (const DatabaseRecord &record : m_database->find(storeName, query)) {
+        // One set aside as unreadable says nothing that could be acted on.
+        if (record.value.value(QStringLiteral("lastErrorCode")) == unreadableCode) continue;
+        events.append(OutboxEvent::fromJson(record.value));
+    }
+    co_return events;
+}
+
+QCoro::Task<bool> OutboxStore::hasIdempotencyKey(QString accountId, QString idempotencyKey) {
+    co_return m_database->count(storeName, DatabaseFilter::all({DatabaseFilter::equals(QStringLiteral("idempotencyKey"), idempotencyKey),
+                                                                DatabaseFilter::equals(kAccountId, accountId)})) > 0;
+}
+
+QCoro::Task<int> OutboxStore::requeueDead(QString accountId, QString entity) {
+    const qint64 now = m_clock->nowSeconds();
+    co_return m_database->transaction([&](DatabaseTransaction &txn) {
+        DatabaseQuery query;
+        query.filter = DatabaseFilter::all({DatabaseFilter::equals(kStatus, statusValue(OutboxStatus::dead)),
+                                            DatabaseFilter::equals(kAccountId, accountId),
+                                            DatabaseFilter::equals(QStringLiteral("entity"), entity),
+                                            DatabaseFilter::notEquals(QStringLiteral("lastErrorCode"), unreadableCode)});
+        const QList<DatabaseRecord> found = txn.find(storeName, query);
+        for (const DatabaseRecord &record : found) {
+            const OutboxEvent event = OutboxEvent::fromJson(record.value).copyWithStatus(OutboxStatus::pending, now, 0, now);
+            txn.putJson(storeName, record.key, event.toJsonBytes());
+        }
+        return int(found.size());
+    });
 }
 
 } // namespace qev

@@ -18,11 +18,16 @@ struct DatabaseRecord;
 // The outbox of one database: events in the store "outbox" under their id. Every write reaches
 // the disk before the call completes. Events are never removed.
 //
+// An event whose payload names another event under "afterEventId" is held until that event has
+// been delivered: a write that only makes sense once another has reached the back office (a paid
+// order's deletion after its invoice) is never claimed before it, also while that one is dead.
+//
 // A stored event that cannot be read never holds up the others: claims and resets set it aside
 // as `dead` with the error code "unreadable" (its stored members kept as they were) and go on.
 class OutboxStore {
 public:
     static const QString storeName;
+    static const QString afterEventMember; // "afterEventId"
     static constexpr int claimBatchSize = 50;
     static const QString unreadableCode;
 
@@ -34,8 +39,8 @@ public:
 
     // Stores the event under its id, replacing an event with the same id.
     QCoro::Task<void> enqueue(OutboxEvent event);
-    // In one transaction: the account's pending or failed events that are due, earliest
-    // "nextRetryAt" first (then oldest first), at most 50, each now `inflight`.
+    // In one transaction: the account's pending or failed events that are due and not held,
+    // earliest "nextRetryAt" first (then oldest first), at most 50, each now `inflight`.
     QCoro::Task<QList<OutboxEvent>> claimBatch(QString accountId);
     // In one transaction: the account's `inflight` events become `pending`; gives how many.
     QCoro::Task<int> resetInflight(QString accountId);
@@ -50,8 +55,17 @@ public:
     // Gives their record keys. Run when the database is opened, so that no such event waits
     // unseen.
     QCoro::Task<QStringList> setAsideUnreadable();
-    // The account's events that claimBatch would take now, however many.
+    // The account's pending or failed events past their retry time, however many, held ones
+    // included (a push round that delivers what held them leaves them due).
     QCoro::Task<int> countDue(QString accountId);
+
+    // The account's events of the entity that are not delivered (every status but `succeeded`).
+    QCoro::Task<QList<OutboxEvent>> findUndelivered(QString accountId, QString entity);
+    // Whether the account has an event with this idempotency key, delivered or not.
+    QCoro::Task<bool> hasIdempotencyKey(QString accountId, QString idempotencyKey);
+    // In one transaction: the account's dead events of the entity become `pending`, due now, with
+    // their retry count back at 0 (their last error stays); gives how many there were.
+    QCoro::Task<int> requeueDead(QString accountId, QString entity);
 
 private:
     // Reads a found event; one that cannot be read is set aside in `txn` and gives none.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/providers/async_value.h"
+#include "core/utils/lifetime_guard.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -52,18 +53,18 @@ protected:
     // holds its value, or its failure next to the previous value. Nothing happens after the
     // notifier is gone.
     QCoro::Task<void> load(QCoro::Task<S> task) {
-        QPointer<NotifierBase> self(this);
+        const LifetimeGuard alive(this);
         this->setState(this->state().reloading());
         std::exception_ptr error;
         try {
             S value = co_await std::move(task);
-            if (!self) co_return;
+            if (!alive) co_return;
             this->setState(AsyncValue<S>::data(std::move(value)));
             co_return;
         } catch (...) {
             error = std::current_exception();
         }
-        if (self) this->setState(this->state().failed(error));
+        if (alive) this->setState(this->state().failed(error));
     }
 
     void setData(S value) { this->setState(AsyncValue<S>::data(std::move(value))); }

@@ -16,55 +16,16 @@ namespace qev {
 namespace {
 constexpr const char *kContainerProperty = "qevProviderContainer";
 
-// Object values released by invalidations, waiting for the next turn of the event loop. They are
-// held here rather than by the posted call, so that a call Qt drops unrun at exit destroys
-// nothing: destroying them while Qt clears its event queue would post from under its lock and
-// hang. What a last turn leaves is released when the application object starts going away.
-struct PendingReleases {
-    std::vector<std::shared_ptr<void>> values;
-    bool turnQueued = false;
-    bool exitHooked = false;
+// Keeps an object value that a build let go of until the next turn of the event loop, so that an
+// object that triggers its own invalidation is not deleted under its own feet. It is a child of
+// the container and released with deleteLater: it goes with the container at the latest.
+class ReleasedValue final : public QObject {
+public:
+    ReleasedValue(std::shared_ptr<void> value, QObject *container) : QObject(container), m_value(std::move(value)) {}
+
+private:
+    std::shared_ptr<void> m_value;
 };
-
-PendingReleases &pendingReleases() {
-    static PendingReleases pending;
-    return pending;
-}
-
-void releasePending() {
-    PendingReleases &pending = pendingReleases();
-    // A destructor may release more.
-    while (!pending.values.empty()) {
-        std::vector<std::shared_ptr<void>> values = std::move(pending.values);
-        pending.values.clear();
-        for (std::shared_ptr<void> &value : values) value.reset();
-    }
-}
-
-void releaseAtExit() {
-    // Post routines run once per application object; a later one needs hooking again.
-    pendingReleases().exitHooked = false;
-    pendingReleases().turnQueued = false;
-    releasePending();
-}
-
-void releaseOnNextTurn(std::shared_ptr<void> value) {
-    PendingReleases &pending = pendingReleases();
-    pending.values.push_back(std::move(value));
-    if (!pending.exitHooked) {
-        pending.exitHooked = true;
-        qAddPostRoutine(releaseAtExit);
-    }
-    if (pending.turnQueued) return;
-    pending.turnQueued = true;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [] {
-            pendingReleases().turnQueued = false;
-            releasePending();
-        },
-        Qt::QueuedConnection);
-}
 } // namespace
 
 namespace providerdetail {
@@ -248,9 +209,10 @@ void ContainerCore::disposeBuild(Node &node) {
 void ContainerCore::releaseValue(Node &node) {
     std::shared_ptr<void> value = std::move(node.value);
     node.value.reset();
-    const bool deferred = node.valueIsQObject && !m_disposing && !applicationClosing();
+    // Without a loop to come (the container or the application going away) it goes at once.
+    const bool deferred = node.valueIsQObject && !m_disposing && m_owner && !applicationClosing();
     node.valueIsQObject = false;
-    if (deferred && value) releaseOnNextTurn(std::move(value));
+    if (deferred && value) (new ReleasedValue(std::move(value), m_owner))->deleteLater();
 }
 
 void ContainerCore::queueNotify(Node &node) {

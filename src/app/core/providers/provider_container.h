@@ -11,8 +11,9 @@
 //
 // Declaring entries
 //
-//   // Plain entry. The factory may return T, std::shared_ptr<T> or std::unique_ptr<T>; readers
-//   // get std::shared_ptr<T> (keep it across co_await: an invalidation may drop the entry).
+//   // Plain entry. The factory returns exactly T, or std::shared_ptr / std::unique_ptr to T (or to
+//   // a derived class); anything else does not compile. Readers get std::shared_ptr<T> (keep it
+//   // across co_await: an invalidation may drop the entry).
 //   inline const Provider<SessionManager> sessionManagerProvider{
 //       "sessionManagerProvider", [](Ref &ref) {
 //           return std::make_shared<SessionManager>(ref.watch(accountStorageProvider));
@@ -69,7 +70,7 @@
 //   (co_await f(Options{...})): build such arguments in a local first.
 //
 //   Widgets follow entries with listen, bound to the widget's lifetime:
-//     container.listen(routerProvider, this, [this](const std::shared_ptr<Router> &r) {...});
+//     container.listen(currentLocaleProvider, this, [this](const std::shared_ptr<AppLocale> &l) {...});
 //     container.listen(posAreasProvider, this, [this](const AsyncValue<QList<PosArea>> &v) {...},
 //                      /*fireImmediately=*/true);
 //   or keep the returned ProviderSubscription (closes when destroyed). The callback may also take
@@ -80,13 +81,17 @@
 // Overrides (start-up, tests): entry.overrideWithValue(value), entry.overrideWith(factory),
 // family.overrideWith(factory(Ref&, Arg)), passed to the container's constructor.
 //
+// Ownership: one container per app instance, a child of the instance's root widget, so it goes
+// when the window goes; it owns its values (std::shared_ptr: a coroutine or another value that
+// holds one keeps it alive a while longer, never the container).
+//
 // Disposal: dropping a build (invalidation, auto-disposal, container destruction) runs its
 // onDispose callbacks (last registered first), releases the container's hold on the value and
-// ignores a load still running for it. A QObject value is released on the next turn of the event
-// loop, so an object that triggers its own invalidation is not deleted under its own feet; one
-// that turn never came for is released when the application object starts going away. Values
-// are released at once when the container itself goes, or the application is closing.
-// The container drops dependents before what they depend on.
+// ignores a load still running for it. A QObject value is let go on the next turn of the event
+// loop (deleteLater of a holder that is the container's child), so an object that triggers its
+// own invalidation is not deleted under its own feet. Values are released at once when the
+// container itself goes, or no event loop will run any more. The container drops dependents
+// before what they depend on.
 
 #include "core/providers/async_value.h"
 #include "core/providers/notifier.h"
@@ -169,12 +174,23 @@ namespace providerdetail {
 
 struct FamilyMemberTag {};
 
+// What a plain entry's factory may return: exactly T, or a std::shared_ptr / std::unique_ptr to T
+// (or to a class derived from it). Anything else would be converted after the factory returned,
+// when whatever a converted value refers to (the temporaries of a QStringBuilder expression, say)
+// is already gone; such a factory does not compile.
+template<typename T, typename R>
+struct IsEntryResult : std::is_same<R, T> {};
+template<typename T, typename U>
+struct IsEntryResult<T, std::shared_ptr<U>> : std::is_convertible<U *, T *> {};
+template<typename T, typename U, typename D>
+struct IsEntryResult<T, std::unique_ptr<U, D>> : std::is_convertible<U *, T *> {};
+
 template<typename T, typename R>
 std::shared_ptr<T> toShared(R &&result) {
-    if constexpr (std::is_convertible_v<R &&, std::shared_ptr<T>>) {
-        return std::shared_ptr<T>(std::forward<R>(result));
-    } else {
+    if constexpr (std::is_same_v<std::remove_cvref_t<R>, T>) {
         return std::make_shared<T>(std::forward<R>(result));
+    } else {
+        return std::shared_ptr<T>(std::forward<R>(result));
     }
 }
 
@@ -348,6 +364,9 @@ public:
     template<typename F>
     static Factory makeFactory(F factory) {
         static_assert(std::is_invocable_v<F &, Ref &>, "a provider factory takes Ref&");
+        static_assert(providerdetail::IsEntryResult<T, std::remove_cvref_t<std::invoke_result_t<F &, Ref &>>>::value,
+                      "a provider factory returns exactly the entry's type, or a std::shared_ptr or "
+                      "std::unique_ptr to it; convert inside the factory (e.g. QString(a + b)), never after");
         return [factory = std::move(factory)](Ref &ref) { return providerdetail::toShared<T>(factory(ref)); };
     }
 
@@ -380,8 +399,9 @@ public:
 
     template<typename F>
     static Factory makeFactory(F factory) {
-        static_assert(std::is_invocable_r_v<QCoro::Task<T>, F &, Ref &>,
-                      "a loading entry's factory takes Ref& and returns QCoro::Task<T>");
+        static_assert(std::is_invocable_v<F &, Ref &>, "a loading entry's factory takes Ref&");
+        static_assert(std::is_same_v<std::invoke_result_t<F &, Ref &>, QCoro::Task<T>>,
+                      "a loading entry's factory returns exactly QCoro::Task<T> of the entry's type");
         return Factory(std::move(factory));
     }
 

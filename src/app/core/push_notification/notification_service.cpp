@@ -3,9 +3,9 @@
 #include "core/push_notification/local_notification_service.h"
 #include "core/push_notification/notification_provider.h"
 #include "core/utils/async.h"
+#include "core/utils/lifetime_guard.h"
 
 #include <QDebug>
-#include <QPointer>
 #include <QUrl>
 
 namespace qev {
@@ -20,7 +20,7 @@ NotificationService::~NotificationService() = default;
 
 QCoro::Task<void> NotificationService::init() {
     if (m_initialized) co_return;
-    QPointer<NotificationService> self(this);
+    const LifetimeGuard alive(this);
     // The local notifications belong to this service, so their taps cannot outlive it.
     LocalNotificationService::TapHandler onTap = [this](const std::optional<QString> &payload) {
         startDetached(handleTap(payload), QStringLiteral("Opening a notification"));
@@ -29,10 +29,10 @@ QCoro::Task<void> NotificationService::init() {
     // not safe with every compiler we build with.
     QCoro::Task<void> localReady = m_localNotifications->initialize(LocalNotificationSettings{}, std::move(onTap));
     co_await std::move(localReady);
-    if (!self) co_return;
+    if (!alive) co_return;
     QCoro::Task<void> providerReady = m_provider->init();
     co_await std::move(providerReady);
-    if (!self) co_return;
+    if (!alive) co_return;
     if (!m_listening) {
         // Each notification is shown on its own, so one slow or failing show does not hold up
         // the next.

@@ -11,16 +11,17 @@
 namespace qev {
 
 // One notification pushed by the back office, as the app keeps it.
+// Members spell out `{}` so that `PushNotification{id}` is complete (-Wmissing-field-initializers).
 struct PushNotification {
     QString id;
-    std::optional<QString> title;
-    std::optional<QString> body;
-    QJsonObject data;
-    std::optional<QString> imageUrl;
-    std::optional<QDateTime> receivedAt;
+    std::optional<QString> title{};
+    std::optional<QString> body{};
+    QJsonObject data{};
+    std::optional<QString> imageUrl{};
+    std::optional<QDateTime> receivedAt{};
     bool isRead = false;
-    std::optional<QString> route;
-    QHash<QString, QString> routeParams;
+    std::optional<QString> route{};
+    QHash<QString, QString> routeParams{};
 
     // Fails with JsonReadError when a member has the wrong kind or "id" is not text.
     static PushNotification fromJson(const QJsonObject &json);

@@ -1,14 +1,11 @@
 #include "core/storage/keychain_secure_storage.h"
 
 #include <QCoro/QCoroSignal>
-#include <QDebug>
-#include <qt6keychain/keychain.h>
-
-#ifdef QEV_HAVE_QTDBUS
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
-#endif
+#include <QDebug>
+#include <qt6keychain/keychain.h>
 
 namespace qev {
 
@@ -30,7 +27,6 @@ QCoro::Task<void> run(QKeychain::Job &job) {
 } // namespace
 
 bool KeychainSecureStorage::platformKeychainAvailable() {
-#ifdef QEV_HAVE_QTDBUS
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return false;
     QDBusConnectionInterface *busInterface = bus.interface();
@@ -42,9 +38,6 @@ bool KeychainSecureStorage::platformKeychainAvailable() {
     }
     const QDBusReply<QStringList> startable = busInterface->call(QStringLiteral("ListActivatableNames"));
     return startable.isValid() && startable.value().contains(services.first());
-#else
-    return true;
-#endif
 }
 
 KeychainSecureStorage::KeychainSecureStorage(QString service, Probe probe)

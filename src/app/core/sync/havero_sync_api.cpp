@@ -104,6 +104,18 @@ std::optional<QString> sessionRefusal(const ApiFailure &failure) {
     return std::nullopt;
 }
 
+// The order endpoints name the account and the store in the query, as the sale screen's own
+// requests do.
+QJsonObject orderQuery(const OutboxEvent &event) {
+    QJsonObject query;
+    if (!event.payload) return query;
+    for (const QString &key : {QStringLiteral("accountId"), QStringLiteral("locationId")}) {
+        const QJsonValue value = event.payload->value(key);
+        if (!value.isUndefined() && !value.isNull()) query.insert(key, value);
+    }
+    return query;
+}
+
 } // namespace
 
 HaveroSyncApi::HaveroSyncApi(std::shared_ptr<ApiClientRegistry> registry)
@@ -114,6 +126,8 @@ HaveroSyncApi::HaveroSyncApi(ClientSource clients) : m_clients(std::move(clients
 std::shared_ptr<HaveroApi> HaveroSyncApi::getClient(const QString &accountId) const { return m_clients(accountId); }
 
 QString HaveroSyncApi::entityToPath(const QString &entity) {
+    // A pending sales order lives under the order endpoints of the sale screen.
+    if (entity == salesOrderEntity) return QStringLiteral("/api/order");
     return QStringLiteral("/api/") + encodePathSegment(entity);
 }
 
@@ -270,6 +284,56 @@ QCoro::Task<PullPageResponse> HaveroSyncApi::pullUpdatedSince(QString accountId,
 }
 
 QCoro::Task<SyncApiResponse> HaveroSyncApi::sendOutbox(QString accountId, OutboxEvent event) {
+    SyncApiResponse result = co_await sendOnce(accountId, event);
+    if (!result.success && event.entity == salesOrderEntity && event.op == OutboxOp::delete_)
+        result = co_await settleOrderDeletion(accountId, event, std::move(result));
+    co_return result;
+}
+
+QCoro::Task<SyncApiResponse> HaveroSyncApi::settleOrderDeletion(QString accountId, OutboxEvent event,
+                                                                SyncApiResponse refused) {
+    const auto gone = [&](const QString &why) {
+        diagnostic(QStringLiteral("HaveroSyncApi: Order %1 is gone (%2)").arg(event.entityId, why));
+        SyncApiResponse done;
+        done.statusCode = refused.statusCode;
+        done.data = QJsonObject{{QStringLiteral("alreadyDeleted"), true}};
+        done.success = true;
+        return done;
+    };
+    // The order deleted already, by this till (a reply lost on the way) or another one.
+    if (refused.statusCode == 404) co_return gone(QStringLiteral("404"));
+    // Only a refusal is worth a look: without a reply, or from a gateway, a server failure or a
+    // refused session, the deletion is simply tried again.
+    const int status = refused.statusCode.value_or(0);
+    const bool refusal = !refused.outcomeUnknown && refused.statusCode && status != 401 && status != 408 &&
+                         status != 429 && status < 500;
+    if (!refusal) co_return refused;
+
+    // Refused, maybe because the order is not there any more: read it.
+    try {
+        const auto client = getClient(accountId);
+        QCoro::Task<ApiResponse> request =
+            client->get(entityToPath(event.entity) + u'/' + encodePathSegment(event.entityId), orderQuery(event));
+        const ApiResponse response = co_await std::move(request);
+        const QJsonObject body = response.data.toObject();
+        const bool readable = response.data.isObject() && body.value(QStringLiteral("success")) == QJsonValue(true) &&
+                              body.value(QStringLiteral("data")).isObject();
+        if (!response.data.isObject()) {
+            refused.outcomeUnknown = true; // not the back office's answer: try again later
+            co_return refused;
+        }
+        if (!readable) co_return gone(QStringLiteral("cannot be read"));
+    } catch (const ApiFailure &failure) {
+        if (failure.response() && failure.response()->statusCode == 404) co_return gone(QStringLiteral("read: 404"));
+        // The read did not tell: the deletion is tried again rather than given up.
+        refused.outcomeUnknown = true;
+    } catch (...) {
+        refused.outcomeUnknown = true;
+    }
+    co_return refused;
+}
+
+QCoro::Task<SyncApiResponse> HaveroSyncApi::sendOnce(QString accountId, OutboxEvent event) {
     diagnostic(QStringLiteral("HaveroSyncApi: Sending %1 %2/%3").arg(outboxOpName(event.op), event.entity, event.entityId));
     SyncApiResponse result;
     try {
@@ -283,6 +347,7 @@ QCoro::Task<SyncApiResponse> HaveroSyncApi::sendOutbox(QString accountId, Outbox
         case OutboxOp::delete_: request.method = "DELETE"; break;
         }
         if (event.op != OutboxOp::delete_) request.json = event.payload ? QJsonValue(*event.payload) : QJsonValue(QJsonObject());
+        if (event.entity == salesOrderEntity) request.queryParameters = orderQuery(event);
         if (event.entity == QLatin1String("invoice") && event.payload) {
             for (const QString &key : {QStringLiteral("locationId"), QStringLiteral("location_id")}) {
                 if (!event.payload->contains(key)) continue;

@@ -28,6 +28,11 @@ public:
     using ClientSource = std::function<std::shared_ptr<HaveroApi>(const QString &accountId)>;
 
     static constexpr int pageSize = 500;
+    // A pending sales order of the sale screen; its deletion, queued after payment, goes to
+    // DELETE /api/order/<id> with the account and store of its payload in the query. A 404, or a
+    // refusal after which the order cannot be read, means it is gone already: that counts as
+    // delivered.
+    static inline const QString salesOrderEntity = QStringLiteral("sales_order");
 
     explicit HaveroSyncApi(std::shared_ptr<ApiClientRegistry> registry);
     explicit HaveroSyncApi(ClientSource clients);
@@ -51,6 +56,8 @@ public:
 
 private:
     std::shared_ptr<HaveroApi> getClient(const QString &accountId) const;
+    QCoro::Task<SyncApiResponse> sendOnce(QString accountId, OutboxEvent event);
+    QCoro::Task<SyncApiResponse> settleOrderDeletion(QString accountId, OutboxEvent event, SyncApiResponse refused);
 
     ClientSource m_clients;
     std::chrono::milliseconds m_onlineCheckLimit{5000};

@@ -40,18 +40,19 @@ const FutureProvider<OfflineDataStats> offlineDataStatsProvider{
         co_return stats;
     }};
 
+std::shared_ptr<SyncModule> readSyncModule(ProviderContainer &container) {
+    try {
+        return container.read(syncModuleProvider);
+    } catch (...) {
+        container.invalidate(syncModuleProvider);
+        return container.read(syncModuleProvider);
+    }
+}
+
 QCoro::Task<void> startOfflineForAccount(ProviderContainer &container, QString accountKey) {
     const auto offline = container.read(offlineModuleProvider);
     co_await offline->openForAccount(accountKey);
-    std::shared_ptr<SyncModule> sync;
-    try {
-        sync = container.read(syncModuleProvider);
-    } catch (...) {
-        // Read before any database was open, the facade failed to build and keeps that failure
-        // until it is built again.
-        container.invalidate(syncModuleProvider);
-        sync = container.read(syncModuleProvider);
-    }
+    const std::shared_ptr<SyncModule> sync = readSyncModule(container);
     co_await sync->startForAccount(accountKey);
 }
 

@@ -26,6 +26,10 @@ extern const Provider<SyncModule> syncModuleProvider;
 // or when counting fails. Invalidate it after a sync to count again.
 extern const FutureProvider<OfflineDataStats> offlineDataStatsProvider;
 
+// The sync facade, for use once a database is open: a facade read before any database was open
+// failed to build and keeps that failure until built again, so it is built again then.
+std::shared_ptr<SyncModule> readSyncModule(ProviderContainer &container);
+
 // What the sign-in, the store choice and the screens that find the account's database closed call:
 // opens the account's offline database (closing another account's) and starts its sync scheduler,
 // whose first cycle runs at once. Fails with the offline module's failure to open the file.

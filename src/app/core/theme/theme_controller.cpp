@@ -1,8 +1,8 @@
 #include "core/theme/theme_controller.h"
 
 #include "core/theme/theme_service.h"
+#include "core/utils/lifetime_guard.h"
 
-#include <QPointer>
 
 namespace qev {
 
@@ -24,43 +24,39 @@ void ThemeController::setLoading(bool loading, bool notify) {
     if (notify) Q_EMIT stateChanged();
 }
 
-// Each step re-checks `self` after waiting: the window (and this controller) may close meanwhile.
-QCoro::Task<void> ThemeController::initialize() {
-    QPointer<ThemeController> self(this);
+void ThemeController::initialize() {
     setLoading(true, false);
     try {
-        const QString id = co_await m_service->getInitialTheme();
-        if (!self) co_return;
-        setTheme(id, false);
+        setTheme(m_service->getInitialTheme(), false);
     } catch (...) {
-        if (!self) co_return;
+        // The fixed theme stays in force.
     }
     setLoading(false);
 }
 
 QCoro::Task<void> ThemeController::changeTheme(QString id) {
     if (id == m_currentThemeId) co_return;
-    QPointer<ThemeController> self(this);
+    const LifetimeGuard alive(this);
     setLoading(true);
     try {
         co_await m_service->changeTheme(id);
-        if (!self) co_return;
+        if (!alive) co_return;
         setTheme(id);
     } catch (...) {
-        if (!self) co_return;
+        if (!alive) co_return;
     }
     setLoading(false);
 }
 
 QCoro::Task<void> ThemeController::resetToDefault() {
-    QPointer<ThemeController> self(this);
+    const LifetimeGuard alive(this);
     setLoading(true);
     try {
         co_await m_service->resetToDefault();
-        if (!self) co_return;
+        if (!alive) co_return;
         setTheme(QStringLiteral("light"));
     } catch (...) {
-        if (!self) co_return;
+        if (!alive) co_return;
     }
     setLoading(false);
 }

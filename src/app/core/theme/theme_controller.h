@@ -29,7 +29,7 @@ public:
     bool isLoading() const { return m_isLoading; }
 
     // Puts the stored choice (else "light") in force, telling observers once at the end.
-    QCoro::Task<void> initialize();
+    void initialize();
     // Stores `id` and puts it in force. The theme in force is left alone, and an id that is not
     // registered changes nothing but the loading flag. Never fails.
     QCoro::Task<void> changeTheme(QString id);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/theme/asset_bundle.h"
-#include "core/theme/console_line.h"
+#include "core/utils/console_line.h"
 #include "core/theme/theme_json_loader.h"
 
 #include <QJsonValue>
@@ -16,7 +16,7 @@ namespace qev {
 // keeps its default.
 class ThemeJsonLoaderImpl final : public ThemeJsonLoader {
 public:
-    explicit ThemeJsonLoaderImpl(AssetBundle bundle = AssetBundle(), ConsoleLineSink console = printConsoleLine);
+    explicit ThemeJsonLoaderImpl(AssetBundle bundle = AssetBundle(), ConsoleLineSink console = consoleLine);
 
     QCoro::Task<std::optional<AppThemeConfig>> loadThemeFromAsset(QString path) override;
     std::optional<AppThemeConfig> loadThemeFromJson(const QString &text) override;

@@ -12,7 +12,7 @@ class ThemeLocalDataSource {
 public:
     virtual ~ThemeLocalDataSource() = default;
     // The stored theme id; nothing when none is stored or the store cannot be read.
-    virtual QCoro::Task<std::optional<QString>> getSavedThemeString() = 0;
+    virtual std::optional<QString> getSavedThemeString() const = 0;
     // Stores the id; a failure is reported and counts as done.
     virtual QCoro::Task<void> saveThemeString(QString id) = 0;
     // Forgets the stored id; a failure is reported and counts as done.

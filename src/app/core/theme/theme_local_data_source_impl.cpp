@@ -8,14 +8,12 @@ namespace qev {
 ThemeLocalDataSourceImpl::ThemeLocalDataSourceImpl(std::shared_ptr<PreferencesStore> store, ConsoleLineSink console)
     : m_store(std::move(store)), m_console(std::move(console)) {}
 
-QCoro::Task<std::optional<QString>> ThemeLocalDataSourceImpl::getSavedThemeString() {
-    std::optional<QString> saved;
+std::optional<QString> ThemeLocalDataSourceImpl::getSavedThemeString() const {
     try {
-        saved = m_store->getString(key());
+        return m_store->getString(key());
     } catch (...) {
-        saved.reset();
+        return std::nullopt;
     }
-    co_return saved;
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/theme/console_line.h"
+#include "core/utils/console_line.h"
 #include "core/theme/theme_local_data_source.h"
 
 #include <memory>
@@ -15,9 +15,9 @@ public:
     static QString key() { return QStringLiteral("selected_theme"); }
 
     explicit ThemeLocalDataSourceImpl(std::shared_ptr<PreferencesStore> store,
-                                      ConsoleLineSink console = printConsoleLine);
+                                      ConsoleLineSink console = consoleLine);
 
-    QCoro::Task<std::optional<QString>> getSavedThemeString() override;
+    std::optional<QString> getSavedThemeString() const override;
     QCoro::Task<void> saveThemeString(QString id) override;
     QCoro::Task<void> clearTheme() override;
 

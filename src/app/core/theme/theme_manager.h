@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/theme/asset_bundle.h"
-#include "core/theme/console_line.h"
+#include "core/utils/console_line.h"
 #include "core/theme/theme_json_loader.h"
 
 #include <QCoro/QCoroTask>
@@ -40,6 +40,6 @@ private:
 
 // A manager over the application's own assets.
 std::unique_ptr<ThemeManager> createThemeManager(ThemeRegistry &registry, AssetBundle bundle = AssetBundle(),
-                                                 ConsoleLineSink console = printConsoleLine);
+                                                 ConsoleLineSink console = consoleLine);
 
 } // namespace qev

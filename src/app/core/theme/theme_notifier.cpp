@@ -2,13 +2,17 @@
 
 #include "core/exceptions/app_exception.h"
 #include "core/storage/preferences_store.h"
-#include "core/utils/async.h"
 
 namespace qev {
 
 ThemeNotifier::ThemeNotifier(std::shared_ptr<PreferencesStore> store, QObject *parent)
     : AsyncNotifier<AppTheme>(parent), m_store(std::move(store)) {
-    startDetached(load(build()), QStringLiteral("Loading the theme mode"));
+    // The stored mode is read at once: the notifier starts with the value, or the failure.
+    try {
+        setData(readStoredTheme(*m_store));
+    } catch (...) {
+        setState(state().failed(std::current_exception()));
+    }
 }
 
 AppTheme ThemeNotifier::readStoredTheme(const PreferencesStore &store) {
@@ -21,7 +25,5 @@ AppTheme ThemeNotifier::readStoredTheme(const PreferencesStore &store) {
     default: throw CacheException(QStringLiteral("Invalid theme mode %1").arg(*index));
     }
 }
-
-QCoro::Task<AppTheme> ThemeNotifier::build() { co_return readStoredTheme(*m_store); }
 
 } // namespace qev

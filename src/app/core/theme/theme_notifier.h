@@ -22,8 +22,6 @@ public:
     static AppTheme readStoredTheme(const PreferencesStore &store);
 
 private:
-    QCoro::Task<AppTheme> build();
-
     std::shared_ptr<PreferencesStore> m_store;
 };
 

@@ -20,7 +20,7 @@ const Provider<ThemeController> appThemeControllerProvider{
         auto repository = std::make_unique<ThemeRepositoryImpl>(std::move(dataSource), registry);
         auto controller =
             std::make_shared<ThemeController>(std::make_unique<ThemeService>(std::move(repository), registry));
-        startDetached(controller->initialize(), QStringLiteral("Loading the theme choice"));
+        controller->initialize();
         return controller;
     },
     AutoDispose};

@@ -8,14 +8,13 @@ ThemeRepositoryImpl::ThemeRepositoryImpl(std::unique_ptr<ThemeLocalDataSource> d
                                          std::shared_ptr<const ThemeRegistry> registry)
     : m_dataSource(std::move(dataSource)), m_registry(std::move(registry)) {}
 
-QCoro::Task<QString> ThemeRepositoryImpl::getSavedThemeOrDefaultString() {
-    const QString fallback = QStringLiteral("light");
+QString ThemeRepositoryImpl::getSavedThemeOrDefaultString() const {
     try {
-        const std::optional<QString> saved = co_await m_dataSource->getSavedThemeString();
-        if (saved && m_registry->hasThemeByStringId(*saved)) co_return *saved;
+        const std::optional<QString> saved = m_dataSource->getSavedThemeString();
+        if (saved && m_registry->hasThemeByStringId(*saved)) return *saved;
     } catch (...) {
     }
-    co_return fallback;
+    return QStringLiteral("light");
 }
 
 QCoro::Task<void> ThemeRepositoryImpl::saveThemeByStringId(QString id) { co_await m_dataSource->saveThemeString(id); }

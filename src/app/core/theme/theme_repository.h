@@ -14,7 +14,7 @@ class ThemeRegistry;
 class IThemeRepository {
 public:
     virtual ~IThemeRepository() = default;
-    virtual QCoro::Task<QString> getSavedThemeOrDefaultString() = 0;
+    virtual QString getSavedThemeOrDefaultString() const = 0;
     virtual QCoro::Task<void> saveThemeByStringId(QString id) = 0;
     virtual QCoro::Task<void> clearSavedTheme() = 0;
 };
@@ -24,7 +24,7 @@ public:
     ThemeRepositoryImpl(std::unique_ptr<ThemeLocalDataSource> dataSource, std::shared_ptr<const ThemeRegistry> registry);
 
     // The stored id when it names a registered theme; "light" otherwise and on any failure.
-    QCoro::Task<QString> getSavedThemeOrDefaultString() override;
+    QString getSavedThemeOrDefaultString() const override;
     QCoro::Task<void> saveThemeByStringId(QString id) override;
     QCoro::Task<void> clearSavedTheme() override;
 

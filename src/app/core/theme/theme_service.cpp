@@ -8,7 +8,7 @@ ThemeService::ThemeService(std::unique_ptr<IThemeRepository> repository, std::sh
                            std::shared_ptr<const Clock> clock)
     : m_repository(std::move(repository)), m_registry(std::move(registry)), m_clock(std::move(clock)) {}
 
-QCoro::Task<QString> ThemeService::getInitialTheme() { co_return co_await m_repository->getSavedThemeOrDefaultString(); }
+QString ThemeService::getInitialTheme() const { return m_repository->getSavedThemeOrDefaultString(); }
 
 QCoro::Task<void> ThemeService::changeTheme(QString id) {
     if (!m_registry->hasThemeByStringId(id))

@@ -27,7 +27,7 @@ public:
     ThemeService(std::unique_ptr<IThemeRepository> repository, std::shared_ptr<const ThemeRegistry> registry,
                  std::shared_ptr<const Clock> clock = std::make_shared<SystemClock>());
 
-    QCoro::Task<QString> getInitialTheme();
+    QString getInitialTheme() const;
     // Stores `id` when it is registered; otherwise fails with "Theme <id> is not available".
     QCoro::Task<void> changeTheme(QString id);
     QCoro::Task<void> resetToDefault();

@@ -49,6 +49,13 @@ QString NumberFormatter::formatDecimalPattern(double value) {
     return out;
 }
 
+QString NumberFormatter::formatInteger(qint64 value) {
+    // The magnitude of the smallest value does not fit a qint64; its text does.
+    QString digits = QString::number(value);
+    if (value < 0) digits.remove(0, 1);
+    return groupedDigits(digits, value < 0);
+}
+
 QString NumberFormatter::formatCurrency(double value) {
     return formatNumber(value) + QChar(0x00A0) + QStringLiteral("đ");
 }

@@ -11,6 +11,8 @@ public:
     // Rounded to a whole number, halves away from zero: 1234567 -> "1.234.567", 999.5 -> "1.000".
     static QString formatNumber(double value);
     static QString formatDecimal(double value) { return formatNumber(value); }
+    // The same for a whole number, exact over the whole 64-bit range (a double is not beyond 2^53).
+    static QString formatInteger(qint64 value);
     // formatNumber, a no-break space and "đ".
     static QString formatCurrency(double value);
     // The decimal pattern of the Vietnamese locale: digits grouped by three with ".", then "," and

@@ -7,7 +7,7 @@
 //       a seeded mix of commits: outbox enqueues ("E id"), pull pages of 20 documents with their
 //       cursor ("P page"), full-resync clears of every document and cursor ("C"), claims ("K ids")
 //       each followed by the acknowledgement of every claimed event ("A id"); before each report,
-//       "S <inode> <size>" of the file as the commit left it
+//       "S <inode> <size> <hex of the bytes before size>" of the file as the commit left it
 //   offline_crash_child <database file> hold      (keeps the file open until stdin closes)
 
 #include "../offline_test_support.h"
@@ -22,7 +22,9 @@
 #include <QJsonArray>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,10 +37,17 @@ void say(const QByteArray &text) {
     if (::write(STDOUT_FILENO, line.constData(), size_t(line.size())) != line.size()) std::_Exit(3);
 }
 // Where the last acknowledged commit left the file: anything after it may be cut by a power cut.
+// The bytes before that end (enough to reach the record's key) tell the file apart from a later
+// one that got the same inode number (a compaction's new file often gets the number of the file
+// it replaced a moment before).
 void sayFileState(const QString &path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) std::_Exit(4);
-    say("S " + QByteArray::number(qulonglong(st.st_ino)) + ' ' + QByteArray::number(qlonglong(st.st_size)));
+    if (fd < 0 || ::fstat(fd, &st) != 0) std::_Exit(4);
+    QByteArray tail(int(std::min<qint64>(st.st_size, 256)), '\0');
+    if (::pread(fd, tail.data(), size_t(tail.size()), st.st_size - tail.size()) != tail.size()) std::_Exit(4);
+    ::close(fd);
+    say("S " + QByteArray::number(qulonglong(st.st_ino)) + ' ' + QByteArray::number(qlonglong(st.st_size)) + ' ' + tail.toHex());
 }
 
 void runCommits(const std::shared_ptr<DocumentDatabase> &db, OutboxStore &outbox, qint64 firstEvent, quint32 seed) {

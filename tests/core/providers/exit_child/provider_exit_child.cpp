@@ -1,19 +1,23 @@
-// A child program for the exit tests: it leaves provider containers and routers in the states an
-// app instance can be in when the application closes, then lets the application end. It must
-// exit with 0 rather than hang or crash while Qt tears down.
+// A child program for the exit tests: it leaves app instances (a window owning a provider
+// container and a router with a page pushed over the first one) in the states they can be in when
+// the event loop ends, then ends the way the host does (app::endInstances). It must exit with 0
+// rather than hang or crash, and print what it was told on the way:
 //
-//   provider_exit_child released   (a replaced router's release is still queued when the loop ends)
-//   provider_exit_child teardown   (a container and a router go with the application object)
-//   provider_exit_child dropped    (a container and a router are held by a call Qt drops unrun)
+//   provider_exit_child open       (a window is still open when the loop ends)
+//   provider_exit_child closing    (a window was closed in the last turn: its deletion is queued)
+//   provider_exit_child released   (a container let go of an object value in the last turn)
 //
-// "released" prints "old router released" once the replaced router is gone.
+// "open" and "closing" print "push ended" once the page's waiter is told; "released" prints
+// "value released" once the let-go value is gone.
 
 #include "core/navigation/router.h"
 #include "core/providers/provider_container.h"
+#include "main/app_main.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <cstdio>
 
@@ -21,70 +25,66 @@ using namespace qev;
 
 namespace {
 
+void say(const char *line) {
+    std::puts(line);
+    std::fflush(stdout);
+}
+
 std::vector<Route> routes() {
     const PageBuilder page = [](const RouteState &state) { return new QLabel(state.uri()); };
     return {Route{.path = "/", .builder = page}, Route{.path = "/detail", .builder = page}};
 }
 
-// A router with its view shown, a page over the first one and someone waiting for that page.
-std::shared_ptr<Router> busyRouter(ProviderContainer *container, QObject *parent = nullptr) {
-    RouterConfig config;
-    config.routes = routes();
-    config.container = container;
-    auto router = std::make_shared<Router>(std::move(config), parent);
-    router->view()->show();
-    [](Router *r) -> QCoro::Task<void> { co_await r->push(QStringLiteral("/detail")); }(router.get());
-    return router;
+QCoro::Task<void> waitForPage(Router *router) {
+    co_await router->push(QStringLiteral("/detail"));
+    say("push ended");
 }
 
 int generation = 0;
 const Provider<int> generationProvider{"generationProvider", [](Ref &) { return ++generation; }};
-const Provider<Router> routerProvider{"routerProvider", [](Ref &ref) {
+const Provider<QObject> valueProvider{"valueProvider", [](Ref &ref) {
                                           ref.watch(generationProvider);
-                                          return busyRouter(&ref.container());
+                                          auto value = std::make_shared<QObject>();
+                                          QObject::connect(value.get(), &QObject::destroyed, [] { say("value released"); });
+                                          return value;
                                       }};
+
+// A window as the host makes one: it owns the instance's container and router.
+QWidget *openWindow() {
+    auto *window = new QWidget;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    auto *container = new ProviderContainer({}, window);
+    RouterConfig config;
+    config.routes = routes();
+    config.container = container;
+    auto *router = new Router(std::move(config), window);
+    (new QVBoxLayout(window))->addWidget(router->view());
+    window->show();
+    waitForPage(router);
+    container->read(valueProvider);
+    return window;
+}
 
 } // namespace
 
 int main(int argc, char **argv) {
-    QApplication app(argc, argv);
+    QApplication application(argc, argv);
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    if (mode == "released") {
-        // Owned by a window whose deletion was still queued when the loop ended: never deleted.
-        auto *container = new ProviderContainer();
-        QObject::connect(container->read(routerProvider).get(), &QObject::destroyed, [] {
-            // Released while the application object is still whole, not from Qt's own clean-up.
-            std::puts(QCoreApplication::instance() ? "old router released" : "old router released late");
-            std::fflush(stdout);
-        });
-        QTimer::singleShot(0, [container] {
-            // Signing out rebuilds the router; the old one is released on the next turn, which
-            // never comes.
-            container->invalidate(generationProvider);
-            QCoreApplication::quit();
-        });
-        return app.exec();
+    if (mode != "open" && mode != "closing" && mode != "released") {
+        std::fprintf(stderr, "unknown mode\n");
+        return 2;
     }
-    if (mode == "teardown") {
-        auto *container = new ProviderContainer({}, &app);
-        container->read(routerProvider);
-        auto *plain = new Router([] {
-            RouterConfig config;
-            config.routes = routes();
-            return config;
-        }(), &app);
-        plain->view()->show();
-        QTimer::singleShot(0, [] { QCoreApplication::quit(); });
-        return app.exec();
-    }
-    if (mode == "dropped") {
-        auto container = std::make_shared<ProviderContainer>();
-        container->read(routerProvider);
-        std::shared_ptr<Router> router = busyRouter(nullptr);
-        // Never run: Qt deletes the call, and with it the last hold on both, while it tears down.
-        QMetaObject::invokeMethod(&app, [container, router] {}, Qt::QueuedConnection);
-        return 0;
-    }
-    std::fprintf(stderr, "unknown mode\n");
-    return 2;
+    QWidget *window = openWindow();
+    QTimer::singleShot(0, [window, mode] {
+        if (mode == "closing") window->close();
+        if (mode == "released") {
+            auto &container = *window->findChild<ProviderContainer *>();
+            container.invalidate(generationProvider);
+            container.read(valueProvider);
+        }
+        QCoreApplication::quit();
+    });
+    const int code = application.exec();
+    app::endInstances();
+    return code;
 }

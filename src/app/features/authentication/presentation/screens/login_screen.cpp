@@ -11,6 +11,8 @@
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
+#include "core/utils/console_line.h"
+#include "core/utils/lifetime_guard.h"
 #include "features/authentication/domain/models/sign_in_input.h"
 #include "features/authentication/presentation/controllers/app_language.h"
 #include "features/authentication/presentation/providers/auth_providers.h"
@@ -18,17 +20,14 @@
 #include "features/authentication/presentation/widgets/login_layout.h"
 #include "features/authentication/presentation/widgets/login_page_frame.h"
 #include "common_widgets/sign_in_icons.h"
-#include "features/initialization/presentation/providers/initialization_providers.h"
+#include "core/navigation/app_paths.h"
 #include "localization/app_localizations.h"
 #include "localization/localization_notifier.h"
 #include "localization/texts/sign_in_texts.h"
-#include "core/navigation/app_paths.h"
-#include "routing/app_router.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCoro/QCoroSignal>
-#include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -284,28 +283,30 @@ void LoginScreen::showEvent(QShowEvent *event) {
 }
 
 QCoro::Task<void> LoginScreen::afterFirstFrame() {
-    QPointer<LoginScreen> self(this);
-    const QPointer<ProviderContainer> container = m_container;
-    if (!container) co_return;
+    const LifetimeGuard alive(this);
+    if (!m_container) co_return;
+    const auto notifier = m_container->read(localizationNotifierProvider);
+    const bool add = isAddMode();
+    const auto storage = add ? nullptr : m_container->read(accountStorageProvider);
 
     // The page opens in Vietnamese every time; wait for the stored choice first, so it cannot
     // override the switch afterwards.
-    const auto notifier = container->read(localizationNotifierProvider);
-    while (notifier->state().isLoading()) co_await qCoro(notifier.get(), &NotifierBase::stateChanged);
-    if (!self) co_return;
+    while (notifier->state().isLoading()) {
+        co_await qCoro(notifier.get(), &NotifierBase::stateChanged);
+        if (!alive) co_return;
+    }
     const AppLocale current = notifier->state().hasData() ? notifier->state().value() : AppLocales::vietnamese();
     if (current.languageCode() != QLatin1String("vi"))
         startDetached(changeAppLanguage(notifier, AppLocales::vietnamese()), QStringLiteral("Changing the language"));
 
-    if (!isAddMode()) {
+    if (!add) {
         std::optional<RememberedLoginCredentials> remembered;
         try {
-            const auto storage = container->read(accountStorageProvider);
             remembered = co_await storage->getRememberedLoginCredentials();
         } catch (...) {
             remembered.reset();
         }
-        if (!self) co_return;
+        if (!alive) co_return;
         if (remembered) {
             m_account->setText(remembered->username);
             m_password->setText(remembered->password);
@@ -405,21 +406,18 @@ QString LoginScreen::failureMessage(const AppLocalizations &l, const QString &fa
     return l.text(tx::kOtherFailure);
 }
 
-QCoro::Task<void> LoginScreen::goToStoreSelection(QPointer<ProviderContainer> container) {
-    // The invalidations rebuild the router, which replaces this page; the way on goes through the
-    // app's router once the signed-in account is known to it, so the route guard sends a staff
-    // user on to the sale screen and leaves an owner on the store selection.
-    co_await delay(std::chrono::milliseconds(0));
-    if (!container) co_return;
+QCoro::Task<void> LoginScreen::goToStoreSelection(Router *router, ProviderContainer *container) {
+    // This page is replaced as soon as the router sees the new account, so the way on belongs to
+    // the window: it goes on while the window's router (and with it the container) is there.
+    const LifetimeGuard window(router);
     try {
         co_await container->future(activeAccountProvider);
     } catch (...) {
         // The guard decides with whatever the entry holds.
     }
-    co_await delay(std::chrono::milliseconds(0));
-    if (!container) co_return;
-    container->invalidate(locationsProvider);
-    container->read(routerProvider)->go(AppPaths::initialization);
+    if (!window) co_return;
+    // The route guard sends a staff user on to the sale screen and leaves an owner here.
+    router->go(AppPaths::initialization);
 }
 
 QCoro::Task<void> LoginScreen::handleLogin() {
@@ -428,56 +426,49 @@ QCoro::Task<void> LoginScreen::handleLogin() {
     if (!validate()) co_return;
     setBusy(true);
 
-    // The page may be gone by the time the sign-in ends: the rebuilt router replaces it. What it
-    // needs afterwards is taken now.
-    QPointer<LoginScreen> self(this);
-    const QPointer<ProviderContainer> container = m_container;
-    const QPointer<QWidget> window = this->window();
-    const QPointer<Router> router = Router::of(this);
+    const LifetimeGuard alive(this);
     const bool add = isAddMode();
     const bool remember = m_remember;
     const QString accountText = m_account->text();
     const QString password = m_password->text();
     const ParsedAccount parsed = parseAccountAndEnvironment(accountText);
-    const AppLocalizations &l = localizationsOf(this);
-    const QString successText = l.text(add ? tx::kSuccessAdd : tx::kSuccess);
-    QString failureMessageText;
-    bool succeeded = false;
-
+    const QString accountInput = QStringLiteral("app.") + parsed.environment;
+    std::optional<LoginResult> result;
+    QString failure;
     try {
-        const auto auth = container->read(authServiceProvider);
-        const auto storage = container->read(accountStorageProvider);
-        const QString accountInput = QStringLiteral("app.") + parsed.environment;
-        const LoginResult result = co_await auth->login(accountInput, password, parsed.userName);
+        const auto auth = m_container->read(authServiceProvider);
+        const auto storage = m_container->read(accountStorageProvider);
+        result = co_await auth->login(accountInput, password, parsed.userName);
+        if (!alive) co_return;
         // Adding an account leaves the remembered sign-in of the device as it is.
         if (!add) {
             if (remember) co_await storage->saveRememberedLoginCredentials(accountText.trimmed(), password);
             else co_await storage->clearRememberedLoginCredentials();
         }
-        if (container) {
-            container->invalidate(activeAccountProvider);
-            container->invalidate(allAccountsProvider);
-            container->invalidate(sessionManagerProvider);
-        }
-        succeeded = true;
-        if (self && window)
-            showSnackBar(window, successText + (add ? QStringLiteral(": ") : QStringLiteral(" ")) + result.account.name,
-                         SnackBarKind::success);
-        if (add) {
-            if (self && router && router->canPop()) router->pop(true);
-        } else {
-            startDetached(goToStoreSelection(container), QStringLiteral("Going to the store selection"));
-        }
     } catch (...) {
-        const QString text = failureText(std::current_exception());
-        qInfo().noquote() << QStringLiteral("Error details: ") + text;
-        failureMessageText = failureMessage(l, text);
+        failure = failureText(std::current_exception());
+        consoleLine(QStringLiteral("Error details: ") + failure);
     }
-    if (!failureMessageText.isEmpty() && self && window) showSnackBar(window, failureMessageText, SnackBarKind::failure);
-    if (self) {
-        setBusy(false);
-        Q_EMIT loginFinished(succeeded);
+    if (!alive) co_return;
+
+    const AppLocalizations &l = localizationsOf(this);
+    if (!failure.isNull()) {
+        showSnackBar(window(), failureMessage(l, failure), SnackBarKind::failure);
+    } else {
+        showSnackBar(window(), l.text(add ? tx::kSuccessAdd : tx::kSuccess) +
+                                   (add ? QStringLiteral(": ") : QStringLiteral(" ")) + result->account.name,
+                     SnackBarKind::success);
+        Router *router = Router::of(this);
+        // The page that asked for a further account gets its answer before the router moves on.
+        if (add && router && router->canPop()) router->pop(true);
+        m_container->invalidate(activeAccountProvider);
+        m_container->invalidate(allAccountsProvider);
+        m_container->invalidate(sessionManagerProvider);
+        if (!add && router)
+            startDetached(goToStoreSelection(router, m_container), QStringLiteral("Going to the store selection"));
     }
+    setBusy(false);
+    Q_EMIT loginFinished(failure.isNull());
 }
 
 } // namespace qev

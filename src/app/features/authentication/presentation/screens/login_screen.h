@@ -25,6 +25,7 @@ class LoginLayout;
 class LoginPageFrame;
 class ProgressSpinner;
 class ProviderContainer;
+class Router;
 
 // The sign-in page: account (user name with an optional ".test" or ".pro" suffix), password and
 // the remember choice; signs the user in and hands over to the route guard. In the mode "add" it
@@ -68,7 +69,7 @@ protected:
 
 private:
     QCoro::Task<void> afterFirstFrame();
-    static QCoro::Task<void> goToStoreSelection(QPointer<ProviderContainer> container);
+    static QCoro::Task<void> goToStoreSelection(Router *router, ProviderContainer *container);
     void buildCard();
     bool validate();
     void showFieldError(QLineEdit *field, QLabel *label, const QString &message);

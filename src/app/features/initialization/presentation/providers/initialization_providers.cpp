@@ -54,7 +54,7 @@ const FutureProvider<QList<Location>> locationsProvider{
         if (const auto session = sessions->currentSession()) {
             accountKey = session->config().accountKey;
         } else if (const auto active = co_await sessions->getActiveAccount()) {
-            co_await sessions->ensureSessionForAccount(*active);
+            sessions->ensureSessionForAccount(*active);
             const auto ensured = sessions->currentSession();
             accountKey = ensured ? ensured->config().accountKey : active->id;
         }

@@ -12,6 +12,7 @@
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
+#include "core/utils/lifetime_guard.h"
 #include "common_widgets/message_card.h"
 #include "common_widgets/sign_in_icons.h"
 #include "features/initialization/presentation/providers/initialization_providers.h"
@@ -459,18 +460,17 @@ void InitializationScreen::maybeChooseAutomatically() {
     if (!m_stores.hasData() || m_stores.value().size() != 1 || m_autoAttempted || m_autoRunning) return;
     m_autoAttempted = true;
     m_autoRunning = true;
-    const Location only = m_stores.value().first();
-    QPointer<InitializationScreen> self(this);
-    // After the current frame, and only if the page is still there.
-    QTimer::singleShot(0, this, [self, only] {
-        if (!self) return;
-        startDetached(
-            [](QPointer<InitializationScreen> screen, Location store) -> QCoro::Task<void> {
-                co_await screen->handleStoreSelection(store, true);
-                if (screen) screen->m_autoRunning = false;
-            }(self, only),
-            QStringLiteral("Choosing the only store"));
+    // After the current frame (a timer of the page: it does not fire once the page is gone).
+    QTimer::singleShot(0, this, [this, only = m_stores.value().first()] {
+        startDetached(chooseOnlyStore(only), QStringLiteral("Choosing the only store"));
     });
+}
+
+QCoro::Task<void> InitializationScreen::chooseOnlyStore(Location store) {
+    const LifetimeGuard alive(this);
+    co_await handleStoreSelection(std::move(store), true);
+    if (!alive) co_return;
+    m_autoRunning = false;
 }
 
 void InitializationScreen::closeProgressDialog() {
@@ -480,9 +480,8 @@ void InitializationScreen::closeProgressDialog() {
 
 QCoro::Task<void> InitializationScreen::handleStoreSelection(Location store, bool isAutoSelection) {
     Q_UNUSED(isAutoSelection)
-    QPointer<InitializationScreen> self(this);
-    const QPointer<ProviderContainer> container = m_container;
-    if (!container) co_return;
+    const LifetimeGuard alive(this);
+    if (!m_container) co_return;
     m_choosing = true;
 
     if (isVisible()) {
@@ -509,23 +508,27 @@ QCoro::Task<void> InitializationScreen::handleStoreSelection(Location store, boo
 
     QString failure;
     try {
-        const auto sessions = container->read(sessionManagerProvider);
+        ProviderContainer &container = *m_container;
+        const auto sessions = container.read(sessionManagerProvider);
         const auto session = sessions->currentSession();
         if (!session) throw PlainError(QStringLiteral("No active session"));
         const QList<Location> stores = m_stores.hasValue() ? m_stores.value() : QList<Location>();
         if (stores.isEmpty()) throw PlainError(QStringLiteral("Locations not loaded"));
         const QString accountKey = session->config().accountKey;
-        const auto service = container->read(locationInitializationServiceProvider);
+        const auto service = container.read(locationInitializationServiceProvider);
+        const auto starter = container.read(offlineSyncStarterProvider);
         co_await service->initializeLocation(accountKey, stores, store);
-        const auto starter = container->read(offlineSyncStarterProvider);
+        // A closed window opens no database and starts no sync for the choice.
+        if (!alive) co_return;
         co_await openDatabaseAndStartSync(starter, accountKey);
+        if (!alive) co_return;
         // The sale screen's catalog, tables and discounts belong to the store just chosen.
-        syncPosStoreScope(*container);
+        syncPosStoreScope(*m_container);
     } catch (...) {
         failure = failureText(std::current_exception());
     }
+    if (!alive) co_return;
 
-    if (!self) co_return;
     closeProgressDialog();
     m_choosing = false;
     if (failure.isNull()) {

@@ -70,6 +70,7 @@ private:
     void highlight(std::optional<int> position, bool focusCard);
     StoreCard *cardAt(int position);
     void maybeChooseAutomatically();
+    QCoro::Task<void> chooseOnlyStore(Location store);
     void choose(int position);
     QWidget *buildFailureCard();
     QWidget *buildEmptyCard();

@@ -110,6 +110,23 @@ QList<QJsonValue> replyRows(const QJsonValue &body) {
     return catalogrows::flattenCatalogSearchList(body.toObject().value(QStringLiteral("data")));
 }
 
+// The rows of a read whose every row matters: the body must be an object that does not refuse and
+// holds a list (in `data` or under `data`.`data`) of objects.
+QList<QJsonObject> strictReplyRows(const QJsonValue &body, const QString &invalidText) {
+    if (!body.isObject()) throw ServerException(invalidText);
+    const QJsonObject reply = body.toObject();
+    if (isRefusal(reply)) throw ServerException(bodyMessageOr(reply, invalidText));
+    QJsonValue data = reply.value(QStringLiteral("data"));
+    if (data.isObject()) data = data.toObject().value(QStringLiteral("data"));
+    if (!data.isArray()) throw ServerException(invalidText);
+    QList<QJsonObject> rows;
+    for (const QJsonValue &row : data.toArray()) {
+        if (!row.isObject()) throw ServerException(invalidText);
+        rows.append(row.toObject());
+    }
+    return rows;
+}
+
 // One kind of a product's links: toppings or favourite menus.
 struct LinkKind {
     QString listKey;  // "toppings" / "favourites"
@@ -117,41 +134,80 @@ struct LinkKind {
     QString refusal;  // the refusal's text when the back office gives none
     QString readPrefix;
     QString writePrefix;
+    QString invalidRead; // a strict read's failure when the reply cannot be trusted
 };
 
 const LinkKind kToppings{QStringLiteral("toppings"), QStringLiteral("topping_id"),
                          QStringLiteral("update_product_toppings_failed"),
                          QStringLiteral("Failed to get product toppings: "),
-                         QStringLiteral("Failed to update product toppings: ")};
+                         QStringLiteral("Failed to update product toppings: "),
+                         QStringLiteral("Invalid product toppings response")};
 const LinkKind kFavourites{QStringLiteral("favourites"), QStringLiteral("favourite_id"),
                            QStringLiteral("update_product_favourites_failed"),
                            QStringLiteral("Failed to get product favourites: "),
-                           QStringLiteral("Failed to update product favourites: ")};
+                           QStringLiteral("Failed to update product favourites: "),
+                           QStringLiteral("Invalid product favourites response")};
 
 QString toppingsPath(const QString &productId) { return productPath(productId, QStringLiteral("/toppings")); }
 QString favouritesPath(const QString &productId) {
     return QStringLiteral("/api/favourite/product/") + recordIdSegment(productId) + QStringLiteral("/favourites");
 }
 
-// The linked ids of a product, as text, in the order received; empty ones are left out.
 // `path` gives the links' path for the product id, checked inside the task so that a bad id fails
 // the task like any other failure.
 using LinkPath = QString (*)(const QString &productId);
 
+enum class ReadRule { lenient, strict };
+
+// The linked ids of a product, as text, in the order received. Lenient: a reply without rows gives
+// none, and rows that are not objects or name no id are left out. Strict: those fail (see
+// strictReplyRows).
 QCoro::Task<QStringList> readLinks(std::shared_ptr<ApiClientRegistry> registry, QString accountKey, LinkPath path,
-                                   QString productId, qint64 locationId, LinkKind kind) {
+                                   QString productId, qint64 locationId, LinkKind kind, ReadRule rule) {
     try {
         auto api = registry->clientFor(accountKey);
         const ApiResponse response = co_await api->get(path(productId), locationQuery(locationId));
+        QList<QJsonValue> rows;
+        if (rule == ReadRule::strict) {
+            for (const QJsonObject &row : strictReplyRows(response.data, kind.invalidRead)) rows << row;
+        } else {
+            rows = replyRows(response.data);
+        }
         QStringList ids;
-        for (const QJsonValue &row : replyRows(response.data)) {
-            if (!row.isObject()) continue;
-            const QString id = json::lenientText(row.toObject().value(kind.idKey));
+        for (const QJsonValue &row : rows) {
+            QString id = row.isObject() ? json::lenientText(row.toObject().value(kind.idKey)) : QString();
+            if (rule == ReadRule::strict) {
+                id = id.trimmed();
+                if (id.isEmpty()) throw ServerException(kind.invalidRead);
+            }
             if (!id.isEmpty()) ids << id;
         }
         co_return ids;
     } catch (...) {
         rethrowRemoteFailure(std::current_exception(), failureMapping(), kind.readPrefix);
+    }
+}
+
+// A product's unit-price rows as sent. Lenient: a reply without a list gives none and rows that are
+// not objects are left out. Strict: those fail (see strictReplyRows).
+QCoro::Task<QList<QJsonObject>> readUnitRows(std::shared_ptr<ApiClientRegistry> registry, QString accountKey,
+                                             qint64 locationId, QString productId, ReadRule rule) {
+    try {
+        auto api = registry->clientFor(accountKey);
+        const ApiResponse response =
+            co_await api->get(productPath(productId, QStringLiteral("/units")), locationQuery(locationId));
+        if (rule == ReadRule::strict)
+            co_return strictReplyRows(response.data, QStringLiteral("Invalid product units response"));
+        QList<QJsonObject> rows;
+        if (!response.data.isObject() || isRefusal(response.data.toObject())) co_return rows;
+        const QJsonValue data = response.data.toObject().value(QStringLiteral("data"));
+        if (!data.isArray()) co_return rows;
+        for (const QJsonValue &row : data.toArray())
+            if (row.isObject()) rows.append(row.toObject());
+        co_return rows;
+    } catch (...) {
+        rethrowRemoteFailure(std::current_exception(), failureMapping(),
+                             QStringLiteral("Failed to get product units: "));
     }
 }
 
@@ -244,7 +300,8 @@ QCoro::Task<QList<ProductDto>> ProductRemoteDataSource::searchProductsCatalog(QS
 
 QCoro::Task<QStringList> ProductRemoteDataSource::getProductToppingIds(QString accountKey, qint64 locationId,
                                                                        QString productId) {
-    return readLinks(m_registry, std::move(accountKey), toppingsPath, std::move(productId), locationId, kToppings);
+    return readLinks(m_registry, std::move(accountKey), toppingsPath, std::move(productId), locationId, kToppings,
+                     ReadRule::lenient);
 }
 
 QCoro::Task<void> ProductRemoteDataSource::updateProductToppings(QString accountKey, qint64 accountId,
@@ -370,26 +427,31 @@ QCoro::Task<ProductDto> ProductRemoteDataSource::getProductById(QString accountK
 QCoro::Task<QList<QJsonObject>> ProductRemoteDataSource::getProductUnitProducts(QString accountKey,
                                                                                 qint64 locationId,
                                                                                 QString productId) {
-    try {
-        auto api = m_registry->clientFor(accountKey);
-        const ApiResponse response =
-            co_await api->get(productPath(productId, QStringLiteral("/units")), locationQuery(locationId));
-        QList<QJsonObject> rows;
-        if (!response.data.isObject() || isRefusal(response.data.toObject())) co_return rows;
-        const QJsonValue data = response.data.toObject().value(QStringLiteral("data"));
-        if (!data.isArray()) co_return rows;
-        for (const QJsonValue &row : data.toArray())
-            if (row.isObject()) rows.append(row.toObject());
-        co_return rows;
-    } catch (...) {
-        rethrowRemoteFailure(std::current_exception(), failureMapping(),
-                             QStringLiteral("Failed to get product units: "));
-    }
+    return readUnitRows(m_registry, std::move(accountKey), locationId, std::move(productId), ReadRule::lenient);
 }
 
 QCoro::Task<QStringList> ProductRemoteDataSource::getProductFavouriteIds(QString accountKey, qint64 locationId,
                                                                          QString productId) {
-    return readLinks(m_registry, std::move(accountKey), favouritesPath, std::move(productId), locationId, kFavourites);
+    return readLinks(m_registry, std::move(accountKey), favouritesPath, std::move(productId), locationId, kFavourites,
+                     ReadRule::lenient);
+}
+
+QCoro::Task<QStringList> ProductRemoteDataSource::getProductToppingIdsStrict(QString accountKey, qint64 locationId,
+                                                                             QString productId) {
+    return readLinks(m_registry, std::move(accountKey), toppingsPath, std::move(productId), locationId, kToppings,
+                     ReadRule::strict);
+}
+
+QCoro::Task<QStringList> ProductRemoteDataSource::getProductFavouriteIdsStrict(QString accountKey, qint64 locationId,
+                                                                               QString productId) {
+    return readLinks(m_registry, std::move(accountKey), favouritesPath, std::move(productId), locationId,
+                     kFavourites, ReadRule::strict);
+}
+
+QCoro::Task<QList<QJsonObject>> ProductRemoteDataSource::getProductUnitProductsStrict(QString accountKey,
+                                                                                      qint64 locationId,
+                                                                                      QString productId) {
+    return readUnitRows(m_registry, std::move(accountKey), locationId, std::move(productId), ReadRule::strict);
 }
 
 QCoro::Task<QList<QJsonObject>> ProductRemoteDataSource::analyzeMenuImage(QString accountKey, qint64 accountId,

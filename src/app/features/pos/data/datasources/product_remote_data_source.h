@@ -65,6 +65,15 @@ public:
     // Ids of the favourite menus that hold the product.
     QCoro::Task<QStringList> getProductFavouriteIds(QString accountKey, qint64 locationId, QString productId);
 
+    // Strict forms of the three reads above, for a form that writes back what it showed: a reply
+    // that is no object, says "success" false or holds no list, and a row that is no object (or,
+    // for the links, names no id), fail with ServerException rather than giving fewer rows. Saving
+    // after a lenient read that came back empty would remove every link or unit of the product.
+    QCoro::Task<QStringList> getProductToppingIdsStrict(QString accountKey, qint64 locationId, QString productId);
+    QCoro::Task<QStringList> getProductFavouriteIdsStrict(QString accountKey, qint64 locationId, QString productId);
+    QCoro::Task<QList<QJsonObject>> getProductUnitProductsStrict(QString accountKey, qint64 locationId,
+                                                                 QString productId);
+
     // Uploads the photos as one multipart form and gives the recognised items unchanged. `provider`
     // names the analysis service; blank or none lets the back office choose.
     QCoro::Task<QList<QJsonObject>> analyzeMenuImage(QString accountKey, qint64 accountId,

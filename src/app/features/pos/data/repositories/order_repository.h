@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -18,10 +19,10 @@ public:
     virtual QCoro::Task<std::optional<CreateOrderResult>> createOrder(QString accountKey, QJsonObject order) = 0;
     virtual QCoro::Task<void> updateOrder(QString accountKey, qint64 locationId, QString orderId, QJsonObject order) = 0;
     virtual QCoro::Task<void> deleteOrder(QString accountKey, qint64 locationId, QString orderId) = 0;
-    // The pending order of a table with its details, or none.
-    virtual QCoro::Task<std::optional<QJsonObject>> getPendingOrderWithDetailsForTable(QString accountKey,
-                                                                                       qint64 locationId,
-                                                                                       QString tableId) = 0;
+    // The pending order of a table with its details, or none. Pending orders whose id is in
+    // `skipOrderIds` (paid, their deletion not yet through) are passed over.
+    virtual QCoro::Task<std::optional<QJsonObject>> getPendingOrderWithDetailsForTable(
+        QString accountKey, qint64 locationId, QString tableId, QSet<QString> skipOrderIds = {}) = 0;
     // One order by id with its details, "order_id" set to the id asked for; or none.
     virtual QCoro::Task<std::optional<QJsonObject>> getOrderWithDetails(QString accountKey, qint64 locationId,
                                                                         QString orderId) = 0;

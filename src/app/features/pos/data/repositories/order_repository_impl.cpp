@@ -22,10 +22,12 @@ QCoro::Task<void> OrderRepositoryImpl::deleteOrder(QString accountKey, qint64 lo
 
 QCoro::Task<std::optional<QJsonObject>> OrderRepositoryImpl::getPendingOrderWithDetailsForTable(QString accountKey,
                                                                                                 qint64 locationId,
-                                                                                                QString tableId) {
+                                                                                                QString tableId,
+                                                                                                QSet<QString> skipOrderIds) {
     // Keep the data source alive across the waits even if the repository is dropped meanwhile.
     const auto remote = m_remote;
-    const QList<QJsonObject> rows = co_await remote->searchPendingOrders(accountKey, locationId, tableId);
+    QList<QJsonObject> rows = co_await remote->searchPendingOrders(accountKey, locationId, tableId);
+    rows.removeIf([&](const QJsonObject &row) { return skipOrderIds.contains(posrow::text(row, "order_id")); });
     if (rows.isEmpty()) co_return std::nullopt;
     const QString orderId = posrow::text(rows.first(), "order_id");
     if (orderId.isEmpty()) co_return std::nullopt;

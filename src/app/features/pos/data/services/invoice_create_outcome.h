@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QString>
 
 #include <optional>
 
@@ -15,10 +16,11 @@ enum class InvoiceCreateDispatchResult {
 struct InvoiceCreateOutcome {
     InvoiceCreateDispatchResult dispatchResult = InvoiceCreateDispatchResult::queuedForSync;
     std::optional<QJsonObject> invoice; // the created invoice, when the back office returned it
+    std::optional<QString> eventId;     // the queued invoice's outbox event
 
-    static const InvoiceCreateOutcome queued;
+    static InvoiceCreateOutcome queued(QString eventId) {
+        return InvoiceCreateOutcome{InvoiceCreateDispatchResult::queuedForSync, std::nullopt, std::move(eventId)};
+    }
 };
-
-inline const InvoiceCreateOutcome InvoiceCreateOutcome::queued{InvoiceCreateDispatchResult::queuedForSync, std::nullopt};
 
 } // namespace qev

@@ -5,10 +5,12 @@
 #include "core/offline/outbox_event.h"
 #include "core/offline/outbox_store.h"
 #include "core/offline/ulid_generator.h"
+#include "core/sync/havero_sync_api.h"
 #include "core/sync/sync_api.h"
 #include "core/sync/sync_module.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
+#include "core/utils/json_readers.h"
 #include "features/pos/data/datasources/remote_failure.h"
 #include "features/pos/invoice_print/extract_invoice_from_api_response.h"
 
@@ -19,6 +21,7 @@ namespace qev {
 namespace {
 
 const QString kCreateFailed = QStringLiteral("Failed to create invoice");
+const QString kInvoiceEntity = QStringLiteral("invoice");
 
 // Runs a push-only cycle for the account; whatever goes wrong stays here, the invoice waits in
 // the outbox for the next cycle.
@@ -32,10 +35,14 @@ QCoro::Task<void> pushOnlyKick(InvoiceOutboxService::SyncModuleSource syncModule
     }
 }
 
-// Opens the account's database when another account's, or none, is open.
-QCoro::Task<void> storeEvent(std::shared_ptr<OfflineModule> offline, QString accountKey, OutboxEvent event) {
+// The account's outbox, opening the account's database when another account's, or none, is open.
+QCoro::Task<std::shared_ptr<OutboxStore>> outboxOf(std::shared_ptr<OfflineModule> offline, QString accountKey) {
     if (!offline->isOpenFor(accountKey)) co_await offline->openForAccount(accountKey);
-    const std::shared_ptr<OutboxStore> outbox = offline->outboxStore(); // fails when nothing is open
+    co_return offline->outboxStore(); // fails when nothing is open
+}
+
+QCoro::Task<void> storeEvent(std::shared_ptr<OfflineModule> offline, QString accountKey, OutboxEvent event) {
+    const std::shared_ptr<OutboxStore> outbox = co_await outboxOf(offline, accountKey);
     co_await outbox->enqueue(std::move(event));
 }
 
@@ -49,14 +56,15 @@ InvoiceOutboxService::InvoiceOutboxService(std::shared_ptr<OfflineModule> offlin
 
 InvoiceOutboxService::~InvoiceOutboxService() = default;
 
-OutboxEvent InvoiceOutboxService::buildCreateEvent(const QString &accountKey, const QJsonObject &payload,
-                                                   const QString &referenceCode) {
+OutboxEvent InvoiceOutboxService::buildEvent(const QString &accountKey, const QString &entity,
+                                             std::optional<QString> entityId, OutboxOp op, const QJsonObject &payload,
+                                             const QString &idempotencyKey) {
     OutboxEvent event;
     event.id = m_ids->generate();
     event.accountId = accountKey;
-    event.entity = QStringLiteral("invoice");
-    event.entityId = event.id;
-    event.op = OutboxOp::create;
+    event.entity = entity;
+    event.entityId = entityId.value_or(event.id);
+    event.op = op;
     event.payload = payload;
     const qint64 now = m_clock->nowSeconds();
     event.createdAt = now;
@@ -64,7 +72,7 @@ OutboxEvent InvoiceOutboxService::buildCreateEvent(const QString &accountKey, co
     event.nextRetryAt = now;
     event.status = OutboxStatus::pending;
     event.retryCount = 0;
-    event.idempotencyKey = QStringLiteral("invoice|create|") + referenceCode;
+    event.idempotencyKey = idempotencyKey;
     return event;
 }
 
@@ -85,7 +93,8 @@ bool InvoiceOutboxService::isLikelyNetworkIssue(const SyncApiResponse &result) {
 QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::createInvoiceNowOrEnqueue(QString accountKey,
                                                                                  QJsonObject payload,
                                                                                  QString referenceCode) {
-    OutboxEvent event = buildCreateEvent(accountKey, payload, referenceCode);
+    OutboxEvent event = buildEvent(accountKey, kInvoiceEntity, std::nullopt, OutboxOp::create, payload,
+                                   invoiceKey(referenceCode));
     // Held across the send: the provider entry may build a new service meanwhile.
     const std::shared_ptr<OfflineModule> offline = m_offline;
     const SyncModuleSource syncModule = m_syncModule;
@@ -97,7 +106,7 @@ QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::createInvoiceNowOrEnqueu
     const bool refused = accepted.isBool() && !accepted.toBool();
     if (result.success && !refused) {
         co_return InvoiceCreateOutcome{InvoiceCreateDispatchResult::createdImmediately,
-                                       extractInvoiceFromApiResponse(result.data)};
+                                       extractInvoiceFromApiResponse(result.data), std::nullopt};
     }
     if (refused) {
         const QString message = bodyMessageOr(*result.data, QString());
@@ -105,12 +114,61 @@ QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::createInvoiceNowOrEnqueu
     }
     if (isLikelyNetworkIssue(result)) {
         // On disk before the caller hears "queued": a crash from here on cannot lose the sale.
+        const QString eventId = event.id;
         co_await storeEvent(offline, accountKey, std::move(event));
         startDetached(pushOnlyKick(syncModule, accountKey), QStringLiteral("Invoice push"));
-        co_return InvoiceCreateOutcome::queued;
+        co_return InvoiceCreateOutcome::queued(eventId);
     }
     const QString message = result.errorMessage.value_or(QString());
     throw ServerException(message.isEmpty() ? kCreateFailed : message, result.statusCode);
+}
+
+QCoro::Task<void> InvoiceOutboxService::enqueueOrderDeletion(QString accountKey, qint64 locationId, QString orderId,
+                                                           std::optional<QString> invoiceEventId,
+                                                           QString referenceCode) {
+    const QJsonObject payload{
+        {QStringLiteral("accountId"), accountKey},
+        {QStringLiteral("locationId"), locationId},
+        {OutboxStore::afterEventMember, invoiceEventId ? QJsonValue(*invoiceEventId) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("refTransactionCode"), referenceCode},
+    };
+    OutboxEvent event = buildEvent(accountKey, HaveroSyncApi::salesOrderEntity, orderId, OutboxOp::delete_, payload,
+                                   QStringLiteral("sales_order|delete|") + orderId);
+    const SyncModuleSource syncModule = m_syncModule;
+    co_await storeEvent(m_offline, accountKey, std::move(event));
+    startDetached(pushOnlyKick(syncModule, accountKey), QStringLiteral("Order deletion push"));
+}
+
+QCoro::Task<QSet<QString>> InvoiceOutboxService::ordersAwaitingDeletion(QString accountKey, qint64 locationId) {
+    const std::shared_ptr<OutboxStore> outbox = co_await outboxOf(m_offline, accountKey);
+    const QList<OutboxEvent> events = co_await outbox->findUndelivered(accountKey, HaveroSyncApi::salesOrderEntity);
+    QSet<QString> ids;
+    for (const OutboxEvent &event : events) {
+        if (event.op != OutboxOp::delete_ || !event.payload) continue;
+        if (json::lenientText(event.payload->value(QStringLiteral("locationId"))) == QString::number(locationId))
+            ids.insert(event.entityId);
+    }
+    co_return ids;
+}
+
+QCoro::Task<bool> InvoiceOutboxService::isReferenceCodeInOutbox(QString accountKey, QString referenceCode) {
+    const std::shared_ptr<OutboxStore> outbox = co_await outboxOf(m_offline, accountKey);
+    co_return co_await outbox->hasIdempotencyKey(accountKey, invoiceKey(referenceCode));
+}
+
+QCoro::Task<QList<OutboxEvent>> InvoiceOutboxService::deadInvoices(QString accountKey) {
+    const std::shared_ptr<OutboxStore> outbox = co_await outboxOf(m_offline, accountKey);
+    QList<OutboxEvent> dead = co_await outbox->findUndelivered(accountKey, kInvoiceEntity);
+    dead.removeIf([](const OutboxEvent &event) { return event.status != OutboxStatus::dead; });
+    co_return dead;
+}
+
+QCoro::Task<int> InvoiceOutboxService::resendDeadInvoices(QString accountKey) {
+    const SyncModuleSource syncModule = m_syncModule;
+    const std::shared_ptr<OutboxStore> outbox = co_await outboxOf(m_offline, accountKey);
+    const int count = co_await outbox->requeueDead(accountKey, kInvoiceEntity);
+    if (count > 0) startDetached(pushOnlyKick(syncModule, accountKey), QStringLiteral("Invoice push"));
+    co_return count;
 }
 
 } // namespace qev

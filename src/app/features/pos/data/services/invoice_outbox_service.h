@@ -1,13 +1,17 @@
 #pragma once
 
+#include "core/offline/outbox_event.h"
 #include "features/pos/data/services/invoice_create_outcome.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
+#include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace qev {
 
@@ -16,7 +20,6 @@ class OfflineModule;
 class SyncApi;
 class SyncModule;
 class UlidGenerator;
-struct OutboxEvent;
 struct SyncApiResponse;
 
 // Records a paid sale as an invoice on the back office at once or, when the back office cannot be
@@ -42,9 +45,28 @@ public:
     QCoro::Task<InvoiceCreateOutcome> createInvoiceNowOrEnqueue(QString accountKey, QJsonObject payload,
                                                                 QString referenceCode);
 
+    // The paid sale's pending sales order is deleted through the outbox, so that the deletion
+    // survives a restart and never reaches the back office before the invoice: stores the event
+    // (entity "sales_order", key "sales_order|delete|" + order id), held until the invoice event
+    // `invoiceEventId` has been delivered when one is given, and starts a push without waiting.
+    // Fails when the account's database cannot be opened or written.
+    QCoro::Task<void> enqueueOrderDeletion(QString accountKey, qint64 locationId, QString orderId,
+                                           std::optional<QString> invoiceEventId, QString referenceCode);
+    // The store's pending sales orders that were paid and whose deletion has not been delivered.
+    QCoro::Task<QSet<QString>> ordersAwaitingDeletion(QString accountKey, qint64 locationId);
+    // Whether the account's outbox holds an invoice of this reference code, delivered or not.
+    QCoro::Task<bool> isReferenceCodeInOutbox(QString accountKey, QString referenceCode);
+    // The account's invoices the back office refused for good, oldest first.
+    QCoro::Task<QList<OutboxEvent>> deadInvoices(QString accountKey);
+    // Returns the account's dead invoices to pending and starts a push without waiting; gives how
+    // many there were.
+    QCoro::Task<int> resendDeadInvoices(QString accountKey);
+
+    static QString invoiceKey(const QString &referenceCode) { return QStringLiteral("invoice|create|") + referenceCode; }
+
 private:
-    OutboxEvent buildCreateEvent(const QString &accountKey, const QJsonObject &payload,
-                                 const QString &referenceCode);
+    OutboxEvent buildEvent(const QString &accountKey, const QString &entity, std::optional<QString> entityId,
+                           OutboxOp op, const QJsonObject &payload, const QString &idempotencyKey);
     static bool isLikelyNetworkIssue(const SyncApiResponse &result);
 
     std::shared_ptr<OfflineModule> m_offline;

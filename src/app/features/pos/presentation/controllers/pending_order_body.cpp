@@ -13,7 +13,8 @@ namespace {
 
 QJsonValue textOrNull(const std::optional<QString> &text) { return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null); }
 
-// The keys both bodies share: the table, the area and the customer.
+} // namespace
+
 void insertTableAndCustomer(QJsonObject &body, const SaleOrder &order) {
     body.insert(QStringLiteral("tableId"), order.table ? QJsonValue(order.table->tableId) : QJsonValue(QJsonValue::Null));
     body.insert(QStringLiteral("tableName"), order.table ? order.table->tableName : QString());
@@ -24,6 +25,8 @@ void insertTableAndCustomer(QJsonObject &body, const SaleOrder &order) {
     body.insert(QStringLiteral("customerName"),
                 order.customer ? order.customer->displayName() : QStringLiteral("Khách lẻ"));
 }
+
+namespace {
 
 // The figures under both their camelCase and snake_case names (the create body has no snake_case
 // product, wholesale and total amounts).
@@ -79,9 +82,7 @@ PendingOrderFigures PendingOrderFigures::of(const SaleOrder &order) {
     return f;
 }
 
-QJsonObject pendingOrderDetailRow(const PosOrderItem &item) {
-    const double total = item.lineTotal();
-    const double discount = item.discountAmount;
+QJsonObject orderLineFields(const PosOrderItem &item) {
     QJsonArray toppings;
     for (const PosToppingOption &option : item.toppings) toppings.append(posToppingOptionToApiJson(option));
     return QJsonObject{
@@ -99,14 +100,21 @@ QJsonObject pendingOrderDetailRow(const PosOrderItem &item) {
         {QStringLiteral("baseQuantity"), item.quantity},
         {QStringLiteral("productPrice"), item.unitPrice},
         {QStringLiteral("price"), item.unitPrice},
-        {QStringLiteral("amount"), total},
-        {QStringLiteral("reduction_price"), item.quantity >= 1 ? discount / item.quantity : 0.0},
-        {QStringLiteral("reduction_percent"), total + discount > 0 ? discount / (total + discount) * 100 : 0.0},
-        {QStringLiteral("reduction_amount"), discount},
+        {QStringLiteral("amount"), item.lineTotal()},
         {QStringLiteral("description"), item.note.value_or(QString())},
-        {QStringLiteral("receiveIssue"), QStringLiteral("2")},
         {QStringLiteral("toppings"), toppings},
     };
+}
+
+QJsonObject pendingOrderDetailRow(const PosOrderItem &item) {
+    const double total = item.lineTotal();
+    const double discount = item.discountAmount;
+    QJsonObject row = orderLineFields(item);
+    row.insert(QStringLiteral("reduction_price"), item.quantity >= 1 ? discount / item.quantity : 0.0);
+    row.insert(QStringLiteral("reduction_percent"), total + discount > 0 ? discount / (total + discount) * 100 : 0.0);
+    row.insert(QStringLiteral("reduction_amount"), discount);
+    row.insert(QStringLiteral("receiveIssue"), QStringLiteral("2"));
+    return row;
 }
 
 QJsonObject pendingOrderCreateBody(const SaleOrder &order, const PendingOrderAccount &account, QDate today) {

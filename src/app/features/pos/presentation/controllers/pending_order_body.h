@@ -39,6 +39,12 @@ struct PendingOrderFigures {
 
 // One "details" row for a line.
 QJsonObject pendingOrderDetailRow(const PosOrderItem &item);
+// What a line's row says of the line in the pending order and in the invoice alike: product,
+// unit, quantity, prices, its total, note and toppings.
+QJsonObject orderLineFields(const PosOrderItem &item);
+// The keys the pending order and the invoice share: "tableId", "tableName", "areaId", "areaName",
+// "customerId" and "customerName" ("Khách lẻ" without a customer).
+void insertTableAndCustomer(QJsonObject &body, const SaleOrder &order);
 // POST "/api/order": the whole order with the order header (date, type, name, code, full name).
 QJsonObject pendingOrderCreateBody(const SaleOrder &order, const PendingOrderAccount &account, QDate today);
 // PUT "/api/order/<id>": the whole order without the header; the order keeps the one it was

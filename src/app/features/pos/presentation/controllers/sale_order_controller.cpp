@@ -16,6 +16,7 @@
 #include "features/pos/domain/models/sell_parameters.h"
 #include "features/pos/presentation/controllers/order_write_queue.h"
 #include "features/pos/presentation/controllers/pending_order_body.h"
+#include "features/pos/presentation/providers/payment_ledger.h"
 #include "features/pos/presentation/providers/pending_open_order_notifier.h"
 #include "features/pos/presentation/providers/pos_data_providers.h"
 #include "features/pos/presentation/providers/pos_providers.h"
@@ -35,6 +36,7 @@ QCoro::Task<void> ignoreResult(QCoro::Task<bool> task) { co_await std::move(task
 const QString kHandOverFailed = QStringLiteral("Không thể mở đơn trên màn bán hàng. Vui lòng thử lại.\n");
 const QString kLineRemoved = QStringLiteral("Đã xóa món khỏi đơn hàng.");
 const QString kTableBusy = QStringLiteral("Bàn này đang có đơn hàng. Vui lòng chọn bàn khác.");
+const QString kAlreadyPaid = QStringLiteral("Đơn hàng này đã được thanh toán.");
 
 // Non-empty text, or none.
 std::optional<QString> nonEmpty(const QString &text) {
@@ -184,9 +186,13 @@ QCoro::Task<bool> SaleOrderController::runLoad(quint64 localId, quint64 generati
     if (!session || !session->config().locationId || !m_container) co_return false;
     const OrderHome home{session->config().accountKey, *session->config().locationId};
     const std::shared_ptr<OrderRepository> repository = m_container->read(orderRepositoryProvider);
+    // A paid order the back office still lists until its deletion gets through is not the
+    // table's order any more.
+    const QSet<QString> paid = co_await paidOrderIds(*m_container, home.accountKey, home.locationId);
+    if (!self) co_return false;
     std::optional<QJsonObject> order;
     try {
-        order = co_await repository->getPendingOrderWithDetailsForTable(home.accountKey, home.locationId, tableId);
+        order = co_await repository->getPendingOrderWithDetailsForTable(home.accountKey, home.locationId, tableId, paid);
     } catch (const AppException &) {
         co_return false;
     }
@@ -288,7 +294,14 @@ QCoro::Task<void> SaleOrderController::takeOverHandedOrder() {
     const OrderHome home{session->config().accountKey, *session->config().locationId};
     const std::shared_ptr<OrderRepository> repository = container.read(orderRepositoryProvider);
 
-    const QList<PosArea> areas = co_await container.future(posAreasProvider);
+    const QSet<QString> paid = co_await paidOrderIds(container, home.accountKey, home.locationId);
+    if (!self || !m_container) co_return;
+    if (paid.contains(handOver->orderId)) {
+        report(kAlreadyPaid, MessageKind::plain);
+        co_return;
+    }
+
+    const QList<PosArea> areas = co_await m_container->future(posAreasProvider);
     if (!self || !m_container) co_return;
     std::optional<PosArea> area = firstWithId(areas, handOver->areaId, &PosArea::areaId);
     if (!area && !areas.isEmpty()) area = areas.first();
@@ -564,17 +577,32 @@ QCoro::Task<void> SaleOrderController::cancelCurrentOrder() {
 
 void SaleOrderController::clearOrderAfterPayment() { resetOrder(state().current.localId); }
 
+void SaleOrderController::clearPaidOrder(quint64 localId, const QString &orderId) {
+    // Whatever table is current now: the paid order goes from wherever it is, and so does any
+    // other copy of it (a table's draft that was loaded with the same back-office order).
+    SaleOrderState next = state();
+    const auto isPaid = [&](const SaleOrder &order) { return order.localId == localId || order.orderId == orderId; };
+    for (auto it = next.tableDrafts.begin(); it != next.tableDrafts.end();)
+        it = isPaid(it.value()) ? next.tableDrafts.erase(it) : std::next(it);
+    if (isPaid(next.current)) next.current = freshOrderAt(next.current);
+    changeState(std::move(next));
+}
+
+SaleOrder SaleOrderController::freshOrderAt(const SaleOrder &order) {
+    SaleOrder fresh;
+    fresh.localId = newLocalId();
+    fresh.areaId = order.areaId;
+    fresh.areaName = order.areaName;
+    fresh.table = order.table;
+    return fresh;
+}
+
 void SaleOrderController::resetOrder(quint64 localId) {
     SaleOrderState next = state();
     if (next.current.localId == localId) {
         // A new order on the same table: writes still queued for the old one cannot reach it.
-        SaleOrder fresh;
-        fresh.localId = newLocalId();
-        fresh.areaId = next.current.areaId;
-        fresh.areaName = next.current.areaName;
-        fresh.table = next.current.table;
-        next.current = fresh;
-        if (fresh.table) next.tableDrafts.remove(fresh.table->tableId);
+        next.current = freshOrderAt(next.current);
+        if (next.current.table) next.tableDrafts.remove(next.current.table->tableId);
     } else {
         for (auto it = next.tableDrafts.begin(); it != next.tableDrafts.end();)
             it = it.value().localId == localId ? next.tableDrafts.erase(it) : std::next(it);
@@ -785,10 +813,11 @@ QCoro::Task<void> SaleOrderController::refreshSellVatPercent() {
     setSellVatPercent(sellparam::parseVatPercent(row->value(QLatin1String("param_value"))));
 }
 
-OrderTotals SaleOrderController::currentTotals() const {
+OrderTotals SaleOrderController::currentTotals() const { return totalsOf(state().current); }
+
+OrderTotals SaleOrderController::totalsOf(const SaleOrder &order) const {
     const std::optional<AccountSession> session = currentSession();
     const bool vatOn = session && sellparam::vatOption(session->config().systemParameters, false);
-    const SaleOrder &order = state().current;
     return OrderTotals::of(order.items, order.surchargeAmount, order.surchargePercent, vatOn, m_sellVatPercent);
 }
 

@@ -156,6 +156,9 @@ public:
     QCoro::Task<std::optional<PosProduct>> resolveProductForOrderItem(PosOrderItem line);
     // After payment: the current order starts empty again on its table, and its draft goes.
     void clearOrderAfterPayment();
+    // After the payment of the order with this local id and back-office id: every copy of it
+    // goes, whatever table is current (a current one starts empty again on its table).
+    void clearPaidOrder(quint64 localId, const QString &orderId);
 
     // The store's VAT percent in use: the stored parameter SP_SELL_VAT_VALUE, replaced by the back
     // office's value once that has been fetched for the account and store in use.
@@ -165,6 +168,7 @@ public:
     QCoro::Task<void> refreshSellVatPercent();
     // The current order's totals with the store's VAT switch (off when unset) and percent.
     OrderTotals currentTotals() const;
+    OrderTotals totalsOf(const SaleOrder &order) const;
 
 Q_SIGNALS:
     void messageReported(const QString &text, qev::SaleOrderController::MessageKind kind);
@@ -213,6 +217,8 @@ private:
     void clearAfterDeletion(quint64 localId, bool keepNoteAndSurcharge);
     // The order starts empty again (a new order on the same table); its draft goes.
     void resetOrder(quint64 localId);
+    // A new empty order (its own local id) on the order's area and table.
+    SaleOrder freshOrderAt(const SaleOrder &order);
     // Puts the order back on `table` after a move that did not reach the back office.
     void undoMove(quint64 localId, const SaleOrder &before, const std::optional<TableOrderDraft> &replaced);
     // The table's draft, or none.

@@ -10,14 +10,7 @@ const Provider<InvoiceOutboxService> invoiceOutboxServiceProvider{
     "invoiceOutboxServiceProvider", [](Ref &ref) {
         // The facade is read when a queued invoice is to be pushed: it cannot be built before a
         // database is open, and one that failed that way is built again now that one is.
-        InvoiceOutboxService::SyncModuleSource syncModule = [ref] {
-            try {
-                return ref.read(syncModuleProvider);
-            } catch (...) {
-                ref.invalidate(syncModuleProvider);
-                return ref.read(syncModuleProvider);
-            }
-        };
+        InvoiceOutboxService::SyncModuleSource syncModule = [ref] { return readSyncModule(ref.container()); };
         // Event times come from the sync engine's clock, which decides when they are due.
         return std::make_shared<InvoiceOutboxService>(ref.watch(offlineModuleProvider), std::move(syncModule),
                                                       ref.watch(syncApiProvider), ref.watch(syncModuleConfigProvider)->clock);

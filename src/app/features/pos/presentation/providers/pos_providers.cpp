@@ -9,6 +9,7 @@
 #include "core/network/network_providers.h"
 #include "features/pos/data/datasources/order_remote_data_source.h"
 #include "features/pos/domain/models/pos_row_fields.h"
+#include "features/pos/presentation/providers/payment_ledger.h"
 #include "features/pos/presentation/providers/pending_orders_store.h"
 #include "features/pos/presentation/providers/pos_data_providers.h"
 #include "features/pos/presentation/providers/pos_product_rows.h"
@@ -152,8 +153,12 @@ QCoro::Task<QSet<QString>> loadPendingTables(Ref &ref) {
         co_return QSet<QString>{};
     }
     ref.read(pendingOrdersStoreProvider)->set(result);
+    // A paid order stays on the back office's list until its deletion gets through; its table is
+    // free.
+    const QSet<QString> paid = co_await paidOrderIds(ref.container(), scope.accountKey, *scope.locationId);
     QSet<QString> tableIds;
     for (const QJsonObject &row : result.rows) {
+        if (paid.contains(posrow::text(row, "order_id"))) continue;
         // A walk-in order has no table: no id, or an empty one.
         const QString tableId = posrow::text(row, "table_id");
         if (!tableId.isEmpty()) tableIds.insert(tableId);

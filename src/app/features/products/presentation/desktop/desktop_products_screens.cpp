@@ -1,6 +1,7 @@
 #include "features/products/presentation/desktop/desktop_products_screens.h"
 
 #include "features/products/presentation/screens/catalog_list_placeholders.h"
+#include "features/products/presentation/screens/discount_list_screen.h"
 #include "features/products/presentation/screens/product_list_screen.h"
 
 namespace qev {
@@ -12,6 +13,6 @@ DesktopToppingListScreen::DesktopToppingListScreen(QWidget *parent)
     : DesktopProductsSplitLayout(DesktopProductsSection::toppings, toppingListScreen(false), parent) {}
 
 DesktopDiscountListScreen::DesktopDiscountListScreen(QWidget *parent)
-    : DesktopProductsSplitLayout(DesktopProductsSection::discounts, discountListScreen(false), parent) {}
+    : DesktopProductsSplitLayout(DesktopProductsSection::discounts, new DiscountListScreen(false), parent) {}
 
 } // namespace qev

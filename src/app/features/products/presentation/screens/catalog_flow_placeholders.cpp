@@ -1,5 +1,5 @@
-// PLACEHOLDER: the catalog's topping and discount lists, forms, photo picker and import wizard are
-// not built yet. The lists show the placeholder page; each other entry point says so in a plain
+// PLACEHOLDER: the catalog's topping list, photo picker and import wizard are
+// not built yet. The list shows the placeholder page; each other entry point says so in a plain
 // snack bar and gives what a closed form gives, so the product list's flows run end to end. The
 // issues that build them replace these bodies.
 #include "common_widgets/placeholder_screen.h"
@@ -7,8 +7,6 @@
 #include "core/navigation/route.h"
 #include "features/products/presentation/screens/catalog_list_placeholders.h"
 #include "features/products/presentation/shared/catalog_routes.h"
-#include "features/products/presentation/screens/product_create_screen.h"
-#include "features/products/presentation/screens/product_edit_screen.h"
 #include "features/products/presentation/screens/product_menu_image_import_screen.h"
 #include "features/products/presentation/utils/product_menu_image_picker.h"
 #include "localization/app_localizations.h"
@@ -27,22 +25,6 @@ void sayNotBuilt(QWidget *context) {
 QWidget *toppingListScreen(bool showBackButton) {
     return new PlaceholderScreen(QStringLiteral("ToppingListScreen"), RouteState(catalogroutes::toppings),
                                  {{QStringLiteral("showBackButton"), showBackButton ? QStringLiteral("true") : QStringLiteral("false")}});
-}
-
-QWidget *discountListScreen(bool showBackButton) {
-    return new PlaceholderScreen(QStringLiteral("DiscountListScreen"), RouteState(catalogroutes::discounts),
-                                 {{QStringLiteral("showBackButton"), showBackButton ? QStringLiteral("true") : QStringLiteral("false")}});
-}
-
-QCoro::Task<std::optional<bool>> showProductCreateScreen(QWidget *context) {
-    sayNotBuilt(context);
-    co_return false;
-}
-
-QCoro::Task<std::optional<bool>> showProductEditScreen(QWidget *context, ProductDto product) {
-    Q_UNUSED(product)
-    sayNotBuilt(context);
-    co_return false;
 }
 
 QCoro::Task<std::optional<PickedMenuImage>> pickProductMenuImage(QWidget *context) {

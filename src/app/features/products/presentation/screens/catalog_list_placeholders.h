@@ -4,10 +4,8 @@ class QWidget;
 
 namespace qev {
 
-// PLACEHOLDER: the topping and discount lists are not built yet. These stand in for
-// ToppingListScreen and DiscountListScreen (with their back-control setting) inside the catalog's
-// frames; the issues that build the lists replace them.
+// PLACEHOLDER: the topping list is not built yet. This stands in for ToppingListScreen (with its
+// back-control setting) inside the catalog's frames; the issue that builds the list replaces it.
 QWidget *toppingListScreen(bool showBackButton);
-QWidget *discountListScreen(bool showBackButton);
 
 } // namespace qev

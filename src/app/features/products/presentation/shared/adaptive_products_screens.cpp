@@ -2,6 +2,7 @@
 
 #include "features/products/presentation/desktop/desktop_products_screens.h"
 #include "features/products/presentation/screens/catalog_list_placeholders.h"
+#include "features/products/presentation/screens/discount_list_screen.h"
 #include "features/products/presentation/tablet/tablet_products_screens.h"
 
 namespace qev {
@@ -39,7 +40,7 @@ AdaptiveDiscountListScreen::AdaptiveDiscountListScreen(QWidget *parent) : Adapti
 
 QWidget *AdaptiveDiscountListScreen::buildForm(WidthClass widthClass) {
     if (widthClass == WidthClass::desktop) return new DesktopDiscountListScreen;
-    return discountListScreen(true);
+    return new DiscountListScreen(true);
 }
 
 } // namespace qev

@@ -26,7 +26,31 @@ void paintOnGrid(QPainter &p, CatalogIcon icon, const QColor &color) {
         break;
     case CatalogIcon::arrowBack:
     case CatalogIcon::box:
+    case CatalogIcon::check:
+    case CatalogIcon::close:
         break; // drawn by the shared icons
+    case CatalogIcon::brokenImage:
+        p.drawPolyline(QPolygonF({QPointF(12.5, 5), QPointF(4.5, 5), QPointF(3.5, 6), QPointF(3.5, 18), QPointF(4.5, 19),
+                                  QPointF(10.5, 19)}));
+        p.drawPolyline(QPolygonF({QPointF(14.5, 5), QPointF(19.5, 5), QPointF(20.5, 6), QPointF(20.5, 18),
+                                  QPointF(19.5, 19), QPointF(12.5, 19)}));
+        p.drawPolyline(QPolygonF({QPointF(12.5, 5), QPointF(11, 9), QPointF(14, 12), QPointF(11.5, 15.5),
+                                  QPointF(12.5, 19)}));
+        p.drawPolyline(QPolygonF({QPointF(4, 16), QPointF(7.5, 12.5), QPointF(10, 15)}));
+        break;
+    case CatalogIcon::dropDown:
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawPolygon(QPolygonF({QPointF(7, 10), QPointF(17, 10), QPointF(12, 15)}));
+        break;
+    case CatalogIcon::refresh: {
+        QPainterPath arc;
+        arc.arcMoveTo(QRectF(5, 5, 14, 14), 60);
+        arc.arcTo(QRectF(5, 5, 14, 14), 60, 300);
+        p.drawPath(arc);
+        p.drawPolyline(QPolygonF({QPointF(17.5, 3.5), QPointF(15.5, 6.9), QPointF(19.5, 8.5)}));
+        break;
+    }
     case CatalogIcon::chevronRight:
         p.drawPolyline(QPolygonF({QPointF(9.5, 6), QPointF(15.5, 12), QPointF(9.5, 18)}));
         break;
@@ -42,6 +66,34 @@ void paintOnGrid(QPainter &p, CatalogIcon icon, const QColor &color) {
         p.setBrush(color);
         p.drawEllipse(QPointF(12, 16.3), 1.2, 1.2);
         break;
+    case CatalogIcon::money:
+        // A banknote with a coin in its middle.
+        p.drawRoundedRect(QRectF(2.5, 6.5, 19, 11), 2, 2);
+        p.drawEllipse(QPointF(12, 12), 2.6, 2.6);
+        line(p, 5.5, 9.5, 5.5, 9.5);
+        line(p, 18.5, 14.5, 18.5, 14.5);
+        break;
+    case CatalogIcon::percent:
+        line(p, 18.5, 5.5, 5.5, 18.5);
+        p.drawEllipse(QPointF(7.5, 7.5), 2.3, 2.3);
+        p.drawEllipse(QPointF(16.5, 16.5), 2.3, 2.3);
+        break;
+    case CatalogIcon::priceTag: {
+        // A tag hanging from its hole, pointing to the upper left.
+        QPainterPath tag;
+        tag.moveTo(3.5, 4.5);
+        tag.lineTo(3.5, 11);
+        tag.lineTo(12.8, 20.3);
+        tag.quadTo(13.5, 21, 14.2, 20.3);
+        tag.lineTo(20.3, 14.2);
+        tag.quadTo(21, 13.5, 20.3, 12.8);
+        tag.lineTo(11, 3.5);
+        tag.lineTo(4.5, 3.5);
+        tag.quadTo(3.5, 3.5, 3.5, 4.5);
+        p.drawPath(tag);
+        p.drawEllipse(QPointF(8, 8), 1.4, 1.4);
+        break;
+    }
     case CatalogIcon::photo: {
         p.drawRoundedRect(QRectF(3.5, 5, 17, 14), 2.5, 2.5);
         p.drawPolyline(QPolygonF({QPointF(4, 17), QPointF(9.5, 11.5), QPointF(13, 15), QPointF(15.5, 12.5),
@@ -65,6 +117,8 @@ void paintOnGrid(QPainter &p, CatalogIcon icon, const QColor &color) {
 void paintCatalogIcon(QPainter &painter, CatalogIcon icon, const QRectF &rect, const QColor &color) {
     if (icon == CatalogIcon::arrowBack) return paintDrawnIcon(painter, DrawnIcon::arrowBack, rect, color);
     if (icon == CatalogIcon::box) return paintDrawnIcon(painter, DrawnIcon::box, rect, color);
+    if (icon == CatalogIcon::check) return paintDrawnIcon(painter, DrawnIcon::check, rect, color);
+    if (icon == CatalogIcon::close) return paintDrawnIcon(painter, DrawnIcon::close, rect, color);
     paintOnIconGrid(painter, rect, [&](QPainter &p) { paintOnGrid(p, icon, color); });
 }
 

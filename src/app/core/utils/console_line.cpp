@@ -1,10 +1,10 @@
-#include "core/theme/console_line.h"
+#include "core/utils/console_line.h"
 
 #include <cstdio>
 
 namespace qev {
 
-void printConsoleLine(const QString &line) {
+void consoleLine(const QString &line) {
     const QByteArray utf8 = line.toUtf8();
     std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), stdout);
     std::fputc('\n', stdout);

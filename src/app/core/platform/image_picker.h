@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/providers/provider_container.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+namespace qev {
+
+// A file the user picked, with its bytes as read when it was picked (empty when the file is
+// empty or could not be read).
+struct PickedFile {
+    QString path;
+    QString fileName; // the last part of the path
+    QByteArray bytes;
+
+    bool operator==(const PickedFile &) const = default;
+};
+
+struct ImagePickOptions {
+    QString title;
+    // File types offered, lower case without the dot ("png", "jpg").
+    QStringList extensions;
+    // The name of the file types in the chooser ("Ảnh").
+    QString filterName;
+};
+
+// Lets the user pick image files. The chooser does not block the window: the caller awaits the
+// choice while the event loop runs on. A chooser left open when its window goes away gives
+// nothing.
+class ImagePicker {
+public:
+    virtual ~ImagePicker() = default;
+    // One file, or none when the user cancels.
+    virtual QCoro::Task<std::optional<PickedFile>> pickImage(QWidget *context, ImagePickOptions options) = 0;
+    // Several files at once, in the order chosen; empty when the user cancels.
+    virtual QCoro::Task<QList<PickedFile>> pickImages(QWidget *context, ImagePickOptions options) = 0;
+};
+
+// The platform's file chooser (Qt's own dialog, shown over the window of `context`).
+class FileDialogImagePicker final : public ImagePicker {
+public:
+    QCoro::Task<std::optional<PickedFile>> pickImage(QWidget *context, ImagePickOptions options) override;
+    QCoro::Task<QList<PickedFile>> pickImages(QWidget *context, ImagePickOptions options) override;
+
+    // The bytes and file name of a chosen path (bytes empty when it cannot be read).
+    static PickedFile readPicked(const QString &path);
+};
+
+// The picker of this app instance; tests replace it with a scripted one.
+extern const Provider<ImagePicker> imagePickerProvider;
+
+} // namespace qev

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "features/pos/presentation/controllers/payment_amounts.h"
+#include "features/pos/presentation/controllers/receipt_model_builder.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QString>
+
+namespace qev {
+
+// A sale whose invoice was created or queued, as its automatic receipt is printed from.
+struct PaidSale {
+    QString accountKey;
+    QString referenceCode;
+    OrderPaymentMethod method = OrderPaymentMethod::cash;
+    double payAmount = 0;
+    double changeAmount = 0;
+    // The invoice the back office created, or, when it was queued,
+    // {"ref_transaction_code": reference code, "payment_status": "1"}.
+    QJsonObject paidInvoiceData;
+    // The order as paid, with its totals; `paidInvoice` is paidInvoiceData.
+    ReceiptRequest receipt;
+};
+
+// Prints the automatic receipt of a recorded payment when the account's receipt settings ask for
+// it (both the receipt switch and the print-on-payment switch on). The payment does not wait for
+// it; it reports printer problems itself, and whatever it throws never undoes the payment.
+class PaymentReceiptPrinter {
+public:
+    virtual ~PaymentReceiptPrinter() = default;
+    virtual QCoro::Task<void> printPaidReceipt(PaidSale sale) = 0;
+};
+
+} // namespace qev

@@ -1,0 +1,198 @@
+#include "features/products/presentation/screens/catalog_list_screen.h"
+
+#include "common_widgets/progress_spinner.h"
+#include "common_widgets/pull_to_refresh.h"
+#include "core/theme/app_theme_data.h"
+#include "core/utils/async.h"
+#include "core/utils/lifetime_guard.h"
+#include "features/products/presentation/shared/catalog_routes.h"
+#include "features/products/presentation/shared/products_catalog_page_scaffold.h"
+#include "features/products/presentation/shared/products_viewport.h"
+#include "features/products/presentation/widgets/catalog_row_card.h"
+#include "features/products/presentation/widgets/catalog_state_view.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace qev {
+
+namespace {
+QCoro::Task<void> nothingToWaitFor() { co_return; }
+} // namespace
+
+// Tells of the load's end once it has ended, if the screen is still there.
+QCoro::Task<void> CatalogListScreen::announceEnd(CatalogListScreen *screen, QCoro::Task<void> load) {
+    const LifetimeGuard alive(screen);
+    co_await std::move(load);
+    if (alive) Q_EMIT screen->loadEnded();
+}
+
+CatalogListScreen::CatalogListScreen(Settings settings, QWidget *parent)
+    : Refreshable<QWidget>(parent), m_settings(std::move(settings)) {
+    const QString prefix = m_settings.objectPrefix;
+    m_states = new QStackedWidget;
+    m_states->setObjectName(prefix + QStringLiteral("States"));
+    m_loadingPage = new QWidget(m_states);
+    auto *loading = new QVBoxLayout(m_loadingPage);
+    auto *spinner = new ProgressSpinner(32, m_loadingPage);
+    spinner->setObjectName(prefix + QStringLiteral("Loading"));
+    loading->addStretch(1);
+    loading->addWidget(spinner, 0, Qt::AlignCenter);
+    loading->addStretch(2);
+    m_states->addWidget(m_loadingPage);
+    m_errorView = new CatalogStateView(m_states);
+    m_errorView->setObjectName(prefix + QStringLiteral("Error"));
+    m_states->addWidget(m_errorView);
+    m_emptyView = new CatalogStateView(m_states);
+    m_emptyView->setObjectName(prefix + QStringLiteral("Empty"));
+    m_states->addWidget(m_emptyView);
+
+    m_listScroll = new QScrollArea(m_states);
+    m_listScroll->setObjectName(prefix + QStringLiteral("Scroll"));
+    m_listScroll->setWidgetResizable(true);
+    m_listScroll->setFrameShape(QFrame::NoFrame);
+    m_listScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_listScroll->viewport()->setAutoFillBackground(false);
+    m_listHost = new QWidget;
+    m_listHost->setObjectName(prefix + QStringLiteral("Cards"));
+    m_listScroll->setStyleSheet(QStringLiteral("QScrollArea#%1Scroll, QWidget#%1Cards { background: transparent; }").arg(prefix));
+    m_listLayout = new QVBoxLayout(m_listHost);
+    m_listLayout->addStretch(1);
+    m_listScroll->setWidget(m_listHost);
+    m_states->addWidget(m_listScroll);
+
+    ProductsCatalogPageScaffold::Settings scaffold;
+    scaffold.body = m_states;
+    if (m_settings.title) scaffold.title = localizedText(this, *m_settings.title);
+    scaffold.searchHint = localizedText(this, m_settings.searchHint);
+    scaffold.addLabel = localizedText(this, m_settings.addLabel);
+    scaffold.addAction = [this] { addPressed(); };
+    if (m_settings.showBackButton) scaffold.backAction = [this] { catalogroutes::pop(this); };
+    scaffold.background = productsPageBackground();
+    m_scaffold = new ProductsCatalogPageScaffold(std::move(scaffold), this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_scaffold);
+
+    // Only the cards can be pulled: the other states are left through a search or a reload.
+    m_pull = new PullToRefresh(m_listScroll, [this] { return load(currentSearch()); }, this);
+
+    m_debounce = new QTimer(this);
+    m_debounce->setSingleShot(true);
+    m_debounce->setInterval(kSearchDebounce);
+    QLineEdit *search = m_scaffold->searchField();
+    connect(search, &QLineEdit::textChanged, m_debounce, qOverload<>(&QTimer::start));
+    if (m_settings.cursorMovesSearch)
+        connect(search, &QLineEdit::cursorPositionChanged, m_debounce, qOverload<>(&QTimer::start));
+    connect(m_debounce, &QTimer::timeout, this,
+            [this] { startDetached(load(currentSearch()), QStringLiteral("Searching ") + m_settings.objectPrefix); });
+
+    // Nothing is shown before the first load but its progress. (The rows are the subclass's, not
+    // there yet: no render() here.)
+    m_states->setCurrentWidget(m_loadingPage);
+    CatalogListScreen::retranslate();
+    CatalogListScreen::applyTheme();
+}
+
+CatalogListScreen::~CatalogListScreen() = default;
+
+QString CatalogListScreen::currentSearch() const { return m_scaffold->searchField()->text().trimmed(); }
+
+void CatalogListScreen::showEvent(QShowEvent *event) {
+    Refreshable<QWidget>::showEvent(event);
+    if (m_firstLoadStarted) return;
+    // The first load starts once the first frame is up. A page shown only for a moment (a parent
+    // page built under the one navigated to) loads when it is shown for real.
+    QTimer::singleShot(0, this, [this] {
+        if (m_firstLoadStarted || !isVisible()) return;
+        m_firstLoadStarted = true;
+        startDetached(load(QString()), QStringLiteral("Loading ") + m_settings.objectPrefix);
+    });
+}
+
+QCoro::Task<void> CatalogListScreen::skipLoad() {
+    m_loads.abandon();
+    m_error.reset();
+    invalidateCards();
+    render();
+    Q_EMIT loadEnded();
+    return nothingToWaitFor();
+}
+
+LatestLoad::Ticket CatalogListScreen::beginLoad() {
+    const LatestLoad::Ticket ticket = m_loads.begin();
+    // Loading, without the last failure; the rows shown stay.
+    m_error.reset();
+    render();
+    return ticket;
+}
+
+void CatalogListScreen::invalidateCards() { m_cardsStale = true; }
+
+void CatalogListScreen::render() {
+    const bool empty = rowCount() == 0;
+    QWidget *page = m_listScroll;
+    if (m_loads.isLoading() && empty) page = m_loadingPage;
+    else if (m_error && empty) page = m_errorView;
+    else if (empty) page = m_emptyView;
+    if (page == m_errorView) m_errorView->set(CatalogIcon::error, *m_error, AppThemeData(this).colors().error);
+    if (page == m_listScroll || empty) rebuildCards();
+    m_states->setCurrentWidget(page);
+}
+
+bool CatalogListScreen::isCompact() const { return ProductsViewport::of(this) == ProductsDeviceType::mobile; }
+
+void CatalogListScreen::rebuildCards() {
+    if (!m_cardsStale) return;
+    m_cardsStale = false;
+    const bool compact = isCompact();
+    m_listHost->setUpdatesEnabled(false);
+    for (CatalogRowCard *card : std::as_const(m_cards)) {
+        m_listLayout->removeWidget(card);
+        card->deleteLater();
+    }
+    m_cards.clear();
+    const qsizetype count = rowCount();
+    m_cards.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        CatalogRowCard *card = buildCard(i);
+        card->setParent(m_listHost);
+        card->setObjectName(QStringLiteral("%1_%2").arg(m_settings.cardName).arg(i));
+        card->setCompact(compact);
+        m_listLayout->insertWidget(int(i), card);
+        m_cards << card;
+    }
+    m_listHost->setUpdatesEnabled(true);
+}
+
+void CatalogListScreen::retranslate() {
+    if (m_settings.title) m_scaffold->setTitle(localizedText(this, *m_settings.title));
+    m_scaffold->setSearchHint(localizedText(this, m_settings.searchHint));
+    m_scaffold->setAddLabel(localizedText(this, m_settings.addLabel));
+    m_listScroll->setAccessibleName(localizedText(this, m_settings.listName));
+    m_emptyView->set(m_settings.emptyIcon, localizedText(this, m_settings.emptyText), AppThemeData(this).colors().textSecondary);
+}
+
+void CatalogListScreen::applyTheme() {
+    const AppColors colors = AppThemeData(this).colors();
+    m_loadingPage->findChild<ProgressSpinner *>()->setColor(colors.primary);
+    m_emptyView->set(m_settings.emptyIcon, localizedText(this, m_settings.emptyText), colors.textSecondary);
+    if (m_error) m_errorView->set(CatalogIcon::error, *m_error, colors.error);
+}
+
+bool CatalogListScreen::event(QEvent *event) {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+        const bool compact = isCompact();
+        // A gap of 10 between cards on mobile, 12 otherwise; cards on mobile keep off the edges.
+        m_listLayout->setSpacing(compact ? 10 : 12);
+        m_listLayout->setContentsMargins(compact ? 12 : 0, 2, compact ? 12 : 0, 16);
+        for (CatalogRowCard *card : std::as_const(m_cards)) card->setCompact(compact);
+    }
+    return Refreshable<QWidget>::event(event);
+}
+
+} // namespace qev

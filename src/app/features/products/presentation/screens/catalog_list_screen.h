@@ -1,0 +1,145 @@
+#pragma once
+
+#include "common_widgets/ui_refresh.h"
+#include "core/exceptions/plain_error.h"
+#include "core/utils/latest_load.h"
+#include "features/products/presentation/widgets/catalog_icons.h"
+#include "localization/app_localizations.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class QScrollArea;
+class QStackedWidget;
+class QTimer;
+class QVBoxLayout;
+
+namespace qev {
+
+class CatalogRowCard;
+class CatalogStateView;
+class ProductsCatalogPageScaffold;
+class PullToRefresh;
+
+// What every searchable catalog list (products, discounts) shares: the page scaffold with its
+// title, search field, add control and, on tablet and mobile, a back control; the search that
+// waits 350 ms for the typing to pause and then loads with the trimmed text; the first load once
+// the screen is shown; and the list area, which shows the first that applies: a progress indicator
+// while loading with no rows; the failure's text over an empty list; the empty state; the rows as
+// cards, which can be pulled to refresh. A failed reload keeps the rows shown. When loads overlap,
+// only the newest one's rows or failure show.
+//
+// A list subclass keeps its rows, says how to load them (load()), how many there are and what
+// card shows each. The subclass's load() calls skipLoad() when it cannot ask the back office (no
+// session or store) and runLoad() otherwise.
+class CatalogListScreen : public Refreshable<QWidget> {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kSearchDebounce{350};
+
+    struct Settings {
+        bool showBackButton = false;
+        // Names the list's parts "<prefix>States", "<prefix>Loading", "<prefix>Error",
+        // "<prefix>Empty", "<prefix>Scroll" and "<prefix>Cards".
+        QString objectPrefix;
+        // Names the cards "<cardName>_<index>".
+        QString cardName;
+        std::optional<LocalizedText> title;
+        LocalizedText searchHint{"", ""};
+        LocalizedText addLabel{"", ""};
+        LocalizedText listName{"", ""};
+        LocalizedText emptyText{"", ""};
+        CatalogIcon emptyIcon = CatalogIcon::box;
+        // Whether moving the search field's cursor counts as a change of the search, as a change
+        // of its text does.
+        bool cursorMovesSearch = false;
+    };
+
+    ~CatalogListScreen() override;
+
+    bool showBackButton() const { return m_settings.showBackButton; }
+    bool isLoading() const { return m_loads.isLoading(); }
+    const std::optional<QString> &errorText() const { return m_error; }
+    QList<CatalogRowCard *> rowCards() const { return m_cards; }
+
+    // Loads the list for `searchText` (sent as given; callers trim it); completes when that load
+    // has ended, whether its outcome showed or a newer load's did.
+    virtual QCoro::Task<void> load(QString searchText) = 0;
+
+Q_SIGNALS:
+    // After every load that ended (or was skipped for want of a session), shown or not.
+    void loadEnded();
+
+protected:
+    CatalogListScreen(Settings settings, QWidget *parent = nullptr);
+
+    // The rows: how many, the card of one (built anew, its click connected by the subclass), and
+    // what the add control does.
+    virtual qsizetype rowCount() const = 0;
+    virtual CatalogRowCard *buildCard(qsizetype index) = 0;
+    virtual void addPressed() = 0;
+    // The rows changed (or what their cards show): the cards are built again when next shown.
+    void invalidateCards();
+
+    // The search text as the list loads with it: the field's text, trimmed.
+    QString currentSearch() const;
+    ProductsCatalogPageScaffold *scaffold() const { return m_scaffold; }
+
+    // Ends a load that cannot ask the back office: the rows were cleared by the caller, the list
+    // shows its empty state, and the outcome of loads still running is dropped.
+    QCoro::Task<void> skipLoad();
+    // Runs `fetch` as the newest load: the list is loading (its rows stay), and when `fetch` ends
+    // while still the newest, `take` gets its value or the failure's text shows.
+    template<typename T>
+    QCoro::Task<void> runLoad(QCoro::Task<T> fetch, std::function<void(T)> take);
+
+    void retranslate() override;
+    void applyTheme() override;
+    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    static QCoro::Task<void> announceEnd(CatalogListScreen *screen, QCoro::Task<void> load);
+    LatestLoad::Ticket beginLoad();
+    void render();
+    void rebuildCards();
+    bool isCompact() const;
+
+    Settings m_settings;
+    std::optional<QString> m_error;
+    LatestLoad m_loads;
+    bool m_firstLoadStarted = false;
+    bool m_cardsStale = true;
+
+    ProductsCatalogPageScaffold *m_scaffold;
+    QTimer *m_debounce;
+    QStackedWidget *m_states;
+    QWidget *m_loadingPage;
+    CatalogStateView *m_errorView;
+    CatalogStateView *m_emptyView;
+    QScrollArea *m_listScroll;
+    QWidget *m_listHost;
+    QVBoxLayout *m_listLayout;
+    PullToRefresh *m_pull;
+    QList<CatalogRowCard *> m_cards;
+};
+
+template<typename T>
+QCoro::Task<void> CatalogListScreen::runLoad(QCoro::Task<T> fetch, std::function<void(T)> take) {
+    const LatestLoad::Ticket ticket = beginLoad();
+    QCoro::Task<void> applied = applyIfLatest<T, CatalogListScreen>(
+        this, m_loads, ticket, std::move(fetch), [this, take = std::move(take)](LoadOutcome<T> outcome) {
+            if (outcome.error) m_error = failureText(outcome.error);
+            else take(std::move(*outcome.value));
+            render();
+        });
+    return announceEnd(this, std::move(applied));
+}
+
+} // namespace qev

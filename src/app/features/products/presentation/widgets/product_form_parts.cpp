@@ -1,0 +1,736 @@
+#include "features/products/presentation/widgets/product_form_parts.h"
+
+#include "common_widgets/elided_label.h"
+#include "common_widgets/layout_intent.h"
+#include "common_widgets/progress_spinner.h"
+#include "common_widgets/snack_bar.h"
+#include "core/platform/image_picker.h"
+#include "core/utils/lifetime_guard.h"
+#include "features/products/presentation/utils/product_number_reading.h"
+#include "features/products/presentation/widgets/catalog_icons.h"
+#include "localization/texts/product_form_texts.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace qev {
+
+namespace {
+
+const QColor kBlue = QColor::fromRgb(0x19, 0x76, 0xD2);
+const QColor kRed = QColor::fromRgb(0xE5, 0x39, 0x35);
+const QColor kPictureGround = QColor::fromRgb(0xBD, 0xBD, 0xBD);
+constexpr int kLabelColumn = 120;
+constexpr int kLeftColumn = 230;
+constexpr int kTwoColumnWidth = 720;
+constexpr int kCompactWindow = 600;
+
+QString text(const QObject *context, const LocalizedText &pair) { return localizedText(context, pair); }
+
+QToolButton *iconButton(QWidget *parent, CatalogIcon icon, const QColor &color, int iconSize, const char *name) {
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(catalogIcon(icon, color, iconSize));
+    button->setIconSize(QSize(iconSize, iconSize));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+QFrame *divider(QWidget *parent) {
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::NoFrame);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: #E0E0E0;"));
+    return line;
+}
+
+// A section title in blue over a 2-pixel blue underline as wide as the title; the box is what
+// goes into the layout, the label what shows the text.
+QLabel *sectionTab(QWidget *parent, const QString &name, QWidget **box) {
+    *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(*box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto *label = new QLabel(*box);
+    label->setObjectName(name);
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 500; }").arg(kBlue.name()));
+    auto *underline = new QWidget(*box);
+    underline->setFixedHeight(2);
+    underline->setAttribute(Qt::WA_StyledBackground);
+    underline->setStyleSheet(QStringLiteral("background: %1;").arg(kBlue.name()));
+    layout->addWidget(label);
+    layout->addWidget(underline);
+    (*box)->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    return label;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+ProductPicturePreview::ProductPicturePreview(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("productPicturePreview"));
+    setFixedHeight(120);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ProductPicturePreview::setImage(const QImage &image) {
+    m_image = image;
+    m_shown = image.isNull() ? Shown::broken : Shown::image;
+    update();
+}
+
+void ProductPicturePreview::setBroken() {
+    m_image = QImage();
+    m_shown = Shown::broken;
+    update();
+}
+
+void ProductPicturePreview::clear() {
+    m_image = QImage();
+    m_shown = Shown::none;
+    update();
+}
+
+void ProductPicturePreview::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect()), 6, 6);
+    p.setClipPath(clip);
+    p.fillRect(rect(), kPictureGround);
+    if (m_shown == Shown::image) {
+        // Scaled to cover the box, centred.
+        const QSizeF scaled = QSizeF(m_image.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
+        const QRectF target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(),
+                            scaled.height());
+        p.drawImage(target, m_image);
+        return;
+    }
+    const QRectF icon(width() / 2.0 - 18, height() / 2.0 - 18, 36, 36);
+    paintCatalogIcon(p, m_shown == Shown::broken ? CatalogIcon::brokenImage : CatalogIcon::photo, icon,
+                     QColor(255, 255, 255, 200));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+PriceRowEditor::PriceRowEditor(int index, PriceRowValue value, LocalizedText sizeHint, QWidget *parent)
+    : Refreshable<QWidget>(parent), m_value(std::move(value)), m_sizeHint(sizeHint) {
+    setObjectName(QStringLiteral("priceRow_%1").arg(index));
+    const auto field = [this, index](const char *name, const QString &content) {
+        auto *edit = new QLineEdit(content, this);
+        edit->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index));
+        edit->setMinimumWidth(40);
+        edit->setCursorPosition(0);
+        return edit;
+    };
+    m_size = field("priceRowSize", m_value.sizeName);
+    m_code = field("priceRowCode", m_value.code);
+    m_price = field("priceRowPrice", m_value.price);
+    m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_echo = new QLabel(this);
+    m_echo->setObjectName(QStringLiteral("priceRowEcho_%1").arg(index));
+    m_echo->setStyleSheet(QStringLiteral("QLabel { color: #616161; font-size: 11px; }"));
+    m_check = iconButton(this, CatalogIcon::check, kBlue, 20, "");
+    m_check->setObjectName(QStringLiteral("priceRowCheck_%1").arg(index));
+    m_remove = iconButton(this, CatalogIcon::refresh, kRed, 20, "");
+    m_remove->setObjectName(QStringLiteral("priceRowRemove_%1").arg(index));
+
+    m_grid = new QGridLayout(this);
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->setHorizontalSpacing(6);
+    m_grid->setVerticalSpacing(2);
+    m_grid->setColumnStretch(0, 3);
+    m_grid->setColumnStretch(1, 2);
+    m_grid->setColumnStretch(2, 3);
+    place(false);
+
+    connect(m_remove, &QToolButton::clicked, this, &PriceRowEditor::removeClicked);
+    connect(m_price, &QLineEdit::textChanged, this, &PriceRowEditor::updateEcho);
+    m_size->setReadOnly(!m_value.sizeEditable);
+    retranslate();
+    updateEcho();
+}
+
+void PriceRowEditor::place(bool narrow) {
+    if (m_narrow == narrow) return;
+    m_narrow = narrow;
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_size), static_cast<QWidget *>(m_code), static_cast<QWidget *>(m_price),
+          static_cast<QWidget *>(m_check), static_cast<QWidget *>(m_remove), static_cast<QWidget *>(m_echo)})
+        m_grid->removeWidget(w);
+    if (narrow) {
+        m_grid->addWidget(m_size, 0, 0, 1, 2);
+        m_grid->addWidget(m_code, 0, 2, 1, 3);
+        m_grid->addWidget(m_price, 1, 0, 1, 3);
+        m_grid->addWidget(m_check, 1, 3);
+        m_grid->addWidget(m_remove, 1, 4);
+        m_grid->addWidget(m_echo, 2, 0, 1, 5);
+    } else {
+        m_grid->addWidget(m_size, 0, 0);
+        m_grid->addWidget(m_code, 0, 1);
+        m_grid->addWidget(m_price, 0, 2);
+        m_grid->addWidget(m_check, 0, 3);
+        m_grid->addWidget(m_remove, 0, 4);
+        m_grid->addWidget(m_echo, 1, 2, 1, 3);
+    }
+}
+
+void PriceRowEditor::resizeEvent(QResizeEvent *event) {
+    Refreshable<QWidget>::resizeEvent(event);
+    // Below this the three fields on one line are too narrow to read a code or a size.
+    place(width() < 420);
+}
+
+PriceRowValue PriceRowEditor::value() const {
+    PriceRowValue value = m_value;
+    value.sizeName = m_size->text();
+    value.code = m_code->text();
+    value.price = m_price->text();
+    return value;
+}
+
+void PriceRowEditor::setRemovable(bool on) { m_remove->setEnabled(on); }
+
+void PriceRowEditor::setReadOnly(bool on) {
+    m_readOnly = on;
+    m_size->setReadOnly(on || !m_value.sizeEditable);
+    m_code->setReadOnly(on);
+    m_price->setReadOnly(on);
+    m_remove->setVisible(!on);
+    m_check->setVisible(!on);
+}
+
+void PriceRowEditor::retranslate() {
+    m_size->setPlaceholderText(text(this, m_sizeHint));
+    m_size->setAccessibleName(text(this, m_sizeHint));
+    m_code->setPlaceholderText(text(this, texts::productform::kCode));
+    m_code->setAccessibleName(text(this, texts::productform::kCode));
+    m_price->setPlaceholderText(text(this, texts::productform::kSellingPrice));
+    m_price->setAccessibleName(text(this, texts::productform::kSellingPrice));
+    m_check->setAccessibleName(text(this, texts::productform::kConfirmRow));
+    m_check->setToolTip(m_check->accessibleName());
+    m_remove->setAccessibleName(text(this, texts::productform::kRemoveRow));
+    m_remove->setToolTip(m_remove->accessibleName());
+    updateEcho();
+}
+
+void PriceRowEditor::updateEcho() {
+    // The first row's price must be a number; a further row's bad price is saved as 0.
+    const QString unreadable = m_value.isDefault ? text(this, texts::productform::kNotANumber)
+                                                 : QStringLiteral("= 0 đ");
+    const std::optional<QString> echo = productnumbers::echo(m_price->text(), unreadable);
+    m_echo->setText(echo.value_or(QString()));
+    m_echo->setVisible(echo.has_value());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ProductSwitchSection::ProductSwitchSection(const QString &objectPrefix, LocalizedText title, QWidget *parent)
+    : Refreshable<QWidget>(parent), m_prefix(objectPrefix), m_title(title) {
+    setObjectName(objectPrefix + QStringLiteral("Section"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    QWidget *tab = nullptr;
+    m_titleLabel = sectionTab(this, objectPrefix + QStringLiteral("Title"), &tab);
+    layout->addWidget(tab, 0, Qt::AlignLeft);
+
+    m_states = new QStackedWidget(this);
+    auto *spinnerPage = new QWidget(m_states);
+    m_spinner = new ProgressSpinner(24, spinnerPage);
+    m_spinner->setObjectName(objectPrefix + QStringLiteral("Loading"));
+    m_spinner->setColor(kBlue);
+    auto *spinnerLayout = new QHBoxLayout(spinnerPage);
+    spinnerLayout->setContentsMargins(0, 4, 0, 4);
+    spinnerLayout->addWidget(m_spinner, 0, Qt::AlignLeft);
+    m_states->addWidget(spinnerPage);
+    m_error = new QLabel(m_states);
+    m_error->setObjectName(objectPrefix + QStringLiteral("Error"));
+    m_error->setWordWrap(true);
+    m_error->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_error->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(kRed.name()));
+    m_states->addWidget(m_error);
+    m_empty = new QLabel(m_states);
+    m_empty->setObjectName(objectPrefix + QStringLiteral("Empty"));
+    m_states->addWidget(m_empty);
+    m_box = new QWidget(m_states);
+    m_box->setObjectName(objectPrefix + QStringLiteral("List"));
+    m_box->setAttribute(Qt::WA_StyledBackground);
+    m_box->setStyleSheet(QStringLiteral("QWidget#%1 { background: white; border: 1px solid #E0E0E0;"
+                                        " border-radius: 8px; }")
+                             .arg(m_box->objectName()));
+    m_boxLayout = new QVBoxLayout(m_box);
+    m_boxLayout->setContentsMargins(12, 4, 8, 4);
+    m_boxLayout->setSpacing(0);
+    m_states->addWidget(m_box);
+    layout->addWidget(m_states);
+    retranslate();
+}
+
+void ProductSwitchSection::retranslate() {
+    m_titleLabel->setText(text(this, m_title));
+    m_empty->setText(text(this, texts::productform::kNoData));
+}
+
+void ProductSwitchSection::present(bool loading, const std::optional<QString> &error, const QList<SwitchItem> &items) {
+    if (loading) {
+        m_states->setCurrentIndex(0);
+    } else if (error) {
+        m_error->setText(*error);
+        m_states->setCurrentWidget(m_error);
+    } else if (items.isEmpty()) {
+        m_states->setCurrentWidget(m_empty);
+    } else {
+        if (items != m_items) rebuild(items);
+        m_states->setCurrentWidget(m_box);
+    }
+    // The stack takes the height of the page it shows, not of its tallest page.
+    for (int i = 0; i < m_states->count(); ++i)
+        m_states->widget(i)->setSizePolicy(
+            QSizePolicy::Preferred, i == m_states->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    m_states->updateGeometry();
+}
+
+void ProductSwitchSection::setReadOnly(bool on) {
+    m_readOnly = on;
+    for (ToggleSwitch *toggle : m_switches) toggle->setEnabled(!on);
+}
+
+void ProductSwitchSection::rebuild(const QList<SwitchItem> &items) {
+    const bool sameItems = items.size() == m_items.size() && [&] {
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (items[i].id != m_items[i].id || items[i].name != m_items[i].name) return false;
+        return true;
+    }();
+    m_items = items;
+    if (sameItems) {
+        // Only flags changed: the lines stay (and keep the keyboard focus).
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const QSignalBlocker block(m_switches[i]);
+            m_switches[i]->setChecked(items[i].selected);
+        }
+        return;
+    }
+    while (QLayoutItem *item = m_boxLayout->takeAt(0)) {
+        if (item->widget()) item->widget()->deleteLater();
+        delete item;
+    }
+    m_switches.clear();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i > 0) {
+            auto *rule = divider(m_box);
+            rule->setStyleSheet(QStringLiteral("background: #F0F0F0; border: none;"));
+            m_boxLayout->addWidget(rule);
+        }
+        auto *line = new QWidget(m_box);
+        auto *row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 6, 0, 6);
+        auto *name = new QLabel(items[i].name, line);
+        name->setWordWrap(true);
+        name->setStyleSheet(QStringLiteral("QLabel { border: none; background: transparent; }"));
+        auto *toggle = new ToggleSwitch(line);
+        toggle->setOnColor(kBlue);
+        toggle->setObjectName(QStringLiteral("%1Switch_%2").arg(m_prefix).arg(i));
+        toggle->setAccessibleName(items[i].name);
+        toggle->setChecked(items[i].selected);
+        toggle->setEnabled(!m_readOnly);
+        connect(toggle, &ToggleSwitch::toggled, this, [this, i](bool on) { Q_EMIT toggled(int(i), on); });
+        row->addWidget(name, 1);
+        row->addWidget(toggle, 0, Qt::AlignVCenter);
+        m_boxLayout->addWidget(line);
+        m_switches << toggle;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ProductFormView::ProductFormView(Options options, QWidget *parent) : Refreshable<QWidget>(parent), m_options(options) {
+    setObjectName(QStringLiteral("productFormView"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral(
+        "QWidget#productFormView, QWidget#productFormBody, QScrollArea#productFormScroll { background: #F5F5F5; }"
+        "QWidget#productFormView QLabel { color: #424242; }"
+        "QWidget#productFormView QLineEdit, QWidget#productFormView QPlainTextEdit { background: white; color: #212121;"
+        " border: 1px solid #BDBDBD; border-radius: 6px; padding: 4px 6px; }"
+        "QWidget#productFormView QLineEdit:focus, QWidget#productFormView QPlainTextEdit:focus {"
+        " border: 1px solid #1976D2; }"
+        "QWidget#productFormView QLineEdit:read-only, QWidget#productFormView QPlainTextEdit:read-only {"
+        " background: #EEEEEE; color: #616161; }"
+        "QWidget#productFormView QPushButton#productPickPicture, QWidget#productFormView QPushButton#priceRowAdd {"
+        " color: #1976D2; border: 1px solid #90CAF9; border-radius: 6px; padding: 4px 10px; background: white; }"
+        "QWidget#productFormView QPushButton#productPickPicture:disabled,"
+        " QWidget#productFormView QPushButton#priceRowAdd:disabled { color: #9E9E9E; border-color: #E0E0E0; }"));
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // Header.
+    m_header = new QWidget(this);
+    m_header->setObjectName(QStringLiteral("productFormHeader"));
+    auto *header = new QHBoxLayout(m_header);
+    m_title = new ElidedLabel(m_header);
+    m_title->setObjectName(QStringLiteral("productFormTitle"));
+    m_close = iconButton(m_header, CatalogIcon::close, QColor::fromRgb(0x42, 0x42, 0x42), 24, "productFormClose");
+    header->addWidget(m_title, 1);
+    header->addWidget(m_close);
+    outer->addWidget(m_header);
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("productFormNotice"));
+    m_notice->setWordWrap(true);
+    m_notice->setContentsMargins(16, 0, 16, 8);
+    m_notice->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(kRed.name()));
+    m_notice->hide();
+    outer->addWidget(m_notice);
+    outer->addWidget(divider(this));
+
+    // Body.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("productFormScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("productFormBody"));
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(12, 12, 12, 12);
+    bodyLayout->setSpacing(16);
+
+    // Top section: the picture column beside (or above) the name and description.
+    m_top = new QWidget(body);
+    // The top section follows the body's width (see arrange()), never the other way round: its
+    // two-column minimum must not keep the form from narrowing to the width that stacks it.
+    m_top->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_topLayout = new QBoxLayout(QBoxLayout::LeftToRight, m_top);
+    m_topLayout->setContentsMargins(0, 0, 0, 0);
+    m_topLayout->setSpacing(16);
+    m_left = new QWidget(m_top);
+    auto *left = new QVBoxLayout(m_left);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(8);
+    m_preview = new ProductPicturePreview(m_left);
+    m_removePicture = new QToolButton(m_preview);
+    m_removePicture->setObjectName(QStringLiteral("productRemovePicture"));
+    m_removePicture->setIcon(catalogIcon(CatalogIcon::close, Qt::white, 14));
+    m_removePicture->setIconSize(QSize(14, 14));
+    m_removePicture->setFixedSize(22, 22);
+    m_removePicture->setCursor(Qt::PointingHandCursor);
+    m_removePicture->setFocusPolicy(Qt::StrongFocus);
+    m_removePicture->setStyleSheet(
+        QStringLiteral("QToolButton { background: rgba(0, 0, 0, 160); border: none; border-radius: 11px; }"));
+    m_removePicture->hide();
+    left->addWidget(m_preview);
+    auto *pickRow = new QHBoxLayout;
+    pickRow->setSpacing(4);
+    for (const char *colour : {"#F44336", "#9C27B0", "#3F51B5", "#03A9F4", "#009688"}) {
+        auto *square = new QWidget(m_left);
+        square->setFixedSize(16, 16);
+        square->setAttribute(Qt::WA_StyledBackground);
+        square->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(QLatin1String(colour)));
+        pickRow->addWidget(square);
+    }
+    pickRow->addStretch(1);
+    m_pick = new QPushButton(m_left);
+    m_pick->setObjectName(QStringLiteral("productPickPicture"));
+    m_pick->setCursor(Qt::PointingHandCursor);
+    pickRow->addWidget(m_pick);
+    left->addLayout(pickRow);
+    m_fileName = new ElidedLabel(m_left);
+    m_fileName->setObjectName(QStringLiteral("productPictureFileName"));
+    m_fileName->setStyleSheet(QStringLiteral("QLabel { color: #616161; font-size: 11px; }"));
+    m_fileName->hide();
+    left->addWidget(m_fileName);
+    left->addStretch(1);
+
+    auto *right = new QWidget(m_top);
+    auto *fields = new QGridLayout(right);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->setHorizontalSpacing(8);
+    fields->setVerticalSpacing(12);
+    fields->setColumnMinimumWidth(0, kLabelColumn);
+    m_nameLabel = new QLabel(right);
+    m_name = new QLineEdit(right);
+    m_name->setObjectName(QStringLiteral("productNameField"));
+    // A long name scrolls within the field.
+    layoutintent::markElided(m_name);
+    m_descriptionLabel = new QLabel(right);
+    m_description = new QPlainTextEdit(right);
+    m_description->setObjectName(QStringLiteral("productDescriptionField"));
+    m_description->setTabChangesFocus(true);
+    const int lineHeight = m_description->fontMetrics().lineSpacing();
+    m_description->setFixedHeight(3 * lineHeight + 18);
+    m_nameLabel->setFixedWidth(kLabelColumn);
+    m_descriptionLabel->setFixedWidth(kLabelColumn);
+    m_nameLabel->setWordWrap(true);
+    m_descriptionLabel->setWordWrap(true);
+    m_nameLabel->setBuddy(m_name);
+    m_descriptionLabel->setBuddy(m_description);
+    fields->addWidget(m_nameLabel, 0, 0);
+    fields->addWidget(m_name, 0, 1);
+    fields->addWidget(m_descriptionLabel, 1, 0, Qt::AlignTop);
+    fields->addWidget(m_description, 1, 1);
+    fields->setRowStretch(2, 1);
+    m_topLayout->addWidget(m_left);
+    m_topLayout->addWidget(right, 1);
+    bodyLayout->addWidget(m_top);
+
+    // Price section.
+    auto *priceHead = new QHBoxLayout;
+    QWidget *priceTab = nullptr;
+    m_priceTitle = sectionTab(body, QStringLiteral("priceSectionTitle"), &priceTab);
+    m_addRow = new QPushButton(body);
+    m_addRow->setObjectName(QStringLiteral("priceRowAdd"));
+    m_addRow->setCursor(Qt::PointingHandCursor);
+    priceHead->addWidget(priceTab, 0, Qt::AlignBottom);
+    priceHead->addStretch(1);
+    priceHead->addWidget(m_addRow);
+    auto *prices = new QVBoxLayout;
+    prices->setSpacing(8);
+    prices->addLayout(priceHead);
+    m_rowsLayout = new QVBoxLayout;
+    m_rowsLayout->setSpacing(8);
+    prices->addLayout(m_rowsLayout);
+    bodyLayout->addLayout(prices);
+
+    m_toppings = new ProductSwitchSection(QStringLiteral("topping"), texts::productform::kToppingSection, body);
+    m_menus = new ProductSwitchSection(QStringLiteral("menu"), texts::productform::kMenuSection, body);
+    bodyLayout->addWidget(m_toppings);
+    bodyLayout->addWidget(m_menus);
+    bodyLayout->addStretch(1);
+    m_scroll->setWidget(body);
+    outer->addWidget(m_scroll, 1);
+
+    // Footer.
+    outer->addWidget(divider(this));
+    m_footerBar = new QWidget(this);
+    m_footerBar->setObjectName(QStringLiteral("productFormFooter"));
+    m_footer = new QHBoxLayout(m_footerBar);
+    m_footer->setContentsMargins(12, 10, 12, 12);
+    m_footer->setSpacing(8);
+    m_footer->addStretch(1);
+    outer->addWidget(m_footerBar);
+
+    connect(m_close, &QToolButton::clicked, this, &ProductFormView::closeClicked);
+    connect(m_pick, &QPushButton::clicked, this, &ProductFormView::pickClicked);
+    connect(m_removePicture, &QToolButton::clicked, this, &ProductFormView::removePictureClicked);
+    connect(m_addRow, &QPushButton::clicked, this, &ProductFormView::addRow);
+    retranslate();
+    arrange();
+}
+
+void ProductFormView::retranslate() {
+    m_title->setText(text(this, m_options.title));
+    m_close->setAccessibleName(text(this, texts::productform::kClose));
+    m_close->setToolTip(m_close->accessibleName());
+    m_pick->setText(text(this, texts::productform::kPickPicture));
+    m_removePicture->setAccessibleName(text(this, texts::productform::kRemovePicture));
+    m_removePicture->setToolTip(m_removePicture->accessibleName());
+    m_preview->setAccessibleName(text(this, texts::productform::kPicture));
+    m_nameLabel->setText(text(this, texts::productform::kName));
+    m_name->setAccessibleName(text(this, texts::productform::kName));
+    m_descriptionLabel->setText(text(this, texts::productform::kDescription));
+    m_description->setAccessibleName(text(this, texts::productform::kDescription));
+    m_priceTitle->setText(text(this, texts::productform::kPriceSection));
+    m_addRow->setText(text(this, texts::productform::kAddPrice));
+}
+
+void ProductFormView::resizeEvent(QResizeEvent *event) {
+    Refreshable<QWidget>::resizeEvent(event);
+    arrange();
+}
+
+void ProductFormView::arrange() {
+    // The body's width less its padding decides between two columns and one.
+    const bool wide = width() - 24 >= kTwoColumnWidth;
+    m_topLayout->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    if (wide) {
+        m_left->setFixedWidth(kLeftColumn);
+    } else {
+        m_left->setMinimumWidth(0);
+        m_left->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+    const bool compact = window() && window()->width() < kCompactWindow;
+    QFont font = m_title->font();
+    font.setBold(true);
+    font.setPixelSize(compact ? 16 : 18);
+    m_title->setFont(font);
+    m_title->setStyleSheet(QStringLiteral("QLabel { color: #424242; }"));
+    const int icon = compact ? 22 : 24;
+    m_close->setIcon(catalogIcon(CatalogIcon::close, QColor::fromRgb(0x42, 0x42, 0x42), icon));
+    m_close->setIconSize(QSize(icon, icon));
+    m_header->layout()->setContentsMargins(compact ? QMargins(12, 6, 6, 6) : QMargins(16, 12, 10, 12));
+    m_removePicture->move(m_preview->width() - m_removePicture->width() - 4, 4);
+}
+
+void ProductFormView::setNotice(const QString &notice) {
+    m_notice->setText(notice);
+    m_notice->setVisible(!notice.isEmpty());
+}
+
+void ProductFormView::setPictureFileName(const QString &fileName) {
+    m_fileName->setText(fileName);
+    m_fileName->setVisible(!fileName.isEmpty());
+}
+
+void ProductFormView::setPictureRemovable(bool on) {
+    m_removePicture->setVisible(on && !m_readOnly);
+    m_removePicture->move(m_preview->width() - m_removePicture->width() - 4, 4);
+    m_removePicture->raise();
+}
+
+QList<PriceRowValue> ProductFormView::rows() const {
+    QList<PriceRowValue> values;
+    for (const PriceRowEditor *row : m_rowEditors) values << row->value();
+    return values;
+}
+
+void ProductFormView::setRows(const QList<PriceRowValue> &rows) {
+    for (PriceRowEditor *row : m_rowEditors) {
+        m_rowsLayout->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
+    m_rowEditors.clear();
+    for (const PriceRowValue &value : rows) {
+        auto *row = new PriceRowEditor(int(m_rowEditors.size()), value, m_options.sizeHint, this);
+        row->setRemovable(!value.isDefault || m_options.removableDefaultRows);
+        row->setReadOnly(m_readOnly);
+        connect(row, &PriceRowEditor::removeClicked, this, [this, row] { removeRow(row); });
+        m_rowsLayout->addWidget(row);
+        row->show();
+        m_rowEditors << row;
+    }
+}
+
+void ProductFormView::addRow() {
+    QList<PriceRowValue> values = rows();
+    values << PriceRowValue{QString(), QString(), QStringLiteral("0"), false, std::nullopt, true};
+    setRows(values);
+    m_rowEditors.last()->sizeField()->setFocus();
+}
+
+void ProductFormView::removeRow(PriceRowEditor *row) {
+    const qsizetype index = m_rowEditors.indexOf(row);
+    if (index < 0 || m_readOnly) return;
+    QList<PriceRowValue> values = rows();
+    // A default row stays.
+    if (values[index].isDefault) return;
+    values.removeAt(index);
+    setRows(values);
+}
+
+void ProductFormView::setInputsReadOnly(bool on) {
+    m_readOnly = on;
+    m_name->setReadOnly(on);
+    m_description->setReadOnly(on);
+    m_pick->setEnabled(!on);
+    m_addRow->setEnabled(!on);
+    for (PriceRowEditor *row : m_rowEditors) row->setReadOnly(on);
+    m_toppings->setReadOnly(on);
+    m_menus->setReadOnly(on);
+    if (on) m_removePicture->hide();
+}
+
+void ProductFormView::clearInputs() {
+    m_name->clear();
+    m_description->clear();
+    setRows({PriceRowValue{QString(), QString(), QStringLiteral("0"), true, std::nullopt, true}});
+}
+
+SaveButtons addSaveButtons(QHBoxLayout *footer, QWidget *parent, const QString &arrowName) {
+    auto *joined = new QHBoxLayout;
+    joined->setSpacing(0);
+    auto *save = new QPushButton(parent);
+    save->setObjectName(QStringLiteral("productFormSave"));
+    save->setCursor(Qt::PointingHandCursor);
+    save->setStyleSheet(
+        QStringLiteral(
+            "QPushButton { background: %1; color: white; border: none; border-top-left-radius: 6px;"
+            " border-bottom-left-radius: 6px; padding: 8px 0; min-width: 90px; max-width: 90px; font-weight: 600; }"
+            "QPushButton:focus { background: #1565C0; }"
+            "QPushButton:disabled { background: #90A4AE; color: #ECEFF1; }")
+            .arg(kBlue.name()));
+    auto *arrow = new QToolButton(parent);
+    arrow->setObjectName(arrowName);
+    arrow->setIcon(catalogIcon(CatalogIcon::dropDown, Qt::white, 20));
+    arrow->setIconSize(QSize(20, 20));
+    arrow->setCursor(Qt::PointingHandCursor);
+    arrow->setFocusPolicy(Qt::StrongFocus);
+    arrow->setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; border: none; border-left: 1px solid rgba(255, 255, 255, 120);"
+                       " border-top-right-radius: 6px; border-bottom-right-radius: 6px; padding: 6px 6px; }"
+                       "QToolButton:focus { background: #1565C0; }"
+                       "QToolButton:disabled { background: #90A4AE; }")
+            .arg(kBlue.name()));
+    joined->addWidget(save);
+    joined->addWidget(arrow);
+    footer->addLayout(joined);
+    // As high as "Lưu" beside it.
+    arrow->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    save->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    return SaveButtons{save, arrow};
+}
+
+ProductFormView *installProductForm(QWidget *screen, ProductFormView::Options options) {
+    auto *form = new ProductFormView(options, screen);
+    auto *layout = new QVBoxLayout(screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(form);
+    return form;
+}
+
+QPushButton *addOutlinedButton(ProductFormView *form, const QString &objectName, const QColor &text,
+                               const QColor &border) {
+    auto *button = new QPushButton(form);
+    button->setObjectName(objectName);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %2; border-radius: 6px; padding: 8px 14px;"
+                                         " background: white; color: %1; }"
+                                         "QPushButton:focus { border-color: %1; }"
+                                         "QPushButton:disabled { color: #9E9E9E; border-color: #E0E0E0; }")
+                              .arg(text.name(), border.name()));
+    form->footer()->addWidget(button);
+    return button;
+}
+
+void showProductFormMessage(QWidget *context, const QString &message) {
+    SnackBarOptions options;
+    options.text = message;
+    options.duration = std::chrono::seconds(4);
+    showSnackBar(context, std::move(options));
+}
+
+QCoro::Task<void> pickProductPicture(QWidget *form, std::shared_ptr<ImagePicker> picker,
+                                     std::function<void(PickedPicture)> apply) {
+    static const char *const kPicking = "productPicturePicking";
+    if (!form || !picker || form->property(kPicking).toBool()) co_return;
+    const LifetimeGuard alive(form);
+    form->setProperty(kPicking, true);
+    ImagePickOptions options;
+    options.title = text(form, texts::productform::kPickPicture);
+    options.filterName = text(form, texts::productform::kPictureFiles);
+    options.extensions = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif")};
+    QCoro::Task<std::optional<PickedFile>> picking = picker->pickImage(form, std::move(options));
+    const std::optional<PickedFile> picked = co_await std::move(picking);
+    if (!alive) co_return;
+    form->setProperty(kPicking, false);
+    // An empty file leaves the picture as it was.
+    if (picked && !picked->bytes.isEmpty()) apply(PickedPicture{picked->bytes, picked->fileName});
+}
+
+} // namespace qev

@@ -1,0 +1,66 @@
+#include "discount_app_fixture.h"
+#include "features/pos/presentation/providers/data_source_providers.h"
+#include "features/products/data/datasources/discount_remote_data_source.h"
+#include "test_registry.h"
+
+using namespace qev;
+
+using namespace testsupport;
+
+// Closing the window while a discount screen waits on the back office: when the stalled reply
+// comes at last, nothing of the gone screens is touched (a sanitizer build would report it) and
+// nothing fails.
+class DiscountWindowClosingTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void windowClosedWhileWaiting_data() {
+        QTest::addColumn<QString>("flow");
+        for (const char *flow : {"list load", "create", "edit load", "save", "delete"}) QTest::newRow(flow) << flow;
+    }
+    void windowClosedWhileWaiting() {
+        QFETCH(QString, flow);
+        DiscountApp app;
+        app.addDiscount("d1", "Giờ vàng", 10, "PERCENT");
+        app.start(1280);
+        if (flow == "list load") {
+            app.s.f.fake.failNext("POST", "/api/discount/search", FakeFault::stall());
+            app.openList();
+        } else if (flow == "create") {
+            app.openList();
+            QVERIFY(app.waitForRows(3));
+            QTest::mouseClick(app.named("catalogAddButton"), Qt::LeftButton);
+            QTRY_VERIFY(app.sheet());
+            DiscountApp::type(app.named("discountCreateName"), "Mới");
+            app.s.f.fake.failNext("POST", "/api/discount", FakeFault::stall());
+            QTest::mouseClick(app.named("discountCreateSave"), Qt::LeftButton);
+        } else if (flow == "edit load") {
+            app.s.f.fake.failNext("GET", "/api/discount/d1", FakeFault::stall());
+            app.go(catalogroutes::discountEdit("d1"));
+        } else {
+            QVERIFY(app.openEditor("d1"));
+            if (flow == "save") {
+                app.s.f.fake.failNext("PUT", "/api/discount/d1", FakeFault::stall());
+                QTest::mouseClick(app.named("discountEditSave"), Qt::LeftButton);
+            } else {
+                app.s.f.fake.failNext("DELETE", "/api/discount/d1", FakeFault::stall());
+                QTest::mouseClick(app.named("discountEditDelete"), Qt::LeftButton);
+                QTRY_VERIFY(app.named("confirmAccept"));
+                QTest::mouseClick(app.named("confirmAccept"), Qt::LeftButton);
+            }
+        }
+        QTRY_COMPARE(app.s.f.fake.stalledCount(), 1);
+        const AccountConfig config = app.s.f.sessions()->currentSession()->config();
+
+        app.s.app.reset();
+        app.s.f.fake.releaseStalled();
+        // A request sent after the stalled one was answered: its reply comes after that one's.
+        QTRY_COMPARE(app.s.f.fake.stalledCount(), 0);
+        const auto source = app.s.f.container->read(discountRemoteDataSourceProvider);
+        const DiscountSearchResult rows =
+            runTask(source->searchDiscounts(config.accountKey, *config.accountId, *config.locationId, QString()));
+        QCOMPARE(rows.rows.size(), flow == "create" ? 4 : flow == "delete" ? 2 : 3);
+    }
+};
+
+QEV_TEST_CLASS(DiscountWindowClosingTest)
+#include "test_discount_window_closing.moc"

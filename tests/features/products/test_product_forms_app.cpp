@@ -1,0 +1,407 @@
+#include "catalog_app_fixture.h"
+#include "test_registry.h"
+
+#include "backoffice/fake_catalog_rows.h"
+#include "core/platform/image_picker.h"
+#include "fake_image_picker.h"
+#include "features/products/presentation/controllers/product_create_controller.h"
+#include "features/products/presentation/controllers/product_edit_controller.h"
+#include "features/products/presentation/screens/product_create_screen.h"
+#include "features/products/presentation/screens/product_edit_screen.h"
+#include "features/products/presentation/widgets/product_form_parts.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace qev;
+using namespace qev::testsupport;
+
+namespace {
+
+constexpr int kDemoProducts = 21;
+const QByteArray kServerError = R"({"message": "Lỗi máy chủ"})";
+
+// The catalog app with the list shown and a scripted picker.
+struct FormsApp {
+    CatalogApp app;
+    std::shared_ptr<ScriptedImagePicker> picker = std::make_shared<ScriptedImagePicker>();
+
+    void start(int width = 1280) {
+        app.start(width, 800, {imagePickerProvider.overrideWithValue(std::static_pointer_cast<ImagePicker>(picker))});
+        app.go("/products/all");
+    }
+    FakeBackOffice &fake() { return app.s.f.fake; }
+
+    QPointer<ProductCreateScreen> openCreate() {
+        QTest::mouseClick(app.shown<QWidget>("catalogAddButton"), Qt::LeftButton);
+        if (!QTest::qWaitFor([&] { return app.shown<QWidget>("productAddOptionCreate") != nullptr; }, 5000)) return {};
+        QTest::mouseClick(app.shown<QWidget>("productAddOptionCreate"), Qt::LeftButton);
+        QPointer<ProductCreateScreen> screen;
+        const bool ready = QTest::qWaitFor(
+            [&] {
+                screen = app.shown<ProductCreateScreen>();
+                return screen && !screen->controller()->lookupsLoading() && !screen->controller()->toppingsLoading();
+            },
+            10000);
+        return ready ? screen : nullptr;
+    }
+
+    QPointer<ProductEditScreen> openEdit(int card) {
+        QTest::mouseClick(app.list()->cards().at(card), Qt::LeftButton);
+        QPointer<ProductEditScreen> screen;
+        const bool ready = QTest::qWaitFor(
+            [&] {
+                screen = app.shown<ProductEditScreen>();
+                return screen && !screen->controller()->loading();
+            },
+            10000);
+        return ready ? screen : nullptr;
+    }
+
+    void click(const char *name) {
+        QWidget *widget = app.shown<QWidget>(QLatin1String(name));
+        QVERIFY2(widget, name);
+        QTest::mouseClick(widget, Qt::LeftButton);
+    }
+};
+
+} // namespace
+
+// The product forms in the whole app: opened from the product list, which reloads when a form
+// added, saved or deleted a product and not when it was closed; and where each failure shows.
+class ProductFormsAppTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void createFromTheList() {
+        FormsApp f;
+        f.start();
+        QVERIFY(f.app.waitForCards(kDemoProducts));
+        QPointer<ProductCreateScreen> screen = f.openCreate();
+        QVERIFY(screen);
+        // The dialog's box: 0.85 × 1280 and 0.88 × 800, inside the insets.
+        QWidget *panel = f.app.shown<QWidget>("dialogPanel");
+        QCOMPARE(panel->size(), QSize(960, 704));
+        // A click outside does not close it.
+        QTest::mouseClick(f.app.shown<QWidget>("dialogOverlay"), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(f.app.shown<ProductCreateScreen>());
+
+        screen->form()->nameField()->setText("Ắc ăn sáng");
+        ProductFormFixture_typeRow(screen->form());
+        f.click("productFormSave");
+        QTRY_VERIFY(!f.app.shown<ProductCreateScreen>());
+        QVERIFY(f.app.waitForCards(kDemoProducts + 1));
+        QCOMPARE(f.app.searches().size(), 2);
+        QVERIFY(f.app.cardNames().contains("Ắc ăn sáng"));
+    }
+
+    // Closing the form, also after products were added with the arrow, reloads nothing: the next
+    // search is the one typed.
+    void closedCreateFormDoesNotReload() {
+        FormsApp f;
+        f.start();
+        QVERIFY(f.app.waitForCards(kDemoProducts));
+        QPointer<ProductCreateScreen> screen = f.openCreate();
+        QVERIFY(screen);
+        screen->form()->nameField()->setText("Bánh da lợn");
+        ProductFormFixture_typeRow(screen->form());
+        f.click("productFormSaveAndContinue");
+        QTRY_COMPARE(f.app.s.snackBarText(), QString("Đã thêm sản phẩm"));
+        QTRY_COMPARE(screen->form()->nameField()->text(), QString());
+        f.click("productFormClose");
+        QTRY_VERIFY(!f.app.shown<ProductCreateScreen>());
+        f.app.searchField()->insert("bánh da");
+        QTRY_COMPARE(f.app.searches().size(), 2);
+        QCOMPARE(f.app.lastSearchText(), QString("bánh da"));
+        QVERIFY(f.app.waitForCards(1));
+    }
+
+    // Editing from a card: a page over the catalog; saving closes it and the list reloads.
+    void editFromTheList() {
+        FormsApp f;
+        f.start(900);
+        QVERIFY(f.app.waitForCards(kDemoProducts));
+        QPointer<ProductEditScreen> screen = f.openEdit(0);
+        QVERIFY(screen);
+        QCOMPARE(screen->form()->nameField()->text(), QString("Americano"));
+        QVERIFY(!f.app.list());
+        screen->form()->nameField()->setText("Americano đá");
+        f.click("productFormSave");
+        QTRY_VERIFY(!f.app.shown<ProductEditScreen>());
+        QVERIFY(f.app.waitForCards(kDemoProducts));
+        QCOMPARE(f.app.searches().size(), 2);
+        QCOMPARE(f.app.cardNames().first(), QString("Americano đá"));
+        QCOMPARE(f.app.router().location(), QString("/products/all"));
+    }
+
+    void deleteFromTheList() {
+        FormsApp f;
+        f.start();
+        QVERIFY(f.app.waitForCards(kDemoProducts));
+        QPointer<ProductEditScreen> screen = f.openEdit(0);
+        QVERIFY(screen);
+        f.click("productFormDelete");
+        QTRY_VERIFY(f.app.shown<QWidget>("confirmAccept"));
+        f.click("confirmAccept");
+        QTRY_VERIFY(!f.app.shown<ProductEditScreen>());
+        QVERIFY(f.app.waitForCards(kDemoProducts - 1));
+        QVERIFY(!f.app.cardNames().contains("Americano"));
+        QCOMPARE(f.app.s.snackBarText(), QString("Xoá sản phẩm thành công"));
+    }
+
+    // The close control: false, and no reload (the next search is the one typed).
+    void closedEditFormDoesNotReload() {
+        FormsApp f;
+        f.start();
+        QVERIFY(f.app.waitForCards(kDemoProducts));
+        QPointer<ProductEditScreen> screen = f.openEdit(1);
+        QVERIFY(screen);
+        f.click("productFormClose");
+        QTRY_VERIFY(!screen);
+        f.app.searchField()->insert("trà");
+        QTRY_COMPARE(f.app.searches().size(), 2);
+        QCOMPARE(f.app.lastSearchText(), QString("trà"));
+    }
+
+    // The window closes while a save or a load waits for the back office: the save still sends
+    // what follows once the reply comes, the load changes nothing, and nothing touches the
+    // window that went.
+    void closingTheWindowMidFlow_data() {
+        QTest::addColumn<QString>("flow");
+        QTest::newRow("create save") << "create save";
+        QTest::newRow("edit load") << "edit load";
+        QTest::newRow("edit save") << "edit save";
+    }
+    void closingTheWindowMidFlow() {
+        QFETCH(QString, flow);
+        FormsApp f;
+        f.start();
+        QVERIFY(f.app.waitForCards(kDemoProducts));
+        QPointer<QObject> controller;
+        QString followUp;
+        if (flow == "create save") {
+            QPointer<ProductCreateScreen> screen = f.openCreate();
+            QVERIFY(screen);
+            screen->form()->nameField()->setText("Trà gừng");
+            ProductFormFixture_typeRow(screen->form());
+            f.fake().failNext("POST", "/api/product", FakeFault::stallAfterCommit());
+            controller = screen->controller();
+            f.click("productFormSave");
+            followUp = "/toppings";
+        } else {
+            if (flow == "edit load") {
+                f.fake().failNext("GET", "/api/product/*", FakeFault::stall());
+                QTest::mouseClick(f.app.list()->cards().at(0), Qt::LeftButton);
+                QTRY_VERIFY(f.app.shown<ProductEditScreen>());
+                controller = f.app.shown<ProductEditScreen>()->controller();
+            } else {
+                QPointer<ProductEditScreen> screen = f.openEdit(0);
+                QVERIFY(screen);
+                f.fake().failNext("PUT", "/api/product/*", FakeFault::stallAfterCommit());
+                controller = screen->controller();
+                f.click("productFormSave");
+                followUp = "/toppings";
+            }
+        }
+        QTRY_COMPARE(f.fake().stalledCount(), 1);
+        QVERIFY(controller);
+        f.app.s.app.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f.fake().releaseStalled();
+        // The controller goes once the flow holding it has ended.
+        QTRY_VERIFY(!controller);
+        if (!followUp.isEmpty()) {
+            const QList<FakeRequest> all = f.fake().requests();
+            QVERIFY(
+                std::any_of(all.begin(), all.end(), [&](const FakeRequest &r) { return r.path.endsWith(followUp); }));
+        }
+    }
+
+    // Each failure of the two forms, where it shows: "notice" under the create form's header,
+    // "sections" in both switch sections, "snack" in the snack bar, "picture" in the picture area.
+    void failuresWhereTheyShow_data() {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("setUp");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("text");
+        const QString serverError = "AppException: Lỗi máy chủ (Code: 500)";
+        QTest::newRow("create: lookup fails") << "create"
+                                              << "tax lookup fails"
+                                              << ""
+                                              << "notice" << serverError;
+        QTest::newRow("create: no units") << "create"
+                                          << "no units"
+                                          << ""
+                                          << "notice"
+                                          << "no_units";
+        QTest::newRow("create: toppings fail") << "create"
+                                               << "toppings fail"
+                                               << ""
+                                               << "sections" << serverError;
+        QTest::newRow("create: default size empty") << "create"
+                                                    << ""
+                                                    << "save |x|1"
+                                                    << "snack"
+                                                    << "Vui lòng nhập tên size ở dòng đầu tiên";
+        QTest::newRow("create: name empty") << "create"
+                                            << ""
+                                            << "save M||1 unnamed"
+                                            << "snack"
+                                            << "Vui lòng nhập tên sản phẩm";
+        QTest::newRow("create: price") << "create"
+                                       << ""
+                                       << "save M||-5"
+                                       << "snack"
+                                       << "Giá không hợp lệ";
+        QTest::newRow("create: unit not created") << "create"
+                                                  << "unit without id"
+                                                  << "save M||1 Size XXL||2"
+                                                  << "snack"
+                                                  << "Không thể thêm sản phẩm: không tạo được đơn vị «Size XXL».";
+        QTest::newRow("create: default unit clash")
+            << "create"
+            << ""
+            << "save M||1 LY||2"
+            << "snack"
+            << "Tên size «LY» trùng đơn vị mặc định. Đổi tên size hoặc đơn vị mặc định.";
+        QTest::newRow("create: request fails") << "create"
+                                               << "create fails"
+                                               << "save M||1"
+                                               << "snack"
+                                               << "Lỗi máy chủ";
+        QTest::newRow("create: no id back") << "create"
+                                            << "create without id"
+                                            << "save M||1"
+                                            << "snack"
+                                            << "Đã thêm sản phẩm";
+        QTest::newRow("edit: load fails") << "edit"
+                                          << "topping ids fail"
+                                          << ""
+                                          << "sections" << serverError;
+        QTest::newRow("edit: load fails, save refused") << "edit"
+                                                        << "topping ids fail"
+                                                        << "save"
+                                                        << "snack"
+                                                        << "Vui lòng nhập tên size ở dòng đầu tiên";
+        QTest::newRow("edit: name empty") << "edit"
+                                          << ""
+                                          << "save unnamed"
+                                          << "snack"
+                                          << "Tên sản phẩm là bắt buộc";
+        QTest::newRow("edit: price") << "edit"
+                                     << ""
+                                     << "save price nan"
+                                     << "snack"
+                                     << "Giá bán không hợp lệ";
+        QTest::newRow("edit: request fails") << "edit"
+                                             << "update fails"
+                                             << "save"
+                                             << "snack"
+                                             << "Lưu sản phẩm thất bại: " + serverError;
+        QTest::newRow("edit: delete fails") << "edit"
+                                            << "delete fails"
+                                            << "delete"
+                                            << "snack"
+                                            << "Xoá sản phẩm thất bại: " + serverError;
+        QTest::newRow("edit: picture cannot load") << "edit"
+                                                   << "missing picture"
+                                                   << ""
+                                                   << "picture"
+                                                   << "broken";
+    }
+    void failuresWhereTheyShow() {
+        QFETCH(QString, form);
+        QFETCH(QString, setUp);
+        QFETCH(QString, action);
+        QFETCH(QString, where);
+        QFETCH(QString, text);
+        FormsApp f;
+        const auto fail = [&](const QByteArray &method, const QString &path) {
+            f.fake().failAlways(method, path, FakeFault::status(500, kServerError));
+        };
+        // The first card (by name) is "Americano", the product the edit rows open.
+        const QString americano = [&] {
+            for (const QJsonObject &row : f.app.store().products)
+                if (row.value("product_name") == "Americano") return fakecatalog::textOf(row.value("product_id"));
+            return QString();
+        }();
+        if (setUp == "tax lookup fails") fail("POST", "/api/tax-category/search");
+        if (setUp == "no units") f.app.store().productUnits.clear();
+        if (setUp == "toppings fail") fail("POST", "/api/topping/search");
+        if (setUp == "unit without id")
+            f.fake().failAlways("POST", "/api/catalog/product-unit", jsonBody(R"({"success": true, "data": null})"));
+        if (setUp == "create fails") fail("POST", "/api/product");
+        if (setUp == "create without id")
+            f.fake().failAlways("POST", "/api/product", jsonBody(R"({"success": true, "data": {"product_id": ""}})"));
+        if (setUp == "topping ids fail") fail("GET", "/api/product/" + americano + "/toppings");
+        if (setUp == "update fails") fail("PUT", "/api/product/" + americano);
+        if (setUp == "delete fails") fail("DELETE", "/api/product/" + americano);
+        if (setUp == "missing picture")
+            for (QJsonObject &row : f.app.store().products)
+                if (row.value("product_name") == "Americano") row.insert("image_url", "/uploads/products/none.png");
+        f.start();
+        QVERIFY(f.app.waitForCards(int(f.app.store().products.size())));
+
+        QPointer<ProductCreateScreen> create;
+        QPointer<ProductEditScreen> edit;
+        ProductFormView *view = nullptr;
+        if (form == "create") {
+            create = f.openCreate();
+            QVERIFY(create);
+            view = create->form();
+        } else {
+            edit = f.openEdit(0);
+            QVERIFY(edit);
+            view = edit->form();
+        }
+        QStringList words = action.split(' ', Qt::SkipEmptyParts);
+        if (!words.isEmpty() && words.first() == "save") {
+            if (!words.contains("unnamed")) view->nameField()->setText("Trà chanh");
+            else view->nameField()->clear();
+            if (words.contains("nan")) view->rowEditors().first()->priceField()->setText("nan");
+            QStringList rows;
+            for (const QString &word : words)
+                if (word.contains('|')) rows << word;
+            if (words.contains("Size")) rows = {"M||1", "Size XXL||2"};
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                if (i >= view->rowEditors().size())
+                    QTest::mouseClick(view->findChild<QPushButton *>("priceRowAdd"), Qt::LeftButton);
+                const QStringList parts = rows[i].split('|');
+                view->rowEditors()[i]->sizeField()->setText(parts[0]);
+                view->rowEditors()[i]->codeField()->setText(parts[1]);
+                view->rowEditors()[i]->priceField()->setText(parts[2]);
+            }
+            f.click("productFormSave");
+        }
+        if (action == "delete") {
+            f.click("productFormDelete");
+            QTRY_VERIFY(f.app.shown<QWidget>("confirmAccept"));
+            f.click("confirmAccept");
+        }
+
+        if (where == "notice") QTRY_COMPARE(f.app.shown<QLabel>("productFormNotice")->text(), text);
+        if (where == "sections") {
+            QTRY_VERIFY(f.app.shown<QLabel>("toppingError"));
+            QCOMPARE(f.app.shown<QLabel>("toppingError")->text(), text);
+            QCOMPARE(f.app.shown<QLabel>("menuError")->text(), text);
+        }
+        if (where == "snack") QTRY_COMPARE(f.app.s.snackBarText(), text);
+        if (where == "picture") {
+            QTRY_COMPARE(view->preview()->shown(), ProductPicturePreview::Shown::broken);
+            // Saving is not affected.
+            f.click("productFormSave");
+            QTRY_COMPARE(f.app.s.snackBarText(), QString("Cập nhật sản phẩm thành công"));
+        }
+    }
+
+private:
+    static void ProductFormFixture_typeRow(ProductFormView *form) {
+        PriceRowEditor *row = form->rowEditors().first();
+        row->sizeField()->setText("Phần");
+        row->priceField()->setText("25000");
+    }
+};
+
+QEV_TEST_CLASS(ProductFormsAppTest)
+#include "test_product_forms_app.moc"
