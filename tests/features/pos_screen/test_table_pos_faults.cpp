@@ -4,6 +4,9 @@
 #include "features/pos/presentation/providers/pos_providers.h"
 #include "features/pos/presentation/providers/pos_store_scope.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
 using namespace qev;
 using namespace testsupport;
 
@@ -117,6 +120,30 @@ private Q_SLOTS:
         QVERIFY(app.waitForTables());
         QVERIFY(app.creates().isEmpty());
         QVERIFY(app.panelLines().isEmpty());
+    }
+
+    // The window closes, its container with it, while a scanned code waits for the back office:
+    // the lookup ends without a further request once the answer comes.
+    void windowClosedDuringALookup() {
+        TablePosApp app;
+        app.openAtTable(1);
+        app.fake().failNext("POST", "/api/product/search-by-code", FakeFault::stall());
+        const int searches = int(app.fake().requestsTo("POST", "/api/product/search-for-pos").size());
+        app.type("CF01");
+        QTest::keyClick(app.search(), Qt::Key_Return);
+        QTRY_COMPARE(app.fake().stalledCount(), 1);
+        app.s.app.reset();
+        app.s.f.container.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app.fake().releaseStalled();
+        QTRY_COMPARE(app.fake().stalledCount(), 0);
+        // The answer found the code; its detail would be the next request. A request that must
+        // come instead: a plain one of our own, answered after the released one.
+        QNetworkAccessManager network;
+        QNetworkReply *probe = network.get(QNetworkRequest(app.fake().url("/api/favourite")));
+        QTRY_VERIFY(probe->isFinished());
+        probe->deleteLater();
+        QCOMPARE(app.fake().requestsTo("POST", "/api/product/search-for-pos").size(), searches);
     }
 
     // The configurator is open when the page goes (a session that ends, another window's

@@ -8,6 +8,7 @@
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
+#include "core/utils/lifetime_guard.h"
 #include "features/pos/domain/models/order_totals.h"
 #include "features/pos/presentation/providers/pos_providers.h"
 #include "features/pos/presentation/widgets/pos_icons.h"
@@ -462,16 +463,16 @@ void ProductConfigurator::refresh() {
 QCoro::Task<void> ProductConfigurator::save() {
     if (m_saving) co_return;
     m_saving = true;
-    const QPointer<ProductConfigurator> self(this);
+    const LifetimeGuard alive(this);
     if (m_state->waitsForDiscounts()) {
         // The discounts chosen are worked out on the list they come from.
         ProviderContainer &container = m_container;
         try {
             const QList<PosDiscount> discounts = co_await container.future(posDiscountsProvider);
-            if (!self) co_return;
+            if (!alive) co_return;
             m_state->setDiscounts(discounts);
         } catch (...) {
-            if (!self) co_return;
+            if (!alive) co_return;
             m_state->setDiscounts(std::nullopt, true);
         }
     }

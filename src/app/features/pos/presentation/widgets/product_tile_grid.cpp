@@ -5,6 +5,7 @@
 #include "core/providers/provider_container.h"
 #include "core/theme/app_theme_data.h"
 #include "core/utils/async.h"
+#include "core/utils/lifetime_guard.h"
 #include "core/utils/number_formatter.h"
 
 #include <QHeaderView>
@@ -62,7 +63,7 @@ QPixmap ProductImageStore::pixmap(const QString &url, QSize size) {
 }
 
 QCoro::Task<void> ProductImageStore::load(QString url) {
-    const QPointer<ProductImageStore> self(this);
+    const LifetimeGuard alive(this);
     std::shared_ptr<NetworkImageCache> cache;
     if (QPointer<ProviderContainer> container = m_container) cache = container->read(networkImageCacheProvider);
     QImage image;
@@ -73,7 +74,7 @@ QCoro::Task<void> ProductImageStore::load(QString url) {
             image = QImage();
         }
     }
-    if (!self) co_return;
+    if (!alive) co_return;
     if (image.isNull()) {
         m_failed.insert(url);
     } else {

@@ -3,6 +3,7 @@
 #include "common_widgets/snack_bar.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
+#include "core/utils/lifetime_guard.h"
 #include "features/pos/presentation/providers/pos_product_search.h"
 #include "features/pos/presentation/providers/pos_providers.h"
 #include "features/pos/presentation/widgets/load_state_stack.h"
@@ -287,7 +288,7 @@ void ProductsGrid::onSearchChanged(const QString &text) {
 }
 
 QCoro::Task<void> ProductsGrid::submitSearch(QString text) {
-    const QPointer<ProductsGrid> self(this);
+    const LifetimeGuard alive(this);
     const QString code = text.trimmed();
     if (code.isEmpty()) co_return;
     if (!m_canAdd) {
@@ -301,7 +302,7 @@ QCoro::Task<void> ProductsGrid::submitSearch(QString text) {
         // Whatever went wrong, the cashier hears that nothing was found.
         found.reset();
     }
-    if (!self) co_return;
+    if (!alive) co_return;
     if (!found) {
         hideCurrentSnackBar(this);
         showSnackBar(this, kNoMatch);
@@ -312,6 +313,7 @@ QCoro::Task<void> ProductsGrid::submitSearch(QString text) {
 }
 
 QCoro::Task<void> ProductsGrid::openProduct(PosProduct product) {
+    // The configurator outlives the grid when the page goes while it is open.
     const QPointer<ProductsGrid> self(this);
     if (!m_canAdd) {
         hideCurrentSnackBar(this);
@@ -326,6 +328,7 @@ QCoro::Task<void> ProductsGrid::openProduct(PosProduct product) {
             if (self && self->m_onProductAdded) self->m_onProductAdded(item);
         });
     co_await std::move(configured);
+    // Nothing of the grid after the wait: the line went on through the callback.
 }
 
 } // namespace qev
