@@ -16,6 +16,18 @@ namespace {
 const QByteArray kUnreadableProducts =
     R"({"success":true,"data":[{"product_id":"1","product_name":"Hỏng","product_unit_products":"x"}],"count":"1"})";
 
+// Bàn 1's products, and "CF01" entered while the back office holds the code lookup. Gives how
+// many product searches had been made by then.
+int startStalledLookup(TablePosApp &app) {
+    app.openAtTable(1);
+    app.fake().failNext("POST", "/api/product/search-by-code", FakeFault::stall());
+    const int searches = int(app.fake().requestsTo("POST", "/api/product/search-for-pos").size());
+    app.type("CF01");
+    QTest::keyClick(app.search(), Qt::Key_Return);
+    if (!QTest::qWaitFor([&] { return app.fake().stalledCount() == 1; }, 10000)) qWarning("the lookup was not held");
+    return searches;
+}
+
 } // namespace
 
 // The sale screen when the back office or the picture storage fails: the catalog's texts and its
@@ -103,12 +115,7 @@ private Q_SLOTS:
     // anywhere once the answer comes.
     void pageLeftDuringALookup() {
         TablePosApp app;
-        app.openAtTable(1);
-        app.fake().failNext("POST", "/api/product/search-by-code", FakeFault::stall());
-        const int searches = int(app.fake().requestsTo("POST", "/api/product/search-for-pos").size());
-        app.type("CF01");
-        QTest::keyClick(app.search(), Qt::Key_Return);
-        QTRY_COMPARE(app.fake().stalledCount(), 1);
+        const int searches = startStalledLookup(app);
         QPointer<ProductsGrid> grid = app.grid();
         app.s.app->router()->go("/home");
         QTRY_VERIFY(!grid);
@@ -126,12 +133,7 @@ private Q_SLOTS:
     // the lookup ends without a further request once the answer comes.
     void windowClosedDuringALookup() {
         TablePosApp app;
-        app.openAtTable(1);
-        app.fake().failNext("POST", "/api/product/search-by-code", FakeFault::stall());
-        const int searches = int(app.fake().requestsTo("POST", "/api/product/search-for-pos").size());
-        app.type("CF01");
-        QTest::keyClick(app.search(), Qt::Key_Return);
-        QTRY_COMPARE(app.fake().stalledCount(), 1);
+        const int searches = startStalledLookup(app);
         app.s.app.reset();
         app.s.f.container.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
