@@ -148,6 +148,25 @@ private Q_SLOTS:
         QCOMPARE(app.fake().requestsTo("POST", "/api/product/search-for-pos").size(), searches);
     }
 
+    // Pictures still downloading when the window closes: their answers find nothing to paint.
+    void windowClosedWhilePicturesLoad() {
+        TablePosApp app;
+        app.fake().failAlways("GET", "/uploads/products/*", FakeFault::stall());
+        app.openAtTable(1);
+        QTRY_VERIFY(app.fake().stalledCount() > 0);
+        app.s.app.reset();
+        app.s.f.container.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app.fake().clearFaults();
+        app.fake().releaseStalled();
+        QTRY_COMPARE(app.fake().stalledCount(), 0);
+        // A request that must come after the released answers: one of our own.
+        QNetworkAccessManager network;
+        QNetworkReply *probe = network.get(QNetworkRequest(app.fake().url("/uploads/products/probe.jpg")));
+        QTRY_VERIFY(probe->isFinished());
+        probe->deleteLater();
+    }
+
     // The configurator is open when the page goes (a session that ends, another window's
     // navigation): adding then reaches no order.
     void pageLeftWithTheConfiguratorOpen() {
