@@ -330,6 +330,21 @@ private Q_SLOTS:
         QVERIFY((**result)->deleted);
     }
 
+    // In the mobile width class the configurator is the compact sheet: two unit cards a row.
+    void compactSheetOnNarrowWindows() {
+        Shown s;
+        s.window.resize(600, 800);
+        s.open(tea());
+        QVERIFY(s.configurator()->isCompact());
+        QVERIFY(s.configurator()->width() > 500); // the window less the sheet's margins
+        auto *first = s.child<ChoiceCard>("unitCard_0");
+        QCOMPARE(s.child<ChoiceCard>("unitCard_1")->y(), first->y());
+        QVERIFY(s.child<ChoiceCard>("unitCard_2")->y() > first->y());
+        QTest::mouseClick(s.child<QPushButton>("configuratorAddButton"), Qt::LeftButton);
+        QTRY_VERIFY(s.added->has_value());
+        QCOMPARE((**s.added)->unitName, QString("Vừa"));
+    }
+
     // The discount section follows its list: loading, failed, empty, cards.
     void discountSection_data() {
         QTest::addColumn<QString>("setUp");

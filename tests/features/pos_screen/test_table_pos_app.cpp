@@ -82,6 +82,36 @@ private Q_SLOTS:
         QCOMPARE(app.search()->text(), QString("   zzz-none"));
     }
 
+    // The favourite menus lay their products out by position; one search serves every tab.
+    void favouriteMenuTabs() {
+        TablePosApp app;
+        app.openAtTable(1);
+        auto *tabs = app.shown<QTabBar>("productMenuTabs");
+        QCOMPARE(tabs->count(), 4);
+        QCOMPARE(tabs->tabText(0), QString("Tất cả sản phẩm"));
+        tabs->setCurrentIndex(1); // "Bán chạy"
+        QVERIFY(app.waitForGrid());
+        const auto cells = [&]() -> QString {
+            QStringList shown;
+            const QList<int> entries = app.gridView()->gridModel()->entries();
+            for (int i = 0; i < entries.size(); ++i)
+                if (entries.at(i) >= 0)
+                    shown << QString("%1 %2").arg(i).arg(app.gridView()->gridModel()->catalog()->product(entries.at(i)).productName);
+            return QString::number(entries.size()) + ": " + shown.join(", ");
+        };
+        QCOMPARE(cells(), QString("25: 1 Cà phê sữa đá, 2 Trà sữa trân châu đường đen, 3 Trà đào cam sả, 4 Bạc xỉu"));
+        tabs->setCurrentIndex(2); // "Đồ uống mát": two products and the teas
+        QVERIFY(app.waitForGrid());
+        QCOMPARE(cells(), QString("25: 0 Trà chanh giã tay, 1 Sinh tố bơ, 2 Trà vải hoa hồng, 3 Trà đào cam sả"));
+        app.type("trà");
+        QCOMPARE(cells(), QString("5: 0 Trà chanh giã tay, 1 Trà vải hoa hồng, 2 Trà đào cam sả"));
+        tabs->setCurrentIndex(1);
+        QVERIFY(app.waitForGrid());
+        QCOMPARE(cells(), QString("5: 0 Trà sữa trân châu đường đen, 1 Trà đào cam sả"));
+        tabs->setCurrentIndex(3); // "Bánh": a category, no tea in it
+        QTRY_COMPARE(app.grid()->currentPage()->shownState(), QString("message: Không tìm thấy sản phẩm phù hợp."));
+    }
+
     // Without a table: the hint row, an orange message for a tile, Enter goes to the tables.
     void productsNeedATable() {
         TablePosApp app;
