@@ -414,9 +414,9 @@ FakeReply searchPending(FakeState &state, const FakeRequest &r, FakeUser &user) 
 // Pictures are public, as on the real storage: no token is asked for.
 FakeReply productPicture(FakeState &state, const FakeRequest &r) {
     const QString name = r.rest.join(QLatin1Char('/'));
-    if (name.isEmpty() || state.feature<FakePosData>().missingPictures.contains(name))
-        return FakeReply::failure(404, QStringLiteral("Not found: ") + r.path);
-    return FakeReply::raw(200, posseed::productPicturePng(name), "image/png");
+    for (const PosStoreData &store : std::as_const(state.feature<FakePosData>().stores))
+        if (store.pictures.contains(name)) return FakeReply::raw(200, posseed::productPicturePng(name), "image/png");
+    return FakeReply::failure(404, QStringLiteral("Not found: ") + r.path);
 }
 
 void installPosRoutes(FakeBackOffice &fake) {
@@ -453,8 +453,6 @@ void seedPosDemo(FakeState &state) {
     FakePosData &pos = state.feature<FakePosData>();
     pos.store(democafe::firstStoreId) = posseed::demoCafeStore(democafe::firstStoreId, true);
     pos.store(democafe::secondStoreId) = posseed::demoCafeStore(democafe::secondStoreId, false);
-    // One picture of the demo catalog is gone from the storage: its tile shows the initial.
-    pos.missingPictures.insert(QStringLiteral("CF04.jpg"));
 }
 
 } // namespace

@@ -144,9 +144,12 @@ PosStoreData demoCafeStore(int locationId, bool withTables) {
                         {"disp_status", "1"},
                         {"product_unit_products", units},
                         {"toppings", toppings}};
-        // Some rows carry a picture as an absolute address on an old host, others as a path.
-        if (productNo % 3 == 0) row.insert("image_url", QStringLiteral("https://cdn.example.vn/uploads/products/%1.jpg").arg(d.code));
-        else if (productNo % 3 == 1) row.insert("avatar", QStringLiteral("/uploads/products/%1.jpg").arg(d.code));
+        // Some rows carry a picture as an absolute address on an old host, others as a path. The
+        // salted coffee's picture is gone from the storage.
+        const QString picture = QStringLiteral("%1.jpg").arg(d.code);
+        if (productNo % 3 == 0) row.insert("image_url", QString(QStringLiteral("https://cdn.example.vn/uploads/products/") + picture));
+        else if (productNo % 3 == 1) row.insert("avatar", QString(QStringLiteral("/uploads/products/") + picture));
+        if (productNo % 3 != 2 && picture != QLatin1String("CF04.jpg")) store.pictures.insert(picture);
         store.products.append(row);
     }
     const QList<std::tuple<const char *, const char *, double, const char *>> cakes = {
@@ -260,6 +263,9 @@ QList<QJsonObject> generatedProducts(int count, int firstId) {
 PosStoreData largeCatalogStore(int locationId, int count) {
     PosStoreData store = demoCafeStore(locationId, true);
     store.products = generatedProducts(count, locationId * 100000 + 1);
+    store.pictures.clear();
+    for (const QJsonObject &row : store.products)
+        store.pictures.insert(row.value("avatar").toString().section(QLatin1Char('/'), -1));
     return store;
 }
 

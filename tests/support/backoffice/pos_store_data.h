@@ -54,6 +54,9 @@ struct PosStoreData {
         std::vector<qsizetype> indexes;
     };
     CatalogOrder catalogOrder;
+    // The product pictures the storage holds, by file name under "/uploads/products/". A product
+    // may point at a name that is not here: its picture is missing.
+    QSet<QString> pictures;
 };
 
 // The fake back office's sale-screen data of every store, by store id
@@ -65,8 +68,6 @@ struct FakePosData {
     // POST "/api/order" says "success" true with only the order code, no "order_id", and stores
     // nothing.
     bool createAnswersWithoutOrderId = false;
-    // File names under "/uploads/products/" that answer 404; every other name there is a picture.
-    QSet<QString> missingPictures;
 
     PosStoreData &store(int locationId) { return stores[locationId]; }
 };
@@ -74,7 +75,8 @@ struct FakePosData {
 namespace posseed {
 
 // A believable Vietnamese café: areas with tables (unless `withTables` is off), drinks and cakes with sizes and toppings,
-// favourite menus, discounts, regular customers and the catalog lookups. `locationId` varies the
+// pictures for most drinks (one of them gone from the storage), favourite menus, discounts, regular customers and the
+// catalog lookups. `locationId` varies the
 // ids and a few names so that two stores of one account are told apart.
 PosStoreData demoCafeStore(int locationId, bool withTables = true);
 
