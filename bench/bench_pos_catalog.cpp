@@ -9,32 +9,13 @@
 // the application writes it (every page's reply goes into the day's JSON log). BM_Catalog_Read
 // and BM_Catalog_Sort show the share of reading rows and of sorting, without the network.
 
-#include "backoffice/demo_cafe.h"
-#include "backoffice/fake_back_office.h"
-#include "backoffice/fake_state.h"
-#include "backoffice/pos_store_data.h"
-#include "core/account/account_providers.h"
-#include "core/account/session_manager.h"
-#include "core/constants/api_constants_provider.h"
-#include "core/constants/env_file.h"
-#include "core/network/api_client_registry.h"
-#include "core/network/api_log_files.h"
-#include "core/network/network_providers.h"
-#include "core/providers/provider_container.h"
-#include "core/account/account_storage.h"
-#include "core/storage/in_memory_secure_storage.h"
-#include "core/storage/preferences_store.h"
-#include "core/storage/shared_preferences_storage.h"
-#include "core/storage/storage_providers.h"
-#include "core/utils/clock.h"
+#include "bench_owner_session.h"
 #include "features/pos/presentation/providers/pos_product_rows.h"
 #include "features/pos/presentation/providers/pos_providers.h"
-#include "run_task.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -48,53 +29,19 @@ namespace {
 // The demo café's owner signed in against a fake back office whose first store sells `products`
 // generated products.
 struct CatalogFixture {
-    explicit CatalogFixture(int products, bool apiLog) {
-        DemoCredentials credentials;
-        credentials.ownerPassword = QStringLiteral("bench");
-        seedDemoCafe(fake.state(), credentials);
-        fake.state().feature<FakePosData>().store(democafe::firstStoreId).products = posseed::generatedProducts(products);
-        fake.listen();
-
-        prefs = PreferencesStore::open(dir.filePath(QStringLiteral("prefs")));
-        const auto constants = std::make_shared<ApiConstants>(
-            EnvFile::fromText(QStringLiteral("API_URL_PRODUCTION=") + fake.baseUrl().toString()));
-        HaveroApiSettings settings;
-        settings.constants = *constants;
-        // Without initialize() the log drops every record.
-        settings.log = std::make_shared<ApiLogFiles>(dir.filePath(QStringLiteral("logs")), std::make_shared<SystemClock>());
-        if (apiLog) settings.log->initialize();
-        container = std::make_unique<ProviderContainer>(std::vector<Override>{
-            sharedPreferencesProvider.overrideWithValue(prefs),
-            secureStorageProvider.overrideWithValue(std::make_shared<InMemorySecureStorage>()),
-            apiConstantsProvider.overrideWithValue(constants),
-            apiClientRegistryProvider.overrideWith([settings](Ref &ref) {
-                return std::make_shared<ApiClientRegistry>(ref.watch(sessionManagerProvider), SessionExpiredCallback(),
-                                                           settings);
-            })});
-
-        const auto sessions = container->read(sessionManagerProvider);
-        const QString key = democafe::ownerId;
-        testsupport::runTask(sessions->saveAccountDomainEnv(key, QStringLiteral("app"), QStringLiteral("production")));
-        AccountConfigChanges changes;
-        changes.accountIdValue = democafe::accountId;
-        changes.locationId = democafe::firstStoreId;
-        testsupport::runTask(sessions->saveAccountConfig(key, changes));
-        UserAccount owner;
-        owner.id = key;
-        owner.name = QStringLiteral("Nguyễn Thị Lan");
-        owner.token = fake.state().issueToken(democafe::ownerId);
-        testsupport::runTask(sessions->addAccount(owner));
-    }
+    CatalogFixture(int products, bool apiLog)
+        : session(
+              [products](FakeState &state) {
+                  state.feature<FakePosData>().store(democafe::firstStoreId).products = posseed::generatedProducts(products);
+              },
+              apiLog) {}
 
     QList<PosProduct> load() {
-        container->invalidate(posProductsProvider);
-        return testsupport::runTask(container->future(posProductsProvider), 300000);
+        session.container->invalidate(posProductsProvider);
+        return testsupport::runTask(session.container->future(posProductsProvider), 300000);
     }
 
-    QTemporaryDir dir;
-    FakeBackOffice fake;
-    std::shared_ptr<PreferencesStore> prefs;
-    std::unique_ptr<ProviderContainer> container;
+    bench::OwnerSession session;
 };
 
 CatalogFixture &fixture(int products, bool apiLog) {

@@ -111,8 +111,6 @@ private Q_SLOTS:
                                     << "tableId=\"t-3\"" << true;
         QTest::newRow("area edit") << "/home/settings/table-management/areas/a%201" << "AdaptiveEditAreaScreen"
                                    << "areaId=\"a 1\"" << true;
-        QTest::newRow("/table-pos") << "/table-pos" << "AdaptiveTablePosScreen" << "" << true;
-        QTest::newRow("/pos") << "/pos?x=1" << "AdaptiveTablePosScreen" << "" << true;
         QTest::newRow("/reports") << "/reports" << "AdaptiveReportsMenuScreen" << "" << true;
         QTest::newRow("report") << "/reports/invoices" << "ReportDetailEntryScreen" << "reportId=\"invoices\"" << true;
         QTest::newRow("/sales-history") << "/sales-history" << "AdaptiveSalesHistoryScreen" << "" << true;
@@ -147,16 +145,18 @@ private Q_SLOTS:
         QCOMPARE(insideShell(page), shell);
     }
 
-    // The catalog's lists are built screens, each a wrapper that picks its form by the width.
-    void catalogRoutesBuildTheirWrappers_data() {
+    // The sale screen and the catalog's lists are built screens, each a wrapper that picks its form
+    // by the width.
+    void builtRoutesBuildTheirWrappers_data() {
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("wrapper");
+        QTest::newRow("/table-pos") << "/table-pos" << "AdaptiveTablePosScreen";
         QTest::newRow("/products") << "/products" << "AdaptiveProductsMenuScreen";
         QTest::newRow("/products/all") << "/products/all" << "AdaptiveProductListScreen";
         QTest::newRow("toppings") << "/products/toppings" << "AdaptiveToppingListScreen";
         QTest::newRow("discounts") << "/products/discounts" << "AdaptiveDiscountListScreen";
     }
-    void catalogRoutesBuildTheirWrappers() {
+    void builtRoutesBuildTheirWrappers() {
         QFETCH(QString, location);
         QFETCH(QString, wrapper);
         SignedInOwner app;

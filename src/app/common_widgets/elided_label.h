@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QStringList>
 
 namespace qev {
 
@@ -18,5 +19,9 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
+
+// `text` wrapped into at most `maxLines` lines of `width` (at word boundaries, else anywhere); the
+// last line is cut with an ellipsis when the text goes on. For widgets that paint their own text.
+QStringList elidedLines(const QString &text, const QFont &font, qreal width, int maxLines);
 
 } // namespace qev

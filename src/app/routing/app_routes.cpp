@@ -1,6 +1,7 @@
 #include "routing/app_routes.h"
 
 #include "features/authentication/presentation/screens/adaptive_login_screen.h"
+#include "features/pos/presentation/screens/adaptive_table_pos_screen.h"
 #include "features/products/presentation/screens/discount_edit_screen.h"
 #include "features/products/presentation/shared/adaptive_products_screens.h"
 #include "features/initialization/presentation/screens/initialization_screen.h"
@@ -105,7 +106,8 @@ std::vector<Route> settingsRoutes() {
 std::vector<Route> shellRoutes() {
     return {
         page(AppPaths::home, screen("HomeScreen"), {page("settings", screen("AdaptiveSettingsScreen"), settingsRoutes())}),
-        page(AppPaths::tablePos, screen("AdaptiveTablePosScreen")),
+        page(AppPaths::tablePos,
+             [](const RouteState &state) -> QWidget * { return new AdaptiveTablePosScreen(*state.container()); }),
         page("/reports", screen("AdaptiveReportsMenuScreen"),
              {page(":reportId", screen("ReportDetailEntryScreen", {pathParameter("reportId")}))}),
         page("/sales-history", screen("AdaptiveSalesHistoryScreen")),

@@ -409,6 +409,16 @@ FakeReply searchPending(FakeState &state, const FakeRequest &r, FakeUser &user) 
     return FakeReply::json(body);
 }
 
+// ---- product pictures ----
+
+// Pictures are public, as on the real storage: no token is asked for.
+FakeReply productPicture(FakeState &state, const FakeRequest &r) {
+    const QString name = r.rest.join(QLatin1Char('/'));
+    for (const PosStoreData &store : std::as_const(state.feature<FakePosData>().stores))
+        if (store.pictures.contains(name)) return FakeReply::raw(200, posseed::productPicturePng(name), "image/png");
+    return FakeReply::failure(404, QStringLiteral("Not found: ") + r.path);
+}
+
 void installPosRoutes(FakeBackOffice &fake) {
     FakeState &state = fake.state();
     auto bind = [&state](FakeReply (*handler)(FakeState &, const FakeRequest &, FakeUser &)) {
@@ -436,6 +446,7 @@ void installPosRoutes(FakeBackOffice &fake) {
     fake.authRoutePrefix("GET", "/api/order/", bind(getOrder));
     fake.authRoutePrefix("PUT", "/api/order/", bind(updateOrder));
     fake.authRoutePrefix("DELETE", "/api/order/", bind(deleteOrder));
+    fake.routePrefix("GET", "/uploads/products/", [&state](const FakeRequest &r) { return productPicture(state, r); });
 }
 
 void seedPosDemo(FakeState &state) {

@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QRandomGenerator>
 
+#include <array>
+
 namespace qev {
 
 namespace posseed {
@@ -142,9 +144,12 @@ PosStoreData demoCafeStore(int locationId, bool withTables) {
                         {"disp_status", "1"},
                         {"product_unit_products", units},
                         {"toppings", toppings}};
-        // Some rows carry a picture as an absolute address on an old host, others as a path.
-        if (productNo % 3 == 0) row.insert("image_url", QStringLiteral("https://cdn.example.vn/uploads/products/%1.jpg").arg(d.code));
-        else if (productNo % 3 == 1) row.insert("avatar", QStringLiteral("/uploads/products/%1.jpg").arg(d.code));
+        // Some rows carry a picture as an absolute address on an old host, others as a path. The
+        // salted coffee's picture is gone from the storage.
+        const QString picture = QStringLiteral("%1.jpg").arg(d.code);
+        if (productNo % 3 == 0) row.insert("image_url", QString(QStringLiteral("https://cdn.example.vn/uploads/products/") + picture));
+        else if (productNo % 3 == 1) row.insert("avatar", QString(QStringLiteral("/uploads/products/") + picture));
+        if (productNo % 3 != 2 && picture != QLatin1String("CF04.jpg")) store.pictures.insert(picture);
         store.products.append(row);
     }
     const QList<std::tuple<const char *, const char *, double, const char *>> cakes = {
@@ -253,6 +258,79 @@ QList<QJsonObject> generatedProducts(int count, int firstId) {
         rows.append(row);
     }
     return rows;
+}
+
+PosStoreData largeCatalogStore(int locationId, int count) {
+    PosStoreData store = demoCafeStore(locationId, true);
+    store.products = generatedProducts(count, locationId * 100000 + 1);
+    store.pictures.clear();
+    for (const QJsonObject &row : store.products)
+        store.pictures.insert(row.value("avatar").toString().section(QLatin1Char('/'), -1));
+    return store;
+}
+
+namespace {
+
+quint32 crc32(const QByteArray &bytes) {
+    static const auto table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    quint32 c = 0xFFFFFFFFu;
+    for (const char byte : bytes) c = table[(c ^ quint8(byte)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+void appendBigEndian(QByteArray &out, quint32 value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.append(char((value >> shift) & 0xFF));
+}
+
+void appendChunk(QByteArray &png, const char *type, const QByteArray &data) {
+    appendBigEndian(png, quint32(data.size()));
+    const QByteArray typed = QByteArray(type, 4) + data;
+    png.append(typed);
+    appendBigEndian(png, crc32(typed));
+}
+
+} // namespace
+
+QByteArray productPicturePng(const QString &fileName) {
+    constexpr int side = 96;
+    const QByteArray name = fileName.toUtf8();
+    const quint32 seed = quint32(qChecksum(name)) * 2654435761u;
+    const int red = 90 + int(seed % 120), green = 70 + int((seed >> 8) % 110), blue = 60 + int((seed >> 16) % 120);
+    QByteArray raw;
+    raw.reserve((side * 3 + 1) * side);
+    for (int y = 0; y < side; ++y) {
+        raw.append(char(0)); // no filter
+        for (int x = 0; x < side; ++x) {
+            const int dx = x - side / 2, dy = y - side / 2;
+            const bool disc = dx * dx + dy * dy < (side / 3) * (side / 3);
+            const int lift = disc ? 70 : 0;
+            raw.append(char(std::min(255, red + lift)));
+            raw.append(char(std::min(255, green + lift)));
+            raw.append(char(std::min(255, blue + lift)));
+        }
+    }
+    QByteArray header;
+    appendBigEndian(header, side);
+    appendBigEndian(header, side);
+    header.append(char(8)); // bits per channel
+    header.append(char(2)); // RGB
+    header.append(char(0));
+    header.append(char(0));
+    header.append(char(0));
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    appendChunk(png, "IHDR", header);
+    // qCompress gives a zlib stream behind a four-byte length of its own.
+    appendChunk(png, "IDAT", qCompress(raw).mid(4));
+    appendChunk(png, "IEND", QByteArray());
+    return png;
 }
 
 } // namespace posseed

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 #include <variant>
@@ -53,6 +54,9 @@ struct PosStoreData {
         std::vector<qsizetype> indexes;
     };
     CatalogOrder catalogOrder;
+    // The product pictures the storage holds, by file name under "/uploads/products/". A product
+    // may point at a name that is not here: its picture is missing.
+    QSet<QString> pictures;
 };
 
 // The fake back office's sale-screen data of every store, by store id
@@ -71,13 +75,22 @@ struct FakePosData {
 namespace posseed {
 
 // A believable Vietnamese café: areas with tables (unless `withTables` is off), drinks and cakes with sizes and toppings,
-// favourite menus, discounts, regular customers and the catalog lookups. `locationId` varies the
+// pictures for most drinks (one of them gone from the storage), favourite menus, discounts, regular customers and the
+// catalog lookups. `locationId` varies the
 // ids and a few names so that two stores of one account are told apart.
 PosStoreData demoCafeStore(int locationId, bool withTables = true);
 
 // `count` generated products with one to three units and a topping group, numbered from
 // `firstId`; for paging tests and benchmarks.
 QList<QJsonObject> generatedProducts(int count, int firstId = 1);
+
+// The demo store's catalog replaced by `count` generated products (a large shop), keeping its
+// areas, tables, menus and discounts.
+PosStoreData largeCatalogStore(int locationId, int count);
+
+// A small PNG picture for a product file name: a square in a colour of its own with a lighter
+// disc, the same bytes for the same name.
+QByteArray productPicturePng(const QString &fileName);
 
 } // namespace posseed
 

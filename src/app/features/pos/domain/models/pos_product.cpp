@@ -2,6 +2,8 @@
 
 #include "features/pos/domain/models/pos_row_fields.h"
 
+#include <QTextBoundaryFinder>
+
 namespace qev {
 
 PosProduct PosProduct::fromJson(const QJsonObject &row) {
@@ -65,13 +67,24 @@ PosOrderItem PosProduct::toDefaultOrderItem(const QString &scanCode) const {
 }
 
 QString PosProduct::displayInitials() const {
-    if (!productCode.isEmpty()) return productCode.left(2).toUpper();
+    if (!productCode.isEmpty()) return leadingGraphemes(productCode, 2).toUpper();
     const QString name = productName.trimmed();
     if (name.isEmpty()) return QString();
     // Runs of blanks are one separator: an empty "word" has no first letter to show.
     const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.size() < 2) return name.left(1).toUpper();
-    return (words.at(0).left(1) + words.at(1).left(1)).toUpper();
+    if (words.size() < 2) return leadingGraphemes(name, 1).toUpper();
+    return (leadingGraphemes(words.at(0), 1) + leadingGraphemes(words.at(1), 1)).toUpper();
+}
+
+QString leadingGraphemes(const QString &text, int count) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (int i = 0; i < count; ++i) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0) break;
+        end = next;
+    }
+    return text.left(end);
 }
 
 } // namespace qev

@@ -39,4 +39,8 @@ private:
     std::optional<PosProductUnit> findUnitByScanCode(const QString &code) const;
 };
 
+// The first `count` user-perceived characters of `text` (fewer when it is shorter): a letter with
+// its combining marks, or a character written as a surrogate pair, is never split.
+QString leadingGraphemes(const QString &text, int count);
+
 } // namespace qev

@@ -10,6 +10,8 @@
 #include "features/pos/presentation/providers/pos_product_rows.h"
 #include "features/pos/presentation/providers/pos_store_scope.h"
 
+#include <QPointer>
+
 namespace qev {
 
 namespace {
@@ -105,16 +107,20 @@ QCoro::Task<std::optional<PosProduct>> fetchPosProductDetailById(ProviderContain
 QCoro::Task<std::optional<PosProduct>> resolvePosProductForScan(ProviderContainer &container, QString code) {
     const QString wanted = code.trimmed();
     if (wanted.isEmpty()) co_return std::nullopt;
+    // The container goes with its window, which may close while a request waits: the next
+    // request is only made while it is there.
+    const QPointer<ProviderContainer> alive(&container);
 
     std::optional<PosProduct> candidate;
     const QList<PosProduct> byBarcode = co_await searchPosProductsByBarcode(container, wanted);
+    if (!alive) co_return std::nullopt;
     if (!byBarcode.isEmpty()) {
         const PosProduct &first = byBarcode.first();
         if (first.units.size() > 1 || posproductrows::hasUnitBarcode(first)) co_return first;
         candidate = first;
     } else {
         const QList<PosProduct> byText = co_await searchPosProductsByText(container, wanted);
-        if (byText.isEmpty()) co_return std::nullopt;
+        if (!alive || byText.isEmpty()) co_return std::nullopt;
         const PosProduct *match = nullptr;
         int matches = 0;
         for (const PosProduct &product : byText) {
@@ -129,6 +135,7 @@ QCoro::Task<std::optional<PosProduct>> resolvePosProductForScan(ProviderContaine
     }
 
     // The row found lacks what the till needs (its units' barcodes): read the product in full.
+    if (!alive) co_return std::nullopt;
     std::optional<PosProduct> detail = co_await fetchPosProductDetailById(container, candidate->productId);
     co_return detail ? detail : candidate;
 }

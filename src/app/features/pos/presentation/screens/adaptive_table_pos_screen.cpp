@@ -1,0 +1,109 @@
+#include "features/pos/presentation/screens/adaptive_table_pos_screen.h"
+
+#include "common_widgets/dialogs.h"
+#include "common_widgets/snack_bar.h"
+#include "core/providers/provider_container.h"
+#include "features/pos/presentation/controllers/sale_order_controller.h"
+#include "features/pos/presentation/screens/table_pos_actions.h"
+#include "features/pos/presentation/screens/table_pos_large_form.h"
+#include "features/pos/presentation/widgets/product_configurator.h"
+#include "localization/app_localizations.h"
+#include "localization/texts/placeholder_texts.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace qev {
+
+namespace {
+
+SnackBarKind snackKind(SaleOrderController::MessageKind kind) {
+    switch (kind) {
+    case SaleOrderController::MessageKind::failure:
+        return SnackBarKind::failure;
+    case SaleOrderController::MessageKind::warning:
+        return SnackBarKind::warning;
+    case SaleOrderController::MessageKind::plain:
+        break;
+    }
+    return SnackBarKind::plain;
+}
+
+// PLACEHOLDER: the sale screen below 768 px until its mobile form is built.
+QWidget *mobilePlaceholder() {
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("mobileTablePosScreen"));
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(24, 24, 24, 24);
+    auto *title = new QLabel(QStringLiteral("MobileTablePosScreen"), page);
+    title->setObjectName(QStringLiteral("placeholderScreenName"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setWordWrap(true);
+    title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700;"));
+    auto *note = new QLabel(localizedText(page, texts::placeholder::kNotReady), page);
+    note->setObjectName(QStringLiteral("placeholderNote"));
+    note->setAlignment(Qt::AlignCenter);
+    note->setWordWrap(true);
+    layout->addStretch();
+    layout->addWidget(title);
+    layout->addWidget(note);
+    layout->addStretch();
+    return page;
+}
+
+} // namespace
+
+AdaptiveTablePosScreen::AdaptiveTablePosScreen(ProviderContainer &container, QWidget *parent)
+    : AdaptiveScreen(parent), m_container(container), m_actions(container.read(tablePosActionsProvider)),
+      m_controller(new SaleOrderController(container, nullptr, this)) {
+    setObjectName(QStringLiteral("AdaptiveTablePosScreen"));
+    wireController();
+}
+
+AdaptiveTablePosScreen::~AdaptiveTablePosScreen() = default;
+
+void AdaptiveTablePosScreen::wireController() {
+    connect(m_controller, &SaleOrderController::messageReported, this,
+            [this](const QString &text, SaleOrderController::MessageKind kind) {
+                hideCurrentSnackBar(this);
+                showSnackBar(this, text, snackKind(kind));
+            });
+    const QPointer<AdaptiveTablePosScreen> self(this);
+    m_controller->setConfirmer([self](SaleConfirmation question) -> QCoro::Task<bool> {
+        if (!self) co_return false;
+        ConfirmDialogOptions options;
+        options.title = question.title;
+        options.message = question.text;
+        options.cancelText = question.cancelLabel;
+        options.confirmText = question.confirmLabel;
+        options.destructive = question.destructive;
+        QCoro::Task<bool> asked = showConfirmDialog(self, options);
+        co_return co_await std::move(asked);
+    });
+    m_controller->setOrderItemEditor(
+        [self, actions = m_actions](PosOrderItem line,
+                                    std::optional<PosProduct> product) -> QCoro::Task<std::optional<OrderItemEditResult>> {
+            if (!self) co_return std::nullopt;
+            if (product) {
+                QCoro::Task<std::optional<OrderItemEditResult>> edited =
+                    openProductConfiguratorForEdit(self, std::move(line), std::move(*product));
+                co_return co_await std::move(edited);
+            }
+            if (!actions) co_return std::nullopt;
+            QCoro::Task<std::optional<OrderItemEditResult>> edited = actions->editLineWithoutProduct(self, std::move(line));
+            co_return co_await std::move(edited);
+        });
+}
+
+void AdaptiveTablePosScreen::showEvent(QShowEvent *event) {
+    AdaptiveScreen::showEvent(event);
+    m_controller->pageShown();
+}
+
+QWidget *AdaptiveTablePosScreen::buildForm(WidthClass widthClass) {
+    if (widthClass == WidthClass::mobile) return mobilePlaceholder();
+    return new TablePosLargeForm(m_container, m_controller, m_actions, widthClass);
+}
+
+} // namespace qev

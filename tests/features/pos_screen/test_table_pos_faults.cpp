@@ -1,0 +1,192 @@
+#include "table_pos_app_fixture.h"
+#include "test_registry.h"
+
+#include "features/pos/presentation/providers/pos_providers.h"
+#include "features/pos/presentation/providers/pos_store_scope.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+using namespace qev;
+using namespace testsupport;
+
+namespace {
+
+// A product page whose row holds units that are not a list: the till cannot read it.
+const QByteArray kUnreadableProducts =
+    R"({"success":true,"data":[{"product_id":"1","product_name":"Hỏng","product_unit_products":"x"}],"count":"1"})";
+
+// Bàn 1's products, and "CF01" entered while the back office holds the code lookup. Gives how
+// many product searches had been made by then.
+int startStalledLookup(TablePosApp &app) {
+    app.openAtTable(1);
+    app.fake().failNext("POST", "/api/product/search-by-code", FakeFault::stall());
+    const int searches = int(app.fake().requestsTo("POST", "/api/product/search-for-pos").size());
+    app.type("CF01");
+    QTest::keyClick(app.search(), Qt::Key_Return);
+    if (!QTest::qWaitFor([&] { return app.fake().stalledCount() == 1; }, 10000)) qWarning("the lookup was not held");
+    return searches;
+}
+
+} // namespace
+
+// The sale screen when the back office or the picture storage fails: the catalog's texts and its
+// reload, pictures that do not come, scanned codes that cannot be looked up, and a page left
+// while its work is under way.
+class TablePosFaultsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void productListFailsThenReloads_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("server error") << "500" << "message: Chưa có sản phẩm để bán.";
+        QTest::newRow("dropped connection") << "drop" << "message: Chưa có sản phẩm để bán.";
+        QTest::newRow("unreadable rows") << "unreadable" << "message: Không tải được danh sách sản phẩm.";
+    }
+    void productListFailsThenReloads() {
+        QFETCH(QString, fault);
+        QFETCH(QString, shown);
+        TablePosApp app;
+        const QString path = "/api/product/search-for-pos";
+        if (fault == "500") app.fake().failAlways("POST", path, FakeFault::status(500, R"({"success":false,"message":"Lỗi"})"));
+        if (fault == "drop") app.fake().failAlways("POST", path, FakeFault::drop());
+        if (fault == "unreadable") app.fake().failAlways("POST", path, jsonBody(kUnreadableProducts));
+        app.open(1280);
+        QVERIFY(app.waitForTables());
+        app.clickTile(1);
+        QTRY_COMPARE(app.grid()->shownState(), shown);
+        QVERIFY(!app.search() || !app.search()->isVisible());
+
+        // The next load of the list replaces the text: a failed request is asked again when the
+        // store scope is next checked, an unreadable list when it is next loaded.
+        app.fake().clearFaults();
+        if (fault == "unreadable") {
+            app.s.f.container->invalidate(posProductsProvider);
+        } else {
+            QVERIFY(syncPosStoreScope(*app.s.f.container));
+        }
+        QVERIFY(app.waitForGrid());
+        QCOMPARE(app.grid()->shownState(), QString("tabs"));
+        QVERIFY(app.gridNames().contains("Bạc xỉu"));
+    }
+
+    // A picture that cannot be had shows the initial; the others come.
+    void pictureFails() {
+        TablePosApp app;
+        app.fake().failAlways("GET", "/uploads/products/CF01.jpg", FakeFault::invalidJson());
+        app.open(1280);
+        QVERIFY(app.waitForTables());
+        app.clickTile(1);
+        QVERIFY(app.waitForGrid());
+        auto *images = app.grid()->findChild<ProductImageStore *>();
+        const QString base = app.fake().baseUrl().toString() + "/uploads/products/";
+        QTRY_VERIFY(images->hasFailed(base + "CF01.jpg")); // not an image
+        QTRY_VERIFY(images->hasFailed(base + "CF04.jpg")); // gone from the storage
+        QTRY_VERIFY(images->isLoaded(base + "CF03.jpg"));
+        QVERIFY(!images->hasFailed(base + "CF03.jpg"));
+        QCOMPARE(posgrid::tileInitial(*std::find_if(app.gridView()->gridModel()->catalog()->products().cbegin(),
+                                                    app.gridView()->gridModel()->catalog()->products().cend(),
+                                                    [](const PosProduct &p) { return p.productCode == "CF01"; })),
+                 QString("C"));
+    }
+
+    void scanLookupFails_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("server error") << "500";
+        QTest::newRow("unreadable reply") << "unreadable";
+    }
+    void scanLookupFails() {
+        QFETCH(QString, fault);
+        TablePosApp app;
+        app.openAtTable(1);
+        const FakeFault failure = fault == "500" ? FakeFault::status(500, R"({"success":false,"message":"Lỗi"})")
+                                                 : jsonBody(kUnreadableProducts);
+        app.fake().failAlways("POST", "/api/product/search-by-code", failure);
+        app.fake().failAlways("POST", "/api/product/search-for-pos", failure);
+        app.type("CF01");
+        QTest::keyClick(app.search(), Qt::Key_Return);
+        QTRY_COMPARE(app.s.snackBarText(), QString("Không tìm thấy sản phẩm phù hợp."));
+        QCOMPARE(app.search()->text(), QString("CF01"));
+        QVERIFY(app.panelLines().isEmpty());
+        QVERIFY(app.creates().isEmpty());
+    }
+
+    // The cashier leaves the sale screen while a code is being looked up: nothing is added
+    // anywhere once the answer comes.
+    void pageLeftDuringALookup() {
+        TablePosApp app;
+        const int searches = startStalledLookup(app);
+        QPointer<ProductsGrid> grid = app.grid();
+        app.s.app->router()->go("/home");
+        QTRY_VERIFY(!grid);
+        app.fake().releaseStalled();
+        // Found by its code, the row lacks its units: the lookup reads the product's detail, its
+        // last request. Then the sale screen again, whose tables come after that answer.
+        QTRY_VERIFY(app.fake().requestsTo("POST", "/api/product/search-for-pos").size() > searches);
+        app.s.app->router()->go("/table-pos");
+        QVERIFY(app.waitForTables());
+        QVERIFY(app.creates().isEmpty());
+        QVERIFY(app.panelLines().isEmpty());
+    }
+
+    // The window closes, its container with it, while a scanned code waits for the back office:
+    // the lookup ends without a further request once the answer comes.
+    void windowClosedDuringALookup() {
+        TablePosApp app;
+        const int searches = startStalledLookup(app);
+        app.s.app.reset();
+        app.s.f.container.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app.fake().releaseStalled();
+        QTRY_COMPARE(app.fake().stalledCount(), 0);
+        // The answer found the code; its detail would be the next request. A request that must
+        // come instead: a plain one of our own, answered after the released one.
+        QNetworkAccessManager network;
+        QNetworkReply *probe = network.get(QNetworkRequest(app.fake().url("/api/favourite")));
+        QTRY_VERIFY(probe->isFinished());
+        probe->deleteLater();
+        QCOMPARE(app.fake().requestsTo("POST", "/api/product/search-for-pos").size(), searches);
+    }
+
+    // Pictures still downloading when the window closes: their answers find nothing to paint.
+    void windowClosedWhilePicturesLoad() {
+        TablePosApp app;
+        app.fake().failAlways("GET", "/uploads/products/*", FakeFault::stall());
+        app.openAtTable(1);
+        QTRY_VERIFY(app.fake().stalledCount() > 0);
+        app.s.app.reset();
+        app.s.f.container.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app.fake().clearFaults();
+        app.fake().releaseStalled();
+        QTRY_COMPARE(app.fake().stalledCount(), 0);
+        // A request that must come after the released answers: one of our own.
+        QNetworkAccessManager network;
+        QNetworkReply *probe = network.get(QNetworkRequest(app.fake().url("/uploads/products/probe.jpg")));
+        QTRY_VERIFY(probe->isFinished());
+        probe->deleteLater();
+    }
+
+    // The configurator is open when the page goes (a session that ends, another window's
+    // navigation): adding then reaches no order.
+    void pageLeftWithTheConfiguratorOpen() {
+        TablePosApp app;
+        app.openAtTable(1);
+        app.clickProduct("Bạc xỉu");
+        QTRY_VERIFY(app.configurator());
+        QPointer<AdaptiveTablePosScreen> screen = app.screen();
+        app.s.app->router()->go("/home");
+        QTRY_VERIFY(!screen);
+        QVERIFY(app.configurator());
+        QTest::mouseClick(app.inConfigurator<QPushButton>("configuratorAddButton"), Qt::LeftButton);
+        QTRY_VERIFY(!app.configurator());
+        // Something that must come later: the sale screen again, with its tables.
+        app.s.app->router()->go("/table-pos");
+        QVERIFY(app.waitForTables());
+        QVERIFY(app.creates().isEmpty());
+        QVERIFY(app.panelLines().isEmpty());
+    }
+};
+
+QEV_TEST_CLASS(TablePosFaultsTest)
+#include "test_table_pos_faults.moc"

@@ -1,0 +1,121 @@
+#include "table_pos_app_fixture.h"
+#include "test_registry.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QJsonArray>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+using namespace qev;
+using namespace testsupport;
+
+namespace {
+
+// Every control the keyboard reaches has a name a screen reader can say.
+QStringList unnamedControls(QWidget *root) {
+    QStringList problems;
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        if (!widget->isVisible() || widget->focusPolicy() == Qt::NoFocus || !widget->isEnabled()) continue;
+        QString name = widget->accessibleName();
+        if (name.isEmpty())
+            if (auto *button = qobject_cast<QAbstractButton *>(widget)) name = button->text();
+        if (name.isEmpty() && !qobject_cast<QTabBar *>(widget) && widget->inherits("QAbstractScrollArea") == false)
+            problems << QStringLiteral("%1 (%2) has no accessible name")
+                            .arg(widget->objectName(), QString::fromLatin1(widget->metaObject()->className()));
+    }
+    return problems;
+}
+
+} // namespace
+
+// The sale screen as a cashier sees it, at the four checked sizes and in pictures: both tabs, a
+// panel full of lines and the configurator, at 1280 and 900 px.
+class TablePosScreenshotsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void layoutAtEachSize() {
+        TablePosApp app;
+        app.open(1280);
+        QVERIFY(app.waitForTables());
+        QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
+            if (size.width() < 768) return;
+            QTRY_VERIFY(app.form());
+            if (app.form()->body() == TablePosLargeForm::Body::withTables) {
+                app.form()->setMainTab(0);
+                settleLayout();
+                problems << layoutProblems(app.s.app.get());
+                app.form()->setMainTab(1);
+                QVERIFY(app.waitForGrid());
+                settleLayout();
+            }
+        });
+        QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
+
+        app.resize(1280);
+        QTRY_VERIFY(app.form() && app.form()->widthClass() == WidthClass::desktop);
+        QStringList unnamed;
+        for (int tab : {0, 1}) {
+            app.form()->setMainTab(tab);
+            settleLayout();
+            unnamed << unnamedControls(app.screen());
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join('\n')));
+    }
+
+    void pictures_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("desktop 1280") << 1280;
+        QTest::newRow("tablet 900") << 900;
+    }
+    void pictures() {
+        QFETCH(int, width);
+        TablePosApp app;
+        app.store().orders.insert(9001, QJsonObject{{"order_id", 9001},
+                                                    {"order_code", "DH.009001"},
+                                                    {"ref_transaction_code", QJsonValue::Null},
+                                                    {"table_id", app.tableId(5).toLongLong()},
+                                                    {"details", QJsonArray()}});
+        app.open(width, 800);
+        QVERIFY(app.waitForTables());
+        QTRY_VERIFY(app.tile(5)->inUse());
+        const QString size = QString::number(width);
+        app.s.screenshot("table_pos_" + size + "_tables");
+
+        app.clickTile(2);
+        QVERIFY(app.waitForGrid());
+        // Pictures in, and the one that is missing shows its initial.
+        QTRY_VERIFY(app.grid()->findChild<ProductImageStore *>()->hasFailed(
+            app.s.f.fake.baseUrl().toString() + "/uploads/products/CF04.jpg"));
+        app.s.screenshot("table_pos_" + size + "_products");
+
+        const QStringList products{"Trà sữa trân châu đường đen", "Cappuccino", "Bánh mì thịt nướng", "Trà đào cam sả",
+                                   "Sinh tố bơ"};
+        for (int i = 0; i < products.size(); ++i) {
+            app.clickProduct(products.at(i));
+            QTRY_VERIFY(app.configurator());
+            if (i == 0) {
+                QTest::mouseClick(app.inConfigurator<ChoiceCard>("unitCard_1"), Qt::LeftButton);
+                QTest::mouseClick(app.inConfigurator<ChoiceCard>("toppingOption_0_1"), Qt::LeftButton);
+                QTest::mouseClick(app.inConfigurator<ChoiceCard>("toppingOption_2_0"), Qt::LeftButton);
+                QTRY_VERIFY(app.configurator()->findChild<ChoiceCard *>("discountCard_101011"));
+                QTest::mouseClick(app.inConfigurator<ChoiceCard>("discountCard_101011"), Qt::LeftButton);
+                app.inConfigurator<QPlainTextEdit>("configuratorNote")->setPlainText("Ít ngọt, mang về");
+                settleLayout();
+                app.s.screenshot("table_pos_" + size + "_configurator");
+                const QStringList problems = layoutProblems(app.s.app.get());
+                QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
+            }
+            QTest::mouseClick(app.inConfigurator<QPushButton>("configuratorAddButton"), Qt::LeftButton);
+            QTRY_COMPARE(app.panelLines().size(), i + 1);
+        }
+        QTRY_VERIFY(!app.ordersOfTable(2).isEmpty());
+        settleLayout();
+        app.s.screenshot("table_pos_" + size + "_full_panel");
+        const QStringList problems = layoutProblems(app.s.app.get());
+        QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
+    }
+};
+
+QEV_TEST_CLASS(TablePosScreenshotsTest)
+#include "test_table_pos_screenshots.moc"
