@@ -89,8 +89,8 @@ void BM_EscPosReceipt_Render(benchmark::State &state) {
 }
 
 void BM_EscPosReceipt_Pack(benchmark::State &state) {
-    const QList<QImage> pages =
-        rasterizePdfPages(renderInvoicePdf(config(), receipt(), InvoicePaperSize::k80, std::nullopt), printWidth);
+    const QList<QImage> pages = rasterizePdfPages(
+        renderInvoicePdf(config(), receipt(), InvoicePaperSize::k80, std::nullopt), printWidth);
     for (auto _ : state) {
         const std::optional<QByteArray> job = escPosRasterJob(pages, EscPosPaper::mm80, 1);
         benchmark::DoNotOptimize(job);

@@ -11,8 +11,8 @@
 #include "core/offline/database_core.h"
 #include "core/offline/database_file_provider.h"
 #include "core/offline/document_database.h"
-#include "core/offline/offline_module.h"
 #include "core/offline/offline_document.h"
+#include "core/offline/offline_module.h"
 #include "core/offline/outbox_event.h"
 #include "core/offline/outbox_store.h"
 #include "core/utils/clock.h"
@@ -57,17 +57,19 @@ OfflineDocument makeDocument(int i, int version) {
     OfflineDocument d;
     d.id = QStringLiteral("P%1").arg(i);
     d.entity = i % 5 == 0 ? QStringLiteral("customer") : QStringLiteral("product");
-    d.data = QJsonObject{{"product_id", d.id},
-                         {"product_name", QStringLiteral("Cà phê sữa đá %1").arg(i)},
-                         {"product_code", QStringLiteral("SP%1").arg(i, 6, 10, QLatin1Char('0'))},
-                         {"barcode", QStringLiteral("893%1").arg(i, 10, 10, QLatin1Char('0'))},
-                         {"price", 25000 + version * 1000},
-                         {"unit_name", QStringLiteral("Ly")},
-                         {"is_active", true},
-                         {"description", QStringLiteral("Pha phin truyền thống, đá viên, sữa đặc.")},
-                         {"upd_dttm", QStringLiteral("2025-05-01 10:00:00")},
-                         {"updatedAt", kNow - 1000 + version},
-                         {"units", QJsonArray{QJsonObject{{"product_unit_id", "U1"}, {"unit_name", "Ly"}, {"quantity", 1}, {"price", 25000}}}}};
+    d.data = QJsonObject{
+        {"product_id", d.id},
+        {"product_name", QStringLiteral("Cà phê sữa đá %1").arg(i)},
+        {"product_code", QStringLiteral("SP%1").arg(i, 6, 10, QLatin1Char('0'))},
+        {"barcode", QStringLiteral("893%1").arg(i, 10, 10, QLatin1Char('0'))},
+        {"price", 25000 + version * 1000},
+        {"unit_name", QStringLiteral("Ly")},
+        {"is_active", true},
+        {"description", QStringLiteral("Pha phin truyền thống, đá viên, sữa đặc.")},
+        {"upd_dttm", QStringLiteral("2025-05-01 10:00:00")},
+        {"updatedAt", kNow - 1000 + version},
+        {"units",
+         QJsonArray{QJsonObject{{"product_unit_id", "U1"}, {"unit_name", "Ly"}, {"quantity", 1}, {"price", 25000}}}}};
     d.meta = OfflineMeta{kAccount, kNow - 5000, kNow - 1000 + version, false};
     d.sync = OfflineSync{SyncState::synced, kNow - 1000 + version, kNow - 900, std::nullopt};
     return d;
@@ -76,13 +78,15 @@ OfflineDocument makeDocument(int i, int version) {
 OutboxEvent makeEvent(const QString &id, qint64 createdAt) {
     QJsonArray lines;
     for (int i = 0; i < 4; ++i)
-        lines.append(QJsonObject{{"product_id", QStringLiteral("P%1").arg(i)}, {"quantity", i + 1}, {"price", 25000}, {"note", ""}});
+        lines.append(QJsonObject{
+            {"product_id", QStringLiteral("P%1").arg(i)}, {"quantity", i + 1}, {"price", 25000}, {"note", ""}});
     OutboxEvent e;
     e.id = id;
     e.accountId = kAccount;
     e.entity = QStringLiteral("invoice");
     e.entityId = id;
-    e.payload = QJsonObject{{"locationId", 12}, {"total_amount", 250000}, {"payment_method", "cash"}, {"details", lines}};
+    e.payload = QJsonObject{
+        {"locationId", 12}, {"total_amount", 250000}, {"payment_method", "cash"}, {"details", lines}};
     e.createdAt = e.updatedAt = e.nextRetryAt = createdAt;
     e.idempotencyKey = QStringLiteral("invoice|create|HD") + id;
     return e;
@@ -93,14 +97,16 @@ OutboxEvent finalEvent(int i) {
     OutboxEvent e = makeEvent(QStringLiteral("EV%1").arg(i, 5, 10, QLatin1Char('0')), kNow - 100000 + i);
     if (i < kDueEvents) return e; // pending, due
     if (i < kDueEvents + kFailedLaterEvents)
-        return e.copyWithStatus(OutboxStatus::failed, kNow, 3, kNow + 3600, QString("CONNECTIONERROR"), QString("No internet connection"));
+        return e.copyWithStatus(OutboxStatus::failed, kNow, 3, kNow + 3600, QString("CONNECTIONERROR"),
+                                QString("No internet connection"));
     return e.copyWithStatus(OutboxStatus::succeeded, e.createdAt + 5);
 }
 
 class SqliteDb {
 public:
     explicit SqliteDb(const QString &path) {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(m_db));
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=FULL");
@@ -116,7 +122,8 @@ public:
     }
     sqlite3_stmt *prepare(const char *sql) {
         sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(m_db));
+        if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(m_db));
         return stmt;
     }
     void step(sqlite3_stmt *stmt) {
@@ -130,7 +137,9 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
-void bindText(sqlite3_stmt *s, int i, const QByteArray &text) { sqlite3_bind_text(s, i, text.constData(), int(text.size()), SQLITE_TRANSIENT); }
+void bindText(sqlite3_stmt *s, int i, const QByteArray &text) {
+    sqlite3_bind_text(s, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
 
 void sqliteInsertEvent(SqliteDb &db, sqlite3_stmt *insert, const OutboxEvent &e) {
     bindText(insert, 1, e.id.toUtf8());
@@ -142,7 +151,8 @@ void sqliteInsertEvent(SqliteDb &db, sqlite3_stmt *insert, const OutboxEvent &e)
     db.step(insert);
 }
 
-const char *kInsertEvent = "INSERT OR REPLACE INTO outbox(id, account_id, status, next_retry_at, created_at, value) VALUES(?,?,?,?,?,?)";
+const char *kInsertEvent =
+    "INSERT OR REPLACE INTO outbox(id, account_id, status, next_retry_at, created_at, value) VALUES(?,?,?,?,?,?)";
 
 // The two prepared databases, built once: the same records and the same history of writes.
 struct Fixture {
@@ -171,7 +181,8 @@ struct Fixture {
             line("documents", d.entity + ':' + d.id, d.toJsonBytes());
         }
         for (int i = 0; i < kObsoleteEventLines; ++i) {
-            const OutboxEvent e = makeEvent(QStringLiteral("EV%1").arg(kEvents - 1 - i, 5, 10, QLatin1Char('0')), kNow - 100000 + kEvents - 1 - i);
+            const OutboxEvent e = makeEvent(QStringLiteral("EV%1").arg(kEvents - 1 - i, 5, 10, QLatin1Char('0')),
+                                            kNow - 100000 + kEvents - 1 - i);
             line("outbox", e.id, e.copyWithStatus(OutboxStatus::inflight, kNow).toJsonBytes());
         }
         for (int i = 0; i < kDocuments; ++i) {
@@ -186,7 +197,8 @@ struct Fixture {
 
     void buildSqlite() {
         SqliteDb db(sqlitePath);
-        db.exec("CREATE TABLE documents(key TEXT PRIMARY KEY, entity TEXT NOT NULL, deleted INTEGER NOT NULL, value TEXT NOT NULL)");
+        db.exec(
+            "CREATE TABLE documents(key TEXT PRIMARY KEY, entity TEXT NOT NULL, deleted INTEGER NOT NULL, value TEXT NOT NULL)");
         db.exec("CREATE TABLE outbox(id TEXT PRIMARY KEY, account_id TEXT NOT NULL, status TEXT NOT NULL, "
                 "next_retry_at INTEGER NOT NULL, created_at INTEGER NOT NULL, value TEXT NOT NULL)");
         db.exec("CREATE INDEX outbox_status ON outbox(status, account_id, next_retry_at)");
@@ -201,8 +213,10 @@ struct Fixture {
         sqlite3_stmt *event = db.prepare(kInsertEvent);
         for (int i = 0; i < kObsoleteDocumentLines; ++i) putDoc(makeDocument(i, 0));
         for (int i = 0; i < kObsoleteEventLines; ++i)
-            sqliteInsertEvent(db, event, makeEvent(QStringLiteral("EV%1").arg(kEvents - 1 - i, 5, 10, QLatin1Char('0')), kNow - 100000 + kEvents - 1 - i)
-                                             .copyWithStatus(OutboxStatus::inflight, kNow));
+            sqliteInsertEvent(db, event,
+                              makeEvent(QStringLiteral("EV%1").arg(kEvents - 1 - i, 5, 10, QLatin1Char('0')),
+                                        kNow - 100000 + kEvents - 1 - i)
+                                  .copyWithStatus(OutboxStatus::inflight, kNow));
         for (int i = 0; i < kDocuments; ++i) putDoc(makeDocument(i, 1));
         for (int i = 0; i < kEvents; ++i) sqliteInsertEvent(db, event, finalEvent(i));
         sqlite3_finalize(doc);
@@ -451,8 +465,10 @@ void BM_Claim_Sqlite(benchmark::State &state) {
         sqlite3_bind_int64(due, 2, now);
         QList<OutboxEvent> claimed;
         while (sqlite3_step(due) == SQLITE_ROW) {
-            const QByteArray value(static_cast<const char *>(sqlite3_column_blob(due, 1)), sqlite3_column_bytes(due, 1));
-            claimed.append(OutboxEvent::fromJson(QJsonDocument::fromJson(value).object()).copyWithStatus(OutboxStatus::inflight, now));
+            const QByteArray value(static_cast<const char *>(sqlite3_column_blob(due, 1)),
+                                   sqlite3_column_bytes(due, 1));
+            claimed.append(OutboxEvent::fromJson(QJsonDocument::fromJson(value).object())
+                               .copyWithStatus(OutboxStatus::inflight, now));
         }
         sqlite3_reset(due);
         for (const OutboxEvent &e : claimed) {
@@ -496,18 +512,21 @@ public:
 
     void printRatios() const {
         std::printf("\nGoals (lower is better):\n");
-        ratio("open, 25,000 documents + 5,000 events, 25 percent obsolete", time("BM_Open_Docdb"), time("BM_OpenAndParseAll_Sqlite"),
-              "SQLite open + parse every value", 1.0);
+        ratio("open, 25,000 documents + 5,000 events, 25 percent obsolete", time("BM_Open_Docdb"),
+              time("BM_OpenAndParseAll_Sqlite"), "SQLite open + parse every value", 1.0);
         ratio("open for an account (outbox index, checks, reset)", time("BM_OpenForAccount_Docdb"),
               time("BM_OpenAndParseAll_Sqlite"), "SQLite open + parse every value", 1.0);
-        ratio("durable enqueue p50", counter("BM_Enqueue_SideBySide", "p50_us"), counter("BM_Enqueue_SideBySide", "sqlite_p50_us"),
-              "SQLite WAL + synchronous=FULL one-row commit p50", 0);
+        ratio("durable enqueue p50", counter("BM_Enqueue_SideBySide", "p50_us"),
+              counter("BM_Enqueue_SideBySide", "sqlite_p50_us"), "SQLite WAL + synchronous=FULL one-row commit p50", 0);
         ratio("durable enqueue p99, compactions included", counter("BM_Enqueue_SideBySide", "p99_us"),
-              counter("BM_Enqueue_SideBySide", "sqlite_p99_us"), "SQLite WAL + synchronous=FULL one-row commit p99", 1.0);
+              counter("BM_Enqueue_SideBySide", "sqlite_p99_us"), "SQLite WAL + synchronous=FULL one-row commit p99",
+              1.0);
         if (const double ms = time("BM_EnqueueWithCompaction_Docdb"); ms > 0)
-            std::printf("  enqueue that sets off a compaction: %.2f ms on the caller's thread, then %.2f ms to put the new file in place "
-                        "(a frame is 16.7 ms); the file written in the background in %.0f ms\n",
-                        ms, counter("BM_EnqueueWithCompaction_Docdb", "put_in_place_ms"), counter("BM_EnqueueWithCompaction_Docdb", "background_ms"));
+            std::printf(
+                "  enqueue that sets off a compaction: %.2f ms on the caller's thread, then %.2f ms to put the new file in place "
+                "(a frame is 16.7 ms); the file written in the background in %.0f ms\n",
+                ms, counter("BM_EnqueueWithCompaction_Docdb", "put_in_place_ms"),
+                counter("BM_EnqueueWithCompaction_Docdb", "background_ms"));
         ratio("claim of 50 due events p99", counter("BM_Claim_Docdb", "p99_us"), counter("BM_Claim_Sqlite", "p99_us"),
               "SQLite claim p99", 0);
     }

@@ -44,16 +44,17 @@ struct OwnerSession {
             EnvFile::fromText(QStringLiteral("API_URL_PRODUCTION=") + fake.baseUrl().toString()));
         HaveroApiSettings settings;
         settings.constants = *constants;
-        settings.log = std::make_shared<ApiLogFiles>(dir.filePath(QStringLiteral("logs")), std::make_shared<SystemClock>());
+        settings.log = std::make_shared<ApiLogFiles>(dir.filePath(QStringLiteral("logs")),
+                                                     std::make_shared<SystemClock>());
         if (apiLog) settings.log->initialize();
-        container = std::make_unique<ProviderContainer>(std::vector<Override>{
-            sharedPreferencesProvider.overrideWithValue(prefs),
-            secureStorageProvider.overrideWithValue(std::make_shared<InMemorySecureStorage>()),
-            apiConstantsProvider.overrideWithValue(constants),
-            apiClientRegistryProvider.overrideWith([settings](Ref &ref) {
-                return std::make_shared<ApiClientRegistry>(ref.watch(sessionManagerProvider), SessionExpiredCallback(),
-                                                           settings);
-            })});
+        container = std::make_unique<ProviderContainer>(
+            std::vector<Override>{sharedPreferencesProvider.overrideWithValue(prefs),
+                                  secureStorageProvider.overrideWithValue(std::make_shared<InMemorySecureStorage>()),
+                                  apiConstantsProvider.overrideWithValue(constants),
+                                  apiClientRegistryProvider.overrideWith([settings](Ref &ref) {
+                                      return std::make_shared<ApiClientRegistry>(ref.watch(sessionManagerProvider),
+                                                                                 SessionExpiredCallback(), settings);
+                                  })});
 
         const auto sessions = container->read(sessionManagerProvider);
         const QString key = democafe::ownerId;

@@ -32,7 +32,8 @@ struct CatalogFixture {
     CatalogFixture(int products, bool apiLog)
         : session(
               [products](FakeState &state) {
-                  state.feature<FakePosData>().store(democafe::firstStoreId).products = posseed::generatedProducts(products);
+                  state.feature<FakePosData>().store(democafe::firstStoreId).products = posseed::generatedProducts(
+                      products);
               },
               apiLog) {}
 
@@ -62,7 +63,8 @@ void runLoad(benchmark::State &state, bool apiLog) {
     }
     if (loaded != count) state.SkipWithError("the catalog did not load in full");
     state.SetItemsProcessed(state.iterations() * count);
-    state.SetLabel(QStringLiteral("%1 products, %2 requests").arg(loaded).arg(std::min(count / 1000 + 1, 50)).toStdString());
+    state.SetLabel(
+        QStringLiteral("%1 products, %2 requests").arg(loaded).arg(std::min(count / 1000 + 1, 50)).toStdString());
 }
 
 void BM_Catalog_Load(benchmark::State &state) { runLoad(state, false); }

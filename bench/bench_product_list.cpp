@@ -76,7 +76,8 @@ void BM_ProductList_SearchOnly(benchmark::State &state) {
     const auto source = f.session.container->read(productRemoteDataSourceProvider);
     for (auto _ : state) {
         const QList<ProductDto> rows = testsupport::runTask(
-            source->searchProductsCatalog(democafe::ownerId, democafe::accountId, democafe::firstStoreId, QString()), 60000);
+            source->searchProductsCatalog(democafe::ownerId, democafe::accountId, democafe::firstStoreId, QString()),
+            60000);
         benchmark::DoNotOptimize(rows.data());
     }
 }

@@ -8,10 +8,10 @@
 
 #include "backoffice/fake_back_office.h"
 #include "backoffice/fake_reply.h"
-#include "core/network/api_log_files.h"
-#include "core/network/api_logger.h"
 #include "core/account/account_session.h"
 #include "core/constants/env_file.h"
+#include "core/network/api_log_files.h"
+#include "core/network/api_logger.h"
 #include "core/network/havero_api.h"
 #include "core/network/http_client.h"
 #include "core/utils/clock.h"
@@ -60,8 +60,7 @@ struct Fixture {
     std::shared_ptr<HttpClient> bareClient() {
         HttpClientOptions options;
         options.baseUrl = fake.baseUrl().toString();
-        options.headers = HttpHeaders{{"Content-Type", "application/json"},
-                                      {"Accept", "application/json"}};
+        options.headers = HttpHeaders{{"Content-Type", "application/json"}, {"Accept", "application/json"}};
         return HttpClient::create(options);
     }
 
@@ -77,10 +76,9 @@ struct Fixture {
         AccountConfig config;
         config.accountKey = QStringLiteral("u1");
         config.env = QStringLiteral("production");
-        return std::make_shared<HaveroApi>(AccountSession(config, QStringLiteral("bench-token"),
-                                                          QStringLiteral("bench-token")),
-                                           QStringLiteral("production"),
-                                           [](const QString &) {}, settings);
+        return std::make_shared<HaveroApi>(
+            AccountSession(config, QStringLiteral("bench-token"), QStringLiteral("bench-token")),
+            QStringLiteral("production"), [](const QString &) {}, settings);
     }
 
     FakeBackOffice fake;
@@ -125,8 +123,7 @@ void BM_Request_HttpClient(benchmark::State &state) {
 void runAccountClient(benchmark::State &state, bool log) {
     auto api = fixture().accountClient(log);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            testsupport::runTask(api->get(QStringLiteral("/api/product"), {{"page", 1}})));
+        benchmark::DoNotOptimize(testsupport::runTask(api->get(QStringLiteral("/api/product"), {{"page", 1}})));
     }
 }
 
@@ -137,8 +134,7 @@ void BM_Request_HaveroApiWithLog(benchmark::State &state) { runAccountClient(sta
 // holds `state.range(0)` MiB.
 void BM_Log_AppendRecord(benchmark::State &state) {
     QTemporaryDir dir;
-    auto files = std::make_shared<ApiLogFiles>(dir.filePath(QStringLiteral("logs")),
-                                               std::make_shared<SystemClock>());
+    auto files = std::make_shared<ApiLogFiles>(dir.filePath(QStringLiteral("logs")), std::make_shared<SystemClock>());
     files->initialize();
     {
         QFile json(files->jsonFilePath());

@@ -72,9 +72,7 @@ void BM_Startup_MinimalQtWindow(benchmark::State &state) {
     runStartup(state, programPath(QStringLiteral("bench_startup_minimal_window")));
 }
 
-void BM_Startup_Qev(benchmark::State &state) {
-    runStartup(state, programPath(QStringLiteral("../src/host/Qev")));
-}
+void BM_Startup_Qev(benchmark::State &state) { runStartup(state, programPath(QStringLiteral("../src/host/Qev"))); }
 
 } // namespace
 

@@ -18,6 +18,7 @@
 #include "backoffice/fake_request.h"
 #include "backoffice/fake_state.h"
 #include "backoffice/sync_fake_data.h"
+#include "core/account/account_storage.h"
 #include "core/account/session_manager.h"
 #include "core/constants/env_file.h"
 #include "core/network/api_client_registry.h"
@@ -26,7 +27,6 @@
 #include "core/offline/document_store.h"
 #include "core/offline/offline_module.h"
 #include "core/offline/outbox_store.h"
-#include "core/account/account_storage.h"
 #include "core/storage/in_memory_secure_storage.h"
 #include "core/storage/preferences_store.h"
 #include "core/storage/shared_preferences_storage.h"
@@ -89,7 +89,8 @@ struct Backend {
         auto storage = std::make_shared<AccountStorage>(std::make_shared<InMemorySecureStorage>(),
                                                         std::make_shared<SharedPreferencesStorage>(prefs));
         HaveroApiSettings settings;
-        settings.constants = ApiConstants(EnvFile::fromText(QStringLiteral("API_URL_PRODUCTION=") + fake.baseUrl().toString()));
+        settings.constants = ApiConstants(
+            EnvFile::fromText(QStringLiteral("API_URL_PRODUCTION=") + fake.baseUrl().toString()));
         settings.log = std::make_shared<ApiLogFiles>(dir.filePath("logs"), std::make_shared<SystemClock>());
         settings.log->initialize();
         sessions = std::make_shared<SessionManager>(storage, settings.constants);
@@ -121,9 +122,11 @@ struct Run {
         offline = std::make_shared<OfflineModule>(
             std::make_shared<DatabaseFileProvider>(dir.filePath("support"), dir.filePath("documents")), clock);
         testsupport::runTask(offline->openForAccount(kAccount));
-        engine = SyncEngine::create(offline, backend().api, std::make_shared<const SyncRegistry>(createDefaultRegistry()),
+        engine = SyncEngine::create(offline, backend().api,
+                                    std::make_shared<const SyncRegistry>(createDefaultRegistry()),
                                     SyncLock::create(clock), RetryPolicy(clock), clock);
-        path = QDir(dir.filePath("support")).filePath(QStringLiteral("offline_dbs/") + DatabaseFileProvider::fileNameFor(kAccount));
+        path = QDir(dir.filePath("support"))
+                   .filePath(QStringLiteral("offline_dbs/") + DatabaseFileProvider::fileNameFor(kAccount));
     }
 };
 
@@ -135,7 +138,10 @@ struct FileWatch {
     qint64 appended = 0;
     int compactions = 0;
 
-    explicit FileWatch(QString p) : path(std::move(p)) { look(); appended = 0; }
+    explicit FileWatch(QString p) : path(std::move(p)) {
+        look();
+        appended = 0;
+    }
     void look() {
         struct stat st {};
         if (::stat(QFile::encodeName(path).constData(), &st) != 0) return;
@@ -174,8 +180,8 @@ void BM_FirstFullPull(benchmark::State &state) {
         state.counters["pages"] = double(b.fake.requestsTo("GET", "/api/product").size() +
                                          b.fake.requestsTo("GET", "/api/customer").size() +
                                          b.fake.requestsTo("GET", "/api/promotion").size());
-        state.counters["records_per_s"] =
-            benchmark::Counter(double(kProducts + kCustomers), benchmark::Counter::kIsIterationInvariantRate);
+        state.counters["records_per_s"] = benchmark::Counter(double(kProducts + kCustomers),
+                                                             benchmark::Counter::kIsIterationInvariantRate);
         run.reset();
         state.ResumeTiming();
     }
@@ -208,7 +214,8 @@ void BM_DrainOutbox(benchmark::State &state) {
         const QJsonObject push = run->engine->lastContext()->stats.value("push").toObject();
         if (push.value("successCount").toInt() != kInvoices) state.SkipWithError("not every invoice was sent");
         state.counters["rounds"] = push.value("rounds").toInt();
-        state.counters["invoices_per_s"] = benchmark::Counter(double(kInvoices), benchmark::Counter::kIsIterationInvariantRate);
+        state.counters["invoices_per_s"] = benchmark::Counter(double(kInvoices),
+                                                              benchmark::Counter::kIsIterationInvariantRate);
         run.reset();
         state.ResumeTiming();
     }

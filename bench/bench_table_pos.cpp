@@ -16,6 +16,7 @@
 // Each run also counts the widgets inside the grid's viewport (tile_widgets): the tiles are
 // painted, so there are none.
 
+#include "backoffice/fake_fault.h"
 #include "bench_owner_session.h"
 #include "common_widgets/dialogs.h"
 #include "features/pos/presentation/controllers/sale_order_controller.h"
@@ -27,16 +28,15 @@
 #include "features/pos/presentation/widgets/product_configurator.h"
 #include "features/pos/presentation/widgets/product_tile_grid.h"
 #include "features/pos/presentation/widgets/products_grid.h"
-#include "backoffice/fake_fault.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
@@ -82,7 +82,8 @@ bool waitFor(F done) {
 struct SaleScreen {
     SaleScreen()
         : session([](FakeState &state) {
-              state.feature<FakePosData>().store(democafe::firstStoreId) = posseed::largeCatalogStore(democafe::firstStoreId, kProducts);
+              state.feature<FakePosData>().store(democafe::firstStoreId) = posseed::largeCatalogStore(
+                  democafe::firstStoreId, kProducts);
           }) {
         session.container->attachTo(&window);
         auto *layout = new QVBoxLayout(&window);

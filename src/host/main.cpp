@@ -44,9 +44,9 @@ QCoro::Task<void> runInstance(QWidget *window) {
         for (QWidget *w : QApplication::topLevelWidgets()) othersOpen |= w != guard && w->isVisible();
         // Queued: the failure may come before the event loop runs.
         if (!othersOpen)
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-        else if (guard)
-            guard->deleteLater();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        else if (guard) guard->deleteLater();
     }
 }
 

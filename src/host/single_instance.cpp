@@ -90,7 +90,8 @@ bool SingleInstance::bringRunningForward(int timeoutMs) {
     socket.write(kShowRequest);
     if (!socket.waitForBytesWritten(int(std::max<qint64>(1, deadline.remainingTime())))) return false;
     while (!socket.canReadLine()) {
-        if (deadline.hasExpired() || !socket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())))) return false;
+        if (deadline.hasExpired() || !socket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
+            return false;
     }
     return socket.readLine() == kShown;
 }
@@ -100,9 +101,11 @@ QString SingleInstance::holder() const { return m_lock ? lockHolder(*m_lock) : Q
 QString SingleInstance::alreadyRunningMessage(bool broughtForward) const {
     const QString who = holder();
     QString text = QStringLiteral("Qev is already running for the data folder %1 (%2).")
-                       .arg(QDir::toNativeSeparators(m_dataFolder), who.isEmpty() ? QStringLiteral("another process") : who);
-    text += broughtForward ? QStringLiteral(" Its window was brought forward; open more windows from it (Ctrl+Shift+N).")
-                           : QStringLiteral(" Its window could not be reached; switch to it, or end it first.");
+                       .arg(QDir::toNativeSeparators(m_dataFolder),
+                            who.isEmpty() ? QStringLiteral("another process") : who);
+    text += broughtForward
+                ? QStringLiteral(" Its window was brought forward; open more windows from it (Ctrl+Shift+N).")
+                : QStringLiteral(" Its window could not be reached; switch to it, or end it first.");
     return text;
 }
 

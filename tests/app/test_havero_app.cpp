@@ -1,12 +1,12 @@
 #include "app/havero_app.h"
 #include "app_fixture.h"
+#include "common_widgets/placeholder_screen.h"
 #include "common_widgets/ui_refresh.h"
 #include "core/navigation/router.h"
 #include "core/theme/qt/theme_scope.h"
 #include "core/theme/theme_providers.h"
 #include "localization/localization_notifier.h"
 #include "localization/localization_scope.h"
-#include "common_widgets/placeholder_screen.h"
 #include "test_registry.h"
 
 #include <QDir>

@@ -33,14 +33,12 @@ inline QCoro::Task<HttpOutcome> finish(QNetworkReply *reply) {
     const QJsonDocument doc = QJsonDocument::fromJson(outcome.body, &parseError);
     if (parseError.error == QJsonParseError::NoError)
         outcome.json = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
-    else
-        outcome.json = QJsonValue(QJsonValue::Undefined);
+    else outcome.json = QJsonValue(QJsonValue::Undefined);
     reply->deleteLater();
     co_return outcome;
 }
 
-inline QNetworkRequest request(const FakeBackOffice &fake, const QString &pathAndQuery,
-                               const QString &token = {}) {
+inline QNetworkRequest request(const FakeBackOffice &fake, const QString &pathAndQuery, const QString &token = {}) {
     QNetworkRequest r(fake.url(pathAndQuery));
     r.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
     r.setRawHeader("Accept", "application/json");
@@ -57,16 +55,14 @@ inline HttpOutcome send(QNetworkAccessManager &nam, const QByteArray &method, co
     return testsupport::runTask(finish(reply), 10000);
 }
 
-inline HttpOutcome get(QNetworkAccessManager &nam, const FakeBackOffice &fake,
-                       const QString &pathAndQuery, const QString &token = {}) {
+inline HttpOutcome get(QNetworkAccessManager &nam, const FakeBackOffice &fake, const QString &pathAndQuery,
+                       const QString &token = {}) {
     return send(nam, "GET", request(fake, pathAndQuery, token));
 }
 
-inline HttpOutcome postJson(QNetworkAccessManager &nam, const FakeBackOffice &fake,
-                            const QString &pathAndQuery, const QJsonObject &body,
-                            const QString &token = {}) {
-    return send(nam, "POST", request(fake, pathAndQuery, token),
-                QJsonDocument(body).toJson(QJsonDocument::Compact));
+inline HttpOutcome postJson(QNetworkAccessManager &nam, const FakeBackOffice &fake, const QString &pathAndQuery,
+                            const QJsonObject &body, const QString &token = {}) {
+    return send(nam, "POST", request(fake, pathAndQuery, token), QJsonDocument(body).toJson(QJsonDocument::Compact));
 }
 
 } // namespace httpexchange

@@ -81,12 +81,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("domain");
         QTest::addColumn<int>("status");
-        QTest::newRow("wrong password") << "lan.nguyen" << "nope" << "app" << 401;
-        QTest::newRow("unknown user") << "nobody" << "owner-secret" << "app" << 401;
-        QTest::newRow("other domain") << "lan.nguyen" << "owner-secret" << "shop" << 401;
-        QTest::newRow("password not trimmed") << "lan.nguyen" << "owner-secret " << "app" << 401;
-        QTest::newRow("empty password") << "lan.nguyen" << "" << "app" << 400;
-        QTest::newRow("empty user name") << "" << "owner-secret" << "app" << 400;
+        QTest::newRow("wrong password") << "lan.nguyen"
+                                        << "nope"
+                                        << "app" << 401;
+        QTest::newRow("unknown user") << "nobody"
+                                      << "owner-secret"
+                                      << "app" << 401;
+        QTest::newRow("other domain") << "lan.nguyen"
+                                      << "owner-secret"
+                                      << "shop" << 401;
+        QTest::newRow("password not trimmed") << "lan.nguyen"
+                                              << "owner-secret "
+                                              << "app" << 401;
+        QTest::newRow("empty password") << "lan.nguyen"
+                                        << ""
+                                        << "app" << 400;
+        QTest::newRow("empty user name") << ""
+                                         << "owner-secret"
+                                         << "app" << 400;
     }
 
     void loginRejectsBadInput() {
@@ -219,14 +231,13 @@ private Q_SLOTS:
             for (auto it = map.begin(); it != map.end(); ++it) rows.insert(it.key(), it.value().toObject());
         }
         QCOMPARE(out.object().contains("success"), shape != FakeConfigShape::Bare);
-        for (const char *code : {"SP_POS_TABLE_MANAGEMENT_OPTION", "SP_POS_SALES_INTERFACE",
-                                 "SP_SELL_VAT_OPTION", "SP_SELL_VAT_VALUE", "SP_SELL_LOCATION_NAME",
-                                 "SP_SELL_LOCATION_ADDRESS", "SP_SELL_LOCATION_PHONE", "SP_SELL_THANK_MESSAGE"})
+        for (const char *code :
+             {"SP_POS_TABLE_MANAGEMENT_OPTION", "SP_POS_SALES_INTERFACE", "SP_SELL_VAT_OPTION", "SP_SELL_VAT_VALUE",
+              "SP_SELL_LOCATION_NAME", "SP_SELL_LOCATION_ADDRESS", "SP_SELL_LOCATION_PHONE", "SP_SELL_THANK_MESSAGE"})
             QVERIFY2(rows.contains(code), code);
         QCOMPARE(rows.value("SP_POS_TABLE_MANAGEMENT_OPTION").value("param_value"), QJsonValue("0"));
         QCOMPARE(rows.value("SP_SELL_VAT_VALUE").value("param_name"), QJsonValue("SP_SELL_VAT_VALUE"));
-        QCOMPARE(rows.value("SP_SELL_VAT_VALUE").value("param_value"),
-                 numbersAsText ? QJsonValue("8") : QJsonValue(8));
+        QCOMPARE(rows.value("SP_SELL_VAT_VALUE").value("param_value"), numbersAsText ? QJsonValue("8") : QJsonValue(8));
         QCOMPARE(rows.value("SP_SELL_VAT_VALUE").value("location_id"),
                  numbersAsText ? QJsonValue("102") : QJsonValue(102));
         QCOMPARE(m_fake->lastRequest().queryValue("locationId"), QString("102"));

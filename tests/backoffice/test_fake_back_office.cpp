@@ -100,8 +100,7 @@ private Q_SLOTS:
         if (!body.isEmpty()) QCOMPARE(out.body, body);
         QCOMPARE(!out.json.isUndefined(), bodyIsJson);
         if (fault == "code") QCOMPARE(out.object().value("code"), QJsonValue("UNAUTHORIZED"));
-        if (fault == "message")
-            QVERIFY(out.object().value("message").toString().toLower().contains("invalid token"));
+        if (fault == "message") QVERIFY(out.object().value("message").toString().toLower().contains("invalid token"));
 
         // A one-shot fault is spent: the route answers again.
         const HttpOutcome next = get(*m_nam, *m_fake, "/test/ping");
@@ -133,8 +132,7 @@ private Q_SLOTS:
         QNetworkRequest r = request(*m_fake, "/test/ping");
         r.setTransferTimeout(150);
         const HttpOutcome out = send(*m_nam, "GET", r);
-        QVERIFY(out.error == QNetworkReply::OperationCanceledError ||
-                out.error == QNetworkReply::TimeoutError);
+        QVERIFY(out.error == QNetworkReply::OperationCanceledError || out.error == QNetworkReply::TimeoutError);
         QCOMPARE(out.status, 0);
         // The client gave up and closed; the stalled request is gone with its connection.
         QTRY_COMPARE_WITH_TIMEOUT(m_fake->stalledCount(), 0, 5000);

@@ -217,7 +217,8 @@ private Q_SLOTS:
         };
         auto task = ask();
         auto *overlay = screen.window.findChild<ModalOverlay *>();
-        QCOMPARE(overlay->findChild<QLabel *>(QStringLiteral("confirmTitle"))->text(), QStringLiteral("Xóa tất cả món"));
+        QCOMPARE(overlay->findChild<QLabel *>(QStringLiteral("confirmTitle"))->text(),
+                 QStringLiteral("Xóa tất cả món"));
         // The safe answer has the focus, so Enter does not delete.
         QCOMPARE(screen.window.focusWidget(), overlay->findChild<QPushButton *>(QStringLiteral("confirmCancel")));
         if (button.isEmpty()) {
@@ -276,8 +277,10 @@ private Q_SLOTS:
         Screen screen;
         auto *bar = SnackBarHost::of(&screen.window);
         QSignalSpy hidden(bar, &SnackBarHost::messageHidden);
-        showSnackBar(screen.behind, {.text = QStringLiteral("Đồng bộ thành công!"), .kind = SnackBarKind::success,
-                                     .icon = SnackBarIcon::check, .duration = 40ms});
+        showSnackBar(screen.behind, {.text = QStringLiteral("Đồng bộ thành công!"),
+                                     .kind = SnackBarKind::success,
+                                     .icon = SnackBarIcon::check,
+                                     .duration = 40ms});
         showSnackBar(screen.behind, QStringLiteral("Lỗi đồng bộ: timeout"), SnackBarKind::failure);
         QCOMPARE(bar->currentText(), QStringLiteral("Đồng bộ thành công!"));
         // The first goes after its duration, then the next shows.
@@ -295,7 +298,8 @@ private Q_SLOTS:
     void snackBarActionRuns() {
         Screen screen;
         bool undone = false;
-        showSnackBar(screen.behind, {.text = QStringLiteral("Đã xóa"), .actionLabel = QStringLiteral("Hoàn tác"),
+        showSnackBar(screen.behind, {.text = QStringLiteral("Đã xóa"),
+                                     .actionLabel = QStringLiteral("Hoàn tác"),
                                      .onAction = [&] { undone = true; }});
         auto *bar = SnackBarHost::of(&screen.window);
         QTest::mouseClick(bar->findChild<QPushButton *>(QStringLiteral("snackBarAction")), Qt::LeftButton);
@@ -343,10 +347,13 @@ private Q_SLOTS:
         Screen screen(width, 800);
         QVERIFY(QTest::qWaitForWindowExposed(&screen.window));
         showSnackBar(screen.behind, {.text = QStringLiteral("Vui lòng chọn bàn trước khi chọn sản phẩm."),
-                                     .kind = SnackBarKind::warning, .icon = SnackBarIcon::info});
-        auto task = showConfirmDialog(screen.behind, {QStringLiteral("Hủy đơn hàng"),
-                                                      QStringLiteral("Bạn có chắc muốn hủy đơn hàng hiện tại? Các món chưa thanh toán sẽ bị xóa."),
-                                                      QStringLiteral("Không"), QStringLiteral("Hủy đơn"), true});
+                                     .kind = SnackBarKind::warning,
+                                     .icon = SnackBarIcon::info});
+        auto task = showConfirmDialog(
+            screen.behind,
+            {QStringLiteral("Hủy đơn hàng"),
+             QStringLiteral("Bạn có chắc muốn hủy đơn hàng hiện tại? Các món chưa thanh toán sẽ bị xóa."),
+             QStringLiteral("Không"), QStringLiteral("Hủy đơn"), true});
         QCoreApplication::processEvents();
         QVERIFY(screen.window.grab().save(screenshotDir() + QStringLiteral("/dialog_and_snack_bar_%1.png").arg(name)));
 

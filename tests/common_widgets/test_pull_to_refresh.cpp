@@ -45,18 +45,21 @@ public:
         }
         area->setWidget(content);
         layout->addWidget(area);
-        pull = new PullToRefresh(area, [this]() -> QCoro::Task<void> {
-            ++reloads;
-            co_await qCoro(this, &PulledList::reloadEnded);
-        }, this);
+        pull = new PullToRefresh(
+            area,
+            [this]() -> QCoro::Task<void> {
+                ++reloads;
+                co_await qCoro(this, &PulledList::reloadEnded);
+            },
+            this);
     }
 
     QWidget *indicator() const { return area->findChild<QWidget *>(QStringLiteral("pullToRefreshIndicator")); }
 
     void wheel(int angle) {
         const QPoint at = area->viewport()->rect().center();
-        QWheelEvent event(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent event(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(area->viewport(), &event);
     }
 

@@ -54,10 +54,13 @@ private Q_SLOTS:
         const QString message = QString::fromUtf8(second.readAllStandardError());
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
-        QVERIFY2(message.contains(QStringLiteral("Qev is already running for the data folder %1 (Qev, process %2). Its window was brought forward")
-                                      .arg(dataFolder())
-                                      .arg(first.processId())),
-                 qPrintable(message));
+        QVERIFY2(
+            message.contains(
+                QStringLiteral(
+                    "Qev is already running for the data folder %1 (Qev, process %2). Its window was brought forward")
+                    .arg(dataFolder())
+                    .arg(first.processId())),
+            qPrintable(message));
         QVERIFY(!second.readAllStandardOutput().contains("QEV_FIRST_PAINT")); // it never opened a window
         QVERIFY2(waitForOutput(first, "brought its window forward", firstOutput), firstOutput.constData());
         QCOMPARE(first.state(), QProcess::Running);

@@ -38,7 +38,8 @@ private Q_SLOTS:
     void aSoundLayoutHasNoProblems() {
         auto w = window();
         auto *title = new QLabel(QStringLiteral("Đăng nhập"));
-        auto *wrapped = new QLabel(QStringLiteral("Một đoạn dài được xuống dòng khi không đủ chỗ trên một dòng duy nhất."));
+        auto *wrapped = new QLabel(
+            QStringLiteral("Một đoạn dài được xuống dòng khi không đủ chỗ trên một dòng duy nhất."));
         wrapped->setWordWrap(true);
         auto *field = new QLineEdit;
         field->setPlaceholderText(QStringLiteral("Tài khoản"));
@@ -59,13 +60,20 @@ private Q_SLOTS:
     void eachFaultIsReported_data() {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("label clipped") << "label" << "clipped text: QLabel#narrow \"Cà phê Sáng - Chi nhánh Lê Lợi\"";
-        QTest::newRow("wrapped label too short") << "wrapped" << "clipped text: QLabel#short";
-        QTest::newRow("button clipped") << "button" << "clipped text: QPushButton#narrowButton";
-        QTest::newRow("placeholder clipped") << "placeholder" << "clipped text: QLineEdit#narrowField \"Nhập tên tài khoản";
-        QTest::newRow("siblings overlap") << "overlap" << "overlap: QLabel#first \"Một\" and QLabel#second \"Hai\"";
-        QTest::newRow("child outside the window") << "outside" << "outside the window: QLabel#away";
-        QTest::newRow("child out of its parent") << "outOfParent" << "sticks out of its parent: QLabel#spill";
+        QTest::newRow("label clipped") << "label"
+                                       << "clipped text: QLabel#narrow \"Cà phê Sáng - Chi nhánh Lê Lợi\"";
+        QTest::newRow("wrapped label too short") << "wrapped"
+                                                 << "clipped text: QLabel#short";
+        QTest::newRow("button clipped") << "button"
+                                        << "clipped text: QPushButton#narrowButton";
+        QTest::newRow("placeholder clipped") << "placeholder"
+                                             << "clipped text: QLineEdit#narrowField \"Nhập tên tài khoản";
+        QTest::newRow("siblings overlap") << "overlap"
+                                          << "overlap: QLabel#first \"Một\" and QLabel#second \"Hai\"";
+        QTest::newRow("child outside the window") << "outside"
+                                                  << "outside the window: QLabel#away";
+        QTest::newRow("child out of its parent") << "outOfParent"
+                                                 << "sticks out of its parent: QLabel#spill";
     }
 
     void eachFaultIsReported() {

@@ -50,9 +50,11 @@ inline std::vector<Route> layoutTestRoutes() {
         stubRoute("/customers", {stubRoute("all"), stubRoute("groups", {stubRoute("new")})}),
     };
     std::vector<Route> routes;
-    routes.push_back(Route{.path = "/", .redirect = [](const RouteState &) -> std::optional<QString> { return "/home"; }});
-    routes.push_back(Route::shell([](const RouteState &state, QWidget *navigator) { return new MainLayout(state, navigator); },
-                                  std::move(shell)));
+    routes.push_back(
+        Route{.path = "/", .redirect = [](const RouteState &) -> std::optional<QString> { return "/home"; }});
+    routes.push_back(
+        Route::shell([](const RouteState &state, QWidget *navigator) { return new MainLayout(state, navigator); },
+                     std::move(shell)));
     return routes;
 }
 
@@ -129,7 +131,8 @@ struct LayoutFixture : StorageFixture {
         config.locationName = storeName;
         if (address) config.systemParameters = QJsonObject{{QStringLiteral("SP_SELL_LOCATION_ADDRESS"), *address}};
         config.userType = QStringLiteral("1");
-        container->read(sessionManagerProvider)->setSession(AccountSession(config, QStringLiteral("t"), QStringLiteral("r")));
+        container->read(sessionManagerProvider)
+            ->setSession(AccountSession(config, QStringLiteral("t"), QStringLiteral("r")));
     }
 };
 

@@ -43,14 +43,16 @@ UserAccount account(const QString &name, std::optional<QString> avatar = std::nu
 
 // Colours differ by a step or two where antialiasing blends; near enough is the same colour.
 bool near(const QColor &a, const QColor &b) {
-    return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6 && std::abs(a.blue() - b.blue()) <= 6;
+    return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6 &&
+           std::abs(a.blue() - b.blue()) <= 6;
 }
 
 struct ImageServer {
     FakeBackOffice fake;
     ImageServer() {
         if (!fake.listen()) qFatal("fake back office did not start");
-        fake.route("GET", "/avatars/red.png", [](const FakeRequest &) { return FakeReply::raw(200, pngOf(Qt::red), "image/png"); });
+        fake.route("GET", "/avatars/red.png",
+                   [](const FakeRequest &) { return FakeReply::raw(200, pngOf(Qt::red), "image/png"); });
         fake.route("GET", "/avatars/not-an-image", [](const FakeRequest &) { return FakeReply::text("hello"); });
     }
     QString url(const QString &path) const { return fake.url(path).toString(); }
@@ -182,8 +184,9 @@ private Q_SLOTS:
 
     void cacheCutsOffLargeDownloads() {
         ImageServer server;
-        server.fake.route("GET", "/avatars/huge.png",
-                          [](const FakeRequest &) { return FakeReply::raw(200, pngOf(Qt::blue, QSize(600, 600)), "image/png"); });
+        server.fake.route("GET", "/avatars/huge.png", [](const FakeRequest &) {
+            return FakeReply::raw(200, pngOf(Qt::blue, QSize(600, 600)), "image/png");
+        });
         QTemporaryDir dir;
         NetworkImageCache cache(NetworkImageCacheOptions{.folder = dir.path(), .maxBytes = 1000});
         QVERIFY_THROWS_EXCEPTION(NetworkImageError, runTask(cache.load(server.url("/avatars/huge.png"))));

@@ -1,24 +1,24 @@
-#include "layout_fixture.h"
 #include "common_widgets/account_avatar.h"
 #include "core/theme/qt/theme_cross_fade.h"
 #include "core/theme/theme_controller.h"
+#include "layout_check.h"
+#include "layout_fixture.h"
 #include "layouts/main_layout.h"
 #include "layouts/theme_switcher.h"
-#include "layout_check.h"
 #include "test_registry.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace qev;
 
+using testsupport::LayoutFixture;
 using testsupport::layoutProblemsAtEachSize;
 using testsupport::layoutReport;
-using testsupport::LayoutFixture;
 
 // The shell passes the layout check at each checked size, with the drawer shut and open, and
 // leaves build/screenshots/main_layout_<width>x<height>_<drawer>[_en].png for checking it by eye.
@@ -37,22 +37,25 @@ private Q_SLOTS:
         QFETCH(bool, english);
         LayoutFixture app;
         app.setEnglish(english);
-        app.signIn(QStringLiteral("Cà phê Sáng - Chi nhánh Lê Lợi"), QJsonValue(QStringLiteral("12 Lê Lợi, Phường Bến Nghé, Quận 1, TP.HCM")));
+        app.signIn(QStringLiteral("Cà phê Sáng - Chi nhánh Lê Lợi"),
+                   QJsonValue(QStringLiteral("12 Lê Lợi, Phường Bến Nghé, Quận 1, TP.HCM")));
         app.show(1280, QStringLiteral("/home"), 800);
         QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
         if (drawerOpen) app.mainLayout()->openDrawer(false);
 
-        const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../screenshots"));
+        const QString dir =
+            QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../screenshots"));
         QVERIFY(QDir().mkpath(dir));
         const QStringList problems = layoutProblemsAtEachSize(app.window.get(), [&](QSize size) {
             // The pointer rests on the page, so no button shows its hover.
             QTest::mouseMove(app.window.get(), QPoint(size.width() / 2, size.height() / 2));
             QCoreApplication::processEvents();
-            const QString path = QDir(dir).filePath(QStringLiteral("main_layout_%1x%2_%3%4.png")
-                                                        .arg(size.width())
-                                                        .arg(size.height())
-                                                        .arg(drawerOpen ? QStringLiteral("open") : QStringLiteral("closed"),
-                                                             english ? QStringLiteral("_en") : QString()));
+            const QString path = QDir(dir).filePath(
+                QStringLiteral("main_layout_%1x%2_%3%4.png")
+                    .arg(size.width())
+                    .arg(size.height())
+                    .arg(drawerOpen ? QStringLiteral("open") : QStringLiteral("closed"),
+                         english ? QStringLiteral("_en") : QString()));
             QVERIFY(app.window->grab().save(path));
         });
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
@@ -73,7 +76,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!app.window->findChild<ThemeCrossFade *>());
         QTest::mouseMove(app.window.get(), QPoint(450, 400));
         QCoreApplication::processEvents();
-        const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../screenshots"));
+        const QString dir =
+            QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../screenshots"));
         QVERIFY(QDir().mkpath(dir));
         QVERIFY(app.window->grab().save(QDir(dir).filePath(QStringLiteral("main_layout_900_dark.png"))));
         std::unique_ptr<QMenu> menu(switcher->buildMenu(app.window.get()));
@@ -103,7 +107,8 @@ private Q_SLOTS:
         layout->addWidget(new AccountAvatar(make(QStringLiteral("Đỗ Hà"), true), true));
         row->adjustSize();
         row->show();
-        const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../screenshots"));
+        const QString dir =
+            QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../screenshots"));
         QVERIFY(QDir().mkpath(dir));
         QVERIFY(row->grab().save(QDir(dir).filePath(QStringLiteral("account_avatars.png"))));
     }

@@ -142,8 +142,8 @@ private Q_SLOTS:
         // 2025-03-05 is a Wednesday; 2025-03-03 a Monday; 2025-03-01 a Saturday.
         QTest::newRow("wednesday") << QDateTime(QDate(2025, 3, 5), QTime(10, 0)) << QDate(2025, 3, 3)
                                    << QDate(2025, 3, 1) << QDate(2025, 3, 4);
-        QTest::newRow("monday: the week is today") << QDateTime(QDate(2025, 3, 3), QTime(0, 5)) << QDate(2025, 3, 3)
-                                                   << QDate(2025, 3, 1) << QDate(2025, 3, 2);
+        QTest::newRow("monday: the week is today")
+            << QDateTime(QDate(2025, 3, 3), QTime(0, 5)) << QDate(2025, 3, 3) << QDate(2025, 3, 1) << QDate(2025, 3, 2);
         QTest::newRow("first of month, sunday") << QDateTime(QDate(2025, 6, 1), QTime(23, 59)) << QDate(2025, 5, 26)
                                                 << QDate(2025, 6, 1) << QDate(2025, 5, 31);
     }
@@ -266,7 +266,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shownAddress");
         QTest::newRow("address as text") << "Cà phê Sáng" << QJsonValue("12 Lê Lợi, Q.1") << "12 Lê Lợi, Q.1";
         QTest::newRow("address as parameter row")
-            << "Cà phê Sáng" << QJsonValue(QJsonObject{{"param_code", "SP_SELL_LOCATION_ADDRESS"}, {"param_value", "34 Hai Bà Trưng"}})
+            << "Cà phê Sáng"
+            << QJsonValue(QJsonObject{{"param_code", "SP_SELL_LOCATION_ADDRESS"}, {"param_value", "34 Hai Bà Trưng"}})
             << "34 Hai Bà Trưng";
         QTest::newRow("empty address: name alone") << "Cà phê Sáng" << QJsonValue("") << "";
         QTest::newRow("row without value") << "Cà phê Sáng" << QJsonValue(QJsonObject{}) << "";
@@ -297,7 +298,8 @@ private Q_SLOTS:
         app.mainLayout()->closeDrawer(false);
         app.signIn(QStringLiteral("Tiệm bánh"));
         app.mainLayout()->openDrawer(false);
-        QCOMPARE(app.window->findChild<QLabel *>(QStringLiteral("drawerStoreName"))->text(), QStringLiteral("Tiệm bánh"));
+        QCOMPARE(app.window->findChild<QLabel *>(QStringLiteral("drawerStoreName"))->text(),
+                 QStringLiteral("Tiệm bánh"));
     }
 
     // A change of language reaches the bar, its dashboard title and the drawer while they show;

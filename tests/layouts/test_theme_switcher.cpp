@@ -77,9 +77,11 @@ private Q_SLOTS:
 
         // The current theme's entry stands out.
         std::unique_ptr<QMenu> again(switcher->buildMenu(nullptr));
-        auto *current = again->findChild<QWidget *>("themeMenuEntry_cosmic_purple")->findChild<QLabel *>("themeMenuEntryName");
+        auto *current =
+            again->findChild<QWidget *>("themeMenuEntry_cosmic_purple")->findChild<QLabel *>("themeMenuEntryName");
         QVERIFY(current->font().weight() >= QFont::DemiBold);
-        auto *other = again->findChild<QWidget *>("themeMenuEntry_aurora_modern")->findChild<QLabel *>("themeMenuEntryName");
+        auto *other =
+            again->findChild<QWidget *>("themeMenuEntry_aurora_modern")->findChild<QLabel *>("themeMenuEntryName");
         QVERIFY(other->font().weight() < QFont::DemiBold);
     }
 

@@ -55,7 +55,9 @@ private Q_SLOTS:
         const QPoint menuAt = menu->mapTo(shown.app.window.get(), QPoint(0, 0));
         QVERIFY(buttonsAt.x() < menuAt.x());
         QCOMPARE(shown.buttons->buttonRect(Button::close).width(), 12);
-        QCOMPARE(shown.buttons->buttonRect(Button::minimize).left() - shown.buttons->buttonRect(Button::close).right() - 1, 8);
+        QCOMPARE(shown.buttons->buttonRect(Button::minimize).left() - shown.buttons->buttonRect(Button::close).right() -
+                     1,
+                 8);
     }
 
     void minimizeAndMaximize() {
@@ -108,7 +110,8 @@ private Q_SLOTS:
         auto *settings = shown.app.window->findChild<QToolButton *>(QStringLiteral("appBarSettingsButton"));
         QTest::mouseClick(settings, Qt::LeftButton);
         QVERIFY(!shown.window.calls.contains("drag"));
-        QTest::mousePress(shown.buttons, Qt::LeftButton, {}, QPoint(shown.buttons->buttonRect(Button::close).right() + 4, 6));
+        QTest::mousePress(shown.buttons, Qt::LeftButton, {},
+                          QPoint(shown.buttons->buttonRect(Button::close).right() + 4, 6));
         QVERIFY(!shown.window.calls.contains("drag"));
         // The title is a label: the press reaches the title bar.
         auto *title = shown.app.window->findChild<QWidget *>(QStringLiteral("appBarTitle"));

@@ -57,9 +57,7 @@ struct Root {
     LocalizationScope *scope = LocalizationScope::install(&widget);
 };
 
-AppLocale localeOf(ProviderContainer &container) {
-    return *container.read(currentLocaleProvider);
-}
+AppLocale localeOf(ProviderContainer &container) { return *container.read(currentLocaleProvider); }
 } // namespace
 
 class LocalizationTest : public QObject {
@@ -68,12 +66,18 @@ private Q_SLOTS:
     void localeFromCode_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("english") << "en" << "en";
-        QTest::newRow("vietnamese") << "vi" << "vi";
-        QTest::newRow("with a country") << "en-US" << "vi";
-        QTest::newRow("upper case") << "EN" << "vi";
-        QTest::newRow("french") << "fr" << "vi";
-        QTest::newRow("empty") << "" << "vi";
+        QTest::newRow("english") << "en"
+                                 << "en";
+        QTest::newRow("vietnamese") << "vi"
+                                    << "vi";
+        QTest::newRow("with a country") << "en-US"
+                                        << "vi";
+        QTest::newRow("upper case") << "EN"
+                                    << "vi";
+        QTest::newRow("french") << "fr"
+                                << "vi";
+        QTest::newRow("empty") << ""
+                               << "vi";
     }
     void localeFromCode() {
         QFETCH(QString, code);
@@ -84,9 +88,12 @@ private Q_SLOTS:
     void localeNames_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("name");
-        QTest::newRow("en") << "en" << "English";
-        QTest::newRow("vi") << "vi" << "Tiếng Việt";
-        QTest::newRow("ja") << "ja" << "JA";
+        QTest::newRow("en") << "en"
+                            << "English";
+        QTest::newRow("vi") << "vi"
+                            << "Tiếng Việt";
+        QTest::newRow("ja") << "ja"
+                            << "JA";
     }
     void localeNames() {
         QFETCH(QString, language);
@@ -109,9 +116,12 @@ private Q_SLOTS:
     void theStoredChoiceFollowsTheFirstFrames_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("english") << "en" << "en";
-        QTest::newRow("vietnamese") << "vi" << "vi";
-        QTest::newRow("language and country") << "en-US" << "vi";
+        QTest::newRow("english") << "en"
+                                 << "en";
+        QTest::newRow("vietnamese") << "vi"
+                                    << "vi";
+        QTest::newRow("language and country") << "en-US"
+                                              << "vi";
     }
     void theStoredChoiceFollowsTheFirstFrames() {
         QFETCH(QString, stored);
@@ -154,9 +164,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("country");
         QTest::addColumn<QString>("message");
-        QTest::newRow("french") << "fr" << "" << "Locale fr is not supported";
-        QTest::newRow("english with a country") << "en" << "US" << "Locale en is not supported";
-        QTest::newRow("vietnamese with a country") << "vi" << "VN" << "Locale vi is not supported";
+        QTest::newRow("french") << "fr"
+                                << ""
+                                << "Locale fr is not supported";
+        QTest::newRow("english with a country") << "en"
+                                                << "US"
+                                                << "Locale en is not supported";
+        QTest::newRow("vietnamese with a country") << "vi"
+                                                   << "VN"
+                                                   << "Locale vi is not supported";
     }
     void unsupportedLocalesChangeNothing() {
         QFETCH(QString, language);
@@ -218,8 +234,7 @@ private Q_SLOTS:
 
         QSignalSpy changed(root.scope, &LocalizationScope::localeChanged);
         root.scope->setLocale(AppLocales::english());
-        for (GreetingLabel *label : {top, below, inDialog})
-            QCOMPARE(label->text(), QStringLiteral("Hello"));
+        for (GreetingLabel *label : {top, below, inDialog}) QCOMPARE(label->text(), QStringLiteral("Hello"));
         QCOMPARE(changed.count(), 1);
         QCOMPARE(root.widget.locale().language(), QLocale::English);
         QVERIFY(!l10n(inOverlay).isVietnamese());

@@ -13,18 +13,15 @@
 using namespace qev;
 
 using testsupport::AppFixture;
-using testsupport::ScriptedWindowManager;
 using testsupport::runTask;
+using testsupport::ScriptedWindowManager;
 using testsupport::StartupRun;
 
 namespace {
 const QStringList kWindowReady{
-    "window: initialize",
-    "window: ready to show 1200x800, centred, minimum 800x600, transparent, title bar hidden",
-    "window: show",
-    "window: title bar hidden, buttons visible",
-    "window: maximize",
-    "window: focus",
+    "window: initialize", "window: ready to show 1200x800, centred, minimum 800x600, transparent, title bar hidden",
+    "window: show",       "window: title bar hidden, buttons visible",
+    "window: maximize",   "window: focus",
 };
 const QString kEnvMissing = QStringLiteral("console: Warning: .env file not found, using default values");
 } // namespace
@@ -41,7 +38,10 @@ private Q_SLOTS:
 
         QStringList expected{"console: ✅ .env file loaded successfully"};
         expected << kWindowReady;
-        expected << "preferences" << "api log: initialize" << "api log: clear old" << "themes"
+        expected << "preferences"
+                 << "api log: initialize"
+                 << "api log: clear old"
+                 << "themes"
                  << "push: shop.example u1";
         QCOMPARE(run.trace, expected);
 
@@ -152,15 +152,27 @@ private Q_SLOTS:
     }
 
     void pushFollowsTheStoredActiveAccount_data() {
-        QTest::addColumn<QString>("activeId");   // "-" for none
+        QTest::addColumn<QString>("activeId");  // "-" for none
         QTest::addColumn<QString>("domainKey"); // "-" for none
         QTest::addColumn<QString>("expected");
-        QTest::newRow("nobody active") << "-" << "-" << "push: - -";
-        QTest::newRow("active without domain") << "u1" << "-" << "push: - u1";
-        QTest::newRow("empty active id") << "" << "account__domain" << "push: - ";
-        QTest::newRow("active with domain") << "u1" << "account_u1_domain" << "push: shop.example u1";
-        QTest::newRow("key made safe") << "a/b" << "account_a_b_domain" << "push: shop.example a/b";
-        QTest::newRow("another account's domain") << "u1" << "account_u2_domain" << "push: - u1";
+        QTest::newRow("nobody active") << "-"
+                                       << "-"
+                                       << "push: - -";
+        QTest::newRow("active without domain") << "u1"
+                                               << "-"
+                                               << "push: - u1";
+        QTest::newRow("empty active id") << ""
+                                         << "account__domain"
+                                         << "push: - ";
+        QTest::newRow("active with domain") << "u1"
+                                            << "account_u1_domain"
+                                            << "push: shop.example u1";
+        QTest::newRow("key made safe") << "a/b"
+                                       << "account_a_b_domain"
+                                       << "push: shop.example a/b";
+        QTest::newRow("another account's domain") << "u1"
+                                                  << "account_u2_domain"
+                                                  << "push: - u1";
     }
     void pushFollowsTheStoredActiveAccount() {
         QFETCH(QString, activeId);

@@ -1,7 +1,7 @@
 #include "../app/app_fixture.h"
+#include "common_widgets/placeholder_screen.h"
 #include "core/navigation/router.h"
 #include "routing/app_router.h"
-#include "common_widgets/placeholder_screen.h"
 #include "test_registry.h"
 
 #include <QLabel>
@@ -41,7 +41,8 @@ bool insideShell(QWidget *page) {
 QString describeArguments(const QVariantMap &arguments) {
     QStringList parts;
     for (auto it = arguments.cbegin(); it != arguments.cend(); ++it) {
-        QString value = it.value().isNull() ? QStringLiteral("none") : QLatin1Char('"') + it.value().toString() + QLatin1Char('"');
+        QString value = it.value().isNull() ? QStringLiteral("none")
+                                            : QLatin1Char('"') + it.value().toString() + QLatin1Char('"');
         if (it.value().typeId() == QMetaType::QVariantMap) value = QStringLiteral("map");
         parts << it.key() + QLatin1Char('=') + value;
     }
@@ -74,7 +75,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("arguments");
         QTest::addColumn<bool>("shell");
 
-        QTest::newRow("/home") << "/home" << "HomeScreen" << "" << true;
+        QTest::newRow("/home") << "/home"
+                               << "HomeScreen"
+                               << "" << true;
         const QList<std::pair<QString, QString>> settings{
             {"", "AdaptiveSettingsScreen"},
             {"/store-info", "AdaptiveStoreInfoScreen"},
@@ -106,29 +109,56 @@ private Q_SLOTS:
             const QString location = QStringLiteral("/home/settings") + suffix;
             QTest::newRow(qPrintable(location)) << location << screen << "" << true;
         }
-        QTest::newRow("staff edit") << "/home/settings/staff/12" << "AdaptiveStaffEditScreen" << "staff=none userId=\"12\"" << true;
-        QTest::newRow("table edit") << "/home/settings/table-management/all-tables/t-3" << "AdaptiveEditTableScreen"
+        QTest::newRow("staff edit") << "/home/settings/staff/12"
+                                    << "AdaptiveStaffEditScreen"
+                                    << "staff=none userId=\"12\"" << true;
+        QTest::newRow("table edit") << "/home/settings/table-management/all-tables/t-3"
+                                    << "AdaptiveEditTableScreen"
                                     << "tableId=\"t-3\"" << true;
-        QTest::newRow("area edit") << "/home/settings/table-management/areas/a%201" << "AdaptiveEditAreaScreen"
+        QTest::newRow("area edit") << "/home/settings/table-management/areas/a%201"
+                                   << "AdaptiveEditAreaScreen"
                                    << "areaId=\"a 1\"" << true;
-        QTest::newRow("/reports") << "/reports" << "AdaptiveReportsMenuScreen" << "" << true;
-        QTest::newRow("report") << "/reports/invoices" << "ReportDetailEntryScreen" << "reportId=\"invoices\"" << true;
-        QTest::newRow("/sales-history") << "/sales-history" << "AdaptiveSalesHistoryScreen" << "" << true;
-        QTest::newRow("/unpaid-orders") << "/unpaid-orders" << "UnpaidOrdersScreen" << "" << true;
-        QTest::newRow("topping") << "/products/toppings/9" << "ToppingEditScreen" << "toppingId=\"9\"" << true;
-        QTest::newRow("topping links") << "/products/toppings/9/linked" << "ToppingLinkedProductsScreen"
+        QTest::newRow("/reports") << "/reports"
+                                  << "AdaptiveReportsMenuScreen"
+                                  << "" << true;
+        QTest::newRow("report") << "/reports/invoices"
+                                << "ReportDetailEntryScreen"
+                                << "reportId=\"invoices\"" << true;
+        QTest::newRow("/sales-history") << "/sales-history"
+                                        << "AdaptiveSalesHistoryScreen"
+                                        << "" << true;
+        QTest::newRow("/unpaid-orders") << "/unpaid-orders"
+                                        << "UnpaidOrdersScreen"
+                                        << "" << true;
+        QTest::newRow("topping") << "/products/toppings/9"
+                                 << "ToppingEditScreen"
+                                 << "toppingId=\"9\"" << true;
+        QTest::newRow("topping links") << "/products/toppings/9/linked"
+                                       << "ToppingLinkedProductsScreen"
                                        << "toppingId=\"9\"" << true;
-        QTest::newRow("/customers") << "/customers" << "AdaptiveCustomersMenuScreen" << "" << true;
-        QTest::newRow("customer list") << "/customers/all" << "AdaptiveCustomerListScreen" << "" << true;
-        QTest::newRow("customer") << "/customers/all/c5" << "AdaptiveCustomerDetailScreen" << "customerId=\"c5\"" << true;
-        QTest::newRow("customer edit") << "/customers/all/c5/edit" << "AdaptiveCustomerEditScreen"
+        QTest::newRow("/customers") << "/customers"
+                                    << "AdaptiveCustomersMenuScreen"
+                                    << "" << true;
+        QTest::newRow("customer list") << "/customers/all"
+                                       << "AdaptiveCustomerListScreen"
+                                       << "" << true;
+        QTest::newRow("customer") << "/customers/all/c5"
+                                  << "AdaptiveCustomerDetailScreen"
+                                  << "customerId=\"c5\"" << true;
+        QTest::newRow("customer edit") << "/customers/all/c5/edit"
+                                       << "AdaptiveCustomerEditScreen"
                                        << "customerId=\"c5\"" << true;
-        QTest::newRow("groups") << "/customers/groups" << "AdaptiveCustomerGroupsScreen" << "" << true;
-        QTest::newRow("new group with parent") << "/customers/groups/new?parentId=7" << "AdaptiveCustomerCategoryFormScreen"
+        QTest::newRow("groups") << "/customers/groups"
+                                << "AdaptiveCustomerGroupsScreen"
+                                << "" << true;
+        QTest::newRow("new group with parent") << "/customers/groups/new?parentId=7"
+                                               << "AdaptiveCustomerCategoryFormScreen"
                                                << "categoryId=none parentId=\"7\"" << true;
-        QTest::newRow("new group") << "/customers/groups/new" << "AdaptiveCustomerCategoryFormScreen"
+        QTest::newRow("new group") << "/customers/groups/new"
+                                   << "AdaptiveCustomerCategoryFormScreen"
                                    << "categoryId=none parentId=none" << true;
-        QTest::newRow("group edit") << "/customers/groups/g2/edit" << "AdaptiveCustomerCategoryFormScreen"
+        QTest::newRow("group edit") << "/customers/groups/g2/edit"
+                                    << "AdaptiveCustomerCategoryFormScreen"
                                     << "categoryId=\"g2\" parentId=none" << true;
     }
     void everyLocationBuildsItsScreen() {
@@ -150,11 +180,16 @@ private Q_SLOTS:
     void builtRoutesBuildTheirWrappers_data() {
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("wrapper");
-        QTest::newRow("/table-pos") << "/table-pos" << "AdaptiveTablePosScreen";
-        QTest::newRow("/products") << "/products" << "AdaptiveProductsMenuScreen";
-        QTest::newRow("/products/all") << "/products/all" << "AdaptiveProductListScreen";
-        QTest::newRow("toppings") << "/products/toppings" << "AdaptiveToppingListScreen";
-        QTest::newRow("discounts") << "/products/discounts" << "AdaptiveDiscountListScreen";
+        QTest::newRow("/table-pos") << "/table-pos"
+                                    << "AdaptiveTablePosScreen";
+        QTest::newRow("/products") << "/products"
+                                   << "AdaptiveProductsMenuScreen";
+        QTest::newRow("/products/all") << "/products/all"
+                                       << "AdaptiveProductListScreen";
+        QTest::newRow("toppings") << "/products/toppings"
+                                  << "AdaptiveToppingListScreen";
+        QTest::newRow("discounts") << "/products/discounts"
+                                   << "AdaptiveDiscountListScreen";
     }
     void builtRoutesBuildTheirWrappers() {
         QFETCH(QString, location);

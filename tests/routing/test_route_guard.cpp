@@ -33,36 +33,63 @@ private Q_SLOTS:
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("expected"); // empty: the location stays
 
-        QTest::newRow("signed out, deep page") << int(SignedOut) << "/home/settings/staff" << "/login";
-        QTest::newRow("signed out, root") << int(SignedOut) << "/" << "/login";
-        QTest::newRow("signed out, sign-in") << int(SignedOut) << "/login" << "";
-        QTest::newRow("signed out, add mode") << int(SignedOut) << "/login?mode=add" << "";
-        QTest::newRow("signed out, store choice") << int(SignedOut) << "/initialization" << "";
-        QTest::newRow("signed out, old sale path") << int(SignedOut) << "/pos" << "/login";
+        QTest::newRow("signed out, deep page") << int(SignedOut) << "/home/settings/staff"
+                                               << "/login";
+        QTest::newRow("signed out, root") << int(SignedOut) << "/"
+                                          << "/login";
+        QTest::newRow("signed out, sign-in") << int(SignedOut) << "/login"
+                                             << "";
+        QTest::newRow("signed out, add mode") << int(SignedOut) << "/login?mode=add"
+                                              << "";
+        QTest::newRow("signed out, store choice") << int(SignedOut) << "/initialization"
+                                                  << "";
+        QTest::newRow("signed out, old sale path") << int(SignedOut) << "/pos"
+                                                   << "/login";
 
-        QTest::newRow("no store, products") << int(NoStore) << "/products" << "/initialization";
-        QTest::newRow("no store, sign-in") << int(NoStore) << "/login" << "/initialization";
-        QTest::newRow("no store, add mode") << int(NoStore) << "/login?mode=add" << "";
-        QTest::newRow("no store, store choice") << int(NoStore) << "/initialization" << "";
-        QTest::newRow("no store, old sale path") << int(NoStore) << "/pos/abc" << "/initialization";
-        QTest::newRow("staff no store, sign-in") << int(StaffNoStore) << "/login" << "/initialization";
-        QTest::newRow("staff no store, store choice") << int(StaffNoStore) << "/initialization" << "";
+        QTest::newRow("no store, products") << int(NoStore) << "/products"
+                                            << "/initialization";
+        QTest::newRow("no store, sign-in") << int(NoStore) << "/login"
+                                           << "/initialization";
+        QTest::newRow("no store, add mode") << int(NoStore) << "/login?mode=add"
+                                            << "";
+        QTest::newRow("no store, store choice") << int(NoStore) << "/initialization"
+                                                << "";
+        QTest::newRow("no store, old sale path") << int(NoStore) << "/pos/abc"
+                                                 << "/initialization";
+        QTest::newRow("staff no store, sign-in") << int(StaffNoStore) << "/login"
+                                                 << "/initialization";
+        QTest::newRow("staff no store, store choice") << int(StaffNoStore) << "/initialization"
+                                                      << "";
 
-        QTest::newRow("owner, store choice") << int(Owner) << "/initialization" << "/home";
-        QTest::newRow("owner, sign-in") << int(Owner) << "/login" << "/home";
-        QTest::newRow("owner, sign-in other mode") << int(Owner) << "/login?mode=edit" << "/home";
-        QTest::newRow("owner, add mode") << int(Owner) << "/login?mode=add" << "";
-        QTest::newRow("owner, root") << int(Owner) << "/" << "";
-        QTest::newRow("owner, deep page") << int(Owner) << "/home/settings/staff/12" << "";
-        QTest::newRow("staff, store choice") << int(Staff) << "/initialization" << "/table-pos";
-        QTest::newRow("staff, sign-in") << int(Staff) << "/login" << "/table-pos";
-        QTest::newRow("staff, dashboard") << int(Staff) << "/home" << "";
-        QTest::newRow("staff, add mode") << int(Staff) << "/login?mode=add" << "";
+        QTest::newRow("owner, store choice") << int(Owner) << "/initialization"
+                                             << "/home";
+        QTest::newRow("owner, sign-in") << int(Owner) << "/login"
+                                        << "/home";
+        QTest::newRow("owner, sign-in other mode") << int(Owner) << "/login?mode=edit"
+                                                   << "/home";
+        QTest::newRow("owner, add mode") << int(Owner) << "/login?mode=add"
+                                         << "";
+        QTest::newRow("owner, root") << int(Owner) << "/"
+                                     << "";
+        QTest::newRow("owner, deep page") << int(Owner) << "/home/settings/staff/12"
+                                          << "";
+        QTest::newRow("staff, store choice") << int(Staff) << "/initialization"
+                                             << "/table-pos";
+        QTest::newRow("staff, sign-in") << int(Staff) << "/login"
+                                        << "/table-pos";
+        QTest::newRow("staff, dashboard") << int(Staff) << "/home"
+                                          << "";
+        QTest::newRow("staff, add mode") << int(Staff) << "/login?mode=add"
+                                         << "";
 
-        QTest::newRow("old sale path, query dropped") << int(Owner) << "/pos?x=1" << "/table-pos";
-        QTest::newRow("old sale path, below") << int(Staff) << "/pos/abc" << "/table-pos/abc";
-        QTest::newRow("not an old sale path") << int(Owner) << "/position" << "";
-        QTest::newRow("unknown path stays for the router") << int(Owner) << "/nowhere" << "";
+        QTest::newRow("old sale path, query dropped") << int(Owner) << "/pos?x=1"
+                                                      << "/table-pos";
+        QTest::newRow("old sale path, below") << int(Staff) << "/pos/abc"
+                                              << "/table-pos/abc";
+        QTest::newRow("not an old sale path") << int(Owner) << "/position"
+                                              << "";
+        QTest::newRow("unknown path stays for the router") << int(Owner) << "/nowhere"
+                                                           << "";
     }
     void decidesEveryLocation() {
         QFETCH(int, user);
@@ -100,7 +127,8 @@ private Q_SLOTS:
         AppFixture::signIn(*manager, QStringLiteral("u1"), 42, std::nullopt);
         user = RouteGuardState::from(Active::data(someone), *manager);
         QVERIFY(user.hasStore && !user.isStaff);
-        runTask(manager->saveAccountConfig(QStringLiteral("u1"), AccountConfigChanges{.userType = QStringLiteral("2")}));
+        runTask(
+            manager->saveAccountConfig(QStringLiteral("u1"), AccountConfigChanges{.userType = QStringLiteral("2")}));
         QVERIFY(RouteGuardState::from(Active::data(someone), *manager).isStaff);
         runTask(manager->clearAccountLocationData(QStringLiteral("u1")));
         QVERIFY(!RouteGuardState::from(Active::data(someone), *manager).hasStore);

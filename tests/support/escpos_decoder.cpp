@@ -112,7 +112,8 @@ private:
         } else if (b == 0x1D && c == 0x76) {
             raster();
         } else {
-            fail(QStringLiteral("unknown command %1").arg(QString::fromLatin1(m_bytes.mid(m_at, 2).toHex(' ').toUpper())));
+            fail(QStringLiteral("unknown command %1")
+                     .arg(QString::fromLatin1(m_bytes.mid(m_at, 2).toHex(' ').toUpper())));
         }
     }
 
@@ -204,7 +205,9 @@ QString escPosDifference(const QByteArray &actual, const QByteArray &expected) {
     qsizetype at = 0;
     while (at < a.size() && at < e.size() && a[at] == e[at]) ++at;
     QStringList out{QStringLiteral("ESC/POS bytes differ (%1 bytes, expected %2); first differing command #%3:")
-                        .arg(actual.size()).arg(expected.size()).arg(at)};
+                        .arg(actual.size())
+                        .arg(expected.size())
+                        .arg(at)};
     for (qsizetype i = std::max<qsizetype>(0, at - 6); i < at; ++i) out << QStringLiteral("    ") + a[i];
     out << QStringLiteral("  actual:   ") + (at < a.size() ? a[at] : QStringLiteral("(end)"));
     out << QStringLiteral("  expected: ") + (at < e.size() ? e[at] : QStringLiteral("(end)"));

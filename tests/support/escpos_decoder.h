@@ -54,8 +54,8 @@ QString escPosDifference(const QByteArray &actual, const QByteArray &expected);
 
 // Fails the test when the bytes differ, printing both streams decoded around the first
 // difference (QCOMPARE would cut the message short).
-#define QEV_COMPARE_ESCPOS(actual, expected)                                                       \
-    do {                                                                                           \
-        const QString qevEscPosDifference = ::qev::testsupport::escPosDifference((actual), (expected)); \
-        QVERIFY2(qevEscPosDifference.isEmpty(), qPrintable(qevEscPosDifference));                  \
+#define QEV_COMPARE_ESCPOS(actual, expected)                                                                           \
+    do {                                                                                                               \
+        const QString qevEscPosDifference = ::qev::testsupport::escPosDifference((actual), (expected));                \
+        QVERIFY2(qevEscPosDifference.isEmpty(), qPrintable(qevEscPosDifference));                                      \
     } while (false)

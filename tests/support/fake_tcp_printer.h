@@ -35,7 +35,7 @@ public:
 
     struct Connection {
         QByteArray bytes;
-        bool ended = false;          // closed by either side
+        bool ended = false; // closed by either side
         bool closedByPrinter = false;
     };
 

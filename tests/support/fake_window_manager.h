@@ -41,7 +41,9 @@ public:
         co_return maximized;
     }
     void minimize() override { calls << QStringLiteral("minimize"); }
-    void setTitleBarHidden(bool hidden, bool) override { calls << (hidden ? QStringLiteral("titleHidden") : QStringLiteral("titleShown")); }
+    void setTitleBarHidden(bool hidden, bool) override {
+        calls << (hidden ? QStringLiteral("titleHidden") : QStringLiteral("titleShown"));
+    }
     void startDragging() override { calls << QStringLiteral("drag"); }
     void setPreventClose(bool prevent) override { preventClose = prevent; }
     bool isPreventClose() const override { return preventClose; }
@@ -59,10 +61,8 @@ public:
     // window closes at once.
     void requestClose() {
         closeClock.start();
-        if (preventClose)
-            Q_EMIT closeRequested();
-        else
-            closed = true;
+        if (preventClose) Q_EMIT closeRequested();
+        else closed = true;
     }
 
     bool failInitialize = false;

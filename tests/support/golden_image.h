@@ -33,7 +33,10 @@ inline QString compareWithGolden(const QImage &rendered, const QString &relative
     if (golden.isNull()) return QStringLiteral("no golden image at ") + goldenPath;
     if (golden.size() != rendered.size())
         return QStringLiteral("size %1x%2, golden %3x%4")
-            .arg(rendered.width()).arg(rendered.height()).arg(golden.width()).arg(golden.height());
+            .arg(rendered.width())
+            .arg(rendered.height())
+            .arg(golden.width())
+            .arg(golden.height());
     const QImage a = rendered.convertToFormat(QImage::Format_ARGB32);
     const QImage b = golden.convertToFormat(QImage::Format_ARGB32);
     qint64 differing = 0;

@@ -27,9 +27,7 @@ namespace {
 
 QString sizeText(QSize size) { return QStringLiteral("%1×%2").arg(size.width()).arg(size.height()); }
 
-QString rectText(const QRect &r) {
-    return QStringLiteral("(%1,%2 %3)").arg(r.x()).arg(r.y()).arg(sizeText(r.size()));
-}
+QString rectText(const QRect &r) { return QStringLiteral("(%1,%2 %3)").arg(r.x()).arg(r.y()).arg(sizeText(r.size())); }
 
 QString shortText(QString text) {
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -39,7 +37,8 @@ QString shortText(QString text) {
 QString visibleText(const QWidget *w) {
     if (auto *label = qobject_cast<const QLabel *>(w)) return label->text();
     if (auto *button = qobject_cast<const QAbstractButton *>(w)) return button->text();
-    if (auto *edit = qobject_cast<const QLineEdit *>(w)) return edit->text().isEmpty() ? edit->placeholderText() : edit->text();
+    if (auto *edit = qobject_cast<const QLineEdit *>(w))
+        return edit->text().isEmpty() ? edit->placeholderText() : edit->text();
     return {};
 }
 
@@ -52,7 +51,8 @@ QString describe(const QWidget *w) {
     if (w->objectName().isEmpty()) {
         for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
             if (!p->objectName().isEmpty()) {
-                out += QStringLiteral(" in %1#%2").arg(QString::fromLatin1(p->metaObject()->className()), p->objectName());
+                out +=
+                    QStringLiteral(" in %1#%2").arg(QString::fromLatin1(p->metaObject()->className()), p->objectName());
                 break;
             }
         }
@@ -75,7 +75,8 @@ QString withoutMnemonic(QString text) {
 // The widest line of `text` in `w`'s font.
 int textWidth(const QWidget *w, const QString &text) {
     int widest = 0;
-    for (const QString &line : text.split(QLatin1Char('\n'))) widest = std::max(widest, w->fontMetrics().horizontalAdvance(line));
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, w->fontMetrics().horizontalAdvance(line));
     return widest;
 }
 
@@ -100,7 +101,8 @@ std::optional<Misfit> labelMisfit(const QLabel *label) {
     const QMargins margins = label->contentsMargins();
     const int extra = margins.left() + margins.right() + 2 * label->margin() + std::max(label->indent(), 0);
     int word = 0;
-    const bool rich = label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    const bool rich = label->textFormat() == Qt::RichText ||
+                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
     if (rich) {
         QTextDocument doc;
         doc.setDefaultFont(label->font());
@@ -137,7 +139,8 @@ std::optional<Misfit> pushButtonMisfit(const QPushButton *button) {
     if (button->isFlat()) option.features |= QStyleOptionButton::Flat;
     if (button->menu()) option.features |= QStyleOptionButton::HasMenu;
     QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    if (button->menu()) room.setWidth(room.width() - button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, button));
+    if (button->menu())
+        room.setWidth(room.width() - button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, button));
     return misfit(buttonContent(button), room.size());
 }
 
@@ -156,7 +159,8 @@ std::optional<Misfit> toolButtonMisfit(const QToolButton *button) {
                            ->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, button)
                            .adjusted(frame, frame, -frame, -frame);
     QSize needs = buttonContent(button);
-    if (button->toolButtonStyle() == Qt::ToolButtonTextOnly) needs = QSize(textWidth(button, withoutMnemonic(button->text())), button->fontMetrics().height());
+    if (button->toolButtonStyle() == Qt::ToolButtonTextOnly)
+        needs = QSize(textWidth(button, withoutMnemonic(button->text())), button->fontMetrics().height());
     if (button->toolButtonStyle() == Qt::ToolButtonTextUnderIcon) {
         needs = QSize(std::max(textWidth(button, withoutMnemonic(button->text())), button->iconSize().width()),
                       button->iconSize().height() + button->fontMetrics().height());
@@ -197,7 +201,8 @@ std::optional<Misfit> lineEditMisfit(const QLineEdit *edit) {
     QStyleOptionFrame option;
     option.initFrom(edit);
     option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
-    QRect room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).marginsRemoved(edit->textMargins());
+    QRect room =
+        edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).marginsRemoved(edit->textMargins());
     // Icons the field shows at its sides (its actions) take room from the text.
     for (const QWidget *side : edit->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (!side->isVisibleTo(edit)) continue;
@@ -275,7 +280,8 @@ private:
                 if (marked(b, layoutintent::overlayProperty)) continue;
                 const QRect shared = a->geometry() & b->geometry();
                 if (shared.isEmpty()) continue;
-                m_problems << QStringLiteral("overlap: %1 and %2 share %3").arg(describe(a), describe(b), rectText(shared));
+                m_problems
+                    << QStringLiteral("overlap: %1 and %2 share %3").arg(describe(a), describe(b), rectText(shared));
             }
         }
     }

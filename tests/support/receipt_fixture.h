@@ -42,7 +42,7 @@ inline PrintableInvoice sampleReceipt() {
     tea.unitPrice = 25000;
     tea.amount = 45000;
     tea.toppingLines = QList<PrintableInvoiceToppingLine>{{QStringLiteral("Đá: ít"), 0},
-                                                         {QStringLiteral("Thạch"), 5000}};
+                                                          {QStringLiteral("Thạch"), 5000}};
     tea.discountAmount = 5000;
     tea.discountPercent = 10;
     tea.note = QStringLiteral("Ít ngọt");

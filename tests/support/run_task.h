@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
 #include <QCoreApplication>
+#include <QCoro/QCoroTask>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 
@@ -61,7 +61,8 @@ T runTask(QCoro::Task<T> task, int timeoutMs = 10000) {
 inline void runQueuedWork(int timeoutMs = 10000) {
     bool ran = false;
     QObject marker;
-    QMetaObject::invokeMethod(&marker, [&ran] { ran = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &marker, [&ran] { ran = true; }, Qt::QueuedConnection);
     QDeadlineTimer deadline(timeoutMs);
     while (!ran && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);

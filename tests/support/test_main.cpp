@@ -34,9 +34,9 @@ const TestClass *findClass(const char *name) {
 
 // Qt Test's options that take a value, so that the value is not read as a function name.
 bool takesValue(const QByteArray &option) {
-    static const QSet<QByteArray> options{"-o", "-maxwarnings", "-eventdelay", "-keydelay", "-mousedelay",
-                                          "-iterations", "-median", "-minimumvalue", "-minimumtotal",
-                                          "-seed", "-repeat", "-perfcounter"};
+    static const QSet<QByteArray> options{
+        "-o",      "-maxwarnings",  "-eventdelay",   "-keydelay", "-mousedelay", "-iterations",
+        "-median", "-minimumvalue", "-minimumtotal", "-seed",     "-repeat",     "-perfcounter"};
     return options.contains(option);
 }
 

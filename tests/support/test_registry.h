@@ -23,7 +23,6 @@ int runRegisteredTests(int argc, char **argv);
 
 } // namespace qev::testsupport
 
-#define QEV_TEST_CLASS(Class)                                                                      \
-    static const int qevRegistered_##Class =                                                       \
-        ::qev::testsupport::registerTestClass(#Class, &Class::staticMetaObject,                    \
-                                              [] { return std::make_unique<Class>(); });
+#define QEV_TEST_CLASS(Class)                                                                                          \
+    static const int qevRegistered_##Class = ::qev::testsupport::registerTestClass(                                    \
+        #Class, &Class::staticMetaObject, [] { return std::make_unique<Class>(); });

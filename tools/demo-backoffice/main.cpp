@@ -38,17 +38,14 @@ int main(int argc, char **argv) {
     FakeBackOffice backOffice;
     seedDemoCafe(backOffice.state(), credentials);
     if (!backOffice.listen(static_cast<quint16>(port))) {
-        std::fprintf(stderr, "Cannot listen on 127.0.0.1:%u: %s\n", port,
-                     qPrintable(backOffice.errorString()));
+        std::fprintf(stderr, "Cannot listen on 127.0.0.1:%u: %s\n", port, qPrintable(backOffice.errorString()));
         return 1;
     }
 
     std::printf("Demo back office on http://127.0.0.1:%u\n", port);
     std::printf("Sign in with the environment \"pro\" (the app is pointed here) as:\n");
-    std::printf("  owner: %s / %s\n", qPrintable(credentials.ownerUserName),
-                qPrintable(credentials.ownerPassword));
-    std::printf("  staff: %s / %s\n", qPrintable(credentials.staffUserName),
-                qPrintable(credentials.staffPassword));
+    std::printf("  owner: %s / %s\n", qPrintable(credentials.ownerUserName), qPrintable(credentials.ownerPassword));
+    std::printf("  staff: %s / %s\n", qPrintable(credentials.staffUserName), qPrintable(credentials.staffPassword));
     std::fflush(stdout);
     return app.exec();
 }

@@ -5,15 +5,15 @@
 #include "core/account/account_providers.h"
 #include "core/account/app_close_logout_guard.h"
 #include "core/account/session_expiry_providers.h"
+#include "core/navigation/app_paths.h"
 #include "core/navigation/router.h"
 #include "core/network/network_providers.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/theme_binding.h"
-#include "core/utils/lifetime_guard.h"
 #include "core/theme/qt/theme_scope.h"
+#include "core/utils/lifetime_guard.h"
 #include "localization/localization_notifier.h"
 #include "localization/localization_scope.h"
-#include "core/navigation/app_paths.h"
 #include "routing/app_router.h"
 
 #include <QEvent>
@@ -46,9 +46,9 @@ HaveroApp::HaveroApp(ProviderContainer &container, QWidget *parent) : QWidget(pa
     layout->addWidget(m_closeGuard);
 
     followActiveTheme(m_theme, container);
-    container.listen(currentLocaleProvider, this, [this](const std::shared_ptr<AppLocale> &locale) {
-        m_localization->setLocale(*locale);
-    }, true);
+    container.listen(
+        currentLocaleProvider, this,
+        [this](const std::shared_ptr<AppLocale> &locale) { m_localization->setLocale(*locale); }, true);
     m_router = createAppRouter(container, this);
     m_captionOverlay->setChild(m_router->view());
 }
@@ -59,13 +59,9 @@ HaveroApp::~HaveroApp() {
     delete m_router;
 }
 
-ProviderContainer &HaveroApp::container() const {
-    return *m_container;
-}
+ProviderContainer &HaveroApp::container() const { return *m_container; }
 
-QWidget *HaveroApp::routedContent() const {
-    return m_captionOverlay->child();
-}
+QWidget *HaveroApp::routedContent() const { return m_captionOverlay->child(); }
 
 bool HaveroApp::event(QEvent *event) {
     if (event->type() == QEvent::Paint && !m_firstFramePainted) {

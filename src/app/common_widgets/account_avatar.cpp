@@ -19,9 +19,7 @@ constexpr int kRing = 2;
 constexpr int kDot = 14;
 const QColor kActiveGreen = QColor::fromRgba(0xFF4CAF50);
 
-QColor orFallback(const QColor &color, const QColor &fallback) {
-    return color.isValid() ? color : fallback;
-}
+QColor orFallback(const QColor &color, const QColor &fallback) { return color.isValid() ? color : fallback; }
 } // namespace
 
 AccountAvatar::AccountAvatar(UserAccount account, bool isSelected, QWidget *parent)

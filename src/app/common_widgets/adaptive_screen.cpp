@@ -71,8 +71,7 @@ bool AdaptiveScreen::event(QEvent *event) {
         // Only the window's width counts; this screen's own size matters when it is the window.
         if (m_built && window() == this) update(false);
         break;
-    default:
-        break;
+    default: break;
     }
     return QWidget::event(event);
 }

@@ -25,9 +25,7 @@ void CustomTitleBar::setBackground(const QColor &background) {
     update();
 }
 
-void CustomTitleBar::setWindowManager(WindowManager *windowManager) {
-    m_buttons->setWindowManager(windowManager);
-}
+void CustomTitleBar::setWindowManager(WindowManager *windowManager) { m_buttons->setWindowManager(windowManager); }
 
 void CustomTitleBar::paintEvent(QPaintEvent *) {
     if (!m_background.isValid() || m_background.alpha() == 0) return;

@@ -71,7 +71,8 @@ QCoro::Task<bool> showConfirmDialog(QWidget *context, ConfirmDialogOptions optio
     cancel->setFlat(true);
     auto *accept = new QPushButton(options.confirmText, content);
     accept->setObjectName(QStringLiteral("confirmAccept"));
-    const QString fill = options.destructive ? QStringLiteral("#E53935") : content->palette().color(QPalette::Highlight).name();
+    const QString fill = options.destructive ? QStringLiteral("#E53935")
+                                             : content->palette().color(QPalette::Highlight).name();
     accept->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
                                          " padding: 8px 16px; font-weight: 600; }")
                               .arg(fill));

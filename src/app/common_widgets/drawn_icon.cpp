@@ -38,9 +38,7 @@ QPainterPath moonPath() {
     return disc.subtracted(bite);
 }
 
-void line(QPainter &p, double x1, double y1, double x2, double y2) {
-    p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
-}
+void line(QPainter &p, double x1, double y1, double x2, double y2) { p.drawLine(QPointF(x1, y1), QPointF(x2, y2)); }
 
 void dot(QPainter &p, double x, double y, double r, const QColor &color) {
     p.save();
@@ -70,9 +68,7 @@ void paintOnGrid(QPainter &p, DrawnIcon icon, const QColor &color) {
         }
         break;
     }
-    case DrawnIcon::settings:
-        p.fillPath(gearPath(), color);
-        break;
+    case DrawnIcon::settings: p.fillPath(gearPath(), color); break;
     case DrawnIcon::palette:
         p.drawEllipse(QPointF(12, 12), 8.5, 8.5);
         dot(p, 8.2, 10.0, 1.6, color);
@@ -124,22 +120,14 @@ void paintOnGrid(QPainter &p, DrawnIcon icon, const QColor &color) {
             line(p, 12 + 7 * std::cos(a), 12 + 7 * std::sin(a), 12 + 9.5 * std::cos(a), 12 + 9.5 * std::sin(a));
         }
         break;
-    case DrawnIcon::moon:
-        p.fillPath(moonPath(), color);
-        break;
-    case DrawnIcon::check:
-        p.drawPolyline(QPolygonF({QPointF(5, 12.5), QPointF(10, 17.5), QPointF(19.5, 7)}));
-        break;
+    case DrawnIcon::moon: p.fillPath(moonPath(), color); break;
+    case DrawnIcon::check: p.drawPolyline(QPolygonF({QPointF(5, 12.5), QPointF(10, 17.5), QPointF(19.5, 7)})); break;
     case DrawnIcon::close:
         line(p, 6, 6, 18, 18);
         line(p, 18, 6, 6, 18);
         break;
-    case DrawnIcon::minus:
-        line(p, 5, 12, 19, 12);
-        break;
-    case DrawnIcon::square:
-        p.drawRect(QRectF(6, 6, 12, 12));
-        break;
+    case DrawnIcon::minus: line(p, 5, 12, 19, 12); break;
+    case DrawnIcon::square: p.drawRect(QRectF(6, 6, 12, 12)); break;
     }
 }
 
@@ -174,7 +162,8 @@ QIcon paintedIcon(int size, const std::function<void(QPainter &)> &paint) {
 }
 
 QIcon drawnIcon(DrawnIcon icon, const QColor &color, int size) {
-    return paintedIcon(size, [&](QPainter &painter) { paintDrawnIcon(painter, icon, QRectF(0, 0, size, size), color); });
+    return paintedIcon(size,
+                       [&](QPainter &painter) { paintDrawnIcon(painter, icon, QRectF(0, 0, size, size), color); });
 }
 
 } // namespace qev

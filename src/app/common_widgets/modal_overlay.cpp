@@ -33,10 +33,8 @@ bool isInputEvent(QEvent::Type type) {
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
-    case QEvent::ContextMenu:
-        return true;
-    default:
-        return false;
+    case QEvent::ContextMenu: return true;
+    default: return false;
     }
 }
 
@@ -156,7 +154,8 @@ void ModalOverlay::place() {
         const int availableHeight = qMax(0, height() - insets.top() - insets.bottom());
         int w = 0;
         if (m_options.widthFactor > 0) {
-            w = qBound(m_options.minWidth, qRound(width() * m_options.widthFactor), qMax(m_options.minWidth, m_options.maxWidth));
+            w = qBound(m_options.minWidth, qRound(width() * m_options.widthFactor),
+                       qMax(m_options.minWidth, m_options.maxWidth));
         } else {
             // Wide enough that a short question reads on a line or two, as the content needs.
             w = qMax(layout->sizeHint().width(), mobile ? 280 : 400);
@@ -274,9 +273,13 @@ bool ModalOverlay::eventFilter(QObject *watched, QEvent *event) {
             // A click behind the dialog may hand out focus before the click itself is held
             // back; the focus goes back to the dialog.
             QPointer<ModalOverlay> self(this);
-            QMetaObject::invokeMethod(this, [self] {
-                if (self && !self->m_finished) (self->m_lastFocus ? self->m_lastFocus.data() : self.data())->setFocus();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [self] {
+                    if (self && !self->m_finished)
+                        (self->m_lastFocus ? self->m_lastFocus.data() : self.data())->setFocus();
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }

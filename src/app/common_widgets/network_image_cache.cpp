@@ -102,9 +102,7 @@ void NetworkImageCache::storeRecord(const QString &url, const Record &record) {
         qWarning().noquote() << QStringLiteral("❌ Image cache record not written: %1").arg(query.lastError().text());
 }
 
-QString NetworkImageCache::filePath(const QString &fileName) const {
-    return QDir(m_options.folder).filePath(fileName);
-}
+QString NetworkImageCache::filePath(const QString &fileName) const { return QDir(m_options.folder).filePath(fileName); }
 
 void NetworkImageCache::remember(const QString &url, const QImage &image) {
     m_memory.insert(url, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
@@ -123,12 +121,13 @@ QCoro::Task<QByteArray> NetworkImageCache::download(QUrl url) {
     QNetworkReply *reply = network->get(request);
     const qint64 maxBytes = m_options.maxBytes;
     bool tooLarge = false;
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes, &tooLarge](qint64 received, qint64 total) {
-        if (received > maxBytes || total > maxBytes) {
-            tooLarge = true;
-            reply->abort();
-        }
-    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, maxBytes, &tooLarge](qint64 received, qint64 total) {
+                         if (received > maxBytes || total > maxBytes) {
+                             tooLarge = true;
+                             reply->abort();
+                         }
+                     });
     co_await reply;
     reply->deleteLater();
     if (tooLarge) throw NetworkImageError(QStringLiteral("Image too large: ") + url.toString());
@@ -183,11 +182,12 @@ QCoro::Task<QImage> NetworkImageCache::load(QString url) {
     co_return image;
 }
 
-const Provider<NetworkImageCache> networkImageCacheProvider{"networkImageCacheProvider", [](Ref &) {
-    NetworkImageCacheOptions options;
-    options.folder = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
-                         .filePath(QStringLiteral("network_images"));
-    return std::make_shared<NetworkImageCache>(std::move(options));
-}};
+const Provider<NetworkImageCache> networkImageCacheProvider{
+    "networkImageCacheProvider", [](Ref &) {
+        NetworkImageCacheOptions options;
+        options.folder = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+                             .filePath(QStringLiteral("network_images"));
+        return std::make_shared<NetworkImageCache>(std::move(options));
+    }};
 
 } // namespace qev

@@ -14,8 +14,10 @@
 
 namespace qev {
 
-PlaceholderScreen::PlaceholderScreen(QString screenName, const RouteState &state, QVariantMap arguments, QWidget *parent)
-    : Refreshable<QWidget>(parent), m_screenName(std::move(screenName)), m_location(state.uri()), m_arguments(std::move(arguments)) {
+PlaceholderScreen::PlaceholderScreen(QString screenName, const RouteState &state, QVariantMap arguments,
+                                     QWidget *parent)
+    : Refreshable<QWidget>(parent), m_screenName(std::move(screenName)), m_location(state.uri()),
+      m_arguments(std::move(arguments)) {
     setObjectName(m_screenName);
     // A card of at most 560 px in the middle; it narrows with the window. No alignment flags:
     // they would keep the wrapped texts at their one-line height.

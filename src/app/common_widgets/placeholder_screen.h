@@ -30,7 +30,6 @@ protected:
     void retranslate() override;
 
 private:
-
     QString m_screenName;
     QString m_location;
     QVariantMap m_arguments;

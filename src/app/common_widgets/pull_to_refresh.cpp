@@ -156,8 +156,7 @@ bool PullToRefresh::eventFilter(QObject *watched, QEvent *event) {
         showIndicator(std::min(pulled, kDragDistance) / 2);
         return true;
     }
-    default:
-        break;
+    default: break;
     }
     return false;
 }

@@ -97,9 +97,8 @@ void paintSignInIcon(QPainter &painter, SignInIcon icon, const QRectF &rect, con
 }
 
 QIcon signInIcon(SignInIcon icon, const QColor &color, int size) {
-    return paintedIcon(size, [icon, color, size](QPainter &p) {
-        paintSignInIcon(p, icon, QRectF(0, 0, size, size), color);
-    });
+    return paintedIcon(size,
+                       [icon, color, size](QPainter &p) { paintSignInIcon(p, icon, QRectF(0, 0, size, size), color); });
 }
 
 } // namespace qev

@@ -37,7 +37,8 @@ void runRefresh(const QWidget *widget, const std::function<void()> &refresh) {
         refresh();
     } catch (const std::exception &e) {
         qWarning().noquote() << QStringLiteral("❌ %1 could not show its texts or theme: %2")
-                                    .arg(QString::fromLatin1(widget->metaObject()->className()), QString::fromUtf8(e.what()));
+                                    .arg(QString::fromLatin1(widget->metaObject()->className()),
+                                         QString::fromUtf8(e.what()));
     }
 }
 } // namespace uirefresh

@@ -24,9 +24,7 @@ WindowControlButtons::WindowControlButtons(QWidget *parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void WindowControlButtons::setWindowManager(WindowManager *windowManager) {
-    m_windowManager = windowManager;
-}
+void WindowControlButtons::setWindowManager(WindowManager *windowManager) { m_windowManager = windowManager; }
 
 WindowManager *WindowControlButtons::windowManager() {
     // Made on first use: the window is known only once the buttons sit in it.
@@ -81,15 +79,9 @@ void WindowControlButtons::activate(Button button) {
     WindowManager *manager = windowManager();
     if (!manager) return;
     switch (button) {
-    case Button::close:
-        manager->close();
-        break;
-    case Button::minimize:
-        manager->minimize();
-        break;
-    case Button::maximize:
-        startDetached(toggleMaximized(), QStringLiteral("Window maximise"));
-        break;
+    case Button::close: manager->close(); break;
+    case Button::minimize: manager->minimize(); break;
+    case Button::maximize: startDetached(toggleMaximized(), QStringLiteral("Window maximise")); break;
     }
 }
 

@@ -90,9 +90,7 @@ void DrawerItem::setLabelText(const QString &text) {
     setAccessibleName(text);
 }
 
-QSize DrawerItem::sizeHint() const {
-    return {200, kItemHeight};
-}
+QSize DrawerItem::sizeHint() const { return {200, kItemHeight}; }
 
 void DrawerItem::enterEvent(QEnterEvent *event) {
     m_hovered = true;
@@ -124,7 +122,8 @@ void DrawerItem::paintEvent(QPaintEvent *) {
     p.setPen(labelColor);
     p.setFont(font());
     const QRectF label(icon.right() + 14, box.top(), box.width() - icon.right() - 20, box.height());
-    p.drawText(label, Qt::AlignVCenter | Qt::AlignLeft, fontMetrics().elidedText(text(), Qt::ElideRight, int(label.width())));
+    p.drawText(label, Qt::AlignVCenter | Qt::AlignLeft,
+               fontMetrics().elidedText(text(), Qt::ElideRight, int(label.width())));
 }
 
 AppDrawer::AppDrawer(ProviderContainer &container, QWidget *parent)
@@ -170,7 +169,8 @@ AppDrawer::AppDrawer(ProviderContainer &container, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }"));
     auto *list = new QWidget(scroll);
     auto *listLayout = new QVBoxLayout(list);
     listLayout->setContentsMargins(10, 10, 10, 10);
@@ -195,7 +195,8 @@ void AppDrawer::refreshHeader() {
     QString address;
     if (m_container) {
         try {
-            if (const std::optional<AccountSession> session = m_container->read(sessionManagerProvider)->currentSession()) {
+            if (const std::optional<AccountSession> session =
+                    m_container->read(sessionManagerProvider)->currentSession()) {
                 name = session->config().locationName.value_or(QString());
                 address = parameterText(session->config().systemParameters, kAddressParameter);
             }
@@ -209,7 +210,8 @@ void AppDrawer::refreshHeader() {
 }
 
 void AppDrawer::setPath(const QString &path) {
-    for (DrawerItem *item : std::as_const(m_items)) item->setActive(isDrawerDestinationActive(item->destinationPath(), path));
+    for (DrawerItem *item : std::as_const(m_items))
+        item->setActive(isDrawerDestinationActive(item->destinationPath(), path));
 }
 
 void AppDrawer::retranslate() {
@@ -222,8 +224,6 @@ void AppDrawer::paintEvent(QPaintEvent *) {
     p.fillRect(rect(), kBackground);
 }
 
-void AppDrawer::mousePressEvent(QMouseEvent *event) {
-    event->accept();
-}
+void AppDrawer::mousePressEvent(QMouseEvent *event) { event->accept(); }
 
 } // namespace qev

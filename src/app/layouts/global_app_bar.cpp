@@ -13,8 +13,8 @@
 #include "features/home/presentation/widgets/overview_date_filter.h"
 #include "features/reports/domain/models/report_menu_item.h"
 #include "layouts/home_overview_title.h"
-#include "localization/texts/layout_texts.h"
 #include "layouts/theme_switcher.h"
+#include "localization/texts/layout_texts.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
@@ -128,9 +128,7 @@ int GlobalAppBar::barHeight() const {
     return height && *height > 0 ? static_cast<int>(std::lround(*height)) : kDefaultBarHeight;
 }
 
-QSize GlobalAppBar::sizeHint() const {
-    return {QWidget::sizeHint().width(), barHeight()};
-}
+QSize GlobalAppBar::sizeHint() const { return {QWidget::sizeHint().width(), barHeight()}; }
 
 void GlobalAppBar::setPath(const QString &path) {
     m_path = path;

@@ -40,13 +40,9 @@ HomeOverviewTitle::HomeOverviewTitle(ProviderContainer &container, QWidget *pare
     retranslate();
 }
 
-QString HomeOverviewTitle::headingText() const {
-    return m_heading->text();
-}
+QString HomeOverviewTitle::headingText() const { return m_heading->text(); }
 
-QString HomeOverviewTitle::subtitleText() const {
-    return m_subtitle->text();
-}
+QString HomeOverviewTitle::subtitleText() const { return m_subtitle->text(); }
 
 void HomeOverviewTitle::setForeground(const QColor &color) {
     m_foreground = color;

@@ -1,8 +1,8 @@
 #include "layouts/main_layout.h"
 
+#include "common_widgets/layout_intent.h"
 #include "core/navigation/route.h"
 #include "core/navigation/router.h"
-#include "common_widgets/layout_intent.h"
 #include "core/providers/provider_container.h"
 #include "layouts/app_drawer.h"
 #include "layouts/global_app_bar.h"
@@ -100,9 +100,7 @@ void MainLayout::followLocation() {
     m_drawer->refreshHeader();
 }
 
-int MainLayout::drawerWidth() const {
-    return std::max(0, std::min(kDrawerMaxWidth, width() - kDrawerEdgeGap));
-}
+int MainLayout::drawerWidth() const { return std::max(0, std::min(kDrawerMaxWidth, width() - kDrawerEdgeGap)); }
 
 void MainLayout::placeDrawer() {
     m_overlay->setGeometry(rect());

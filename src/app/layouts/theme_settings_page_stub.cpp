@@ -1,8 +1,8 @@
 #include "layouts/theme_settings_page_entry.h"
 
+#include "common_widgets/placeholder_screen.h"
 #include "core/navigation/route.h"
 #include "core/navigation/router.h"
-#include "common_widgets/placeholder_screen.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>

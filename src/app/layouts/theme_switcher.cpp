@@ -118,8 +118,7 @@ QAction *addHeading(QMenu *menu, const QString &text) {
 
 } // namespace
 
-ThemeSwitcher::ThemeSwitcher(ProviderContainer &container, QWidget *parent)
-    : QWidget(parent), m_container(&container) {
+ThemeSwitcher::ThemeSwitcher(ProviderContainer &container, QWidget *parent) : QWidget(parent), m_container(&container) {
     setObjectName(QStringLiteral("themeSwitcher"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -160,8 +159,8 @@ void ThemeSwitcher::refresh() {
         m_spinner->move((40 - m_spinner->sizeHint().width()) / 2, (40 - m_spinner->sizeHint().height()) / 2);
     }
     const std::optional<AppThemeConfig> &current = theme->currentConfig();
-    m_button->setToolTip(QStringLiteral("Switch Theme (%1)")
-                             .arg(current ? current->displayName : QStringLiteral("Loading...")));
+    m_button->setToolTip(
+        QStringLiteral("Switch Theme (%1)").arg(current ? current->displayName : QStringLiteral("Loading...")));
     const QColor foreground = m_foreground.isValid() ? m_foreground : AppThemeData(this).colors().textPrimary;
     m_spinner->setColor(foreground);
     m_spinner->setVisible(theme->isLoading());
@@ -243,18 +242,20 @@ QMenu *ThemeSwitcher::buildMenu(QWidget *parent) {
 void ThemeSwitcher::openMenu() {
     QMenu *menu = buildMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const QPoint below = m_button->mapToGlobal(QPoint(m_button->width() - menu->sizeHint().width(), m_button->height()));
+    const QPoint below = m_button->mapToGlobal(
+        QPoint(m_button->width() - menu->sizeHint().width(), m_button->height()));
     menu->popup(below);
 }
 
 void ThemeSwitcher::choose(const QString &value) {
     if (value == kLoadingValue || value == kEmptyValue || value.isEmpty()) return;
     if (value == kSettingsValue) {
-        if (Router *router = Router::of(this)) startDetached(
-            [](QPointer<Router> r) -> QCoro::Task<void> {
-                if (r) co_await r->pushPage(createThemeSettingsPage());
-            }(router),
-            QStringLiteral("theme settings page"));
+        if (Router *router = Router::of(this))
+            startDetached(
+                [](QPointer<Router> r) -> QCoro::Task<void> {
+                    if (r) co_await r->pushPage(createThemeSettingsPage());
+                }(router),
+                QStringLiteral("theme settings page"));
         return;
     }
     const auto theme = controller();

@@ -11,13 +11,9 @@ QString AppLocale::toLanguageTag() const {
     return parts.join(QLatin1Char('-'));
 }
 
-QLocale AppLocale::toQLocale() const {
-    return QLocale(toLanguageTag());
-}
+QLocale AppLocale::toQLocale() const { return QLocale(toLanguageTag()); }
 
-bool AppLocales::isSupported(const AppLocale &locale) {
-    return supportedLocales().contains(locale);
-}
+bool AppLocales::isSupported(const AppLocale &locale) { return supportedLocales().contains(locale); }
 
 AppLocale AppLocales::fromCode(const QString &code) {
     for (const AppLocale &locale : supportedLocales())

@@ -6,9 +6,7 @@
 
 namespace qev {
 
-bool AppLocalizations::isVietnamese() const {
-    return dynamic_cast<const AppLocalizationsVi *>(this) != nullptr;
-}
+bool AppLocalizations::isVietnamese() const { return dynamic_cast<const AppLocalizationsVi *>(this) != nullptr; }
 
 QString AppLocalizations::text(const LocalizedText &pair) const {
     return QString::fromUtf8(isVietnamese() ? pair.vi : pair.en);

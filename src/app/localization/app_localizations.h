@@ -47,9 +47,7 @@ public:
 };
 
 // AppLocalizations::of as a shortcut.
-inline const AppLocalizations &l10n(const QObject *context) {
-    return AppLocalizations::of(context);
-}
+inline const AppLocalizations &l10n(const QObject *context) { return AppLocalizations::of(context); }
 
 // The localisations of a language: "en" gives English, "vi" Vietnamese; any other language
 // throws std::invalid_argument. Loading is immediate.

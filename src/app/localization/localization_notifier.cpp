@@ -9,9 +9,7 @@ namespace qev {
 LocalizationNotifier::LocalizationNotifier(std::function<std::shared_ptr<PreferencesStore>()> openStore)
     : m_openStore(std::move(openStore)) {}
 
-void LocalizationNotifier::build() {
-    startDetached(load(readStoredLocale()), QStringLiteral("Loading the language"));
-}
+void LocalizationNotifier::build() { startDetached(load(readStoredLocale()), QStringLiteral("Loading the language")); }
 
 QCoro::Task<AppLocale> LocalizationNotifier::readStoredLocale() {
     // Opening the store is asynchronous on every platform the app was designed for; keeping that
@@ -26,7 +24,8 @@ QCoro::Task<AppLocale> LocalizationNotifier::readStoredLocale() {
 
 QCoro::Task<void> LocalizationNotifier::changeLocale(AppLocale locale) {
     if (!AppLocales::isSupported(locale))
-        throw UnsupportedLocaleError(QStringLiteral("Locale ") + locale.languageCode() + QStringLiteral(" is not supported"));
+        throw UnsupportedLocaleError(QStringLiteral("Locale ") + locale.languageCode() +
+                                     QStringLiteral(" is not supported"));
     const std::shared_ptr<PreferencesStore> store = m_openStore();
     co_await store->setString(localeKey(), locale.languageCode());
     setData(locale);

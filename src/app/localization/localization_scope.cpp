@@ -30,9 +30,7 @@ LocalizationScope *LocalizationScope::of(const QObject *context) {
     return qobject_cast<LocalizationScope *>(contextlookup::findInContext(context, kScopeProperty));
 }
 
-AppLocale LocalizationScope::locale() const {
-    return m_current->locale();
-}
+AppLocale LocalizationScope::locale() const { return m_current->locale(); }
 
 void LocalizationScope::setLocale(const AppLocale &locale) {
     if (!AppLocalizationsDelegate::isSupported(locale)) return;

@@ -1,14 +1,14 @@
 #include "main/push_set_up.h"
 
+#include "core/account/account_storage.h"
 #include "core/constants/api_constants.h"
 #include "core/navigation/route_matcher.h"
 #include "core/push_notification/desktop_notification_service.h"
 #include "core/push_notification/notification_service.h"
 #include "core/push_notification/pusher_notification_provider.h"
-#include "core/account/account_storage.h"
 #include "core/storage/preferences_store.h"
-#include "core/utils/console_line.h"
 #include "core/utils/async.h"
+#include "core/utils/console_line.h"
 #include "core/utils/safe_key.h"
 #include "routing/app_routes.h"
 
@@ -21,14 +21,15 @@ PushTarget readPushTarget(const PreferencesStore &store) {
     PushTarget target;
     target.accountId = store.getString(AccountStorage::activeAccountIdKey());
     if (target.accountId && !target.accountId->isEmpty())
-        target.domain = store.getString(QStringLiteral("account_") + safeKeyPart(*target.accountId) + QStringLiteral("_domain"));
+        target.domain = store.getString(QStringLiteral("account_") + safeKeyPart(*target.accountId) +
+                                        QStringLiteral("_domain"));
     return target;
 }
 
 QCoro::Task<void> startPushNotifications(PushTarget target, const ApiConstants &constants) {
     auto onTap = [](PushNotification notification) -> QCoro::Task<void> {
         consoleLine(QStringLiteral("Notification tapped: ") +
-                         notification.route.value_or(notification.title.value_or(QString())));
+                    notification.route.value_or(notification.title.value_or(QString())));
         co_return;
     };
     // A pushed route counts only when the route table knows its path.
@@ -36,10 +37,9 @@ QCoro::Task<void> startPushNotifications(PushTarget target, const ApiConstants &
         return RouteMatcher::match(*routes, path).has_value();
     };
     // Not owned by the instance: it serves until the process ends.
-    QPointer<NotificationService> service =
-        new NotificationService(createNotificationProvider(target.domain, target.accountId, constants),
-                                std::make_unique<DesktopNotificationService>(), onTap, isKnownRoute,
-                                QCoreApplication::instance());
+    QPointer<NotificationService> service = new NotificationService(
+        createNotificationProvider(target.domain, target.accountId, constants),
+        std::make_unique<DesktopNotificationService>(), onTap, isKnownRoute, QCoreApplication::instance());
     try {
         co_await service->init();
         if (service) co_await service->getToken();

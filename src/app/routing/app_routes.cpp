@@ -1,13 +1,13 @@
 #include "routing/app_routes.h"
 
+#include "common_widgets/placeholder_screen.h"
+#include "core/navigation/app_paths.h"
 #include "features/authentication/presentation/screens/adaptive_login_screen.h"
+#include "features/initialization/presentation/screens/initialization_screen.h"
 #include "features/pos/presentation/screens/adaptive_table_pos_screen.h"
 #include "features/products/presentation/screens/discount_edit_screen.h"
 #include "features/products/presentation/shared/adaptive_products_screens.h"
-#include "features/initialization/presentation/screens/initialization_screen.h"
 #include "layouts/main_layout.h"
-#include "core/navigation/app_paths.h"
-#include "common_widgets/placeholder_screen.h"
 
 #include <QJsonObject>
 
@@ -105,7 +105,8 @@ std::vector<Route> settingsRoutes() {
 
 std::vector<Route> shellRoutes() {
     return {
-        page(AppPaths::home, screen("HomeScreen"), {page("settings", screen("AdaptiveSettingsScreen"), settingsRoutes())}),
+        page(AppPaths::home, screen("HomeScreen"),
+             {page("settings", screen("AdaptiveSettingsScreen"), settingsRoutes())}),
         page(AppPaths::tablePos,
              [](const RouteState &state) -> QWidget * { return new AdaptiveTablePosScreen(*state.container()); }),
         page("/reports", screen("AdaptiveReportsMenuScreen"),
@@ -119,7 +120,8 @@ std::vector<Route> shellRoutes() {
                       {page(":toppingId", screen("ToppingEditScreen", {pathParameter("toppingId")}),
                             {page("linked", screen("ToppingLinkedProductsScreen", {pathParameter("toppingId")}))})}),
                  page("discounts", built<AdaptiveDiscountListScreen>(),
-                      {page(":discountId", [](const RouteState &state) -> QWidget * {
+                      {page(":discountId",
+                            [](const RouteState &state) -> QWidget * {
                                 return new DiscountEditScreen(state.pathParameter("discountId"));
                             })}),
              }),
@@ -143,18 +145,15 @@ std::vector<Route> shellRoutes() {
 
 QVariant staffRowFromExtra(const QVariant &extra) {
     switch (extra.typeId()) {
-    case QMetaType::QVariantMap:
-        return QVariantMap(extra.toMap());
+    case QMetaType::QVariantMap: return QVariantMap(extra.toMap());
     case QMetaType::QVariantHash: {
         QVariantMap copy;
         const QVariantHash hash = extra.toHash();
         for (auto it = hash.cbegin(); it != hash.cend(); ++it) copy.insert(it.key(), it.value());
         return copy;
     }
-    case QMetaType::QJsonObject:
-        return extra.toJsonObject().toVariantMap();
-    default:
-        return QVariant();
+    case QMetaType::QJsonObject: return extra.toJsonObject().toVariantMap();
+    default: return QVariant();
     }
 }
 
@@ -165,10 +164,11 @@ std::vector<Route> appRoutes() {
     routes.push_back(page(AppPaths::login, [](const RouteState &state) -> QWidget * {
         return new AdaptiveLoginScreen(state.container(), state.queryParameter(QStringLiteral("mode")));
     }));
-    routes.push_back(page(AppPaths::initialization,
-                          [](const RouteState &state) -> QWidget * { return new InitializationScreen(state.container()); }));
-    routes.push_back(Route::shell([](const RouteState &state, QWidget *navigator) { return new MainLayout(state, navigator); },
-                                  shellRoutes()));
+    routes.push_back(page(AppPaths::initialization, [](const RouteState &state) -> QWidget * {
+        return new InitializationScreen(state.container());
+    }));
+    routes.push_back(Route::shell(
+        [](const RouteState &state, QWidget *navigator) { return new MainLayout(state, navigator); }, shellRoutes()));
     return routes;
 }
 

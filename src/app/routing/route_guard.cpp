@@ -2,8 +2,8 @@
 
 #include "core/account/session_manager.h"
 #include "core/account/user_account.h"
-#include "core/navigation/route.h"
 #include "core/navigation/app_paths.h"
+#include "core/navigation/route.h"
 
 namespace qev {
 

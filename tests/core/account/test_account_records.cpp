@@ -85,12 +85,18 @@ private Q_SLOTS:
     void initials_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("initials");
-        QTest::newRow("three words") << "nguyễn văn an" << "NV";
-        QTest::newRow("one word") << "linh" << "L";
-        QTest::newRow("empty") << "" << "?";
-        QTest::newRow("blanks only") << "   " << "?";
-        QTest::newRow("doubled and outer blanks") << " trần  thị " << "TT";
-        QTest::newRow("outside the basic plane") << "𝒜nna b" << "𝒜B";
+        QTest::newRow("three words") << "nguyễn văn an"
+                                     << "NV";
+        QTest::newRow("one word") << "linh"
+                                  << "L";
+        QTest::newRow("empty") << ""
+                               << "?";
+        QTest::newRow("blanks only") << "   "
+                                     << "?";
+        QTest::newRow("doubled and outer blanks") << " trần  thị "
+                                                  << "TT";
+        QTest::newRow("outside the basic plane") << "𝒜nna b"
+                                                 << "𝒜B";
     }
 
     void initials() {
@@ -120,7 +126,8 @@ private Q_SLOTS:
         const AccountSession signedIn(config(), QStringLiteral("t1"), QStringLiteral("t1"));
         AccountConfig withStore = signedIn.config();
         withStore.locationId = 12;
-        const AccountSession changed = signedIn.withConfig(withStore).withTokens(QStringLiteral("t2"), QStringLiteral("t2"));
+        const AccountSession changed = signedIn.withConfig(withStore).withTokens(QStringLiteral("t2"),
+                                                                                 QStringLiteral("t2"));
         QVERIFY(changed.sameSignIn(signedIn));
         QCOMPARE(changed.config().locationId, 12);
         QCOMPARE(changed.token(), QStringLiteral("t2"));

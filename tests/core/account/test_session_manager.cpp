@@ -28,7 +28,9 @@ std::shared_ptr<SessionManager> signedIn(StorageFixture &f, const QStringList &i
     return manager;
 }
 
-std::optional<QString> storedActiveId(const StorageFixture &f) { return f.prefs->getString(QStringLiteral("active_account_id")); }
+std::optional<QString> storedActiveId(const StorageFixture &f) {
+    return f.prefs->getString(QStringLiteral("active_account_id"));
+}
 
 QString currentKey(SessionManager &manager) {
     const auto session = manager.currentSession();
@@ -42,10 +44,13 @@ private Q_SLOTS:
     void restartedManagerRebuildsSessionsFromStorage() {
         StorageFixture f;
         auto first = signedIn(f, {k1, k2});
-        runTask(first->saveAccountConfig(k2, {.accountIdValue = 88, .accountNo = QStringLiteral("AC-2"), .locationId = 5,
-                                              .locationName = QStringLiteral("Quận 1"),
-                                              .locations = QList<Location>{{.locationId = 5, .locationName = QStringLiteral("Quận 1")}},
-                                              .userType = QStringLiteral("2")}));
+        runTask(first->saveAccountConfig(
+            k2, {.accountIdValue = 88,
+                 .accountNo = QStringLiteral("AC-2"),
+                 .locationId = 5,
+                 .locationName = QStringLiteral("Quận 1"),
+                 .locations = QList<Location>{{.locationId = 5, .locationName = QStringLiteral("Quận 1")}},
+                 .userType = QStringLiteral("2")}));
         runTask(first->setActiveAccount(k2));
         const AccountSession before = *first->getSession(k2);
 
@@ -146,7 +151,9 @@ private Q_SLOTS:
     void removingAccounts() {
         StorageFixture f;
         auto manager = signedIn(f, {k1, k2, k3});
-        runTask(manager->saveAccountConfig(k3, {.accountIdValue = 9, .accountNo = QStringLiteral("AC-3"), .locationId = 4,
+        runTask(manager->saveAccountConfig(k3, {.accountIdValue = 9,
+                                                .accountNo = QStringLiteral("AC-3"),
+                                                .locationId = 4,
                                                 .locationName = QStringLiteral("Q3"),
                                                 .systemParameters = QJsonObject{{QStringLiteral("SP_X"), 1}},
                                                 .userType = QStringLiteral("1")}));
@@ -223,7 +230,8 @@ private Q_SLOTS:
         try {
             if (operation == QLatin1String("setActiveAccount")) runTask(manager->setActiveAccount(missing));
             else if (operation == QLatin1String("removeAccount")) runTask(manager->removeAccount(missing));
-            else if (operation == QLatin1String("updateAccountInfo")) runTask(manager->updateAccountInfo(account(missing)));
+            else if (operation == QLatin1String("updateAccountInfo"))
+                runTask(manager->updateAccountInfo(account(missing)));
             else runTask(manager->updateAccountTokens(missing, QStringLiteral("t"), QStringLiteral("r")));
             QFAIL("the operation must fail");
         } catch (const AccountNotFoundException &e) {
@@ -268,9 +276,11 @@ private Q_SLOTS:
         auto manager = signedIn(f, {k1});
         const AccountSession signIn = *manager->getSession(k1);
         const QJsonObject params{{QStringLiteral("SP_POS_SALES_INTERFACE"), QStringLiteral("1")}};
-        runTask(manager->saveAccountConfig(k1, {.locationId = 3, .locationName = QStringLiteral("Kho"),
-                                                .locations = QList<Location>{{.locationId = 3, .locationName = QStringLiteral("Kho")}},
-                                                .systemParameters = params}));
+        runTask(manager->saveAccountConfig(
+            k1, {.locationId = 3,
+                 .locationName = QStringLiteral("Kho"),
+                 .locations = QList<Location>{{.locationId = 3, .locationName = QStringLiteral("Kho")}},
+                 .systemParameters = params}));
         AccountSession s = *manager->getSession(k1);
         QCOMPARE(s.config().locationId, 3);
         QCOMPARE(s.config().systemParameters, params);

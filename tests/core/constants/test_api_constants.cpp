@@ -12,10 +12,14 @@ private Q_SLOTS:
     void baseUrlLookup_data() {
         QTest::addColumn<QString>("environment");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("pro means production") << "pro" << "https://prod.example";
-        QTest::newRow("PRO any case") << "PrO" << "https://prod.example";
-        QTest::newRow("production") << "production" << "https://prod.example";
-        QTest::newRow("test") << "test" << "https://test.example";
+        QTest::newRow("pro means production") << "pro"
+                                              << "https://prod.example";
+        QTest::newRow("PRO any case") << "PrO"
+                                      << "https://prod.example";
+        QTest::newRow("production") << "production"
+                                    << "https://prod.example";
+        QTest::newRow("test") << "test"
+                              << "https://test.example";
         QTest::newRow("absent key gives default") << "staging" << ApiConstants::defaultBaseUrl();
     }
     void baseUrlLookup() {

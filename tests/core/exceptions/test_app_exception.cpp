@@ -19,8 +19,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
 
         auto row = [](const char *name, AppException *e, const char *code, const char *text) {
-            QTest::newRow(name) << std::shared_ptr<AppException>(e)
-                                << (code ? QString::fromUtf8(code) : QString())
+            QTest::newRow(name) << std::shared_ptr<AppException>(e) << (code ? QString::fromUtf8(code) : QString())
                                 << QString::fromUtf8(text);
         };
         row("timeout", new TimeoutException("Request timeout"), "TIMEOUT",
@@ -31,15 +30,13 @@ private Q_SLOTS:
             "AppException: Unauthorized access (Code: UNAUTHORIZED)");
         row("validation", new ValidationException("Bad name"), "VALIDATION_ERROR",
             "AppException: Bad name (Code: VALIDATION_ERROR)");
-        row("server with status", new ServerException("Boom", 500), "500",
-            "AppException: Boom (Code: 500)");
+        row("server with status", new ServerException("Boom", 500), "500", "AppException: Boom (Code: 500)");
         row("server without status", new ServerException("Boom"), nullptr, "AppException: Boom ");
-        row("not found", new NotFoundException("Not found"), "NOT_FOUND",
-            "AppException: Not found (Code: NOT_FOUND)");
+        row("not found", new NotFoundException("Not found"), "NOT_FOUND", "AppException: Not found (Code: NOT_FOUND)");
         row("cache", new CacheException("Failed to load accounts: x"), "CACHE_ERROR",
             "AppException: Failed to load accounts: x (Code: CACHE_ERROR)");
-        row("account not found", new AccountNotFoundException("Account not found: u1"),
-            "ACCOUNT_NOT_FOUND", "AppException: Account not found: u1 (Code: ACCOUNT_NOT_FOUND)");
+        row("account not found", new AccountNotFoundException("Account not found: u1"), "ACCOUNT_NOT_FOUND",
+            "AppException: Account not found: u1 (Code: ACCOUNT_NOT_FOUND)");
         row("plain", new AppException("Something"), nullptr, "AppException: Something ");
     }
 

@@ -85,7 +85,9 @@ RouteRedirect guardFor(const Session *session) {
         }
         if (path == QLatin1String("/login") && state.queryParameter(QStringLiteral("mode")) == QStringLiteral("add"))
             return std::nullopt;
-        if (!session->hasStore) return path == QLatin1String("/initialization") ? std::nullopt : std::optional(QStringLiteral("/initialization"));
+        if (!session->hasStore)
+            return path == QLatin1String("/initialization") ? std::nullopt
+                                                            : std::optional(QStringLiteral("/initialization"));
         if (path == QLatin1String("/login") || path == QLatin1String("/initialization")) return QStringLiteral("/home");
         if (path == QLatin1String("/pos") || path.startsWith(QLatin1String("/pos/")))
             return QStringLiteral("/table-pos") + path.mid(4);
@@ -111,7 +113,8 @@ TestPage *shownPage(Router &router) {
 
 QString shownError(Router &router) {
     auto *root = qobject_cast<QStackedWidget *>(router.view());
-    auto *label = root->currentWidget() ? root->currentWidget()->findChild<QLabel *>(QStringLiteral("routerErrorText")) : nullptr;
+    auto *label = root->currentWidget() ? root->currentWidget()->findChild<QLabel *>(QStringLiteral("routerErrorText"))
+                                        : nullptr;
     return label ? label->text() : QString();
 }
 
@@ -123,7 +126,9 @@ const Provider<Router> routerProvider{"routerProvider", [](Ref &ref) {
                                           auto session = ref.watch(sessionProvider);
                                           RouterConfig config;
                                           config.routes = table();
-                                          config.redirect = [session](const RouteState &s) { return guardFor(session.get())(s); };
+                                          config.redirect = [session](const RouteState &s) {
+                                              return guardFor(session.get())(s);
+                                          };
                                           config.container = &ref.container();
                                           return std::make_shared<Router>(std::move(config));
                                       }};
@@ -147,8 +152,7 @@ private Q_SLOTS:
         Session session;
         Router router(configFor(&session));
         router.go(QStringLiteral("/home/settings/staff"));
-        QCOMPARE(router.stackLocations(),
-                 (QStringList{"/home", "/home/settings", "/home/settings/staff"}));
+        QCOMPARE(router.stackLocations(), (QStringList{"/home", "/home/settings", "/home/settings/staff"}));
         QPointer<TestPage> staff = shownPage(router);
         QCOMPARE(staff->objectName(), QStringLiteral("page:/home/settings/staff"));
         QVERIFY(router.canPop());
@@ -249,23 +253,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pathValue");
         QTest::addColumn<QString>("queryName");
         QTest::addColumn<QVariant>("queryValue"); // invalid: absent
-        QTest::newRow("new group with parent")
-            << "/customers/groups/new?parentId=7" << "page:/customers/groups/new" << "categoryId" << ""
-            << "parentId" << QVariant(QStringLiteral("7"));
-        QTest::newRow("new group without parent")
-            << "/customers/groups/new" << "page:/customers/groups/new" << "categoryId" << "" << "parentId" << QVariant();
-        QTest::newRow("edit group: two segments in one route")
-            << "/customers/groups/12/edit" << "page:/customers/groups/:categoryId/edit" << "categoryId" << "12"
-            << "parentId" << QVariant();
-        QTest::newRow("literal sibling wins over parameter")
-            << "/home/settings/staff/new" << "page:/home/settings/staff/new" << "userId" << "" << "x" << QVariant();
-        QTest::newRow("parameter is decoded")
-            << "/home/settings/staff/a%20b" << "page:/home/settings/staff/:userId" << "userId" << "a b" << "x" << QVariant();
-        QTest::newRow("query value is decoded")
-            << "/reports/tax?from=2024-01-01%2000%3A00%3A00" << "page:/reports/:reportId" << "reportId" << "tax" << "from"
-            << QVariant(QStringLiteral("2024-01-01 00:00:00"));
-        QTest::newRow("trailing slash")
-            << "/reports/" << "page:/reports" << "reportId" << "" << "from" << QVariant();
+        QTest::newRow("new group with parent") << "/customers/groups/new?parentId=7"
+                                               << "page:/customers/groups/new"
+                                               << "categoryId"
+                                               << ""
+                                               << "parentId" << QVariant(QStringLiteral("7"));
+        QTest::newRow("new group without parent") << "/customers/groups/new"
+                                                  << "page:/customers/groups/new"
+                                                  << "categoryId"
+                                                  << ""
+                                                  << "parentId" << QVariant();
+        QTest::newRow("edit group: two segments in one route") << "/customers/groups/12/edit"
+                                                               << "page:/customers/groups/:categoryId/edit"
+                                                               << "categoryId"
+                                                               << "12"
+                                                               << "parentId" << QVariant();
+        QTest::newRow("literal sibling wins over parameter") << "/home/settings/staff/new"
+                                                             << "page:/home/settings/staff/new"
+                                                             << "userId"
+                                                             << ""
+                                                             << "x" << QVariant();
+        QTest::newRow("parameter is decoded") << "/home/settings/staff/a%20b"
+                                              << "page:/home/settings/staff/:userId"
+                                              << "userId"
+                                              << "a b"
+                                              << "x" << QVariant();
+        QTest::newRow("query value is decoded") << "/reports/tax?from=2024-01-01%2000%3A00%3A00"
+                                                << "page:/reports/:reportId"
+                                                << "reportId"
+                                                << "tax"
+                                                << "from" << QVariant(QStringLiteral("2024-01-01 00:00:00"));
+        QTest::newRow("trailing slash") << "/reports/"
+                                        << "page:/reports"
+                                        << "reportId"
+                                        << ""
+                                        << "from" << QVariant();
     }
     void parametersReachThePage() {
         QFETCH(QString, location);
@@ -291,14 +313,22 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hasStore");
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("signed out, deep page") << false << false << "/home/settings/staff" << "/login";
-        QTest::newRow("signed out, initialization stays") << false << false << "/initialization" << "/initialization";
-        QTest::newRow("no store, products") << true << false << "/customers" << "/initialization";
-        QTest::newRow("no store, login") << true << false << "/login" << "/initialization";
-        QTest::newRow("store, login") << true << true << "/login" << "/home";
-        QTest::newRow("store, add account stays") << true << true << "/login?mode=add" << "/login?mode=add";
-        QTest::newRow("pos goes to table-pos without query") << true << true << "/pos?x=1" << "/table-pos";
-        QTest::newRow("root goes home through two redirects") << false << false << "/" << "/login";
+        QTest::newRow("signed out, deep page") << false << false << "/home/settings/staff"
+                                               << "/login";
+        QTest::newRow("signed out, initialization stays") << false << false << "/initialization"
+                                                          << "/initialization";
+        QTest::newRow("no store, products") << true << false << "/customers"
+                                            << "/initialization";
+        QTest::newRow("no store, login") << true << false << "/login"
+                                         << "/initialization";
+        QTest::newRow("store, login") << true << true << "/login"
+                                      << "/home";
+        QTest::newRow("store, add account stays") << true << true << "/login?mode=add"
+                                                  << "/login?mode=add";
+        QTest::newRow("pos goes to table-pos without query") << true << true << "/pos?x=1"
+                                                             << "/table-pos";
+        QTest::newRow("root goes home through two redirects") << false << false << "/"
+                                                              << "/login";
     }
     void guardDecidesEveryNavigation() {
         QFETCH(bool, signedIn);
@@ -320,13 +350,19 @@ private Q_SLOTS:
     void failuresShowTheErrorPage_data() {
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("error");
-        QTest::newRow("unknown path") << "/nowhere" << "Error: no routes for location: /nowhere";
-        QTest::newRow("not a pos path") << "/position" << "Error: no routes for location: /position";
-        QTest::newRow("pos sub-path has no route") << "/pos/abc" << "Error: no routes for location: /table-pos/abc";
-        QTest::newRow("loop") << "/loop-a" << "Error: redirect loop detected /loop-a => /loop-b => /loop-a";
+        QTest::newRow("unknown path") << "/nowhere"
+                                      << "Error: no routes for location: /nowhere";
+        QTest::newRow("not a pos path") << "/position"
+                                        << "Error: no routes for location: /position";
+        QTest::newRow("pos sub-path has no route") << "/pos/abc"
+                                                   << "Error: no routes for location: /table-pos/abc";
+        QTest::newRow("loop") << "/loop-a"
+                              << "Error: redirect loop detected /loop-a => /loop-b => /loop-a";
         QTest::newRow("limit")
-            << "/hop/0" << "Error: too many redirects /hop/0 => /hop/1 => /hop/2 => /hop/3 => /hop/4 => /hop/5 => /hop/6";
-        QTest::newRow("guard failure") << "/broken" << "Error: Active account failed to load";
+            << "/hop/0"
+            << "Error: too many redirects /hop/0 => /hop/1 => /hop/2 => /hop/3 => /hop/4 => /hop/5 => /hop/6";
+        QTest::newRow("guard failure") << "/broken"
+                                       << "Error: Active account failed to load";
     }
     void failuresShowTheErrorPage() {
         QFETCH(QString, location);
@@ -389,11 +425,14 @@ private Q_SLOTS:
         auto *layout = new QVBoxLayout(&root);
         std::shared_ptr<Router> shown;
         // What the app's root does: show the current router's view.
-        container.listen(routerProvider, &root, [&](const std::shared_ptr<Router> &router) {
-            if (shown) layout->removeWidget(shown->view());
-            shown = router;
-            layout->addWidget(router->view());
-        }, true);
+        container.listen(
+            routerProvider, &root,
+            [&](const std::shared_ptr<Router> &router) {
+                if (shown) layout->removeWidget(shown->view());
+                shown = router;
+                layout->addWidget(router->view());
+            },
+            true);
         QPointer<QWidget> firstView = shown->view();
         QCOMPARE(shown->location(), QStringLiteral("/home"));
         shown->go(QStringLiteral("/customers/groups"));

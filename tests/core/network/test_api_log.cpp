@@ -1,7 +1,7 @@
+#include "captured_stdout.h"
 #include "core/network/api_log_files.h"
 #include "core/network/api_logger.h"
 #include "core/utils/clock.h"
-#include "captured_stdout.h"
 #include "test_registry.h"
 
 #include <QDir>
@@ -31,8 +31,8 @@ QJsonArray records(const QString &jsonPath) {
 
 bool ownerOnly(const QString &path) {
     const auto p = QFile::permissions(path);
-    return !(p & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
-                  QFileDevice::WriteOther | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+    return !(p & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
+                  QFileDevice::ExeGroup | QFileDevice::ExeOther));
 }
 
 void setModified(const QString &path, const QDateTime &when) {
@@ -52,9 +52,8 @@ ApiRequest signInRequest() {
     r.path = QStringLiteral("/api/auth/login");
     r.url = QUrl(QStringLiteral("https://bo.example/api/auth/login?lang=vi&access_token=abc"));
     r.queryParameters = QJsonObject{{"lang", "vi"}, {"access_token", "abc"}};
-    r.headers = HttpHeaders{{"Content-Type", "application/json"},
-                            {"Authorization", "Bearer very-secret-token"},
-                            {"Cookie", "sid=abc"}};
+    r.headers = HttpHeaders{
+        {"Content-Type", "application/json"}, {"Authorization", "Bearer very-secret-token"}, {"Cookie", "sid=abc"}};
     r.json = QJsonObject{{"user_name", "cashier"}, {"password", "hunter2"}, {"domain", "shop"}};
     r.startedAt = std::chrono::steady_clock::now();
     return r;
@@ -132,8 +131,8 @@ private Q_SLOTS:
         QVERIFY(!text.contains("abc"));
         // Members in the record's fixed order.
         int at = -1;
-        for (const char *key : {"\"type\"", "\"timestamp\"", "\"method\"", "\"url\"", "\"headers\"",
-                                "\"body\"", "\"queryParameters\""}) {
+        for (const char *key :
+             {"\"type\"", "\"timestamp\"", "\"method\"", "\"url\"", "\"headers\"", "\"body\"", "\"queryParameters\""}) {
             const int next = text.indexOf(key);
             QVERIFY2(next > at, key);
             at = next;
@@ -161,14 +160,14 @@ private Q_SLOTS:
         QTemporaryDir tmp;
         auto files = std::make_shared<ApiLogFiles>(tmp.filePath(QStringLiteral("logs")), m_clock);
         files->initialize();
-        const QJsonObject body{
-            {"data", QJsonObject{{"token", "t1"}, {"refreshToken", QJsonObject{{"a", "t2"}}},
-                                 {"name", "Phở \"bò\" \\ tái\n\t\u0001"}}},
-            {"staff", QJsonArray{QJsonObject{{"Password", "p1"}, {"oldPassword", "p2"}},
-                                 QJsonObject{{"newPassword", "p3"}, {"confirmPassword", "p4"}}}},
-            {"amounts", QJsonArray{0, -1500, 29000.5, 1e20, true, QJsonValue()}},
-            {"empty", QJsonObject{}},
-            {"none", QJsonArray{}}};
+        const QJsonObject body{{"data", QJsonObject{{"token", "t1"},
+                                                    {"refreshToken", QJsonObject{{"a", "t2"}}},
+                                                    {"name", "Phở \"bò\" \\ tái\n\t\u0001"}}},
+                               {"staff", QJsonArray{QJsonObject{{"Password", "p1"}, {"oldPassword", "p2"}},
+                                                    QJsonObject{{"newPassword", "p3"}, {"confirmPassword", "p4"}}}},
+                               {"amounts", QJsonArray{0, -1500, 29000.5, 1e20, true, QJsonValue()}},
+                               {"empty", QJsonObject{}},
+                               {"none", QJsonArray{}}};
         ApiResponse response;
         response.request = signInRequest();
         response.statusCode = 200;
@@ -200,13 +199,13 @@ private Q_SLOTS:
         response.request = signInRequest();
         response.statusCode = 200;
         response.statusMessage = QStringLiteral("OK");
-        response.headers = {{"Content-Type", "application/json"}, {"Set-Cookie", "sid=1"},
-                            {"Vary", "Accept"}, {"Vary", "Origin"}};
+        response.headers = {
+            {"Content-Type", "application/json"}, {"Set-Cookie", "sid=1"}, {"Vary", "Accept"}, {"Vary", "Origin"}};
         response.data = QJsonObject{{"success", true}, {"token", "jwt-secret"}};
         QVERIFY(!logger.onResponse(response));
 
-        logger.onError(ApiFailure(ApiFailureType::ConnectionError, signInRequest(),
-                                  QStringLiteral("Connection refused")));
+        logger.onError(
+            ApiFailure(ApiFailureType::ConnectionError, signInRequest(), QStringLiteral("Connection refused")));
 
         const QJsonArray all = records(files->jsonFilePath());
         QCOMPARE(all.size(), 2);
@@ -218,8 +217,7 @@ private Q_SLOTS:
         const QJsonObject headers = reply.value("headers").toObject();
         QCOMPARE(headers.value("vary").toArray(), (QJsonArray{"Accept", "Origin"}));
         QCOMPARE(headers.value("set-cookie").toString(), QStringLiteral("[MASKED]"));
-        QVERIFY(QRegularExpression(QStringLiteral("^\\d+ms$"))
-                    .match(reply.value("duration").toString()).hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d+ms$")).match(reply.value("duration").toString()).hasMatch());
 
         const QJsonObject error = all.at(1).toObject();
         QCOMPARE(error.keys().size(), 8);
@@ -278,8 +276,8 @@ private Q_SLOTS:
         QCOMPARE(out.lines(), QStringList{QStringLiteral("🗑️ Deleted old log: ") + at("api_log_2024_04_23.txt")});
         QStringList left = QDir(folder).entryList(QDir::Files);
         left.sort();
-        QCOMPARE(left, (QStringList{"api_log_2024_01_01.json", "api_log_2024_04_24.txt",
-                                    "api_log_backup.txt", "notes.txt"}));
+        QCOMPARE(left,
+                 (QStringList{"api_log_2024_01_01.json", "api_log_2024_04_24.txt", "api_log_backup.txt", "notes.txt"}));
 
         // No folder: nothing to do, nothing printed.
         ApiLogFiles(tmp.filePath(QStringLiteral("missing")), m_clock).clearOldLogs();

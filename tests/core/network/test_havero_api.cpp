@@ -3,17 +3,17 @@
 #include "backoffice/fake_back_office.h"
 #include "backoffice/fake_reply.h"
 #include "backoffice/fake_request.h"
+#include "core/account/account_providers.h"
+#include "core/constants/api_constants_provider.h"
 #include "core/constants/env_file.h"
 #include "core/exceptions/app_exception.h"
 #include "core/exceptions/state_error.h"
 #include "core/network/api_client_registry.h"
 #include "core/network/api_log_files.h"
 #include "core/network/havero_api.h"
-#include "core/network/network_providers.h"
-#include "core/constants/api_constants_provider.h"
-#include "core/account/account_providers.h"
-#include "core/storage/storage_providers.h"
 #include "core/network/http_client.h"
+#include "core/network/network_providers.h"
+#include "core/storage/storage_providers.h"
 #include "test_registry.h"
 
 #include <QJsonArray>
@@ -115,38 +115,35 @@ private Q_SLOTS:
         QTest::newRow("code unauthorized, any case")
             << "/api/order" << raw(200, "{'success':false,'code':'unauthorized'}") << "refused" << true
             << "Unauthorized access";
-        QTest::newRow("login is exempt")
-            << "/api/auth/login" << raw(200, "{'success':false,'code':'unauthorized'}") << "answer"
-            << false << "";
+        QTest::newRow("login is exempt") << "/api/auth/login" << raw(200, "{'success':false,'code':'unauthorized'}")
+                                         << "answer" << false << "";
         QTest::newRow("register is exempt")
-            << "/api/auth/register" << raw(200, "{'success':false,'message':'Invalid token'}")
-            << "answer" << false << "";
+            << "/api/auth/register" << raw(200, "{'success':false,'message':'Invalid token'}") << "answer" << false
+            << "";
         QTest::newRow("forgot-password is exempt, also under a prefix")
-            << "/v2/api/auth/forgot-password/x" << raw(200, "{'success':false,'code':'UNAUTHORIZED'}")
-            << "answer" << false << "";
-        QTest::newRow("invalid token message")
-            << "/api/order" << raw(200, "{'success':false,'message':'Invalid Token'}") << "refused"
-            << true << "Invalid Token";
-        QTest::newRow("unauthorized and token, any case")
-            << "/api/order" << raw(200, "{'message':'UNAUTHORIZED: TOKEN expired'}") << "refused"
-            << true << "UNAUTHORIZED: TOKEN expired";
-        QTest::newRow("unauthorized without token")
-            << "/api/order" << raw(200, "{'success':false,'message':'Unauthorized'}") << "answer"
+            << "/v2/api/auth/forgot-password/x" << raw(200, "{'success':false,'code':'UNAUTHORIZED'}") << "answer"
             << false << "";
+        QTest::newRow("invalid token message")
+            << "/api/order" << raw(200, "{'success':false,'message':'Invalid Token'}") << "refused" << true
+            << "Invalid Token";
+        QTest::newRow("unauthorized and token, any case")
+            << "/api/order" << raw(200, "{'message':'UNAUTHORIZED: TOKEN expired'}") << "refused" << true
+            << "UNAUTHORIZED: TOKEN expired";
+        QTest::newRow("unauthorized without token")
+            << "/api/order" << raw(200, "{'success':false,'message':'Unauthorized'}") << "answer" << false << "";
         QTest::newRow("success true wins")
-            << "/api/order" << raw(200, "{'success':true,'code':'UNAUTHORIZED','message':'invalid token'}")
-            << "answer" << false << "";
+            << "/api/order" << raw(200, "{'success':true,'code':'UNAUTHORIZED','message':'invalid token'}") << "answer"
+            << false << "";
         QTest::newRow("list body") << "/api/order" << raw(200, "['invalid token']") << "answer" << false << "";
-        QTest::newRow("text body") << "/api/order" << FakeReply::text("unauthorized token") << "answer"
-                                   << false << "";
-        QTest::newRow("401") << "/api/order" << raw(401, "{'success':false,'message':'Unauthorized'}")
-                             << "badResponse" << true << "";
+        QTest::newRow("text body") << "/api/order" << FakeReply::text("unauthorized token") << "answer" << false << "";
+        QTest::newRow("401") << "/api/order" << raw(401, "{'success':false,'message':'Unauthorized'}") << "badResponse"
+                             << true << "";
         QTest::newRow("401 on an exempt path")
-            << "/api/auth/login" << raw(401, "{'success':false,'message':'Wrong password'}")
-            << "badResponse" << false << "";
+            << "/api/auth/login" << raw(401, "{'success':false,'message':'Wrong password'}") << "badResponse" << false
+            << "";
         QTest::newRow("other failures are not looked into")
-            << "/api/order" << raw(500, "{'code':'UNAUTHORIZED','message':'invalid token'}")
-            << "badResponse" << false << "";
+            << "/api/order" << raw(500, "{'code':'UNAUTHORIZED','message':'invalid token'}") << "badResponse" << false
+            << "";
     }
 
     void invalidSessionRule() {
@@ -173,16 +170,14 @@ private Q_SLOTS:
         // The log has the request, then the answer or the failure, but nothing of a refusal.
         QStringList types;
         for (const auto &record : logRecords()) types << record.toObject().value("type").toString();
-        const QString second = result == QLatin1String("answer") ? QStringLiteral("response")
-                                                                : QStringLiteral("error");
-        QCOMPARE(types, (result == QLatin1String("refused") ? QStringList{"request"}
-                                                            : QStringList{"request", second}));
+        const QString second = result == QLatin1String("answer") ? QStringLiteral("response") : QStringLiteral("error");
+        QCOMPARE(types, (result == QLatin1String("refused") ? QStringList{"request"} : QStringList{"request", second}));
     }
 
     // A client without a session sends no token and reports nothing.
     void anonymousClient() {
-        HaveroApi anonymous(std::nullopt, QStringLiteral("production"),
-                            [this](const QString &key) { m_reported << key; }, m_settings);
+        HaveroApi anonymous(
+            std::nullopt, QStringLiteral("production"), [this](const QString &key) { m_reported << key; }, m_settings);
         QCOMPARE(anonymous.client().options().baseUrl, m_fake->baseUrl().toString());
         const Outcome out = run(anonymous.get(QStringLiteral("/api/auth/me")));
         QCOMPARE(out.result, QStringLiteral("badResponse"));
@@ -241,8 +236,8 @@ private Q_SLOTS:
         QCOMPARE(m_fake->lastRequest().bearerToken(), QStringLiteral("tok-2"));
 
         // A new sign-in starts a new line.
-        m_sessions->setSession(AccountSession(m_sessions->getSession(kAccount)->config(),
-                                              QStringLiteral("tok-3"), QStringLiteral("ref-3")));
+        m_sessions->setSession(AccountSession(m_sessions->getSession(kAccount)->config(), QStringLiteral("tok-3"),
+                                              QStringLiteral("ref-3")));
         const auto fresh = m_registry->clientFor(kAccount);
         QVERIFY(fresh != client);
         run(fresh->get(QStringLiteral("/api/order")));
@@ -266,8 +261,8 @@ private Q_SLOTS:
             {sharedPreferencesProvider.overrideWithValue(m_storage->prefs),
              secureStorageProvider.overrideWithValue(m_storage->secure),
              apiConstantsProvider.overrideWithValue(std::make_shared<ApiConstants>(m_settings.constants)),
-             sessionExpiredCallbackProvider.overrideWithValue(std::make_shared<SessionExpiredCallback>(
-                 [this](const QString &key) { m_reported << key; }))});
+             sessionExpiredCallbackProvider.overrideWithValue(
+                 std::make_shared<SessionExpiredCallback>([this](const QString &key) { m_reported << key; }))});
         const auto registry = container.read(apiClientRegistryProvider);
         const auto manager = container.read(sessionManagerProvider);
         QCOMPARE(registry->sessionManager(), manager);
@@ -295,14 +290,14 @@ private Q_SLOTS:
         credentials.ownerPassword = QStringLiteral("owner-secret-pw");
         seedDemoCafe(m_fake->state(), credentials);
         HaveroApi anonymous(std::nullopt, QStringLiteral("production"), {}, m_settings);
-        const Outcome login = run(anonymous.post(
-            QStringLiteral("/api/auth/login"),
-            QJsonObject{{"user_name", credentials.ownerUserName}, {"password", credentials.ownerPassword},
-                        {"domain", "app"}}));
+        const Outcome login = run(
+            anonymous.post(QStringLiteral("/api/auth/login"), QJsonObject{{"user_name", credentials.ownerUserName},
+                                                                          {"password", credentials.ownerPassword},
+                                                                          {"domain", "app"}}));
         QCOMPARE(login.result, QStringLiteral("answer"));
         const QJsonObject loginBody = login.response.data.toObject();
-        const QString token = (loginBody.contains("data") ? loginBody.value("data").toObject() : loginBody)
-                                  .value("token").toString();
+        const QString token =
+            (loginBody.contains("data") ? loginBody.value("data").toObject() : loginBody).value("token").toString();
         QVERIFY(!token.isEmpty());
 
         runTask(m_sessions->updateAccountTokens(kAccount, token, token));

@@ -1,8 +1,8 @@
+#include "app_exception_kind.h"
 #include "backoffice/fake_back_office.h"
 #include "backoffice/fake_fault.h"
 #include "backoffice/fake_reply.h"
 #include "backoffice/fake_request.h"
-#include "app_exception_kind.h"
 #include "core/exceptions/app_exception.h"
 #include "core/network/api_interceptor.h"
 #include "core/network/api_path.h"
@@ -62,8 +62,7 @@ struct Recorder : ApiInterceptor {
     std::optional<ApiFailure> onResponse(ApiResponse &response) override {
         calls << name + QStringLiteral(":response");
         if (!refuse) return std::nullopt;
-        return ApiFailure(ApiFailureType::BadResponse, response.request, QStringLiteral("refused"),
-                          response);
+        return ApiFailure(ApiFailureType::BadResponse, response.request, QStringLiteral("refused"), response);
     }
     void onError(const ApiFailure &) override { calls << name + QStringLiteral(":error"); }
     QString name;
@@ -82,15 +81,13 @@ class HttpClientTest : public QObject {
     std::shared_ptr<HttpClient> m_client;
 
     // Time-outs short enough for a test to wait for them, long enough for a loaded machine.
-    std::shared_ptr<HttpClient> clientFor(const QString &baseUrl,
-                                          std::chrono::milliseconds connectTimeout = 5s,
+    std::shared_ptr<HttpClient> clientFor(const QString &baseUrl, std::chrono::milliseconds connectTimeout = 5s,
                                           std::chrono::milliseconds receiveTimeout = 5s) {
         HttpClientOptions options;
         options.baseUrl = baseUrl;
         options.connectTimeout = connectTimeout;
         options.receiveTimeout = receiveTimeout;
-        options.headers = HttpHeaders{{"Content-Type", "application/json"},
-                                      {"Accept", "application/json"}};
+        options.headers = HttpHeaders{{"Content-Type", "application/json"}, {"Accept", "application/json"}};
         return HttpClient::create(std::move(options));
     }
 
@@ -117,24 +114,42 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("code");
 
-        QTest::newRow("answer") << false << FakeFault() << "answer" << "" << "" << "";
-        QTest::newRow("404") << true << FakeFault::status(404, "{\"message\":\"no row\"}")
-                             << "badResponse" << "NotFound" << "Not found" << "NOT_FOUND";
+        QTest::newRow("answer") << false << FakeFault() << "answer"
+                                << ""
+                                << ""
+                                << "";
+        QTest::newRow("404") << true << FakeFault::status(404, "{\"message\":\"no row\"}") << "badResponse"
+                             << "NotFound"
+                             << "Not found"
+                             << "NOT_FOUND";
         QTest::newRow("401") << true << FakeFault::unauthorizedStatus() << "badResponse"
-                             << "Unauthorized" << "Unauthorized" << "UNAUTHORIZED";
-        QTest::newRow("400") << true << FakeFault::status(400, "{\"message\":\"name missing\"}")
-                             << "badResponse" << "Server" << "name missing" << "400";
-        QTest::newRow("500") << true << FakeFault::status(500, "{\"message\":\"DB down\"}")
-                             << "badResponse" << "Server" << "DB down" << "500";
-        QTest::newRow("502 html page") << true << FakeFault::plainText(502, "<html>Bad gateway</html>")
-                                       << "badResponse" << "Server" << "Server error" << "502";
-        QTest::newRow("stall past the receive time-out")
-            << true << FakeFault::stall() << "receiveTimeout" << "Timeout" << "Request timeout"
-            << "TIMEOUT";
+                             << "Unauthorized"
+                             << "Unauthorized"
+                             << "UNAUTHORIZED";
+        QTest::newRow("400") << true << FakeFault::status(400, "{\"message\":\"name missing\"}") << "badResponse"
+                             << "Server"
+                             << "name missing"
+                             << "400";
+        QTest::newRow("500") << true << FakeFault::status(500, "{\"message\":\"DB down\"}") << "badResponse"
+                             << "Server"
+                             << "DB down"
+                             << "500";
+        QTest::newRow("502 html page") << true << FakeFault::plainText(502, "<html>Bad gateway</html>") << "badResponse"
+                                       << "Server"
+                                       << "Server error"
+                                       << "502";
+        QTest::newRow("stall past the receive time-out") << true << FakeFault::stall() << "receiveTimeout"
+                                                         << "Timeout"
+                                                         << "Request timeout"
+                                                         << "TIMEOUT";
         QTest::newRow("dropped connection") << true << FakeFault::drop() << "connectionError"
-                                            << "Network" << "No internet connection" << "";
+                                            << "Network"
+                                            << "No internet connection"
+                                            << "";
         QTest::newRow("truncated body") << true << FakeFault::truncatedJson() << "connectionError"
-                                        << "Network" << "No internet connection" << "";
+                                        << "Network"
+                                        << "No internet connection"
+                                        << "";
     }
 
     void faultsMapToKinds() {
@@ -148,9 +163,8 @@ private Q_SLOTS:
         if (faulty) m_fake->failAlways("GET", "/api/thing", fault);
 
         // The stall is waited out with a short receive time-out instead of 30 s.
-        const auto client = fault.kind == FakeFault::Kind::Stall
-                                ? clientFor(m_fake->baseUrl().toString(), 5s, 300ms)
-                                : m_client;
+        const auto client = fault.kind == FakeFault::Kind::Stall ? clientFor(m_fake->baseUrl().toString(), 5s, 300ms)
+                                                                 : m_client;
         const Outcome out = run(*client, get("/api/thing"));
         QCOMPARE(out.result, result);
         QCOMPARE(out.kind, kind);
@@ -158,13 +172,12 @@ private Q_SLOTS:
         QCOMPARE(out.code, code);
         if (result == QLatin1String("answer")) {
             QCOMPARE(out.response.statusCode, 200);
-            QCOMPARE(out.response.data.toObject().value("data").toObject().value("id").toString(),
-                     QStringLiteral("7"));
+            QCOMPARE(out.response.data.toObject().value("data").toObject().value("id").toString(), QStringLiteral("7"));
         }
         if (result == QLatin1String("badResponse")) {
             QVERIFY(out.failure->response());
-            QCOMPARE(out.failure->response()->statusCode, code.toInt() ? code.toInt()
-                                                                        : out.failure->response()->statusCode);
+            QCOMPARE(out.failure->response()->statusCode,
+                     code.toInt() ? code.toInt() : out.failure->response()->statusCode);
         }
     }
 
@@ -176,8 +189,7 @@ private Q_SLOTS:
         QTest::newRow("json text") << FakeReply::json(QStringLiteral("ok")) << QJsonValue("ok");
         QTest::newRow("json number") << FakeReply::json(42) << QJsonValue(42);
         QTest::newRow("plain text") << FakeReply::text("hello") << QJsonValue("hello");
-        QTest::newRow("broken json") << FakeReply::raw(200, "{\"a\":", "application/json")
-                                     << QJsonValue("{\"a\":");
+        QTest::newRow("broken json") << FakeReply::raw(200, "{\"a\":", "application/json") << QJsonValue("{\"a\":");
         QTest::newRow("empty") << FakeReply::raw(200, "", "application/json") << QJsonValue();
     }
 
@@ -193,9 +205,7 @@ private Q_SLOTS:
     // Ids become one path segment whatever they hold; query values are encoded, lists repeat
     // their key; DELETE sends no body.
     void pathSegmentsQueryAndDelete() {
-        m_fake->routePrefix("DELETE", "/api/item/", [](const FakeRequest &) {
-            return FakeReply::success();
-        });
+        m_fake->routePrefix("DELETE", "/api/item/", [](const FakeRequest &) { return FakeReply::success(); });
         const QString id = QStringLiteral("a/b c?d#e%f&..");
         ApiRequest request;
         request.method = "DELETE";
@@ -207,8 +217,8 @@ private Q_SLOTS:
         QCOMPARE(seen.method, QByteArray("DELETE"));
         QCOMPARE(seen.segments, (QStringList{"api", "item", id}));
         QVERIFY(seen.body.isEmpty());
-        QCOMPARE(seen.query, (QList<QPair<QString, QString>>{
-                                 {"ids", "1"}, {"ids", "2"}, {"on", "true"}, {"q", "x&y=z+ é"}}));
+        QCOMPARE(seen.query,
+                 (QList<QPair<QString, QString>>{{"ids", "1"}, {"ids", "2"}, {"on", "true"}, {"q", "x&y=z+ é"}}));
         QCOMPARE(seen.header("content-type"), QByteArray("application/json"));
         QCOMPARE(seen.header("accept"), QByteArray("application/json"));
 
@@ -230,8 +240,8 @@ private Q_SLOTS:
         request.path = QStringLiteral("/api/upload");
         request.multipart.emplace();
         request.multipart->addField(QStringLiteral("location_id"), QStringLiteral("12"));
-        request.multipart->addFile({QStringLiteral("file"), QStringLiteral("logo \"1\".png"),
-                                    "image/png", QByteArray("\x89PNG\r\n\x00\x01", 8)});
+        request.multipart->addFile({QStringLiteral("file"), QStringLiteral("logo \"1\".png"), "image/png",
+                                    QByteArray("\x89PNG\r\n\x00\x01", 8)});
         QCOMPARE(run(*m_client, request).result, QStringLiteral("answer"));
 
         const FakeRequest seen = m_fake->lastRequest();
@@ -266,14 +276,12 @@ private Q_SLOTS:
         const Outcome refused = run(*m_client, get("/api/thing"));
         QCOMPARE(refused.result, QStringLiteral("badResponse"));
         QCOMPARE(*refused.failure->message(), QStringLiteral("refused"));
-        QCOMPARE(calls, (QStringList{"a:request", "b:request", "c:request", "a:response",
-                                     "b:response"}));
+        QCOMPARE(calls, (QStringList{"a:request", "b:request", "c:request", "a:response", "b:response"}));
 
         calls.clear();
         m_fake->failAlways("GET", "/api/thing", FakeFault::status(500));
         run(*m_client, get("/api/thing"));
-        QCOMPARE(calls, (QStringList{"a:request", "b:request", "c:request", "a:error", "b:error",
-                                     "c:error"}));
+        QCOMPARE(calls, (QStringList{"a:request", "b:request", "c:request", "a:error", "b:error", "c:error"}));
     }
 
     // Dropping the client while a request runs neither crashes nor leaves the request hanging.

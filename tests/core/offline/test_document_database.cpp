@@ -17,7 +17,9 @@ namespace {
 const QString S = QStringLiteral("s");
 const QByteArray kMeta = j("{'version':1,'qev_jsonl':1}");
 // The meta line of a file written whole, followed by `lines` record lines.
-QByteArray compactedMeta(int lines) { return j("{'version':1,'qev_jsonl':1,'lines':") + QByteArray::number(lines) + '}'; }
+QByteArray compactedMeta(int lines) {
+    return j("{'version':1,'qev_jsonl':1,'lines':") + QByteArray::number(lines) + '}';
+}
 
 // Appends the lines of one commit to `file` as the database writes them: lines of a commit of
 // several carry its start offset and how many of its lines follow.
@@ -122,7 +124,8 @@ private Q_SLOTS:
         QFETCH(bool, compacted);
         auto db = DocumentDatabase::open(path());
         for (int i = 0; i < others; ++i) db->put(S, QStringLiteral("o%1").arg(i), QJsonObject{{"i", i}});
-        for (int i = 0; i <= rewrites; ++i) db->putJson(S, QStringLiteral("k"), j("{'z':0,'n':%1}").replace("%1", QByteArray::number(i)));
+        for (int i = 0; i <= rewrites; ++i)
+            db->putJson(S, QStringLiteral("k"), j("{'z':0,'n':%1}").replace("%1", QByteArray::number(i)));
 
         const int live = others + 1;
         if (compacted) {
@@ -131,7 +134,8 @@ private Q_SLOTS:
             QCOMPARE(fileLines(path()).size(), 1 + live);
             QCOMPARE(fileLines(path()).first(), compactedMeta(live));
             // The rewritten record keeps its own member order in the new file.
-            QVERIFY(fileLines(path()).contains(j("{'key':'k','store':'s','value':{'z':0,'n':%1}}").replace("%1", QByteArray::number(rewrites))));
+            QVERIFY(fileLines(path()).contains(
+                j("{'key':'k','store':'s','value':{'z':0,'n':%1}}").replace("%1", QByteArray::number(rewrites))));
         } else {
             QVERIFY(!db->isCompacting());
             QCOMPARE(db->lineCount(), 2 + others + rewrites);
@@ -170,7 +174,8 @@ private Q_SLOTS:
         auto db = DocumentDatabase::open(path());
         const QString filler(300, QLatin1Char('x'));
         for (int i = 0; i < 4000; ++i) db->put(S, QStringLiteral("r%1").arg(i), QJsonObject{{"i", i}, {"f", filler}});
-        for (int i = 0; !db->isCompacting(); ++i) db->put(S, QStringLiteral("r%1").arg(i), QJsonObject{{"i", -i}, {"f", filler}});
+        for (int i = 0; !db->isCompacting(); ++i)
+            db->put(S, QStringLiteral("r%1").arg(i), QJsonObject{{"i", -i}, {"f", filler}});
         db->transaction([](DatabaseTransaction &txn) {
             txn.put(S, "during", obj("{'v':1}"));
             txn.remove(S, "r0");
@@ -266,22 +271,24 @@ private Q_SLOTS:
         const QByteArray b = j("{'key':'b','store':'s','value':{'v':1}}\n");
         QTest::newRow("garbage in the middle") << head + a + "garbage\n" + b << QStringList{"a", "b"}
                                                << QStringList{"line 3 (store and key unreadable): unreadable"};
-        QTest::newRow("value not an object") << head + j("{'key':'x','store':'s','value':[1]}\n") + a << QStringList{"a"}
-                                             << QStringList{"line 2 (s x): unreadable (the record value is not an object)"};
+        QTest::newRow("value not an object")
+            << head + j("{'key':'x','store':'s','value':[1]}\n") + a << QStringList{"a"}
+            << QStringList{"line 2 (s x): unreadable (the record value is not an object)"};
         QTest::newRow("zeros over a line and its newline")
-            << head + a + QByteArray(b.size(), '\0') + j("{'key':'c','store':'s','value':{'v':1}}\n") << QStringList{"a"}
-            << QStringList{"line 3 (store and key unreadable): unreadable"};
-        QTest::newRow("zeros over the end of a line")
-            << head + a + b.left(24) + QByteArray(b.size() - 25, '\0') + '\n' << QStringList{"a"}
-            << QStringList{"line 3 (s b): unreadable"};
-        QTest::newRow("a complete garbage last line") << head + a + "{\"key\":\n" << QStringList{"a"}
-                                                      << QStringList{"line 3 (store and key unreadable): unreadable"};
+            << head + a + QByteArray(b.size(), '\0') + j("{'key':'c','store':'s','value':{'v':1}}\n")
+            << QStringList{"a"} << QStringList{"line 3 (store and key unreadable): unreadable"};
+        QTest::newRow("zeros over the end of a line") << head + a + b.left(24) + QByteArray(b.size() - 25, '\0') + '\n'
+                                                      << QStringList{"a"} << QStringList{"line 3 (s b): unreadable"};
+        QTest::newRow("a complete garbage last line")
+            << head + a + "{\"key\":\n"
+            << QStringList{"a"} << QStringList{"line 3 (store and key unreadable): unreadable"};
         QTest::newRow("a file of only garbage") << QByteArray("hello\nworld\n") << QStringList{}
                                                 << QStringList{"line 1 (store and key unreadable): not the meta line",
                                                                "line 2 (store and key unreadable): unreadable"};
         QTest::newRow("a file whose compaction was cut short")
             << compactedMeta(3) + '\n' + a + b.left(10) << QStringList{"a"}
-            << QStringList{"line 3 (store and key unreadable): the file ends 2 lines before the end of its compacted part"};
+            << QStringList{
+                   "line 3 (store and key unreadable): the file ends 2 lines before the end of its compacted part"};
 
         // A commit of three lines whose middle line is damaged is dropped whole; the commits
         // around it stay.
@@ -293,13 +300,15 @@ private Q_SLOTS:
         lines[3] = "garbage";
         QTest::newRow("a commit with an unreadable line")
             << lines.join('\n') << QStringList{"a", "b"}
-            << QStringList{"line 3 (s c): line 4 of its commit is unreadable", "line 4 (store and key unreadable): unreadable",
+            << QStringList{"line 3 (s c): line 4 of its commit is unreadable",
+                           "line 4 (store and key unreadable): unreadable",
                            "line 5 (s e): the first lines of its commit are missing"};
         lines = broken.split('\n');
         lines.removeAt(3);
         QTest::newRow("a commit missing a line before others")
             << lines.join('\n') << QStringList{"a", "b"}
-            << QStringList{"line 3 (s c): its commit was never finished", "line 4 (s e): the first lines of its commit are missing"};
+            << QStringList{"line 3 (s c): its commit was never finished",
+                           "line 4 (s e): the first lines of its commit are missing"};
     }
 
     void damagedFilesAreSalvaged() {
@@ -312,7 +321,8 @@ private Q_SLOTS:
             const auto recovery = db->recovery();
             QVERIFY(recovery);
             QCOMPARE(readFile(recovery->damagedCopyPath), content);
-            QVERIFY2(QFileInfo(recovery->damagedCopyPath).fileName().startsWith("test.db.damaged-"), qPrintable(recovery->damagedCopyPath));
+            QVERIFY2(QFileInfo(recovery->damagedCopyPath).fileName().startsWith("test.db.damaged-"),
+                     qPrintable(recovery->damagedCopyPath));
             QCOMPARE(keysOf(db->find(S)), kept);
             QStringList report;
             for (const LostLine &line : recovery->lostLines) report << line.describe();
@@ -338,7 +348,8 @@ private Q_SLOTS:
                 DocumentDatabase::open(path());
                 QFAIL("the open should have failed");
             } catch (const DatabaseError &e) {
-                QCOMPARE(e.message(), "Cannot open the offline database " + path() + ": it was written by a newer version of the application");
+                QCOMPARE(e.message(), "Cannot open the offline database " + path() +
+                                          ": it was written by a newer version of the application");
             }
         }
         QCOMPARE(readFile(path()), content);
@@ -438,7 +449,8 @@ private Q_SLOTS:
         db->put(S, "e1", obj("{'acc':'A','status':'inflight','at':30}"));
         db->put(S, "e1", obj("{'acc':'A','status':'pending','at':30}"));
         QCOMPARE(keysOf(db->find(S, query)), expected);
-        const QStringList inTransaction = db->transaction([&](DatabaseTransaction &txn) { return keysOf(txn.find(S, query)); });
+        const QStringList inTransaction = db->transaction(
+            [&](DatabaseTransaction &txn) { return keysOf(txn.find(S, query)); });
         QCOMPARE(inTransaction, expected);
     }
 

@@ -57,7 +57,8 @@ private Q_SLOTS:
         runTask(m_store->upsert(doc));
         const QByteArray expected =
             "{\"key\":\"product:P1\",\"store\":\"documents\",\"value\":{\"id\":\"P1\",\"entity\":\"product\","
-            "\"data\":" + QJsonDocument(doc.data).toJson(QJsonDocument::Compact) +
+            "\"data\":" +
+            QJsonDocument(doc.data).toJson(QJsonDocument::Compact) +
             ",\"meta\":{\"accountId\":\"u1\",\"createdAt\":1764999950,\"updatedAt\":1764999950,\"deleted\":false},"
             "\"sync\":{\"state\":\"synced\",\"serverUpdatedAt\":null,\"lastSyncAt\":1764999950,\"conflictReason\":null}}}";
         QCOMPARE(fileLines(m_db->path()).last(), expected);
@@ -71,8 +72,16 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("expected");
         const char *meta = "'meta':{'accountId':'u1','createdAt':1,'updatedAt':2}";
-        auto doc = [&](const char *sync, const char *metaPart = nullptr, const char *head = "'id':'P1','entity':'product','data':{}") {
-            return j(QByteArray("{").append(head).append(",").append(metaPart ? metaPart : meta).append(",'sync':").append(sync).append("}").constData());
+        auto doc = [&](const char *sync, const char *metaPart = nullptr,
+                       const char *head = "'id':'P1','entity':'product','data':{}") {
+            return j(QByteArray("{")
+                         .append(head)
+                         .append(",")
+                         .append(metaPart ? metaPart : meta)
+                         .append(",'sync':")
+                         .append(sync)
+                         .append("}")
+                         .constData());
         };
         QTest::newRow("synced") << doc("{'state':'synced'}") << "synced";
         QTest::newRow("pending delete") << doc("{'state':'pendingDelete','serverUpdatedAt':null}") << "pendingDelete";
@@ -82,8 +91,10 @@ private Q_SLOTS:
         QTest::newRow("no state") << doc("{}") << "dirty";
         QTest::newRow("id a number") << doc("{}", nullptr, "'id':7,'entity':'product','data':{}") << "<fail>";
         QTest::newRow("data a list") << doc("{}", nullptr, "'id':'P1','entity':'product','data':[]") << "<fail>";
-        QTest::newRow("createdAt as text") << doc("{}", "'meta':{'accountId':'u1','createdAt':'1','updatedAt':2}") << "<fail>";
-        QTest::newRow("createdAt fractional") << doc("{}", "'meta':{'accountId':'u1','createdAt':1.5,'updatedAt':2}") << "<fail>";
+        QTest::newRow("createdAt as text")
+            << doc("{}", "'meta':{'accountId':'u1','createdAt':'1','updatedAt':2}") << "<fail>";
+        QTest::newRow("createdAt fractional")
+            << doc("{}", "'meta':{'accountId':'u1','createdAt':1.5,'updatedAt':2}") << "<fail>";
         QTest::newRow("meta missing") << j("{'id':'P1','entity':'product','data':{},'sync':{}}") << "<fail>";
         QTest::newRow("lastSyncAt as text") << doc("{'lastSyncAt':'x'}") << "<fail>";
     }
@@ -109,7 +120,8 @@ private Q_SLOTS:
 
         runTask(m_store->markConflict("product", "P1", "Server updated while local changes pending"));
         auto got = *runTask(m_store->get("product", "P1"));
-        QCOMPARE(got.sync, (OfflineSync{SyncState::conflict, 900, now() - 50, "Server updated while local changes pending"}));
+        QCOMPARE(got.sync,
+                 (OfflineSync{SyncState::conflict, 900, now() - 50, "Server updated while local changes pending"}));
 
         m_clock->advanceSeconds(10);
         runTask(m_store->markSynced("product", "P1", 1234));
@@ -120,7 +132,8 @@ private Q_SLOTS:
         runTask(m_store->softDelete("product", "P1"));
         got = *runTask(m_store->get("product", "P1"));
         QCOMPARE(got.meta, (OfflineMeta{"u1", now() - 70, now(), true}));
-        QCOMPARE(got.sync, (OfflineSync{SyncState::pendingDelete, 1234, now() - 10, "Server updated while local changes pending"}));
+        QCOMPARE(got.sync, (OfflineSync{SyncState::pendingDelete, 1234, now() - 10,
+                                        "Server updated while local changes pending"}));
         QCOMPARE(got.data, doc.data); // a soft-deleted document keeps its data
 
         runTask(m_store->hardDelete("product", "P1"));
@@ -146,8 +159,9 @@ private Q_SLOTS:
         customer.entity = "customer";
         runTask(m_store->upsert(customer));
         // A stored document without a "deleted" member counts as not deleted.
-        m_db->putJson("documents", "product:P4",
-                      j("{'id':'P4','entity':'product','data':{},'meta':{'accountId':'u1','createdAt':1,'updatedAt':1},'sync':{}}"));
+        m_db->putJson(
+            "documents", "product:P4",
+            j("{'id':'P4','entity':'product','data':{},'meta':{'accountId':'u1','createdAt':1,'updatedAt':1},'sync':{}}"));
         QCOMPARE(runTask(m_store->count("product")), 3);
         QCOMPARE(runTask(m_store->count("customer")), 1);
         QCOMPARE(runTask(m_store->count("promotion")), 0);
@@ -162,8 +176,9 @@ private Q_SLOTS:
         QCOMPARE(runTask(cursors.getLastPulledAt("u1", "product")), 1200);
         QCOMPARE(runTask(cursors.getLastPulledAt("u1", "customer")), 0);
         QCOMPARE(runTask(cursors.getLastPulledAt("u2", "product")), 7);
-        QCOMPARE(fileLines(m_db->path()).last(),
-                 j("{'key':'u2:product','store':'sync_state','value':{'accountId':'u2','entity':'product','lastPulledAt':7}}"));
+        QCOMPARE(
+            fileLines(m_db->path()).last(),
+            j("{'key':'u2:product','store':'sync_state','value':{'accountId':'u2','entity':'product','lastPulledAt':7}}"));
 
         m_db->put("sync_state", "u3:product", obj(j("{'accountId':'u3','entity':'product'}")));
         QVERIFY_THROWS_EXCEPTION(JsonReadError, runTask(cursors.getLastPulledAt("u3", "product")));

@@ -45,7 +45,8 @@ private Q_SLOTS:
         QTest::newRow("person") << QStringLiteral("Nguyễn Văn A")
                                 << QStringList{"ng", "ngu", "nguy", "nguye", "nguyen", "va", "van"};
         QTest::newRow("drink") << QStringLiteral("Cà phê sữa đá") << QStringList{"ca", "ph", "phe", "su", "sua", "da"};
-        QTest::newRow("one-letter word gives nothing") << QStringLiteral("Trà-sữa (L)") << QStringList{"tr", "tra", "su", "sua"};
+        QTest::newRow("one-letter word gives nothing")
+            << QStringLiteral("Trà-sữa (L)") << QStringList{"tr", "tra", "su", "sua"};
         QTest::newRow("at most six letters, each prefix once")
             << QStringLiteral("bananas banana ba") << QStringList{"ba", "ban", "bana", "banan", "banana"};
         QTest::newRow("empty") << QString() << QStringList{};
@@ -59,10 +60,14 @@ private Q_SLOTS:
     void barcodes_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("mixed") << " ab-12_c 3 " << "AB12C3";
-        QTest::newRow("tab inside") << "x\ty" << "XY";
-        QTest::newRow("only separators") << " - -_ " << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("mixed") << " ab-12_c 3 "
+                               << "AB12C3";
+        QTest::newRow("tab inside") << "x\ty"
+                                    << "XY";
+        QTest::newRow("only separators") << " - -_ "
+                                         << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void barcodes() {
         QFETCH(QString, code);

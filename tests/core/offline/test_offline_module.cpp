@@ -1,3 +1,4 @@
+#include "core/exceptions/state_error.h"
 #include "core/offline/database_error.h"
 #include "core/offline/database_file_provider.h"
 #include "core/offline/document_database.h"
@@ -5,7 +6,6 @@
 #include "core/offline/index_store.h"
 #include "core/offline/offline_module.h"
 #include "core/offline/offline_module_provider.h"
-#include "core/exceptions/state_error.h"
 #include "core/offline/outbox_store.h"
 #include "core/offline/sync_state_store.h"
 #include "core/utils/clock.h"
@@ -38,8 +38,8 @@ class OfflineModuleTest : public QObject {
         return documentsFolder() + "/offline_dbs/vyx_offline_" + accountId + ".db";
     }
     std::unique_ptr<OfflineModule> makeModule() const {
-        return std::make_unique<OfflineModule>(std::make_shared<DatabaseFileProvider>(supportFolder(), documentsFolder()),
-                                               m_clock);
+        return std::make_unique<OfflineModule>(
+            std::make_shared<DatabaseFileProvider>(supportFolder(), documentsFolder()), m_clock);
     }
     // An account's file with one event in it, written through a module of its own.
     void seedEvent(const QString &folderFile, const QString &accountId, const QString &eventId) {
@@ -83,8 +83,15 @@ class OfflineModuleTest : public QObject {
         return path;
     }
 
-    enum Damage { ZerosInADocumentLine, ZerosInAnOutboxLine, TruncatedCompaction, GarbageLastLine, OnlyGarbage,
-                  InflightEventOfWrongKind, PendingEventOfWrongKind };
+    enum Damage {
+        ZerosInADocumentLine,
+        ZerosInAnOutboxLine,
+        TruncatedCompaction,
+        GarbageLastLine,
+        OnlyGarbage,
+        InflightEventOfWrongKind,
+        PendingEventOfWrongKind
+    };
 
     static QByteArray damaged(Damage damage, const QString &path) {
         QList<QByteArray> lines = readFile(path).split('\n'); // lines[0] is line 1
@@ -115,7 +122,8 @@ class OfflineModuleTest : public QObject {
                 for (int i = 0; i < 6; ++i) db->put("scratch", "x", QJsonObject{{"i", i}});
             } // closing puts the compaction in place
             const QByteArray whole = readFile(path);
-            if (!whole.startsWith("{\"version\":1,\"qev_jsonl\":1,\"lines\":8}")) qFatal("the scratch writes did not compact the file");
+            if (!whole.startsWith("{\"version\":1,\"qev_jsonl\":1,\"lines\":8}"))
+                qFatal("the scratch writes did not compact the file");
             return whole.left(whole.indexOf("{\"key\":\"E2\"") + 30);
         }
         }
@@ -144,8 +152,10 @@ private Q_SLOTS:
     void storeGettersNeedAnOpenDatabase() {
         auto module = makeModule();
         auto expectNotOpen = [&] {
-            for (auto getter : {+[](OfflineModule &m) { (void)m.documentStore(); }, +[](OfflineModule &m) { (void)m.outboxStore(); },
-                                +[](OfflineModule &m) { (void)m.syncStateStore(); }, +[](OfflineModule &m) { (void)m.indexStore(); }}) {
+            for (auto getter :
+                 {+[](OfflineModule &m) { (void)m.documentStore(); }, +[](OfflineModule &m) { (void)m.outboxStore(); },
+                  +[](OfflineModule &m) { (void)m.syncStateStore(); },
+                  +[](OfflineModule &m) { (void)m.indexStore(); }}) {
                 try {
                     getter(*module);
                     QFAIL("a store was given without an open database");
@@ -263,12 +273,12 @@ private Q_SLOTS:
             << QStringList{"E1:pending", "E2:succeeded", "E3:pending"} << qint64(0)
             << QStringList{"line 4 (store and key unreadable): unreadable"};
         QTest::newRow("zeros in a middle outbox line")
-            << int(ZerosInAnOutboxLine) << all
-            << QStringList{"E1:pending", "E2:dead(unreadable)", "E3:pending"} << qint64(0)
-            << QStringList{"line 6 (outbox E2): unreadable"};
+            << int(ZerosInAnOutboxLine) << all << QStringList{"E1:pending", "E2:dead(unreadable)", "E3:pending"}
+            << qint64(0) << QStringList{"line 6 (outbox E2): unreadable"};
         QTest::newRow("a truncated compaction file")
             << int(TruncatedCompaction) << all << QStringList{"E1:pending"} << qint64(0)
-            << QStringList{"line 6 (store and key unreadable): the file ends 4 lines before the end of its compacted part"};
+            << QStringList{
+                   "line 6 (store and key unreadable): the file ends 4 lines before the end of its compacted part"};
         QTest::newRow("a complete garbage last line")
             << int(GarbageLastLine) << all << QStringList{"E1:pending", "E2:succeeded"} << qint64(0)
             << QStringList{"line 9 (outbox E3): unreadable"};
@@ -276,11 +286,11 @@ private Q_SLOTS:
             << int(OnlyGarbage) << QStringList{} << QStringList{} << qint64(0)
             << QStringList{"line 1 (store and key unreadable): not the meta line of a database file"};
         QTest::newRow("an in-flight event with a field of the wrong kind")
-            << int(InflightEventOfWrongKind) << all
-            << QStringList{"E1:dead(unreadable)", "E2:succeeded", "E3:pending"} << qint64(500) << QStringList{};
+            << int(InflightEventOfWrongKind) << all << QStringList{"E1:dead(unreadable)", "E2:succeeded", "E3:pending"}
+            << qint64(500) << QStringList{};
         QTest::newRow("a pending event with a field of the wrong kind")
-            << int(PendingEventOfWrongKind) << all
-            << QStringList{"E1:pending", "E2:succeeded", "E3:dead(unreadable)"} << qint64(500) << QStringList{};
+            << int(PendingEventOfWrongKind) << all << QStringList{"E1:pending", "E2:succeeded", "E3:dead(unreadable)"}
+            << qint64(500) << QStringList{};
     }
 
     void damagedFilesOpen() {
@@ -305,7 +315,8 @@ private Q_SLOTS:
             QStringList report;
             for (const LostLine &line : recovery->lostLines) report << line.describe();
             QCOMPARE(report.size(), lost.size());
-            for (qsizetype i = 0; i < lost.size(); ++i) QVERIFY2(report[i].startsWith(lost[i]), qPrintable(report.join(" | ")));
+            for (qsizetype i = 0; i < lost.size(); ++i)
+                QVERIFY2(report[i].startsWith(lost[i]), qPrintable(report.join(" | ")));
         }
         QStringList keptDocuments;
         for (const QString &id : QStringList{"P1", "P2", "P3"})
@@ -329,7 +340,7 @@ private Q_SLOTS:
             }
             stored << r.key + ":dead(" + r.value.value("lastErrorCode").toString() + ')';
             const QString why = r.value.value("lastErrorMessage").toString();
-            if (recovery) QVERIFY2(why.contains(recovery->damagedCopyPath), qPrintable(why)); // names the copy
+            if (recovery) QVERIFY2(why.contains(recovery->damagedCopyPath), qPrintable(why));   // names the copy
             else QVERIFY2(why.contains("Retry") || why.contains("createdAt"), qPrintable(why)); // names the field
         }
         QCOMPARE(stored, events);

@@ -27,14 +27,16 @@ struct FileState {
 
     static FileState fromReport(const QString &report) {
         const QStringList parts = report.split(QLatin1Char(' '));
-        return {parts.value(0).toULongLong(), parts.value(1).toLongLong(), QByteArray::fromHex(parts.value(2).toLatin1())};
+        return {parts.value(0).toULongLong(), parts.value(1).toLongLong(),
+                QByteArray::fromHex(parts.value(2).toLatin1())};
     }
     // How far the file at `path` reaches past this state, when it is still that file (0 when it
     // is not). Its inode number alone cannot tell: a compaction's new file often gets the number
     // of the file replaced a moment before, so the bytes before the reported end must match too.
     qint64 grownBy(const QString &path) const {
         struct stat st {};
-        if (size < 0 || ::stat(QFile::encodeName(path).constData(), &st) != 0 || qulonglong(st.st_ino) != inode) return 0;
+        if (size < 0 || ::stat(QFile::encodeName(path).constData(), &st) != 0 || qulonglong(st.st_ino) != inode)
+            return 0;
         if (offlinetest::readFile(path).mid(size - tail.size(), tail.size()) != tail) return 0;
         return std::max<qint64>(0, qint64(st.st_size) - size);
     }
@@ -50,7 +52,8 @@ class OutboxCrashTest : public QObject {
     // Runs the child with `arguments` and kills it once `take` has counted `killAfter` reports
     // (it gives whether a line was a report), while the child keeps writing; every line it
     // printed reaches `take`.
-    void killAfterReports(const QStringList &arguments, int killAfter, const std::function<bool(const QByteArray &)> &take) {
+    void killAfterReports(const QStringList &arguments, int killAfter,
+                          const std::function<bool(const QByteArray &)> &take) {
         QProcess child;
         child.start(childProgram(), arguments);
         QVERIFY2(child.waitForStarted(10000), qPrintable(child.errorString()));
@@ -76,11 +79,12 @@ private Q_SLOTS:
         QSet<QString> enqueued, acknowledged;
         for (int round = 0; round < 20; ++round) {
             // Kill it after a random number of reported writes, while it keeps writing.
-            killAfterReports({path, "write", QString::number(round * 100000)}, int(random.bounded(5, 400)), [&](const QByteArray &line) {
-                const QString id = QString::fromLatin1(line.mid(2).trimmed());
-                (line.startsWith("E ") ? enqueued : acknowledged).insert(id);
-                return true;
-            });
+            killAfterReports({path, "write", QString::number(round * 100000)}, int(random.bounded(5, 400)),
+                             [&](const QByteArray &line) {
+                                 const QString id = QString::fromLatin1(line.mid(2).trimmed());
+                                 (line.startsWith("E ") ? enqueued : acknowledged).insert(id);
+                                 return true;
+                             });
             if (QTest::currentTestFailed()) return;
 
             // The file always opens, and holds every write that was reported as done (and maybe
@@ -108,10 +112,10 @@ private Q_SLOTS:
         QSet<QString> enqueued, acknowledged;
         int cutTails = 0;
         for (int round = 0; round < 16; ++round) {
-            QStringList batch;         // the last claim reported in this round
-            QSet<QString> batchAcked;  // its events acknowledged since
-            FileState reportedFile; // after the next commit reported
-            FileState durableFile;  // after the last durable one
+            QStringList batch;        // the last claim reported in this round
+            QSet<QString> batchAcked; // its events acknowledged since
+            FileState reportedFile;   // after the next commit reported
+            FileState durableFile;    // after the last durable one
             auto take = [&](const QByteArray &line) {
                 const QString arg = QString::fromLatin1(line.mid(2).trimmed());
                 switch (line[0]) {
@@ -127,7 +131,8 @@ private Q_SLOTS:
                 return true;
             };
             const QString seed = QString::number(random.generate());
-            killAfterReports({path, "commits", QString::number(round * 1000000), seed}, int(random.bounded(10, 500)), take);
+            killAfterReports({path, "commits", QString::number(round * 1000000), seed}, int(random.bounded(10, 500)),
+                             take);
             if (QTest::currentTestFailed()) return;
 
             // The first round whose file grew past its last durable commit is always cut, so that
@@ -152,7 +157,8 @@ private Q_SLOTS:
             const qint64 pages = cursor ? SyncStateCursor::fromJson(*cursor).lastPulledAt : 0;
             const QList<DatabaseRecord> documents = db->find("documents");
             QCOMPARE(documents.size(), 20 * pages);
-            for (const DatabaseRecord &d : documents) QVERIFY2(d.value.value("page").toInt() <= pages, qPrintable(d.key));
+            for (const DatabaseRecord &d : documents)
+                QVERIFY2(d.value.value("page").toInt() <= pages, qPrintable(d.key));
 
             // A claim puts all of its events in flight or none; acknowledgements then take them
             // out one by one (the last one perhaps done but not reported).
@@ -192,7 +198,8 @@ private Q_SLOTS:
             QFAIL("the file was opened while another process holds it");
         } catch (const DatabaseError &e) {
             // Names the process that holds it.
-            QVERIFY2(e.message().contains(QStringLiteral("in use by another process (offline_crash_child, process %1)").arg(child.processId())),
+            QVERIFY2(e.message().contains(QStringLiteral("in use by another process (offline_crash_child, process %1)")
+                                              .arg(child.processId())),
                      qPrintable(e.message()));
         }
         QVERIFY_THROWS_EXCEPTION(DatabaseError, DocumentDatabase::deleteFile(path));

@@ -48,12 +48,13 @@ private Q_SLOTS:
         const OutboxEvent e = pendingEvent("E1", "u1", now());
         runTask(m_outbox->enqueue(e));
         const QByteArray t = QByteArray::number(now());
-        QCOMPARE(fileLines(m_db->path()).last(),
-                 j("{'key':'E1','store':'outbox','value':{'id':'E1','accountId':'u1','entity':'invoice','entityId':'E1',"
-                   "'op':'create','payload':{'locationId':12,'total':45000},'createdAt':T,'updatedAt':T,'status':'pending',"
-                   "'retryCount':0,'nextRetryAt':T,'idempotencyKey':'invoice|create|REF-E1','baseServerUpdatedAt':null,"
-                   "'lastErrorCode':null,'lastErrorMessage':null}}")
-                     .replace("T", t));
+        QCOMPARE(
+            fileLines(m_db->path()).last(),
+            j("{'key':'E1','store':'outbox','value':{'id':'E1','accountId':'u1','entity':'invoice','entityId':'E1',"
+              "'op':'create','payload':{'locationId':12,'total':45000},'createdAt':T,'updatedAt':T,'status':'pending',"
+              "'retryCount':0,'nextRetryAt':T,'idempotencyKey':'invoice|create|REF-E1','baseServerUpdatedAt':null,"
+              "'lastErrorCode':null,'lastErrorMessage':null}}")
+                .replace("T", t));
         QCOMPARE(stored("E1"), e);
     }
 
@@ -112,7 +113,7 @@ private Q_SLOTS:
             QCOMPARE(stored(e.id), e);
         }
         QCOMPARE(idsOf(runTask(m_outbox->claimBatch("u1"))), QStringList{"E00"}); // the 51st waits for the next claim
-        QCOMPARE(runTask(m_outbox->claimBatch("u1")).size(), 0); // "late" is not due yet
+        QCOMPARE(runTask(m_outbox->claimBatch("u1")).size(), 0);                  // "late" is not due yet
         m_clock->advanceSeconds(25);
         QCOMPARE(idsOf(runTask(m_outbox->claimBatch("u1"))), QStringList{"late"});
         QCOMPARE(stored("other").status, OutboxStatus::pending);
@@ -292,9 +293,12 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("drawn");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        QTest::newRow("plain step") << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10} << "123456789A" << "123456789B";
-        QTest::newRow("carry") << QList<int>{0, 0, 0, 0, 0, 0, 0, 5, 31, 31} << "00000005ZZ" << "0000000600";
-        QTest::newRow("carry out of the first is dropped") << QList<int>(10, 31) << "ZZZZZZZZZZ" << "0000000000";
+        QTest::newRow("plain step") << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10} << "123456789A"
+                                    << "123456789B";
+        QTest::newRow("carry") << QList<int>{0, 0, 0, 0, 0, 0, 0, 5, 31, 31} << "00000005ZZ"
+                               << "0000000600";
+        QTest::newRow("carry out of the first is dropped") << QList<int>(10, 31) << "ZZZZZZZZZZ"
+                                                           << "0000000000";
     }
 
     void sameMillisecondCountsUp() {

@@ -23,7 +23,8 @@ private Q_SLOTS:
             co_return QVariantMap{{QStringLiteral("path"), QStringLiteral("/tmp/a.m4a")}, {QStringLiteral("ok"), true}};
         });
         MethodChannel app(QStringLiteral("com.vyx.system_audio"), messenger);
-        const QVariantMap arguments{{QStringLiteral("sampleRate"), 48000}, {QStringLiteral("channels"), QVariantList{1, 2}}};
+        const QVariantMap arguments{{QStringLiteral("sampleRate"), 48000},
+                                    {QStringLiteral("channels"), QVariantList{1, 2}}};
         const QVariant result = testsupport::runTask(app.invokeMethod(QStringLiteral("startRecording"), arguments));
         QCOMPARE(result.toMap().value(QStringLiteral("path")).toString(), QStringLiteral("/tmp/a.m4a"));
         QCOMPARE(calls.size(), 1);
@@ -38,12 +39,14 @@ private Q_SLOTS:
             testsupport::runTask(channel.invokeMethod(QStringLiteral("scan")));
             QFAIL("expected a failure");
         } catch (const MissingPluginException &e) {
-            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("No implementation found for method scan on channel plugins.printer"));
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QStringLiteral("No implementation found for method scan on channel plugins.printer"));
         }
         // Removing a handler has the same effect.
         channel.setMethodCallHandler([](MethodCall) -> QCoro::Task<QVariant> { co_return QVariant(); });
         channel.setMethodCallHandler({});
-        QVERIFY_THROWS_EXCEPTION(MissingPluginException, testsupport::runTask(channel.invokeMethod(QStringLiteral("scan"))));
+        QVERIFY_THROWS_EXCEPTION(MissingPluginException,
+                                 testsupport::runTask(channel.invokeMethod(QStringLiteral("scan"))));
     }
 
     void handlerFailuresArePlatformExceptions() {
@@ -51,7 +54,8 @@ private Q_SLOTS:
         MethodChannel channel(QStringLiteral("plugins.picker"), messenger);
         channel.setMethodCallHandler([](MethodCall call) -> QCoro::Task<QVariant> {
             if (call.method == QLatin1String("denied"))
-                throw PlatformException(QStringLiteral("PERMISSION_DENIED"), QStringLiteral("Screen recording not allowed"));
+                throw PlatformException(QStringLiteral("PERMISSION_DENIED"),
+                                        QStringLiteral("Screen recording not allowed"));
             throw std::runtime_error("device busy");
             co_return QVariant();
         });
@@ -79,12 +83,13 @@ private Q_SLOTS:
             called = true;
             co_return call.arguments.toString() == QLatin1String("point") ? QVariant(QPoint(1, 2)) : QVariant(true);
         });
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                                 testsupport::runTask(channel.invokeMethod(QStringLiteral("x"), QVariantList{QPoint(1, 2)})));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, testsupport::runTask(channel.invokeMethod(
+                                                            QStringLiteral("x"), QVariantList{QPoint(1, 2)})));
         QVERIFY(!called);
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                                 testsupport::runTask(channel.invokeMethod(QStringLiteral("x"), QStringLiteral("point"))));
-        QVERIFY(isPlainChannelValue(QVariantMap{{QStringLiteral("bytes"), QByteArray("\x01\x02")}, {QStringLiteral("n"), 1.5}}));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, testsupport::runTask(channel.invokeMethod(
+                                                            QStringLiteral("x"), QStringLiteral("point"))));
+        QVERIFY(isPlainChannelValue(
+            QVariantMap{{QStringLiteral("bytes"), QByteArray("\x01\x02")}, {QStringLiteral("n"), 1.5}}));
     }
 
     void eachAppInstanceHasItsOwnMessenger() {
@@ -95,8 +100,10 @@ private Q_SLOTS:
         ProviderContainer window2;
         MethodChannel first(QStringLiteral("plugins.info"), window1.read(platformMessengerProvider));
         MethodChannel second(QStringLiteral("plugins.info"), window2.read(platformMessengerProvider));
-        QCOMPARE(testsupport::runTask(first.invokeMethod(QStringLiteral("version"))).toString(), QStringLiteral("1.0.0"));
-        QVERIFY_THROWS_EXCEPTION(MissingPluginException, testsupport::runTask(second.invokeMethod(QStringLiteral("version"))));
+        QCOMPARE(testsupport::runTask(first.invokeMethod(QStringLiteral("version"))).toString(),
+                 QStringLiteral("1.0.0"));
+        QVERIFY_THROWS_EXCEPTION(MissingPluginException,
+                                 testsupport::runTask(second.invokeMethod(QStringLiteral("version"))));
     }
 };
 

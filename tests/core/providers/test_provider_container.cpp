@@ -80,9 +80,9 @@ const ProviderFamily<QString, int> greetingProvider{
 struct Preferences {
     QString locale;
 };
-const Provider<Preferences> preferencesProvider{"preferencesProvider", [](Ref &) -> Preferences {
-                                                    throw std::runtime_error("SharedPreferences must be initialized in main()");
-                                                }};
+const Provider<Preferences> preferencesProvider{
+    "preferencesProvider",
+    [](Ref &) -> Preferences { throw std::runtime_error("SharedPreferences must be initialized in main()"); }};
 const Provider<QString> localeProvider{"localeProvider",
                                        [](Ref &ref) { return ref.watch(preferencesProvider)->locale; }};
 
@@ -96,17 +96,17 @@ const FutureProvider<QString> accountProvider{"accountProvider", [](Ref &) -> QC
 const Provider<QString> guardProvider{"guardProvider", [](Ref &ref) {
                                           AsyncValue<QString> account = ref.watch(accountProvider);
                                           if (account.isLoading())
-                                              return account.hasValue() ? *account.valueOrNull() : QStringLiteral("none");
+                                              return account.hasValue() ? *account.valueOrNull()
+                                                                        : QStringLiteral("none");
                                           return account.hasValue() ? account.value() : QStringLiteral("failed");
                                       }};
 
-const FutureProviderFamily<QString, QString> searchProvider{
-    "searchProvider",
-    [](Ref &, const QString &keyword) -> QCoro::Task<QString> {
-        const QString result = co_await activeGate->wait();
-        co_return keyword + QLatin1Char(':') + result;
-    },
-    AutoDispose};
+const FutureProviderFamily<QString, QString> searchProvider{"searchProvider",
+                                                            [](Ref &, const QString &keyword) -> QCoro::Task<QString> {
+                                                                const QString result = co_await activeGate->wait();
+                                                                co_return keyword + QLatin1Char(':') + result;
+                                                            },
+                                                            AutoDispose};
 
 int summaryLoads = 0;
 // Waits for the account's load, the way a data source waits for the session.
@@ -143,7 +143,8 @@ struct Tracked : QObject {
 const Provider<Tracked> trackedProvider{"trackedProvider", [](Ref &) { return std::make_shared<Tracked>(); }};
 
 int autoBuilds = 0;
-const Provider<int> autoProvider{"autoProvider", [](Ref &ref) {
+const Provider<int> autoProvider{"autoProvider",
+                                 [](Ref &ref) {
                                      ref.onDispose([] { disposed << QStringLiteral("auto"); });
                                      return ++autoBuilds;
                                  },
@@ -317,7 +318,8 @@ private Q_SLOTS:
         container.invalidate(accountProvider);
         QVERIFY(container.read(summaryProvider).isReloading());
         gate.open(QStringLiteral("bình"));
-        QTRY_COMPARE_WITH_TIMEOUT(container.read(summaryProvider).valueOr(QString()), QStringLiteral("summary of bình"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(container.read(summaryProvider).valueOr(QString()), QStringLiteral("summary of bình"),
+                                  2000);
         QCOMPARE(summaryLoads, 2);
         activeGate = nullptr;
     }
@@ -327,7 +329,8 @@ private Q_SLOTS:
         activeGate = &gate;
         ProviderContainer container;
         QTimer::singleShot(0, &gate, [&] { gate.open(QStringLiteral("ready")); });
-        QCOMPARE(testsupport::runTask(container.future(searchProvider(QStringLiteral("tea")))), QStringLiteral("tea:ready"));
+        QCOMPARE(testsupport::runTask(container.future(searchProvider(QStringLiteral("tea")))),
+                 QStringLiteral("tea:ready"));
         activeGate = nullptr;
     }
 
@@ -373,7 +376,8 @@ private Q_SLOTS:
         ProviderContainer container;
         int heard = 0;
         auto context = std::make_unique<QObject>();
-        container.listen(baseProvider, context.get(), [&](const std::shared_ptr<Counter> &) { ++heard; }, true);
+        container.listen(
+            baseProvider, context.get(), [&](const std::shared_ptr<Counter> &) { ++heard; }, true);
         QCOMPARE(heard, 1);
         container.invalidate(baseProvider);
         QCOMPARE(heard, 2);

@@ -40,9 +40,9 @@ PusherTestServer::PusherTestServer(quint16 port, QObject *parent)
             if (greet) {
                 const QJsonObject details{{QStringLiteral("socket_id"), QStringLiteral("%1.42").arg(number)},
                                           {QStringLiteral("activity_timeout"), activityTimeout}};
-                client->sendTextMessage(messageText(
-                    QStringLiteral("pusher:connection_established"),
-                    QString::fromUtf8(QJsonDocument(details).toJson(QJsonDocument::Compact))));
+                client->sendTextMessage(
+                    messageText(QStringLiteral("pusher:connection_established"),
+                                QString::fromUtf8(QJsonDocument(details).toJson(QJsonDocument::Compact))));
             }
         }
     });

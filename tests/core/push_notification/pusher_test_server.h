@@ -23,10 +23,10 @@ public:
     quint16 port() const { return m_server.serverPort(); }
 
     struct Received {
-        int connection = 0;  // 1 for the first connection, 2 for the next, ...
+        int connection = 0; // 1 for the first connection, 2 for the next, ...
         QString event;
         QJsonObject data;
-        qint64 atMs = 0;     // when it arrived, in ms since the server started
+        qint64 atMs = 0; // when it arrived, in ms since the server started
     };
 
     void sendEvent(const QString &channel, const QString &event, const QJsonValue &data);

@@ -30,8 +30,8 @@ public:
 
 public Q_SLOTS:
     QStringList GetCapabilities() { return capabilities; }
-    uint Notify(const QString &appName, uint replacesId, const QString &, const QString &summary,
-                const QString &body, const QStringList &actions, const QVariantMap &, int) {
+    uint Notify(const QString &appName, uint replacesId, const QString &, const QString &summary, const QString &body,
+                const QStringList &actions, const QVariantMap &, int) {
         calls.append({appName, replacesId, summary, body, actions});
         return replacesId != 0 ? replacesId : nextId++;
     }
@@ -64,7 +64,8 @@ private Q_SLOTS:
     void initTestCase() {
         const QString daemonProgram = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
         if (daemonProgram.isEmpty()) QSKIP("dbus-daemon is not installed");
-        m_bus.start(daemonProgram, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        m_bus.start(daemonProgram,
+                    {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
         QVERIFY(m_bus.waitForStarted());
         while (!m_bus.canReadLine()) QVERIFY(m_bus.waitForReadyRead(5000));
         m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
@@ -85,7 +86,8 @@ private Q_SLOTS:
     void showsWithOpenActionAndReplacesBySameNumber() {
         DesktopNotificationService service(connect(QStringLiteral("app")));
         testsupport::runTask(service.initialize(LocalNotificationSettings{}, {}));
-        testsupport::runTask(service.show(7, QStringLiteral("Order ready"), QStringLiteral("Table 3"), QStringLiteral("p1")));
+        testsupport::runTask(
+            service.show(7, QStringLiteral("Order ready"), QStringLiteral("Table 3"), QStringLiteral("p1")));
         testsupport::runTask(service.show(8, QStringLiteral("Other"), QString(), QStringLiteral("p2")));
         testsupport::runTask(service.show(7, QStringLiteral("Order ready again"), QString(), QStringLiteral("p3")));
 
@@ -103,7 +105,8 @@ private Q_SLOTS:
         m_daemon.capabilities << QStringLiteral("body-markup");
         DesktopNotificationService service(connect(QStringLiteral("app")));
         testsupport::runTask(service.initialize(LocalNotificationSettings{}, {}));
-        testsupport::runTask(service.show(1, QStringLiteral("t"), QStringLiteral("<img src=\"http://x/a.png\"> & more"), QString()));
+        testsupport::runTask(
+            service.show(1, QStringLiteral("t"), QStringLiteral("<img src=\"http://x/a.png\"> & more"), QString()));
         m_daemon.capabilities.removeAll(QStringLiteral("body-markup"));
         QCOMPARE(m_daemon.calls.value(0).body, QStringLiteral("&lt;img src=&quot;http://x/a.png&quot;&gt; &amp; more"));
     }
@@ -116,7 +119,7 @@ private Q_SLOTS:
         testsupport::runTask(service.show(3, QStringLiteral("t"), QString(), QStringLiteral("{id: 3}")));
         const uint id = m_daemon.nextId - 1;
 
-        sendSignal(QStringLiteral("ActionInvoked"), {9999u, QStringLiteral("default")});  // not ours
+        sendSignal(QStringLiteral("ActionInvoked"), {9999u, QStringLiteral("default")}); // not ours
         sendSignal(QStringLiteral("ActionInvoked"), {id, QStringLiteral("default")});
         QTRY_COMPARE(taps.size(), 1);
         QCOMPARE(taps[0], std::optional<QString>(QStringLiteral("{id: 3}")));
@@ -132,8 +135,8 @@ private Q_SLOTS:
     }
 
     void initializeFailsWithoutABus() {
-        DesktopNotificationService service(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
-                                                                         QStringLiteral("nowhere")));
+        DesktopNotificationService service(
+            QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("nowhere")));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                                  testsupport::runTask(service.initialize(LocalNotificationSettings{}, {})));
     }

@@ -89,13 +89,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         const QStringList members{"id", "title", "body", "imageUrl", "route", "routeParam", "dataText"};
         QStringList texts;
-        for (const char *name : {"id", "title", "body", "data", "imageUrl", "receivedAt", "isRead", "route", "routeParams"})
+        for (const char *name :
+             {"id", "title", "body", "data", "imageUrl", "receivedAt", "isRead", "route", "routeParams"})
             texts << QStringLiteral("a, %1: b").arg(QLatin1String(name));
-        texts << "null" << "" << "say \"hi\" and 'bye'" << "two\nlines\r\tand a tab" << "Cà phê sữa đá 😀"
-              << "back\\slash {braces}, [list]: x" << "{id: 7, title: x}";
+        texts << "null"
+              << ""
+              << "say \"hi\" and 'bye'"
+              << "two\nlines\r\tand a tab"
+              << "Cà phê sữa đá 😀"
+              << "back\\slash {braces}, [list]: x"
+              << "{id: 7, title: x}";
         for (const QString &member : members) {
             for (const QString &text : texts)
-                QTest::addRow("%s holding %s", qPrintable(member), qPrintable(QString(text).replace(u'\n', u'/'))) << member << text;
+                QTest::addRow("%s holding %s", qPrintable(member), qPrintable(QString(text).replace(u'\n', u'/')))
+                    << member << text;
         }
     }
     void payloadRoundTrips() {
@@ -135,7 +142,8 @@ private Q_SLOTS:
     void payloadReadingRejectsOtherText_data() {
         QTest::addColumn<QString>("payload");
         QTest::newRow("empty") << QString();
-        QTest::newRow("the old plain form") << QStringLiteral("{id: 1, title: a, body: b, data: {}, imageUrl: null, receivedAt: null, isRead: false, route: null, routeParams: {}}");
+        QTest::newRow("the old plain form") << QStringLiteral(
+            "{id: 1, title: a, body: b, data: {}, imageUrl: null, receivedAt: null, isRead: false, route: null, routeParams: {}}");
         QTest::newRow("truncated") << QStringLiteral("{\"id\":\"1\",\"title\":");
         QTest::newRow("a list") << QStringLiteral("[{\"id\":\"1\"}]");
         QTest::newRow("no id") << QStringLiteral("{\"title\":\"a\"}");
@@ -155,19 +163,49 @@ private Q_SLOTS:
 
     void decodingEvents_data() {
         QTest::addColumn<QString>("data");
-        QTest::addColumn<QString>("id");      // "<none>": the event is dropped; "<now>": the clock's ms
+        QTest::addColumn<QString>("id"); // "<none>": the event is dropped; "<now>": the clock's ms
         QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("route");   // "<none>" for no route
-        QTest::newRow("title and body only") << "{'title':'A','body':'B'}" << "<now>" << "A" << "<none>";
-        QTest::newRow("deeplink wins over route") << "{'id':'x','deeplink':'/d','route':'/r'}" << "x" << "" << "/d";
-        QTest::newRow("null deeplink falls back") << "{'id':'x','deeplink':null,'route':'/r'}" << "x" << "" << "/r";
-        QTest::newRow("route only") << "{'id':'x','route':'/r'}" << "x" << "" << "/r";
-        QTest::newRow("numeric id") << "{'id':42}" << "42" << "" << "<none>";
-        QTest::newRow("null id") << "{'id':null,'title':'t'}" << "<now>" << "t" << "<none>";
-        QTest::newRow("numeric title dropped") << "{'title':5}" << "<none>" << "" << "";
-        QTest::newRow("numeric route dropped") << "{'route':5}" << "<none>" << "" << "";
-        QTest::newRow("list dropped") << "['a']" << "<none>" << "" << "";
-        QTest::newRow("not json dropped") << "{'title'" << "<none>" << "" << "";
+        QTest::addColumn<QString>("route"); // "<none>" for no route
+        QTest::newRow("title and body only") << "{'title':'A','body':'B'}"
+                                             << "<now>"
+                                             << "A"
+                                             << "<none>";
+        QTest::newRow("deeplink wins over route") << "{'id':'x','deeplink':'/d','route':'/r'}"
+                                                  << "x"
+                                                  << ""
+                                                  << "/d";
+        QTest::newRow("null deeplink falls back") << "{'id':'x','deeplink':null,'route':'/r'}"
+                                                  << "x"
+                                                  << ""
+                                                  << "/r";
+        QTest::newRow("route only") << "{'id':'x','route':'/r'}"
+                                    << "x"
+                                    << ""
+                                    << "/r";
+        QTest::newRow("numeric id") << "{'id':42}"
+                                    << "42"
+                                    << ""
+                                    << "<none>";
+        QTest::newRow("null id") << "{'id':null,'title':'t'}"
+                                 << "<now>"
+                                 << "t"
+                                 << "<none>";
+        QTest::newRow("numeric title dropped") << "{'title':5}"
+                                               << "<none>"
+                                               << ""
+                                               << "";
+        QTest::newRow("numeric route dropped") << "{'route':5}"
+                                               << "<none>"
+                                               << ""
+                                               << "";
+        QTest::newRow("list dropped") << "['a']"
+                                      << "<none>"
+                                      << ""
+                                      << "";
+        QTest::newRow("not json dropped") << "{'title'"
+                                          << "<none>"
+                                          << ""
+                                          << "";
     }
     void decodingEvents() {
         QFETCH(QString, data);
@@ -192,7 +230,8 @@ private Q_SLOTS:
 
     void eventDataMustBeText() {
         const ManualClock clock;
-        QVERIFY(!PusherNotificationProvider::decodeNotificationCreated(QJsonObject{{QStringLiteral("title"), QStringLiteral("a")}}, clock));
+        QVERIFY(!PusherNotificationProvider::decodeNotificationCreated(
+            QJsonObject{{QStringLiteral("title"), QStringLiteral("a")}}, clock));
         QVERIFY(!PusherNotificationProvider::decodeNotificationCreated(QJsonValue(), clock));
     }
 };
@@ -256,22 +295,32 @@ private Q_SLOTS:
         QCOMPARE(rig->local->initializeCalls, 1);
         QCOMPARE(rig->provider->initCalls, 1);
         rig->provider->push(PushNotification{QStringLiteral("1")});
-        QTRY_COMPARE(rig->local->shown.size(), 1);  // listening once, not twice
+        QTRY_COMPARE(rig->local->shown.size(), 1); // listening once, not twice
     }
 
     void tapHandsTheNotificationWithAKnownRouteOnly_data() {
         QTest::addColumn<QString>("route");
-        QTest::addColumn<QString>("followed");  // "<none>" when the route must be dropped
-        QTest::newRow("known path") << "/table-pos" << "/table-pos";
-        QTest::newRow("known path with query") << "/table-pos?table=3" << "/table-pos?table=3";
-        QTest::newRow("unknown path") << "/admin/wipe" << "<none>";
-        QTest::newRow("other site") << "https://evil.example/phish" << "<none>";
-        QTest::newRow("scheme-relative") << "//evil.example/table-pos" << "<none>";
-        QTest::newRow("other scheme") << "file:///etc/passwd" << "<none>";
-        QTest::newRow("javascript") << "javascript:alert(1)" << "<none>";
-        QTest::newRow("dot segments") << "/table-pos/../admin" << "<none>";
-        QTest::newRow("relative") << "table-pos" << "<none>";
-        QTest::newRow("backslash") << "/\\evil.example" << "<none>";
+        QTest::addColumn<QString>("followed"); // "<none>" when the route must be dropped
+        QTest::newRow("known path") << "/table-pos"
+                                    << "/table-pos";
+        QTest::newRow("known path with query") << "/table-pos?table=3"
+                                               << "/table-pos?table=3";
+        QTest::newRow("unknown path") << "/admin/wipe"
+                                      << "<none>";
+        QTest::newRow("other site") << "https://evil.example/phish"
+                                    << "<none>";
+        QTest::newRow("scheme-relative") << "//evil.example/table-pos"
+                                         << "<none>";
+        QTest::newRow("other scheme") << "file:///etc/passwd"
+                                      << "<none>";
+        QTest::newRow("javascript") << "javascript:alert(1)"
+                                    << "<none>";
+        QTest::newRow("dot segments") << "/table-pos/../admin"
+                                      << "<none>";
+        QTest::newRow("relative") << "table-pos"
+                                  << "<none>";
+        QTest::newRow("backslash") << "/\\evil.example"
+                                   << "<none>";
     }
     void tapHandsTheNotificationWithAKnownRouteOnly() {
         QFETCH(QString, route);

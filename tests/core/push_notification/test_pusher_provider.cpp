@@ -81,7 +81,8 @@ private Q_SLOTS:
         QTRY_COMPARE(server.subscriptions(1).size(), 2);
 
         server.sendEvent(kUserChannel, kCreated,
-                         jsonText({{QStringLiteral("id"), 7}, {QStringLiteral("title"), QStringLiteral("Order ready")},
+                         jsonText({{QStringLiteral("id"), 7},
+                                   {QStringLiteral("title"), QStringLiteral("Order ready")},
                                    {QStringLiteral("body"), QStringLiteral("Table 3")}}));
         QTRY_COMPARE(shown->shown.size(), 1);
         QCOMPARE(shown->shown[0].number, localNotificationNumber(QStringLiteral("7")));
@@ -105,11 +106,14 @@ private Q_SLOTS:
         server.sendRaw(QStringLiteral("[1,2,3]"));
         server.sendEvent(kUserChannel, kCreated, QStringLiteral("{broken"));
         server.sendEvent(kUserChannel, kCreated, QStringLiteral("[\"a\"]"));
-        server.sendEvent(kUserChannel, kCreated, QJsonObject{{QStringLiteral("title"), QStringLiteral("object, not text")}});
+        server.sendEvent(kUserChannel, kCreated,
+                         QJsonObject{{QStringLiteral("title"), QStringLiteral("object, not text")}});
         server.sendEvent(kUserChannel, kCreated, QJsonValue(QJsonValue::Null));
         server.sendEvent(kUserChannel, kCreated, jsonText({{QStringLiteral("title"), 12}}));
-        server.sendEvent(QStringLiteral("someone.else"), kCreated, jsonText({{QStringLiteral("title"), QStringLiteral("not ours")}}));
-        server.sendEvent(kUserChannel, QStringLiteral("order.updated"), jsonText({{QStringLiteral("title"), QStringLiteral("other event")}}));
+        server.sendEvent(QStringLiteral("someone.else"), kCreated,
+                         jsonText({{QStringLiteral("title"), QStringLiteral("not ours")}}));
+        server.sendEvent(kUserChannel, QStringLiteral("order.updated"),
+                         jsonText({{QStringLiteral("title"), QStringLiteral("other event")}}));
         server.sendEvent(kDomainChannel, kCreated, jsonText({{QStringLiteral("title"), QStringLiteral("good")}}));
 
         QTRY_COMPARE(shown->shown.size(), 1);
@@ -127,7 +131,8 @@ private Q_SLOTS:
         QTRY_COMPARE(server.connectionCount, 2);
         QTRY_COMPARE(server.subscriptions(2), (QStringList{kDomainChannel, kUserChannel}));
 
-        server.sendEvent(kUserChannel, kCreated, jsonText({{QStringLiteral("title"), QStringLiteral("after reconnect")}}));
+        server.sendEvent(kUserChannel, kCreated,
+                         jsonText({{QStringLiteral("title"), QStringLiteral("after reconnect")}}));
         QTRY_COMPARE(shown->shown.size(), 1);
         QCOMPARE(shown->shown[0].title, QStringLiteral("after reconnect"));
     }
@@ -140,7 +145,7 @@ private Q_SLOTS:
         QTRY_COMPARE(server->subscriptions(1).size(), 2);
 
         QSignalSpy losses(provider.client(), &PusherChannelsClient::connectionError);
-        server.reset();  // nobody listens on the port now; connection attempts fail
+        server.reset(); // nobody listens on the port now; connection attempts fail
         QTRY_VERIFY(losses.count() >= 3);
         PusherTestServer back(port);
         QTRY_COMPARE(back.subscriptions(1), (QStringList{kDomainChannel, kUserChannel}));
@@ -187,8 +192,8 @@ private Q_SLOTS:
         PusherTestServer server;
         server.activityTimeout = activityTimeout;
         PusherClientOptions options;
-        options.endpoint = PusherClientOptions::endpointFor(QStringLiteral("ws"), QStringLiteral("127.0.0.1"), server.port(),
-                                                            QStringLiteral("app-key"));
+        options.endpoint = PusherClientOptions::endpointFor(QStringLiteral("ws"), QStringLiteral("127.0.0.1"),
+                                                            server.port(), QStringLiteral("app-key"));
         options.activityTimeout = 200ms;
         PusherChannelsClient client(options);
         QSignalSpy established(&client, &PusherChannelsClient::connectionEstablished);
@@ -199,8 +204,10 @@ private Q_SLOTS:
         const QList<qint64> pings = server.eventTimes(QStringLiteral("pusher:ping"));
         for (qsizetype i = 1; i < pings.size(); ++i) {
             // Coarse timers may fire up to 5 % early.
-            QVERIFY2(pings[i] - pings[i - 1] >= 180,
-                     qPrintable(QStringLiteral("ping %1 came %2 ms after the one before").arg(i).arg(pings[i] - pings[i - 1])));
+            QVERIFY2(
+                pings[i] - pings[i - 1] >= 180,
+                qPrintable(
+                    QStringLiteral("ping %1 came %2 ms after the one before").arg(i).arg(pings[i] - pings[i - 1])));
         }
     }
 
@@ -218,12 +225,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("scheme");
         QTest::addColumn<QString>("host");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("wss anywhere") << "wss" << "ws-ap1.pusher.com" << true;
-        QTest::newRow("ws loopback v4") << "ws" << "127.0.0.1" << true;
-        QTest::newRow("ws localhost") << "ws" << "localhost" << true;
-        QTest::newRow("ws loopback v6") << "ws" << "::1" << true;
-        QTest::newRow("ws remote") << "ws" << "ws-ap1.pusher.com" << false;
-        QTest::newRow("http") << "http" << "127.0.0.1" << false;
+        QTest::newRow("wss anywhere") << "wss"
+                                      << "ws-ap1.pusher.com" << true;
+        QTest::newRow("ws loopback v4") << "ws"
+                                        << "127.0.0.1" << true;
+        QTest::newRow("ws localhost") << "ws"
+                                      << "localhost" << true;
+        QTest::newRow("ws loopback v6") << "ws"
+                                        << "::1" << true;
+        QTest::newRow("ws remote") << "ws"
+                                   << "ws-ap1.pusher.com" << false;
+        QTest::newRow("http") << "http"
+                              << "127.0.0.1" << false;
     }
     void plainWebSocketOnlyToThisComputer() {
         QFETCH(QString, scheme);
@@ -239,13 +252,15 @@ private Q_SLOTS:
     }
 
     void hostedEndpointFromKeyAndCluster() {
-        const QUrl url = PusherClientOptions::endpointFor(QStringLiteral("wss"), PusherClientOptions::hostForCluster(QStringLiteral("ap1")),
+        const QUrl url = PusherClientOptions::endpointFor(QStringLiteral("wss"),
+                                                          PusherClientOptions::hostForCluster(QStringLiteral("ap1")),
                                                           443, QStringLiteral("a/b key"));
         QCOMPARE(url.host(), QStringLiteral("ws-ap1.pusher.com"));
         QCOMPARE(url.port(), 443);
         // The key stays one path segment whatever it holds.
         QCOMPARE(url.path(QUrl::FullyEncoded), QStringLiteral("/app/a%2Fb%20key"));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, PusherClientOptions::hostForCluster(QStringLiteral("evil.com/x")));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 PusherClientOptions::hostForCluster(QStringLiteral("evil.com/x")));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, PusherClientOptions::hostForCluster(QString()));
     }
 
@@ -253,17 +268,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("domain");
         QTest::addColumn<QString>("userId");
         QTest::addColumn<bool>("pusher");
-        QTest::newRow("both given") << "shop1" << "42" << true;
-        QTest::newRow("no domain") << "<none>" << "42" << false;
-        QTest::newRow("empty domain") << "" << "42" << false;
-        QTest::newRow("no account") << "shop1" << "<none>" << false;
-        QTest::newRow("empty account") << "shop1" << "" << false;
+        QTest::newRow("both given") << "shop1"
+                                    << "42" << true;
+        QTest::newRow("no domain") << "<none>"
+                                   << "42" << false;
+        QTest::newRow("empty domain") << ""
+                                      << "42" << false;
+        QTest::newRow("no account") << "shop1"
+                                    << "<none>" << false;
+        QTest::newRow("empty account") << "shop1"
+                                       << "" << false;
     }
     void providerChoice() {
         QFETCH(QString, domain);
         QFETCH(QString, userId);
         QFETCH(bool, pusher);
-        auto optional = [](const QString &t) { return t == QLatin1String("<none>") ? std::nullopt : std::optional<QString>(t); };
+        auto optional = [](const QString &t) {
+            return t == QLatin1String("<none>") ? std::nullopt : std::optional<QString>(t);
+        };
         const ApiConstants constants(EnvFile::fromText(QStringLiteral("PUSHER_KEY=abc\nPUSHER_CLUSTER=ap1\n")));
         auto provider = createNotificationProvider(optional(domain), optional(userId), constants);
         QCOMPARE(qobject_cast<PusherNotificationProvider *>(provider.get()) != nullptr, pusher);

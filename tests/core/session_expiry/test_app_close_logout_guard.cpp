@@ -117,7 +117,8 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.guard->isGuardingWindow());
         rig.window.requestClose();
         QTRY_COMPARE(rig.window.destroyCount, 1);
-        QCOMPARE(rig.script.calls, (QStringList{QStringLiteral("clearAll"), QStringLiteral("clearAll done"), QStringLiteral("refresh")}));
+        QCOMPARE(rig.script.calls,
+                 (QStringList{QStringLiteral("clearAll"), QStringLiteral("clearAll done"), QStringLiteral("refresh")}));
         QCOMPARE(rig.script.destroyedAtRefresh, 0);
     }
 
@@ -132,7 +133,8 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.window.destroyCount, 1);
         QCOMPARE(rig.script.calls, QStringList{QStringLiteral("clearAll")});
 
-        QTRY_COMPARE(rig.script.calls, (QStringList{QStringLiteral("clearAll"), QStringLiteral("logout"), QStringLiteral("refresh")}));
+        QTRY_COMPARE(rig.script.calls,
+                     (QStringList{QStringLiteral("clearAll"), QStringLiteral("logout"), QStringLiteral("refresh")}));
         // The late steps still finish in the background, and nothing runs twice.
         rig.script.clearGate.open();
         rig.script.logoutGate.open();
@@ -210,7 +212,8 @@ private Q_SLOTS:
         FakeWindowManager window;
         AppLifecycle lifecycle;
         QWidget host;
-        auto *guard = new AppCloseLogoutGuard(*container, &host, &window, &lifecycle, timing(kLongWait, kLongWait, kLongWait));
+        auto *guard = new AppCloseLogoutGuard(*container, &host, &window, &lifecycle,
+                                              timing(kLongWait, kLongWait, kLongWait));
         host.show();
         QTRY_VERIFY(guard->isGuardingWindow());
         window.requestClose();
@@ -235,9 +238,10 @@ private Q_SLOTS:
     void lateKeychainDoesNotHoldTheWindow() {
         testsupport::AppFixture f;
         auto slow = std::make_shared<SlowSecureStorage>();
-        ProviderContainer container({sharedPreferencesProvider.overrideWithValue(f.prefs),
-                                     secureStorageProvider.overrideWithValue(std::static_pointer_cast<SecureStorage>(slow)),
-                                     apiConstantsProvider.overrideWithValue(std::make_shared<ApiConstants>())});
+        ProviderContainer container(
+            {sharedPreferencesProvider.overrideWithValue(f.prefs),
+             secureStorageProvider.overrideWithValue(std::static_pointer_cast<SecureStorage>(slow)),
+             apiConstantsProvider.overrideWithValue(std::make_shared<ApiConstants>())});
         const auto manager = container.read(sessionManagerProvider);
         testsupport::AppFixture::signIn(*manager, QStringLiteral("1"), 10);
         slow->removals.close();

@@ -1,7 +1,7 @@
+#include "captured_stdout.h"
 #include "core/account/session_expired_coordinator.h"
 #include "core/utils/async.h"
 #include "gate.h"
-#include "captured_stdout.h"
 #include "run_task.h"
 #include "test_registry.h"
 
@@ -62,7 +62,8 @@ private Q_SLOTS:
         QCOMPARE(b.log, (QStringList{QStringLiteral("start:a"), QStringLiteral("end:a"), QStringLiteral("navigate")}));
 
         testsupport::runTask(coordinator.notifySessionExpired(QStringLiteral("b")));
-        QCOMPARE(b.log.mid(3), (QStringList{QStringLiteral("start:b"), QStringLiteral("end:b"), QStringLiteral("navigate")}));
+        QCOMPARE(b.log.mid(3),
+                 (QStringList{QStringLiteral("start:b"), QStringLiteral("end:b"), QStringLiteral("navigate")}));
     }
 
     void reportsWhileUnboundAreDropped() {
@@ -89,7 +90,9 @@ private Q_SLOTS:
         b.bindTo(coordinator);
         testsupport::CapturedStdout out;
         testsupport::runTask(coordinator.notifySessionExpired(QStringLiteral("a")));
-        QVERIFY2(QRegularExpression(QStringLiteral("^SessionExpiredCoordinator: token gone\\n.+\\n$")).match(out.text()).hasMatch(),
+        QVERIFY2(QRegularExpression(QStringLiteral("^SessionExpiredCoordinator: token gone\\n.+\\n$"))
+                     .match(out.text())
+                     .hasMatch(),
                  qPrintable(out.text()));
         QCOMPARE(b.log, QStringList{QStringLiteral("start:a")});
         QVERIFY(!coordinator.isBusy());
@@ -106,7 +109,8 @@ private Q_SLOTS:
         b.bindTo(coordinator);
         testsupport::CapturedStdout out;
         testsupport::runTask(coordinator.notifySessionExpired(QStringLiteral("a")));
-        QVERIFY2(out.text().startsWith(QStringLiteral("SessionExpiredCoordinator: router gone\n")), qPrintable(out.text()));
+        QVERIFY2(out.text().startsWith(QStringLiteral("SessionExpiredCoordinator: router gone\n")),
+                 qPrintable(out.text()));
         QCOMPARE(b.log.last(), QStringLiteral("navigate"));
         QVERIFY(!coordinator.isBusy());
     }

@@ -5,13 +5,13 @@
 #include "backoffice/fake_request.h"
 #include "core/account/session_expiry_providers.h"
 #include "core/exceptions/state_error.h"
+#include "core/navigation/app_paths.h"
+#include "core/navigation/router.h"
 #include "core/network/api_client_registry.h"
 #include "core/network/api_failure.h"
 #include "core/network/havero_api.h"
 #include "core/network/network_providers.h"
-#include "core/navigation/router.h"
 #include "core/utils/async.h"
-#include "core/navigation/app_paths.h"
 #include "test_registry.h"
 
 #include <QTest>
@@ -70,10 +70,10 @@ private Q_SLOTS:
         QVERIFY(m_fake->listen());
         m_fake->route("GET", "/api/order", [](const FakeRequest &) { return FakeReply::failure(401, "Unauthorized"); });
         const EnvFile env = EnvFile::fromText(QStringLiteral("API_URL_PRODUCTION=") + m_fake->baseUrl().toString());
-        m_container = std::make_unique<ProviderContainer>(std::vector<Override>{
-            sharedPreferencesProvider.overrideWithValue(m_fixture->prefs),
-            secureStorageProvider.overrideWithValue(m_fixture->secure),
-            apiConstantsProvider.overrideWithValue(std::make_shared<ApiConstants>(env))});
+        m_container = std::make_unique<ProviderContainer>(
+            std::vector<Override>{sharedPreferencesProvider.overrideWithValue(m_fixture->prefs),
+                                  secureStorageProvider.overrideWithValue(m_fixture->secure),
+                                  apiConstantsProvider.overrideWithValue(std::make_shared<ApiConstants>(env))});
         const auto manager = m_container->read(sessionManagerProvider);
         AppFixture::signIn(*manager, QStringLiteral("1"), 10);
         AppFixture::signIn(*manager, QStringLiteral("2"), 20);
@@ -93,7 +93,8 @@ private Q_SLOTS:
         QTRY_COMPARE(m_app->router()->location(), AppPaths::home);
         const auto manager = m_container->read(sessionManagerProvider);
         QCOMPARE(manager->currentSession()->config().accountKey, QStringLiteral("1"));
-        QVERIFY_THROWS_EXCEPTION(StateError, m_container->read(apiClientRegistryProvider)->clientFor(QStringLiteral("2")));
+        QVERIFY_THROWS_EXCEPTION(StateError,
+                                 m_container->read(apiClientRegistryProvider)->clientFor(QStringLiteral("2")));
         // The account's configuration stays for its next sign-in.
         QVERIFY(m_fixture->fileJson().contains(AccountStorage::configKey(QStringLiteral("2"))));
 
@@ -104,7 +105,7 @@ private Q_SLOTS:
 
     void reportsBeforeTheFirstFrameAreDropped() {
         expire(QStringLiteral("2"));
-        QCoreApplication::processEvents();  // the queued report reaches the unbound coordinator
+        QCoreApplication::processEvents(); // the queued report reaches the unbound coordinator
         QCOMPARE(storedAccountIds(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
         startApp();
         QCOMPARE(storedAccountIds(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/account/account_storage.h"
 #include "core/account/session_manager.h"
 #include "core/account/user_account.h"
-#include "core/account/account_storage.h"
 #include "core/storage/in_memory_secure_storage.h"
 #include "core/storage/preferences_store.h"
 #include "core/storage/shared_preferences_storage.h"
@@ -26,7 +26,8 @@ namespace testsupport {
 struct StorageFixture {
     QTemporaryDir dir;
     std::shared_ptr<InMemorySecureStorage> secure = std::make_shared<InMemorySecureStorage>();
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(QDateTime(QDate(2025, 3, 4), QTime(9, 30, 15, 250)));
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(
+        QDateTime(QDate(2025, 3, 4), QTime(9, 30, 15, 250)));
     std::shared_ptr<PreferencesStore> prefs;
     std::shared_ptr<AccountStorage> storage;
 

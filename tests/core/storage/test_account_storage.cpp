@@ -87,17 +87,19 @@ private Q_SLOTS:
 
     void legacyTokensMoveIntoTheSecureStoreOnFirstRead() {
         StorageFixture f;
-        f.putString(QStringLiteral("user_accounts"),
-                    j("[{'id':'5','mail':'old@x.vn','name':'Old','avatar':null,'roles':null,'teams':null,"
-                      "'lastActive':'2024-01-02T03:04:05.000','isActive':true,'token':'legacy-t','refreshToken':'legacy-r'},"
-                      "{'id':'6','name':'No tokens anywhere'}]"));
+        f.putString(
+            QStringLiteral("user_accounts"),
+            j("[{'id':'5','mail':'old@x.vn','name':'Old','avatar':null,'roles':null,'teams':null,"
+              "'lastActive':'2024-01-02T03:04:05.000','isActive':true,'token':'legacy-t','refreshToken':'legacy-r'},"
+              "{'id':'6','name':'No tokens anywhere'}]"));
         const QList<UserAccount> read = runTask(f.storage->getAllAccounts());
         QCOMPARE(read.size(), 1); // the record without tokens is left out
         QCOMPARE(read.at(0).token, QStringLiteral("legacy-t"));
         QCOMPARE(read.at(0).refreshToken, QStringLiteral("legacy-r"));
         QCOMPARE(read.at(0).lastActive, QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)));
 
-        QCOMPARE(f.secure->entries().value(AccountStorage::tokenEntry(QStringLiteral("5"))), QStringLiteral("legacy-t"));
+        QCOMPARE(f.secure->entries().value(AccountStorage::tokenEntry(QStringLiteral("5"))),
+                 QStringLiteral("legacy-t"));
         QCOMPARE(f.secure->entries().value(AccountStorage::refreshTokenEntry(QStringLiteral("5"))),
                  QStringLiteral("legacy-r"));
         QVERIFY(!f.fileBytes().contains("legacy-"));
@@ -109,14 +111,16 @@ private Q_SLOTS:
         StorageFixture f;
         runTask(f.secure->write(AccountStorage::tokenEntry(QStringLiteral("5")), QStringLiteral("new-t")));
         runTask(f.secure->write(AccountStorage::refreshTokenEntry(QStringLiteral("5")), QStringLiteral("new-r")));
-        f.putString(QStringLiteral("user_accounts"), j("[{'id':'5','name':'A','token':'old-t','refreshToken':'old-r'}]"));
+        f.putString(QStringLiteral("user_accounts"),
+                    j("[{'id':'5','name':'A','token':'old-t','refreshToken':'old-r'}]"));
         QCOMPARE(runTask(f.storage->getAllAccounts()).at(0).token, QStringLiteral("new-t"));
         QVERIFY(!f.fileBytes().contains("old-t"));
     }
 
     void damagedAccountListFailsAsAWhole_data() {
         QTest::addColumn<QString>("stored");
-        QTest::newRow("name null") << j("[{'id':'1','name':'ok','token':'t','refreshToken':'r'},{'id':'2','name':null}]");
+        QTest::newRow("name null") << j(
+            "[{'id':'1','name':'ok','token':'t','refreshToken':'r'},{'id':'2','name':null}]");
         QTest::newRow("id a number") << j("[{'id':2,'name':'x','token':'t','refreshToken':'r'}]");
         QTest::newRow("not JSON") << QStringLiteral("[{'id'");
         QTest::newRow("not a list") << j("{'id':'1'}");
@@ -141,7 +145,8 @@ private Q_SLOTS:
         const QByteArray before = f.fileBytes();
         f.secure->setFailure(QStringLiteral("keychain is locked"));
 
-        QCOMPARE(cacheFailure(f.storage->getAllAccounts()), QStringLiteral("Failed to load accounts: keychain is locked"));
+        QCOMPARE(cacheFailure(f.storage->getAllAccounts()),
+                 QStringLiteral("Failed to load accounts: keychain is locked"));
         QCOMPARE(cacheFailure(f.storage->saveAccounts({StorageFixture::account(QStringLiteral("2"))})),
                  QStringLiteral("Failed to save accounts: keychain is locked"));
         QCOMPARE(f.fileBytes(), before);
@@ -156,7 +161,8 @@ private Q_SLOTS:
 
     void clearAllKeepsConfigurationsAndTheRememberedSignIn() {
         StorageFixture f;
-        runTask(f.storage->saveAccounts({StorageFixture::account(QStringLiteral("1")), StorageFixture::account(QStringLiteral("2"))}));
+        runTask(f.storage->saveAccounts(
+            {StorageFixture::account(QStringLiteral("1")), StorageFixture::account(QStringLiteral("2"))}));
         runTask(f.storage->setActiveAccountId(QStringLiteral("2")));
         runTask(f.storage->saveAccountDomainEnv(QStringLiteral("1"), QStringLiteral("shop"), QStringLiteral("test")));
         runTask(f.storage->saveRememberedLoginCredentials(QStringLiteral("an"), QStringLiteral("secret")));
@@ -178,9 +184,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("username");
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("remembered");
-        QTest::newRow("both") << "an" << "pw" << true;
-        QTest::newRow("empty password") << "an" << "" << false;
-        QTest::newRow("empty user name") << "" << "pw" << false;
+        QTest::newRow("both") << "an"
+                              << "pw" << true;
+        QTest::newRow("empty password") << "an"
+                                        << "" << false;
+        QTest::newRow("empty user name") << ""
+                                         << "pw" << false;
     }
 
     void rememberedSignInNeedsBothParts() {
@@ -198,7 +207,8 @@ private Q_SLOTS:
     void configMergeKeepsOrderAndValues() {
         StorageFixture f;
         const QString key = QStringLiteral("42");
-        runTask(f.storage->saveAccountConfig(key, {.accountNo = QStringLiteral("AC-9"), .userType = QStringLiteral("1")},
+        runTask(f.storage->saveAccountConfig(key,
+                                             {.accountNo = QStringLiteral("AC-9"), .userType = QStringLiteral("1")},
                                              QStringLiteral("shop"), QStringLiteral("production")));
         runTask(f.storage->saveAccountConfig(key, {.locationId = 7, .locationName = QStringLiteral("Quận 1")}));
         runTask(f.storage->saveAccountIdAndLocationId(key, 1025));
@@ -210,11 +220,14 @@ private Q_SLOTS:
         QCOMPARE(f.storage->getAccountIdValue(key), 1025);
         QCOMPARE(f.storage->getUserType(key), QStringLiteral("1"));
 
-        Location home{.locationId = 7, .locationName = QStringLiteral("Quận 3"), .address = QStringLiteral("1 Lê Lợi"),
+        Location home{.locationId = 7,
+                      .locationName = QStringLiteral("Quận 3"),
+                      .address = QStringLiteral("1 Lê Lợi"),
                       .isDefault = true};
         Location other{.locationId = 8, .locationName = QStringLiteral("Thủ Đức")};
         const QJsonObject params{{QStringLiteral("SP_SELL_VAT_OPTION"), QStringLiteral("1")}};
-        runTask(f.storage->saveAccountConfig(key, {.locations = QList<Location>{home, other}, .systemParameters = params}));
+        runTask(
+            f.storage->saveAccountConfig(key, {.locations = QList<Location>{home, other}, .systemParameters = params}));
         QCOMPARE(f.storage->getAccountLocations(key), QList<Location>({home, other}));
         QCOMPARE(f.storage->getSystemParameters(key), params);
         QVERIFY(f.prefs->getString(QStringLiteral("account_42_config"))
@@ -224,8 +237,9 @@ private Q_SLOTS:
         // Removals keep the order of what stays.
         runTask(f.storage->clearAccountLocationData(key));
         runTask(f.storage->removeAccountDomainEnv(key));
-        QCOMPARE(f.prefs->getString(QStringLiteral("account_42_config")),
-                 j("{'accountNo':'AC-9','userType':'1','accountId':1025,'systemParameters':{'SP_SELL_VAT_OPTION':'1'}}"));
+        QCOMPARE(
+            f.prefs->getString(QStringLiteral("account_42_config")),
+            j("{'accountNo':'AC-9','userType':'1','accountId':1025,'systemParameters':{'SP_SELL_VAT_OPTION':'1'}}"));
         runTask(f.storage->removeAccountIdAndLocationId(key));
         QVERIFY(!f.storage->getAccountIdValue(key));
 
@@ -270,8 +284,9 @@ private Q_SLOTS:
                                             << "Failed to load account locations: ";
         QTest::newRow("store name a number") << j("{'locations':[{'locationId':1,'locationName':2}]}") << "locations"
                                              << "Failed to load account locations: ";
-        QTest::newRow("store isDefault text") << j("{'locations':[{'locationId':1,'locationName':'a','isDefault':'1'}]}")
-                                              << "locations" << "Failed to load account locations: ";
+        QTest::newRow("store isDefault text")
+            << j("{'locations':[{'locationId':1,'locationName':'a','isDefault':'1'}]}") << "locations"
+            << "Failed to load account locations: ";
     }
 
     void damagedConfigurationFailsItsReaders() {
@@ -282,16 +297,21 @@ private Q_SLOTS:
         const QString key = QStringLiteral("9");
         f.putString(AccountStorage::configKey(key), config);
         QString message;
-        if (reader == QLatin1String("domain")) message = cacheFailureOf([&] { return f.storage->getAccountDomain(key); });
-        else if (reader == QLatin1String("locationId")) message = cacheFailureOf([&] { return f.storage->getLocationId(key); });
-        else if (reader == QLatin1String("accountNo")) message = cacheFailureOf([&] { return f.storage->getAccountNo(key); });
-        else if (reader == QLatin1String("systemParameters")) message = cacheFailureOf([&] { return f.storage->getSystemParameters(key); });
+        if (reader == QLatin1String("domain"))
+            message = cacheFailureOf([&] { return f.storage->getAccountDomain(key); });
+        else if (reader == QLatin1String("locationId"))
+            message = cacheFailureOf([&] { return f.storage->getLocationId(key); });
+        else if (reader == QLatin1String("accountNo"))
+            message = cacheFailureOf([&] { return f.storage->getAccountNo(key); });
+        else if (reader == QLatin1String("systemParameters"))
+            message = cacheFailureOf([&] { return f.storage->getSystemParameters(key); });
         else message = cacheFailureOf([&] { return f.storage->getAccountLocations(key); });
         QVERIFY2(message.startsWith(prefix), qPrintable(message));
         // A merge over a damaged configuration fails before writing anything.
         const QByteArray before = f.fileBytes();
         if (config == QLatin1String("not json")) {
-            QVERIFY(cacheFailure(f.storage->saveAccountConfig(key, {.locationId = 1})).startsWith(QStringLiteral("Failed to load account config: ")));
+            QVERIFY(cacheFailure(f.storage->saveAccountConfig(key, {.locationId = 1}))
+                        .startsWith(QStringLiteral("Failed to load account config: ")));
             QCOMPARE(f.fileBytes(), before);
         }
     }
@@ -301,9 +321,11 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("id");
         QTest::addColumn<bool>("isDefault");
         QTest::newRow("number truncated") << j("{'locationId':3.9,'locationName':'a'}") << qint64(3) << false;
-        QTest::newRow("isDefault null") << j("{'locationId':1,'locationName':'a','isDefault':null}") << qint64(1) << false;
+        QTest::newRow("isDefault null") << j("{'locationId':1,'locationName':'a','isDefault':null}") << qint64(1)
+                                        << false;
         QTest::newRow("all fields") << j("{'locationId':2,'locationName':'a','locationCode':'C','address':null,"
-                                         "'description':'d','isDefault':true}") << qint64(2) << true;
+                                         "'description':'d','isDefault':true}")
+                                    << qint64(2) << true;
     }
 
     void storesAreReadLikeTheirJson() {

@@ -19,7 +19,8 @@ private Q_SLOTS:
             ++probes;
             return false;
         });
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^⚠️ No secure credential store is available")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^⚠️ No secure credential store is available")));
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
 
         QVERIFY(!runTask(storage.read(QStringLiteral("account_1_token"))));

@@ -24,7 +24,9 @@ void writeFile(const QString &path, const QByteArray &bytes) {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
-QJsonObject onDisk(const PreferencesStore &store) { return QJsonDocument::fromJson(readFile(store.filePath())).object(); }
+QJsonObject onDisk(const PreferencesStore &store) {
+    return QJsonDocument::fromJson(readFile(store.filePath())).object();
+}
 } // namespace
 
 class PreferencesStoreTest : public QObject {

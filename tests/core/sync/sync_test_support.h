@@ -152,7 +152,8 @@ struct SyncHarness {
         log = std::make_shared<ApiLogFiles>(dir.filePath(QStringLiteral("logs")), clock);
         log->initialize();
         HaveroApiSettings settings;
-        settings.constants = ApiConstants(EnvFile::fromText(QStringLiteral("API_URL_PRODUCTION=") + fake.baseUrl().toString()));
+        settings.constants = ApiConstants(
+            EnvFile::fromText(QStringLiteral("API_URL_PRODUCTION=") + fake.baseUrl().toString()));
         settings.connectTimeout = std::chrono::milliseconds(2000);
         settings.receiveTimeout = std::chrono::milliseconds(1500);
         settings.log = log;

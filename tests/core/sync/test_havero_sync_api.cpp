@@ -18,9 +18,7 @@ QByteArray rows(int n) {
     return out.join(',');
 }
 
-
 } // namespace
-
 
 class HaveroSyncApiTest : public QObject {
     Q_OBJECT
@@ -41,12 +39,15 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("since");
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("query");
-        const QString paging = QStringLiteral("params%5Bpaging%5D%5BpageSize%5D=500&params%5Bpaging%5D%5BpageNumber%5D=");
+        const QString paging = QStringLiteral(
+            "params%5Bpaging%5D%5BpageSize%5D=500&params%5Bpaging%5D%5BpageNumber%5D=");
         QTest::newRow("from the beginning: no filter") << qint64(0) << 1 << paging + "1";
         QTest::newRow("a time: the filter in UTC, form-encoded")
-            << qint64(61) << 2 << paging + "2&params%5Bfilter%5D%5Bupd_dttm%5D%5BgreaterThan%5D=1970-01-01+00%3A01%3A01";
+            << qint64(61) << 2
+            << paging + "2&params%5Bfilter%5D%5Bupd_dttm%5D%5BgreaterThan%5D=1970-01-01+00%3A01%3A01";
         QTest::newRow("a later time")
-            << qint64(1714532280) << 3 << paging + "3&params%5Bfilter%5D%5Bupd_dttm%5D%5BgreaterThan%5D=2024-05-01+02%3A58%3A00";
+            << qint64(1714532280) << 3
+            << paging + "3&params%5Bfilter%5D%5Bupd_dttm%5D%5BgreaterThan%5D=2024-05-01+02%3A58%3A00";
     }
     // The query goes out exactly in this form and the back office reads it.
     void pullQuery() {
@@ -80,7 +81,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hasMore");
         QTest::addColumn<QString>("error");
 
-        const auto list = [](int n, const char *rest) -> QByteArray { return "{\"success\":true,\"data\":[" + rows(n) + "]" + rest + "}"; };
+        const auto list = [](int n, const char *rest) -> QByteArray {
+            return "{\"success\":true,\"data\":[" + rows(n) + "]" + rest + "}";
+        };
         QTest::newRow("count 1200, page 2") << 200 << list(500, ",\"count\":1200") << 2 << true << 500 << true << "";
         QTest::newRow("count 1200, page 3") << 200 << list(200, ",\"count\":1200") << 3 << true << 200 << false << "";
         QTest::newRow("no count, full page") << 200 << list(500, "") << 1 << true << 500 << true << "";
@@ -91,12 +94,14 @@ private Q_SLOTS:
         QTest::newRow("nested count wins over the body's")
             << 200 << j("{'data':{'data':[{'id':'1'}],'count':900},'count':1}") << 1 << true << 1 << true << "";
         QTest::newRow("non-objects and empty objects dropped")
-            << 200 << j("{'success':true,'data':[{'id':'1'},7,'x',{},null,{'id':'2'}]}") << 1 << true << 2 << false << "";
+            << 200 << j("{'success':true,'data':[{'id':'1'},7,'x',{},null,{'id':'2'}]}") << 1 << true << 2 << false
+            << "";
         QTest::newRow("data is a JSON list in text")
             << 200 << j("{'success':true,'data':'[{\\'id\\':\\'1\\'},{\\'id\\':\\'2\\'}]'}").replace("\\'", "\\\"") << 1
             << true << 2 << false << "";
         QTest::newRow("data is an envelope in text")
-            << 200 << j("{'success':true,'data':' {\\'data\\':[{\\'id\\':\\'1\\'}],\\'count\\':600}'}").replace("\\'", "\\\"")
+            << 200
+            << j("{'success':true,'data':' {\\'data\\':[{\\'id\\':\\'1\\'}],\\'count\\':600}'}").replace("\\'", "\\\"")
             << 1 << true << 1 << true << "";
         QTest::newRow("data text that is not JSON")
             << 200 << j("{'success':true,'data':'Forbidden'}") << 1 << false << 0 << false << "Forbidden";
@@ -105,21 +110,22 @@ private Q_SLOTS:
         QTest::newRow("data text that does not parse")
             << 200 << j("{'success':true,'data':'{oops'}") << 1 << false << 0 << false << "{oops";
         QTest::newRow("no data") << 200 << j("{'success':true}") << 1 << true << 0 << false << "";
-        QTest::newRow("success false without message") << 200 << j("{'success':false}") << 1 << false << 0 << false
-                                                       << "Unknown error";
+        QTest::newRow("success false without message")
+            << 200 << j("{'success':false}") << 1 << false << 0 << false << "Unknown error";
         QTest::newRow("success false with message")
             << 200 << j("{'success':false,'message':'Không có quyền'}") << 1 << false << 0 << false << "Không có quyền";
         QTest::newRow("count as text fails") << 200 << j("{'success':true,'data':[],'count':'12'}") << 1 << false << 0
                                              << false << "count: expected an integer, got string";
-        QTest::newRow("count beyond 64 bits fails") << 200 << j("{'success':true,'data':[],'count':1e300}") << 1 << false
-                                                    << 0 << false << "count: expected an integer, got number";
+        QTest::newRow("count beyond 64 bits fails") << 200 << j("{'success':true,'data':[],'count':1e300}") << 1
+                                                    << false << 0 << false << "count: expected an integer, got number";
         QTest::newRow("success as text fails") << 200 << j("{'success':'true','data':[]}") << 1 << false << 0 << false
                                                << "success: expected a boolean, got string";
         QTest::newRow("a body that is not an object (captive portal)")
             << 200 << QByteArray("[1]") << 1 << false << 0 << false << "Unexpected response format for product";
-        QTest::newRow("server error with message") << 500 << j("{'message':'Boom'}") << 1 << false << 0 << false << "Boom";
-        QTest::newRow("server error with error member") << 502 << j("{'error':'Bad gateway'}") << 1 << false << 0
-                                                        << false << "Bad gateway";
+        QTest::newRow("server error with message")
+            << 500 << j("{'message':'Boom'}") << 1 << false << 0 << false << "Boom";
+        QTest::newRow("server error with error member")
+            << 502 << j("{'error':'Bad gateway'}") << 1 << false << 0 << false << "Bad gateway";
     }
     void pageReading() {
         QFETCH(int, status);
@@ -138,8 +144,9 @@ private Q_SLOTS:
     }
 
     void htmlPageFails() {
-        h->fake.failNext("GET", "/api/product",
-                         FakeFault::replyWith(FakeReply::raw(200, "<html><body>Wi-Fi login</body></html>", "text/html")));
+        h->fake.failNext(
+            "GET", "/api/product",
+            FakeFault::replyWith(FakeReply::raw(200, "<html><body>Wi-Fi login</body></html>", "text/html")));
         const PullPageResponse result = pull();
         QVERIFY(!result.success);
         QCOMPARE(result.errorMessage.value_or(QString()), QStringLiteral("Unexpected response format for product"));
@@ -174,16 +181,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("target");
         QTest::newRow("update of a customer") << "customer" << int(OutboxOp::update) << j("{'customer_name':'An'}")
                                               << QByteArray("PUT") << "/api/customer/C7";
-        QTest::newRow("delete of a product") << "product" << int(OutboxOp::delete_) << QByteArray() << QByteArray("DELETE")
-                                             << "/api/product/C7";
-        QTest::newRow("id made one path segment") << "customer" << int(OutboxOp::update) << j("{}") << QByteArray("PUT")
-                                                  << "/api/customer/C7%2F..%3Fx";
-        QTest::newRow("invoice with location_id") << "invoice" << int(OutboxOp::create)
-                                                  << j("{'location_id':'101','refTransactionCode':'R'}")
-                                                  << QByteArray("POST") << "/api/invoice?locationId=101";
-        QTest::newRow("invoice with a null store") << "invoice" << int(OutboxOp::create)
-                                                   << j("{'locationId':null,'location_id':5}") << QByteArray("POST")
-                                                   << "/api/invoice";
+        QTest::newRow("delete of a product")
+            << "product" << int(OutboxOp::delete_) << QByteArray() << QByteArray("DELETE") << "/api/product/C7";
+        QTest::newRow("id made one path segment")
+            << "customer" << int(OutboxOp::update) << j("{}") << QByteArray("PUT") << "/api/customer/C7%2F..%3Fx";
+        QTest::newRow("invoice with location_id")
+            << "invoice" << int(OutboxOp::create) << j("{'location_id':'101','refTransactionCode':'R'}")
+            << QByteArray("POST") << "/api/invoice?locationId=101";
+        QTest::newRow("invoice with a null store")
+            << "invoice" << int(OutboxOp::create) << j("{'locationId':null,'location_id':5}") << QByteArray("POST")
+            << "/api/invoice";
     }
     void writesByOperation() {
         QFETCH(QString, entity);
@@ -220,29 +227,35 @@ private Q_SLOTS:
         QTest::newRow("200 login page") << FakeFault::htmlPage() << false << 200 << "BADRESPONSE"
                                         << format.arg(200).arg("string") << QByteArray() << true;
         QTest::newRow("204 No Content is a delivery")
-            << FakeFault::replyWith(FakeReply::raw(204, "", "")) << true << 204 << "" << "" << QByteArray("{}") << false;
+            << FakeFault::replyWith(FakeReply::raw(204, "", "")) << true << 204 << ""
+            << "" << QByteArray("{}") << false;
         QTest::newRow("503 page of a gateway") << FakeFault::htmlPage(503) << false << 503 << "BADRESPONSE"
                                                << "The back office answered with status 503" << QByteArray() << true;
-        QTest::newRow("500 of the back office itself") << jsonReply(500, j("{'message':'Server error'}")) << false << 500
-                                                       << "BADRESPONSE" << "Server error" << QByteArray() << false;
+        QTest::newRow("500 of the back office itself")
+            << jsonReply(500, j("{'message':'Server error'}")) << false << 500 << "BADRESPONSE"
+            << "Server error" << QByteArray() << false;
         QTest::newRow("409 with code and message")
-            << jsonReply(409, j("{'code':'DUPLICATE','message':'Exists'}")) << false << 409 << "DUPLICATE" << "Exists"
-            << QByteArray() << false;
-        QTest::newRow("409 without body") << FakeFault::replyWith(FakeReply::raw(409, "", "")) << false << 409
-                                          << "BADRESPONSE" << "The back office answered with status 409" << QByteArray() << false;
+            << jsonReply(409, j("{'code':'DUPLICATE','message':'Exists'}")) << false << 409 << "DUPLICATE"
+            << "Exists" << QByteArray() << false;
+        QTest::newRow("409 without body")
+            << FakeFault::replyWith(FakeReply::raw(409, "", "")) << false << 409 << "BADRESPONSE"
+            << "The back office answered with status 409" << QByteArray() << false;
         QTest::newRow("422 with error_code and error")
-            << jsonReply(422, j("{'error_code':42,'error':'Bad total'}")) << false << 422 << "42" << "Bad total"
-            << QByteArray() << false;
+            << jsonReply(422, j("{'error_code':42,'error':'Bad total'}")) << false << 422 << "42"
+            << "Bad total" << QByteArray() << false;
         QTest::newRow("2xx refusal with code and message")
             << jsonReply(200, j("{'success':false,'code':'CLOSED','message':'Ca đã đóng'}")) << false << 200 << "CLOSED"
             << "Ca đã đóng" << j("{'success':false,'code':'CLOSED','message':'Ca đã đóng'}") << false;
-        QTest::newRow("2xx refusal without details") << jsonReply(200, j("{'success':false}")) << false << 200 << "REFUSED"
-                                                     << "Refused by the back office" << j("{'success':false}") << false;
+        QTest::newRow("2xx refusal without details")
+            << jsonReply(200, j("{'success':false}")) << false << 200 << "REFUSED"
+            << "Refused by the back office" << j("{'success':false}") << false;
         QTest::newRow("refused session is a 401")
             << jsonReply(200, j("{'success':false,'code':'UNAUTHORIZED'}")) << false << 401 << "UNAUTHORIZED"
             << "Unauthorized access" << QByteArray() << false;
-        QTest::newRow("dropped connection") << FakeFault::drop() << false << -1 << "CONNECTIONERROR" << "*" << QByteArray() << false;
-        QTest::newRow("no answer in time") << FakeFault::stall() << false << -1 << "RECEIVETIMEOUT" << "*" << QByteArray() << false;
+        QTest::newRow("dropped connection") << FakeFault::drop() << false << -1 << "CONNECTIONERROR"
+                                            << "*" << QByteArray() << false;
+        QTest::newRow("no answer in time") << FakeFault::stall() << false << -1 << "RECEIVETIMEOUT"
+                                           << "*" << QByteArray() << false;
     }
     void sendOutcomes() {
         QFETCH(FakeFault, fault);
@@ -276,17 +289,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("reads");
         const QList<FakeFault> none;
         QTest::newRow("deleted") << true << none << none << true << false << 0;
-        QTest::newRow("404") << true << QList{jsonReply(404, j("{'message':'Not found'}"))} << none << true << false << 0;
+        QTest::newRow("404") << true << QList{jsonReply(404, j("{'message':'Not found'}"))} << none << true << false
+                             << 0;
         QTest::newRow("refused, order gone") << false << none << none << true << false << 1;
         QTest::newRow("refused, read 404") << true << QList{jsonReply(400, j("{'message':'Bad request'}"))}
                                            << QList{jsonReply(404, j("{}"))} << true << false << 1;
         QTest::newRow("refused, still there")
-            << true << QList{jsonReply(200, j("{'success':false,'message':'Đơn đang khoá'}"))} << none << false << false << 1;
-        QTest::newRow("refused, read answered by a portal") << true << QList{jsonReply(422, j("{'message':'Không xoá được'}"))}
-                                                            << QList{FakeFault::htmlPage()} << false << true << 1;
+            << true << QList{jsonReply(200, j("{'success':false,'message':'Đơn đang khoá'}"))} << none << false << false
+            << 1;
+        QTest::newRow("refused, read answered by a portal")
+            << true << QList{jsonReply(422, j("{'message':'Không xoá được'}"))} << QList{FakeFault::htmlPage()} << false
+            << true << 1;
         QTest::newRow("503 is not looked into") << true << QList{jsonReply(503, j("{}"))} << none << false << true << 0;
-        QTest::newRow("refused session is not looked into") << true << QList{FakeFault::unauthorizedStatus()} << none
-                                                             << false << false << 0;
+        QTest::newRow("refused session is not looked into")
+            << true << QList{FakeFault::unauthorizedStatus()} << none << false << false << 0;
     }
     void orderDeletion() {
         QFETCH(bool, orderStored);
@@ -311,7 +327,8 @@ private Q_SLOTS:
         QCOMPARE(result.outcomeUnknown, unknown);
         const QList<FakeRequest> deletes = h->fake.requestsTo("DELETE", "/api/order/57");
         QCOMPARE(deletes.size(), 1);
-        QCOMPARE(deletes.first().query, (QList<QPair<QString, QString>>{{"accountId", kAccount}, {"locationId", "101"}}));
+        QCOMPARE(deletes.first().query,
+                 (QList<QPair<QString, QString>>{{"accountId", kAccount}, {"locationId", "101"}}));
         QVERIFY(deletes.first().body.isEmpty());
         const QList<FakeRequest> gets = h->fake.requestsTo("GET", "/api/order/57");
         QCOMPARE(gets.size(), reads);

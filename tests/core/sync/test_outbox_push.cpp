@@ -80,46 +80,56 @@ private Q_SLOTS:
         QTest::newRow("503") << FakeFault::status(503) << failed << "BADRESPONSE"
                              << "The back office answered with status 503" << 1 << 5;
         // A gateway's answer says nothing of the write, whatever its body.
-        QTest::newRow("502 with a JSON body") << jsonReply(502, j("{'message':'Bad Gateway'}")) << failed
-                                              << "BADRESPONSE" << "Bad Gateway" << 1 << 5;
+        QTest::newRow("502 with a JSON body")
+            << jsonReply(502, j("{'message':'Bad Gateway'}")) << failed << "BADRESPONSE"
+            << "Bad Gateway" << 1 << 5;
         QTest::newRow("502 page") << FakeFault::htmlPage(502) << failed << "BADRESPONSE"
                                   << "The back office answered with status 502" << 1 << 5;
-        QTest::newRow("503 with a JSON body") << jsonReply(503, j("{'code':'MAINTENANCE','message':'Đang bảo trì'}"))
-                                              << failed << "MAINTENANCE" << "Đang bảo trì" << 1 << 5;
+        QTest::newRow("503 with a JSON body")
+            << jsonReply(503, j("{'code':'MAINTENANCE','message':'Đang bảo trì'}")) << failed << "MAINTENANCE"
+            << "Đang bảo trì" << 1 << 5;
         QTest::newRow("503 page") << FakeFault::htmlPage(503) << failed << "BADRESPONSE"
                                   << "The back office answered with status 503" << 1 << 5;
-        QTest::newRow("504 with a JSON body") << jsonReply(504, j("{'success':false,'message':'Upstream silent'}"))
-                                              << failed << "BADRESPONSE" << "Upstream silent" << 1 << 5;
+        QTest::newRow("504 with a JSON body")
+            << jsonReply(504, j("{'success':false,'message':'Upstream silent'}")) << failed << "BADRESPONSE"
+            << "Upstream silent" << 1 << 5;
         QTest::newRow("504 page") << FakeFault::htmlPage(504) << failed << "BADRESPONSE"
                                   << "The back office answered with status 504" << 1 << 5;
         // A success status over a body that is not the back office's answer is no delivery.
         const QString format = QStringLiteral("Unexpected response format (status 200, type: %1)");
-        QTest::newRow("200 login page") << FakeFault::htmlPage() << failed << "BADRESPONSE" << format.arg("string") << 1 << 5;
-        QTest::newRow("200 cut-off JSON") << FakeFault::invalidJson() << failed << "BADRESPONSE" << format.arg("string")
-                                          << 1 << 5;
-        QTest::newRow("200 cut off mid-body") << FakeFault::truncatedJson() << failed << "CONNECTIONERROR" << "*" << 1 << 5;
+        QTest::newRow("200 login page") << FakeFault::htmlPage() << failed << "BADRESPONSE" << format.arg("string") << 1
+                                        << 5;
+        QTest::newRow("200 cut-off JSON")
+            << FakeFault::invalidJson() << failed << "BADRESPONSE" << format.arg("string") << 1 << 5;
+        QTest::newRow("200 cut off mid-body") << FakeFault::truncatedJson() << failed << "CONNECTIONERROR"
+                                              << "*" << 1 << 5;
         QTest::newRow("200 empty body") << FakeFault::status(200, "") << failed << "BADRESPONSE" << format.arg("null")
                                         << 1 << 5;
         QTest::newRow("200 JSON array") << jsonReply(200, j("[{'success':true}]")) << failed << "BADRESPONSE"
                                         << format.arg("array") << 1 << 5;
         QTest::newRow("500 with message") << jsonReply(500, j("{'message':'Lỗi máy chủ'}")) << failed << "BADRESPONSE"
                                           << "Lỗi máy chủ" << 1 << 5;
-        QTest::newRow("no answer in time") << FakeFault::stall() << failed << "RECEIVETIMEOUT" << "*" << 1 << 5;
-        QTest::newRow("connection dropped") << FakeFault::drop() << failed << "CONNECTIONERROR" << "*" << 1 << 5;
-        QTest::newRow("401") << FakeFault::unauthorizedStatus() << failed << "BADRESPONSE" << "Unauthorized" << 1 << 5;
-        QTest::newRow("refused session in a 200") << FakeFault::unauthorizedCode() << failed << "UNAUTHORIZED" << "*"
-                                                  << 1 << 5;
-        QTest::newRow("429") << jsonReply(429, j("{'message':'Slow down'}")) << failed << "BADRESPONSE" << "Slow down"
-                             << 1 << 5;
+        QTest::newRow("no answer in time") << FakeFault::stall() << failed << "RECEIVETIMEOUT"
+                                           << "*" << 1 << 5;
+        QTest::newRow("connection dropped") << FakeFault::drop() << failed << "CONNECTIONERROR"
+                                            << "*" << 1 << 5;
+        QTest::newRow("401") << FakeFault::unauthorizedStatus() << failed << "BADRESPONSE"
+                             << "Unauthorized" << 1 << 5;
+        QTest::newRow("refused session in a 200") << FakeFault::unauthorizedCode() << failed << "UNAUTHORIZED"
+                                                  << "*" << 1 << 5;
+        QTest::newRow("429") << jsonReply(429, j("{'message':'Slow down'}")) << failed << "BADRESPONSE"
+                             << "Slow down" << 1 << 5;
         QTest::newRow("422 without code") << jsonReply(422, j("{'message':'Invalid total'}")) << dead << "BADRESPONSE"
                                           << "Invalid total" << 0 << -1;
         QTest::newRow("404") << jsonReply(404, j("{'success':false,'message':'Location not found'}")) << dead
-                             << "BADRESPONSE" << "Location not found" << 0 << -1;
+                             << "BADRESPONSE"
+                             << "Location not found" << 0 << -1;
         QTest::newRow("409") << jsonReply(409, j("{'code':'DUPLICATE','message':'Exists'}")) << dead << "DUPLICATE"
                              << "Exists" << 0 << -1;
         QTest::newRow("200 refusing the write")
             << jsonReply(200, j("{'success':false,'code':'SHIFT_CLOSED','message':'Ca làm việc đã đóng'}")) << dead
-            << "SHIFT_CLOSED" << "Ca làm việc đã đóng" << 0 << -1;
+            << "SHIFT_CLOSED"
+            << "Ca làm việc đã đóng" << 0 << -1;
         QTest::newRow("200 refusing without details") << jsonReply(200, j("{'success':false}")) << dead << "REFUSED"
                                                       << "Refused by the back office" << 0 << -1;
     }
@@ -180,9 +190,10 @@ private Q_SLOTS:
     void roundWithoutProgressEndsThePhase() {
         h->enqueueInvoices(3);
         h->fake.failAlways("POST", "/api/invoice", FakeFault::status(503));
-        QObject::connect(&h->fake, &FakeBackOffice::requestReceived, &h->fake, [this](const QByteArray &method, const QString &) {
-            if (method == "POST") h->clock->advanceSeconds(400); // each write outlasts its back-off
-        });
+        QObject::connect(&h->fake, &FakeBackOffice::requestReceived, &h->fake,
+                         [this](const QByteArray &method, const QString &) {
+                             if (method == "POST") h->clock->advanceSeconds(400); // each write outlasts its back-off
+                         });
         const SyncContext run = push();
         // Round 1 sends all three; by its end the first two are due again, the third not yet.
         // Round 2 sends those two and leaves two due again, no fewer than it found: the end.
@@ -201,7 +212,8 @@ private Q_SLOTS:
         const QList<int> delays{5, 10, 20, 40, 80, 160, 300, 300, 300, 300, 300, 300, 300};
         for (int attempt = 0; attempt < delays.size(); ++attempt) {
             if (attempt + 1 == RetryPolicy::maxRetries)
-                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("failed 10 times, still retrying")));
+                QTest::ignoreMessage(QtWarningMsg,
+                                     QRegularExpression(QStringLiteral("failed 10 times, still retrying")));
             push();
             QCOMPARE(posts(), attempt + 1);
             const OutboxEvent event = *h->event(queued.id);
@@ -296,7 +308,8 @@ private Q_SLOTS:
         h->fake.failNext("PUT", "/api/product/P000001", jsonReply(200, j("{'success':true,'updatedAt':1700000000}")));
         // A server time beyond the 64-bit range is not taken: the document is synced as of now.
         h->fake.failNext("PUT", "/api/product/P000003", jsonReply(200, j("{'success':true,'updatedAt':1e300}")));
-        h->fake.failNext("PUT", "/api/product/P000004", jsonReply(409, j("{'code':'VERSION','message':'Changed meanwhile'}")));
+        h->fake.failNext("PUT", "/api/product/P000004",
+                         jsonReply(409, j("{'code':'VERSION','message':'Changed meanwhile'}")));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("is dead: VERSION")));
         const SyncContext run = push();
         QCOMPARE(run.stats.value("push").toObject().value("conflictCount").toInt(), 1);

@@ -46,7 +46,9 @@ class PullPhaseTest : public QObject {
     }
     QList<FakeRequest> pages() const { return h->fake.requestsTo("GET", "/api/product"); }
     static QString filterOf(const FakeRequest &request) {
-        return QUrl::fromPercentEncoding(request.target).section(QStringLiteral("[greaterThan]="), 1).replace(u'+', u' ');
+        return QUrl::fromPercentEncoding(request.target)
+            .section(QStringLiteral("[greaterThan]="), 1)
+            .replace(u'+', u' ');
     }
 
 private Q_SLOTS:
@@ -129,8 +131,8 @@ private Q_SLOTS:
         QTest::newRow("cut off") << FakeFault::truncatedJson() << "*";
         QTest::newRow("row id not text") << jsonReply(200, j("{'data':[{'product_id':'A','upd_dttm':5},{'id':7}]}"))
                                          << "id: expected string, got number";
-        QTest::newRow("deleted not a flag")
-            << jsonReply(200, j("{'data':[{'product_id':'A','deleted':'yes'}]}")) << "deleted: expected a boolean, got string";
+        QTest::newRow("deleted not a flag") << jsonReply(200, j("{'data':[{'product_id':'A','deleted':'yes'}]}"))
+                                            << "deleted: expected a boolean, got string";
     }
     void failedPageKeepsTheCursor() {
         QFETCH(FakeFault, fault);
@@ -192,28 +194,33 @@ private Q_SLOTS:
 
         const auto accept = MergeDecision::accept;
         const auto skip = MergeDecision::skip;
-        QTest::newRow("new") << "none" << j("{'id':'A','name':'Mới','updatedAt':2000}") << accept << "" << "synced"
-                             << false << "Mới";
-        QTest::newRow("newer") << "synced" << j("{'id':'A','name':'Mới','updatedAt':2000}") << accept << "" << "synced"
-                               << false << "Mới";
+        QTest::newRow("new") << "none" << j("{'id':'A','name':'Mới','updatedAt':2000}") << accept << ""
+                             << "synced" << false << "Mới";
+        QTest::newRow("newer") << "synced" << j("{'id':'A','name':'Mới','updatedAt':2000}") << accept << ""
+                               << "synced" << false << "Mới";
         QTest::newRow("same time") << "synced" << j("{'id':'A','name':'Mới','updatedAt':1000}") << skip
-                                   << "Server data is not newer" << "synced" << false << "Cũ";
+                                   << "Server data is not newer"
+                                   << "synced" << false << "Cũ";
         QTest::newRow("no server time") << "synced" << j("{'id':'A','name':'Mới'}") << skip
-                                        << "Server data has null updatedAt, local has timestamp" << "synced" << false
-                                        << "Cũ";
+                                        << "Server data has null updatedAt, local has timestamp"
+                                        << "synced" << false << "Cũ";
         QTest::newRow("dirty, server newer") << "dirty" << j("{'id':'A','name':'Mới','updatedAt':2000}")
-                                             << MergeDecision::conflict << "Local dirty, server newer" << "conflict"
-                                             << false << "Cũ";
-        QTest::newRow("dirty, server older") << "dirty" << j("{'id':'A','name':'Mới','updatedAt':900}") << skip
-                                             << "Local changes take precedence" << "dirty" << false << "Cũ";
-        QTest::newRow("deleted by the back office") << "synced" << j("{'id':'A','deleted':true,'updatedAt':2000}")
-                                                    << accept << "" << "pendingDelete" << true << "Cũ";
-        QTest::newRow("deleted, never stored") << "none" << j("{'id':'A','deleted':true,'barcode':'X-1'}") << accept
-                                               << "" << "none" << false << "";
-        QTest::newRow("soft-deleted, newer data") << "deleted" << j("{'id':'A','name':'Mới','updatedAt':2000}")
-                                                  << accept << "" << "synced" << true << "Mới";
-        QTest::newRow("missing id") << "none" << j("{'name':'Mới'}") << skip << "Missing ID in server data" << "none"
-                                    << false << "";
+                                             << MergeDecision::conflict << "Local dirty, server newer"
+                                             << "conflict" << false << "Cũ";
+        QTest::newRow("dirty, server older")
+            << "dirty" << j("{'id':'A','name':'Mới','updatedAt':900}") << skip << "Local changes take precedence"
+            << "dirty" << false << "Cũ";
+        QTest::newRow("deleted by the back office")
+            << "synced" << j("{'id':'A','deleted':true,'updatedAt':2000}") << accept << ""
+            << "pendingDelete" << true << "Cũ";
+        QTest::newRow("deleted, never stored")
+            << "none" << j("{'id':'A','deleted':true,'barcode':'X-1'}") << accept << ""
+            << "none" << false << "";
+        QTest::newRow("soft-deleted, newer data")
+            << "deleted" << j("{'id':'A','name':'Mới','updatedAt':2000}") << accept << ""
+            << "synced" << true << "Mới";
+        QTest::newRow("missing id") << "none" << j("{'name':'Mới'}") << skip << "Missing ID in server data"
+                                    << "none" << false << "";
     }
     void merge() {
         QFETCH(QString, existing);
@@ -235,7 +242,8 @@ private Q_SLOTS:
             runTask(h->offline->documentStore()->upsert(document));
         }
         PullMerger merger(h->offline->documentStore(), h->clock);
-        const MergeResult result = runTask(merger.mergeRecord(kAccount, "product", QJsonDocument::fromJson(row).object()));
+        const MergeResult result = runTask(
+            merger.mergeRecord(kAccount, "product", QJsonDocument::fromJson(row).object()));
         QCOMPARE(result.decision, decision);
         QCOMPARE(result.reason.value_or(QString()), reason);
 
@@ -276,26 +284,31 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("row");
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("product id") << "product" << j("{'product_id':'P1'}") << j("{'product_id':'P1','id':'P1'}");
-        QTest::newRow("customer id kept as sent") << "customer" << j("{'customer_id':7}") << j("{'customer_id':7,'id':7}");
+        QTest::newRow("customer id kept as sent")
+            << "customer" << j("{'customer_id':7}") << j("{'customer_id':7,'id':7}");
         QTest::newRow("promotion id") << "promotion" << j("{'promotion_program_id':'K'}")
                                       << j("{'promotion_program_id':'K','id':'K'}");
-        QTest::newRow("own id wins") << "product" << j("{'product_id':'P1','id':'X'}") << j("{'product_id':'P1','id':'X'}");
-        QTest::newRow("update time as number") << "product" << j("{'upd_dttm':1714532400}")
-                                               << j("{'upd_dttm':1714532400,'updatedAt':1714532400}");
-        QTest::newRow("update time with offset") << "product" << j("{'upd_dttm':'2024-05-01T10:00:00+07:00'}")
-                                                 << j("{'upd_dttm':'2024-05-01T10:00:00+07:00','updatedAt':1714532400}");
-        QTest::newRow("update time in UTC with fraction") << "product" << j("{'upd_dttm':'2024-05-01 03:00:00.999Z'}")
-                                                          << j("{'upd_dttm':'2024-05-01 03:00:00.999Z','updatedAt':1714532400}");
-        QTest::newRow("update time as number text") << "product" << j("{'upd_dttm':'1714532400'}")
-                                                    << j("{'upd_dttm':'1714532400','updatedAt':1714532400}");
-        QTest::newRow("update time beyond 64 bits") << "product" << j("{'upd_dttm':1e300,'reg_dttm':-9.3e18}")
-                                                    << j("{'upd_dttm':1e300,'reg_dttm':-9.3e18}");
-        QTest::newRow("update time unreadable") << "product" << j("{'upd_dttm':'hôm qua'}") << j("{'upd_dttm':'hôm qua'}");
+        QTest::newRow("own id wins") << "product" << j("{'product_id':'P1','id':'X'}")
+                                     << j("{'product_id':'P1','id':'X'}");
+        QTest::newRow("update time as number")
+            << "product" << j("{'upd_dttm':1714532400}") << j("{'upd_dttm':1714532400,'updatedAt':1714532400}");
+        QTest::newRow("update time with offset")
+            << "product" << j("{'upd_dttm':'2024-05-01T10:00:00+07:00'}")
+            << j("{'upd_dttm':'2024-05-01T10:00:00+07:00','updatedAt':1714532400}");
+        QTest::newRow("update time in UTC with fraction")
+            << "product" << j("{'upd_dttm':'2024-05-01 03:00:00.999Z'}")
+            << j("{'upd_dttm':'2024-05-01 03:00:00.999Z','updatedAt':1714532400}");
+        QTest::newRow("update time as number text")
+            << "product" << j("{'upd_dttm':'1714532400'}") << j("{'upd_dttm':'1714532400','updatedAt':1714532400}");
+        QTest::newRow("update time beyond 64 bits")
+            << "product" << j("{'upd_dttm':1e300,'reg_dttm':-9.3e18}") << j("{'upd_dttm':1e300,'reg_dttm':-9.3e18}");
+        QTest::newRow("update time unreadable")
+            << "product" << j("{'upd_dttm':'hôm qua'}") << j("{'upd_dttm':'hôm qua'}");
         QTest::newRow("update time empty") << "product" << j("{'upd_dttm':''}") << j("{'upd_dttm':''}");
         QTest::newRow("creation time") << "product" << j("{'reg_dttm':'2024-05-01T03:00:00Z'}")
                                        << j("{'reg_dttm':'2024-05-01T03:00:00Z','createdAt':1714532400}");
-        QTest::newRow("own creation time wins") << "product" << j("{'reg_dttm':5,'createdAt':9}")
-                                                << j("{'reg_dttm':5,'createdAt':9}");
+        QTest::newRow("own creation time wins")
+            << "product" << j("{'reg_dttm':5,'createdAt':9}") << j("{'reg_dttm':5,'createdAt':9}");
     }
     void transforms() {
         QFETCH(QString, entity);

@@ -54,9 +54,10 @@ private Q_SLOTS:
         h->timers->advance(119s);
         QCOMPARE(m_runs.size(), 1);
         // This timed cycle takes 40 s: the next one is due 120 s after it has ended.
-        QObject::connect(&h->fake, &FakeBackOffice::requestReceived, this, [this](const QByteArray &, const QString &path) {
-            if (path == QLatin1String("/api/promotion")) h->clock->advanceSeconds(40);
-        });
+        QObject::connect(&h->fake, &FakeBackOffice::requestReceived, this,
+                         [this](const QByteArray &, const QString &path) {
+                             if (path == QLatin1String("/api/promotion")) h->clock->advanceSeconds(40);
+                         });
         h->timers->advance(1s);
         QTRY_COMPARE(m_runs.size(), 2);
         QVERIFY(m_runs[1].success);
@@ -174,7 +175,8 @@ private Q_SLOTS:
             return QStringLiteral("<no failure>");
         };
         QCOMPARE(message(m_module->syncNow()), QStringLiteral("Scheduler not started"));
-        QCOMPARE(message(m_module->startForAccount("u2")), QStringLiteral("Offline module must be open for account: u2"));
+        QCOMPARE(message(m_module->startForAccount("u2")),
+                 QStringLiteral("Offline module must be open for account: u2"));
         QCOMPARE(message(m_module->fullResync("u2")), QStringLiteral("Offline module must be open for account: u2"));
     }
 

@@ -6,8 +6,8 @@
 #include "core/theme/tokens/app_button_tokens.h"
 #include "core/theme/tokens/app_input_tokens.h"
 #include "run_task.h"
-#include "theme_test_support.h"
 #include "test_registry.h"
+#include "theme_test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,7 +101,8 @@ private Q_SLOTS:
         QTest::newRow("colors a list") << j("{'id':'x','displayName':'X','colors':['#fff']}") << build;
         QTest::newRow("appBar height as text")
             << j("{'id':'x','displayName':'X','components':{'appBar':{'height':'64'}}}") << build;
-        QTest::newRow("button not an object") << j("{'id':'x','displayName':'X','components':{'button':true}}") << build;
+        QTest::newRow("button not an object")
+            << j("{'id':'x','displayName':'X','components':{'button':true}}") << build;
     }
 
     void rejectedFiles() {

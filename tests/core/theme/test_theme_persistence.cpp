@@ -99,7 +99,8 @@ private Q_SLOTS:
         QStringList console;
         auto registry = std::make_shared<ThemeRegistry>();
         registry->initialize();
-        auto dataSource = std::make_unique<ThemeLocalDataSourceImpl>(store, [&console](const QString &l) { console.append(l); });
+        auto dataSource = std::make_unique<ThemeLocalDataSourceImpl>(
+            store, [&console](const QString &l) { console.append(l); });
         ThemeController controller(std::make_unique<ThemeService>(
             std::make_unique<ThemeRepositoryImpl>(std::move(dataSource), registry), registry));
         controller.initialize();

@@ -1,4 +1,3 @@
-#include "core/utils/context_lookup.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt/theme_application.h"
 #include "core/theme/qt/theme_cross_fade.h"
@@ -8,6 +7,7 @@
 #include "core/theme/theme_data.h"
 #include "core/theme/theme_registry.h"
 #include "core/theme/tokens/app_input_theme.h"
+#include "core/utils/context_lookup.h"
 #include "test_registry.h"
 
 #include <QDialog>
@@ -56,7 +56,8 @@ struct Screen {
         title->setProperty("textStyle", QStringLiteral("titleLarge"));
         body = new QLabel(QStringLiteral("Bàn 4"), &root);
         watcher = new PaletteWatcher(&root);
-        for (QWidget *w : std::initializer_list<QWidget *>{primary, plain, input, title, body, watcher}) layout->addWidget(w);
+        for (QWidget *w : std::initializer_list<QWidget *>{primary, plain, input, title, body, watcher})
+            layout->addWidget(w);
         root.resize(320, 400);
         // The input holds the focus, so the buttons show their resting look.
         input->setFocus();

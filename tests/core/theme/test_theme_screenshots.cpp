@@ -193,8 +193,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("themeId");
         QTest::addColumn<int>("width");
         for (const char *id : {"light", "dark", "aurora_modern_dark"})
-            for (int width : {1280, 900, 400})
-                QTest::addRow("%s %d", id, width) << QString::fromLatin1(id) << width;
+            for (int width : {1280, 900, 400}) QTest::addRow("%s %d", id, width) << QString::fromLatin1(id) << width;
     }
 
     void sampleScreen() {

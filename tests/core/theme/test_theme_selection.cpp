@@ -6,8 +6,8 @@
 #include "core/theme/tokens/app_colors.h"
 #include "core/utils/clock.h"
 #include "run_task.h"
-#include "theme_test_support.h"
 #include "test_registry.h"
+#include "theme_test_support.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -40,7 +40,8 @@ private:
     std::shared_ptr<StoredChoice> m_store;
 };
 
-std::unique_ptr<ThemeService> serviceOver(std::shared_ptr<const ThemeRegistry> registry, std::shared_ptr<StoredChoice> store,
+std::unique_ptr<ThemeService> serviceOver(std::shared_ptr<const ThemeRegistry> registry,
+                                          std::shared_ptr<StoredChoice> store,
                                           std::shared_ptr<const Clock> clock = std::make_shared<SystemClock>()) {
     auto repository = std::make_unique<ThemeRepositoryImpl>(std::make_unique<MemoryThemeDataSource>(store), registry);
     return std::make_unique<ThemeService>(std::move(repository), registry, std::move(clock));

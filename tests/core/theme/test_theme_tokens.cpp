@@ -101,7 +101,7 @@ private Q_SLOTS:
         QCOMPARE(dynamic_cast<const AppSpacing *>(blended.get())->xs, 8.0);
 
         const AppColors mid = AppColors::light().lerp(AppColors::dark(), 0.5);
-        QCOMPARE(mid.onSuccess, QColor(128, 128, 128)); // white halfway to black
+        QCOMPARE(mid.onSuccess, QColor(128, 128, 128));  // white halfway to black
         QCOMPARE(mid.divider, QColor(0x8A, 0x8A, 0x8A)); // E0 and 33 meet at 8A
 
         AppTextStyle small{std::nullopt, 10, 400, std::nullopt, 1.0, QColor(0, 0, 0)};

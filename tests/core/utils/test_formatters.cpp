@@ -28,8 +28,7 @@ private Q_SLOTS:
         m_savedTz = qgetenv("TZ");
         qputenv("TZ", "Asia/Ho_Chi_Minh");
         tzset();
-        QCOMPARE(QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC).toLocalTime().time(),
-                 QTime(7, 0));
+        QCOMPARE(QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC).toLocalTime().time(), QTime(7, 0));
     }
     void cleanupTestCase() {
         if (m_hadTz) qputenv("TZ", m_savedTz);
@@ -111,26 +110,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("endOfDay");
 
         QTest::newRow("afternoon, 24-hour clock")
-            << QDateTime(QDate(2025, 3, 5), QTime(19, 4, 9), Qt::LocalTime)
-            << "2025-03-05 19:04:09" << "2025-03-05 00:00:00" << "2025-03-05 23:59:59";
+            << QDateTime(QDate(2025, 3, 5), QTime(19, 4, 9), Qt::LocalTime) << "2025-03-05 19:04:09"
+            << "2025-03-05 00:00:00"
+            << "2025-03-05 23:59:59";
         QTest::newRow("late evening keeps its day")
             << QDateTime(QDate(2025, 3, 5), QTime(23, 30), Qt::LocalTime) << "2025-03-05 23:30:00"
-            << "2025-03-05 00:00:00" << "2025-03-05 23:59:59";
-        QTest::newRow("midnight")
-            << QDateTime(QDate(2025, 12, 31), QTime(0, 0), Qt::LocalTime) << "2025-12-31 00:00:00"
-            << "2025-12-31 00:00:00" << "2025-12-31 23:59:59";
+            << "2025-03-05 00:00:00"
+            << "2025-03-05 23:59:59";
+        QTest::newRow("midnight") << QDateTime(QDate(2025, 12, 31), QTime(0, 0), Qt::LocalTime) << "2025-12-31 00:00:00"
+                                  << "2025-12-31 00:00:00"
+                                  << "2025-12-31 23:59:59";
         QTest::newRow("utc becomes local wall-clock time")
             << QDateTime(QDate(2025, 3, 5), QTime(8, 0), Qt::UTC) << "2025-03-05 15:00:00"
-            << "2025-03-05 00:00:00" << "2025-03-05 23:59:59";
+            << "2025-03-05 00:00:00"
+            << "2025-03-05 23:59:59";
         QTest::newRow("late utc falls on the next local day")
             << QDateTime(QDate(2025, 12, 31), QTime(20, 15, 1), Qt::UTC) << "2026-01-01 03:15:01"
-            << "2026-01-01 00:00:00" << "2026-01-01 23:59:59";
+            << "2026-01-01 00:00:00"
+            << "2026-01-01 23:59:59";
         QTest::newRow("other zone converted")
-            << QDateTime(QDate(2025, 6, 1), QTime(1, 0), QTimeZone(QByteArray("Europe/Paris")))
-            << "2025-06-01 06:00:00" << "2025-06-01 00:00:00" << "2025-06-01 23:59:59";
+            << QDateTime(QDate(2025, 6, 1), QTime(1, 0), QTimeZone(QByteArray("Europe/Paris"))) << "2025-06-01 06:00:00"
+            << "2025-06-01 00:00:00"
+            << "2025-06-01 23:59:59";
         QTest::newRow("year below 1000 padded")
             << QDateTime(QDate(987, 2, 3), QTime(4, 5, 6), Qt::LocalTime) << "0987-02-03 04:05:06"
-            << "0987-02-03 00:00:00" << "0987-02-03 23:59:59";
+            << "0987-02-03 00:00:00"
+            << "0987-02-03 23:59:59";
     }
 
     void dates() {

@@ -92,8 +92,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("subTotals");
 
-        QTest::newRow("flat list") << j("{'success':true,'data':[{'a':1},{'a':2}],'count':2}")
-                                   << true << 2 << 2 << "";
+        QTest::newRow("flat list") << j("{'success':true,'data':[{'a':1},{'a':2}],'count':2}") << true << 2 << 2 << "";
         QTest::newRow("nested list, count as text")
             << j("{'success':true,'data':{'data':[{'a':1}],'count':'7'}}") << true << 1 << 7 << "";
         QTest::newRow("camel sub totals")
@@ -124,10 +123,22 @@ private Q_SLOTS:
 
     // The fast scalar path must write exactly what Qt's own writer writes.
     void writerScalarsMatchQt() {
-        const QList<QJsonValue> values{
-            true, false, QJsonValue::Null, 0, -1, 25000, 0.1, -2.5, 1e300, 123456789012.75,
-            9007199254740993.0, 1e-7, QStringLiteral(""), QStringLiteral("Cà phê sữa đá"),
-            QStringLiteral("tab\there \"q\" back\\slash\nnew\u0001\u001f\u007f"), QStringLiteral("😀 emoji")};
+        const QList<QJsonValue> values{true,
+                                       false,
+                                       QJsonValue::Null,
+                                       0,
+                                       -1,
+                                       25000,
+                                       0.1,
+                                       -2.5,
+                                       1e300,
+                                       123456789012.75,
+                                       9007199254740993.0,
+                                       1e-7,
+                                       QStringLiteral(""),
+                                       QStringLiteral("Cà phê sữa đá"),
+                                       QStringLiteral("tab\there \"q\" back\\slash\nnew\u0001\u001f\u007f"),
+                                       QStringLiteral("😀 emoji")};
         for (const QJsonValue &v : values) {
             QByteArray viaQt = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
             viaQt = viaQt.mid(1, viaQt.size() - 2);
@@ -137,13 +148,22 @@ private Q_SLOTS:
 
     void writerKeepsMemberOrder() {
         const QByteArray line = JsonWriter::orderedObject(
-            {{u"key", QStringLiteral("p1")}, {u"deleted", false}, {u"store", QStringLiteral("docs")},
+            {{u"key", QStringLiteral("p1")},
+             {u"deleted", false},
+             {u"store", QStringLiteral("docs")},
              {u"value", QJsonObject{{QStringLiteral("b"), 1}, {QStringLiteral("a"), QStringLiteral("é\"")}}}});
         QCOMPARE(line, j("{'key':'p1','deleted':false,'store':'docs','value':{'a':'é\\'','b':1}}"));
 
         JsonWriter w(2);
-        w.beginObject().member(u"z", 1).key(u"list").beginArray().value(1).value(QStringLiteral("x")).endArray()
-            .member(u"a", QJsonValue::Null).endObject();
+        w.beginObject()
+            .member(u"z", 1)
+            .key(u"list")
+            .beginArray()
+            .value(1)
+            .value(QStringLiteral("x"))
+            .endArray()
+            .member(u"a", QJsonValue::Null)
+            .endObject();
         QCOMPARE(w.bytes(), QByteArray("{\n  \"z\": 1,\n  \"list\": [\n    1,\n    \"x\"\n  ],\n  \"a\": null\n}"));
         QCOMPARE(QJsonDocument::fromJson(w.bytes()).object().value(QStringLiteral("z")).toInt(), 1);
     }

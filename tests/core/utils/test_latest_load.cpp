@@ -127,7 +127,7 @@ private Q_SLOTS:
         bool finished = false;
         const LatestLoad::Ticket ticket = owner->loads.begin();
         QCoro::Task<void> load = applyIfLatest<int, List>(owner, owner->loads, ticket, gate.wait(),
-                                                         [&applied](LoadOutcome<int>) { applied = true; });
+                                                          [&applied](LoadOutcome<int>) { applied = true; });
         [](QCoro::Task<void> load, bool *finished) -> QCoro::Task<void> {
             co_await std::move(load);
             *finished = true;

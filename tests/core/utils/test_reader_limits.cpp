@@ -75,7 +75,9 @@ const QString kThemeModes[] = {QStringLiteral("system"), QStringLiteral("light")
 
 QHash<QString, Reader> makeReaders(PreferencesFile &prefs) {
     QHash<QString, Reader> readers;
-    readers.insert("sign-in reply", {[](const QJsonValue &v) { return QString::number(AuthResponseDto::fromJson(v.toObject()).expiresIn); },
+    readers.insert("sign-in reply", {[](const QJsonValue &v) {
+                                         return QString::number(AuthResponseDto::fromJson(v.toObject()).expiresIn);
+                                     },
                                      is<JsonReadError>});
     readers.insert("me reply", {[](const QJsonValue &v) { return text(UserDto::fromJson(v.toObject()).locationId); },
                                 [](const std::exception &e) { return is<JsonReadError>(e) || is<FormatError>(e); }});
@@ -86,67 +88,74 @@ QHash<QString, Reader> makeReaders(PreferencesFile &prefs) {
                         return QString::number(OrderRemoteDataSource::parseSearchPendingOrdersResponse(v).count);
                     },
                     is<ServerException>});
-    readers.insert("account store", {[](const QJsonValue &v) { return QString::number(Location::fromJson(v.toObject()).locationId); },
-                                     is<JsonReadError>});
+    readers.insert("account store",
+                   {[](const QJsonValue &v) { return QString::number(Location::fromJson(v.toObject()).locationId); },
+                    is<JsonReadError>});
     readers.insert("account config",
                    {[&prefs](const QJsonValue &v) -> QString {
                         const QString config = QString::fromUtf8(JsonWriter::compact(v));
                         AccountStorage storage(std::make_shared<InMemorySecureStorage>(),
-                                               std::make_shared<SharedPreferencesStorage>(prefs.holding(
-                                                   {{AccountStorage::configKey("u-7"), config}})));
-                        return text(storage.getLocationId("u-7")) + QLatin1Char('/')
-                             + text(storage.getAccountIdValue("u-7"));
+                                               std::make_shared<SharedPreferencesStorage>(
+                                                   prefs.holding({{AccountStorage::configKey("u-7"), config}})));
+                        return text(storage.getLocationId("u-7")) + QLatin1Char('/') +
+                               text(storage.getAccountIdValue("u-7"));
                     },
                     is<CacheException>});
-    readers.insert("store row", {[](const QJsonValue &v) { return QString::number(LocationDto::fromJson(v.toObject()).locationId); },
-                                 [](const std::exception &e) { return is<JsonReadError>(e) || is<std::invalid_argument>(e); }});
-    readers.insert("preferences",
-                   {[&prefs](const QJsonValue &v) {
-                        const auto store = prefs.holding(v.toObject());
-                        return kThemeModes[int(ThemeNotifier::readStoredTheme(*store).themeMode())];
-                    },
-                    is<CacheException>});
-    readers.insert("offline document",
-                   {[](const QJsonValue &v) { return QString::number(OfflineDocument::fromJson(v.toObject()).meta.updatedAt); },
-                    is<JsonReadError>});
-    readers.insert("outbox event",
-                   {[](const QJsonValue &v) { return QString::number(OutboxEvent::fromJson(v.toObject()).nextRetryAt); },
-                    is<JsonReadError>});
-    readers.insert("sync cursor",
-                   {[](const QJsonValue &v) { return QString::number(SyncStateCursor::fromJson(v.toObject()).lastPulledAt); },
-                    is<JsonReadError>});
-    readers.insert("table row", {[](const QJsonValue &v) { return QString::number(PosTable::fromJson(v.toObject()).position); },
-                                 is<JsonReadError>});
-    readers.insert("product row", {[](const QJsonValue &v) { return QString::number(ProductDto::fromJson(v.toObject()).units.size()); },
+    readers.insert("store row",
+                   {[](const QJsonValue &v) { return QString::number(LocationDto::fromJson(v.toObject()).locationId); },
+                    [](const std::exception &e) { return is<JsonReadError>(e) || is<std::invalid_argument>(e); }});
+    readers.insert("preferences", {[&prefs](const QJsonValue &v) {
+                                       const auto store = prefs.holding(v.toObject());
+                                       return kThemeModes[int(ThemeNotifier::readStoredTheme(*store).themeMode())];
+                                   },
+                                   is<CacheException>});
+    readers.insert(
+        "offline document",
+        {[](const QJsonValue &v) { return QString::number(OfflineDocument::fromJson(v.toObject()).meta.updatedAt); },
+         is<JsonReadError>});
+    readers.insert("outbox event", {[](const QJsonValue &v) {
+                                        return QString::number(OutboxEvent::fromJson(v.toObject()).nextRetryAt);
+                                    },
+                                    is<JsonReadError>});
+    readers.insert("sync cursor", {[](const QJsonValue &v) {
+                                       return QString::number(SyncStateCursor::fromJson(v.toObject()).lastPulledAt);
+                                   },
                                    is<JsonReadError>});
-    readers.insert("pulled row",
-                   {[](const QJsonValue &v) {
-                        const QJsonObject row = synctransform::fromServer(v.toObject(), QStringLiteral("product_id"));
-                        return text(json::checkedInteger(row.value(QStringLiteral("updatedAt"))));
-                    },
-                    [](const std::exception &) { return false; }});
+    readers.insert("table row",
+                   {[](const QJsonValue &v) { return QString::number(PosTable::fromJson(v.toObject()).position); },
+                    is<JsonReadError>});
+    readers.insert("product row", {[](const QJsonValue &v) {
+                                       return QString::number(ProductDto::fromJson(v.toObject()).units.size());
+                                   },
+                                   is<JsonReadError>});
+    readers.insert("pulled row", {[](const QJsonValue &v) {
+                                      const QJsonObject row = synctransform::fromServer(v.toObject(),
+                                                                                        QStringLiteral("product_id"));
+                                      return text(json::checkedInteger(row.value(QStringLiteral("updatedAt"))));
+                                  },
+                                  [](const std::exception &) { return false; }});
     readers.insert("pull page",
                    {[](const QJsonValue &v) {
                         const PullPageResponse page = HaveroSyncApi::readPullPage(QStringLiteral("product"), v, 1);
                         return page.success ? QStringLiteral("more: %1").arg(page.hasMore) : QStringLiteral("failure");
                     },
                     is<JsonReadError>});
-    readers.insert("push greeting",
-                   {[](const QJsonValue &v) {
-                        const qint64 ms = PusherClientOptions().activityTimeoutFor(v.toObject().value("activity_timeout")).count();
-                        if (ms < 1000 || ms > 120000) throw std::logic_error("activity timeout out of its range");
-                        return QString::number(ms);
-                    },
-                    [](const std::exception &) { return false; }});
-    readers.insert("notification",
-                   {[](const QJsonValue &v) {
-                        const PushNotification n = PushNotification::fromJson(v.toObject());
-                        // Whatever a notification holds, its payload must give it back.
-                        if (pushNotificationFromPayloadString(encodePushNotificationPayload(n)) != n)
-                            throw std::logic_error("the payload did not give the notification back");
-                        return n.id;
-                    },
-                    is<JsonReadError>});
+    readers.insert(
+        "push greeting",
+        {[](const QJsonValue &v) {
+             const qint64 ms = PusherClientOptions().activityTimeoutFor(v.toObject().value("activity_timeout")).count();
+             if (ms < 1000 || ms > 120000) throw std::logic_error("activity timeout out of its range");
+             return QString::number(ms);
+         },
+         [](const std::exception &) { return false; }});
+    readers.insert("notification", {[](const QJsonValue &v) {
+                                        const PushNotification n = PushNotification::fromJson(v.toObject());
+                                        // Whatever a notification holds, its payload must give it back.
+                                        if (pushNotificationFromPayloadString(encodePushNotificationPayload(n)) != n)
+                                            throw std::logic_error("the payload did not give the notification back");
+                                        return n.id;
+                                    },
+                                    is<JsonReadError>});
     return readers;
 }
 
@@ -173,7 +182,8 @@ void collectPaths(const QJsonValue &value, Path &at, QList<Path> &out) {
 }
 
 // `node` with the value at `path` replaced, or removed when `value` is nothing.
-QJsonValue withValue(const QJsonValue &node, const Path &path, const std::optional<QJsonValue> &value, qsizetype at = 0) {
+QJsonValue withValue(const QJsonValue &node, const Path &path, const std::optional<QJsonValue> &value,
+                     qsizetype at = 0) {
     if (at == path.size()) return value.value_or(QJsonValue(QJsonValue::Null));
     const bool last = at + 1 == path.size();
     if (node.isObject()) {
@@ -194,14 +204,48 @@ QJsonValue withValue(const QJsonValue &node, const Path &path, const std::option
 }
 
 // Numbers at and beyond the edges, as a reader finds them in JSON text.
-const QByteArray kEdgeNumbers[] = {
-    "0", "-0", "-1", "1.5", "-2.5", "0.0001", "9007199254740993", "9223372036854775807", "-9223372036854775808",
-    "9223372036854775808", "-9223372036854777856", "18446744073709551616", "1e300", "-1e300", "1e-300",
-    "1.7976931348623157e308", "-1.7976931348623157e308", "4.9e-324", "86400.9"};
-const char *const kEdgeTexts[] = {
-    "", " ", "12", " 12 ", "1e3", "12.5", "9223372036854775807", "9223372036854775808", "-9223372036854775809",
-    "1e300", "NaN", "Infinity", "-inf", "0x10", "null", "true", "abc", "2024-05-01T10:00:00Z", "9999-99-99 99:99:99",
-    ", title: ", "\"", "{}", "Cà phê 😀"};
+const QByteArray kEdgeNumbers[] = {"0",
+                                   "-0",
+                                   "-1",
+                                   "1.5",
+                                   "-2.5",
+                                   "0.0001",
+                                   "9007199254740993",
+                                   "9223372036854775807",
+                                   "-9223372036854775808",
+                                   "9223372036854775808",
+                                   "-9223372036854777856",
+                                   "18446744073709551616",
+                                   "1e300",
+                                   "-1e300",
+                                   "1e-300",
+                                   "1.7976931348623157e308",
+                                   "-1.7976931348623157e308",
+                                   "4.9e-324",
+                                   "86400.9"};
+const char *const kEdgeTexts[] = {"",
+                                  " ",
+                                  "12",
+                                  " 12 ",
+                                  "1e3",
+                                  "12.5",
+                                  "9223372036854775807",
+                                  "9223372036854775808",
+                                  "-9223372036854775809",
+                                  "1e300",
+                                  "NaN",
+                                  "Infinity",
+                                  "-inf",
+                                  "0x10",
+                                  "null",
+                                  "true",
+                                  "abc",
+                                  "2024-05-01T10:00:00Z",
+                                  "9999-99-99 99:99:99",
+                                  ", title: ",
+                                  "\"",
+                                  "{}",
+                                  "Cà phê 😀"};
 
 // A random value of a random kind for `seedRandom`'s mutation; nothing means "remove the member".
 std::optional<QJsonValue> randomReplacement(std::mt19937 &random) {
@@ -219,12 +263,18 @@ std::optional<QJsonValue> randomReplacement(std::mt19937 &random) {
     }
     case 2: return QJsonValue(QString::fromUtf8(kEdgeTexts[random() % std::size(kEdgeTexts)]));
     case 3: {
-        const QJsonValue kinds[] = {QJsonValue::Null, true, false, QJsonObject(), QJsonArray(),
-                                    QJsonArray{1, QStringLiteral("a")}, QJsonObject{{QStringLiteral("a"), QJsonValue::Null}}};
+        const QJsonValue kinds[] = {QJsonValue::Null,
+                                    true,
+                                    false,
+                                    QJsonObject(),
+                                    QJsonArray(),
+                                    QJsonArray{1, QStringLiteral("a")},
+                                    QJsonObject{{QStringLiteral("a"), QJsonValue::Null}}};
         return kinds[random() % std::size(kinds)];
     }
-    case 4: return parsed(QByteArray::number(std::uniform_int_distribution<qint64>(
-                    std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max())(random)));
+    case 4:
+        return parsed(QByteArray::number(std::uniform_int_distribution<qint64>(
+            std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max())(random)));
     default: return std::nullopt;
     }
 }
@@ -310,38 +360,62 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("number");
         QTest::addColumn<QString>("expected"); // "error": the reader's own error
 
-        QTest::newRow("sign-in expires_in 1e300") << "sign-in reply" << "expires_in" << QByteArray("1e300") << "error";
-        QTest::newRow("sign-in expires_in 2^63") << "sign-in reply" << "expires_in" << QByteArray("9223372036854775808") << "error";
-        QTest::newRow("sign-in expires_in 2^63 - 1") << "sign-in reply" << "expires_in" << QByteArray("9223372036854775807")
-                                                     << "9223372036854775807";
-        QTest::newRow("me location_id -1e300") << "me reply" << "location_id" << QByteArray("-1e300") << "error";
-        QTest::newRow("envelope count 1e300") << "envelope" << "count" << QByteArray("1e300") << "0";
-        QTest::newRow("envelope nested count 2^63") << "envelope" << "data/count" << QByteArray("9223372036854775808") << "2";
-        QTest::newRow("pending-orders count 2^63") << "pending orders" << "count" << QByteArray("9223372036854775808") << "1";
-        QTest::newRow("pending-orders count -1e300") << "pending orders" << "count" << QByteArray("-1e300") << "1";
-        QTest::newRow("stored store locationId 1e300") << "account store" << "locationId" << QByteArray("1e300") << "error";
-        QTest::newRow("account config locationId 2^63") << "account config" << "locationId" << QByteArray("9223372036854775808")
-                                                        << "error";
-        QTest::newRow("account config accountId -1e300") << "account config" << "accountId" << QByteArray("-1e300") << "error";
-        QTest::newRow("store row location_id 1e300") << "store row" << "location_id" << QByteArray("1e300") << "error";
-        QTest::newRow("app_theme_mode 1e300") << "preferences" << "app_theme_mode" << QByteArray("1e300") << "error";
-        QTest::newRow("app_theme_mode 2^64 + 2") << "preferences" << "app_theme_mode" << QByteArray("18446744073709551618")
-                                                 << "error";
-        QTest::newRow("app_theme_mode 1.5") << "preferences" << "app_theme_mode" << QByteArray("1.5") << "error";
-        QTest::newRow("offline document updatedAt 1e300") << "offline document" << "meta/updatedAt" << QByteArray("1e300")
-                                                          << "error";
-        QTest::newRow("offline document serverUpdatedAt 2^63") << "offline document" << "sync/serverUpdatedAt"
-                                                               << QByteArray("9223372036854775808") << "error";
-        QTest::newRow("outbox nextRetryAt -1e300") << "outbox event" << "nextRetryAt" << QByteArray("-1e300") << "error";
-        QTest::newRow("sync cursor 2^63") << "sync cursor" << "lastPulledAt" << QByteArray("9223372036854775808") << "error";
-        QTest::newRow("table position 1e300") << "table row" << "position" << QByteArray("1e300") << "0";
-        QTest::newRow("pulled upd_dttm 1e300") << "pulled row" << "upd_dttm" << QByteArray("1e300") << "<none>";
-        QTest::newRow("pull page count 1e300") << "pull page" << "data/count" << QByteArray("1e300") << "error";
-        QTest::newRow("push activity_timeout 1e300") << "push greeting" << "activity_timeout" << QByteArray("1e300") << "120000";
-        QTest::newRow("push activity_timeout 0.0001") << "push greeting" << "activity_timeout" << QByteArray("0.0001") << "1000";
-        QTest::newRow("push activity_timeout 0") << "push greeting" << "activity_timeout" << QByteArray("0") << "120000";
-        QTest::newRow("push activity_timeout -5") << "push greeting" << "activity_timeout" << QByteArray("-5") << "120000";
-        QTest::newRow("push activity_timeout 30") << "push greeting" << "activity_timeout" << QByteArray("30") << "30000";
+        QTest::newRow("sign-in expires_in 1e300") << "sign-in reply"
+                                                  << "expires_in" << QByteArray("1e300") << "error";
+        QTest::newRow("sign-in expires_in 2^63") << "sign-in reply"
+                                                 << "expires_in" << QByteArray("9223372036854775808") << "error";
+        QTest::newRow("sign-in expires_in 2^63 - 1")
+            << "sign-in reply"
+            << "expires_in" << QByteArray("9223372036854775807") << "9223372036854775807";
+        QTest::newRow("me location_id -1e300") << "me reply"
+                                               << "location_id" << QByteArray("-1e300") << "error";
+        QTest::newRow("envelope count 1e300") << "envelope"
+                                              << "count" << QByteArray("1e300") << "0";
+        QTest::newRow("envelope nested count 2^63") << "envelope"
+                                                    << "data/count" << QByteArray("9223372036854775808") << "2";
+        QTest::newRow("pending-orders count 2^63") << "pending orders"
+                                                   << "count" << QByteArray("9223372036854775808") << "1";
+        QTest::newRow("pending-orders count -1e300") << "pending orders"
+                                                     << "count" << QByteArray("-1e300") << "1";
+        QTest::newRow("stored store locationId 1e300") << "account store"
+                                                       << "locationId" << QByteArray("1e300") << "error";
+        QTest::newRow("account config locationId 2^63") << "account config"
+                                                        << "locationId" << QByteArray("9223372036854775808") << "error";
+        QTest::newRow("account config accountId -1e300") << "account config"
+                                                         << "accountId" << QByteArray("-1e300") << "error";
+        QTest::newRow("store row location_id 1e300") << "store row"
+                                                     << "location_id" << QByteArray("1e300") << "error";
+        QTest::newRow("app_theme_mode 1e300") << "preferences"
+                                              << "app_theme_mode" << QByteArray("1e300") << "error";
+        QTest::newRow("app_theme_mode 2^64 + 2") << "preferences"
+                                                 << "app_theme_mode" << QByteArray("18446744073709551618") << "error";
+        QTest::newRow("app_theme_mode 1.5") << "preferences"
+                                            << "app_theme_mode" << QByteArray("1.5") << "error";
+        QTest::newRow("offline document updatedAt 1e300") << "offline document"
+                                                          << "meta/updatedAt" << QByteArray("1e300") << "error";
+        QTest::newRow("offline document serverUpdatedAt 2^63")
+            << "offline document"
+            << "sync/serverUpdatedAt" << QByteArray("9223372036854775808") << "error";
+        QTest::newRow("outbox nextRetryAt -1e300") << "outbox event"
+                                                   << "nextRetryAt" << QByteArray("-1e300") << "error";
+        QTest::newRow("sync cursor 2^63") << "sync cursor"
+                                          << "lastPulledAt" << QByteArray("9223372036854775808") << "error";
+        QTest::newRow("table position 1e300") << "table row"
+                                              << "position" << QByteArray("1e300") << "0";
+        QTest::newRow("pulled upd_dttm 1e300") << "pulled row"
+                                               << "upd_dttm" << QByteArray("1e300") << "<none>";
+        QTest::newRow("pull page count 1e300") << "pull page"
+                                               << "data/count" << QByteArray("1e300") << "error";
+        QTest::newRow("push activity_timeout 1e300") << "push greeting"
+                                                     << "activity_timeout" << QByteArray("1e300") << "120000";
+        QTest::newRow("push activity_timeout 0.0001") << "push greeting"
+                                                      << "activity_timeout" << QByteArray("0.0001") << "1000";
+        QTest::newRow("push activity_timeout 0") << "push greeting"
+                                                 << "activity_timeout" << QByteArray("0") << "120000";
+        QTest::newRow("push activity_timeout -5") << "push greeting"
+                                                  << "activity_timeout" << QByteArray("-5") << "120000";
+        QTest::newRow("push activity_timeout 30") << "push greeting"
+                                                  << "activity_timeout" << QByteArray("30") << "30000";
     }
     void outOfRangeNumbers() {
         QFETCH(QString, reader);
@@ -379,14 +453,17 @@ private Q_SLOTS:
     // finds undefined behaviour on the way.
     void mutatedInputsGiveAValueOrTheReadersError() {
         // Readers log what they drop; thousands of such lines would only bury a failure.
-        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &) {});
         const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
         std::mt19937 random(21);
         for (const testsupport::ReaderSample &sample : testsupport::kReaderSamples) {
             const QString reader = QString::fromUtf8(sample.reader);
             QVERIFY2(m_readers.contains(reader), sample.reader);
             // The two readers behind the preferences file write it for every case.
-            const int cases = reader == QLatin1String("preferences") || reader == QLatin1String("account config") ? 300 : 2000;
+            const int cases = reader == QLatin1String("preferences") || reader == QLatin1String("account config")
+                                  ? 300
+                                  : 2000;
             const QJsonValue valid = testsupport::sampleJson(sample);
             QVERIFY2(outcome(reader, valid) != QLatin1String("error"), sample.reader);
             for (int i = 0; i < cases; ++i) {
@@ -394,7 +471,8 @@ private Q_SLOTS:
                 try {
                     outcome(reader, input);
                 } catch (const std::exception &e) {
-                    QFAIL(qPrintable(QStringLiteral("%1 of %2: %3").arg(reader, compact(input), QString::fromUtf8(e.what()))));
+                    QFAIL(qPrintable(
+                        QStringLiteral("%1 of %2: %3").arg(reader, compact(input), QString::fromUtf8(e.what()))));
                 }
             }
         }
@@ -403,7 +481,8 @@ private Q_SLOTS:
     // The payload as text, damaged at random: it reads back or is refused as not a payload.
     void damagedPayloadsAreRefused() {
         std::mt19937 random(21);
-        const QString valid = encodePushNotificationPayload(PushNotification::fromJson(sampleOf("notification").toObject()));
+        const QString valid = encodePushNotificationPayload(
+            PushNotification::fromJson(sampleOf("notification").toObject()));
         const QString inserts = QStringLiteral("\"\\,:{}[]x1 é\n");
         for (int i = 0; i < 2000; ++i) {
             QString payload = valid;

@@ -11,11 +11,16 @@ private Q_SLOTS:
     void sanitises_data() {
         QTest::addColumn<QString>("raw");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain id") << "user_42-a" << "user_42-a";
-        QTest::newRow("empty") << "" << "default";
-        QTest::newRow("path escape") << "../x" << "___x";
-        QTest::newRow("mail") << "an@shop.vn" << "an_shop_vn";
-        QTest::newRow("vietnamese letters") << "Đức" << "__c";
+        QTest::newRow("plain id") << "user_42-a"
+                                  << "user_42-a";
+        QTest::newRow("empty") << ""
+                               << "default";
+        QTest::newRow("path escape") << "../x"
+                                     << "___x";
+        QTest::newRow("mail") << "an@shop.vn"
+                              << "an_shop_vn";
+        QTest::newRow("vietnamese letters") << "Đức"
+                                            << "__c";
     }
     void sanitises() {
         QFETCH(QString, raw);

@@ -59,8 +59,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("data null") << jsonBody("{\"success\":true,\"data\":null}")
                                    << "Server: Invalid response format: expected Map, got null";
-        QTest::newRow("data a list") << jsonBody("{\"data\":[]}") << "Server: Invalid response format: expected Map, got array";
-        QTest::newRow("body text") << FakeFault::plainText(200, "OK") << "Server: Invalid response format: expected Map, got string";
+        QTest::newRow("data a list") << jsonBody("{\"data\":[]}")
+                                     << "Server: Invalid response format: expected Map, got array";
+        QTest::newRow("body text") << FakeFault::plainText(200, "OK")
+                                   << "Server: Invalid response format: expected Map, got string";
         QTest::newRow("expires_in as text")
             << jsonBody("{\"token\":\"t\",\"token_type\":\"Bearer\",\"expires_in\":\"3600\"}")
             << "Server: Unexpected error: expires_in: expected number, got string";
@@ -70,8 +72,8 @@ private Q_SLOTS:
                              << "Validation: Thiếu mật khẩu [VALIDATION_ERROR]";
         QTest::newRow("404") << FakeFault::status(404, "{\"message\":\"Not found\"}")
                              << "Server: Endpoint not found. Please check the API URL. [404]";
-        QTest::newRow("500 with a number as message") << FakeFault::status(500, "{\"message\":500}")
-                                                      << "Server: Server error (status: 500) [500]";
+        QTest::newRow("500 with a number as message")
+            << FakeFault::status(500, "{\"message\":500}") << "Server: Server error (status: 500) [500]";
         QTest::newRow("dropped") << FakeFault::drop() << "Network: No internet connection";
     }
 
@@ -96,9 +98,10 @@ private Q_SLOTS:
         const quint16 closedPort = probe.serverPort();
         probe.close();
         HaveroApiSettings s = m_f->settings();
-        s.constants = ApiConstants(EnvFile::fromText(QStringLiteral("API_URL_TEST=http://127.0.0.1:%1").arg(closedPort)));
-        AuthRemoteDataSource unreachable(std::make_shared<HaveroApi>(std::nullopt, QStringLiteral("test"),
-                                                                     SessionExpiredCallback(), s));
+        s.constants = ApiConstants(
+            EnvFile::fromText(QStringLiteral("API_URL_TEST=http://127.0.0.1:%1").arg(closedPort)));
+        AuthRemoteDataSource unreachable(
+            std::make_shared<HaveroApi>(std::nullopt, QStringLiteral("test"), SessionExpiredCallback(), s));
         QCOMPARE(outcomeOf(unreachable.login(owner())), QStringLiteral("Network: No internet connection"));
 
         m_f->timeout = std::chrono::milliseconds(300);
@@ -138,20 +141,26 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("expected"); // the user id, or the failure
         const QByteArray user = "{\"user_id\":7,\"user_full_name\":\"Lan\"}";
-        QTest::newRow("numeric id in data") << "{\"success\":true,\"data\":" + user + "}" << "7";
-        QTest::newRow("text id in data") << QByteArray("{\"success\":true,\"data\":{\"user_id\":\"u-1\",\"user_full_name\":\"Lan\"}}") << "u-1";
+        QTest::newRow("numeric id in data") << "{\"success\":true,\"data\":" + user + "}"
+                                            << "7";
+        QTest::newRow("text id in data")
+            << QByteArray("{\"success\":true,\"data\":{\"user_id\":\"u-1\",\"user_full_name\":\"Lan\"}}") << "u-1";
         QTest::newRow("read as it stands when it has an id and no success")
             << QByteArray("{\"user_id\":5,\"user_full_name\":\"Lan\",\"data\":" + user + "}") << "5";
-        QTest::newRow("two levels") << "{\"success\":true,\"data\":{\"success\":true,\"data\":" + user + "}}" << "7";
+        QTest::newRow("two levels") << "{\"success\":true,\"data\":{\"success\":true,\"data\":" + user + "}}"
+                                    << "7";
         QTest::newRow("third level not opened")
             << "{\"success\":true,\"data\":{\"success\":true,\"data\":{\"success\":true,\"data\":" + user + "}}}"
             << "Server: Failed to get user info: user_id is required";
-        QTest::newRow("full name missing") << QByteArray("{\"data\":{\"user_id\":7}}")
-                                           << "Server: Failed to get user info: user_full_name: required value is missing";
-        QTest::newRow("text field holding a number") << QByteArray("{\"data\":{\"user_id\":7,\"user_full_name\":\"Lan\",\"email\":5}}")
-                                                     << "Server: Failed to get user info: email: expected string, got number";
-        QTest::newRow("store id as text") << QByteArray("{\"data\":{\"user_id\":7,\"user_full_name\":\"Lan\",\"location_id\":\"101\"}}")
-                                          << "Server: Failed to get user info: location_id: expected number, got string";
+        QTest::newRow("full name missing")
+            << QByteArray("{\"data\":{\"user_id\":7}}")
+            << "Server: Failed to get user info: user_full_name: required value is missing";
+        QTest::newRow("text field holding a number")
+            << QByteArray("{\"data\":{\"user_id\":7,\"user_full_name\":\"Lan\",\"email\":5}}")
+            << "Server: Failed to get user info: email: expected string, got number";
+        QTest::newRow("store id as text")
+            << QByteArray("{\"data\":{\"user_id\":7,\"user_full_name\":\"Lan\",\"location_id\":\"101\"}}")
+            << "Server: Failed to get user info: location_id: expected number, got string";
         QTest::newRow("body a list") << QByteArray("[]") << "Server: Invalid response format: expected Map, got array";
     }
 
@@ -169,7 +178,8 @@ private Q_SLOTS:
         QCOMPARE(outcomeOf(remote()->getMe("t")), QStringLiteral("Server: Không tìm thấy [404]"));
         m_f->fake.failNext("GET", "/api/auth/me", FakeFault::status(400, "{\"error\":\"Bad\"}"));
         QCOMPARE(outcomeOf(remote()->getMe("t")), QStringLiteral("Server: Bad [400]"));
-        QCOMPARE(outcomeOf(remote()->getMe("not-issued")), QStringLiteral("Unauthorized: Invalid token [UNAUTHORIZED]"));
+        QCOMPARE(outcomeOf(remote()->getMe("not-issued")),
+                 QStringLiteral("Unauthorized: Invalid token [UNAUTHORIZED]"));
     }
 
     void rolesAreTexts_data() {
@@ -177,8 +187,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("mixed list") << QByteArray("[{\"role_code\":\"OWNER\"},\"cashier\",{\"role_name\":\"\"}]")
                                     << QStringList{"OWNER", "cashier"};
-        QTest::newRow("name and id fallbacks") << QByteArray("[{\"role_name\":\" Thu ngân\"},{\"role_id\":4},{}]")
-                                               << QStringList{" Thu ngân", "4"};
+        QTest::newRow("name and id fallbacks")
+            << QByteArray("[{\"role_name\":\" Thu ngân\"},{\"role_id\":4},{}]") << QStringList{" Thu ngân", "4"};
         QTest::newRow("single object with id") << QByteArray("{\"role_id\":3}") << QStringList{"3"};
         QTest::newRow("single object without role") << QByteArray("{\"x\":1}") << QStringList{};
         QTest::newRow("null") << QByteArray("null") << QStringList{};

@@ -16,9 +16,7 @@ using namespace qev;
 using namespace testsupport;
 
 namespace {
-FakeFault locationRows(const QJsonArray &rows) {
-    return FakeFault::replyWith(FakeReply::success(rows));
-}
+FakeFault locationRows(const QJsonArray &rows) { return FakeFault::replyWith(FakeReply::success(rows)); }
 
 QJsonObject storeRow(int id, const QString &name) {
     return QJsonObject{{"location_id", id}, {"location_name", name}, {"is_default", "1"}};
@@ -49,7 +47,8 @@ private Q_SLOTS:
 
     void ownerSignsInWithoutAStore() {
         // A store chosen in an earlier sign-in is forgotten: an owner chooses again.
-        runTask(storage()->saveAccountConfig(democafe::ownerId, {.locationId = 102, .locationName = QStringLiteral("Cũ")}));
+        runTask(
+            storage()->saveAccountConfig(democafe::ownerId, {.locationId = 102, .locationName = QStringLiteral("Cũ")}));
 
         const LoginResult result = signIn(" " + ownerName() + " ", m_f->credentials.ownerPassword);
         QVERIFY(!result.isStaff);
@@ -59,7 +58,8 @@ private Q_SLOTS:
         QCOMPARE(result.account.roles, QJsonValue(QJsonArray{"OWNER"}));
         QCOMPARE(result.account.token, result.account.refreshToken);
         QCOMPARE(m_f->fake.lastRequest().path, QStringLiteral("/api/auth/me"));
-        QCOMPARE(m_f->fake.requestsTo("POST", "/api/auth/login").first().jsonObject().value("user_name"), QJsonValue(ownerName()));
+        QCOMPARE(m_f->fake.requestsTo("POST", "/api/auth/login").first().jsonObject().value("user_name"),
+                 QJsonValue(ownerName()));
 
         const auto session = m_f->sessions()->currentSession();
         QVERIFY(session);
@@ -115,13 +115,12 @@ private Q_SLOTS:
         QTest::addColumn<QJsonArray>("rows");
         QTest::addColumn<QString>("chosenName");
         QTest::addColumn<int>("storedCount");
-        QTest::newRow("empty list: the assigned store under the user's name")
-            << QJsonArray{} << "Trần Văn Minh" << 1;
+        QTest::newRow("empty list: the assigned store under the user's name") << QJsonArray{} << "Trần Văn Minh" << 1;
         QTest::newRow("assigned store missing: the list stays as received")
             << QJsonArray{storeRow(democafe::secondStoreId, "Hạt Mộc - Thảo Điền")} << "Trần Văn Minh" << 1;
-        QTest::newRow("assigned store listed second")
-            << QJsonArray{storeRow(democafe::secondStoreId, "Thảo Điền"), storeRow(democafe::firstStoreId, "Nguyễn Huệ")}
-            << "Nguyễn Huệ" << 2;
+        QTest::newRow("assigned store listed second") << QJsonArray{storeRow(democafe::secondStoreId, "Thảo Điền"),
+                                                                    storeRow(democafe::firstStoreId, "Nguyễn Huệ")}
+                                                      << "Nguyễn Huệ" << 2;
     }
 
     void staffStoreListQuirks() {
@@ -147,7 +146,8 @@ private Q_SLOTS:
 
     void aFailedStoreSetUpEndsTheSignInButKeepsTheAccount() {
         m_f->fake.failAlways("GET", "/api/config", FakeFault::status(500, "{\"message\":\"Lỗi máy chủ\"}"));
-        QCOMPARE(signInOutcome(staffName(), m_f->credentials.staffPassword), QStringLiteral("Server: Lỗi máy chủ [500]"));
+        QCOMPARE(signInOutcome(staffName(), m_f->credentials.staffPassword),
+                 QStringLiteral("Server: Lỗi máy chủ [500]"));
         QCOMPARE(runTask(m_f->sessions()->getAccounts()).size(), 1);
         QVERIFY(m_f->starter->calls.isEmpty());
     }

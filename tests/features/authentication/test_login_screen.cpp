@@ -1,4 +1,5 @@
 #include "../initialization/sign_in_fixture.h"
+#include "captured_stdout.h"
 #include "core/account/account_storage.h"
 #include "features/authentication/domain/models/sign_in_input.h"
 #include "features/authentication/presentation/screens/adaptive_login_screen.h"
@@ -6,7 +7,6 @@
 #include "features/authentication/presentation/widgets/language_menu_button.h"
 #include "features/initialization/presentation/widgets/store_card.h"
 #include "localization/localization_notifier.h"
-#include "captured_stdout.h"
 #include "test_registry.h"
 
 #include <QAction>
@@ -109,8 +109,8 @@ private Q_SLOTS:
         QTest::newRow("back office unreachable") << "unreachable" << kOtherFailure;
         QTest::newRow("time-out") << "stall" << kOtherFailure;
         QTest::newRow("malformed me reply") << "bad me" << kOtherFailure;
-        QTest::newRow("unauthorised with that word") << "unauthorized"
-                                                     << QStringLiteral("Chưa xác thực. Vui lòng đăng nhập lại.");
+        QTest::newRow("unauthorised with that word")
+            << "unauthorized" << QStringLiteral("Chưa xác thực. Vui lòng đăng nhập lại.");
     }
 
     void failuresShowTheirMessageAndKeepThePage() {
@@ -128,7 +128,8 @@ private Q_SLOTS:
             m_s->f.fake.failAlways("POST", "/api/auth/login", FakeFault::stall());
         }
         if (setUp == QLatin1String("bad me"))
-            m_s->f.fake.failAlways("GET", "/api/auth/me", FakeFault::status(200, "{\"success\":true,\"data\":{\"user_id\":7}}"));
+            m_s->f.fake.failAlways("GET", "/api/auth/me",
+                                   FakeFault::status(200, "{\"success\":true,\"data\":{\"user_id\":7}}"));
         if (setUp == QLatin1String("unauthorized"))
             m_s->f.fake.failAlways("POST", "/api/auth/login", FakeFault::unauthorizedStatus());
         open();
@@ -155,10 +156,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("passwordText");
         QTest::addColumn<QString>("accountError");
         QTest::addColumn<QString>("passwordError");
-        QTest::newRow("both empty") << "" << "" << "Trường này là bắt buộc" << "Trường này là bắt buộc";
-        QTest::newRow("blanks only") << "   " << "secret1" << "Tài khoản không hợp lệ" << "";
-        QTest::newRow("one letter with suffix") << "a.test" << "secret1" << "Tài khoản tối thiểu 2 ký tự" << "";
-        QTest::newRow("five-letter password") << "lan" << "12345" << "" << "Mật khẩu phải có ít nhất 6 ký tự";
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << "Trường này là bắt buộc"
+                                    << "Trường này là bắt buộc";
+        QTest::newRow("blanks only") << "   "
+                                     << "secret1"
+                                     << "Tài khoản không hợp lệ"
+                                     << "";
+        QTest::newRow("one letter with suffix") << "a.test"
+                                                << "secret1"
+                                                << "Tài khoản tối thiểu 2 ký tự"
+                                                << "";
+        QTest::newRow("five-letter password") << "lan"
+                                              << "12345"
+                                              << ""
+                                              << "Mật khẩu phải có ít nhất 6 ký tự";
     }
 
     void fieldsAreCheckedBeforeAnythingIsSent() {
@@ -180,13 +193,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("userName");
         QTest::addColumn<QString>("environment");
-        QTest::newRow("test in capitals") << " lan.TEST " << "lan" << "test";
-        QTest::newRow("pro") << "lan.pro" << "lan" << "pro";
-        QTest::newRow("other suffix stays") << "lan.prod" << "lan.prod" << "pro";
-        QTest::newRow("no suffix") << "lan" << "lan" << "pro";
-        QTest::newRow("only dot first") << ".test" << ".test" << "pro";
-        QTest::newRow("only dot last") << "lan." << "lan." << "pro";
-        QTest::newRow("last dot counts") << "a.b.test" << "a.b" << "test";
+        QTest::newRow("test in capitals") << " lan.TEST "
+                                          << "lan"
+                                          << "test";
+        QTest::newRow("pro") << "lan.pro"
+                             << "lan"
+                             << "pro";
+        QTest::newRow("other suffix stays") << "lan.prod"
+                                            << "lan.prod"
+                                            << "pro";
+        QTest::newRow("no suffix") << "lan"
+                                   << "lan"
+                                   << "pro";
+        QTest::newRow("only dot first") << ".test"
+                                        << ".test"
+                                        << "pro";
+        QTest::newRow("only dot last") << "lan."
+                                       << "lan."
+                                       << "pro";
+        QTest::newRow("last dot counts") << "a.b.test"
+                                         << "a.b"
+                                         << "test";
     }
 
     void accountSuffixesAndChecks() {
@@ -202,10 +229,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("kind");
         QTest::newRow("no internet") << "AppException: No internet connection " << int(SignInFailureKind::other);
-        QTest::newRow("request timeout") << "AppException: Request timeout (Code: TIMEOUT)" << int(SignInFailureKind::other);
-        QTest::newRow("network error occurred") << "AppException: Network error occurred " << int(SignInFailureKind::network);
-        QTest::newRow("unauthorized word") << "AppException: Unauthorized (Code: UNAUTHORIZED)" << int(SignInFailureKind::unauthorized);
-        QTest::newRow("code only") << "AppException: Sai mật khẩu (Code: UNAUTHORIZED)" << int(SignInFailureKind::other);
+        QTest::newRow("request timeout") << "AppException: Request timeout (Code: TIMEOUT)"
+                                         << int(SignInFailureKind::other);
+        QTest::newRow("network error occurred")
+            << "AppException: Network error occurred " << int(SignInFailureKind::network);
+        QTest::newRow("unauthorized word")
+            << "AppException: Unauthorized (Code: UNAUTHORIZED)" << int(SignInFailureKind::unauthorized);
+        QTest::newRow("code only") << "AppException: Sai mật khẩu (Code: UNAUTHORIZED)"
+                                   << int(SignInFailureKind::other);
         QTest::newRow("Timeout word") << "Exception: Timeout waiting" << int(SignInFailureKind::timeout);
     }
 
@@ -254,7 +285,7 @@ private Q_SLOTS:
         // The account management page opens the sign-in page in the mode "add".
         Router *router = m_s->app->router();
         startDetached([](QCoro::Task<QVariant> t) -> QCoro::Task<void> { co_await std::move(t); }(
-                          router->push(QStringLiteral("/login?mode=add"))),
+                                                      router->push(QStringLiteral("/login?mode=add"))),
                       QStringLiteral("add account"));
         QTRY_COMPARE(m_s->location(), QStringLiteral("/login?mode=add"));
         QTRY_VERIFY(screen());
@@ -298,7 +329,8 @@ private Q_SLOTS:
         QTRY_COMPARE(menuButton->text(), QStringLiteral("English"));
         QTRY_COMPARE(m_s->f.prefs->getString(LocalizationNotifier::localeKey()), QStringLiteral("en"));
         typeAndSubmit("lan", "123");
-        QCOMPARE(m_s->find<QLabel>("loginPasswordError")->text(), QStringLiteral("Password must be at least 6 characters"));
+        QCOMPARE(m_s->find<QLabel>("loginPasswordError")->text(),
+                 QStringLiteral("Password must be at least 6 characters"));
         QCOMPARE(m_s->find<QLabel>("loginTitle")->text(), QStringLiteral("Đăng nhập"));
     }
 

@@ -22,9 +22,8 @@ private Q_SLOTS:
         s.start();
         QTRY_COMPARE(s.location(), QStringLiteral("/login"));
         QTRY_VERIFY(s.find<QLineEdit>("loginAccountField"));
-        QStringList problems = layoutProblemsAtEachSize(s.app.get(), [&](QSize size) {
-            s.screenshot(QStringLiteral("sign_in_") + sizeName(size));
-        });
+        QStringList problems = layoutProblemsAtEachSize(
+            s.app.get(), [&](QSize size) { s.screenshot(QStringLiteral("sign_in_") + sizeName(size)); });
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
 
         // The same page with the checks' messages under the fields.
@@ -32,9 +31,8 @@ private Q_SLOTS:
         QTest::keyClicks(s.find<QLineEdit>("loginPasswordField"), "123");
         QTest::mouseClick(s.find<QPushButton>("loginSubmitButton"), Qt::LeftButton);
         QTRY_VERIFY(s.find<QWidget>("loginPasswordError")->isVisible());
-        problems = layoutProblemsAtEachSize(s.app.get(), [&](QSize size) {
-            s.screenshot(QStringLiteral("sign_in_%1_checks").arg(sizeName(size)));
-        });
+        problems = layoutProblemsAtEachSize(
+            s.app.get(), [&](QSize size) { s.screenshot(QStringLiteral("sign_in_%1_checks").arg(sizeName(size))); });
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
 
         // A refused sign-in: its message in the snack bar over the page.
@@ -46,9 +44,8 @@ private Q_SLOTS:
         QTest::keyClicks(password, "not-the-password");
         QTest::mouseClick(s.find<QPushButton>("loginSubmitButton"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!s.snackBarText().isEmpty(), 20000);
-        problems = layoutProblemsAtEachSize(s.app.get(), [&](QSize size) {
-            s.screenshot(QStringLiteral("sign_in_%1_refused").arg(sizeName(size)));
-        });
+        problems = layoutProblemsAtEachSize(
+            s.app.get(), [&](QSize size) { s.screenshot(QStringLiteral("sign_in_%1_refused").arg(sizeName(size))); });
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
     }
 };

@@ -44,8 +44,8 @@ private Q_SLOTS:
         QSignalSpy ready(screen, &LoginScreen::ready);
         QVERIFY(ready.count() > 0 || ready.wait(5000));
         const auto &credentials = w.f.credentials;
-        w.find<QLineEdit>("loginAccountField")->setText((staff ? credentials.staffUserName : credentials.ownerUserName) +
-                                                        QStringLiteral(".test"));
+        w.find<QLineEdit>("loginAccountField")
+            ->setText((staff ? credentials.staffUserName : credentials.ownerUserName) + QStringLiteral(".test"));
         w.find<QLineEdit>("loginPasswordField")->setText(staff ? credentials.staffPassword : credentials.ownerPassword);
 
         auto signIn = std::make_shared<Finished>();

@@ -42,7 +42,13 @@ struct DiscountApp : CatalogApp {
 
     QList<FakeRequest> searches() const { return s.f.fake.requestsTo("POST", QStringLiteral("/api/discount/search")); }
     QString lastSearchText() const {
-        return searches().last().jsonObject().value("params").toObject().value("searchText").toString(QStringLiteral("<none>"));
+        return searches()
+            .last()
+            .jsonObject()
+            .value("params")
+            .toObject()
+            .value("searchText")
+            .toString(QStringLiteral("<none>"));
     }
     QList<FakeRequest> creates() const { return s.f.fake.requestsTo("POST", QStringLiteral("/api/discount")); }
     QList<FakeRequest> reads() const { return s.f.fake.requestsTo("GET", QStringLiteral("/api/discount/*")); }

@@ -55,8 +55,12 @@ private Q_SLOTS:
         QCOMPARE(app.value()->text(), QString("0"));
         QVERIFY(app.typeToggle()->isChecked());
         const AppColors colors = AppThemeData(app.sheet()).colors();
-        QVERIFY(app.named<QLabel>("discountTypePercentLabel")->styleSheet().contains(colors.primary.name(), Qt::CaseInsensitive));
-        QVERIFY(app.named<QLabel>("discountTypeAmountLabel")->styleSheet().contains(colors.textDisabled.name(), Qt::CaseInsensitive));
+        QVERIFY(app.named<QLabel>("discountTypePercentLabel")
+                    ->styleSheet()
+                    .contains(colors.primary.name(), Qt::CaseInsensitive));
+        QVERIFY(app.named<QLabel>("discountTypeAmountLabel")
+                    ->styleSheet()
+                    .contains(colors.textDisabled.name(), Qt::CaseInsensitive));
         QCOMPARE(app.named<QLabel>("discountCreateTitle")->text(), QString("Thêm giảm giá"));
     }
 
@@ -67,16 +71,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("amount");
         QTest::addColumn<QString>("body");
-        QTest::newRow("percentage") << "  Sinh nhật " << "12,5" << false
+        QTest::newRow("percentage") << "  Sinh nhật "
+                                    << "12,5" << false
                                     << "{'discount_name':'Sinh nhật','discount_value':12.5,'discount_type':'PERCENT',"
                                        "'accountId':501,'locationId':101}";
-        QTest::newRow("percent 100") << "Tất cả" << "100" << false
+        QTest::newRow("percent 100") << "Tất cả"
+                                     << "100" << false
                                      << "{'discount_name':'Tất cả','discount_value':100,'discount_type':'PERCENT',"
                                         "'accountId':501,'locationId':101}";
-        QTest::newRow("amount") << "Giảm 15.000đ" << "15.000" << true
+        QTest::newRow("amount") << "Giảm 15.000đ"
+                                << "15.000" << true
                                 << "{'discount_name':'Giảm 15.000đ','discount_value':15000,'discount_type':'AMOUNT',"
                                    "'accountId':501,'locationId':101}";
-        QTest::newRow("large amount") << "Khai trương" << "2.000.000.000" << true
+        QTest::newRow("large amount") << "Khai trương"
+                                      << "2.000.000.000" << true
                                       << "{'discount_name':'Khai trương','discount_value':2000000000,"
                                          "'discount_type':'AMOUNT','accountId':501,'locationId':101}";
     }
@@ -103,10 +111,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
-        QTest::newRow("blank name, bad value") << "   " << "abc" << "Vui lòng nhập tên giảm giá";
-        QTest::newRow("percent 100,5") << "A" << "100,5" << "Giảm theo % không được quá 100";
-        QTest::newRow("negative") << "A" << "-1" << "Giá trị không hợp lệ";
-        QTest::newRow("empty value") << "A" << "" << "Giá trị không hợp lệ";
+        QTest::newRow("blank name, bad value") << "   "
+                                               << "abc"
+                                               << "Vui lòng nhập tên giảm giá";
+        QTest::newRow("percent 100,5") << "A"
+                                       << "100,5"
+                                       << "Giảm theo % không được quá 100";
+        QTest::newRow("negative") << "A"
+                                  << "-1"
+                                  << "Giá trị không hợp lệ";
+        QTest::newRow("empty value") << "A"
+                                     << ""
+                                     << "Giá trị không hợp lệ";
     }
     void refuses() {
         QFETCH(QString, name);
@@ -125,7 +141,8 @@ private Q_SLOTS:
     // its controls work again.
     void failures_data() {
         QTest::addColumn<FakeFault>("fault");
-        QTest::newRow("refused") << jsonBody("{\"success\":false,\"message\":\"Tên giảm giá đã tồn tại\",\"data\":null}");
+        QTest::newRow("refused") << jsonBody(
+            "{\"success\":false,\"message\":\"Tên giảm giá đã tồn tại\",\"data\":null}");
         QTest::newRow("server error") << FakeFault::status(500, "{\"message\":\"Lỗi máy chủ\"}");
         QTest::newRow("not JSON") << FakeFault::htmlPage(502);
         QTest::newRow("dropped") << FakeFault::drop();

@@ -40,9 +40,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("percent");
         QTest::addColumn<QString>("sentType");
-        QTest::newRow("amount") << 15000.0 << "AMOUNT" << "15.000" << false << "AMOUNT";
-        QTest::newRow("percent") << 10.0 << "PERCENT" << "10" << true << "PERCENT";
-        QTest::newRow("unknown type") << 10.0 << "FIXED" << "10" << false << "AMOUNT";
+        QTest::newRow("amount") << 15000.0 << "AMOUNT"
+                                << "15.000" << false << "AMOUNT";
+        QTest::newRow("percent") << 10.0 << "PERCENT"
+                                 << "10" << true << "PERCENT";
+        QTest::newRow("unknown type") << 10.0 << "FIXED"
+                                      << "10" << false << "AMOUNT";
     }
     void opensAndSavesUntouched() {
         QFETCH(double, value);
@@ -72,11 +75,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<double>("sent");
         QTest::addColumn<QString>("sentType");
-        QTest::newRow("untouched") << "" << "12,346" << 12.3456 << "PERCENT";
-        QTest::newRow("type switched") << "toggle" << "12,346" << 12.3456 << "AMOUNT";
-        QTest::newRow("name changed") << "name" << "12,346" << 12.3456 << "PERCENT";
-        QTest::newRow("retyped as shown") << "retype" << "12,346" << 12.346 << "PERCENT";
-        QTest::newRow("retyped") << "retype 12,3" << "12,3" << 12.3 << "PERCENT";
+        QTest::newRow("untouched") << ""
+                                   << "12,346" << 12.3456 << "PERCENT";
+        QTest::newRow("type switched") << "toggle"
+                                       << "12,346" << 12.3456 << "AMOUNT";
+        QTest::newRow("name changed") << "name"
+                                      << "12,346" << 12.3456 << "PERCENT";
+        QTest::newRow("retyped as shown") << "retype"
+                                          << "12,346" << 12.346 << "PERCENT";
+        QTest::newRow("retyped") << "retype 12,3"
+                                 << "12,3" << 12.3 << "PERCENT";
     }
     void untouchedValueIsSavedAsLoaded() {
         QFETCH(QString, action);
@@ -260,7 +268,8 @@ private Q_SLOTS:
         QTRY_COMPARE(ended.count(), 1);
         QVERIFY(screen->findChild<QWidget *>("discountEditError")->isVisible());
         QCOMPARE(screen->errorText(), std::optional<QString>(DiscountEditScreen::sessionMarker));
-        QCOMPARE(screen->findChild<QLabel *>("discountEditErrorText")->text(), QString("Cần đăng nhập và chọn cửa hàng."));
+        QCOMPARE(screen->findChild<QLabel *>("discountEditErrorText")->text(),
+                 QString("Cần đăng nhập và chọn cửa hàng."));
         QVERIFY(w.s.f.fake.requestsTo("GET", "/api/discount/*").isEmpty());
     }
 

@@ -26,7 +26,8 @@ private Q_SLOTS:
         app.start(1280);
         app.openList();
         QVERIFY(app.waitForRows(4));
-        QCOMPARE(app.rowTexts(), QStringList({"Lẻ, VNĐ, 12,5đ", "Khách quen, %, 10%", "Giờ vàng, %, 12,5%", "-, VNĐ, 15.000đ"}));
+        QCOMPARE(app.rowTexts(),
+                 QStringList({"Lẻ, VNĐ, 12,5đ", "Khách quen, %, 10%", "Giờ vàng, %, 12,5%", "-, VNĐ, 15.000đ"}));
         app.setEnglish(true);
         QTRY_COMPARE(app.rowTexts().first(), QString("Lẻ, VND, 12,5đ"));
         QCOMPARE(app.named<QLabel>("catalogPageTitle")->text(), QString("Discounts"));
@@ -79,12 +80,14 @@ private Q_SLOTS:
         DiscountApp app;
         app.store().discounts.clear();
         app.start(1280);
-        app.s.f.fake.failAlways("POST", "/api/discount/search", FakeFault::status(500, "{\"message\":\"Lỗi máy chủ\"}"));
+        app.s.f.fake.failAlways("POST", "/api/discount/search",
+                                FakeFault::status(500, "{\"message\":\"Lỗi máy chủ\"}"));
         app.openList();
         QTRY_VERIFY(app.named("discountListError"));
         auto *text = app.named<QLabel>("catalogStateText");
         QCOMPARE(text->text(), QString("AppException: Lỗi máy chủ (Code: 500)"));
-        QVERIFY(text->styleSheet().contains(AppThemeData(text).colors().error.name(QColor::HexRgb), Qt::CaseInsensitive));
+        QVERIFY(
+            text->styleSheet().contains(AppThemeData(text).colors().error.name(QColor::HexRgb), Qt::CaseInsensitive));
         app.searchField()->setFocus();
         QTest::keyClick(app.searchField(), Qt::Key_F5);
         app.s.f.fake.clearFaults();

@@ -27,11 +27,13 @@ private Q_SLOTS:
                             1289500.5, "AMOUNT");
         }
         // A name that fits the field at 400 px (a longer one scrolls in it, as typing does).
-        if (state == "edit" || state == "deleteDialog") app.addDiscount("900", "Tri ân khách thân thiết", 1289500.5, "AMOUNT");
+        if (state == "edit" || state == "deleteDialog")
+            app.addDiscount("900", "Tri ân khách thân thiết", 1289500.5, "AMOUNT");
         if (state == "error") {
             app.s.f.fake.failAlways("POST", "/api/discount/search",
-                                    FakeFault::status(503, "{\"message\":\"Hệ thống đang bảo trì để nâng cấp, vui lòng "
-                                                           "thử lại sau ít phút. Xin lỗi quý khách vì sự bất tiện này.\"}"));
+                                    FakeFault::status(503,
+                                                      "{\"message\":\"Hệ thống đang bảo trì để nâng cấp, vui lòng "
+                                                      "thử lại sau ít phút. Xin lỗi quý khách vì sự bất tiện này.\"}"));
         }
         if (state == "editError") {
             app.s.f.fake.failAlways("GET", "/api/discount/*",
@@ -60,8 +62,9 @@ private Q_SLOTS:
         };
         QVERIFY(ready());
         if (state == "sheet") {
-            QTest::mouseClick(app.named<QAbstractButton>(app.named("catalogAddButton") ? "catalogAddButton" : "catalogAddIconButton"),
-                              Qt::LeftButton);
+            QTest::mouseClick(
+                app.named<QAbstractButton>(app.named("catalogAddButton") ? "catalogAddButton" : "catalogAddIconButton"),
+                Qt::LeftButton);
             QTRY_VERIFY(app.sheet());
             DiscountApp::type(app.named("discountCreateName"), "Giảm giá cuối tuần");
         }

@@ -32,20 +32,34 @@ private Q_SLOTS:
     void parseValue_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("value");
-        QTest::newRow("grouped thousands") << "15.000" << "15000";
-        QTest::newRow("decimal comma") << "12,5" << "12.5";
-        QTest::newRow("a dot is a group mark") << "1.5" << "15";
-        QTest::newRow("both") << " 1.234,5 " << "1234.5";
-        QTest::newRow("zero") << "0" << "0";
-        QTest::newRow("empty") << "" << "none";
-        QTest::newRow("blanks") << "   " << "none";
-        QTest::newRow("dots only") << "..." << "none";
-        QTest::newRow("negative") << "-1" << "-1";
-        QTest::newRow("letters") << "abc" << "none";
-        QTest::newRow("two commas") << "1,2,3" << "none";
-        QTest::newRow("nan") << "nan" << "none";
-        QTest::newRow("inf") << "inf" << "none";
-        QTest::newRow("-inf") << "-inf" << "none";
+        QTest::newRow("grouped thousands") << "15.000"
+                                           << "15000";
+        QTest::newRow("decimal comma") << "12,5"
+                                       << "12.5";
+        QTest::newRow("a dot is a group mark") << "1.5"
+                                               << "15";
+        QTest::newRow("both") << " 1.234,5 "
+                              << "1234.5";
+        QTest::newRow("zero") << "0"
+                              << "0";
+        QTest::newRow("empty") << ""
+                               << "none";
+        QTest::newRow("blanks") << "   "
+                                << "none";
+        QTest::newRow("dots only") << "..."
+                                   << "none";
+        QTest::newRow("negative") << "-1"
+                                  << "-1";
+        QTest::newRow("letters") << "abc"
+                                 << "none";
+        QTest::newRow("two commas") << "1,2,3"
+                                    << "none";
+        QTest::newRow("nan") << "nan"
+                             << "none";
+        QTest::newRow("inf") << "inf"
+                             << "none";
+        QTest::newRow("-inf") << "-inf"
+                              << "none";
     }
     void parseValue() {
         QFETCH(QString, text);
@@ -60,17 +74,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("percent");
         QTest::addColumn<QString>("outcome");
-        QTest::newRow("percent 100") << "Giờ vàng" << "100" << true << "send Giờ vàng 100 PERCENT";
-        QTest::newRow("percent 100,5") << "Giờ vàng" << "100,5" << true << "Giảm theo % không được quá 100";
-        QTest::newRow("amount 100,5") << "Giờ vàng" << "100,5" << false << "send Giờ vàng 100.5 AMOUNT";
-        QTest::newRow("large amount") << "Khai trương" << "1.000.000.000" << false << "send Khai trương 1000000000 AMOUNT";
-        QTest::newRow("zero") << "Không" << "0" << true << "send Không 0 PERCENT";
-        QTest::newRow("name trimmed") << "  Sinh nhật  " << "12,5" << true << "send Sinh nhật 12.5 PERCENT";
-        QTest::newRow("negative") << "A" << "-1" << false << "Giá trị không hợp lệ";
-        QTest::newRow("letters") << "A" << "abc" << true << "Giá trị không hợp lệ";
-        QTest::newRow("empty value") << "A" << "" << true << "Giá trị không hợp lệ";
-        QTest::newRow("blank name, bad value") << "   " << "abc" << true << "Vui lòng nhập tên giảm giá";
-        QTest::newRow("blank name, too high") << "" << "500" << true << "Vui lòng nhập tên giảm giá";
+        QTest::newRow("percent 100") << "Giờ vàng"
+                                     << "100" << true << "send Giờ vàng 100 PERCENT";
+        QTest::newRow("percent 100,5") << "Giờ vàng"
+                                       << "100,5" << true << "Giảm theo % không được quá 100";
+        QTest::newRow("amount 100,5") << "Giờ vàng"
+                                      << "100,5" << false << "send Giờ vàng 100.5 AMOUNT";
+        QTest::newRow("large amount") << "Khai trương"
+                                      << "1.000.000.000" << false << "send Khai trương 1000000000 AMOUNT";
+        QTest::newRow("zero") << "Không"
+                              << "0" << true << "send Không 0 PERCENT";
+        QTest::newRow("name trimmed") << "  Sinh nhật  "
+                                      << "12,5" << true << "send Sinh nhật 12.5 PERCENT";
+        QTest::newRow("negative") << "A"
+                                  << "-1" << false << "Giá trị không hợp lệ";
+        QTest::newRow("letters") << "A"
+                                 << "abc" << true << "Giá trị không hợp lệ";
+        QTest::newRow("empty value") << "A"
+                                     << "" << true << "Giá trị không hợp lệ";
+        QTest::newRow("blank name, bad value") << "   "
+                                               << "abc" << true << "Vui lòng nhập tên giảm giá";
+        QTest::newRow("blank name, too high") << ""
+                                              << "500" << true << "Vui lòng nhập tên giảm giá";
     }
     void submitChecks() {
         QFETCH(QString, name);
@@ -86,14 +111,22 @@ private Q_SLOTS:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("amount") << 15000.0 << "AMOUNT" << "15.000đ";
-        QTest::newRow("amount with decimals") << 12.5 << "AMOUNT" << "12,5đ";
-        QTest::newRow("amount of millions") << 1234567.891 << "AMOUNT" << "1.234.567,891đ";
-        QTest::newRow("percent") << 10.0 << "PERCENT" << "10%";
-        QTest::newRow("percent with decimals") << 12.5 << "PERCENT" << "12,5%";
-        QTest::newRow("whole percent, not grouped") << 1000.0 << "PERCENT" << "1000%";
-        QTest::newRow("unknown type") << 5.0 << "FIXED" << "5%";
-        QTest::newRow("no type") << 7.25 << "" << "7,25%";
+        QTest::newRow("amount") << 15000.0 << "AMOUNT"
+                                << "15.000đ";
+        QTest::newRow("amount with decimals") << 12.5 << "AMOUNT"
+                                              << "12,5đ";
+        QTest::newRow("amount of millions") << 1234567.891 << "AMOUNT"
+                                            << "1.234.567,891đ";
+        QTest::newRow("percent") << 10.0 << "PERCENT"
+                                 << "10%";
+        QTest::newRow("percent with decimals") << 12.5 << "PERCENT"
+                                               << "12,5%";
+        QTest::newRow("whole percent, not grouped") << 1000.0 << "PERCENT"
+                                                    << "1000%";
+        QTest::newRow("unknown type") << 5.0 << "FIXED"
+                                      << "5%";
+        QTest::newRow("no type") << 7.25 << ""
+                                 << "7,25%";
     }
     void trailingValue() {
         QFETCH(double, value);

@@ -56,8 +56,8 @@ private Q_SLOTS:
         // A request sent after the stalled one was answered: its reply comes after that one's.
         QTRY_COMPARE(app.s.f.fake.stalledCount(), 0);
         const auto source = app.s.f.container->read(discountRemoteDataSourceProvider);
-        const DiscountSearchResult rows =
-            runTask(source->searchDiscounts(config.accountKey, *config.accountId, *config.locationId, QString()));
+        const DiscountSearchResult rows = runTask(
+            source->searchDiscounts(config.accountKey, *config.accountId, *config.locationId, QString()));
         QCOMPARE(rows.rows.size(), flow == "create" ? 4 : flow == "delete" ? 2 : 3);
     }
 };

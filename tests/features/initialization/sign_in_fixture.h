@@ -14,17 +14,17 @@
 #include "common_widgets/network_image_cache.h"
 #include "common_widgets/snack_bar.h"
 #include "core/account/account_providers.h"
-#include "core/navigation/router.h"
-#include "core/theme/theme_providers.h"
 #include "core/constants/api_constants_provider.h"
 #include "core/exceptions/app_exception.h"
 #include "core/exceptions/plain_error.h"
+#include "core/navigation/router.h"
 #include "core/network/api_log_files.h"
 #include "core/network/network_providers.h"
 #include "core/offline/database_file_provider.h"
 #include "core/offline/offline_module_provider.h"
 #include "core/storage/in_memory_secure_storage.h"
 #include "core/storage/storage_providers.h"
+#include "core/theme/theme_providers.h"
 #include "core/utils/clock.h"
 #include "features/authentication/presentation/providers/auth_providers.h"
 #include "features/initialization/presentation/providers/initialization_providers.h"
@@ -63,7 +63,8 @@ QString outcomeOf(QCoro::Task<T> task, int timeoutMs = 20000) {
         else if (dynamic_cast<const UnauthorizedException *>(&e)) kind = QStringLiteral("Unauthorized");
         else if (dynamic_cast<const ValidationException *>(&e)) kind = QStringLiteral("Validation");
         else if (dynamic_cast<const ServerException *>(&e)) kind = QStringLiteral("Server");
-        return kind + QStringLiteral(": ") + e.message() + (e.code() ? QStringLiteral(" [%1]").arg(*e.code()) : QString());
+        return kind + QStringLiteral(": ") + e.message() +
+               (e.code() ? QStringLiteral(" [%1]").arg(*e.code()) : QString());
     } catch (const PlainError &e) {
         return QStringLiteral("Plain: ") + e.message();
     } catch (const std::exception &e) {
@@ -132,7 +133,8 @@ struct SignInFixture {
     HaveroApiSettings settings() const {
         HaveroApiSettings s;
         const QString url = baseUrl.value_or(fake.baseUrl().toString());
-        s.constants = ApiConstants(EnvFile::fromText(QStringLiteral("API_URL_TEST=%1\nAPI_URL_PRODUCTION=%1\n").arg(url)));
+        s.constants = ApiConstants(
+            EnvFile::fromText(QStringLiteral("API_URL_TEST=%1\nAPI_URL_PRODUCTION=%1\n").arg(url)));
         s.connectTimeout = timeout;
         s.receiveTimeout = timeout;
         s.log = log;
@@ -256,7 +258,8 @@ struct SignInApp {
     }
 
     void screenshot(const QString &name) const {
-        const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../screenshots"));
+        const QString dir =
+            QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../screenshots"));
         QDir().mkpath(dir);
         QVERIFY(app->grab().save(QDir(dir).filePath(name + QStringLiteral(".png"))));
     }

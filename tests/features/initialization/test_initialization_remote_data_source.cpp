@@ -37,19 +37,32 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("row");
         QTest::addColumn<QString>("expected"); // id|default, or the failure
         QTest::newRow("id as text") << QByteArray("{\"location_id\":\"12\",\"location_name\":\"A\"}") << "12|none";
-        QTest::newRow("id text not a number") << QByteArray("{\"location_id\":\"x12\",\"location_name\":\"A\"}") << "0|none";
+        QTest::newRow("id text not a number")
+            << QByteArray("{\"location_id\":\"x12\",\"location_name\":\"A\"}") << "0|none";
         QTest::newRow("id with fraction") << QByteArray("{\"location_id\":12.9,\"location_name\":\"A\"}") << "12|none";
         QTest::newRow("id missing") << QByteArray("{\"location_name\":\"A\"}") << "Cannot convert null to int";
-        QTest::newRow("id null") << QByteArray("{\"location_id\":null,\"location_name\":\"A\"}") << "Cannot convert null to int";
-        QTest::newRow("id bool") << QByteArray("{\"location_id\":true,\"location_name\":\"A\"}") << "Cannot convert true to int";
-        QTest::newRow("default TRUE") << QByteArray("{\"location_id\":1,\"location_name\":\"A\",\"is_default\":\"TRUE\"}") << "1|true";
-        QTest::newRow("default text 1") << QByteArray("{\"location_id\":1,\"location_name\":\"A\",\"is_default\":\"1\"}") << "1|true";
-        QTest::newRow("default int 1") << QByteArray("{\"location_id\":1,\"location_name\":\"A\",\"is_default\":1}") << "1|true";
-        QTest::newRow("default int 0") << QByteArray("{\"location_id\":1,\"location_name\":\"A\",\"is_default\":0}") << "1|false";
-        QTest::newRow("default other text") << QByteArray("{\"location_id\":1,\"location_name\":\"A\",\"is_default\":\"yes\"}") << "1|false";
-        QTest::newRow("default fraction") << QByteArray("{\"location_id\":1,\"location_name\":\"A\",\"is_default\":0.5}") << "1|none";
-        QTest::newRow("name a number") << QByteArray("{\"location_id\":1,\"location_name\":5}") << "location_name: expected string, got number";
-        QTest::newRow("code a number") << QByteArray("{\"location_id\":1,\"location_name\":\"A\",\"location_code\":5}") << "location_code: expected string, got number";
+        QTest::newRow("id null") << QByteArray("{\"location_id\":null,\"location_name\":\"A\"}")
+                                 << "Cannot convert null to int";
+        QTest::newRow("id bool") << QByteArray("{\"location_id\":true,\"location_name\":\"A\"}")
+                                 << "Cannot convert true to int";
+        QTest::newRow("default TRUE") << QByteArray(
+                                             "{\"location_id\":1,\"location_name\":\"A\",\"is_default\":\"TRUE\"}")
+                                      << "1|true";
+        QTest::newRow("default text 1") << QByteArray(
+                                               "{\"location_id\":1,\"location_name\":\"A\",\"is_default\":\"1\"}")
+                                        << "1|true";
+        QTest::newRow("default int 1") << QByteArray("{\"location_id\":1,\"location_name\":\"A\",\"is_default\":1}")
+                                       << "1|true";
+        QTest::newRow("default int 0") << QByteArray("{\"location_id\":1,\"location_name\":\"A\",\"is_default\":0}")
+                                       << "1|false";
+        QTest::newRow("default other text")
+            << QByteArray("{\"location_id\":1,\"location_name\":\"A\",\"is_default\":\"yes\"}") << "1|false";
+        QTest::newRow("default fraction")
+            << QByteArray("{\"location_id\":1,\"location_name\":\"A\",\"is_default\":0.5}") << "1|none";
+        QTest::newRow("name a number") << QByteArray("{\"location_id\":1,\"location_name\":5}")
+                                       << "location_name: expected string, got number";
+        QTest::newRow("code a number") << QByteArray("{\"location_id\":1,\"location_name\":\"A\",\"location_code\":5}")
+                                       << "location_code: expected string, got number";
     }
 
     void storeRowsAreReadLeniently() {
@@ -58,8 +71,9 @@ private Q_SLOTS:
         QString got;
         try {
             const LocationDto dto = LocationDto::fromJson(QJsonDocument::fromJson(row).object());
-            got = QString::number(dto.locationId) + QLatin1Char('|')
-                  + (dto.isDefault ? (*dto.isDefault ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("none"));
+            got = QString::number(dto.locationId) + QLatin1Char('|') +
+                  (dto.isDefault ? (*dto.isDefault ? QStringLiteral("true") : QStringLiteral("false"))
+                                 : QStringLiteral("none"));
             QCOMPARE(dto.toLocation().isDefault, dto.isDefault.value_or(false));
         } catch (const std::exception &e) {
             got = QString::fromUtf8(e.what());
@@ -102,9 +116,8 @@ private Q_SLOTS:
         QTest::newRow("one row unreadable")
             << QByteArray("{\"data\":[{\"location_id\":1,\"location_name\":\"A\"},{\"location_name\":\"B\"}]}")
             << "Server: Failed to get locations: Cannot convert null to int";
-        QTest::newRow("row not an object")
-            << QByteArray("[{\"location_id\":1,\"location_name\":\"A\"},\"B\"]")
-            << "Server: Failed to get locations: location: expected object, got string";
+        QTest::newRow("row not an object") << QByteArray("[{\"location_id\":1,\"location_name\":\"A\"},\"B\"]")
+                                           << "Server: Failed to get locations: location: expected object, got string";
         QTest::newRow("empty list") << QByteArray("{\"data\":[]}") << "ok";
     }
 
@@ -120,11 +133,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("401") << FakeFault::status(401, "{\"message\":\"Token expired\"}")
                              << "Unauthorized: Token expired [UNAUTHORIZED]";
-        QTest::newRow("404 keeps the message") << FakeFault::status(404, "{\"message\":\"Location not found\"}")
-                                               << "Server: Location not found [404]";
+        QTest::newRow("404 keeps the message")
+            << FakeFault::status(404, "{\"message\":\"Location not found\"}") << "Server: Location not found [404]";
         QTest::newRow("error key") << FakeFault::status(500, "{\"error\":\"boom\"}") << "Server: boom [500]";
-        QTest::newRow("message not text") << FakeFault::status(500, "{\"message\":42}")
-                                          << "Server: Server error (status: 500) [500]";
+        QTest::newRow("message not text")
+            << FakeFault::status(500, "{\"message\":42}") << "Server: Server error (status: 500) [500]";
         QTest::newRow("text body") << FakeFault::plainText(502, "Bad gateway") << "Server: Bad gateway [502]";
         QTest::newRow("no message") << FakeFault::status(503, "{}") << "Server: Server error [503]";
         QTest::newRow("connection dropped") << FakeFault::drop() << "Network: No internet connection";
@@ -174,19 +187,19 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("expected"); // the parameters as JSON, or the failure
         QTest::newRow("later row wins, odd rows skipped")
-            << QByteArray("{\"data\":[{\"param_name\":\"A\",\"param_value\":\"1\"},\"x\",{\"param_value\":\"2\"},{\"param_name\":\"A\",\"param_value\":\"3\"}]}")
+            << QByteArray(
+                   "{\"data\":[{\"param_name\":\"A\",\"param_value\":\"1\"},\"x\",{\"param_value\":\"2\"},{\"param_name\":\"A\",\"param_value\":\"3\"}]}")
             << "{\"A\":{\"param_name\":\"A\",\"param_value\":\"3\"}}";
-        QTest::newRow("param name not text")
-            << QByteArray("{\"data\":[{\"param_name\":7,\"param_value\":\"1\"}]}")
-            << "Server: Failed to get config: param_name: expected string, got number";
+        QTest::newRow("param name not text") << QByteArray("{\"data\":[{\"param_name\":7,\"param_value\":\"1\"}]}")
+                                             << "Server: Failed to get config: param_name: expected string, got number";
         QTest::newRow("data null")
             << QByteArray("{\"success\":true,\"data\":null}")
             << "Server: Invalid response format: expected List or Map in data field, got null. Response: {\"data\":null,\"success\":true}";
-        QTest::newRow("body a list")
-            << QByteArray("[1]") << "Server: Invalid response format: expected Map, got array. Response: [1]";
+        QTest::newRow("body a list") << QByteArray("[1]")
+                                     << "Server: Invalid response format: expected Map, got array. Response: [1]";
         // A refusal is never taken for the store's parameters.
-        QTest::newRow("success false")
-            << QByteArray("{\"success\":false,\"message\":\"Không có quyền\"}") << "Server: Không có quyền";
+        QTest::newRow("success false") << QByteArray("{\"success\":false,\"message\":\"Không có quyền\"}")
+                                       << "Server: Không có quyền";
         QTest::newRow("success false without message")
             << QByteArray("{\"success\":false}") << "Server: Store configuration was refused";
         QTest::newRow("success text false is not a refusal")
@@ -198,9 +211,8 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         m_f->fake.failNext("GET", "/api/config", jsonBody(reply));
         QJsonObject params;
-        const QString outcome = outcomeOf([&]() -> QCoro::Task<void> {
-            params = co_await m_remote->getConfig(m_owner, 1);
-        }());
+        const QString outcome = outcomeOf(
+            [&]() -> QCoro::Task<void> { params = co_await m_remote->getConfig(m_owner, 1); }());
         if (outcome == QLatin1String("ok")) {
             QCOMPARE(params, QJsonDocument::fromJson(expected.toUtf8()).object());
         } else {
@@ -219,7 +231,8 @@ private Q_SLOTS:
         QVERIFY(!runTask(m_remote->getConfigByParamName(m_owner, 1, "A/B ?")));
         QCOMPARE(m_f->fake.lastRequest().path, QStringLiteral("/api/config/by-param-name/A%2FB%20%3F"));
 
-        m_f->fake.failNext("GET", "/api/config/by-param-name/*", jsonBody("{\"success\":\"false\",\"data\":{\"param_value\":\"5\"}}"));
+        m_f->fake.failNext("GET", "/api/config/by-param-name/*",
+                           jsonBody("{\"success\":\"false\",\"data\":{\"param_value\":\"5\"}}"));
         QCOMPARE(runTask(m_remote->getConfigByParamName(m_owner, 1, "X"))->value("param_value"), QJsonValue("5"));
     }
 };

@@ -140,7 +140,8 @@ private Q_SLOTS:
     void aSingleStoreIsChosenOnce() {
         m_s->f.fake.failNext("GET", "/api/config", FakeFault::status(500, "{\"message\":\"Lỗi máy chủ\"}"));
         openWith(1);
-        QTRY_COMPARE_WITH_TIMEOUT(m_s->snackBarText(), QStringLiteral("Lỗi: AppException: Lỗi máy chủ (Code: 500)"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_s->snackBarText(), QStringLiteral("Lỗi: AppException: Lỗi máy chủ (Code: 500)"),
+                                  20000);
         QCOMPARE(m_s->location(), QStringLiteral("/initialization"));
         QVERIFY(!m_s->find<QWidget>("storeInitializingDialog"));
         QTest::mouseClick(card(0), Qt::LeftButton);
@@ -153,8 +154,9 @@ private Q_SLOTS:
     void aRefusedConfigurationIsAFailureAndSavesNothing() {
         openWith(2);
         waitForCards();
-        m_s->f.fake.failNext("GET", "/api/config",
-                             FakeFault::replyWith(FakeReply::json(QJsonObject{{"success", false}, {"message", "Cửa hàng đã khóa"}})));
+        m_s->f.fake.failNext(
+            "GET", "/api/config",
+            FakeFault::replyWith(FakeReply::json(QJsonObject{{"success", false}, {"message", "Cửa hàng đã khóa"}})));
         QTest::mouseClick(card(1), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(m_s->snackBarText(), QStringLiteral("Lỗi: AppException: Cửa hàng đã khóa "), 20000);
         QCOMPARE(m_s->location(), QStringLiteral("/initialization"));

@@ -47,8 +47,9 @@ private Q_SLOTS:
         QCOMPARE(session.config().locationId, democafe::secondStoreId);
         QCOMPARE(session.config().locationName, QStringLiteral("Hạt Mộc - Thảo Điền"));
         QCOMPARE(session.config().locations, stores);
-        QCOMPARE(session.config().systemParameters->value("SP_POS_TABLE_MANAGEMENT_OPTION").toObject().value("param_value"),
-                 QJsonValue("0"));
+        QCOMPARE(
+            session.config().systemParameters->value("SP_POS_TABLE_MANAGEMENT_OPTION").toObject().value("param_value"),
+            QJsonValue("0"));
         QCOMPARE(m_f->sessions()->getSession(m_owner), session);
         // Stored, so a restart finds the store chosen.
         QCOMPARE(storage()->getLocationId(m_owner), democafe::secondStoreId);
@@ -71,7 +72,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no session") << "99" << "A" << "Plain: No active session for account 99";
+        QTest::newRow("no session") << "99"
+                                    << "A"
+                                    << "Plain: No active session for account 99";
         QTest::newRow("store without name") << democafe::ownerId << ""
                                             << "Plain: Location name not saved in account config";
     }
@@ -85,8 +88,9 @@ private Q_SLOTS:
     }
 
     void aRefusedConfigurationSavesNothing() {
-        m_f->fake.failNext("GET", "/api/config",
-                           FakeFault::replyWith(FakeReply::json(QJsonObject{{"success", false}, {"message", "Hết hạn dùng thử"}})));
+        m_f->fake.failNext(
+            "GET", "/api/config",
+            FakeFault::replyWith(FakeReply::json(QJsonObject{{"success", false}, {"message", "Hết hạn dùng thử"}})));
         const Location chosen = store(democafe::firstStoreId, "Hạt Mộc - Nguyễn Huệ");
         QCOMPARE(outcomeOf(service()->initializeLocation(m_owner, {chosen}, chosen)),
                  QStringLiteral("Server: Hết hạn dùng thử"));

@@ -26,12 +26,14 @@ private Q_SLOTS:
         QFETCH(QString, state);
         SignInApp s;
         if (state == "stores") {
-            const QStringList names{"Hạt Mộc - Lê Lợi", "Hạt Mộc - Phú Mỹ Hưng", "Hạt Mộc - Landmark 81 (tầng trệt, cạnh sảnh B)",
-                                    "Hạt Mộc - Bến Thành", "Hạt Mộc - Thủ Thiêm", "Hạt Mộc - Gò Vấp", "Hạt Mộc - Tân Bình",
-                                    "Hạt Mộc - Bình Thạnh", "Hạt Mộc - Quận 3", "Hạt Mộc - Quận 5", "Hạt Mộc - Quận 7",
-                                    "Hạt Mộc - Quận 10", "Hạt Mộc - Hồ Con Rùa", "Hạt Mộc - Nhà Thờ Đức Bà", "Hạt Mộc - Vạn Hạnh",
-                                    "Hạt Mộc - Crescent Mall", "Hạt Mộc - Sala", "Hạt Mộc - Bitexco", "Hạt Mộc - Aeon Tân Phú",
-                                    "Hạt Mộc - Estella"};
+            const QStringList names{
+                "Hạt Mộc - Lê Lợi",        "Hạt Mộc - Phú Mỹ Hưng",    "Hạt Mộc - Landmark 81 (tầng trệt, cạnh sảnh B)",
+                "Hạt Mộc - Bến Thành",     "Hạt Mộc - Thủ Thiêm",      "Hạt Mộc - Gò Vấp",
+                "Hạt Mộc - Tân Bình",      "Hạt Mộc - Bình Thạnh",     "Hạt Mộc - Quận 3",
+                "Hạt Mộc - Quận 5",        "Hạt Mộc - Quận 7",         "Hạt Mộc - Quận 10",
+                "Hạt Mộc - Hồ Con Rùa",    "Hạt Mộc - Nhà Thờ Đức Bà", "Hạt Mộc - Vạn Hạnh",
+                "Hạt Mộc - Crescent Mall", "Hạt Mộc - Sala",           "Hạt Mộc - Bitexco",
+                "Hạt Mộc - Aeon Tân Phú",  "Hạt Mộc - Estella"};
             for (int i = 0; i < names.size(); ++i) {
                 FakeLocation store;
                 store.locationId = 200 + i;
@@ -41,8 +43,9 @@ private Q_SLOTS:
             }
         } else if (state == "failure") {
             s.f.fake.failAlways("GET", "/api/auth/my-locations",
-                                FakeFault::status(503, "{\"message\":\"Hệ thống đang bảo trì để nâng cấp, vui lòng thử lại "
-                                                       "sau ít phút. Xin lỗi quý khách vì sự bất tiện này.\"}"));
+                                FakeFault::status(503,
+                                                  "{\"message\":\"Hệ thống đang bảo trì để nâng cấp, vui lòng thử lại "
+                                                  "sau ít phút. Xin lỗi quý khách vì sự bất tiện này.\"}"));
         } else {
             s.f.setOwnerStores(0);
         }
@@ -56,7 +59,8 @@ private Q_SLOTS:
             QTest::keyClick(s.app->focusWidget(), Qt::Key_Down);
             QTRY_VERIFY(s.find<StoreCard>("storeCard_4")->hasFocus());
         } else if (state == "failure") {
-            QTRY_VERIFY_WITH_TIMEOUT(s.find<QWidget>("storeRetryButton") && s.find<QWidget>("storeRetryButton")->isVisible(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                s.find<QWidget>("storeRetryButton") && s.find<QWidget>("storeRetryButton")->isVisible(), 20000);
         } else {
             QTRY_VERIFY(s.find<QWidget>("storeEmptyText") && s.find<QWidget>("storeEmptyText")->isVisible());
         }

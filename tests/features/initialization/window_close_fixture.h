@@ -50,8 +50,8 @@ struct ClosingWindow {
         NetworkImageCacheOptions images;
         images.folder = f.dir.filePath(QStringLiteral("images"));
         images.clock = f.clock;
-        environment.overrides =
-            f.overrides({networkImageCacheProvider.overrideWithValue(std::make_shared<NetworkImageCache>(images))});
+        environment.overrides = f.overrides(
+            {networkImageCacheProvider.overrideWithValue(std::make_shared<NetworkImageCache>(images))});
 
         window = new QWidget;
         window->setAttribute(Qt::WA_DeleteOnClose);
@@ -111,8 +111,7 @@ struct Finished {
 inline QCoro::Task<void> watch(QCoro::Task<void> task, std::shared_ptr<Finished> finished) {
     try {
         co_await task;
-    } catch (...) {
-    }
+    } catch (...) {}
     finished->done = true;
 }
 

@@ -78,7 +78,8 @@ struct PosFixture {
     // Signs the owner in with a token the fake accepts, optionally already in a store.
     void signIn(std::optional<qint64> locationId = democafe::firstStoreId, bool withAccountId = true) {
         const auto manager = sessions();
-        testsupport::runTask(manager->saveAccountDomainEnv(accountKey, QStringLiteral("app"), QStringLiteral("production")));
+        testsupport::runTask(
+            manager->saveAccountDomainEnv(accountKey, QStringLiteral("app"), QStringLiteral("production")));
         AccountConfigChanges changes;
         if (withAccountId) changes.accountIdValue = democafe::accountId;
         changes.locationId = locationId;

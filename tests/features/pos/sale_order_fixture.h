@@ -63,7 +63,9 @@ struct SaleOrderFixture {
     static QString tableId(int number) { return table(number).tableId; }
 
     // Starts choosing a table; the state changes at once, the load runs on.
-    QCoro::Task<void> startChoosing(int number) { return controller->handleTableSelected(area, areaName, table(number)); }
+    QCoro::Task<void> startChoosing(int number) {
+        return controller->handleTableSelected(area, areaName, table(number));
+    }
     void choose(int number) { testsupport::runTask(startChoosing(number)); }
     void add(const PosOrderItem &item) { testsupport::runTask(controller->handleProductAdded(item)); }
 
@@ -130,7 +132,9 @@ struct SaleOrderFixture {
 };
 
 // Both sides through JSON text, so that whole numbers compare alike however they were made.
-inline QJsonObject normalized(const QJsonObject &o) { return QJsonDocument::fromJson(QJsonDocument(o).toJson()).object(); }
+inline QJsonObject normalized(const QJsonObject &o) {
+    return QJsonDocument::fromJson(QJsonDocument(o).toJson()).object();
+}
 
 } // namespace postest
 

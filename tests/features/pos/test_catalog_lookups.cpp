@@ -47,15 +47,18 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("params");
         QTest::addColumn<QString>("expected");
         QTest::newRow("tax categories: 500 rows, no sort")
-            << "tax" << "/api/tax-category/search"
+            << "tax"
+            << "/api/tax-category/search"
             << obj("{'filter':{'disp_status':{'equal':'1'}},'paging':{'pageNumber':1,'pageSize':500}}")
             << "1:Không chịu thuế:0;2:VAT 8%:1;3:VAT 10%:0";
         QTest::newRow("product categories by name")
-            << "categories" << "/api/catalog/product-category/search"
+            << "categories"
+            << "/api/catalog/product-category/search"
             << obj("{'filter':{'disp_status':{'equal':'1'}},'paging':{'pageNumber':1,'pageSize':1000},'sort':{'category_name':'asc'}}")
             << "1:Cà phê:1;2:Trà:<none>;3:Trà sữa:<none>;4:Sinh tố & Nước ép:<none>;5:Bánh ngọt:<none>";
         QTest::newRow("units of sale only")
-            << "units" << "/api/catalog/product-unit/search"
+            << "units"
+            << "/api/catalog/product-unit/search"
             << obj("{'filter':{'disp_status':{'equal':'1'},'unit_type':{'equal':'1'}},'paging':{'pageNumber':1,'pageSize':1000},'sort':{'unit_name':'asc'}}")
             << "1:Ly:1;2:Chai:0;3:Cái:0;4:Phần:0;5:Hộp:0";
     }
@@ -75,13 +78,15 @@ private Q_SLOTS:
     void replies_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain list") << jsonBytes("{'success':true,'data':[{'product_unit_id':12,'unit_name':'Ly','is_default':1}]}")
-                                    << "12:Ly:1";
+        QTest::newRow("plain list")
+            << jsonBytes("{'success':true,'data':[{'product_unit_id':12,'unit_name':'Ly','is_default':1}]}")
+            << "12:Ly:1";
         QTest::newRow("nested list, no success key")
             << jsonBytes("{'data':{'data':[{'product_unit_id':'12','unit_name':'Ly','is_default':true}],'count':1}}")
             << "12:Ly:true";
         QTest::newRow("rows without id left out, missing name empty")
-            << jsonBytes("{'success':'false','data':[{'unit_name':'x'},{'product_unit_id':null},7,{'product_unit_id':'9'}]}")
+            << jsonBytes(
+                   "{'success':'false','data':[{'unit_name':'x'},{'product_unit_id':null},7,{'product_unit_id':'9'}]}")
             << "9::<none>";
         QTest::newRow("success false") << jsonBytes("{'success':false,'data':[{'product_unit_id':1}]}") << "";
         QTest::newRow("empty object under data") << jsonBytes("{'success':true,'data':{}}") << "";
@@ -90,12 +95,14 @@ private Q_SLOTS:
     void replies() {
         QFETCH(QByteArray, body);
         QFETCH(QString, expected);
-        f->fake.failNext("POST", "/api/catalog/product-unit/search", FakeFault::replyWith(FakeReply::raw(200, body, "application/json")));
+        f->fake.failNext("POST", "/api/catalog/product-unit/search",
+                         FakeFault::replyWith(FakeReply::raw(200, body, "application/json")));
         QCOMPARE(describe(runTask(lookup("units", f->accountKey))), expected);
     }
 
     void failures() {
-        f->fake.failNext("POST", "/api/tax-category/search", FakeFault::status(404, jsonBytes("{'message':'No route'}")));
+        f->fake.failNext("POST", "/api/tax-category/search",
+                         FakeFault::status(404, jsonBytes("{'message':'No route'}")));
         try {
             runTask(lookup("tax", f->accountKey));
             QFAIL("a 404 must fail");
@@ -103,7 +110,8 @@ private Q_SLOTS:
             QCOMPARE(e.message(), QStringLiteral("Product not found"));
             QCOMPARE(e.code().value_or(""), QStringLiteral("NOT_FOUND"));
         }
-        f->fake.failNext("POST", "/api/tax-category/search", FakeFault::status(500, jsonBytes("{'message':'Lỗi máy chủ'}")));
+        f->fake.failNext("POST", "/api/tax-category/search",
+                         FakeFault::status(500, jsonBytes("{'message':'Lỗi máy chủ'}")));
         QVERIFY_THROWS_EXCEPTION(ServerException, runTask(lookup("tax", f->accountKey)));
         try {
             runTask(lookup("categories", "nobody"));

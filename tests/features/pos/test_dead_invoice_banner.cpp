@@ -52,8 +52,10 @@ private Q_SLOTS:
         const QString refusal = QStringLiteral("Thiếu mã số thuế của người mua. Vui lòng cập nhật thông tin khách hàng "
                                                "trước khi xuất hoá đơn điện tử cho đơn hàng này.");
         f->fake().clearFaults();
-        f->fake().failAlways("POST", "/api/invoice",
-                             FakeFault::status(422, QJsonDocument(QJsonObject{{"code", "VALIDATION_ERROR"}, {"message", refusal}}).toJson()));
+        f->fake().failAlways(
+            "POST", "/api/invoice",
+            FakeFault::status(422,
+                              QJsonDocument(QJsonObject{{"code", "VALIDATION_ERROR"}, {"message", refusal}}).toJson()));
         f->pos.storage.clock->advanceSeconds(600);
         f->push();
         QTRY_VERIFY(banner->isVisible()); // refreshed after the push
@@ -70,10 +72,12 @@ private Q_SLOTS:
         QCOMPARE(QAccessible::queryAccessibleInterface(resend)->role(), QAccessible::Button);
         QVERIFY(resend->focusPolicy() & Qt::TabFocus);
         // Pictures for checking it by eye go to build/screenshots.
-        const QDir shots(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../screenshots")));
+        const QDir shots(
+            QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../screenshots")));
         QDir().mkpath(shots.path());
         const QStringList problems = testsupport::layoutProblemsAtEachSize(&window, [&](QSize size) {
-            window.grab().save(shots.filePath(QStringLiteral("dead_invoice_banner_%1x%2.png").arg(size.width()).arg(size.height())));
+            window.grab().save(
+                shots.filePath(QStringLiteral("dead_invoice_banner_%1x%2.png").arg(size.width()).arg(size.height())));
         });
         QVERIFY2(problems.isEmpty(), qPrintable(testsupport::layoutReport(problems)));
 

@@ -25,9 +25,17 @@ QString describe(const PosOrderItem &i) {
     QStringList toppings;
     for (const auto &t : i.toppings)
         toppings << QStringLiteral("%1:%2/%3:%4").arg(t.id, t.toppingName, t.toppingOptionName).arg(t.price);
-    return QStringList{i.productId, i.productName, i.productCode, i.productType, i.unitName,
-                       QString::number(i.unitPrice), i.productUnitId.value_or("<none>"), QString::number(i.quantity),
-                       toppings.join(','), i.note.value_or("<none>"), QString::number(i.discountAmount)}
+    return QStringList{i.productId,
+                       i.productName,
+                       i.productCode,
+                       i.productType,
+                       i.unitName,
+                       QString::number(i.unitPrice),
+                       i.productUnitId.value_or("<none>"),
+                       QString::number(i.quantity),
+                       toppings.join(','),
+                       i.note.value_or("<none>"),
+                       QString::number(i.discountAmount)}
         .join('|');
 }
 
@@ -135,7 +143,8 @@ private Q_SLOTS:
         QTest::newRow("numeric orderId, no code") << jsonBytes("{'success':true,'data':{'orderId':57}}") << "57|<none>";
         QTest::newRow("order_id before orderId, empty code")
             << jsonBytes("{'success':true,'data':{'order_id':'9','orderId':'8','order_code':''}}") << "9|<none>";
-        QTest::newRow("code kept") << jsonBytes("{'success':true,'data':{'order_id':9,'order_code':'DH.9'}}") << "9|DH.9";
+        QTest::newRow("code kept") << jsonBytes("{'success':true,'data':{'order_id':9,'order_code':'DH.9'}}")
+                                   << "9|DH.9";
         QTest::newRow("empty order id") << jsonBytes("{'success':true,'data':{'order_id':''}}") << "<none>";
         QTest::newRow("data is a list") << jsonBytes("{'success':true,'data':[{'order_id':1}]}") << "<none>";
         QTest::newRow("body is a list") << jsonBytes("[1]") << "<none>";
@@ -143,8 +152,8 @@ private Q_SLOTS:
             << jsonBytes("{'success':'true'}") << "fail:Server:Không tạo được đơn hàng:-";
         QTest::newRow("refusal with message")
             << jsonBytes("{'success':false,'message':'Bàn đã có đơn','data':'x'}") << "fail:Server:Bàn đã có đơn:-";
-        QTest::newRow("refusal with data only") << jsonBytes("{'success':false,'data':'Thiếu chi tiết'}")
-                                                << "fail:Server:Thiếu chi tiết:-";
+        QTest::newRow("refusal with data only")
+            << jsonBytes("{'success':false,'data':'Thiếu chi tiết'}") << "fail:Server:Thiếu chi tiết:-";
     }
     void createReplies() {
         QFETCH(QByteArray, body);
@@ -165,7 +174,8 @@ private Q_SLOTS:
         QTest::newRow("text body is done") << QByteArray("\"saved\"") << "ok";
         QTest::newRow("success false without message")
             << jsonBytes("{'success':false}") << "Server:Không cập nhật được đơn hàng:-";
-        QTest::newRow("success false with data") << jsonBytes("{'success':false,'data':{'a':1}}") << "Server:{\"a\":1}:-";
+        QTest::newRow("success false with data")
+            << jsonBytes("{'success':false,'data':{'a':1}}") << "Server:{\"a\":1}:-";
     }
     void updateReplies() {
         QFETCH(QByteArray, body);
@@ -184,8 +194,8 @@ private Q_SLOTS:
         QTest::newRow("empty body is done") << QByteArray() << "ok";
         QTest::newRow("success false with message")
             << jsonBytes("{'success':false,'message':'Đơn đã thanh toán'}") << "Server:Đơn đã thanh toán:-";
-        QTest::newRow("success false without message") << jsonBytes("{'success':false,'data':'x'}")
-                                                       << "Server:Không xóa được đơn hàng:-";
+        QTest::newRow("success false without message")
+            << jsonBytes("{'success':false,'data':'x'}") << "Server:Không xóa được đơn hàng:-";
     }
     void deleteReplies() {
         QFETCH(QByteArray, body);
@@ -199,7 +209,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("500 with a text body") << FakeFault::plainText(500, "Máy chủ bận") << "Server:Máy chủ bận:500";
         QTest::newRow("404 with error") << FakeFault::status(404, jsonBytes("{'error':'gone'}")) << "Server:gone:404";
-        QTest::newRow("401 with message") << FakeFault::status(401, jsonBytes("{'message':'Hết phiên'}")) << "Server:Hết phiên:401";
+        QTest::newRow("401 with message")
+            << FakeFault::status(401, jsonBytes("{'message':'Hết phiên'}")) << "Server:Hết phiên:401";
         QTest::newRow("502 without anything") << FakeFault::status(502, "{}") << "Server:Server error:502";
     }
     void transportFailures() {
@@ -233,9 +244,10 @@ private Q_SLOTS:
 
     void pendingSearchFilter() {
         runTask(orders()->searchPendingOrdersFull(f->accountKey, store, ""));
-        QCOMPARE(f->fake.lastRequest().jsonObject(),
-                 obj("{'params':{'filter':{'ref_transaction_code':{'equal':null}},'paging':{'pageNumber':1,'pageSize':99999}},"
-                     "'accountId':'7','locationId':101}"));
+        QCOMPARE(
+            f->fake.lastRequest().jsonObject(),
+            obj("{'params':{'filter':{'ref_transaction_code':{'equal':null}},'paging':{'pageNumber':1,'pageSize':99999}},"
+                "'accountId':'7','locationId':101}"));
         runTask(orders()->searchPendingOrders(f->accountKey, store, "101101"));
         QCOMPARE(f->fake.lastRequest().jsonObject().value("params").toObject().value("filter").toObject(),
                  obj("{'ref_transaction_code':{'equal':null},'table_id':{'equal':'101101'}}"));
@@ -243,27 +255,34 @@ private Q_SLOTS:
 
     void pendingReplies_data() {
         QTest::addColumn<QJsonValue>("body");
-        QTest::addColumn<QString>("expected");  // rows|count|amount|tax, or fail:message
+        QTest::addColumn<QString>("expected"); // rows|count|amount|tax, or fail:message
         QTest::newRow("count as text, totals as text")
-            << QJsonValue(obj("{'data':[{'amount':1},{'amount':2}],'count':'12','sub_totals':{'amount':'150000.5','tax_amount':'12000'}}"))
+            << QJsonValue(obj(
+                   "{'data':[{'amount':1},{'amount':2}],'count':'12','sub_totals':{'amount':'150000.5','tax_amount':'12000'}}"))
             << "2|12|150000.5|12000";
         QTest::newRow("nested rows, count absent, rows summed")
-            << QJsonValue(obj("{'success':true,'data':{'data':[{'amount':'10000','tax_amount':800},{'amount':5000},7]}}"))
+            << QJsonValue(
+                   obj("{'success':true,'data':{'data':[{'amount':'10000','tax_amount':800},{'amount':5000},7]}}"))
             << "2|2|15000|800";
         QTest::newRow("count not a number") << QJsonValue(obj("{'data':[{}],'count':'many'}")) << "1|1|0|0";
         QTest::newRow("sub totals without amount are not summed")
             << QJsonValue(obj("{'data':[{'amount':9}],'subTotals':{'taxAmount':'3'}}")) << "1|1|0|3";
         QTest::newRow("not an object") << QJsonValue(QStringLiteral("oops")) << "0|0|0|0";
-        QTest::newRow("refused with message") << QJsonValue(obj("{'success':false,'message':'Không có quyền'}"))
-                                              << "fail:Không có quyền";
-        QTest::newRow("refused without message") << QJsonValue(obj("{'success':false}")) << "fail:search-pending failed";
+        QTest::newRow("refused with message")
+            << QJsonValue(obj("{'success':false,'message':'Không có quyền'}")) << "fail:Không có quyền";
+        QTest::newRow("refused without message")
+            << QJsonValue(obj("{'success':false}")) << "fail:search-pending failed";
     }
     void pendingReplies() {
         QFETCH(QJsonValue, body);
         QFETCH(QString, expected);
         try {
             const auto r = OrderRemoteDataSource::parseSearchPendingOrdersResponse(body);
-            QCOMPARE(QStringLiteral("%1|%2|%3|%4").arg(r.rows.size()).arg(r.count).arg(r.amount, 0, 'g', 12).arg(r.taxAmount),
+            QCOMPARE(QStringLiteral("%1|%2|%3|%4")
+                         .arg(r.rows.size())
+                         .arg(r.count)
+                         .arg(r.amount, 0, 'g', 12)
+                         .arg(r.taxAmount),
                      expected);
         } catch (const ServerException &e) {
             QCOMPARE("fail:" + e.message(), expected);
@@ -272,31 +291,39 @@ private Q_SLOTS:
     }
 
     void pendingOrderOfATableNeedsTheFirstRowsId() {
-        f->fake.failNext("POST", "/api/order/search-pending",
-                         FakeFault::replyWith(FakeReply::json(obj("{'success':true,'data':[{'table_id':1},{'order_id':5}]}"))));
+        f->fake.failNext(
+            "POST", "/api/order/search-pending",
+            FakeFault::replyWith(FakeReply::json(obj("{'success':true,'data':[{'table_id':1},{'order_id':5}]}"))));
         QVERIFY(!runTask(repository()->getPendingOrderWithDetailsForTable(f->accountKey, store, "1")));
         QCOMPARE(f->fake.requestsTo("GET", "/api/order/*").size(), 0);
     }
 
     void orderReadByIdTakesTheAskedId() {
-        f->fake.failNext("GET", "/api/order/78",
-                         FakeFault::replyWith(FakeReply::json(obj("{'success':true,'data':{'order_id':'77','amount':'1'}}"))));
+        f->fake.failNext(
+            "GET", "/api/order/78",
+            FakeFault::replyWith(FakeReply::json(obj("{'success':true,'data':{'order_id':'77','amount':'1'}}"))));
         const auto order = runTask(repository()->getOrderWithDetails(f->accountKey, store, "78"));
         QVERIFY(order);
         QCOMPARE(*order, obj("{'order_id':'78','amount':'1'}"));
         // A read that is not an explicit success with an object gives none.
-        f->fake.failNext("GET", "/api/order/78", FakeFault::replyWith(FakeReply::json(obj("{'success':'true','data':{}}"))));
+        f->fake.failNext("GET", "/api/order/78",
+                         FakeFault::replyWith(FakeReply::json(obj("{'success':'true','data':{}}"))));
         QVERIFY(!runTask(repository()->getOrderWithDetails(f->accountKey, store, "78")));
     }
 
     void periodSearch() {
-        runTask(orders()->createOrder(f->accountKey, obj("{'locationId':101,'orderDate':'2026-05-03','details':[{'productId':'1'}]}")));
-        runTask(orders()->createOrder(f->accountKey, obj("{'locationId':101,'orderDate':'2026-05-06','details':[{'productId':'1'}]}")));
-        const auto rows = runTask(orders()->searchOrders(f->accountKey, store, QDateTime(QDate(2026, 5, 1), QTime(15, 0)),
+        runTask(orders()->createOrder(
+            f->accountKey, obj("{'locationId':101,'orderDate':'2026-05-03','details':[{'productId':'1'}]}")));
+        runTask(orders()->createOrder(
+            f->accountKey, obj("{'locationId':101,'orderDate':'2026-05-06','details':[{'productId':'1'}]}")));
+        const auto rows = runTask(orders()->searchOrders(f->accountKey, store,
+                                                         QDateTime(QDate(2026, 5, 1), QTime(15, 0)),
                                                          QDateTime(QDate(2026, 5, 4), QTime(1, 0))));
         QCOMPARE(rows.size(), 1);
-        const QJsonObject filter = f->fake.lastRequest().jsonObject().value("params").toObject().value("filter").toObject();
-        QCOMPARE(filter, obj("{'order_date':{'greaterEqual':'2026-05-01 00:00:00','lessEqual':'2026-05-04 23:59:59'}}"));
+        const QJsonObject filter =
+            f->fake.lastRequest().jsonObject().value("params").toObject().value("filter").toObject();
+        QCOMPARE(filter,
+                 obj("{'order_date':{'greaterEqual':'2026-05-01 00:00:00','lessEqual':'2026-05-04 23:59:59'}}"));
     }
 };
 

@@ -29,7 +29,6 @@ PosDiscount discount(const QString &id, double value, const QString &type) { ret
 
 } // namespace
 
-
 class OrderTotalsTest : public QObject {
     Q_OBJECT
 
@@ -45,22 +44,23 @@ private Q_SLOTS:
         const QList<PosOrderItem> two{line(100000, 2, 20000), line(20000, 1)};
         QTest::newRow("VAT on at 10 %") << two << 0.0 << 0.0 << true << 10.0
                                         << QList<double>{220000, 20000, 200000, 20000, 0, 220000};
-        QTest::newRow("VAT off whatever its percent") << two << 0.0 << 0.0 << false << 10.0
-                                                      << QList<double>{220000, 20000, 200000, 0, 0, 200000};
+        QTest::newRow("VAT off whatever its percent")
+            << two << 0.0 << 0.0 << false << 10.0 << QList<double>{220000, 20000, 200000, 0, 0, 200000};
         QTest::newRow("surcharge percent of the subtotal before discounts")
             << two << 0.0 << 10.0 << false << 0.0 << QList<double>{220000, 20000, 200000, 0, 22000, 222000};
         QTest::newRow("surcharge amount wins over its percent")
             << two << 20000.0 << 10.0 << false << 0.0 << QList<double>{220000, 20000, 200000, 0, 20000, 220000};
-        QTest::newRow("8 % of 12345 is 988 whole dong") << QList<PosOrderItem>{line(12345, 1)} << 0.0 << 0.0 << true << 8.0
-                                                        << QList<double>{12345, 0, 12345, 988, 0, 13333};
-        QTest::newRow("a half goes up: 5 % of 10010 is 501") << QList<PosOrderItem>{line(10010, 1)} << 0.0 << 0.0 << true
-                                                             << 5.0 << QList<double>{10010, 0, 10010, 501, 0, 10511};
-        QTest::newRow("percent surcharge rounded too") << QList<PosOrderItem>{line(10010, 1)} << 0.0 << 5.0 << false << 0.0
-                                                       << QList<double>{10010, 0, 10010, 0, 501, 10511};
+        QTest::newRow("8 % of 12345 is 988 whole dong") << QList<PosOrderItem>{line(12345, 1)} << 0.0 << 0.0 << true
+                                                        << 8.0 << QList<double>{12345, 0, 12345, 988, 0, 13333};
+        QTest::newRow("a half goes up: 5 % of 10010 is 501")
+            << QList<PosOrderItem>{line(10010, 1)} << 0.0 << 0.0 << true << 5.0
+            << QList<double>{10010, 0, 10010, 501, 0, 10511};
+        QTest::newRow("percent surcharge rounded too") << QList<PosOrderItem>{line(10010, 1)} << 0.0 << 5.0 << false
+                                                       << 0.0 << QList<double>{10010, 0, 10010, 0, 501, 10511};
         QTest::newRow("toppings count once per unit") << QList<PosOrderItem>{line(20000, 2, 5000, 5000)} << 0.0 << 0.0
                                                       << false << 0.0 << QList<double>{50000, 5000, 45000, 0, 0, 45000};
-        QTest::newRow("empty order: all 0") << QList<PosOrderItem>{} << 0.0 << 10.0 << true << 10.0
-                                            << QList<double>{0, 0, 0, 0, 0, 0};
+        QTest::newRow("empty order: all 0")
+            << QList<PosOrderItem>{} << 0.0 << 10.0 << true << 10.0 << QList<double>{0, 0, 0, 0, 0, 0};
     }
     void totals() {
         QFETCH(QList<PosOrderItem>, lines);
@@ -107,16 +107,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("optionWithDefaultOff");
         QTest::addColumn<bool>("optionWithDefaultOn");
         QTest::addColumn<double>("percent");
-        QTest::newRow("boolean true, number 10") << obj("{'SP_SELL_VAT_OPTION':true,'SP_SELL_VAT_VALUE':10}") << true << true << 10.0;
-        QTest::newRow("text 1, text 10") << obj("{'SP_SELL_VAT_OPTION':'1','SP_SELL_VAT_VALUE':'10'}") << true << true << 10.0;
+        QTest::newRow("boolean true, number 10")
+            << obj("{'SP_SELL_VAT_OPTION':true,'SP_SELL_VAT_VALUE':10}") << true << true << 10.0;
+        QTest::newRow("text 1, text 10") << obj("{'SP_SELL_VAT_OPTION':'1','SP_SELL_VAT_VALUE':'10'}") << true << true
+                                         << 10.0;
         QTest::newRow("text TRUE, blanks around 10")
             << obj("{'SP_SELL_VAT_OPTION':'TRUE','SP_SELL_VAT_VALUE':' 10 '}") << true << true << 10.0;
         QTest::newRow("rows holding param_value")
             << obj("{'SP_SELL_VAT_OPTION':{'param_name':'SP_SELL_VAT_OPTION','param_value':'true'},"
                    "'SP_SELL_VAT_VALUE':{'param_value':'10'}}")
             << true << true << 10.0;
-        QTest::newRow("text 0, percent sign") << obj("{'SP_SELL_VAT_OPTION':'0','SP_SELL_VAT_VALUE':'10%'}") << false << false << 0.0;
-        QTest::newRow("text yes, fraction") << obj("{'SP_SELL_VAT_OPTION':'yes','SP_SELL_VAT_VALUE':8.5}") << false << false << 8.5;
+        QTest::newRow("text 0, percent sign")
+            << obj("{'SP_SELL_VAT_OPTION':'0','SP_SELL_VAT_VALUE':'10%'}") << false << false << 0.0;
+        QTest::newRow("text yes, fraction")
+            << obj("{'SP_SELL_VAT_OPTION':'yes','SP_SELL_VAT_VALUE':8.5}") << false << false << 8.5;
         QTest::newRow("boolean false") << obj("{'SP_SELL_VAT_OPTION':false}") << false << false << 0.0;
         QTest::newRow("absent: the caller's default") << obj("{}") << false << true << 0.0;
         QTest::newRow("null and a row without value: absent")
@@ -139,8 +143,8 @@ private Q_SLOTS:
         QTest::addColumn<QList<PosDiscount>>("offered");
         QTest::addColumn<double>("base");
         QTest::addColumn<double>("expected");
-        const QList<PosDiscount> offered{discount("P10", 10, "PERCENT"), discount("A5", 5000, "AMOUNT"),
-                                         discount("p8", 8, "percent"), discount("BIG", 90000, "AMOUNT"),
+        const QList<PosDiscount> offered{discount("P10", 10, "PERCENT"),   discount("A5", 5000, "AMOUNT"),
+                                         discount("p8", 8, "percent"),     discount("BIG", 90000, "AMOUNT"),
                                          discount("NEG", -5000, "AMOUNT"), discount("P150", 150, "PERCENT")};
         QTest::newRow("percent follows the base") << QStringList{"P10"} << offered << 45000.0 << 4500.0;
         QTest::newRow("percent rounded to whole dong") << QStringList{"p8"} << offered << 12345.0 << 988.0;
@@ -194,7 +198,8 @@ private Q_SLOTS:
     // note trimmed; the discount's amount kept unless the line became smaller than it.
     void lineEditor() {
         PosOrderItem item = line(20000, 2, 4000, 0);
-        item.toppings = {PosToppingOption{"1", "Đường", "Ít đường", 0}, PosToppingOption{"2", "Topping", "Trân châu", 0}};
+        item.toppings = {PosToppingOption{"1", "Đường", "Ít đường", 0},
+                         PosToppingOption{"2", "Topping", "Trân châu", 0}};
         item.note = QStringLiteral("ít đá");
         OrderItemEditDialogState editor(item);
         QCOMPARE(editor.title(), QStringLiteral("Cà phê"));

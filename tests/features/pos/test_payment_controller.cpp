@@ -83,8 +83,9 @@ private Q_SLOTS:
         QTest::newRow("cash below the grand total")
             << "cash below" << QStringList{"plain: Số tiền thanh toán phải lớn hơn hoặc bằng thành tiền."};
         QTest::newRow("the order cannot be saved")
-            << "unsaved" << QStringList{"red: Không tạo được đơn hàng trên hệ thống.",
-                                        "orange: Không lưu được đơn hàng. Vui lòng thử lại trước khi thanh toán."};
+            << "unsaved"
+            << QStringList{"red: Không tạo được đơn hàng trên hệ thống.",
+                           "orange: Không lưu được đơn hàng. Vui lòng thử lại trước khi thanh toán."};
         // Another till added a line to the order while the sheet showed 185 000.
         QTest::newRow("the grand total changed under the sheet")
             << "total changed" << QStringList{"plain: Thành tiền đã thay đổi: 200.000đ. Vui lòng kiểm tra lại."};
@@ -118,7 +119,8 @@ private Q_SLOTS:
             const qint64 table1 = f->orderOfTable(1);
             QJsonObject stored = f->store().orders.value(table1);
             QJsonArray details = stored.value("details").toArray();
-            details.append(QJsonObject{{"product_name", "Bánh flan"}, {"quantity", 1}, {"price", 15000}, {"amount", 15000}});
+            details.append(
+                QJsonObject{{"product_name", "Bánh flan"}, {"quantity", 1}, {"price", 15000}, {"amount", 15000}});
             stored.insert("details", details);
             f->store().orders.insert(table1, stored);
             f->fake().failNext("POST", "/api/order/search-pending", FakeFault::stall());
@@ -155,14 +157,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("withStore");
         QTest::addColumn<QString>("message");
         QTest::newRow("no store") << true << false << "plain: Vui lòng chọn account và location trước khi thanh toán.";
-        QTest::newRow("no account id") << false << true << "plain: Thiếu thông tin cửa hàng. Vui lòng đăng xuất và đăng nhập lại.";
+        QTest::newRow("no account id") << false << true
+                                       << "plain: Thiếu thông tin cửa hàng. Vui lòng đăng xuất và đăng nhập lại.";
     }
     void refusedWithoutAccountOrStore() {
         QFETCH(bool, withAccountId);
         QFETCH(bool, withStore);
         QFETCH(QString, message);
         f.reset();
-        f = std::make_unique<PaymentFixture>(withAccountId, withStore ? std::optional<qint64>(democafe::firstStoreId) : std::nullopt);
+        f = std::make_unique<PaymentFixture>(withAccountId,
+                                             withStore ? std::optional<qint64>(democafe::firstStoreId) : std::nullopt);
         f->setTableManagement("0");
         f->add(SaleOrderFixture::line(QStringLiteral("Bạc xỉu"), 30000));
         QCOMPARE(f->state().orderItems().size(), 1);
@@ -177,8 +181,9 @@ private Q_SLOTS:
     void refusedInvoiceKeepsTheOrder() {
         f->ringUp185k();
         const qint64 orderId = f->orderOfTable(1);
-        f->fake().failAlways("POST", "/api/invoice",
-                             FakeFault::status(200, QByteArray("{'success':false,'message':'Ca làm việc đã đóng'}").replace('\'', '"')));
+        f->fake().failAlways(
+            "POST", "/api/invoice",
+            FakeFault::status(200, QByteArray("{'success':false,'message':'Ca làm việc đã đóng'}").replace('\'', '"')));
         f->messages.clear();
         QVERIFY(!f->pay(card));
         QCOMPARE(f->messages,
@@ -237,14 +242,16 @@ private Q_SLOTS:
         QStringList otherMessages;
         connect(&otherPayment, &PaymentController::messageReported,
                 [&](const QString &text, SaleOrderController::MessageKind) { otherMessages << text; });
-        runTask(other.handleTableSelected(SaleOrderFixture::area, SaleOrderFixture::areaName, SaleOrderFixture::table(1)));
+        runTask(
+            other.handleTableSelected(SaleOrderFixture::area, SaleOrderFixture::areaName, SaleOrderFixture::table(1)));
         QCOMPARE(other.state().orderItems().size(), 2);
         const double due = other.currentTotals().grandTotal;
         QVERIFY(!runTask(otherPayment.handlePayment(card, due, due)));
 
         f->fake().releaseStalled();
         QVERIFY(runTask(std::move(first)));
-        QCOMPARE(f->messages, (QStringList{"plain: Đơn hàng đang được thanh toán.", "plain: Thanh toán bằng thẻ thành công"}));
+        QCOMPARE(f->messages,
+                 (QStringList{"plain: Đơn hàng đang được thanh toán.", "plain: Thanh toán bằng thẻ thành công"}));
         QCOMPARE(otherMessages, QStringList{"Đơn hàng đang được thanh toán."});
         QCOMPARE(f->invoices(), 1);
         QCOMPARE(f->fake().requestsTo("POST", "/api/invoice").size(), 1);
@@ -330,7 +337,8 @@ private Q_SLOTS:
 
         f->messages.clear();
         f->pos.container->read(pendingOpenOrderProvider)
-            ->set(PendingOpenOrder{QString::number(orderId), f->tableId(1), SaleOrderFixture::area, "DH.000001", std::nullopt});
+            ->set(PendingOpenOrder{QString::number(orderId), f->tableId(1), SaleOrderFixture::area, "DH.000001",
+                                   std::nullopt});
         runTask(f->c().consumePendingOpenOrder());
         QCOMPARE(f->messages, QStringList{"plain: Đơn hàng này đã được thanh toán."});
         QVERIFY(f->state().orderItems().isEmpty());

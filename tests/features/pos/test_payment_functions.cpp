@@ -21,8 +21,8 @@ namespace {
 QJsonObject parse(const char *text) { return QJsonDocument::fromJson(QByteArray(text).replace('\'', '"')).object(); }
 
 PendingOrderAccount account() {
-    return PendingOrderAccount{QStringLiteral("owner-key"), 123, QStringLiteral("  AC-77 "), 101, QStringLiteral("Hạt Mộc - Lê Lợi"),
-                               QString()};
+    return PendingOrderAccount{QStringLiteral("owner-key"),        123,      QStringLiteral("  AC-77 "), 101,
+                               QStringLiteral("Hạt Mộc - Lê Lợi"), QString()};
 }
 
 // 2 x 45 000 with 10 000 off and 1 x 105 000: 185 000 to pay.
@@ -36,8 +36,13 @@ SaleOrder order185k() {
 
 InvoiceSale sale(OrderPaymentMethod method, double entered, SaleOrder order = order185k(), bool vat = false) {
     const OrderTotals totals = OrderTotals::of(order.items, order.surchargeAmount, order.surchargePercent, vat, 8);
-    return InvoiceSale{account(), order, totals, method, amountPaid(method, entered, totals.grandTotal),
-                       QStringLiteral("DH.000042"), QDateTime(QDate(2025, 3, 7), QTime(9, 5, 2))};
+    return InvoiceSale{account(),
+                       order,
+                       totals,
+                       method,
+                       amountPaid(method, entered, totals.grandTotal),
+                       QStringLiteral("DH.000042"),
+                       QDateTime(QDate(2025, 3, 7), QTime(9, 5, 2))};
 }
 
 } // namespace
@@ -68,23 +73,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<double>("amount");
-        QTest::newRow("plain digits") << "1250000" << "1.250.000" << 1250000.0;
-        QTest::newRow("a digit typed into grouped text") << "1.234.5" << "12.345" << 12345.0;
-        QTest::newRow("letters and punctuation dropped") << "12a,3 đ" << "123" << 123.0;
-        QTest::newRow("leading zeros") << "0005" << "5" << 5.0;
-        QTest::newRow("a minus sign is not a digit") << "-500" << "500" << 500.0;
-        QTest::newRow("every digit deleted") << "" << "" << 0.0;
-        QTest::newRow("no digit at all") << "abc" << "" << 0.0;
+        QTest::newRow("plain digits") << "1250000"
+                                      << "1.250.000" << 1250000.0;
+        QTest::newRow("a digit typed into grouped text") << "1.234.5"
+                                                         << "12.345" << 12345.0;
+        QTest::newRow("letters and punctuation dropped") << "12a,3 đ"
+                                                         << "123" << 123.0;
+        QTest::newRow("leading zeros") << "0005"
+                                       << "5" << 5.0;
+        QTest::newRow("a minus sign is not a digit") << "-500"
+                                                     << "500" << 500.0;
+        QTest::newRow("every digit deleted") << ""
+                                             << "" << 0.0;
+        QTest::newRow("no digit at all") << "abc"
+                                         << "" << 0.0;
         QTest::newRow("digits of another script") << QString::fromUtf8("٣٤") << "" << 0.0;
-        QTest::newRow("the largest 64-bit integer") << "9223372036854775807" << "9.223.372.036.854.775.807"
-                                                    << 9223372036854775807.0;
-        QTest::newRow("beyond 64 bits") << "9223372036854775808" << "0" << 0.0;
+        QTest::newRow("the largest 64-bit integer") << "9223372036854775807"
+                                                    << "9.223.372.036.854.775.807" << 9223372036854775807.0;
+        QTest::newRow("beyond 64 bits") << "9223372036854775808"
+                                        << "0" << 0.0;
     }
     void cashField() {
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         QFETCH(double, amount);
-        const ThousandSeparatorInputFormatter::Value value = ThousandSeparatorInputFormatter::formatEditUpdate("1.000", typed);
+        const ThousandSeparatorInputFormatter::Value value = ThousandSeparatorInputFormatter::formatEditUpdate("1.000",
+                                                                                                               typed);
         QCOMPARE(value.text, shown);
         QCOMPARE(value.cursorPosition, int(shown.size()));
         QCOMPARE(parseAmount(typed), amount);
@@ -108,10 +122,13 @@ private Q_SLOTS:
         QTest::addColumn<double>("change");
         const double nan = std::numeric_limits<double>::quiet_NaN();
         QTest::newRow("card ignores the entry") << OrderPaymentMethod::card << 999999.0 << 185000.0 << 0.0 << 0.0;
-        QTest::newRow("cash 200 000: 15 000 back") << OrderPaymentMethod::cash << 200000.0 << 200000.0 << 200000.0 << 15000.0;
+        QTest::newRow("cash 200 000: 15 000 back")
+            << OrderPaymentMethod::cash << 200000.0 << 200000.0 << 200000.0 << 15000.0;
         QTest::newRow("cash exact") << OrderPaymentMethod::cash << 185000.0 << 185000.0 << 185000.0 << 0.0;
-        QTest::newRow("voucher pays what was entered") << OrderPaymentMethod::voucher << 185000.0 << 185000.0 << 0.0 << 0.0;
-        QTest::newRow("cash not a number: the grand total") << OrderPaymentMethod::cash << nan << 185000.0 << 185000.0 << 0.0;
+        QTest::newRow("voucher pays what was entered")
+            << OrderPaymentMethod::voucher << 185000.0 << 185000.0 << 0.0 << 0.0;
+        QTest::newRow("cash not a number: the grand total")
+            << OrderPaymentMethod::cash << nan << 185000.0 << 185000.0 << 0.0;
     }
     void paidAmounts() {
         QFETCH(OrderPaymentMethod, method);
@@ -134,12 +151,14 @@ private Q_SLOTS:
         order.areaId = QStringLiteral("101001");
         order.areaName = QStringLiteral("Tầng 1");
         order.table = SaleOrderFixture::table(3);
-        order.customer = PosCustomer{QStringLiteral("101802"), QStringLiteral("Trần Văn Minh"), QStringLiteral("0903123456")};
+        order.customer = PosCustomer{QStringLiteral("101802"), QStringLiteral("Trần Văn Minh"),
+                                     QStringLiteral("0903123456")};
         order.note = QStringLiteral("Ít đá"); // stays with the pending order
         order.surchargePercent = 10;
         order.items[0].discountAmount = 9000;
         order.items[1].note = QStringLiteral("Không hành");
-        order.items[1].toppings = {PosToppingOption{QStringLiteral("T1"), QStringLiteral("Thêm"), QStringLiteral("Trứng"), 10000}};
+        order.items[1].toppings = {
+            PosToppingOption{QStringLiteral("T1"), QStringLiteral("Thêm"), QStringLiteral("Trứng"), 10000}};
         // Lines 81 000 and 115 000 (105 000 + the topping); subtotal 205 000, 9 000 off, VAT 8 %
         // of 196 000 = 15 680, surcharge 10 % of 205 000 = 20 500: 232 180.
         const QJsonObject payload = buildInvoicePayload(sale(OrderPaymentMethod::cash, 250000, order, true));
@@ -192,7 +211,7 @@ private Q_SLOTS:
     void referenceCodes_data() {
         QTest::addColumn<QString>("orderCode"); // "<none>": no code
         QTest::addColumn<QDateTime>("at");
-        QTest::addColumn<QString>("expected");  // "*" ends a prefix
+        QTest::addColumn<QString>("expected"); // "*" ends a prefix
         const QDateTime march7(QDate(2025, 3, 7), QTime(23, 59, 59));
         QTest::newRow("the order's code, trimmed") << "  DH.000123 " << march7 << "DH.000123";
         QTest::newRow("no code: a fresh one") << "<none>" << march7 << "DH.250307.123.*";
@@ -204,8 +223,8 @@ private Q_SLOTS:
         QFETCH(QString, orderCode);
         QFETCH(QDateTime, at);
         QFETCH(QString, expected);
-        const std::optional<QString> code =
-            orderReferenceCode(orderCode == "<none>" ? std::nullopt : std::optional<QString>(orderCode));
+        const std::optional<QString> code = orderReferenceCode(
+            orderCode == "<none>" ? std::nullopt : std::optional<QString>(orderCode));
         if (!expected.endsWith('*')) {
             QCOMPARE(code, std::optional<QString>(expected));
             return;

@@ -21,12 +21,17 @@ private Q_SLOTS:
         const QString base = QStringLiteral("https://api.havero.vn/");
         QTest::newRow("absolute on another host moves to the back office")
             << obj("{'image_url':'HTTP://cdn.old.vn/uploads/a.jpg'}") << base << "https://api.havero.vn/uploads/a.jpg";
-        QTest::newRow("relative path joined") << obj("{'avatar':' //uploads/b.png '}") << base << "https://api.havero.vn/uploads/b.png";
-        QTest::newRow("bare file name joined") << obj("{'image':'c.png'}") << "https://x.vn//" << "https://x.vn/c.png";
-        QTest::newRow("data address kept") << obj("{'image_url':'DATA:image/png;base64,AAA'}") << base << "DATA:image/png;base64,AAA";
+        QTest::newRow("relative path joined")
+            << obj("{'avatar':' //uploads/b.png '}") << base << "https://api.havero.vn/uploads/b.png";
+        QTest::newRow("bare file name joined") << obj("{'image':'c.png'}") << "https://x.vn//"
+                                               << "https://x.vn/c.png";
+        QTest::newRow("data address kept")
+            << obj("{'image_url':'DATA:image/png;base64,AAA'}") << base << "DATA:image/png;base64,AAA";
         QTest::newRow("blob address kept") << obj("{'product_image':'blob:http://h/1'}") << base << "blob:http://h/1";
-        QTest::newRow("empty base keeps the address") << obj("{'image_url':'https://cdn.vn/a.jpg'}") << "  " << "https://cdn.vn/a.jpg";
-        QTest::newRow("blank keys skipped") << obj("{'image_url':' ','avatar':null,'image':'d.jpg'}") << base << "https://api.havero.vn/d.jpg";
+        QTest::newRow("empty base keeps the address") << obj("{'image_url':'https://cdn.vn/a.jpg'}") << "  "
+                                                      << "https://cdn.vn/a.jpg";
+        QTest::newRow("blank keys skipped")
+            << obj("{'image_url':' ','avatar':null,'image':'d.jpg'}") << base << "https://api.havero.vn/d.jpg";
         QTest::newRow("no picture") << obj("{'image_url':''}") << base << "<none>";
     }
     void imageAddress() {

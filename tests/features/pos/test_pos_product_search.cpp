@@ -40,7 +40,7 @@ private Q_SLOTS:
     void scanResolution_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QByteArray>("byCodeReply"); // empty: the seeded back office answers
-        QTest::addColumn<QString>("expected");        // product code and unit count, or <none>
+        QTest::addColumn<QString>("expected");       // product code and unit count, or <none>
         QTest::addColumn<int>("detailFetches");
         const QByteArray nothing = jsonBytes("{'success':true,'data':[]}");
         QTest::newRow("unit barcode") << "89350101000022" << QByteArray() << "CF02:2" << 0;
@@ -50,11 +50,13 @@ private Q_SLOTS:
             << jsonBytes("{'success':true,'data':[{'product_id':'9','product_code':'X9','product_unit_products':"
                          "[{'product_unit_id':'a'},{'product_unit_id':'b'}]},{'product_id':'10'}]}")
             << "X9:2" << 0;
-        QTest::newRow("several text results, none exact: the first by name") << "trà sữa" << QByteArray() << "TS02:2" << 0;
+        QTest::newRow("several text results, none exact: the first by name")
+            << "trà sữa" << QByteArray() << "TS02:2" << 0;
         QTest::newRow("one exact text match without unit barcode is completed") << "BK04" << nothing << "BK04:1" << 1;
         QTest::newRow("one exact text match with a unit barcode") << "bk01" << nothing << "BK01:1" << 0;
         QTest::newRow("detail not found keeps the row found")
-            << "zz" << jsonBytes("{'success':true,'data':[{'product_id':'404404','product_code':'ZZ'}]}") << "ZZ:0" << 1;
+            << "zz" << jsonBytes("{'success':true,'data':[{'product_id':'404404','product_code':'ZZ'}]}") << "ZZ:0"
+            << 1;
         QTest::newRow("barcode lookup failing counts as nothing") << "bk04" << QByteArray("500") << "BK04:1" << 1;
         QTest::newRow("nothing matches") << "khong-co-ma" << QByteArray() << "<none>" << 0;
     }
@@ -63,13 +65,13 @@ private Q_SLOTS:
         QFETCH(QByteArray, byCodeReply);
         QFETCH(QString, expected);
         QFETCH(int, detailFetches);
-        if (byCodeReply == "500")
-            f->fake.failNext("POST", "/api/product/search-by-code", FakeFault::status(500));
+        if (byCodeReply == "500") f->fake.failNext("POST", "/api/product/search-by-code", FakeFault::status(500));
         else if (!byCodeReply.isEmpty())
             f->fake.failNext("POST", "/api/product/search-by-code",
                              FakeFault::replyWith(FakeReply::raw(200, byCodeReply, "application/json")));
         const auto product = runTask(resolvePosProductForScan(*f->container, code));
-        QCOMPARE(product ? product->productCode + ":" + QString::number(product->units.size()) : QStringLiteral("<none>"),
+        QCOMPARE(product ? product->productCode + ":" + QString::number(product->units.size())
+                         : QStringLiteral("<none>"),
                  expected);
         QCOMPARE(this->detailFetches(), detailFetches);
         const QJsonObject byCode = f->fake.requestsTo("POST", "/api/product/search-by-code").value(0).jsonObject();
@@ -99,7 +101,8 @@ private Q_SLOTS:
 
     void handOverOfAnUnpaidOrder() {
         std::vector<Route> routes;
-        routes.push_back(Route{.path = "/unpaid-orders", .builder = [](const RouteState &) { return new QLabel("unpaid"); }});
+        routes.push_back(
+            Route{.path = "/unpaid-orders", .builder = [](const RouteState &) { return new QLabel("unpaid"); }});
         routes.push_back(Route{.path = "/table-pos", .builder = [](const RouteState &) { return new QLabel("pos"); }});
         RouterConfig config;
         config.routes = routes;
@@ -116,14 +119,16 @@ private Q_SLOTS:
 
         bool closed = false;
         auto open = [&]() -> QCoro::Task<void> {
-            co_await openUnpaidOrderInPos(*f->container, page, " 101001 ", " DH.000123 ", " 123 ", " 101101 ", QStringLiteral(" Bàn 1 "));
+            co_await openUnpaidOrderInPos(*f->container, page, " 101001 ", " DH.000123 ", " 123 ", " 101101 ",
+                                          QStringLiteral(" Bàn 1 "));
             closed = true;
         };
         auto task = open();
         QTRY_COMPARE(router.location(), QStringLiteral("/table-pos"));
         const auto handOver = f->container->read(pendingOpenOrderProvider)->state();
         QVERIFY(handOver);
-        QCOMPARE(QStringList({handOver->orderId, handOver->tableId, handOver->areaId, handOver->orderCode, handOver->tableName.value_or("-")}),
+        QCOMPARE(QStringList({handOver->orderId, handOver->tableId, handOver->areaId, handOver->orderCode,
+                              handOver->tableName.value_or("-")}),
                  QStringList({"123", "101101", "101001", "DH.000123", "Bàn 1"}));
         QVERIFY(!closed);
         router.pop();

@@ -46,16 +46,20 @@ private Q_SLOTS:
         f->signIn();
         QCOMPARE(names(f->load(posAreasProvider), [](const PosArea &a) -> QString { return a.areaName; }),
                  QStringList({"Tầng 1", "Tầng 2", "Sân vườn"}));
-        QCOMPARE(f->fake.lastRequest().jsonObject(),
-                 obj("{'params':{'filter':{'disp_status':{'equal':'1'}},'sort':{'position':'asc'}},'accountId':501,'locationId':101}"));
+        QCOMPARE(
+            f->fake.lastRequest().jsonObject(),
+            obj("{'params':{'filter':{'disp_status':{'equal':'1'}},'sort':{'position':'asc'}},'accountId':501,'locationId':101}"));
 
         const auto tables = runTask(f->container->future(posTablesProvider("101002")));
-        QCOMPARE(names(tables, [](const PosTable &t) -> QString { return t.tableName; }), QStringList({"Bàn 7", "Bàn 8", "Bàn 9", "Bàn 10"}));
+        QCOMPARE(names(tables, [](const PosTable &t) -> QString { return t.tableName; }),
+                 QStringList({"Bàn 7", "Bàn 8", "Bàn 9", "Bàn 10"}));
         QCOMPARE(f->fake.lastRequest().path, QStringLiteral("/api/area/101002/tables"));
-        QCOMPARE(f->fake.lastRequest().query, (QList<QPair<QString, QString>>{{"accountId", "501"}, {"locationId", "101"}}));
+        QCOMPARE(f->fake.lastRequest().query,
+                 (QList<QPair<QString, QString>>{{"accountId", "501"}, {"locationId", "101"}}));
 
-        QCOMPARE(names(f->load(posFavouritesProvider), [](const PosFavourite &x) -> QString { return x.favouriteName; }),
-                 QStringList({"Bán chạy", "Đồ uống mát", "Bánh"}));
+        QCOMPARE(
+            names(f->load(posFavouritesProvider), [](const PosFavourite &x) -> QString { return x.favouriteName; }),
+            QStringList({"Bán chạy", "Đồ uống mát", "Bánh"}));
         const auto items = runTask(f->container->future(posFavouriteItemsProvider("101002")));
         QCOMPARE(names(items, [](const PosFavouriteItem &i) -> QString { return i.itemId + ":" + i.itemType; }),
                  QStringList({"101513:2", "101508:2", "2:1"}));
@@ -152,7 +156,8 @@ private Q_SLOTS:
         QCOMPARE(products.size(), 20);
         QVERIFY(!productNames(products).contains("Cà phê trứng (ngưng bán)"));
         QCOMPARE(products.first().productName, QStringLiteral("Americano"));
-        const auto bacXiu = std::find_if(products.begin(), products.end(), [](const PosProduct &p) { return p.productCode == "CF03"; });
+        const auto bacXiu = std::find_if(products.begin(), products.end(),
+                                         [](const PosProduct &p) { return p.productCode == "CF03"; });
         QVERIFY(bacXiu != products.end());
         // An absolute picture address on an old host is moved onto the back office.
         QCOMPARE(bacXiu->imageUrl.value_or(""), f->fake.baseUrl().toString() + "/uploads/products/CF03.jpg");
@@ -242,7 +247,8 @@ private Q_SLOTS:
         f->signIn();
         const auto orders = f->container->read(orderRemoteDataSourceProvider);
         for (const char *table : {"101101", "101105", "", static_cast<const char *>(nullptr)}) {
-            QJsonObject order = obj("{'locationId':101,'details':[{'productId':'101501','quantity':1,'amount':25000}],'amount':25000}");
+            QJsonObject order = obj(
+                "{'locationId':101,'details':[{'productId':'101501','quantity':1,'amount':25000}],'amount':25000}");
             if (table) order.insert("tableId", table);
             runTask(orders->createOrder(f->accountKey, order));
         }

@@ -24,8 +24,8 @@ QString opt(const std::optional<QString> &v) { return v ? *v : QStringLiteral("<
 QString describe(const PosProduct &p) {
     QStringList units;
     for (const auto &u : p.units)
-        units << QStringLiteral("%1:%2:%3:%4:%5").arg(u.productUnitId, u.unitName, num(u.price), opt(u.barcode),
-                                                      u.isDefault ? "D" : "-");
+        units << QStringLiteral("%1:%2:%3:%4:%5")
+                     .arg(u.productUnitId, u.unitName, num(u.price), opt(u.barcode), u.isDefault ? "D" : "-");
     QStringList toppings;
     for (const auto &t : p.toppings) {
         QStringList options;
@@ -33,17 +33,32 @@ QString describe(const PosProduct &p) {
             options << QStringLiteral("%1:%2/%3:%4").arg(o.id, o.toppingName, o.toppingOptionName, num(o.price));
         toppings << t.toppingName + "(" + options.join(',') + ")";
     }
-    return QStringList{p.productId, p.productCode, p.productName, p.categoryId, opt(p.imageUrl),
-                       "[" + units.join(';') + "]", "[" + toppings.join(';') + "]"}
+    return QStringList{p.productId,
+                       p.productCode,
+                       p.productName,
+                       p.categoryId,
+                       opt(p.imageUrl),
+                       "[" + units.join(';') + "]",
+                       "[" + toppings.join(';') + "]"}
         .join('|');
 }
 
 QString describe(const PosOrderItem &i) {
     QStringList toppings;
-    for (const auto &t : i.toppings) toppings << QStringLiteral("%1:%2/%3:%4").arg(t.id, t.toppingName, t.toppingOptionName, num(t.price));
-    return QStringList{i.productId, i.productName, i.productCode, i.productType, i.unitName, num(i.unitPrice),
-                       opt(i.productUnitId), QString::number(i.quantity), "[" + toppings.join(',') + "]",
-                       opt(i.note), num(i.discountAmount), i.discountIds.join(',')}
+    for (const auto &t : i.toppings)
+        toppings << QStringLiteral("%1:%2/%3:%4").arg(t.id, t.toppingName, t.toppingOptionName, num(t.price));
+    return QStringList{i.productId,
+                       i.productName,
+                       i.productCode,
+                       i.productType,
+                       i.unitName,
+                       num(i.unitPrice),
+                       opt(i.productUnitId),
+                       QString::number(i.quantity),
+                       "[" + toppings.join(',') + "]",
+                       opt(i.note),
+                       num(i.discountAmount),
+                       i.discountIds.join(',')}
         .join('|');
 }
 } // namespace
@@ -96,20 +111,36 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("row");
         QTest::addColumn<QString>("expected");
         QTest::newRow("area") << "area" << obj("{'area_id':3,'area_name':'Tầng 1','position':'2'}") << "3|Tầng 1|2";
-        QTest::newRow("table, integer position") << "table" << obj("{'table_id':'T1','table_name':'Bàn 1','position':3}") << "T1|Bàn 1|3";
+        QTest::newRow("table, integer position")
+            << "table" << obj("{'table_id':'T1','table_name':'Bàn 1','position':3}") << "T1|Bàn 1|3";
         QTest::newRow("table, text position") << "table" << obj("{'table_id':1,'position':' 3 '}") << "1||3";
         QTest::newRow("table, fractional position") << "table" << obj("{'position':2.5}") << "||0";
         QTest::newRow("table, junk position") << "table" << obj("{'position':'hai'}") << "||0";
         QTest::newRow("table, text fraction position") << "table" << obj("{'position':'2.0'}") << "||0";
-        QTest::newRow("favourite") << "favourite" << obj("{'favourite_id':9,'favourite_name':'Đồ uống','position':null}") << "9|Đồ uống|0";
-        QTest::newRow("favourite item defaults to product") << "item" << obj("{'product_id':44,'position':'1'}") << "44|2|1";
+        QTest::newRow("favourite") << "favourite"
+                                   << obj("{'favourite_id':9,'favourite_name':'Đồ uống','position':null}")
+                                   << "9|Đồ uống|0";
+        QTest::newRow("favourite item defaults to product")
+            << "item" << obj("{'product_id':44,'position':'1'}") << "44|2|1";
         QTest::newRow("favourite item keys by priority")
-            << "item" << obj("{'item_id':null,'product_id':5,'discount_id':6,'favourite_item_type':'category','type':'x'}") << "5|category|0";
-        QTest::newRow("discount") << "discount" << obj("{'discount_id':2,'discount_name':'Giảm 10%','discount_value':'10','discount_type':'percent'}") << "2|Giảm 10%|10|percent|%";
-        QTest::newRow("promotion keys") << "discount" << obj("{'promotion_program_id':'P1','promotion_name':'KM','promotion_value':15000,'promotion_type':'AMOUNT'}") << "P1|KM|15000|AMOUNT|đ";
+            << "item"
+            << obj("{'item_id':null,'product_id':5,'discount_id':6,'favourite_item_type':'category','type':'x'}")
+            << "5|category|0";
+        QTest::newRow("discount")
+            << "discount"
+            << obj("{'discount_id':2,'discount_name':'Giảm 10%','discount_value':'10','discount_type':'percent'}")
+            << "2|Giảm 10%|10|percent|%";
+        QTest::newRow("promotion keys")
+            << "discount"
+            << obj("{'promotion_program_id':'P1','promotion_name':'KM','promotion_value':15000,'promotion_type':'AMOUNT'}")
+            << "P1|KM|15000|AMOUNT|đ";
         QTest::newRow("discount value junk") << "discount" << obj("{'discount_value':'mười'}") << "||0||đ";
-        QTest::newRow("customer") << "customer" << obj("{'customer_id':12,'customer_code':'KH12','customer_full_name':'Nguyễn Thị Lan','mobile':'0912345678'}") << "12|Nguyễn Thị Lan|0912345678|Nguyễn Thị Lan";
-        QTest::newRow("customer phone before mobile, no name") << "customer" << obj("{'phone':'0281','mobile':'0912'}") << "||0281|Khach le";
+        QTest::newRow("customer")
+            << "customer"
+            << obj("{'customer_id':12,'customer_code':'KH12','customer_full_name':'Nguyễn Thị Lan','mobile':'0912345678'}")
+            << "12|Nguyễn Thị Lan|0912345678|Nguyễn Thị Lan";
+        QTest::newRow("customer phone before mobile, no name")
+            << "customer" << obj("{'phone':'0281','mobile':'0912'}") << "||0281|Khach le";
     }
     void smallRecords() {
         QFETCH(QString, kind);
@@ -142,21 +173,30 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("row");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("expected");
-        const char *twoUnits = "{'product_id':'P1','product_code':'TS01','product_name':'Trà sữa',"
-                               "'product_unit_products':[{'product_unit_id':'U1','unit_name':'Nhỏ','price':30000,'barcode':'8930001'},"
-                               "{'product_unit_id':'U2','unit_name':'Lớn','price':38000,'barcode':' AbC-9 ','default_unit':'1'},"
-                               "{'product_unit_id':'U3','unit_name':'Vừa','price':34000,'default_unit':'1'}]}";
-        QTest::newRow("no code: first flagged default wins") << obj(twoUnits) << "" << "P1|Trà sữa|TS01|1|Lớn|38000|U2|1|[]|<none>|0|";
-        QTest::newRow("barcode in another case") << obj(twoUnits) << "abc-9" << "P1|Trà sữa|TS01|1|Lớn|38000|U2|1|[]|<none>|0|";
-        QTest::newRow("barcode of a non-default unit") << obj(twoUnits) << " 8930001 " << "P1|Trà sữa|TS01|1|Nhỏ|30000|U1|1|[]|<none>|0|";
-        QTest::newRow("product code picks default unit") << obj(twoUnits) << "ts01" << "P1|Trà sữa|TS01|1|Lớn|38000|U2|1|[]|<none>|0|";
-        QTest::newRow("unknown code falls back to default") << obj(twoUnits) << "zzz" << "P1|Trà sữa|TS01|1|Lớn|38000|U2|1|[]|<none>|0|";
+        const char *twoUnits =
+            "{'product_id':'P1','product_code':'TS01','product_name':'Trà sữa',"
+            "'product_unit_products':[{'product_unit_id':'U1','unit_name':'Nhỏ','price':30000,'barcode':'8930001'},"
+            "{'product_unit_id':'U2','unit_name':'Lớn','price':38000,'barcode':' AbC-9 ','default_unit':'1'},"
+            "{'product_unit_id':'U3','unit_name':'Vừa','price':34000,'default_unit':'1'}]}";
+        QTest::newRow("no code: first flagged default wins") << obj(twoUnits) << ""
+                                                             << "P1|Trà sữa|TS01|1|Lớn|38000|U2|1|[]|<none>|0|";
+        QTest::newRow("barcode in another case") << obj(twoUnits) << "abc-9"
+                                                 << "P1|Trà sữa|TS01|1|Lớn|38000|U2|1|[]|<none>|0|";
+        QTest::newRow("barcode of a non-default unit") << obj(twoUnits) << " 8930001 "
+                                                       << "P1|Trà sữa|TS01|1|Nhỏ|30000|U1|1|[]|<none>|0|";
+        QTest::newRow("product code picks default unit") << obj(twoUnits) << "ts01"
+                                                         << "P1|Trà sữa|TS01|1|Lớn|38000|U2|1|[]|<none>|0|";
+        QTest::newRow("unknown code falls back to default") << obj(twoUnits) << "zzz"
+                                                            << "P1|Trà sữa|TS01|1|Lớn|38000|U2|1|[]|<none>|0|";
         QTest::newRow("no default flag: first unit")
             << obj("{'product_id':'P2','product_unit_products':[{'product_unit_id':'A','unit_name':'Ly','price':'15000'},{'product_unit_id':'B','unit_name':'Chai'}]}")
-            << "" << "P2|||1|Ly|15000|A|1|[]|<none>|0|";
-        QTest::newRow("unit without a name") << obj("{'product_id':'P3','product_unit_products':[{'product_unit_id':'A','price':5000}]}")
-                                             << "" << "P3|||1|Đơn vị|5000|A|1|[]|<none>|0|";
-        QTest::newRow("no units at all") << obj("{'product_id':'P4','product_name':'Bánh'}") << "x" << "P4|Bánh||1|Món|0||1|[]|<none>|0|";
+            << ""
+            << "P2|||1|Ly|15000|A|1|[]|<none>|0|";
+        QTest::newRow("unit without a name")
+            << obj("{'product_id':'P3','product_unit_products':[{'product_unit_id':'A','price':5000}]}") << ""
+            << "P3|||1|Đơn vị|5000|A|1|[]|<none>|0|";
+        QTest::newRow("no units at all") << obj("{'product_id':'P4','product_name':'Bánh'}") << "x"
+                                         << "P4|Bánh||1|Món|0||1|[]|<none>|0|";
     }
     void defaultOrderItem() {
         QFETCH(QJsonObject, row);
@@ -169,12 +209,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("code wins") << "cf01" << "Cà phê" << "CF";
-        QTest::newRow("one-letter code") << "x" << "Cà phê" << "X";
-        QTest::newRow("nothing") << "" << "" << "";
-        QTest::newRow("one word") << "" << "  đá " << "Đ";
-        QTest::newRow("two words") << "" << "bạc xỉu nóng" << "BX";
-        QTest::newRow("double blank between words") << "" << "trà  đào" << "TĐ";
+        QTest::newRow("code wins") << "cf01"
+                                   << "Cà phê"
+                                   << "CF";
+        QTest::newRow("one-letter code") << "x"
+                                         << "Cà phê"
+                                         << "X";
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << "";
+        QTest::newRow("one word") << ""
+                                  << "  đá "
+                                  << "Đ";
+        QTest::newRow("two words") << ""
+                                   << "bạc xỉu nóng"
+                                   << "BX";
+        QTest::newRow("double blank between words") << ""
+                                                    << "trà  đào"
+                                                    << "TĐ";
     }
     void displayInitials() {
         QFETCH(QString, code);
@@ -222,7 +274,8 @@ private Q_SLOTS:
         QCOMPARE(item.trimmedNote().value_or(QString()), QStringLiteral("ít đá"));
 
         item.unitName = QStringLiteral("Lớn");
-        item.toppings = {PosToppingOption{"1", "Đường", "Ít đường", 0}, PosToppingOption{"2", "Topping", "Trân châu", 5000}};
+        item.toppings = {PosToppingOption{"1", "Đường", "Ít đường", 0},
+                         PosToppingOption{"2", "Topping", "Trân châu", 5000}};
         QCOMPARE(buildPosOrderItemOptionsText(item), QStringLiteral("Lớn, Đường: Ít đường, Topping: Trân châu"));
         item.unitName.clear();
         QCOMPARE(buildPosOrderItemOptionsText(item), QStringLiteral("Đường: Ít đường, Topping: Trân châu"));
@@ -237,22 +290,26 @@ private Q_SLOTS:
                    "'toppings':[{'topping_id':5,'topping_option_id':6,'topping_name':'Topping','topping_option_name':'Trân châu','topping_amount':'5000.00','price':'5000'}]}")
             << "101|Cà phê sữa|CF01|1|Lớn|25000|12|2|[6:Topping/Trân châu:5000]|ít đá |6000|";
         QTest::newRow("zero reduction amount wins over percent")
-            << obj("{'quantity':1,'price':10000,'reduction_amount':0,'reduction_percent':10}") << "|||||10000||1|[]|<none>|0|";
+            << obj("{'quantity':1,'price':10000,'reduction_amount':0,'reduction_percent':10}")
+            << "|||||10000||1|[]|<none>|0|";
         QTest::newRow("reduction price times fractional quantity")
             << obj("{'quantity':'2.9','price':5000,'reductionPrice':'1000'}") << "|||||5000||2|[]|<none>|2900|";
         QTest::newRow("a discount above the line is kept to the line")
             << obj("{'quantity':1,'price':10000,'reduction_amount':'15000','toppings':[{'price':2000}]}")
             << "|||||10000||1|[:/:2000]|<none>|12000|";
         QTest::newRow("reduction price times quantity")
-            << obj("{'base_quantity':3,'product_price':'8000','reduction_price':1000}") << "|||||8000||3|[]|<none>|3000|";
+            << obj("{'base_quantity':3,'product_price':'8000','reduction_price':1000}")
+            << "|||||8000||3|[]|<none>|3000|";
         QTest::newRow("percent of gross with toppings once")
-            << obj("{'quantity':2,'price':10000,'reductionPercent':'10','toppings':[{'price':5000}]}") << "|||||10000||2|[:/:5000]|<none>|2500|";
+            << obj("{'quantity':2,'price':10000,'reductionPercent':'10','toppings':[{'price':5000}]}")
+            << "|||||10000||2|[:/:5000]|<none>|2500|";
         QTest::newRow("gross minus amount")
             << obj("{'quantity':2,'price':10000,'amount':'18000'}") << "|||||10000||2|[]|<none>|2000|";
         QTest::newRow("amount above gross gives no discount")
             << obj("{'quantity':1,'price':10000,'amount':12000}") << "|||||10000||1|[]|<none>|0|";
         QTest::newRow("unparsable reduction amount falls through")
-            << obj("{'quantity':1,'price':10000,'reduction_amount':'n/a','reduction_price':'500'}") << "|||||10000||1|[]|<none>|500|";
+            << obj("{'quantity':1,'price':10000,'reduction_amount':'n/a','reduction_price':'500'}")
+            << "|||||10000||1|[]|<none>|500|";
         QTest::newRow("missing everything") << obj("{'description':''}") << "|||||0||0|[]|<none>|0|";
         QTest::newRow("topping amount unparsable uses price")
             << obj("{'quantity':1,'toppings':[{'topping_id':'T9','topping_amount':'abc','price':7000},'skip']}")
@@ -276,8 +333,10 @@ private Q_SLOTS:
     void toppingRowRoundTrip() {
         const PosToppingOption option{QStringLiteral("77"), QStringLiteral("Size"), QStringLiteral("Thêm shot"), 8000};
         const QJsonObject row = posToppingOptionToApiJson(option);
-        QCOMPARE(row, obj("{'topping_id':'77','topping_option_id':'77','topping_name':'Size','topping_option_name':'Thêm shot',"
-                          "'topping_amount':8000,'price':8000,'quantity':1}"));
+        QCOMPARE(
+            row,
+            obj("{'topping_id':'77','topping_option_id':'77','topping_name':'Size','topping_option_name':'Thêm shot',"
+                "'topping_amount':8000,'price':8000,'quantity':1}"));
         const PosToppingOption back = posToppingOptionFromApiJson(row);
         QCOMPARE(QStringList({back.id, back.toppingName, back.toppingOptionName, num(back.price)}),
                  QStringList({"77", "Size", "Thêm shot", "8000"}));
@@ -292,8 +351,9 @@ private Q_SLOTS:
         QTest::newRow("absent") << obj("{'customer_name':'A'}") << "<none>";
         QTest::newRow("empty id") << obj("{'customer_id':'','customer_name':'A'}") << "<none>";
         QTest::newRow("null id") << obj("{'customer_id':null}") << "<none>";
-        QTest::newRow("numeric id") << obj("{'customer_id':15,'customer_name':'Trần Văn Minh','customer_phone':'0903123456'}")
-                                    << "15|Trần Văn Minh|0903123456";
+        QTest::newRow("numeric id")
+            << obj("{'customer_id':15,'customer_name':'Trần Văn Minh','customer_phone':'0903123456'}")
+            << "15|Trần Văn Minh|0903123456";
         QTest::newRow("id only") << obj("{'customer_id':'C1'}") << "C1||";
     }
     void customerOfOrder() {

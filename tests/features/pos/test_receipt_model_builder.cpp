@@ -70,7 +70,8 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("parameters");
         QTest::addColumn<InvoicePaperSize>("expected");
         QTest::newRow("unset") << QJsonObject{} << InvoicePaperSize::k80;
-        QTest::newRow("K58 in a row's param_value") << obj("{'SP_SELL_PAPER_SIZE':{'param_value':'K58'}}") << InvoicePaperSize::k58;
+        QTest::newRow("K58 in a row's param_value")
+            << obj("{'SP_SELL_PAPER_SIZE':{'param_value':'K58'}}") << InvoicePaperSize::k58;
         QTest::newRow("lower case") << obj("{'SP_SELL_PAPER_SIZE':'k58'}") << InvoicePaperSize::k80;
         QTest::newRow("trailing blank") << obj("{'SP_SELL_PAPER_SIZE':'K58 '}") << InvoicePaperSize::k80;
         QTest::newRow("A4") << obj("{'SP_SELL_PAPER_SIZE':'A4'}") << InvoicePaperSize::a4;
@@ -90,13 +91,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sessionName");
         QTest::addColumn<QString>("expected");
         const std::optional<QJsonObject> record = obj("{'location_name':' Hạt Mộc (hồ sơ) '}");
-        QTest::newRow("LOCATION code first") << obj("{'SP_SELL_LOCATION_NAME':' Hạt Mộc 1 ','SP_SELL_STORE_NAME':'Hạt Mộc'}")
-                                             << record << "Phiên" << "Hạt Mộc 1";
+        QTest::newRow("LOCATION code first")
+            << obj("{'SP_SELL_LOCATION_NAME':' Hạt Mộc 1 ','SP_SELL_STORE_NAME':'Hạt Mộc'}") << record << "Phiên"
+            << "Hạt Mộc 1";
         QTest::newRow("blank LOCATION: the STORE code, before the record")
-            << obj("{'SP_SELL_LOCATION_NAME':'  ','SP_SELL_STORE_NAME':'Hạt Mộc'}") << record << "Phiên" << "Hạt Mộc";
-        QTest::newRow("no codes: the record") << QJsonObject{} << record << "Phiên" << "Hạt Mộc (hồ sơ)";
-        QTest::newRow("no record: the session's name") << QJsonObject{} << std::optional<QJsonObject>{} << " Phiên " << "Phiên";
-        QTest::newRow("nothing: the chosen store's name") << QJsonObject{} << std::optional<QJsonObject>{} << "" << "Cửa hàng 101";
+            << obj("{'SP_SELL_LOCATION_NAME':'  ','SP_SELL_STORE_NAME':'Hạt Mộc'}") << record << "Phiên"
+            << "Hạt Mộc";
+        QTest::newRow("no codes: the record") << QJsonObject{} << record << "Phiên"
+                                              << "Hạt Mộc (hồ sơ)";
+        QTest::newRow("no record: the session's name") << QJsonObject{} << std::optional<QJsonObject>{} << " Phiên "
+                                                       << "Phiên";
+        QTest::newRow("nothing: the chosen store's name") << QJsonObject{} << std::optional<QJsonObject>{} << ""
+                                                          << "Cửa hàng 101";
     }
     void storeName() {
         QFETCH(QJsonObject, parameters);
@@ -105,7 +111,8 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         ReceiptContext c = context(parameters, record);
         c.locationName = sessionName;
-        c.location = Location{101, QStringLiteral("Cửa hàng 101"), std::nullopt, QStringLiteral("12 Lê Lợi"), std::nullopt, true};
+        c.location = Location{
+            101, QStringLiteral("Cửa hàng 101"), std::nullopt, QStringLiteral("12 Lê Lợi"), std::nullopt, true};
         const ReceiptModel model = ReceiptModelBuilder::compose(c, openOrder());
         QCOMPARE(model.invoice.storeName, expected);
         QCOMPARE(model.invoice.storeAddress, QStringLiteral("12 Lê Lợi"));
@@ -116,12 +123,13 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QJsonObject>>("record");
         QTest::addColumn<QString>("expected");
         QTest::newRow("the same thanks once")
-            << obj("{'SP_SELL_THANK_MESSAGE':'Cảm ơn quý khách'}") << std::optional<QJsonObject>(obj("{'thank_message':'Cảm ơn quý khách '}"))
-            << "Cảm ơn quý khách";
+            << obj("{'SP_SELL_THANK_MESSAGE':'Cảm ơn quý khách'}")
+            << std::optional<QJsonObject>(obj("{'thank_message':'Cảm ơn quý khách '}")) << "Cảm ơn quý khách";
         QTest::newRow("every part in order, blanks dropped")
             << obj("{'SP_SELL_INVOICE_FOOTER':' Wifi: HatMoc ','SP_SELL_THANK_MESSAGE':'Cảm ơn','SP_SELL_SUPPLY_MESSAGE':'  ',"
                    "'SP_SELL_NOTE':{'param_value':'Giữ hóa đơn'}}")
-            << std::optional<QJsonObject>(obj("{'thank_message':null,'supply_message':'Cung cấp bởi Hạt Mộc','note':'Cảm ơn'}"))
+            << std::optional<QJsonObject>(
+                   obj("{'thank_message':null,'supply_message':'Cung cấp bởi Hạt Mộc','note':'Cảm ơn'}"))
             << "Wifi: HatMoc\nCảm ơn\nGiữ hóa đơn\nCung cấp bởi Hạt Mộc";
         QTest::newRow("nothing") << QJsonObject{} << std::optional<QJsonObject>{} << "";
     }
@@ -139,19 +147,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         const QJsonObject none;
         QTest::newRow("record's absolute logo moves onto the base")
-            << kBase + "/" << QJsonValue("HTTPS://old.example.com/uploads/logo.png") << none << kBase + "/uploads/logo.png";
-        QTest::newRow("record's relative path") << kBase << QJsonValue("//uploads/logo.png") << none << kBase + "/uploads/logo.png";
-        QTest::newRow("record's data: address as it is") << kBase << QJsonValue(" data:image/png;base64,AAA ") << none
-                                                         << "data:image/png;base64,AAA";
+            << kBase + "/" << QJsonValue("HTTPS://old.example.com/uploads/logo.png") << none
+            << kBase + "/uploads/logo.png";
+        QTest::newRow("record's relative path")
+            << kBase << QJsonValue("//uploads/logo.png") << none << kBase + "/uploads/logo.png";
+        QTest::newRow("record's data: address as it is")
+            << kBase << QJsonValue(" data:image/png;base64,AAA ") << none << "data:image/png;base64,AAA";
         QTest::newRow("record's blob: address as it is") << kBase << QJsonValue("BLOB:abc") << none << "BLOB:abc";
         QTest::newRow("record wins over the parameters")
-            << kBase << QJsonValue("/a.png") << obj("{'SP_SELL_LOCATION_LOGO':'https://cdn.x.com/b.png'}") << kBase + "/a.png";
+            << kBase << QJsonValue("/a.png") << obj("{'SP_SELL_LOCATION_LOGO':'https://cdn.x.com/b.png'}")
+            << kBase + "/a.png";
         QTest::newRow("no base: the record's path") << "" << QJsonValue("/a.png") << none << "/a.png";
         QTest::newRow("parameter absolute as it is")
-            << kBase << QJsonValue() << obj("{'SP_SELL_LOCATION_LOGO':' ','SP_SELL_STORE_LOGO':'http://cdn.x.com/b.png'}")
+            << kBase << QJsonValue()
+            << obj("{'SP_SELL_LOCATION_LOGO':' ','SP_SELL_STORE_LOGO':'http://cdn.x.com/b.png'}")
             << "http://cdn.x.com/b.png";
         QTest::newRow("parameter relative joined with one slash")
-            << kBase + "//" << QJsonValue("") << obj("{'SP_SELL_LOGO_IMAGE_PATH':'///uploads/c.png'}") << kBase + "/uploads/c.png";
+            << kBase + "//" << QJsonValue("") << obj("{'SP_SELL_LOGO_IMAGE_PATH':'///uploads/c.png'}")
+            << kBase + "/uploads/c.png";
         QTest::newRow("nothing: no logo") << kBase << QJsonValue() << none << "";
     }
     void logoUrl() {
@@ -159,8 +172,9 @@ private Q_SLOTS:
         QFETCH(QJsonValue, recordLogo);
         QFETCH(QJsonObject, parameters);
         QFETCH(QString, expected);
-        const std::optional<QJsonObject> record =
-            recordLogo.isUndefined() ? std::nullopt : std::optional<QJsonObject>(QJsonObject{{"logo_image_path", recordLogo}});
+        const std::optional<QJsonObject> record = recordLogo.isUndefined() ? std::nullopt
+                                                                           : std::optional<QJsonObject>(QJsonObject{
+                                                                                 {"logo_image_path", recordLogo}});
         QCOMPARE(ReceiptModelBuilder::resolveLogoUrl(base, record, parameters), expected);
     }
 
@@ -169,25 +183,38 @@ private Q_SLOTS:
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("logo");
         QTest::addColumn<bool>("withToken");
-        QTest::newRow("below the base path") << "https://api.x.com/api" << "https://api.x.com/api/uploads/l.png" << true;
+        QTest::newRow("below the base path") << "https://api.x.com/api"
+                                             << "https://api.x.com/api/uploads/l.png" << true;
         QTest::newRow("host in other letter case, default port written")
-            << "https://api.x.com/api/" << "https://API.X.com:443/api/uploads/l.png" << true;
-        QTest::newRow("no base path") << "http://127.0.0.1:8080" << "http://127.0.0.1:8080/uploads/l.png" << true;
-        QTest::newRow("other port") << "http://127.0.0.1:8080" << "http://127.0.0.1:8081/uploads/l.png" << false;
-        QTest::newRow("host that only starts alike") << "https://api.x.com" << "https://api.x.com.evil.net/l.png" << false;
-        QTest::newRow("user part naming the host") << "https://api.x.com" << "https://api.x.com@evil.net/l.png" << false;
-        QTest::newRow("user part before the host") << "https://api.x.com" << "https://user@api.x.com/l.png" << false;
-        QTest::newRow("path that only starts alike") << "https://api.x.com/api" << "https://api.x.com/api2/l.png" << false;
-        QTest::newRow("path climbing out") << "https://api.x.com/api" << "https://api.x.com/api/../admin/l.png" << false;
-        QTest::newRow("http against https") << "https://api.x.com" << "http://api.x.com/l.png" << false;
-        QTest::newRow("data: address") << "https://api.x.com" << "data:image/png;base64,AAA" << false;
-        QTest::newRow("relative address") << "https://api.x.com" << "/uploads/l.png" << false;
+            << "https://api.x.com/api/"
+            << "https://API.X.com:443/api/uploads/l.png" << true;
+        QTest::newRow("no base path") << "http://127.0.0.1:8080"
+                                      << "http://127.0.0.1:8080/uploads/l.png" << true;
+        QTest::newRow("other port") << "http://127.0.0.1:8080"
+                                    << "http://127.0.0.1:8081/uploads/l.png" << false;
+        QTest::newRow("host that only starts alike") << "https://api.x.com"
+                                                     << "https://api.x.com.evil.net/l.png" << false;
+        QTest::newRow("user part naming the host") << "https://api.x.com"
+                                                   << "https://api.x.com@evil.net/l.png" << false;
+        QTest::newRow("user part before the host") << "https://api.x.com"
+                                                   << "https://user@api.x.com/l.png" << false;
+        QTest::newRow("path that only starts alike") << "https://api.x.com/api"
+                                                     << "https://api.x.com/api2/l.png" << false;
+        QTest::newRow("path climbing out") << "https://api.x.com/api"
+                                           << "https://api.x.com/api/../admin/l.png" << false;
+        QTest::newRow("http against https") << "https://api.x.com"
+                                            << "http://api.x.com/l.png" << false;
+        QTest::newRow("data: address") << "https://api.x.com"
+                                       << "data:image/png;base64,AAA" << false;
+        QTest::newRow("relative address") << "https://api.x.com"
+                                          << "/uploads/l.png" << false;
     }
     void logoToken() {
         QFETCH(QString, base);
         QFETCH(QString, logo);
         QFETCH(bool, withToken);
-        const std::optional<QString> token = ReceiptModelBuilder::logoAuthToken(logo, base, QStringLiteral("secret-token"));
+        const std::optional<QString> token = ReceiptModelBuilder::logoAuthToken(logo, base,
+                                                                                QStringLiteral("secret-token"));
         QCOMPARE(token.has_value(), withToken);
         QVERIFY(!ReceiptModelBuilder::logoAuthToken(logo, base, std::nullopt));
     }
@@ -199,9 +226,12 @@ private Q_SLOTS:
             << QList<PosToppingOption>{{"1", "Đường", "Mặc định", 0}, {"2", " Đường ", " default ", 2000}}
             << QStringList{"Đường=2000"};
         QTest::newRow("an ordinary option beside the default")
-            << QList<PosToppingOption>{{"1", "Size", "Mặc định", 0}, {"2", "Size", " Lớn ", 6000}} << QStringList{"Size: Lớn=6000"};
+            << QList<PosToppingOption>{{"1", "Size", "Mặc định", 0}, {"2", "Size", " Lớn ", 6000}}
+            << QStringList{"Size: Lớn=6000"};
         QTest::newRow("groups in first-seen order")
-            << QList<PosToppingOption>{{"1", "Topping", "Thạch", 5000}, {"2", "Đá", "Ít", 0}, {"3", "Topping", "Trân châu", 5000}}
+            << QList<PosToppingOption>{{"1", "Topping", "Thạch", 5000},
+                                       {"2", "Đá", "Ít", 0},
+                                       {"3", "Topping", "Trân châu", 5000}}
             << QStringList{"Topping: Thạch=5000", "Topping: Trân châu=5000", "Đá: Ít=0"};
         QTest::newRow("no group name") << QList<PosToppingOption>{{"1", "", "Thạch", 5000}, {"2", " ", "", 1000}}
                                        << QStringList{"Thạch=5000"};
@@ -215,7 +245,8 @@ private Q_SLOTS:
 
     // The open order's receipt, field by field.
     void openOrderReceipt() {
-        const QJsonObject parameters = obj("{'SP_SELL_VAT_OPTION':'0','SP_SELL_INVOICE_TITLE':' HÓA ĐƠN ','SP_SELL_CURRENCY_UNIT':'đ'}");
+        const QJsonObject parameters = obj(
+            "{'SP_SELL_VAT_OPTION':'0','SP_SELL_INVOICE_TITLE':' HÓA ĐƠN ','SP_SELL_CURRENCY_UNIT':'đ'}");
         const ReceiptModel model = ReceiptModelBuilder::compose(context(parameters), openOrder());
         QCOMPARE(model.config, (InvoicePrintConfig{" HÓA ĐƠN ", "", "đ", false}));
         const PrintableInvoice &invoice = model.invoice;
@@ -289,10 +320,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("customer");
         QTest::addColumn<QString>("table");
         QTest::newRow("only a reference code and a status")
-            << obj("{'ref_transaction_code':'DH.000042','payment_status':'1'}") << "Khách lẻ" << "";
+            << obj("{'ref_transaction_code':'DH.000042','payment_status':'1'}") << "Khách lẻ"
+            << "";
         QTest::newRow("empty customer name, empty details")
-            << obj("{'ref_transaction_code':'DH.1','customer_name':'','table_name':'Bàn 9','details':[]}") << "" << "Bàn 9";
-        QTest::newRow("details not a list") << obj("{'ref_transaction_code':'DH.1','details':{'a':1}}") << "Khách lẻ" << "";
+            << obj("{'ref_transaction_code':'DH.1','customer_name':'','table_name':'Bàn 9','details':[]}") << ""
+            << "Bàn 9";
+        QTest::newRow("details not a list") << obj("{'ref_transaction_code':'DH.1','details':{'a':1}}") << "Khách lẻ"
+                                            << "";
     }
     void paidInvoiceWithoutDetails() {
         QFETCH(QJsonObject, paid);
@@ -331,8 +365,9 @@ private Q_SLOTS:
         changes.systemParameters = obj("{'SP_SELL_PAPER_SIZE':{'param_value':'K58'},'SP_SELL_THANK_MESSAGE':'Cảm ơn'}");
         testsupport::runTask(f.sessions()->saveAccountConfig(f.accountKey, changes));
         f.fake.state().feature<FakeStoreLocations>().records.insert(
-            democafe::firstStoreId, obj("{'location_name':'Hạt Mộc Quận 1','phone':2838221234,'thank_message':'Cảm ơn ',"
-                                        "'note':'Hẹn gặp lại','logo_image_path':'https://old.example.com/uploads/logos/101.png'}"));
+            democafe::firstStoreId,
+            obj("{'location_name':'Hạt Mộc Quận 1','phone':2838221234,'thank_message':'Cảm ơn ',"
+                "'note':'Hẹn gặp lại','logo_image_path':'https://old.example.com/uploads/logos/101.png'}"));
         const auto clock = std::make_shared<ManualClock>(QDateTime(QDate(2025, 3, 5), QTime(9, 7)));
 
         const ReceiptModel model = runTask(ReceiptModelBuilder::build(*f.container, openOrder(), clock));

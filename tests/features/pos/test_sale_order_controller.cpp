@@ -14,7 +14,9 @@ using testsupport::runTask;
 
 namespace {
 
-PosCustomer minh() { return PosCustomer{QStringLiteral("101802"), QStringLiteral("Trần Văn Minh"), QStringLiteral("0903123456")}; }
+PosCustomer minh() {
+    return PosCustomer{QStringLiteral("101802"), QStringLiteral("Trần Văn Minh"), QStringLiteral("0903123456")};
+}
 
 QStringList draftTables(const SaleOrderState &s) {
     QStringList ids = s.tableDrafts.keys();
@@ -40,8 +42,8 @@ private Q_SLOTS:
         f->add(SaleOrderFixture::line("Cà phê sữa", 29000));
         f->c().setCustomer(minh());
         runTask(f->c().setOrderNote(QStringLiteral("  ít đá ")));
-        f->c().applyOrderSurcharge(5000, 0); // kept here; it travels with the next save
-        QTRY_COMPARE(f->updates().size(), 2);  // the customer's and the note's saves
+        f->c().applyOrderSurcharge(5000, 0);  // kept here; it travels with the next save
+        QTRY_COMPARE(f->updates().size(), 2); // the customer's and the note's saves
 
         f->choose(2);
         QVERIFY(f->state().orderItems().isEmpty());
@@ -54,7 +56,8 @@ private Q_SLOTS:
         const qint64 table2 = f->orderOfTable(2);
         QJsonObject stored = f->store().orders.value(table2);
         QJsonArray details = stored.value("details").toArray();
-        details.append(QJsonObject{{"product_name", "Bánh flan"}, {"quantity", 1}, {"price", 15000}, {"amount", 15000}});
+        details.append(
+            QJsonObject{{"product_name", "Bánh flan"}, {"quantity", 1}, {"price", 15000}, {"amount", 15000}});
         stored.insert("details", details);
         f->store().orders.insert(table2, stored);
 
@@ -127,15 +130,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expectedId");
         QTest::addColumn<QString>("expectedName");
         const QJsonValue none(QJsonValue::Undefined);
-        QTest::newRow("table of the area") << "101102" << "" << QJsonValue(101102) << none << "101102" << "Bàn 2";
-        QTest::newRow("other area: order's name") << "101108" << "Bàn tám" << QJsonValue(101108) << QJsonValue(" VIP 8 ")
-                                                  << "101108" << "VIP 8";
-        QTest::newRow("other area: handed name") << "101108" << "Bàn tám" << QJsonValue(101108) << QJsonValue("")
-                                                 << "101108" << "Bàn tám";
-        QTest::newRow("other area: made name") << "101108" << "" << QJsonValue(101108) << none << "101108" << "Bàn 101108";
-        QTest::newRow("order without table key") << " 777 " << "" << none << none << "777" << "Bàn 777";
-        QTest::newRow("order's table empty") << "777" << "Bàn bảy" << QJsonValue("") << none << "777" << "Bàn bảy";
-        QTest::newRow("no table at all") << "" << "" << QJsonValue("") << none << "" << "Không có bàn";
+        QTest::newRow("table of the area") << "101102"
+                                           << "" << QJsonValue(101102) << none << "101102"
+                                           << "Bàn 2";
+        QTest::newRow("other area: order's name")
+            << "101108"
+            << "Bàn tám" << QJsonValue(101108) << QJsonValue(" VIP 8 ") << "101108"
+            << "VIP 8";
+        QTest::newRow("other area: handed name") << "101108"
+                                                 << "Bàn tám" << QJsonValue(101108) << QJsonValue("") << "101108"
+                                                 << "Bàn tám";
+        QTest::newRow("other area: made name") << "101108"
+                                               << "" << QJsonValue(101108) << none << "101108"
+                                               << "Bàn 101108";
+        QTest::newRow("order without table key") << " 777 "
+                                                 << "" << none << none << "777"
+                                                 << "Bàn 777";
+        QTest::newRow("order's table empty") << "777"
+                                             << "Bàn bảy" << QJsonValue("") << none << "777"
+                                             << "Bàn bảy";
+        QTest::newRow("no table at all") << ""
+                                         << "" << QJsonValue("") << none << ""
+                                         << "Không có bàn";
     }
     // The order handed over by another screen opens once, in its area and table (or one made up),
     // and its next save updates that order.
@@ -197,7 +213,8 @@ private Q_SLOTS:
         auto handOvers = f->pos.container->read(pendingOpenOrderProvider);
         handOvers->set(PendingOpenOrder{QString::number(id), f->tableId(1), f->area, "", std::nullopt});
         runTask(f->c().consumePendingOpenOrder());
-        QCOMPARE(f->messages, QStringList({"plain: Không thể mở đơn trên màn bán hàng. Vui lòng thử lại.\n" + message}));
+        QCOMPARE(f->messages,
+                 QStringList({"plain: Không thể mở đơn trên màn bán hàng. Vui lòng thử lại.\n" + message}));
         QVERIFY(!handOvers->state().has_value());
         QVERIFY(!f->state().currentOrderId().has_value());
     }
@@ -218,45 +235,102 @@ private Q_SLOTS:
         QVERIFY(f->updates().isEmpty()); // note and customer alone sent nothing
 
         QCOMPARE(f->creates().size(), 1);
-        const QJsonObject row{{"productId", latte.productId}, {"productCode", latte.productCode},
-                              {"productName", "Latte"}, {"productType", "1"}, {"productCategoryId", "0"},
-                              {"categoryName", ""}, {"manufactureId", "0"}, {"manufactureName", ""},
-                              {"productUnitId", "1"}, {"unitName", "Ly"}, {"quantity", 2}, {"baseQuantity", 2},
-                              {"productPrice", 25000}, {"price", 25000}, {"amount", 54000}, {"reduction_price", 3000},
-                              {"reduction_percent", 10}, {"reduction_amount", 6000}, {"description", " nóng "},
+        const QJsonObject row{{"productId", latte.productId},
+                              {"productCode", latte.productCode},
+                              {"productName", "Latte"},
+                              {"productType", "1"},
+                              {"productCategoryId", "0"},
+                              {"categoryName", ""},
+                              {"manufactureId", "0"},
+                              {"manufactureName", ""},
+                              {"productUnitId", "1"},
+                              {"unitName", "Ly"},
+                              {"quantity", 2},
+                              {"baseQuantity", 2},
+                              {"productPrice", 25000},
+                              {"price", 25000},
+                              {"amount", 54000},
+                              {"reduction_price", 3000},
+                              {"reduction_percent", 10},
+                              {"reduction_amount", 6000},
+                              {"description", " nóng "},
                               {"receiveIssue", "2"},
                               {"toppings", QJsonArray{posToppingOptionToApiJson(latte.toppings.first())}}};
-        const QJsonObject expectedCreate{
-            {"accountId", 501}, {"accountNo", "LAN-01"}, {"locationId", 101}, {"locationName", "Havero Quận 1"},
-            {"tableId", f->tableId(1)}, {"tableName", "Bàn 1"}, {"areaId", "101001"}, {"areaName", "Tầng 1"},
-            {"customerId", "101802"}, {"customerName", "Trần Văn Minh"}, {"details", QJsonArray{row}},
-            {"description", "Ít đá"}, {"orderFullname", "Nguyễn Thị Lan"},
-            {"orderDate", f->clock->now().date().toString("yyyy-MM-dd")}, {"orderType", "3"},
-            {"orderName", "Bán hàng"}, {"orderCode", ""}, {"receiveIssue", "2"}, {"quantity", 2}, {"amount", 54000},
-            {"productAmount", 60000}, {"wholesaleAmount", 60000}, {"totalAmount", 54000},
-            {"productReductionAmount", 6000}, {"reductionAmount", 6000}, {"reductionPercent", 10},
-            {"product_reduction_amount", 6000}, {"reduction_amount", 6000}, {"reduction_percent", 10},
-            {"surchargeAmount", 0}, {"surchargePercent", 0}, {"surcharge_amount", 0}, {"surcharge_percent", 0}};
+        const QJsonObject expectedCreate{{"accountId", 501},
+                                         {"accountNo", "LAN-01"},
+                                         {"locationId", 101},
+                                         {"locationName", "Havero Quận 1"},
+                                         {"tableId", f->tableId(1)},
+                                         {"tableName", "Bàn 1"},
+                                         {"areaId", "101001"},
+                                         {"areaName", "Tầng 1"},
+                                         {"customerId", "101802"},
+                                         {"customerName", "Trần Văn Minh"},
+                                         {"details", QJsonArray{row}},
+                                         {"description", "Ít đá"},
+                                         {"orderFullname", "Nguyễn Thị Lan"},
+                                         {"orderDate", f->clock->now().date().toString("yyyy-MM-dd")},
+                                         {"orderType", "3"},
+                                         {"orderName", "Bán hàng"},
+                                         {"orderCode", ""},
+                                         {"receiveIssue", "2"},
+                                         {"quantity", 2},
+                                         {"amount", 54000},
+                                         {"productAmount", 60000},
+                                         {"wholesaleAmount", 60000},
+                                         {"totalAmount", 54000},
+                                         {"productReductionAmount", 6000},
+                                         {"reductionAmount", 6000},
+                                         {"reductionPercent", 10},
+                                         {"product_reduction_amount", 6000},
+                                         {"reduction_amount", 6000},
+                                         {"reduction_percent", 10},
+                                         {"surchargeAmount", 0},
+                                         {"surchargePercent", 0},
+                                         {"surcharge_amount", 0},
+                                         {"surcharge_percent", 0}};
         QCOMPARE(normalized(f->creates().first().jsonObject()), normalized(expectedCreate));
         const QString id = QString::number(f->orderOfTable(1));
         QCOMPARE(*f->state().currentOrderId(), id);
-        QCOMPARE(*f->state().currentOrderCode(), f->store().orders.value(id.toLongLong()).value("order_code").toString());
+        QCOMPARE(*f->state().currentOrderCode(),
+                 f->store().orders.value(id.toLongLong()).value("order_code").toString());
 
         // The order moves on: another customer, then the next save updates the same order.
         f->c().setCustomer(PosCustomer{"101803", "", ""});
         QTRY_COMPARE(f->updates().size(), 1);
         const FakeRequest update = f->updates().first();
         QCOMPARE(update.rest, QStringList({id}));
-        QCOMPARE(update.query, (QList<QPair<QString, QString>>{{"accountId", f->pos.accountKey}, {"locationId", "101"}}));
-        const QJsonObject expectedUpdate{
-            {"accountId", 501}, {"locationId", 101}, {"accountNo", "LAN-01"}, {"description", "Ít đá"},
-            {"quantity", 2}, {"amount", 54000}, {"product_amount", 60000}, {"wholesale_amount", 60000},
-            {"total_amount", 54000}, {"product_reduction_amount", 6000}, {"reduction_amount", 6000},
-            {"reduction_percent", 10}, {"productAmount", 60000}, {"wholesaleAmount", 60000}, {"totalAmount", 54000},
-            {"productReductionAmount", 6000}, {"reductionAmount", 6000}, {"reductionPercent", 10},
-            {"surcharge_amount", 0}, {"surcharge_percent", 0}, {"surchargeAmount", 0}, {"surchargePercent", 0},
-            {"details", QJsonArray{row}}, {"tableId", f->tableId(1)}, {"tableName", "Bàn 1"}, {"areaId", "101001"},
-            {"areaName", "Tầng 1"}, {"customerId", "101803"}, {"customerName", "Khach le"}};
+        QCOMPARE(update.query,
+                 (QList<QPair<QString, QString>>{{"accountId", f->pos.accountKey}, {"locationId", "101"}}));
+        const QJsonObject expectedUpdate{{"accountId", 501},
+                                         {"locationId", 101},
+                                         {"accountNo", "LAN-01"},
+                                         {"description", "Ít đá"},
+                                         {"quantity", 2},
+                                         {"amount", 54000},
+                                         {"product_amount", 60000},
+                                         {"wholesale_amount", 60000},
+                                         {"total_amount", 54000},
+                                         {"product_reduction_amount", 6000},
+                                         {"reduction_amount", 6000},
+                                         {"reduction_percent", 10},
+                                         {"productAmount", 60000},
+                                         {"wholesaleAmount", 60000},
+                                         {"totalAmount", 54000},
+                                         {"productReductionAmount", 6000},
+                                         {"reductionAmount", 6000},
+                                         {"reductionPercent", 10},
+                                         {"surcharge_amount", 0},
+                                         {"surcharge_percent", 0},
+                                         {"surchargeAmount", 0},
+                                         {"surchargePercent", 0},
+                                         {"details", QJsonArray{row}},
+                                         {"tableId", f->tableId(1)},
+                                         {"tableName", "Bàn 1"},
+                                         {"areaId", "101001"},
+                                         {"areaName", "Tầng 1"},
+                                         {"customerId", "101803"},
+                                         {"customerName", "Khach le"}};
         QCOMPARE(normalized(update.jsonObject()), normalized(expectedUpdate));
         QCOMPARE(f->pendingOrderCount(), 1);
     }
@@ -267,7 +341,8 @@ private Q_SLOTS:
         QTest::addColumn<double>("surchargePercent");
         QTest::addColumn<QJsonObject>("expected");
         QTest::newRow("discounts and a percent")
-            << QList<PosOrderItem>{SaleOrderFixture::line("A", 60000, 1, 15000), SaleOrderFixture::line("B", 20000, 2, 5000)}
+            << QList<PosOrderItem>{SaleOrderFixture::line("A", 60000, 1, 15000),
+                                   SaleOrderFixture::line("B", 20000, 2, 5000)}
             << 0.0 << 10.0
             << obj("{'amount':90000,'productAmount':100000,'reductionAmount':20000,'reductionPercent':20,"
                    "'surchargeAmount':10000,'surchargePercent':10,'quantity':3}");
@@ -321,7 +396,7 @@ private Q_SLOTS:
     // Nothing is sent without lines, without a table when tables are managed, or without a store.
     void silentGuards() {
         QVERIFY(!runTask(f->c().syncOrderWithServer(true))); // no lines
-        f->add(SaleOrderFixture::line("A", 10000));           // no table: refused
+        f->add(SaleOrderFixture::line("A", 10000));          // no table: refused
         QCOMPARE(f->messages, QStringList({"orange: Vui lòng chọn bàn trước khi thêm sản phẩm."}));
         QVERIFY(f->state().orderItems().isEmpty());
 

@@ -15,7 +15,9 @@ Q_DECLARE_METATYPE(FakeFault)
 
 namespace {
 
-PosCustomer minh() { return PosCustomer{QStringLiteral("101802"), QStringLiteral("Trần Văn Minh"), QStringLiteral("0903123456")}; }
+PosCustomer minh() {
+    return PosCustomer{QStringLiteral("101802"), QStringLiteral("Trần Văn Minh"), QStringLiteral("0903123456")};
+}
 
 // Lets a test hold an editor open until it says so.
 class EditorGate : public QObject {
@@ -46,7 +48,8 @@ class SaleOrderOperationsTest : public QObject {
             co_return answer;
         });
         f->c().setOrderItemEditor(
-            [this](PosOrderItem line, std::optional<PosProduct> product) -> QCoro::Task<std::optional<OrderItemEditResult>> {
+            [this](PosOrderItem line,
+                   std::optional<PosProduct> product) -> QCoro::Task<std::optional<OrderItemEditResult>> {
                 edits.append({line, product});
                 if (gate.holding) co_await qCoro(&gate, &EditorGate::opened);
                 co_return editAnswer;
@@ -102,7 +105,8 @@ private Q_SLOTS:
         QTest::newRow("all lines cleared") << 2 << "clear" << deletion;
         QTest::newRow("order cancelled") << 1 << "cancel" << deletion;
         QTest::newRow("never-saved order cancelled") << 0 << "cancel" << QStringList{};
-        QTest::newRow("moved with lines") << 1 << "move" << QStringList{"POST /api/order/search-pending", "PUT /api/order/{id}"};
+        QTest::newRow("moved with lines")
+            << 1 << "move" << QStringList{"POST /api/order/search-pending", "PUT /api/order/{id}"};
         QTest::newRow("moved without lines") << 0 << "move" << QStringList{"POST /api/order/search-pending"};
         QTest::newRow("surcharge changed") << 1 << "surcharge" << QStringList{};
         QTest::newRow("payment or printing starts") << 1 << "ensure" << save;
@@ -116,8 +120,9 @@ private Q_SLOTS:
         for (int i = 0; i < lines; ++i) f->add(SaleOrderFixture::line(QStringLiteral("Món %1").arg(i), 20000));
         const QString orderId = id();
         f->fake().clearRequests();
-        editAnswer = operation == "edit-delete" ? OrderItemEditResult::deletion()
-                                                : OrderItemEditResult::updated(SaleOrderFixture::line("Món 0", 20000, 2));
+        editAnswer = operation == "edit-delete"
+                         ? OrderItemEditResult::deletion()
+                         : OrderItemEditResult::updated(SaleOrderFixture::line("Món 0", 20000, 2));
 
         if (operation == "add") f->add(SaleOrderFixture::line("Trà đào", 35000));
         if (operation == "step+") runTask(f->c().changeOrderItemQuantity(0, 1));
@@ -168,7 +173,8 @@ private Q_SLOTS:
     void deletionRefused_data() {
         QTest::addColumn<FakeFault>("fault");
         QTest::newRow("500") << FakeFault::status(500, R"({"success":false,"message":"Lỗi máy chủ"})");
-        QTest::newRow("success false with 200") << FakeFault::replyWith(FakeReply::json(QJsonObject{{"success", false}}));
+        QTest::newRow("success false with 200")
+            << FakeFault::replyWith(FakeReply::json(QJsonObject{{"success", false}}));
     }
     // A deletion the back office refuses keeps the order's id: the lines are gone here, the table
     // stays in use, and the next line goes to the same back-office order.
@@ -200,11 +206,13 @@ private Q_SLOTS:
         runTask(f->c().clearAllOrderItems());
         runTask(f->c().cancelCurrentOrder());
         QCOMPARE(questions.size(), 2);
-        QCOMPARE(questions.at(0), (SaleConfirmation{"Xóa tất cả món", "Bạn có chắc muốn xóa toàn bộ món trong đơn hàng hiện tại?",
-                                                    "Hủy", "Xóa tất cả", false}));
-        QCOMPARE(questions.at(1), (SaleConfirmation{"Hủy đơn hàng",
-                                                    "Bạn có chắc muốn hủy đơn hàng hiện tại? Các món chưa thanh toán sẽ bị xóa.",
-                                                    "Không", "Hủy đơn", true}));
+        QCOMPARE(questions.at(0),
+                 (SaleConfirmation{"Xóa tất cả món", "Bạn có chắc muốn xóa toàn bộ món trong đơn hàng hiện tại?", "Hủy",
+                                   "Xóa tất cả", false}));
+        QCOMPARE(questions.at(1),
+                 (SaleConfirmation{"Hủy đơn hàng",
+                                   "Bạn có chắc muốn hủy đơn hàng hiện tại? Các món chưa thanh toán sẽ bị xóa.",
+                                   "Không", "Hủy đơn", true}));
         QCOMPARE(f->lineNames(), QStringList({"Latte"}));
         QVERIFY(f->deletes().isEmpty());
 
@@ -300,7 +308,8 @@ private Q_SLOTS:
         QCOMPARE(f->state().orderItems().at(1).discountAmount, 90000.0);
         QCOMPARE(f->lineNames().size(), 3);
         QCOMPARE(f->messages, QStringList({"plain: Đã cập nhật món đã chọn."}));
-        QCOMPARE(f->updates().last().jsonObject().value("details").toArray().at(1).toObject().value("quantity").toInt(), 3);
+        QCOMPARE(f->updates().last().jsonObject().value("details").toArray().at(1).toObject().value("quantity").toInt(),
+                 3);
 
         editAnswer.reset(); // closed without an answer
         const int updates = f->updates().size();
@@ -340,7 +349,8 @@ private Q_SLOTS:
         f->choose(1);
         // Another till changes the line on the back office.
         QJsonObject stored = f->store().orders.value(seeded);
-        stored.insert("details", QJsonArray{obj("{'product_name':'Trà đào','quantity':1,'price':35000,'amount':35000}")});
+        stored.insert("details",
+                      QJsonArray{obj("{'product_name':'Trà đào','quantity':1,'price':35000,'amount':35000}")});
         f->store().orders.insert(seeded, stored);
 
         f->fake().failNext("POST", "/api/order/search-pending", FakeFault::stall());

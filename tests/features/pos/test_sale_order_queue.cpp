@@ -20,8 +20,12 @@ namespace {
 QString describe(const SaleOrder &o) {
     QStringList lines;
     for (const PosOrderItem &i : o.items) lines << i.productName + "x" + QString::number(i.quantity);
-    return QStringList{o.table ? o.table->tableId : "-", lines.join(','), o.customer ? o.customer->name : "-",
-                       o.orderId.value_or("-"), o.note, QString::number(o.surchargeAmount),
+    return QStringList{o.table ? o.table->tableId : "-",
+                       lines.join(','),
+                       o.customer ? o.customer->name : "-",
+                       o.orderId.value_or("-"),
+                       o.note,
+                       QString::number(o.surchargeAmount),
                        QString::number(o.surchargePercent)}
         .join('|');
 }
@@ -153,12 +157,18 @@ private Q_SLOTS:
     void failedCreate_data() {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message");
-        QTest::newRow("dropped") << "drop" << "red: Connection closed";
-        QTest::newRow("500") << "500" << "red: Máy chủ đang bảo trì";
-        QTest::newRow("500 with a blank message") << "500 blank" << "red: Không lưu được đơn hàng lên hệ thống.";
-        QTest::newRow("success false") << "refused" << "red: Bàn đã khóa sổ";
-        QTest::newRow("success false, no message") << "refused bare" << "red: Không tạo được đơn hàng";
-        QTest::newRow("no order id") << "no id" << "red: Không tạo được đơn hàng trên hệ thống.";
+        QTest::newRow("dropped") << "drop"
+                                 << "red: Connection closed";
+        QTest::newRow("500") << "500"
+                             << "red: Máy chủ đang bảo trì";
+        QTest::newRow("500 with a blank message") << "500 blank"
+                                                  << "red: Không lưu được đơn hàng lên hệ thống.";
+        QTest::newRow("success false") << "refused"
+                                       << "red: Bàn đã khóa sổ";
+        QTest::newRow("success false, no message") << "refused bare"
+                                                   << "red: Không tạo được đơn hàng";
+        QTest::newRow("no order id") << "no id"
+                                     << "red: Không tạo được đơn hàng trên hệ thống.";
     }
     // A failed create is said in red, changes nothing locally, and the next change saves the
     // whole order once.
@@ -170,14 +180,17 @@ private Q_SLOTS:
             // Armed for good: the network stack retries a request dropped before any reply once.
             f->fake().failAlways("POST", "/api/order", FakeFault::drop());
         } else if (fault == "500") {
-            f->fake().failNext("POST", "/api/order", FakeFault::status(500, R"({"success":false,"message":"Máy chủ đang bảo trì"})"));
+            f->fake().failNext("POST", "/api/order",
+                               FakeFault::status(500, R"({"success":false,"message":"Máy chủ đang bảo trì"})"));
         } else if (fault == "500 blank") {
             f->fake().failNext("POST", "/api/order", FakeFault::status(500, R"({"success":false,"message":"  "})"));
         } else if (fault == "refused") {
-            f->fake().failNext("POST", "/api/order",
-                               FakeFault::replyWith(FakeReply::json(QJsonObject{{"success", false}, {"message", "Bàn đã khóa sổ"}})));
+            f->fake().failNext(
+                "POST", "/api/order",
+                FakeFault::replyWith(FakeReply::json(QJsonObject{{"success", false}, {"message", "Bàn đã khóa sổ"}})));
         } else if (fault == "refused bare") {
-            f->fake().failNext("POST", "/api/order", FakeFault::replyWith(FakeReply::json(QJsonObject{{"success", false}})));
+            f->fake().failNext("POST", "/api/order",
+                               FakeFault::replyWith(FakeReply::json(QJsonObject{{"success", false}})));
         } else {
             f->fake().state().feature<FakePosData>().createAnswersWithoutOrderId = true;
         }
@@ -203,7 +216,8 @@ private Q_SLOTS:
         f->fake().failNext("PUT", "/api/order/*", FakeFault::status(502, "Bad gateway"));
         QVERIFY(!runTask(f->c().syncOrderWithServer(false)));
         QVERIFY(f->messages.isEmpty());
-        f->fake().failNext("PUT", "/api/order/*", FakeFault::replyWith(FakeReply::json(QJsonObject{{"success", false}})));
+        f->fake().failNext("PUT", "/api/order/*",
+                           FakeFault::replyWith(FakeReply::json(QJsonObject{{"success", false}})));
         QVERIFY(!runTask(f->c().ensurePendingOrderSaved()).saved);
         QCOMPARE(f->messages, QStringList({"red: Không cập nhật được đơn hàng"}));
         QVERIFY(runTask(f->c().ensurePendingOrderSaved()).saved);

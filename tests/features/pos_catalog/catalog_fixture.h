@@ -3,11 +3,11 @@
 #include "../../core/network/app_exception_kind.h"
 #include "../../core/storage/storage_fixture.h"
 #include "backoffice/catalog_fake_data.h"
-#include "backoffice/pos_store_data.h"
 #include "backoffice/demo_cafe.h"
 #include "backoffice/fake_back_office.h"
 #include "backoffice/fake_reply.h"
 #include "backoffice/fake_state.h"
+#include "backoffice/pos_store_data.h"
 #include "core/constants/env_file.h"
 #include "core/exceptions/app_exception.h"
 #include "core/network/api_client_registry.h"
@@ -48,8 +48,8 @@ struct CatalogFixture {
 
         auto log = std::make_shared<ApiLogFiles>(logDir.filePath(QStringLiteral("logs")), storage.clock);
         log->initialize();
-        settings.constants =
-            ApiConstants(EnvFile::fromText(QStringLiteral("API_URL_PRODUCTION=") + fake.baseUrl().toString()));
+        settings.constants = ApiConstants(
+            EnvFile::fromText(QStringLiteral("API_URL_PRODUCTION=") + fake.baseUrl().toString()));
         settings.log = log;
         settings.connectTimeout = std::chrono::milliseconds(2000);
         settings.receiveTimeout = std::chrono::milliseconds(2500);

@@ -2,6 +2,7 @@
 #include "backoffice/fake_reply.h"
 #include "backoffice/fake_request.h"
 #include "catalog_fixture.h"
+#include "core/account/account_providers.h"
 #include "core/network/network_providers.h"
 #include "core/providers/provider_container.h"
 #include "features/pos/data/datasources/customer_remote_data_source.h"
@@ -10,7 +11,6 @@
 #include "features/pos/presentation/providers/pos_data_providers.h"
 #include "features/products/data/datasources/discount_remote_data_source.h"
 #include "features/products/data/datasources/topping_remote_data_source.h"
-#include "core/account/account_providers.h"
 #include "test_registry.h"
 
 #include <QJsonDocument>
@@ -71,7 +71,9 @@ private Q_SLOTS:
         QCOMPARE(f->store().customers.size(), 1);
         const QString id = QString::number(f->store().customers.first().value("customer_id").toInteger());
 
-        QCOMPARE(outcomeOf([&] { runTask(source->createCustomer(key, customerBody("Trần Văn Minh", "0912345678"), storeId)); }),
+        QCOMPARE(outcomeOf([&] {
+                     runTask(source->createCustomer(key, customerBody("Trần Văn Minh", "0912345678"), storeId));
+                 }),
                  "Server|Số điện thoại đã được sử dụng|-");
 
         const QJsonObject edited = customerBody("Nguyễn Thị Hồng Nhung", "0912345678");
@@ -94,19 +96,24 @@ private Q_SLOTS:
         auto body = [](int status, const char *json) {
             return FakeFault::status(status, QByteArray(json).replace('\'', '"'));
         };
-        QTest::newRow("create: refusal without message") << false << body(200, "{'success':false}") << "Server|create_customer_failed|-";
-        QTest::newRow("update: refusal without message") << true << body(200, "{'success':false}") << "Server|update_customer_failed|-";
+        QTest::newRow("create: refusal without message")
+            << false << body(200, "{'success':false}") << "Server|create_customer_failed|-";
+        QTest::newRow("update: refusal without message")
+            << true << body(200, "{'success':false}") << "Server|update_customer_failed|-";
         QTest::newRow("create: refusal with message")
             << false << body(200, "{'success':false,'message':'Tên khách hàng không được để trống'}")
             << "Server|Tên khách hàng không được để trống|-";
         QTest::newRow("create: success other than false is done") << false << body(200, "{'success':'false'}") << "ok";
-        QTest::newRow("update: body not an object") << true << FakeFault::plainText(200, "OK") << "Server|Invalid response format|-";
+        QTest::newRow("update: body not an object")
+            << true << FakeFault::plainText(200, "OK") << "Server|Invalid response format|-";
         QTest::newRow("create: list body") << false << body(200, "[]") << "Server|Invalid response format|-";
         QTest::newRow("update: 404") << true << body(404, "{'message':'x'}") << "NotFound|Customer not found|NOT_FOUND";
         QTest::newRow("create: 401 with message") << false << body(401, "{'message':'Phiên đăng nhập hết hạn'}")
                                                   << "Unauthorized|Phiên đăng nhập hết hạn|UNAUTHORIZED";
-        QTest::newRow("update: 401 without message") << true << FakeFault::plainText(401, "no") << "Unauthorized|Server error|UNAUTHORIZED";
-        QTest::newRow("create: 422") << false << body(422, "{'message':'Email không hợp lệ'}") << "Server|Email không hợp lệ|422";
+        QTest::newRow("update: 401 without message")
+            << true << FakeFault::plainText(401, "no") << "Unauthorized|Server error|UNAUTHORIZED";
+        QTest::newRow("create: 422") << false << body(422, "{'message':'Email không hợp lệ'}")
+                                     << "Server|Email không hợp lệ|422";
         QTest::newRow("update: connection dropped") << true << FakeFault::drop() << "Network|No internet connection|-";
     }
     void replies() {

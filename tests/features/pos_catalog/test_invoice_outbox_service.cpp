@@ -36,12 +36,14 @@ namespace {
 
 // A two-line sale as the payment builds it: 2 x 45000 with a 10000 discount, and 1 x 18000.
 QJsonObject invoicePayload(const QString &ref) {
-    QJsonObject first{{"product_id", "301"}, {"product_name", "Trà đào cam sả"}, {"unit_name", "Lớn"},
-                      {"quantity", 2},       {"price", 45000},                   {"amount", 80000}};
+    QJsonObject first{{"product_id", "301"}, {"product_name", "Trà đào cam sả"},
+                      {"unit_name", "Lớn"},  {"quantity", 2},
+                      {"price", 45000},      {"amount", 80000}};
     const QJsonObject reductions = InvoiceApiPayloadHelper::detailReductionFields(10000, 90000, 2);
     for (auto it = reductions.begin(); it != reductions.end(); ++it) first.insert(it.key(), it.value());
-    QJsonObject second{{"product_id", "302"}, {"product_name", "Bánh flan"}, {"unit_name", "Cái"},
-                       {"quantity", 1},       {"price", 18000},             {"amount", 18000}};
+    QJsonObject second{{"product_id", "302"}, {"product_name", "Bánh flan"},
+                       {"unit_name", "Cái"},  {"quantity", 1},
+                       {"price", 18000},      {"amount", 18000}};
     const QJsonObject none = InvoiceApiPayloadHelper::detailReductionFields(0, 18000, 1);
     for (auto it = none.begin(); it != none.end(); ++it) second.insert(it.key(), it.value());
 
@@ -80,7 +82,8 @@ class InvoiceOutboxServiceTest : public QObject {
         return events;
     }
     QByteArray databaseFileBytes(const QString &account) {
-        QFile file(QDir(offline->databaseFileProvider().folderPath()).filePath(DatabaseFileProvider::fileNameFor(account)));
+        QFile file(
+            QDir(offline->databaseFileProvider().folderPath()).filePath(DatabaseFileProvider::fileNameFor(account)));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     // Waits until the push started for the account has let go of the account's lock.
@@ -116,8 +119,8 @@ private Q_SLOTS:
 
     // Back office up: one invoice, nothing queued, no database needed.
     void createdAtOnce() {
-        const InvoiceCreateOutcome outcome =
-            runTask(service()->createInvoiceNowOrEnqueue(key, invoicePayload("DH.0001"), "DH.0001"));
+        const InvoiceCreateOutcome outcome = runTask(
+            service()->createInvoiceNowOrEnqueue(key, invoicePayload("DH.0001"), "DH.0001"));
         QCOMPARE(outcome.dispatchResult, InvoiceCreateDispatchResult::createdImmediately);
         QVERIFY(outcome.invoice);
         QCOMPARE(outcome.invoice->value("invoice_code").toString(), QString("HD000001"));
@@ -136,10 +139,13 @@ private Q_SLOTS:
     void outcomes_data() {
         QTest::addColumn<FakeFault>("fault");
         QTest::addColumn<QString>("expected"); // "created", "queued" or "kind|message|code"
-        auto json = [](int status, const char *body) { return FakeFault::status(status, QByteArray(body).replace('\'', '"')); };
+        auto json = [](int status, const char *body) {
+            return FakeFault::status(status, QByteArray(body).replace('\'', '"'));
+        };
         QTest::newRow("refusal with a message")
             << json(200, "{'success':false,'message':'Ca làm việc đã đóng'}") << "Server|Ca làm việc đã đóng|200";
-        QTest::newRow("refusal without a message") << json(200, "{'success':false}") << "Server|Failed to create invoice|200";
+        QTest::newRow("refusal without a message")
+            << json(200, "{'success':false}") << "Server|Failed to create invoice|200";
         QTest::newRow("refusal whose message sounds like the network")
             << json(200, "{'success':false,'message':'Máy in mất connection'}") << "Server|Máy in mất connection|200";
         QTest::newRow("500 Server error") << json(500, "{'message':'Server error'}") << "Server|Server error|500";
@@ -150,7 +156,8 @@ private Q_SLOTS:
         // A gateway's answer queues by its status, whatever its body says.
         QTest::newRow("502 with a JSON body") << json(502, "{'success':false,'message':'Bad Gateway'}") << "queued";
         QTest::newRow("502 page") << FakeFault::htmlPage(502) << "queued";
-        QTest::newRow("503 with a JSON body") << json(503, "{'code':'MAINTENANCE','message':'Đang bảo trì'}") << "queued";
+        QTest::newRow("503 with a JSON body")
+            << json(503, "{'code':'MAINTENANCE','message':'Đang bảo trì'}") << "queued";
         QTest::newRow("503 page") << FakeFault::htmlPage(503) << "queued";
         QTest::newRow("504 with a JSON body") << json(504, "{'message':'Upstream silent'}") << "queued";
         QTest::newRow("504 page") << FakeFault::htmlPage(504) << "queued";
@@ -201,8 +208,8 @@ private Q_SLOTS:
     void queuedWhileDownThenDeliveredOnce() {
         runTask(offline->openForAccount("cashier-2")); // another account's database was open
         f->fake.failAlways("*", "*", FakeFault::drop());
-        const InvoiceCreateOutcome outcome =
-            runTask(service()->createInvoiceNowOrEnqueue(key, invoicePayload("DH.0003"), "DH.0003"));
+        const InvoiceCreateOutcome outcome = runTask(
+            service()->createInvoiceNowOrEnqueue(key, invoicePayload("DH.0003"), "DH.0003"));
         QCOMPARE(outcome.dispatchResult, InvoiceCreateDispatchResult::queuedForSync);
         QVERIFY(databaseFileBytes(key).contains("invoice|create|DH.0003"));
         QCOMPARE(offline->currentAccountId(), std::optional<QString>(key));
@@ -239,8 +246,8 @@ private Q_SLOTS:
     // the invoice exactly once.
     void portalKeepsTheSaleQueued() {
         f->fake.failAlways("*", "*", FakeFault::htmlPage());
-        const InvoiceCreateOutcome outcome =
-            runTask(service()->createInvoiceNowOrEnqueue(key, invoicePayload("DH.0006"), "DH.0006"));
+        const InvoiceCreateOutcome outcome = runTask(
+            service()->createInvoiceNowOrEnqueue(key, invoicePayload("DH.0006"), "DH.0006"));
         QCOMPARE(outcome.dispatchResult, InvoiceCreateDispatchResult::queuedForSync);
         QVERIFY(pushSettled());
 
@@ -272,11 +279,12 @@ private Q_SLOTS:
     // the push sends it again, and the back office recognises it.
     void timeOutAfterTheInvoiceWasRecorded() {
         f->fake.failNext("POST", "/api/invoice", FakeFault::stallAfterCommit());
-        const InvoiceCreateOutcome outcome =
-            runTask(service()->createInvoiceNowOrEnqueue(key, invoicePayload("DH.0004"), "DH.0004"));
+        const InvoiceCreateOutcome outcome = runTask(
+            service()->createInvoiceNowOrEnqueue(key, invoicePayload("DH.0004"), "DH.0004"));
         QCOMPARE(outcome.dispatchResult, InvoiceCreateDispatchResult::queuedForSync);
         QCOMPARE(invoices(), 1);
-        QVERIFY(QTest::qWaitFor([&] { return !outbox(key).isEmpty() && outbox(key).first().status == OutboxStatus::succeeded; }, 5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !outbox(key).isEmpty() && outbox(key).first().status == OutboxStatus::succeeded; }, 5000));
         QVERIFY(pushSettled());
         QCOMPARE(invoices(), 1);
         const QList<FakeRequest> sends = f->fake.requestsTo("POST", "/api/invoice");

@@ -26,9 +26,18 @@ QString num(double d) { return QString::number(d, 'g', 15); }
 QString describe(const ProductDto &p) {
     QStringList units;
     for (const ProductUnitDto &u : p.units)
-        units << QStringLiteral("%1:%2:%3:%4:%5").arg(opt(u.id), opt(u.name), opt(u.code), num(u.conversionRate), num(u.price));
-    return QStringList{opt(p.id), opt(p.name), opt(p.code), num(p.price), opt(p.unit), opt(p.imageUrl),
-                       p.isActive ? "A" : "-", p.isTaxable ? "T" : "-", num(p.taxRate), "[" + units.join(',') + "]"}
+        units << QStringLiteral("%1:%2:%3:%4:%5")
+                     .arg(opt(u.id), opt(u.name), opt(u.code), num(u.conversionRate), num(u.price));
+    return QStringList{opt(p.id),
+                       opt(p.name),
+                       opt(p.code),
+                       num(p.price),
+                       opt(p.unit),
+                       opt(p.imageUrl),
+                       p.isActive ? "A" : "-",
+                       p.isTaxable ? "T" : "-",
+                       num(p.taxRate),
+                       "[" + units.join(',') + "]"}
         .join('|');
 }
 } // namespace
@@ -100,11 +109,12 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("row");
         QTest::addColumn<QString>("expected");
         QTest::newRow("blank image takes the trimmed avatar")
-            << obj("{'product_id':'1','image_url':'  ','avatar':' /uploads/a b.jpg '}") << "1|-|-|0|-|/uploads/a b.jpg|-|-|0|[]";
+            << obj("{'product_id':'1','image_url':'  ','avatar':' /uploads/a b.jpg '}")
+            << "1|-|-|0|-|/uploads/a b.jpg|-|-|0|[]";
         QTest::newRow("image kept untrimmed over avatar")
             << obj("{'product_id':'1','image_url':' x.jpg','avatar':'y.jpg'}") << "1|-|-|0|-| x.jpg|-|-|0|[]";
-        QTest::newRow("both empty stay as they came") << obj("{'product_id':'1','image_url':'','avatar':''}")
-                                                      << "1|-|-|0|-||-|-|0|[]";
+        QTest::newRow("both empty stay as they came")
+            << obj("{'product_id':'1','image_url':'','avatar':''}") << "1|-|-|0|-||-|-|0|[]";
         QTest::newRow("nested unit gives id and name; missing name keeps the row's own")
             << obj("{'product_id':'1','product_unit_products':[{'product_unit_id':'9','unit_name':'Ly','price':'25000',"
                    "'unit':{'product_unit_id':'3','unit_name':'Cốc'}},{'product_unit_id':'8','unit_name':'Chai',"
@@ -117,7 +127,8 @@ private Q_SLOTS:
             << obj("{'product_id':'1','product_unit_products':'none','productUnitProducts':[{'unit_name':'x'}]}")
             << "1|-|-|0|-|-|-|-|0|[]";
         QTest::newRow("unit rows replace the row's own units")
-            << obj("{'product_id':'1','units':[{'unit_name':'old'}],'product_unit_products':[]}") << "1|-|-|0|-|-|-|-|0|[]";
+            << obj("{'product_id':'1','units':[{'unit_name':'old'}],'product_unit_products':[]}")
+            << "1|-|-|0|-|-|-|-|0|[]";
         QTest::newRow("a unit row that is not an object fails the row")
             << obj("{'product_id':'1','product_unit_products':['x']}") << "<fail>";
     }
@@ -144,16 +155,19 @@ private Q_SLOTS:
         QTest::addColumn<double>("amount");
         QTest::addColumn<double>("quantity");
         QTest::addColumn<QJsonObject>("expected");
-        QTest::newRow("per unit and percent") << 10000.0 << 50000.0 << 2.0
-                                              << obj("{'reductionPrice':5000,'reductionPercent':20,'reductionAmount':10000}");
-        QTest::newRow("quantity 0 counts as 1") << 10000.0 << 50000.0 << 0.0
-                                                << obj("{'reductionPrice':10000,'reductionPercent':20,'reductionAmount':10000}");
+        QTest::newRow("per unit and percent")
+            << 10000.0 << 50000.0 << 2.0
+            << obj("{'reductionPrice':5000,'reductionPercent':20,'reductionAmount':10000}");
+        QTest::newRow("quantity 0 counts as 1")
+            << 10000.0 << 50000.0 << 0.0
+            << obj("{'reductionPrice':10000,'reductionPercent':20,'reductionAmount':10000}");
         QTest::newRow("quantity not a number counts as 1")
-            << 10000.0 << 50000.0 << std::nan("") << obj("{'reductionPrice':10000,'reductionPercent':20,'reductionAmount':10000}");
+            << 10000.0 << 50000.0 << std::nan("")
+            << obj("{'reductionPrice':10000,'reductionPercent':20,'reductionAmount':10000}");
         QTest::newRow("no discount") << 0.0 << 50000.0 << 2.0
                                      << obj("{'reductionPrice':0,'reductionPercent':0,'reductionAmount':0}");
-        QTest::newRow("free line: no percent") << 5000.0 << 0.0 << 1.0
-                                               << obj("{'reductionPrice':5000,'reductionPercent':0,'reductionAmount':5000}");
+        QTest::newRow("free line: no percent")
+            << 5000.0 << 0.0 << 1.0 << obj("{'reductionPrice':5000,'reductionPercent':0,'reductionAmount':5000}");
     }
     void detailReductionFields() {
         QFETCH(double, discount);

@@ -17,8 +17,8 @@ Q_DECLARE_METATYPE(FakeFault)
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 using testsupport::CatalogFixture;
-using testsupport::outcomeOf;
 using testsupport::obj;
+using testsupport::outcomeOf;
 using testsupport::reply;
 using testsupport::runTask;
 using testsupport::val;
@@ -84,17 +84,20 @@ class ProductRemoteDataSourceTest : public QObject {
             } else if (op == "image") {
                 runTask(source->updateProductImage(account, "a.jpg", "JPEGDATA", "302"));
             } else if (op == "create") {
-                result = runTask(source->createProduct(account, accountId, obj("{'product_name':'Trà chanh'}"), storeId))
+                result = runTask(
+                             source->createProduct(account, accountId, obj("{'product_name':'Trà chanh'}"), storeId))
                              .value_or("<none>");
             } else if (op == "update") {
-                runTask(source->updateProduct(account, accountId, obj("{'product_name':'Bánh flan caramel'}"), storeId, "302"));
+                runTask(source->updateProduct(account, accountId, obj("{'product_name':'Bánh flan caramel'}"), storeId,
+                                              "302"));
             } else if (op == "delete") {
                 runTask(source->deleteProduct(account, storeId, "302"));
             } else if (op == "createUnit") {
                 const auto id = runTask(source->createCatalogProductUnit(account, accountId, storeId, "Chai"));
                 result = id ? QString::number(*id) : QStringLiteral("<none>");
             } else if (op == "analyze") {
-                const auto items = runTask(source->analyzeMenuImage(account, accountId, {{"JPEG", "menu.jpg"}}, storeId, {}));
+                const auto items = runTask(
+                    source->analyzeMenuImage(account, accountId, {{"JPEG", "menu.jpg"}}, storeId, {}));
                 QStringList names;
                 for (const QJsonObject &item : items) names << item.value("product_name").toString();
                 result = names.join(',');
@@ -106,14 +109,19 @@ class ProductRemoteDataSourceTest : public QObject {
     }
 
     static QString pathOf(const QString &op) {
-        static const QHash<QString, QString> paths{
-            {"search", "/api/product/search"},       {"getProduct", "/api/product/302"},
-            {"unitRows", "/api/product/302/units"},  {"favouriteIds", "/api/favourite/product/302/favourites"},
-            {"toppingIds", "/api/product/302/toppings"}, {"setToppings", "/api/product/302/toppings"},
-            {"setFavourites", "/api/favourite/product/302/favourites"},
-            {"image", "/api/product/update-image/302"}, {"create", "/api/product"},
-            {"update", "/api/product/302"},          {"delete", "/api/product/302"},
-            {"createUnit", "/api/catalog/product-unit"}, {"analyze", "/api/product/analyze-menu-image"}};
+        static const QHash<QString, QString> paths{{"search", "/api/product/search"},
+                                                   {"getProduct", "/api/product/302"},
+                                                   {"unitRows", "/api/product/302/units"},
+                                                   {"favouriteIds", "/api/favourite/product/302/favourites"},
+                                                   {"toppingIds", "/api/product/302/toppings"},
+                                                   {"setToppings", "/api/product/302/toppings"},
+                                                   {"setFavourites", "/api/favourite/product/302/favourites"},
+                                                   {"image", "/api/product/update-image/302"},
+                                                   {"create", "/api/product"},
+                                                   {"update", "/api/product/302"},
+                                                   {"delete", "/api/product/302"},
+                                                   {"createUnit", "/api/catalog/product-unit"},
+                                                   {"analyze", "/api/product/analyze-menu-image"}};
         return paths.value(op);
     }
 
@@ -136,8 +144,9 @@ private Q_SLOTS:
         const FakeRequest request = f->fake.lastRequest();
         QCOMPARE(request.path, QString("/api/product/search"));
         QCOMPARE(request.queryValue("locationId"), QString("101"));
-        QCOMPARE(request.jsonObject(), obj("{'params':{'paging':{'pageNumber':1,'pageSize':500},'sort':{'product_name':'asc'}},"
-                                           "'accountId':501,'locationId':101}"));
+        QCOMPARE(request.jsonObject(),
+                 obj("{'params':{'paging':{'pageNumber':1,'pageSize':500},'sort':{'product_name':'asc'}},"
+                     "'accountId':501,'locationId':101}"));
 
         const ProductDto &tea = all[2];
         QCOMPARE(tea.id, std::optional<QString>("301"));
@@ -154,7 +163,8 @@ private Q_SLOTS:
 
         const QList<ProductDto> found = runTask(source->searchProductsCatalog(key, accountId, storeId, "  trà "));
         QCOMPARE(namesOf(found), QStringList({"Trà đào cam sả"}));
-        QCOMPARE(f->fake.lastRequest().jsonObject().value("params").toObject().value("searchText").toString(), QString("trà"));
+        QCOMPARE(f->fake.lastRequest().jsonObject().value("params").toObject().value("searchText").toString(),
+                 QString("trà"));
 
         // Rows paged under "data"."data" read the same.
         f->fake.state().feature<FakeCatalogData>().nestedSearchRows = true;
@@ -189,35 +199,50 @@ private Q_SLOTS:
                      "{'product_name':'C','is_active':'1'},{'product_name':'D','units':[{}]}]}")
             << "ok:A,D";
         QTest::newRow("topping ids: numbers kept as text, empty ones skipped, nested rows read")
-            << "toppingIds" << reply("{'data':{'data':[{'topping_id':7},{'topping_id':''},{'x':1},{'topping_id':'T2'},{'topping_id':7}]}}")
+            << "toppingIds"
+            << reply(
+                   "{'data':{'data':[{'topping_id':7},{'topping_id':''},{'x':1},{'topping_id':'T2'},{'topping_id':7}]}}")
             << "ok:7,T2,7";
-        QTest::newRow("topping ids: refusal gives nothing") << "toppingIds" << reply("{'success':false,'data':[{'topping_id':1}]}") << "ok:";
+        QTest::newRow("topping ids: refusal gives nothing")
+            << "toppingIds" << reply("{'success':false,'data':[{'topping_id':1}]}") << "ok:";
         QTest::newRow("favourite ids: blank kept, empty dropped")
-            << "favouriteIds" << reply("{'data':[{'favourite_id':12},{'favourite_id':''},{'favourite_id':' '}]}") << "ok:12, ";
+            << "favouriteIds" << reply("{'data':[{'favourite_id':12},{'favourite_id':''},{'favourite_id':' '}]}")
+            << "ok:12, ";
         QTest::newRow("unit rows: a list nested in an object is not looked for")
             << "unitRows" << reply("{'data':{'data':[{'product_unit_id':'1'}]}}") << "ok:0";
         QTest::newRow("unit rows: only objects") << "unitRows" << reply("{'data':[{'a':1},2,'x',{'b':2}]}") << "ok:2";
 
         QTest::newRow("get: data null is a server failure")
             << "getProduct" << reply("{'success':true,'data':null}") << "Server|Product not found|-";
-        QTest::newRow("get: body not an object") << "getProduct" << reply("'oops'") << "Server|Invalid response format|-";
+        QTest::newRow("get: body not an object")
+            << "getProduct" << reply("'oops'") << "Server|Invalid response format|-";
         QTest::newRow("get: numeric id cannot be read")
-            << "getProduct" << reply("{'data':{'product_id':302}}") << "Server|Failed to get product: product_id: expected string, got number|-";
+            << "getProduct" << reply("{'data':{'product_id':302}}")
+            << "Server|Failed to get product: product_id: expected string, got number|-";
         QTest::newRow("get: blank picture takes the avatar")
-            << "getProduct" << reply("{'success':false,'data':{'product_name':'Flan','image_url':' ','avatar':'a.jpg'}}") << "ok:Flan";
+            << "getProduct"
+            << reply("{'success':false,'data':{'product_name':'Flan','image_url':' ','avatar':'a.jpg'}}") << "ok:Flan";
 
-        QTest::newRow("create: numeric id as text") << "create" << reply("{'success':true,'data':{'product_id':42}}") << "ok:42";
+        QTest::newRow("create: numeric id as text")
+            << "create" << reply("{'success':true,'data':{'product_id':42}}") << "ok:42";
         QTest::newRow("create: no id") << "create" << reply("{'success':true,'data':{'name':'x'}}") << "ok:<none>";
-        QTest::newRow("create: refusal without message") << "create" << reply("{'success':false}") << "Server|create_product_failed|-";
-        QTest::newRow("create: refusal with message") << "create" << reply("{'success':false,'message':'Mã sản phẩm đã tồn tại'}")
-                                                      << "Server|Mã sản phẩm đã tồn tại|-";
-        QTest::newRow("create: body not an object") << "create" << FakeReply::text("OK") << "Server|Invalid create product response|-";
-        QTest::newRow("update: body not an object") << "update" << reply("[]") << "Server|Invalid update product response|-";
+        QTest::newRow("create: refusal without message")
+            << "create" << reply("{'success':false}") << "Server|create_product_failed|-";
+        QTest::newRow("create: refusal with message")
+            << "create" << reply("{'success':false,'message':'Mã sản phẩm đã tồn tại'}")
+            << "Server|Mã sản phẩm đã tồn tại|-";
+        QTest::newRow("create: body not an object")
+            << "create" << FakeReply::text("OK") << "Server|Invalid create product response|-";
+        QTest::newRow("update: body not an object")
+            << "update" << reply("[]") << "Server|Invalid update product response|-";
         QTest::newRow("update: refusal") << "update" << reply("{'success':false}") << "Server|update_product_failed|-";
-        QTest::newRow("image: body not an object") << "image" << FakeReply::text("") << "Server|Invalid update product image response|-";
-        QTest::newRow("image: refusal") << "image" << reply("{'success':false}") << "Server|update_product_image_failed|-";
+        QTest::newRow("image: body not an object")
+            << "image" << FakeReply::text("") << "Server|Invalid update product image response|-";
+        QTest::newRow("image: refusal") << "image" << reply("{'success':false}")
+                                        << "Server|update_product_image_failed|-";
         QTest::newRow("toppings: any non-refusal is done") << "setToppings" << FakeReply::text("") << "ok:";
-        QTest::newRow("toppings: refusal") << "setToppings" << reply("{'success':false}") << "Server|update_product_toppings_failed|-";
+        QTest::newRow("toppings: refusal")
+            << "setToppings" << reply("{'success':false}") << "Server|update_product_toppings_failed|-";
         QTest::newRow("favourites: refusal with a numeric message")
             << "setFavourites" << reply("{'success':false,'message':404}") << "Server|404|-";
         QTest::newRow("delete: text body is done") << "delete" << FakeReply::text("deleted") << "ok:";
@@ -226,16 +251,20 @@ private Q_SLOTS:
         QTest::newRow("unit: integer id") << "createUnit" << reply("{'data':{'product_unit_id':7}}") << "ok:7";
         QTest::newRow("unit: text id") << "createUnit" << reply("{'data':{'product_unit_id':'7'}}") << "ok:7";
         QTest::newRow("unit: fraction cut") << "createUnit" << reply("{'data':{'product_unit_id':7.9}}") << "ok:7";
-        QTest::newRow("unit: id beyond 64 bits") << "createUnit" << reply("{'data':{'product_unit_id':1e300}}") << "ok:<none>";
-        QTest::newRow("unit: text that is no integer") << "createUnit" << reply("{'data':{'product_unit_id':'7a'}}") << "ok:<none>";
+        QTest::newRow("unit: id beyond 64 bits")
+            << "createUnit" << reply("{'data':{'product_unit_id':1e300}}") << "ok:<none>";
+        QTest::newRow("unit: text that is no integer")
+            << "createUnit" << reply("{'data':{'product_unit_id':'7a'}}") << "ok:<none>";
         QTest::newRow("unit: body not an object") << "createUnit" << FakeReply::text("done") << "ok:<none>";
-        QTest::newRow("unit: refusal") << "createUnit" << reply("{'success':false}") << "Server|create_product_unit_failed|-";
+        QTest::newRow("unit: refusal") << "createUnit" << reply("{'success':false}")
+                                       << "Server|create_product_unit_failed|-";
 
         QTest::newRow("analyze: refusal without message")
             << "analyze" << reply("{'success':false}") << "Server|analyze_menu_image_failed|-";
         QTest::newRow("analyze: refusal with message")
             << "analyze" << reply("{'success':false,'message':'Ảnh quá mờ'}") << "Server|Ảnh quá mờ|-";
-        QTest::newRow("analyze: data an object gives nothing") << "analyze" << reply("{'success':true,'data':{'items':[]}}") << "ok:";
+        QTest::newRow("analyze: data an object gives nothing")
+            << "analyze" << reply("{'success':true,'data':{'items':[]}}") << "ok:";
         QTest::newRow("analyze: only objects are kept")
             << "analyze" << reply("{'data':['Trà',12,{'product_name':'Bạc xỉu'},null]}") << "ok:Bạc xỉu";
         QTest::newRow("analyze: body not an object")
@@ -255,14 +284,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("op");
         QTest::addColumn<FakeFault>("fault");
         QTest::addColumn<QString>("expected");
-        const QStringList ops{"search", "getProduct", "unitRows", "favouriteIds", "toppingIds", "setToppings",
-                              "setFavourites", "image", "create", "update", "delete", "createUnit", "analyze"};
+        const QStringList ops{"search",      "getProduct",    "unitRows", "favouriteIds", "toppingIds",
+                              "setToppings", "setFavourites", "image",    "create",       "update",
+                              "delete",      "createUnit",    "analyze"};
         for (const QString &op : ops)
             QTest::addRow("%s: 404", qPrintable(op)) << op << FakeFault::status(404, "{\"message\":\"Route missing\"}")
                                                      << "NotFound|Product not found|NOT_FOUND";
-        QTest::newRow("500 with a message") << "search" << FakeFault::status(500, "{\"message\":\"Lỗi máy chủ\"}")
-                                            << "Server|Lỗi máy chủ|500";
-        QTest::newRow("500 without an object") << "create" << FakeFault::plainText(500, "Bad gateway") << "Server|Server error|500";
+        QTest::newRow("500 with a message")
+            << "search" << FakeFault::status(500, "{\"message\":\"Lỗi máy chủ\"}") << "Server|Lỗi máy chủ|500";
+        QTest::newRow("500 without an object")
+            << "create" << FakeFault::plainText(500, "Bad gateway") << "Server|Server error|500";
         QTest::newRow("401") << "delete" << FakeFault::status(401, "{\"message\":\"Token expired\"}")
                              << "Unauthorized|Token expired|UNAUTHORIZED";
         QTest::newRow("no reply in time") << "update" << FakeFault::stall() << "Timeout|Request timeout|TIMEOUT";
@@ -279,19 +310,32 @@ private Q_SLOTS:
     void accountWithoutSession_data() {
         QTest::addColumn<QString>("op");
         QTest::addColumn<QString>("prefix");
-        QTest::newRow("search") << "search" << "Failed to search products catalog: ";
-        QTest::newRow("toppingIds") << "toppingIds" << "Failed to get product toppings: ";
-        QTest::newRow("setToppings") << "setToppings" << "Failed to update product toppings: ";
-        QTest::newRow("setFavourites") << "setFavourites" << "Failed to update product favourites: ";
-        QTest::newRow("image") << "image" << "Failed to update product image: ";
-        QTest::newRow("create") << "create" << "Failed to create product: ";
-        QTest::newRow("update") << "update" << "Failed to update product: ";
-        QTest::newRow("delete") << "delete" << "Failed to delete product: ";
-        QTest::newRow("createUnit") << "createUnit" << "Failed to create product unit: ";
-        QTest::newRow("getProduct") << "getProduct" << "Failed to get product: ";
-        QTest::newRow("unitRows") << "unitRows" << "Failed to get product units: ";
-        QTest::newRow("favouriteIds") << "favouriteIds" << "Failed to get product favourites: ";
-        QTest::newRow("analyze") << "analyze" << "Failed to analyze menu image: ";
+        QTest::newRow("search") << "search"
+                                << "Failed to search products catalog: ";
+        QTest::newRow("toppingIds") << "toppingIds"
+                                    << "Failed to get product toppings: ";
+        QTest::newRow("setToppings") << "setToppings"
+                                     << "Failed to update product toppings: ";
+        QTest::newRow("setFavourites") << "setFavourites"
+                                       << "Failed to update product favourites: ";
+        QTest::newRow("image") << "image"
+                               << "Failed to update product image: ";
+        QTest::newRow("create") << "create"
+                                << "Failed to create product: ";
+        QTest::newRow("update") << "update"
+                                << "Failed to update product: ";
+        QTest::newRow("delete") << "delete"
+                                << "Failed to delete product: ";
+        QTest::newRow("createUnit") << "createUnit"
+                                    << "Failed to create product unit: ";
+        QTest::newRow("getProduct") << "getProduct"
+                                    << "Failed to get product: ";
+        QTest::newRow("unitRows") << "unitRows"
+                                  << "Failed to get product units: ";
+        QTest::newRow("favouriteIds") << "favouriteIds"
+                                      << "Failed to get product favourites: ";
+        QTest::newRow("analyze") << "analyze"
+                                 << "Failed to analyze menu image: ";
     }
     void accountWithoutSession() {
         QFETCH(QString, op);
@@ -304,17 +348,20 @@ private Q_SLOTS:
     // A product's whole life through the back office: a unit made on the fly, create, read,
     // edit, topping and menu links, delete.
     void productLifecycle() {
-        const std::optional<qint64> unitId = runTask(source->createCatalogProductUnit(key, accountId, storeId, "  Chai "));
+        const std::optional<qint64> unitId = runTask(
+            source->createCatalogProductUnit(key, accountId, storeId, "  Chai "));
         QCOMPARE(unitId, std::optional<qint64>(2));
-        QCOMPARE(f->fake.lastRequest().jsonObject(),
-                 obj("{'unit_name':'Chai','description':'','unit_type':'1','time_qty':'0','locationId':101,'accountId':501}"));
+        QCOMPARE(
+            f->fake.lastRequest().jsonObject(),
+            obj("{'unit_name':'Chai','description':'','unit_type':'1','time_qty':'0','locationId':101,'accountId':501}"));
         QCOMPARE(outcomeOf([&] { runTask(source->createCatalogProductUnit(key, accountId, storeId, "chai")); }),
                  "Server|Đơn vị tính đã tồn tại|-");
 
-        QJsonObject form = obj("{'product_name':'Trà sữa','product_code':'TS01','default_price_row_unit_name':'M',"
-                               "'product_type':'1','price':35000,'default_product_unit_id':1,'default_product_category_id':2,"
-                               "'location_id':999,'extra_product_unit_products':[{'default_unit':'0','unit_name':'Chai',"
-                               "'product_unit_id':2,'quantity':1,'price':42000}]}");
+        QJsonObject form = obj(
+            "{'product_name':'Trà sữa','product_code':'TS01','default_price_row_unit_name':'M',"
+            "'product_type':'1','price':35000,'default_product_unit_id':1,'default_product_category_id':2,"
+            "'location_id':999,'extra_product_unit_products':[{'default_unit':'0','unit_name':'Chai',"
+            "'product_unit_id':2,'quantity':1,'price':42000}]}");
         const std::optional<QString> id = runTask(source->createProduct(key, accountId, form, storeId));
         QCOMPARE(id, std::optional<QString>("304"));
         const QJsonObject sent = f->fake.lastRequest().jsonObject();
@@ -342,8 +389,8 @@ private Q_SLOTS:
         QCOMPARE(f->fake.lastRequest().queryValue("locationId"), QString("101"));
         QCOMPARE(runTask(source->getProductUnitProducts(key, storeId, *id)).size(), 2);
 
-        runTask(source->updateProduct(key, accountId, obj("{'product_name':'Trà sữa trân châu','price':38000,'product_id':'x'}"),
-                                      storeId, *id));
+        runTask(source->updateProduct(
+            key, accountId, obj("{'product_name':'Trà sữa trân châu','price':38000,'product_id':'x'}"), storeId, *id));
         QCOMPARE(f->fake.lastRequest().method, QByteArray("PUT"));
         QCOMPARE(f->fake.lastRequest().jsonObject().value("product_id"), QJsonValue(*id));
         product = runTask(source->getProductById(key, storeId, *id));
@@ -369,7 +416,8 @@ private Q_SLOTS:
         QCOMPARE(f->fake.lastRequest().method, QByteArray("DELETE"));
         QVERIFY(pulled().value("deleted").toBool());
         QCOMPARE(outcomeOf([&] { runTask(source->getProductById(key, storeId, *id)); }), "Server|Product not found|-");
-        QCOMPARE(outcomeOf([&] { runTask(source->deleteProduct(key, storeId, *id)); }), "Server|Không tìm thấy sản phẩm|-");
+        QCOMPARE(outcomeOf([&] { runTask(source->deleteProduct(key, storeId, *id)); }),
+                 "Server|Không tìm thấy sản phẩm|-");
         QCOMPARE(runTask(source->getProductFavouriteIds(key, storeId, "302")), QStringList({"11"}));
     }
 
@@ -394,7 +442,8 @@ private Q_SLOTS:
     void imageUpload() {
         QFETCH(std::optional<QString>, fileName);
         QFETCH(QString, received);
-        const QByteArray bytes = QByteArray("\xff\xd8\xff\xe0 picture \r\n--not-a-boundary\r\n", 34) + QByteArray(3000, 'x');
+        const QByteArray bytes = QByteArray("\xff\xd8\xff\xe0 picture \r\n--not-a-boundary\r\n", 34) +
+                                 QByteArray(3000, 'x');
         runTask(source->updateProductImage(key, fileName, bytes, "302"));
 
         const FakeRequest request = f->fake.lastRequest();
@@ -431,7 +480,8 @@ private Q_SLOTS:
     void analyzeUpload() {
         QFETCH(std::optional<QString>, provider);
         QFETCH(QString, sent);
-        const QList<PreparedMenuImage> photos{{QByteArray(5000, 'a'), "menu-1.jpg"}, {QByteArray(7000, 'b'), "menu \"2\".jpg"}};
+        const QList<PreparedMenuImage> photos{{QByteArray(5000, 'a'), "menu-1.jpg"},
+                                              {QByteArray(7000, 'b'), "menu \"2\".jpg"}};
         const QList<QJsonObject> items = runTask(source->analyzeMenuImage(key, accountId, photos, storeId, provider));
         QCOMPARE(items.size(), 3);
         QCOMPARE(items.first().value("product_name").toString(), QString("Cà phê sữa đá"));

@@ -76,17 +76,19 @@ struct TablePosApp {
     }
     ProductConfigurator *configurator() const { return shown<ProductConfigurator>(); }
     // The table's tile, shown or not (the tables tab may be hidden).
-    TableTile *tile(int number) const { return s.app->findChild<TableTile *>(QStringLiteral("tableTile_") + tableId(number)); }
+    TableTile *tile(int number) const {
+        return s.app->findChild<TableTile *>(QStringLiteral("tableTile_") + tableId(number));
+    }
 
     // The form shows the tables of the first area.
     [[nodiscard]] bool waitForTables() const {
-        return QTest::qWaitFor([&] { return form() && form()->body() == TablePosLargeForm::Body::withTables && tile(1); },
-                               15000);
+        return QTest::qWaitFor(
+            [&] { return form() && form()->body() == TablePosLargeForm::Body::withTables && tile(1); }, 15000);
     }
     // The catalog's current tab shows its grid.
     [[nodiscard]] bool waitForGrid() const {
-        return QTest::qWaitFor([&] { return grid() && grid()->currentPage() && grid()->currentPage()->shownState() == "grid"; },
-                               15000);
+        return QTest::qWaitFor(
+            [&] { return grid() && grid()->currentPage() && grid()->currentPage()->shownState() == "grid"; }, 15000);
     }
 
     // Types into the search box as a keyboard would; letters Qt Test cannot send are inserted.
@@ -152,8 +154,10 @@ struct TablePosApp {
         if (OrderSummaryPanel *p = panel())
             for (OrderLineCard *card : p->lineCards())
                 lines << card->findChild<QLabel *>(QStringLiteral("orderLineName"))->text() + QStringLiteral(" | ") +
-                             card->findChild<QLabel *>(QStringLiteral("orderLineSubtitle"))->text() + QStringLiteral(" | ") +
-                             card->findChild<QLabel *>(QStringLiteral("orderLineQuantity"))->text() + QStringLiteral(" | ") +
+                             card->findChild<QLabel *>(QStringLiteral("orderLineSubtitle"))->text() +
+                             QStringLiteral(" | ") +
+                             card->findChild<QLabel *>(QStringLiteral("orderLineQuantity"))->text() +
+                             QStringLiteral(" | ") +
                              card->findChild<QLabel *>(QStringLiteral("orderLineTotal"))->text();
         return lines;
     }

@@ -62,7 +62,8 @@ struct PanelApp {
     std::shared_ptr<RecordingActions> actions = std::make_shared<RecordingActions>();
 
     explicit PanelApp(int width = 1280) {
-        app.open(width, 800, {tablePosActionsProvider.overrideWithValue(std::static_pointer_cast<TablePosActions>(actions))});
+        app.open(width, 800,
+                 {tablePosActionsProvider.overrideWithValue(std::static_pointer_cast<TablePosActions>(actions))});
         QVERIFY(app.waitForTables());
     }
     OrderSummaryPanel *panel() const { return app.panel(); }
@@ -172,7 +173,8 @@ private Q_SLOTS:
         p.actions->customer = PosCustomer{"101801", "Nguyễn Thị Hồng", "0912345678"};
         QTest::mouseClick(p.in<QPushButton>("customerChip"), Qt::LeftButton);
         QTRY_COMPARE(p.in<QPushButton>("customerChip")->text(), QString("Nguyễn Thị Hồng"));
-        p.actions->transfer = TransferTarget{TablePosApp::firstArea, "Tầng 1", PosTable{TablePosApp::tableId(6), "Bàn 6", 6}};
+        p.actions->transfer = TransferTarget{TablePosApp::firstArea, "Tầng 1",
+                                             PosTable{TablePosApp::tableId(6), "Bàn 6", 6}};
         p.chooseFromMenu("Chuyển bàn");
         QTRY_COMPARE(p.app.panelTableName(), QString("Bàn 6"));
         QTRY_COMPARE(p.app.ordersOfTable(6).size(), 1);
@@ -218,8 +220,8 @@ private Q_SLOTS:
         QTest::mouseClick(p.app.inConfigurator<QPushButton>("configuratorAddButton"), Qt::LeftButton);
         QTRY_COMPARE(p.app.panelLines().size(), 1);
         // 39.000 less 5.000, VAT 8 % on 34.000.
-        QCOMPARE(p.panel()->totalsRows(),
-                 QStringList({"Tổng: 39.000đ", "Giảm giá: 5.000đ", "Sau giảm: 34.000đ", "Thuế: 2.720đ", "Thành tiền: 36.720đ"}));
+        QCOMPARE(p.panel()->totalsRows(), QStringList({"Tổng: 39.000đ", "Giảm giá: 5.000đ", "Sau giảm: 34.000đ",
+                                                       "Thuế: 2.720đ", "Thành tiền: 36.720đ"}));
     }
 };
 

@@ -33,15 +33,14 @@ PosProduct tea() {
     p.productCode = "TS01";
     p.productName = "Trà sữa";
     p.units = {unit("u1", "Nhỏ", 45000), unit("u2", "Vừa", 50000, true), unit("u3", "Lớn", 55000)};
-    p.toppings = {PosTopping{"Đá", {{"o1", "Đá", "Ít", 0}, {"o2", "Đá", "Nhiều", 0}}},
-                  PosTopping{"Rỗng", {}},
+    p.toppings = {PosTopping{"Đá", {{"o1", "Đá", "Ít", 0}, {"o2", "Đá", "Nhiều", 0}}}, PosTopping{"Rỗng", {}},
                   PosTopping{"", {{"o3", "", "Trân châu", 5000}, {"o4", "", "Thạch", 7000}}}};
     return p;
 }
 
 QList<PosDiscount> discounts() {
-    return {{"p60", "60%", 60, "PERCENT"}, {"p60b", "60% khác", 60, "PERCENT"}, {"p10", "10%", 10, "percent"}, {"a70", "70k", 70000, "AMOUNT"},
-            {"neg", "âm", -5000, "AMOUNT"}, {"p150", "150%", 150, "PERCENT"}};
+    return {{"p60", "60%", 60, "PERCENT"},   {"p60b", "60% khác", 60, "PERCENT"}, {"p10", "10%", 10, "percent"},
+            {"a70", "70k", 70000, "AMOUNT"}, {"neg", "âm", -5000, "AMOUNT"},      {"p150", "150%", 150, "PERCENT"}};
 }
 
 PosProduct priced(double price) {
@@ -85,7 +84,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("quantity");
         QTest::addColumn<double>("discount");
         QTest::addColumn<double>("total");
-        QTest::newRow("two 60% discounts are clamped") << 100000.0 << QStringList{"p60", "p60b"} << 1 << 100000.0 << 0.0;
+        QTest::newRow("two 60% discounts are clamped")
+            << 100000.0 << QStringList{"p60", "p60b"} << 1 << 100000.0 << 0.0;
         QTest::newRow("an amount above the base") << 50000.0 << QStringList{"a70"} << 1 << 50000.0 << 0.0;
         QTest::newRow("an amount once per line") << 50000.0 << QStringList{"a70"} << 2 << 70000.0 << 30000.0;
         QTest::newRow("a percent follows the quantity") << 50000.0 << QStringList{"p10"} << 2 << 10000.0 << 90000.0;
@@ -176,7 +176,8 @@ private Q_SLOTS:
         QCOMPARE(state.unitExtraText(tea().units.at(0)), QString("Miễn phí"));
         QCOMPARE(state.unitExtraText(tea().units.at(2)), QString("+5.000đ"));
         QCOMPARE(state.unitTitle(unit("x", " ", 0)), QString("Chưa chọn"));
-        QCOMPARE(ProductConfiguratorState(tea(), std::nullopt, false).unitTitle(unit("x", "", 0)), QString("Not selected"));
+        QCOMPARE(ProductConfiguratorState(tea(), std::nullopt, false).unitTitle(unit("x", "", 0)),
+                 QString("Not selected"));
     }
 
     void productWithoutUnits_data() {
@@ -203,9 +204,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("unitId");
         QTest::addColumn<QString>("unitName");
         QTest::addColumn<QString>("selected");
-        QTest::newRow("by id") << "u3" << "Khác" << "u3";
-        QTest::newRow("by name when the id is gone") << "gone" << "Nhỏ" << "u1";
-        QTest::newRow("else the default") << "gone" << "Khác" << "u2";
+        QTest::newRow("by id") << "u3"
+                               << "Khác"
+                               << "u3";
+        QTest::newRow("by name when the id is gone") << "gone"
+                                                     << "Nhỏ"
+                                                     << "u1";
+        QTest::newRow("else the default") << "gone"
+                                          << "Khác"
+                                          << "u2";
     }
     void editingRestoresTheLine() {
         QFETCH(QString, unitId);
@@ -226,7 +233,7 @@ private Q_SLOTS:
         QCOMPARE(state.selectedToppings().size(), 2);
         const PosOrderItem saved = state.buildItem();
         QCOMPARE(saved.unitPrice, state.selectedUnit().price); // today's price
-        QCOMPARE(saved.note, std::nullopt);                     // blanks are no note
+        QCOMPARE(saved.note, std::nullopt);                    // blanks are no note
         QCOMPARE(saved.productName, QString("Trà sữa"));
     }
 };
@@ -298,7 +305,8 @@ private Q_SLOTS:
         s.open(tea());
         QTest::mouseClick(s.child<ChoiceCard>("unitCard_2"), Qt::LeftButton);
         if (how == "escape") QTest::keyClick(s.configurator(), Qt::Key_Escape);
-        if (how == "outside") QTest::mouseClick(ModalOverlay::containing(s.configurator()), Qt::LeftButton, {}, QPoint(5, 5));
+        if (how == "outside")
+            QTest::mouseClick(ModalOverlay::containing(s.configurator()), Qt::LeftButton, {}, QPoint(5, 5));
         if (how == "close") QTest::mouseClick(s.child<QToolButton>("configuratorClose"), Qt::LeftButton);
         QTRY_VERIFY(s.added->has_value());
         QCOMPARE(**s.added, std::nullopt);
@@ -314,8 +322,9 @@ private Q_SLOTS:
         line.quantity = 2;
         line.note = QString("ít đá");
         auto result = std::make_shared<std::optional<std::optional<OrderItemEditResult>>>();
-        const auto record = [](QCoro::Task<std::optional<OrderItemEditResult>> task,
-                               std::shared_ptr<std::optional<std::optional<OrderItemEditResult>>> out) -> QCoro::Task<void> {
+        const auto record =
+            [](QCoro::Task<std::optional<OrderItemEditResult>> task,
+               std::shared_ptr<std::optional<std::optional<OrderItemEditResult>>> out) -> QCoro::Task<void> {
             *out = co_await std::move(task);
         };
         startDetached(record(openProductConfiguratorForEdit(&s.window, line, tea()), result), "test");
@@ -349,8 +358,10 @@ private Q_SLOTS:
     void discountSection_data() {
         QTest::addColumn<QString>("setUp");
         QTest::addColumn<QString>("message");
-        QTest::newRow("none active") << "empty" << "Chưa có mã giảm giá đang hoạt động.";
-        QTest::newRow("failed") << "fail" << "Không tải được danh sách giảm giá.";
+        QTest::newRow("none active") << "empty"
+                                     << "Chưa có mã giảm giá đang hoạt động.";
+        QTest::newRow("failed") << "fail"
+                                << "Không tải được danh sách giảm giá.";
     }
     void discountSection() {
         QFETCH(QString, setUp);
@@ -360,13 +371,13 @@ private Q_SLOTS:
         if (setUp == "fail") {
             // A reply the till cannot read is the list's failure (a failed request reads as empty).
             s.pos.container.reset();
-            s.pos.container = std::make_unique<ProviderContainer>(std::vector<Override>{
-                sharedPreferencesProvider.overrideWithValue(s.pos.storage.prefs),
-                secureStorageProvider.overrideWithValue(s.pos.storage.secure),
-                posDiscountsProvider.overrideWith([](Ref &) -> QCoro::Task<QList<PosDiscount>> {
-                    throw std::runtime_error("unreadable");
-                    co_return QList<PosDiscount>{};
-                })});
+            s.pos.container = std::make_unique<ProviderContainer>(
+                std::vector<Override>{sharedPreferencesProvider.overrideWithValue(s.pos.storage.prefs),
+                                      secureStorageProvider.overrideWithValue(s.pos.storage.secure),
+                                      posDiscountsProvider.overrideWith([](Ref &) -> QCoro::Task<QList<PosDiscount>> {
+                                          throw std::runtime_error("unreadable");
+                                          co_return QList<PosDiscount>{};
+                                      })});
             s.pos.container->attachTo(&s.window);
         }
         s.open(priced(10000));

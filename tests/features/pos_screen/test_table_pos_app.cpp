@@ -40,7 +40,7 @@ private Q_SLOTS:
         QTRY_VERIFY(app.configurator());
         QCOMPARE(app.inConfigurator<QLabel>("configuratorBasePrice")->text(), QString("Giá gốc 29.000đ"));
         QCOMPARE(app.inConfigurator<ChoiceCard>("unitCard_1")->trailing(), QString("+6.000đ"));
-        QTest::mouseClick(app.inConfigurator<ChoiceCard>("unitCard_1"), Qt::LeftButton);       // Lớn
+        QTest::mouseClick(app.inConfigurator<ChoiceCard>("unitCard_1"), Qt::LeftButton);        // Lớn
         QTest::mouseClick(app.inConfigurator<ChoiceCard>("toppingOption_1_1"), Qt::LeftButton); // Đá: Ít đá
         QTest::mouseClick(app.inConfigurator<QToolButton>("quantityPlus"), Qt::LeftButton);
         QCOMPARE(app.inConfigurator<QLabel>("quantityValue")->text(), QString("2"));
@@ -96,7 +96,8 @@ private Q_SLOTS:
             const QList<int> entries = app.gridView()->gridModel()->entries();
             for (int i = 0; i < entries.size(); ++i)
                 if (entries.at(i) >= 0)
-                    shown << QString("%1 %2").arg(i).arg(app.gridView()->gridModel()->catalog()->product(entries.at(i)).productName);
+                    shown << QString("%1 %2").arg(i).arg(
+                        app.gridView()->gridModel()->catalog()->product(entries.at(i)).productName);
             return QString::number(entries.size()) + ": " + shown.join(", ");
         };
         QCOMPARE(cells(), QString("25: 1 Cà phê sữa đá, 2 Trà sữa trân châu đường đen, 3 Trà đào cam sả, 4 Bạc xỉu"));
@@ -205,8 +206,10 @@ private Q_SLOTS:
     void formsBeforeTheOrder_data() {
         QTest::addColumn<QString>("setUp");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no area configured") << "no areas" << "Chưa có khu vực bàn nào được cấu hình.";
-        QTest::newRow("areas fail") << "areas fail" << "Không tải được danh sách khu vực.";
+        QTest::newRow("no area configured") << "no areas"
+                                            << "Chưa có khu vực bàn nào được cấu hình.";
+        QTest::newRow("areas fail") << "areas fail"
+                                    << "Không tải được danh sách khu vực.";
     }
     void formsBeforeTheOrder() {
         QFETCH(QString, setUp);

@@ -39,16 +39,20 @@ private Q_SLOTS:
     void productListFailsThenReloads_data() {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("server error") << "500" << "message: Chưa có sản phẩm để bán.";
-        QTest::newRow("dropped connection") << "drop" << "message: Chưa có sản phẩm để bán.";
-        QTest::newRow("unreadable rows") << "unreadable" << "message: Không tải được danh sách sản phẩm.";
+        QTest::newRow("server error") << "500"
+                                      << "message: Chưa có sản phẩm để bán.";
+        QTest::newRow("dropped connection") << "drop"
+                                            << "message: Chưa có sản phẩm để bán.";
+        QTest::newRow("unreadable rows") << "unreadable"
+                                         << "message: Không tải được danh sách sản phẩm.";
     }
     void productListFailsThenReloads() {
         QFETCH(QString, fault);
         QFETCH(QString, shown);
         TablePosApp app;
         const QString path = "/api/product/search-for-pos";
-        if (fault == "500") app.fake().failAlways("POST", path, FakeFault::status(500, R"({"success":false,"message":"Lỗi"})"));
+        if (fault == "500")
+            app.fake().failAlways("POST", path, FakeFault::status(500, R"({"success":false,"message":"Lỗi"})"));
         if (fault == "drop") app.fake().failAlways("POST", path, FakeFault::drop());
         if (fault == "unreadable") app.fake().failAlways("POST", path, jsonBody(kUnreadableProducts));
         app.open(1280);

@@ -39,7 +39,8 @@ PosFavouriteItem item(const QString &id, qint64 position, const QString &type = 
 QString describe(const QList<int> &entries, const posgrid::CatalogIndex &catalog) {
     QStringList filled;
     for (int i = 0; i < entries.size(); ++i)
-        if (entries.at(i) != posgrid::kEmptySlot) filled << QStringLiteral("%1:%2").arg(i).arg(catalog.product(entries.at(i)).productName);
+        if (entries.at(i) != posgrid::kEmptySlot)
+            filled << QStringLiteral("%1:%2").arg(i).arg(catalog.product(entries.at(i)).productName);
     return QString::number(entries.size()) + QStringLiteral(" | ") + filled.join(QLatin1Char(' '));
 }
 
@@ -92,29 +93,46 @@ private Q_SLOTS:
         QTest::addColumn<QString>("slotsShown");
         QTest::addColumn<QString>("cellsShown");
         const QList<PosFavouriteItem> spread{item("a", 0), item("b", 3), item("c", 30)};
-        QTest::newRow("positions 0, 3, 30") << spread << "" << "31 | 0:Alpha 3:Bravo 30:Charlie"
+        QTest::newRow("positions 0, 3, 30") << spread << ""
+                                            << "31 | 0:Alpha 3:Bravo 30:Charlie"
                                             << "35 | 0:Alpha 3:Bravo 30:Charlie";
         QTest::newRow("a later item of the same position wins")
-            << QList<PosFavouriteItem>{item("a", 2), item("b", 2)} << "" << "25 | 2:Bravo" << "25 | 2:Bravo";
+            << QList<PosFavouriteItem>{item("a", 2), item("b", 2)} << ""
+            << "25 | 2:Bravo"
+            << "25 | 2:Bravo";
         QTest::newRow("a category fills from slot 0 by name")
-            << QList<PosFavouriteItem>{item("drinks", 1, "category")} << "" << "25 | 0:Alpha 1:Charlie 2:Echo"
+            << QList<PosFavouriteItem>{item("drinks", 1, "category")} << ""
+            << "25 | 0:Alpha 1:Charlie 2:Echo"
             << "25 | 0:Alpha 1:Charlie 2:Echo";
         QTest::newRow("placed products are not shown twice")
             << QList<PosFavouriteItem>{item("a", 0), item("c", 1), item("drinks", 2, " Product_Category ")} << ""
-            << "25 | 0:Alpha 1:Charlie 2:Echo" << "25 | 0:Alpha 1:Charlie 2:Echo";
+            << "25 | 0:Alpha 1:Charlie 2:Echo"
+            << "25 | 0:Alpha 1:Charlie 2:Echo";
         QTest::newRow("an unknown id leaves its slot empty")
-            << QList<PosFavouriteItem>{item("discount-9", 0), item("b", 1, "item")} << "" << "25 | 1:Bravo" << "25 | 1:Bravo";
+            << QList<PosFavouriteItem>{item("discount-9", 0), item("b", 1, "item")} << ""
+            << "25 | 1:Bravo"
+            << "25 | 1:Bravo";
         QTest::newRow("any other type is looked up as a product")
-            << QList<PosFavouriteItem>{item("d", 4, "combo")} << "" << "25 | 4:Delta" << "25 | 4:Delta";
-        QTest::newRow("a negative position is dropped")
-            << QList<PosFavouriteItem>{item("a", -1), item("b", 0)} << "" << "25 | 0:Bravo" << "25 | 0:Bravo";
+            << QList<PosFavouriteItem>{item("d", 4, "combo")} << ""
+            << "25 | 4:Delta"
+            << "25 | 4:Delta";
+        QTest::newRow("a negative position is dropped") << QList<PosFavouriteItem>{item("a", -1), item("b", 0)} << ""
+                                                        << "25 | 0:Bravo"
+                                                        << "25 | 0:Bravo";
         QTest::newRow("a garbled position is dropped")
-            << QList<PosFavouriteItem>{item("a", 9'000'000'000LL), item("b", 0)} << "" << "25 | 0:Bravo" << "25 | 0:Bravo";
-        QTest::newRow("a menu without items") << QList<PosFavouriteItem>{} << "" << "25 | " << "25 | ";
+            << QList<PosFavouriteItem>{item("a", 9'000'000'000LL), item("b", 0)} << ""
+            << "25 | 0:Bravo"
+            << "25 | 0:Bravo";
+        QTest::newRow("a menu without items") << QList<PosFavouriteItem>{} << ""
+                                              << "25 | "
+                                              << "25 | ";
         QTest::newRow("three matches fill one row")
             << QList<PosFavouriteItem>{item("a", 7), item("b", 2), item("c", 12), item("d", 20)} << "l"
-            << "25 | 2:Bravo 7:Alpha 12:Charlie 20:Delta" << "5 | 0:Alpha 1:Charlie 2:Delta";
-        QTest::newRow("no match") << spread << "zulu" << "31 | 0:Alpha 3:Bravo 30:Charlie" << "0 | ";
+            << "25 | 2:Bravo 7:Alpha 12:Charlie 20:Delta"
+            << "5 | 0:Alpha 1:Charlie 2:Delta";
+        QTest::newRow("no match") << spread << "zulu"
+                                  << "31 | 0:Alpha 3:Bravo 30:Charlie"
+                                  << "0 | ";
     }
     void menuSlots() {
         QFETCH(QList<PosFavouriteItem>, items);
@@ -136,7 +154,8 @@ private Q_SLOTS:
     // At most 25 category products, and never a slot more.
     void categoryNeverAddsSlots() {
         QList<PosProduct> products;
-        for (int i = 0; i < 40; ++i) products << product(QString::number(i), QStringLiteral("P%1").arg(i, 2, 10, QChar('0')), "x");
+        for (int i = 0; i < 40; ++i)
+            products << product(QString::number(i), QStringLiteral("P%1").arg(i, 2, 10, QChar('0')), "x");
         const posgrid::CatalogIndex catalog(products);
         const QList<int> menu = posgrid::favouriteMenuSlots({item("x", 0, "1")}, catalog);
         QCOMPARE(menu.size(), 25);
@@ -148,7 +167,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<bool>("noMatch");
-        QTest::newRow("everything, by code units") << "" << QStringList{"Bánh flan", "Cà phê", "Zebra", "bạc xỉu"} << false;
+        QTest::newRow("everything, by code units")
+            << "" << QStringList{"Bánh flan", "Cà phê", "Zebra", "bạc xỉu"} << false;
         QTest::newRow("by name, any case") << "cà" << QStringList{"Cà phê"} << false;
         QTest::newRow("by code") << "sp-0" << QStringList{"Bánh flan", "Zebra"} << false;
         QTest::newRow("no accent folding") << "ca phe" << QStringList{} << true;
@@ -172,15 +192,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("initials");
         QTest::addColumn<QString>("tile");
-        QTest::newRow("code a") << "a" << "Trà" << "A" << "A";
-        QTest::newRow("code ab12") << "ab12" << "Trà" << "AB" << "A";
-        QTest::newRow("two words") << "" << "cà phê sữa" << "CP" << "C";
-        QTest::newRow("one word") << "" << "Trà" << "T" << "T";
-        QTest::newRow("neither") << "" << "" << "" << "P";
-        QTest::newRow("a letter with its mark stays whole") << "" << QString::fromUtf8("c\xcc\x80" "a phe") << QString::fromUtf8("C\xcc\x80P")
-                                                            << QString::fromUtf8("C\xcc\x80");
-        QTest::newRow("a surrogate pair stays whole") << QString::fromUtf8("\xf0\x9f\x8d\xb5x") << "Trà"
-                                                      << QString::fromUtf8("\xf0\x9f\x8d\xb5X") << QString::fromUtf8("\xf0\x9f\x8d\xb5");
+        QTest::newRow("code a") << "a"
+                                << "Trà"
+                                << "A"
+                                << "A";
+        QTest::newRow("code ab12") << "ab12"
+                                   << "Trà"
+                                   << "AB"
+                                   << "A";
+        QTest::newRow("two words") << ""
+                                   << "cà phê sữa"
+                                   << "CP"
+                                   << "C";
+        QTest::newRow("one word") << ""
+                                  << "Trà"
+                                  << "T"
+                                  << "T";
+        QTest::newRow("neither") << ""
+                                 << ""
+                                 << ""
+                                 << "P";
+        QTest::newRow("a letter with its mark stays whole")
+            << ""
+            << QString::fromUtf8("c\xcc\x80"
+                                 "a phe")
+            << QString::fromUtf8("C\xcc\x80P") << QString::fromUtf8("C\xcc\x80");
+        QTest::newRow("a surrogate pair stays whole")
+            << QString::fromUtf8("\xf0\x9f\x8d\xb5x") << "Trà" << QString::fromUtf8("\xf0\x9f\x8d\xb5X")
+            << QString::fromUtf8("\xf0\x9f\x8d\xb5");
     }
     void initials() {
         QFETCH(QString, code);
@@ -196,8 +235,10 @@ private Q_SLOTS:
         QTest::addColumn<QList<PosProductUnit>>("units");
         QTest::addColumn<double>("expected");
         QTest::newRow("no units") << QList<PosProductUnit>{} << 0.0;
-        QTest::newRow("the default unit") << QList<PosProductUnit>{unit("1", "S", 20000), unit("2", "L", 25000, true)} << 25000.0;
-        QTest::newRow("else the first") << QList<PosProductUnit>{unit("1", "S", 20000), unit("2", "L", 25000)} << 20000.0;
+        QTest::newRow("the default unit")
+            << QList<PosProductUnit>{unit("1", "S", 20000), unit("2", "L", 25000, true)} << 25000.0;
+        QTest::newRow("else the first") << QList<PosProductUnit>{unit("1", "S", 20000), unit("2", "L", 25000)}
+                                        << 20000.0;
     }
     void tilePrice() {
         QFETCH(QList<PosProductUnit>, units);
@@ -236,7 +277,8 @@ private Q_SLOTS:
         QCOMPARE(tablepos::customerLabel(PosCustomer{"5", "Lan", "090"}), QString("Lan"));
         QCOMPARE(tablepos::discountSubtitle(PosDiscount{"1", "a", 10, "PERCENT"}), QString("10%"));
         QCOMPARE(tablepos::discountSubtitle(PosDiscount{"1", "a", 12.5, "percent"}), QString("12.5%"));
-        QCOMPARE(tablepos::discountSubtitle(PosDiscount{"1", "a", 5000, "AMOUNT"}), QString::fromUtf8("5.000\xc2\xa0đ"));
+        QCOMPARE(tablepos::discountSubtitle(PosDiscount{"1", "a", 5000, "AMOUNT"}),
+                 QString::fromUtf8("5.000\xc2\xa0đ"));
     }
 
     void orderMenuEnabled_data() {

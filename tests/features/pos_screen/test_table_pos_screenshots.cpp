@@ -85,8 +85,8 @@ private Q_SLOTS:
         app.clickTile(2);
         QVERIFY(app.waitForGrid());
         // Pictures in, and the one that is missing shows its initial.
-        QTRY_VERIFY(app.grid()->findChild<ProductImageStore *>()->hasFailed(
-            app.s.f.fake.baseUrl().toString() + "/uploads/products/CF04.jpg"));
+        QTRY_VERIFY(app.grid()->findChild<ProductImageStore *>()->hasFailed(app.s.f.fake.baseUrl().toString() +
+                                                                            "/uploads/products/CF04.jpg"));
         app.s.screenshot("table_pos_" + size + "_products");
 
         const QStringList products{"Trà sữa trân châu đường đen", "Cappuccino", "Bánh mì thịt nướng", "Trà đào cam sả",

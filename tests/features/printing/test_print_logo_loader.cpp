@@ -15,7 +15,8 @@ using namespace qev::testsupport;
 namespace {
 int withToken(const QList<FakeRequest> &requests) {
     int n = 0;
-    for (const FakeRequest &r : requests) n += (r.header("Authorization").isEmpty() && r.header("token").isEmpty()) ? 0 : 1;
+    for (const FakeRequest &r : requests)
+        n += (r.header("Authorization").isEmpty() && r.header("token").isEmpty()) ? 0 : 1;
     return n;
 }
 } // namespace
@@ -40,7 +41,8 @@ private Q_SLOTS:
         QVERIFY(m_backOffice->listen());
         QVERIFY(m_other->listen());
         for (FakeBackOffice *server : {m_backOffice.get(), m_other.get()})
-            server->route("GET", "/logo.png", [](const FakeRequest &) { return FakeReply::raw(200, pngBytes(), "image/png"); });
+            server->route("GET", "/logo.png",
+                          [](const FakeRequest &) { return FakeReply::raw(200, pngBytes(), "image/png"); });
         m_backOffice->route("GET", "/text", [](const FakeRequest &) { return FakeReply::text("not a picture"); });
         m_backOffice->route("GET", "/empty", [](const FakeRequest &) { return FakeReply::raw(200, {}, "image/png"); });
         const QByteArray away = m_other->url(QStringLiteral("/logo.png")).toEncoded();
@@ -65,18 +67,30 @@ private Q_SLOTS:
         QTest::addColumn<int>("homeWithToken"); // requests to the back office carrying the token
         QTest::addColumn<int>("otherRequests");
 
-        QTest::newRow("no URL, no request") << "none:" << "tok" << false << 0 << 0;
-        QTest::newRow("blank URL, no request") << "none:   " << "tok" << false << 0 << 0;
-        QTest::newRow("not a web address") << "none:file:///etc/hostname" << "tok" << false << 0 << 0;
-        QTest::newRow("same origin, token sent") << "main:/logo.png" << " tok " << true << 1 << 0;
-        QTest::newRow("same origin, no token") << "main:/logo.png" << "  " << true << 0 << 0;
-        QTest::newRow("404") << "main:/missing.png" << "tok" << false << 1 << 0;
-        QTest::newRow("not an image") << "main:/text" << "" << false << 0 << 0;
-        QTest::newRow("empty body") << "main:/empty" << "" << false << 0 << 0;
-        QTest::newRow("other origin directly, no token") << "other:/logo.png" << "tok" << true << 0 << 1;
-        QTest::newRow("redirect away with the token is not followed") << "main:/away.png" << "tok" << false << 1 << 0;
-        QTest::newRow("redirect away without a token") << "main:/away.png" << "" << true << 0 << 1;
-        QTest::newRow("same-origin redirect with the token") << "main:/here.png" << "tok" << true << 2 << 0;
+        QTest::newRow("no URL, no request") << "none:"
+                                            << "tok" << false << 0 << 0;
+        QTest::newRow("blank URL, no request") << "none:   "
+                                               << "tok" << false << 0 << 0;
+        QTest::newRow("not a web address") << "none:file:///etc/hostname"
+                                           << "tok" << false << 0 << 0;
+        QTest::newRow("same origin, token sent") << "main:/logo.png"
+                                                 << " tok " << true << 1 << 0;
+        QTest::newRow("same origin, no token") << "main:/logo.png"
+                                               << "  " << true << 0 << 0;
+        QTest::newRow("404") << "main:/missing.png"
+                             << "tok" << false << 1 << 0;
+        QTest::newRow("not an image") << "main:/text"
+                                      << "" << false << 0 << 0;
+        QTest::newRow("empty body") << "main:/empty"
+                                    << "" << false << 0 << 0;
+        QTest::newRow("other origin directly, no token") << "other:/logo.png"
+                                                         << "tok" << true << 0 << 1;
+        QTest::newRow("redirect away with the token is not followed") << "main:/away.png"
+                                                                      << "tok" << false << 1 << 0;
+        QTest::newRow("redirect away without a token") << "main:/away.png"
+                                                       << "" << true << 0 << 1;
+        QTest::newRow("same-origin redirect with the token") << "main:/here.png"
+                                                             << "tok" << true << 2 << 0;
     }
     void fetchesTheLogoAndKeepsTheTokenHome() {
         QFETCH(QString, where);

@@ -34,7 +34,8 @@ inline QStringList accessibilityProblems(QWidget *window, const QStringList &ove
     const auto inCatalog = [&](QWidget *w) {
         if (qobject_cast<QLineEdit *>(w->parentWidget())) return false;
         for (QWidget *p = w; p; p = p->parentWidget())
-            if (p->objectName().startsWith(QLatin1String("Adaptive")) || overlays.contains(p->objectName())) return true;
+            if (p->objectName().startsWith(QLatin1String("Adaptive")) || overlays.contains(p->objectName()))
+                return true;
         return false;
     };
     const auto check = [&](QWidget *control, const QString &name) {
@@ -98,7 +99,13 @@ struct CatalogApp {
     PosStoreData &store() { return s.f.fake.state().feature<FakePosData>().store(democafe::firstStoreId); }
     QList<FakeRequest> searches() const { return s.f.fake.requestsTo("POST", QStringLiteral("/api/product/search")); }
     QString lastSearchText() const {
-        return searches().last().jsonObject().value("params").toObject().value("searchText").toString(QStringLiteral("<none>"));
+        return searches()
+            .last()
+            .jsonObject()
+            .value("params")
+            .toObject()
+            .value("searchText")
+            .toString(QStringLiteral("<none>"));
     }
 
     // The shown widget of that kind (and name, when given), else null.
@@ -134,7 +141,8 @@ struct CatalogApp {
         const auto listPart = [this](QWidget *inside) -> QString {
             for (CatalogListScreen *screen : inside->findChildren<CatalogListScreen *>())
                 if (screen->isVisible())
-                    return (qobject_cast<DiscountListScreen *>(screen) ? QStringLiteral("discounts") : QStringLiteral("list")) +
+                    return (qobject_cast<DiscountListScreen *>(screen) ? QStringLiteral("discounts")
+                                                                       : QStringLiteral("list")) +
                            (shown<QWidget>(QStringLiteral("catalogBackButton")) ? QStringLiteral(" back")
                                                                                 : QStringLiteral(" no back"));
             for (PlaceholderScreen *page : inside->findChildren<PlaceholderScreen *>())
@@ -150,7 +158,8 @@ struct CatalogApp {
             return QStringLiteral("split %1 %2").arg(selected, listPart(split));
         }
         if (shown<ProductsMenuScreen>())
-            return shown<QWidget>(QStringLiteral("productsHubTitle")) ? QStringLiteral("hub title") : QStringLiteral("hub no title");
+            return shown<QWidget>(QStringLiteral("productsHubTitle")) ? QStringLiteral("hub title")
+                                                                      : QStringLiteral("hub no title");
         return listPart(s.app.get());
     }
 };

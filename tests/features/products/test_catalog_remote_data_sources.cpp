@@ -25,7 +25,6 @@ using testsupport::val;
 
 namespace {
 
-
 // What a call ended with: "ok", "<kind>|<message>|<code or ->" for the shared kinds, or
 // "State|<message>" for a state error.
 QString outcomeOf(const std::function<void()> &call) {
@@ -42,7 +41,8 @@ QString outcomeOf(const std::function<void()> &call) {
 QString rowsText(const DiscountSearchResult &result) {
     QStringList rows;
     for (const DiscountListRow &row : result.rows)
-        rows << QStringLiteral("%1:%2:%3:%4").arg(row.discountId, row.discountName).arg(row.value).arg(row.discountType);
+        rows
+            << QStringLiteral("%1:%2:%3:%4").arg(row.discountId, row.discountName).arg(row.value).arg(row.discountType);
     return QStringLiteral("total %1 [%2]").arg(result.total).arg(rows.join(", "));
 }
 
@@ -62,7 +62,8 @@ QString detailText(const ToppingDetail &detail) {
     QStringList options;
     for (const ToppingOptionRow &o : detail.options)
         options << o.toppingOptionId.value_or("<none>") + ":" + o.toppingOptionName + ":" + QString::number(o.price);
-    return QStringLiteral("%1 (%2) [%3]").arg(detail.toppingName, detail.description.value_or("<none>"), options.join(", "));
+    return QStringLiteral("%1 (%2) [%3]")
+        .arg(detail.toppingName, detail.description.value_or("<none>"), options.join(", "));
 }
 
 } // namespace
@@ -127,8 +128,9 @@ class CatalogRemoteDataSourcesTest : public QObject {
     }
 
     static QStringList allOps() {
-        return {"searchDiscounts", "getDiscount", "createDiscount", "updateDiscount", "deleteDiscount", "searchToppings",
-                "getTopping", "linked", "createTopping", "updateTopping", "deleteTopping"};
+        return {"searchDiscounts", "getDiscount",    "createDiscount", "updateDiscount",
+                "deleteDiscount",  "searchToppings", "getTopping",     "linked",
+                "createTopping",   "updateTopping",  "deleteTopping"};
     }
 
     QJsonObject lastBody() const { return f->fake.lastRequest().jsonObject(); }
@@ -194,19 +196,22 @@ private Q_SLOTS:
     void toppingLifecycle() {
         const QJsonArray options{QJsonObject{{"topping_option_name", "Thạch dừa"}, {"price", 5000}},
                                  QJsonObject{{"topping_option_name", "Thạch cà phê"}, {"price", 7000}}};
-        const std::optional<QString> id =
-            runTask(toppings->createTopping(key, accountId, storeId, " Thạch ", std::optional<QString>("   "), options));
+        const std::optional<QString> id = runTask(
+            toppings->createTopping(key, accountId, storeId, " Thạch ", std::optional<QString>("   "), options));
         QCOMPARE(id, std::optional<QString>("4"));
-        QCOMPARE(lastBody(), QJsonObject({{"topping_name", "Thạch"}, {"options", options}, {"accountId", 501},
-                                          {"locationId", 101}}));
+        QCOMPARE(
+            lastBody(),
+            QJsonObject({{"topping_name", "Thạch"}, {"options", options}, {"accountId", 501}, {"locationId", 101}}));
         runTask(toppings->createTopping(key, accountId, storeId, "Kem", std::optional<QString>(" Kem tươi "), {}));
         QCOMPARE(lastBody().value("description"), QJsonValue("Kem tươi"));
 
         QCOMPARE(rowsText(runTask(toppings->searchToppings(key, accountId, storeId))),
                  QString("1:Đường, 2:Đá, 3:Topping, 4:Thạch, 5:Kem"));
         QCOMPARE(lastBody(), obj("{'params':{'page':1,'items_per_page':500},'accountId':501,'locationId':101}"));
-        QCOMPARE(rowsText(runTask(toppings->searchToppings(key, accountId, storeId, 50, " thạch "))), QString("4:Thạch"));
-        QCOMPARE(lastBody().value("params"), val("{'page':1,'items_per_page':50,'filter':{'topping_name':{'like':'thạch'}}}"));
+        QCOMPARE(rowsText(runTask(toppings->searchToppings(key, accountId, storeId, 50, " thạch "))),
+                 QString("4:Thạch"));
+        QCOMPARE(lastBody().value("params"),
+                 val("{'page':1,'items_per_page':50,'filter':{'topping_name':{'like':'thạch'}}}"));
 
         QCOMPARE(detailText(runTask(toppings->getTopping(key, storeId, *id))),
                  QString("Thạch (<none>) [305:Thạch dừa:5000, 306:Thạch cà phê:7000]"));
@@ -220,11 +225,15 @@ private Q_SLOTS:
         QCOMPARE(rowsText(runTask(toppings->getLinkedProducts(key, storeId, *id))),
                  QString("101501:Cà phê đen đá, 101516:Bánh mì thịt nướng"));
 
-        const QJsonArray edited{QJsonObject{{"topping_option_id", "306"}, {"topping_option_name", " Thạch cà phê "}, {"price", 8000}},
-                                QJsonObject{{"topping_option_name", "Thạch trái cây"}, {"price", 6000}}};
+        const QJsonArray edited{
+            QJsonObject{{"topping_option_id", "306"}, {"topping_option_name", " Thạch cà phê "}, {"price", 8000}},
+            QJsonObject{{"topping_option_name", "Thạch trái cây"}, {"price", 6000}}};
         runTask(toppings->updateTopping(key, accountId, storeId, *id, "Thạch các loại", "  ", edited));
-        QCOMPARE(lastBody(), QJsonObject({{"topping_name", "Thạch các loại"}, {"description", ""}, {"options", edited},
-                                          {"accountId", 501}, {"locationId", 101}}));
+        QCOMPARE(lastBody(), QJsonObject({{"topping_name", "Thạch các loại"},
+                                          {"description", ""},
+                                          {"options", edited},
+                                          {"accountId", 501},
+                                          {"locationId", 101}}));
         QCOMPARE(detailText(runTask(toppings->getTopping(key, storeId, *id))),
                  QString("Thạch các loại (<none>) [306:Thạch cà phê:8000, 307:Thạch trái cây:6000]"));
         const auto offered = [&](const QString &productId) {
@@ -242,7 +251,8 @@ private Q_SLOTS:
         runTask(toppings->deleteTopping(key, storeId, *id));
         QVERIFY(f->fake.lastRequest().body.isEmpty());
         QCOMPARE(offered("101501"), QString("Đường,Đá"));
-        QCOMPARE(outcomeOf([&] { runTask(toppings->getTopping(key, storeId, *id)); }), "Server|Không tìm thấy topping|-");
+        QCOMPARE(outcomeOf([&] { runTask(toppings->getTopping(key, storeId, *id)); }),
+                 "Server|Không tìm thấy topping|-");
         for (const FakeRequest &request : f->fake.requests())
             QVERIFY2(request.queryValue("locationId") == "101", qPrintable(request.method + ' ' + request.path));
     }
@@ -275,8 +285,8 @@ private Q_SLOTS:
         // The envelope: only the boolean false refuses.
         add("no success is a success", "searchDiscounts", reply("{'data':[{'discount_id':1}],'count':1}"),
             "ok:total 1 [1::0:PERCENT]");
-        add("success the text false is no refusal", "searchToppings", reply("{'success':'false','data':[{'topping_id':2}]}"),
-            "ok:2:");
+        add("success the text false is no refusal", "searchToppings",
+            reply("{'success':'false','data':[{'topping_id':2}]}"), "ok:2:");
         add("refusal gives nothing", "searchDiscounts", reply("{'success':false,'data':[{'discount_id':1}],'count':3}"),
             "ok:total 0 []");
         add("body not an object", "searchDiscounts", FakeReply::text("OK"), "ok:total 0 []");
@@ -285,8 +295,8 @@ private Q_SLOTS:
         add("count '12'", "searchDiscounts", reply("{'data':[],'count':'12'}"), "ok:total 12 []");
         add("count junk", "searchDiscounts", reply("{'data':[],'count':'twelve'}"), "ok:total 0 []");
         add("count missing", "searchDiscounts", reply("{'data':[]}"), "ok:total 0 []");
-        add("data not a list keeps the count", "searchDiscounts", reply("{'data':{'data':[{'discount_id':1}]},'count':'5'}"),
-            "ok:total 5 []");
+        add("data not a list keeps the count", "searchDiscounts",
+            reply("{'data':{'data':[{'discount_id':1}]},'count':'5'}"), "ok:total 5 []");
         // Discount rows.
         add("rows without id are skipped, total kept", "searchDiscounts",
             reply("{'count':'4','data':[{'discount_name':'A'},{'discount_id':'','discount_name':'B'},'x',"
@@ -298,19 +308,24 @@ private Q_SLOTS:
             "ok:total 0 [1::15000:PERCENT, 2::0:PERCENT, 3::0:PERCENT, 4::2.5:PERCENT]");
         // Topping rows.
         add("topping rows nested or not", "searchToppings",
-            reply("{'data':{'data':[{'topping_id':5,'topping_name':'Trân châu'},{'topping_name':'x'},{'topping_id':''}]}}"),
+            reply(
+                "{'data':{'data':[{'topping_id':5,'topping_name':'Trân châu'},{'topping_name':'x'},{'topping_id':''}]}}"),
             "ok:5:Trân châu");
         add("topping refusal", "searchToppings", reply("{'success':false,'data':[{'topping_id':5}]}"), "ok:");
         // Single records.
         add("discount detail", "getDiscount", reply("{'data':{'discount_name':'Giờ vàng','discount_value':'10'}}"),
             "ok:Giờ vàng:10:PERCENT");
-        add("discount body not an object", "getDiscount", FakeReply::text("<html>"), "Server|Invalid discount response|-");
-        add("discount refusal without message", "getDiscount", reply("{'success':false}"), "Server|Discount not found|-");
-        add("discount refusal with message", "getDiscount", reply("{'success':false,'message':'Đã xoá'}"), "Server|Đã xoá|-");
+        add("discount body not an object", "getDiscount", FakeReply::text("<html>"),
+            "Server|Invalid discount response|-");
+        add("discount refusal without message", "getDiscount", reply("{'success':false}"),
+            "Server|Discount not found|-");
+        add("discount refusal with message", "getDiscount", reply("{'success':false,'message':'Đã xoá'}"),
+            "Server|Đã xoá|-");
         add("discount data null", "getDiscount", reply("{'success':true,'data':null}"), "Server|Discount not found|-");
         add("topping detail", "getTopping",
-            reply("{'data':{'topping_name':'Trân châu','description':'','options':[{'topping_option_id':'','topping_option_name':'Đen',"
-                  "'price':'5,000'},'x',{'topping_option_id':9,'price':null}]}}"),
+            reply(
+                "{'data':{'topping_name':'Trân châu','description':'','options':[{'topping_option_id':'','topping_option_name':'Đen',"
+                "'price':'5,000'},'x',{'topping_option_id':9,'price':null}]}}"),
             "ok:Trân châu (<none>) [<none>:Đen:5000, 9::0]");
         add("topping options not a list", "getTopping", reply("{'data':{'description':'Ngọt','options':{'a':1}}}"),
             "ok: (Ngọt) []");
@@ -321,12 +336,15 @@ private Q_SLOTS:
         add("linked data not a list", "linked", reply("{'data':{'data':[{'product_id':3}]}}"), "ok:");
         // The created topping's id.
         add("id in data", "createTopping", reply("{'success':true,'data':{'topping_id':42}}"), "ok:42");
-        add("id beside data", "createTopping", reply("{'success':true,'data':{'topping_id':''},'topping_id':'T9'}"), "ok:T9");
+        add("id beside data", "createTopping", reply("{'success':true,'data':{'topping_id':''},'topping_id':'T9'}"),
+            "ok:T9");
         add("no id", "createTopping", reply("{'success':true,'data':[]}"), "ok:<none>");
         // Writes and deletes.
-        add("create not an object", "createDiscount", FakeReply::text("done"), "State|create_discount_invalid_response");
+        add("create not an object", "createDiscount", FakeReply::text("done"),
+            "State|create_discount_invalid_response");
         add("create refusal", "createDiscount", reply("{'success':false}"), "State|create_discount_failed");
-        add("update refusal with message", "updateDiscount", reply("{'success':false,'message':'Trùng tên'}"), "State|Trùng tên");
+        add("update refusal with message", "updateDiscount", reply("{'success':false,'message':'Trùng tên'}"),
+            "State|Trùng tên");
         add("update not an object", "updateTopping", reply("'ok'"), "State|update_topping_invalid_response");
         add("topping create refusal", "createTopping", reply("{'success':false}"), "State|create_topping_failed");
         add("delete with an empty body", "deleteDiscount", FakeReply::raw(200, "", ""), "ok:");
@@ -359,8 +377,8 @@ private Q_SLOTS:
         QTest::newRow("a refused session with status 200")
             << "deleteDiscount" << FakeFault::unauthorizedCode() << "Server|Unauthorized|200";
         QTest::newRow("no reply in time") << "updateTopping" << FakeFault::stall() << "Timeout|Request timeout|TIMEOUT";
-        QTest::newRow("dropped connection") << "createDiscount" << FakeFault::drop()
-                                            << "Network|No internet connection|-";
+        QTest::newRow("dropped connection")
+            << "createDiscount" << FakeFault::drop() << "Network|No internet connection|-";
     }
     void failures() {
         QFETCH(QString, op);
@@ -376,13 +394,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("op");
         QTest::addColumn<QString>("expected");
         const QString missing = "No active session for account ghost";
-        QTest::newRow("searchDiscounts") << "searchDiscounts" << "Server|Discount search failed: " + missing + "|-";
-        QTest::newRow("getDiscount") << "getDiscount" << "Server|Get discount failed: " + missing + "|-";
-        QTest::newRow("searchToppings") << "searchToppings" << "Server|Topping search failed: " + missing + "|-";
-        QTest::newRow("getTopping") << "getTopping" << "Server|Get topping failed: " + missing + "|-";
-        QTest::newRow("linked") << "linked" << "Server|Linked products failed: " + missing + "|-";
-        for (const char *op : {"createDiscount", "updateDiscount", "deleteDiscount", "createTopping", "updateTopping",
-                               "deleteTopping"})
+        QTest::newRow("searchDiscounts") << "searchDiscounts"
+                                         << "Server|Discount search failed: " + missing + "|-";
+        QTest::newRow("getDiscount") << "getDiscount"
+                                     << "Server|Get discount failed: " + missing + "|-";
+        QTest::newRow("searchToppings") << "searchToppings"
+                                        << "Server|Topping search failed: " + missing + "|-";
+        QTest::newRow("getTopping") << "getTopping"
+                                    << "Server|Get topping failed: " + missing + "|-";
+        QTest::newRow("linked") << "linked"
+                                << "Server|Linked products failed: " + missing + "|-";
+        for (const char *op :
+             {"createDiscount", "updateDiscount", "deleteDiscount", "createTopping", "updateTopping", "deleteTopping"})
             QTest::newRow(op) << QString(op) << "State|" + missing;
     }
     void accountWithoutSession() {
@@ -398,24 +421,34 @@ private Q_SLOTS:
     void idsInPaths_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("path"); // of the topping read; "-": no request
-        QTest::newRow("slash") << "a/b" << "/api/topping/a%2Fb";
-        QTest::newRow("query") << "5?locationId=999" << "/api/topping/5%3FlocationId%3D999";
-        QTest::newRow("fragment") << "5#x" << "/api/topping/5%23x";
-        QTest::newRow("climbing") << "../product/7" << "-";
-        QTest::newRow("dots inside") << "a..b" << "/api/topping/a..b";
-        QTest::newRow("blanks") << " 5 " << "/api/topping/%205%20";
-        QTest::newRow("dot dot") << ".." << "-";
-        QTest::newRow("empty") << "" << "-";
-        QTest::newRow("line break") << "5\nX-Injected: 1" << "-";
+        QTest::newRow("slash") << "a/b"
+                               << "/api/topping/a%2Fb";
+        QTest::newRow("query") << "5?locationId=999"
+                               << "/api/topping/5%3FlocationId%3D999";
+        QTest::newRow("fragment") << "5#x"
+                                  << "/api/topping/5%23x";
+        QTest::newRow("climbing") << "../product/7"
+                                  << "-";
+        QTest::newRow("dots inside") << "a..b"
+                                     << "/api/topping/a..b";
+        QTest::newRow("blanks") << " 5 "
+                                << "/api/topping/%205%20";
+        QTest::newRow("dot dot") << ".."
+                                 << "-";
+        QTest::newRow("empty") << ""
+                               << "-";
+        QTest::newRow("line break") << "5\nX-Injected: 1"
+                                    << "-";
         QTest::newRow("nul") << QString("5") + QChar(0) << "-";
-        QTest::newRow("delete character") << "5\x7f" << "-";
+        QTest::newRow("delete character") << "5\x7f"
+                                          << "-";
     }
     void idsInPaths() {
         QFETCH(QString, id);
         QFETCH(QString, path);
         f->fake.failAlways("*", "/api/*", FakeFault::replyWith(reply("{'data':{'topping_name':'x'}}")));
-        const QStringList ops{"getDiscount", "updateDiscount", "deleteDiscount", "getTopping", "linked",
-                              "updateTopping", "deleteTopping"};
+        const QStringList ops{"getDiscount", "updateDiscount", "deleteDiscount", "getTopping",
+                              "linked",      "updateTopping",  "deleteTopping"};
         for (const QString &op : ops) {
             f->fake.clearRequests();
             const QString outcome = run(op, key, id);

@@ -1,11 +1,9 @@
 #include "catalog_app_fixture.h"
 #include "test_registry.h"
 
-
 using namespace qev;
 
 using namespace testsupport;
-
 
 // The catalog at each checked size: the layout check, the accessibility pass, and pictures in
 // build/screenshots/catalog_<state>_<width>x<height>.png to look at.
@@ -29,28 +27,35 @@ private Q_SLOTS:
             app.store().products.prepend(QJsonObject{
                 {"product_id", "900"},
                 {"product_code", "COMBO-SANG-TAO-2024"},
-                {"product_name", "Combo bữa sáng: bánh mì ốp la, xúc xích Đức, salad trộn dầu giấm và cà phê sữa đá size lớn"},
-                {"product_unit_products", QJsonArray{QJsonObject{{"product_unit_id", "9"}, {"unit_name", "Phần (2 người)"},
-                                                                 {"price", "1289500.5"}, {"default_unit", "1"}}}}});
+                {"product_name",
+                 "Combo bữa sáng: bánh mì ốp la, xúc xích Đức, salad trộn dầu giấm và cà phê sữa đá size lớn"},
+                {"product_unit_products", QJsonArray{QJsonObject{{"product_unit_id", "9"},
+                                                                 {"unit_name", "Phần (2 người)"},
+                                                                 {"price", "1289500.5"},
+                                                                 {"default_unit", "1"}}}}});
         }
         if (state == "error") {
             app.s.f.fake.failAlways("POST", "/api/product/search",
-                                    FakeFault::status(503, "{\"message\":\"Hệ thống đang bảo trì để nâng cấp, vui lòng "
-                                                           "thử lại sau ít phút. Xin lỗi quý khách vì sự bất tiện này.\"}"));
+                                    FakeFault::status(503,
+                                                      "{\"message\":\"Hệ thống đang bảo trì để nâng cấp, vui lòng "
+                                                      "thử lại sau ít phút. Xin lỗi quý khách vì sự bất tiện này.\"}"));
         }
         app.start(1280);
         app.go(state == "hub" ? "/products" : "/products/all");
 
         const auto ready = [&] {
-            if (state == "hub") return bool(app.shown<ProductsMenuScreen>()) || app.waitForCards(kDemoProductsWith(app));
-            if (state == "empty") return QTest::qWaitFor([&] { return app.shown<QWidget>("productListEmpty") != nullptr; }, 10000);
-            if (state == "error") return QTest::qWaitFor([&] { return app.shown<QWidget>("productListError") != nullptr; }, 10000);
+            if (state == "hub")
+                return bool(app.shown<ProductsMenuScreen>()) || app.waitForCards(kDemoProductsWith(app));
+            if (state == "empty")
+                return QTest::qWaitFor([&] { return app.shown<QWidget>("productListEmpty") != nullptr; }, 10000);
+            if (state == "error")
+                return QTest::qWaitFor([&] { return app.shown<QWidget>("productListError") != nullptr; }, 10000);
             return app.waitForCards(kDemoProductsWith(app));
         };
         QVERIFY(ready());
         if (state == "sheet") {
-            QTest::mouseClick(app.shown<QAbstractButton>(app.shown<QWidget>("catalogAddButton") ? "catalogAddButton"
-                                                                                                 : "catalogAddIconButton"),
+            QTest::mouseClick(app.shown<QAbstractButton>(
+                                  app.shown<QWidget>("catalogAddButton") ? "catalogAddButton" : "catalogAddIconButton"),
                               Qt::LeftButton);
             QTRY_VERIFY(app.shown<QWidget>("productAddOptionsSheet"));
         }

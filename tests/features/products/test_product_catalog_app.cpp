@@ -20,18 +20,28 @@ private Q_SLOTS:
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("form");
-        QTest::newRow("hub 767") << 767 << "/products" << "hub no title";
-        QTest::newRow("hub 768") << 768 << "/products" << "hub title";
-        QTest::newRow("hub 1199") << 1199 << "/products" << "hub title";
-        QTest::newRow("products 1200") << 1200 << "/products" << "split productsMenuAll list no back";
-        QTest::newRow("all 767") << 767 << "/products/all" << "list back";
-        QTest::newRow("all 1199") << 1199 << "/products/all" << "list back";
-        QTest::newRow("all 1200") << 1200 << "/products/all" << "split productsMenuAll list no back";
-        QTest::newRow("toppings 768") << 768 << "/products/toppings" << "placeholder ToppingListScreen back=true";
+        QTest::newRow("hub 767") << 767 << "/products"
+                                 << "hub no title";
+        QTest::newRow("hub 768") << 768 << "/products"
+                                 << "hub title";
+        QTest::newRow("hub 1199") << 1199 << "/products"
+                                  << "hub title";
+        QTest::newRow("products 1200") << 1200 << "/products"
+                                       << "split productsMenuAll list no back";
+        QTest::newRow("all 767") << 767 << "/products/all"
+                                 << "list back";
+        QTest::newRow("all 1199") << 1199 << "/products/all"
+                                  << "list back";
+        QTest::newRow("all 1200") << 1200 << "/products/all"
+                                  << "split productsMenuAll list no back";
+        QTest::newRow("toppings 768") << 768 << "/products/toppings"
+                                      << "placeholder ToppingListScreen back=true";
         QTest::newRow("toppings 1200") << 1200 << "/products/toppings"
                                        << "split productsMenuToppings placeholder ToppingListScreen back=false";
-        QTest::newRow("discounts 767") << 767 << "/products/discounts" << "discounts back";
-        QTest::newRow("discounts 1280") << 1280 << "/products/discounts" << "split productsMenuDiscounts discounts no back";
+        QTest::newRow("discounts 767") << 767 << "/products/discounts"
+                                       << "discounts back";
+        QTest::newRow("discounts 1280") << 1280 << "/products/discounts"
+                                        << "split productsMenuDiscounts discounts no back";
     }
     void formsAtTheWidthLimits() {
         QFETCH(int, width);
@@ -199,13 +209,15 @@ private Q_SLOTS:
     // price in the locale's decimal pattern.
     void cardsShowTheirFields() {
         CatalogApp app;
-        app.store().products = {
-            QJsonObject{{"product_id", "1"}, {"product_name", "   "}, {"price", 0}},
-            QJsonObject{{"product_id", "2"}, {"product_name", "  Bánh bông lan trứng muối phô mai chà bông  "},
-                        {"product_code", "BL01"},
-                        {"product_unit_products", QJsonArray{QJsonObject{{"product_unit_id", "5"}, {"unit_name", "Hộp"},
-                                                                         {"price", "1234.5"}, {"default_unit", "1"}}}}},
-            QJsonObject{{"product_id", "3"}, {"product_name", "Trà đá"}, {"price", "35000"}}};
+        app.store().products = {QJsonObject{{"product_id", "1"}, {"product_name", "   "}, {"price", 0}},
+                                QJsonObject{{"product_id", "2"},
+                                            {"product_name", "  Bánh bông lan trứng muối phô mai chà bông  "},
+                                            {"product_code", "BL01"},
+                                            {"product_unit_products", QJsonArray{QJsonObject{{"product_unit_id", "5"},
+                                                                                             {"unit_name", "Hộp"},
+                                                                                             {"price", "1234.5"},
+                                                                                             {"default_unit", "1"}}}}},
+                                QJsonObject{{"product_id", "3"}, {"product_name", "Trà đá"}, {"price", "35000"}}};
         app.start(1280);
         app.go("/products/all");
         QVERIFY(app.waitForCards(3));

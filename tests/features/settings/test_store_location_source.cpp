@@ -18,12 +18,15 @@ class StoreLocationSourceTest : public QObject {
 
     std::unique_ptr<PosFixture> f;
 
-    std::shared_ptr<StoreLocationRemoteDataSource> source() { return f->container->read(storeLocationRemoteDataSourceProvider); }
+    std::shared_ptr<StoreLocationRemoteDataSource> source() {
+        return f->container->read(storeLocationRemoteDataSourceProvider);
+    }
 
     // The record's name, or how reading it failed.
     QString outcome(qint64 locationId = democafe::firstStoreId) {
         try {
-            return QStringLiteral("ok:") + runTask(source()->getLocation(f->accountKey, locationId)).value("location_name").toString();
+            return QStringLiteral("ok:") +
+                   runTask(source()->getLocation(f->accountKey, locationId)).value("location_name").toString();
         } catch (const StateError &e) {
             return QStringLiteral("Bad state: ") + e.message();
         } catch (const ApiFailure &e) {
@@ -59,8 +62,8 @@ private Q_SLOTS:
         QTest::newRow("success as text with a message")
             << jsonBytes("{'success':'true','message':'Không có quyền'}") << "Bad state: Không có quyền";
         QTest::newRow("refused with an empty message") << jsonBytes("{'success':false,'message':''}") << "Bad state: ";
-        QTest::newRow("refused with a null message") << jsonBytes("{'success':false,'message':null}")
-                                                     << "Bad state: get_location_failed";
+        QTest::newRow("refused with a null message")
+            << jsonBytes("{'success':false,'message':null}") << "Bad state: get_location_failed";
         QTest::newRow("data a list") << jsonBytes("{'success':true,'data':[{'location_name':'A'}]}")
                                      << "Bad state: Invalid location data";
         QTest::newRow("data missing") << jsonBytes("{'success':true}") << "Bad state: Invalid location data";

@@ -9,8 +9,8 @@ namespace qev {
 
 namespace {
 
-FakeLocation store(int id, const QString &name, const QString &code, const QString &address,
-                   const QString &phone, bool isDefault, bool tables) {
+FakeLocation store(int id, const QString &name, const QString &code, const QString &address, const QString &phone,
+                   bool isDefault, bool tables) {
     FakeLocation l;
     l.locationId = id;
     l.accountId = democafe::accountId;
@@ -43,9 +43,8 @@ FakeLocation store(int id, const QString &name, const QString &code, const QStri
     return l;
 }
 
-FakeUser person(const QString &id, const QString &userName, const QString &password,
-                const QString &fullName, const QString &email, const QString &phone,
-                const QString &userType, const QJsonObject &role) {
+FakeUser person(const QString &id, const QString &userName, const QString &password, const QString &fullName,
+                const QString &email, const QString &phone, const QString &userType, const QJsonObject &role) {
     FakeUser u;
     u.userId = id;
     u.userName = userName;
@@ -64,17 +63,17 @@ FakeUser person(const QString &id, const QString &userName, const QString &passw
 
 void seedDemoCafe(FakeState &state, const DemoCredentials &credentials) {
     state.locations.append(store(democafe::firstStoreId, "Hạt Mộc - Nguyễn Huệ", "HM01",
-                                 "12 Nguyễn Huệ, Phường Bến Nghé, Quận 1, TP. Hồ Chí Minh",
-                                 "028 3822 1234", true, true));
+                                 "12 Nguyễn Huệ, Phường Bến Nghé, Quận 1, TP. Hồ Chí Minh", "028 3822 1234", true,
+                                 true));
     state.locations.append(store(democafe::secondStoreId, "Hạt Mộc - Thảo Điền", "HM02",
-                                 "45 Xuân Thủy, Phường Thảo Điền, TP. Thủ Đức, TP. Hồ Chí Minh",
-                                 "028 3744 5678", false, false));
+                                 "45 Xuân Thủy, Phường Thảo Điền, TP. Thủ Đức, TP. Hồ Chí Minh", "028 3744 5678", false,
+                                 false));
 
-    state.users.append(person(democafe::ownerId, credentials.ownerUserName, credentials.ownerPassword,
-                              "Nguyễn Thị Lan", "lan.nguyen@hatmoc.vn", "0903 123 456", "1",
+    state.users.append(person(democafe::ownerId, credentials.ownerUserName, credentials.ownerPassword, "Nguyễn Thị Lan",
+                              "lan.nguyen@hatmoc.vn", "0903 123 456", "1",
                               QJsonObject{{"role_id", 1}, {"role_code", "OWNER"}, {"role_name", "Chủ cửa hàng"}}));
-    FakeUser staff = person(democafe::staffId, credentials.staffUserName, credentials.staffPassword,
-                            "Trần Văn Minh", "minh.tran@hatmoc.vn", "0912 654 321", "2",
+    FakeUser staff = person(democafe::staffId, credentials.staffUserName, credentials.staffPassword, "Trần Văn Minh",
+                            "minh.tran@hatmoc.vn", "0912 654 321", "2",
                             QJsonObject{{"role_id", 3}, {"role_code", "CASHIER"}, {"role_name", "Thu ngân"}});
     staff.locationId = democafe::firstStoreId;
     state.users.append(staff);

@@ -94,15 +94,13 @@ struct FakeBackOffice::Private {
                 return FakeReply::failure(500, "Fake handler failed: " + QString::fromUtf8(e.what()));
             }
         }
-        return FakeReply::failure(404, "Not found: " + QString::fromLatin1(request.method) + ' ' +
-                                           request.path);
+        return FakeReply::failure(404, "Not found: " + QString::fromLatin1(request.method) + ' ' + request.path);
     }
 
     std::optional<FakeFault> takeFault(const FakeRequest &request) {
         for (qsizetype i = faults.size() - 1; i >= 0; --i) {
             ArmedFault &f = faults[i];
-            if (f.remaining == 0 || !methodMatches(f.method, request.method) ||
-                !pathMatches(f.pattern, request.path))
+            if (f.remaining == 0 || !methodMatches(f.method, request.method) || !pathMatches(f.pattern, request.path))
                 continue;
             f.hits += 1;
             if (f.remaining > 0) f.remaining -= 1;
@@ -126,25 +124,15 @@ struct FakeBackOffice::Private {
             return;
         }
         switch (fault->kind) {
-        case FakeFault::Kind::Reply:
-            connection->send(fault->reply);
-            break;
-        case FakeFault::Kind::Truncated:
-            connection->sendTruncated(fault->reply, fault->sentBytes);
-            break;
-        case FakeFault::Kind::Stall:
-            stalled.append({guard, request, std::nullopt});
-            break;
-        case FakeFault::Kind::Drop:
-            connection->drop();
-            break;
+        case FakeFault::Kind::Reply: connection->send(fault->reply); break;
+        case FakeFault::Kind::Truncated: connection->sendTruncated(fault->reply, fault->sentBytes); break;
+        case FakeFault::Kind::Stall: stalled.append({guard, request, std::nullopt}); break;
+        case FakeFault::Kind::Drop: connection->drop(); break;
         case FakeFault::Kind::DropAfterCommit:
             answer(request);
             if (guard) guard->drop();
             break;
-        case FakeFault::Kind::StallAfterCommit:
-            stalled.append({guard, request, answer(request)});
-            break;
+        case FakeFault::Kind::StallAfterCommit: stalled.append({guard, request, answer(request)}); break;
         }
     }
 
@@ -230,13 +218,11 @@ void FakeBackOffice::authRoute(const QByteArray &method, const QString &path, Us
     route(method, path, withUser(d->state, std::move(handler)));
 }
 
-void FakeBackOffice::authRoutePrefix(const QByteArray &method, const QString &prefix,
-                                     UserHandler handler) {
+void FakeBackOffice::authRoutePrefix(const QByteArray &method, const QString &prefix, UserHandler handler) {
     routePrefix(method, prefix, withUser(d->state, std::move(handler)));
 }
 
-void FakeBackOffice::failNext(const QByteArray &method, const QString &path, const FakeFault &fault,
-                              int times) {
+void FakeBackOffice::failNext(const QByteArray &method, const QString &path, const FakeFault &fault, int times) {
     if (times <= 0) return;
     d->faults.append({method, path, fault, times, 0});
 }
@@ -264,7 +250,8 @@ int FakeBackOffice::stalledCount() const {
 void FakeBackOffice::releaseStalled() {
     const QList<Stalled> stalled = std::exchange(d->stalled, {});
     for (const Stalled &s : stalled)
-        if (s.connection && s.connection->isOpen()) s.connection->send(s.committed ? *s.committed : d->answer(s.request));
+        if (s.connection && s.connection->isOpen())
+            s.connection->send(s.committed ? *s.committed : d->answer(s.request));
 }
 
 QList<FakeRequest> FakeBackOffice::requests() const { return d->requests; }

@@ -65,9 +65,9 @@ FakeBackOffice::UserHandler bind(FakeState &state, F f) {
 } // namespace fakecatalog
 
 // The store the request names (see posStoreOf), or the route answers with the refusal.
-#define FAKE_CATALOG_STORE(state, request, user)                                                   \
-    auto found_ = posStoreOf(state, request, user);                                                \
-    if (auto *refusal_ = std::get_if<FakeReply>(&found_)) return *refusal_;                        \
+#define FAKE_CATALOG_STORE(state, request, user)                                                                       \
+    auto found_ = posStoreOf(state, request, user);                                                                    \
+    if (auto *refusal_ = std::get_if<FakeReply>(&found_)) return *refusal_;                                            \
     PosStoreData &store = *std::get<PosStoreData *>(found_);
 
 } // namespace qev

@@ -15,9 +15,7 @@ FakeFault FakeFault::status(int status, const QByteArray &jsonBody) {
     return replyWith(FakeReply::raw(status, jsonBody, "application/json; charset=utf-8"));
 }
 
-FakeFault FakeFault::plainText(int status, const QByteArray &text) {
-    return replyWith(FakeReply::text(text, status));
-}
+FakeFault FakeFault::plainText(int status, const QByteArray &text) { return replyWith(FakeReply::text(text, status)); }
 
 FakeFault FakeFault::invalidJson(int status) {
     return replyWith(FakeReply::raw(status, "{\"success\": true, \"data\": [1, 2,", "application/json"));
@@ -40,10 +38,8 @@ FakeFault FakeFault::truncated(const FakeReply &full, qsizetype sentBytes) {
 }
 
 FakeFault FakeFault::truncatedJson(int status) {
-    return truncated(FakeReply::json(QJsonObject{{"success", true},
-                                                 {"message", "OK"},
-                                                 {"data", QJsonObject{{"id", 1}, {"name", "x"}}}},
-                                     status));
+    return truncated(FakeReply::json(
+        QJsonObject{{"success", true}, {"message", "OK"}, {"data", QJsonObject{{"id", 1}, {"name", "x"}}}}, status));
 }
 
 FakeFault FakeFault::stall() {
@@ -70,16 +66,10 @@ FakeFault FakeFault::stallAfterCommit() {
     return fault;
 }
 
-FakeFault FakeFault::unauthorizedStatus() {
-    return replyWith(FakeReply::failure(401, "Unauthorized"));
-}
+FakeFault FakeFault::unauthorizedStatus() { return replyWith(FakeReply::failure(401, "Unauthorized")); }
 
-FakeFault FakeFault::unauthorizedCode() {
-    return replyWith(FakeReply::failure(200, "Unauthorized", "UNAUTHORIZED"));
-}
+FakeFault FakeFault::unauthorizedCode() { return replyWith(FakeReply::failure(200, "Unauthorized", "UNAUTHORIZED")); }
 
-FakeFault FakeFault::invalidTokenMessage() {
-    return replyWith(FakeReply::failure(200, "Invalid token"));
-}
+FakeFault FakeFault::invalidTokenMessage() { return replyWith(FakeReply::failure(200, "Invalid token")); }
 
 } // namespace qev

@@ -12,11 +12,11 @@ namespace qev {
 // the client to see the failure.
 struct FakeFault {
     enum class Kind {
-        Reply,           // answer with `reply` instead of the route
-        Truncated,       // send `reply`'s headers with its full Content-Length, part of the body, close
-        Stall,           // never answer until released or the server is destroyed
-        Drop,            // close the connection without answering; the route does not run
-        DropAfterCommit, // run the route (its state changes), then close without answering
+        Reply,            // answer with `reply` instead of the route
+        Truncated,        // send `reply`'s headers with its full Content-Length, part of the body, close
+        Stall,            // never answer until released or the server is destroyed
+        Drop,             // close the connection without answering; the route does not run
+        DropAfterCommit,  // run the route (its state changes), then close without answering
         StallAfterCommit, // run the route, then keep its answer until released (a time-out after commit)
     };
 

@@ -20,9 +20,8 @@ int registerFeature(const FakeFeature &feature) {
 
 std::vector<FakeFeature> all() {
     std::vector<FakeFeature> sorted = registry();
-    std::sort(sorted.begin(), sorted.end(), [](const FakeFeature &a, const FakeFeature &b) {
-        return std::strcmp(a.name, b.name) < 0;
-    });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const FakeFeature &a, const FakeFeature &b) { return std::strcmp(a.name, b.name) < 0; });
     return sorted;
 }
 } // namespace fakefeatures

@@ -21,8 +21,8 @@ std::vector<FakeFeature> all(); // sorted by name, so the order does not depend 
 } // namespace fakefeatures
 
 // Registers a feature from its own source file: QEV_FAKE_FEATURE(auth, installAuthRoutes, nullptr)
-#define QEV_FAKE_FEATURE(name, install, seedDemo)                                                  \
-    static const int qevFakeFeature_##name =                                                       \
-        ::qev::fakefeatures::registerFeature(FakeFeature{#name, install, seedDemo});
+#define QEV_FAKE_FEATURE(name, install, seedDemo)                                                                      \
+    static const int qevFakeFeature_##name = ::qev::fakefeatures::registerFeature(                                     \
+        FakeFeature{#name, install, seedDemo});
 
 } // namespace qev

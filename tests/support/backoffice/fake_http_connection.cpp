@@ -37,8 +37,7 @@ QByteArray reasonPhrase(int status) {
 }
 
 QByteArray replyHead(const FakeReply &reply, qsizetype contentLength, bool close) {
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' +
-                      reasonPhrase(reply.status) + "\r\n";
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     for (const auto &[name, value] : reply.headers) {
         const QByteArray lower = name.toLower();
         if (lower == "content-length" || lower == "connection") continue;
@@ -64,9 +63,7 @@ FakeHttpConnection::~FakeHttpConnection() {
     m_socket->abort();
 }
 
-bool FakeHttpConnection::isOpen() const {
-    return !m_closing && m_socket->state() == QAbstractSocket::ConnectedState;
-}
+bool FakeHttpConnection::isOpen() const { return !m_closing && m_socket->state() == QAbstractSocket::ConnectedState; }
 
 void FakeHttpConnection::readAvailable() {
     m_buffer += m_socket->readAll();

@@ -20,9 +20,7 @@ FakeReply FakeReply::json(const QJsonValue &value, int status) {
     return raw(status, body, "application/json; charset=utf-8");
 }
 
-FakeReply FakeReply::text(const QByteArray &text, int status) {
-    return raw(status, text, "text/plain; charset=utf-8");
-}
+FakeReply FakeReply::text(const QByteArray &text, int status) { return raw(status, text, "text/plain; charset=utf-8"); }
 
 FakeReply FakeReply::raw(int status, const QByteArray &body, const QByteArray &contentType) {
     FakeReply reply;

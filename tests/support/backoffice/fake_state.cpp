@@ -58,8 +58,8 @@ QString FakeState::issueToken(const QString &userId) {
         const quint32 word = QRandomGenerator::global()->generate();
         bytes.append(reinterpret_cast<const char *>(&word), sizeof word);
     }
-    const QString token = QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding |
-                                                             QByteArray::OmitTrailingEquals));
+    const QString token = QString::fromLatin1(
+        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
     tokens.insert(token, userId);
     return token;
 }

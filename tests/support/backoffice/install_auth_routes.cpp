@@ -62,9 +62,7 @@ FakeReply login(FakeState &state, const FakeRequest &request) {
     if (!user || user->password != password)
         return FakeReply::failure(401, QStringLiteral("Tên đăng nhập hoặc mật khẩu không đúng"));
 
-    const QJsonObject token{{"token", state.issueToken(user->userId)},
-                            {"token_type", "Bearer"},
-                            {"expires_in", 86400}};
+    const QJsonObject token{{"token", state.issueToken(user->userId)}, {"token_type", "Bearer"}, {"expires_in", 86400}};
     if (state.variants.login == FakeLoginShape::Bare) return FakeReply::json(token);
     return FakeReply::success(token, QStringLiteral("Đăng nhập thành công"));
 }
@@ -72,12 +70,9 @@ FakeReply login(FakeState &state, const FakeRequest &request) {
 FakeReply me(FakeState &state, const FakeUser &user) {
     const QJsonObject u = userJson(state, user);
     switch (state.variants.me) {
-    case FakeMeShape::Bare:
-        return FakeReply::json(u);
-    case FakeMeShape::DoubleWrapped:
-        return FakeReply::success(QJsonObject{{"success", true}, {"data", u}});
-    case FakeMeShape::Wrapped:
-        break;
+    case FakeMeShape::Bare: return FakeReply::json(u);
+    case FakeMeShape::DoubleWrapped: return FakeReply::success(QJsonObject{{"success", true}, {"data", u}});
+    case FakeMeShape::Wrapped: break;
     }
     return FakeReply::success(u);
 }
@@ -85,8 +80,7 @@ FakeReply me(FakeState &state, const FakeUser &user) {
 void installAuthRoutes(FakeBackOffice &fake) {
     FakeState &state = fake.state();
     fake.route("POST", "/api/auth/login", [&state](const FakeRequest &r) { return login(state, r); });
-    fake.authRoute("GET", "/api/auth/me",
-                   [&state](const FakeRequest &, FakeUser &user) { return me(state, user); });
+    fake.authRoute("GET", "/api/auth/me", [&state](const FakeRequest &, FakeUser &user) { return me(state, user); });
 }
 
 } // namespace

@@ -5,14 +5,14 @@
 // pictures under "avatar" with an empty "image_url", rows under "data" or "data"."data", and
 // refusals as "success" false with HTTP 200.
 #include "backoffice/catalog_fake_data.h"
-#include "backoffice/fake_catalog_rows.h"
-#include "backoffice/pos_store_data.h"
-#include "backoffice/sync_record_writes.h"
 #include "backoffice/fake_back_office.h"
+#include "backoffice/fake_catalog_rows.h"
 #include "backoffice/fake_feature.h"
 #include "backoffice/fake_reply.h"
 #include "backoffice/fake_request.h"
 #include "backoffice/fake_state.h"
+#include "backoffice/pos_store_data.h"
+#include "backoffice/sync_record_writes.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -26,9 +26,7 @@ using namespace fakecatalog;
 
 namespace {
 
-QJsonValue textOrNull(const QString &text) {
-    return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
-}
+QJsonValue textOrNull(const QString &text) { return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text); }
 
 QJsonArray toArray(const QList<QJsonObject> &rows) {
     QJsonArray out;
@@ -106,8 +104,8 @@ QJsonObject searchUnitRow(const QJsonObject &unit) {
 
 bool matchesSearch(const QJsonObject &row, const QString &needle) {
     if (needle.isEmpty()) return true;
-    QStringList haystack{textOf(row.value("product_name")), textOf(row.value("product_code")),
-                         textOf(row.value("sku")), textOf(row.value("barcode"))};
+    QStringList haystack{textOf(row.value("product_name")), textOf(row.value("product_code")), textOf(row.value("sku")),
+                         textOf(row.value("barcode"))};
     for (const QJsonValue &u : unitRowsOf(row)) haystack << textOf(u.toObject().value("barcode"));
     for (const QString &text : haystack)
         if (text.toLower().contains(needle)) return true;
@@ -248,9 +246,8 @@ FakeReply setProductFavourites(PosStoreData &store, const FakeRequest &r, const 
         if (wanted.contains(id) && !has) {
             items.append(QJsonObject{{"item_id", productId}, {"item_type", "2"}, {"position", items.size() + 1}});
         } else if (!wanted.contains(id) && has) {
-            items.erase(std::remove_if(items.begin(), items.end(), [&](const QJsonObject &item) {
-                            return holdsProduct({item}, productId);
-                        }),
+            items.erase(std::remove_if(items.begin(), items.end(),
+                                       [&](const QJsonObject &item) { return holdsProduct({item}, productId); }),
                         items.end());
         }
     }
@@ -276,11 +273,11 @@ FakeReply productFavourites(FakeState &state, const FakeRequest &r, FakeUser &us
     return FakeReply::success(QJsonObject{{"data", rows}, {"count", rows.size()}});
 }
 
-
 // The user's product of that id in any store of the account.
 QJsonObject *productOfAccount(FakeState &state, const FakeUser &user, const QString &productId) {
     for (FakeLocation *location : state.locationsOfAccount(user.accountId))
-        if (QJsonObject *row = productIn(state.feature<FakePosData>().store(location->locationId), productId)) return row;
+        if (QJsonObject *row = productIn(state.feature<FakePosData>().store(location->locationId), productId))
+            return row;
     return nullptr;
 }
 
@@ -291,7 +288,8 @@ FakeReply updateImage(FakeState &state, const FakeRequest &r, FakeUser &user) {
     const FakeMultipartPart *image = r.part("image");
     if (!image || image->fileName.isEmpty() || image->data.isEmpty())
         return refusal(QStringLiteral("Vui lòng chọn ảnh sản phẩm"));
-    state.feature<FakeCatalogData>().productImages.insert(productId, {image->fileName, image->contentType, image->data});
+    state.feature<FakeCatalogData>().productImages.insert(productId,
+                                                          {image->fileName, image->contentType, image->data});
     const QString url = QStringLiteral("/uploads/products/%1/%2").arg(productId, image->fileName);
     row->insert("image_url", url);
     for (FakeLocation *location : state.locationsOfAccount(user.accountId)) {
@@ -316,14 +314,15 @@ QJsonArray storedUnits(const QJsonObject &form) {
                                  {"barcode", textOrNull(code)}});
     }
     const QJsonValue extra = form.contains("extra_product_unit_products") ? form.value("extra_product_unit_products")
-                                                                         : form.value("product_unit_products");
+                                                                          : form.value("product_unit_products");
     for (const QJsonValue &value : extra.toArray()) {
         const QJsonObject u = value.toObject();
-        units.append(QJsonObject{{"product_unit_id", textOf(u.value("product_unit_id"))},
-                                 {"unit_name", u.value("unit_name")},
-                                 {"price", moneyText(numberOf(u.value("price")))},
-                                 {"default_unit", textOf(u.value("default_unit")).isEmpty() ? "0" : textOf(u.value("default_unit"))},
-                                 {"barcode", textOrNull(textOf(u.value("barcode")))}});
+        units.append(QJsonObject{
+            {"product_unit_id", textOf(u.value("product_unit_id"))},
+            {"unit_name", u.value("unit_name")},
+            {"price", moneyText(numberOf(u.value("price")))},
+            {"default_unit", textOf(u.value("default_unit")).isEmpty() ? "0" : textOf(u.value("default_unit"))},
+            {"barcode", textOrNull(textOf(u.value("barcode")))}});
     }
     return units;
 }
@@ -382,8 +381,7 @@ FakeReply updateProduct(FakeState &state, const FakeRequest &r, FakeUser &user) 
             return *written;
         return FakeReply::failure(404, QStringLiteral("Product not found"));
     }
-    if (textOf(form.value("product_id")) != productId)
-        return refusal(QStringLiteral("product_id không khớp"));
+    if (textOf(form.value("product_id")) != productId) return refusal(QStringLiteral("product_id không khớp"));
     if (form.value("product_name").toString().trimmed().isEmpty())
         return refusal(QStringLiteral("Tên sản phẩm không được để trống"));
     if (codeTaken(store, textOf(form.value("product_code")).trimmed(), productId))
@@ -404,9 +402,10 @@ FakeReply deleteProduct(FakeState &state, const FakeRequest &r, FakeUser &user) 
         return refusal(kProductNotFound);
     }
     syncrecords::recordDeletion(state, user.accountId, QStringLiteral("product"), catalogRow(store, *row));
-    store.products.erase(std::remove_if(store.products.begin(), store.products.end(),
-                                        [&](const QJsonObject &row) { return textOf(row.value("product_id")) == productId; }),
-                         store.products.end());
+    store.products.erase(
+        std::remove_if(store.products.begin(), store.products.end(),
+                       [&](const QJsonObject &row) { return textOf(row.value("product_id")) == productId; }),
+        store.products.end());
     for (QList<QJsonObject> &items : store.favouriteItems)
         items.erase(std::remove_if(items.begin(), items.end(),
                                    [&](const QJsonObject &item) { return holdsProduct({item}, productId); }),
@@ -443,9 +442,16 @@ QList<QJsonObject> demoMenuItems() {
         return out;
     };
     return {
-        {{"product_name", "Cà phê sữa đá"}, {"prices", prices({{"M", 29000}, {"L", 35000}})}, {"category_name", "Cà phê"}},
-        {{"product_name", "Trà đào cam sả"}, {"prices", prices({{"M", 39000}, {"L", 45000}})}, {"category_name", "Trà"}},
-        {{"product_name", "Bánh flan"}, {"price", "18000"}, {"category_name", "Bánh ngọt"}, {"note", "Món tráng miệng"}},
+        {{"product_name", "Cà phê sữa đá"},
+         {"prices", prices({{"M", 29000}, {"L", 35000}})},
+         {"category_name", "Cà phê"}},
+        {{"product_name", "Trà đào cam sả"},
+         {"prices", prices({{"M", 39000}, {"L", 45000}})},
+         {"category_name", "Trà"}},
+        {{"product_name", "Bánh flan"},
+         {"price", "18000"},
+         {"category_name", "Bánh ngọt"},
+         {"note", "Món tráng miệng"}},
     };
 }
 
@@ -470,8 +476,8 @@ FakeReply analyzeMenu(FakeState &state, const FakeRequest &r, FakeUser &user) {
     }
     const FakeCatalogData &data = state.feature<FakeCatalogData>();
     const QList<QJsonObject> items = data.recognisedMenuItems.isEmpty() ? demoMenuItems() : data.recognisedMenuItems;
-    return FakeReply::json(QJsonObject{{"success", true}, {"message", "Phân tích thành công"},
-                                       {"provider", provider}, {"data", toArray(items)}});
+    return FakeReply::json(QJsonObject{
+        {"success", true}, {"message", "Phân tích thành công"}, {"provider", provider}, {"data", toArray(items)}});
 }
 
 // One prefix serves the product by id and its sub-resources.

@@ -3,13 +3,13 @@
 // missing name, a phone number already in use) come back as "success" false with HTTP 200; an
 // unknown customer is a 404.
 #include "backoffice/catalog_fake_data.h"
-#include "backoffice/pos_store_data.h"
-#include "backoffice/sync_record_writes.h"
 #include "backoffice/fake_back_office.h"
 #include "backoffice/fake_feature.h"
 #include "backoffice/fake_reply.h"
 #include "backoffice/fake_request.h"
 #include "backoffice/fake_state.h"
+#include "backoffice/pos_store_data.h"
+#include "backoffice/sync_record_writes.h"
 
 #include <QJsonObject>
 
@@ -59,7 +59,8 @@ FakeReply createCustomer(FakeState &state, const FakeRequest &r, FakeUser &user)
     const QJsonObject customer = r.jsonObject();
     if (const QString problem = problemWith(*store, customer, QString()); !problem.isEmpty()) return refusal(problem);
     qint64 next = 1;
-    for (const QJsonObject &c : store->customers) next = std::max(next, textOf(c.value("customer_id")).toLongLong() + 1);
+    for (const QJsonObject &c : store->customers)
+        next = std::max(next, textOf(c.value("customer_id")).toLongLong() + 1);
     QJsonObject row = customer;
     row.insert("customer_id", next);
     if (textOf(row.value("customer_code")).isEmpty())
@@ -102,9 +103,8 @@ FakeReply changeCustomer(FakeState &state, const FakeRequest &r, FakeUser &user)
 
 void installCustomerRoutes(FakeBackOffice &fake) {
     FakeState &state = fake.state();
-    fake.authRoute("POST", "/api/customer", [&state](const FakeRequest &r, FakeUser &user) {
-        return createCustomer(state, r, user);
-    });
+    fake.authRoute("POST", "/api/customer",
+                   [&state](const FakeRequest &r, FakeUser &user) { return createCustomer(state, r, user); });
     const auto change = [&state](const FakeRequest &r, FakeUser &user) { return changeCustomer(state, r, user); };
     fake.authRoutePrefix("PUT", "/api/customer/", change);
     fake.authRoutePrefix("DELETE", "/api/customer/", change);

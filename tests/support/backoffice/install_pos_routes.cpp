@@ -16,8 +16,8 @@
 #include <QJsonObject>
 
 #include <algorithm>
-#include <vector>
 #include <variant>
+#include <vector>
 
 namespace qev {
 
@@ -67,10 +67,9 @@ FakeReply nestedListReply(const QList<QJsonObject> &rows, qsizetype total) {
     return FakeReply::json(QJsonObject{{"success", true}, {"message", "OK"}, {"data", data}});
 }
 
-
-#define POS_STORE(state, request, user)                                                            \
-    auto found_ = posStoreOf(state, request, user);                                                   \
-    if (auto *refusal_ = std::get_if<FakeReply>(&found_)) return *refusal_;                        \
+#define POS_STORE(state, request, user)                                                                                \
+    auto found_ = posStoreOf(state, request, user);                                                                    \
+    if (auto *refusal_ = std::get_if<FakeReply>(&found_)) return *refusal_;                                            \
     PosStoreData &store = *std::get<PosStoreData *>(found_);
 
 bool shown(const QJsonObject &row) {
@@ -101,7 +100,8 @@ FakeReply areaTables(FakeState &state, const FakeRequest &r, FakeUser &user) {
     if (r.rest.size() != 2 || r.rest.at(1) != QLatin1String("tables"))
         return FakeReply::failure(404, QStringLiteral("Not found: ") + r.path);
     if (!store.tablesByArea.contains(r.rest.at(0)))
-        return FakeReply::json(QJsonObject{{"success", false}, {"message", "Không tìm thấy khu vực"}, {"data", QJsonValue::Null}});
+        return FakeReply::json(
+            QJsonObject{{"success", false}, {"message", "Không tìm thấy khu vực"}, {"data", QJsonValue::Null}});
     return listReply(sortedByPosition(store.tablesByArea.value(r.rest.at(0))));
 }
 
@@ -133,7 +133,8 @@ FakeReply customerSearch(FakeState &state, const FakeRequest &r, FakeUser &user)
                                      .toLower();
         if (keyword.isEmpty() || haystack.contains(keyword)) rows.append(c);
     }
-    const QJsonObject paging{{"pageNumber", params.value("page").toInt(1)}, {"pageSize", params.value("page_size").toInt(20)}};
+    const QJsonObject paging{{"pageNumber", params.value("page").toInt(1)},
+                             {"pageSize", params.value("page_size").toInt(20)}};
     return listReply(pageOf(rows, paging));
 }
 
@@ -160,7 +161,9 @@ std::vector<qsizetype> sortedByName(const QList<QJsonObject> &products, const QJ
         if (!searchText.trimmed().isEmpty() && !productMatchesText(p, searchText)) continue;
         matches.emplace_back(byName ? textOf(p.value("product_name")).toCaseFolded() : QString(), i);
     }
-    if (byName) std::stable_sort(matches.begin(), matches.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    if (byName)
+        std::stable_sort(matches.begin(), matches.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
     std::vector<qsizetype> indexes;
     indexes.reserve(matches.size());
     for (const auto &match : matches) indexes.push_back(match.second);
@@ -193,7 +196,8 @@ FakeReply searchForPos(FakeState &state, const FakeRequest &r, FakeUser &user) {
         const QJsonObject paging = params.value("paging").toObject();
         const int size = paging.value("pageSize").toInt(0);
         const qsizetype from = size > 0 ? qsizetype(std::max(1, paging.value("pageNumber").toInt(1)) - 1) * size : 0;
-        const qsizetype to = size > 0 ? std::min<qsizetype>(from + size, qsizetype(order.indexes.size())) : qsizetype(order.indexes.size());
+        const qsizetype to = size > 0 ? std::min<qsizetype>(from + size, qsizetype(order.indexes.size()))
+                                      : qsizetype(order.indexes.size());
         QList<QJsonObject> page;
         for (qsizetype i = from; i < to; ++i) page.append(store.products[order.indexes[size_t(i)]]);
         return productPageReply(state, page, qsizetype(order.indexes.size()));
@@ -292,7 +296,8 @@ QJsonObject onWire(const QJsonObject &order) {
         if (value.isDouble() && !it.key().endsWith(QLatin1String("_id"))) value = moneyText(value.toDouble());
         if (value.isArray()) {
             QJsonArray list;
-            for (const QJsonValue &entry : value.toArray()) list.append(entry.isObject() ? QJsonValue(onWire(entry.toObject())) : entry);
+            for (const QJsonValue &entry : value.toArray())
+                list.append(entry.isObject() ? QJsonValue(onWire(entry.toObject())) : entry);
             value = list;
         }
         out.insert(it.key(), value);
@@ -320,7 +325,8 @@ FakeReply createOrder(FakeState &state, const FakeRequest &r, FakeUser &user) {
     POS_STORE(state, r, user)
     const QJsonObject body = r.jsonObject();
     if (body.value("details").toArray().isEmpty())
-        return FakeReply::json(QJsonObject{{"success", false}, {"message", "Đơn hàng chưa có sản phẩm"}, {"data", QJsonValue::Null}});
+        return FakeReply::json(
+            QJsonObject{{"success", false}, {"message", "Đơn hàng chưa có sản phẩm"}, {"data", QJsonValue::Null}});
     if (state.feature<FakePosData>().createAnswersWithoutOrderId)
         return FakeReply::success(QJsonObject{{"order_code", "DH.000000"}}, QStringLiteral("Tạo đơn hàng thành công"));
     const qint64 id = store.nextOrderId++;
@@ -346,7 +352,8 @@ QJsonObject *orderOf(PosStoreData &store, const FakeRequest &r) {
 }
 
 FakeReply orderMissing() {
-    return FakeReply::json(QJsonObject{{"success", false}, {"message", "Không tìm thấy đơn hàng"}, {"data", QJsonValue::Null}});
+    return FakeReply::json(
+        QJsonObject{{"success", false}, {"message", "Không tìm thấy đơn hàng"}, {"data", QJsonValue::Null}});
 }
 
 FakeReply getOrder(FakeState &state, const FakeRequest &r, FakeUser &user) {

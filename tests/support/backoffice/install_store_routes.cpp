@@ -17,9 +17,7 @@ namespace qev {
 
 namespace {
 
-QJsonValue textOrNull(const QString &text) {
-    return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
-}
+QJsonValue textOrNull(const QString &text) { return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text); }
 
 QJsonObject locationJson(const FakeState &state, const FakeLocation &location) {
     return QJsonObject{
@@ -32,8 +30,7 @@ QJsonObject locationJson(const FakeState &state, const FakeLocation &location) {
     };
 }
 
-QJsonObject paramJson(const FakeState &state, const FakeLocation &location, const FakeParam &param,
-                      int index) {
+QJsonObject paramJson(const FakeState &state, const FakeLocation &location, const FakeParam &param, int index) {
     return QJsonObject{
         {"param_id", state.wireNumber(location.locationId * 1000 + index + 1)},
         {"param_name", param.name},
@@ -56,8 +53,7 @@ FakeReply myLocations(FakeState &state, const FakeUser &user) {
 
 // The store named by the "locationId" query, when it belongs to the user's account; else the
 // failure reply to send.
-std::variant<FakeLocation *, FakeReply> storeOf(FakeState &state, const FakeRequest &request,
-                                                const FakeUser &user) {
+std::variant<FakeLocation *, FakeReply> storeOf(FakeState &state, const FakeRequest &request, const FakeUser &user) {
     bool ok = false;
     const int id = request.queryValue("locationId").toInt(&ok);
     if (!ok) return FakeReply::failure(400, QStringLiteral("locationId is required"));
@@ -79,19 +75,15 @@ FakeReply config(FakeState &state, const FakeRequest &request, const FakeUser &u
         byName.insert(location.params[i].name, row);
     }
     switch (state.variants.config) {
-    case FakeConfigShape::DataMap:
-        return FakeReply::success(byName);
-    case FakeConfigShape::Bare:
-        return FakeReply::json(byName);
-    case FakeConfigShape::DataList:
-        break;
+    case FakeConfigShape::DataMap: return FakeReply::success(byName);
+    case FakeConfigShape::Bare: return FakeReply::json(byName);
+    case FakeConfigShape::DataList: break;
     }
     return FakeReply::success(rows);
 }
 
 FakeReply configByName(FakeState &state, const FakeRequest &request, const FakeUser &user) {
-    if (request.rest.size() != 1)
-        return FakeReply::failure(404, QStringLiteral("Not found: ") + request.path);
+    if (request.rest.size() != 1) return FakeReply::failure(404, QStringLiteral("Not found: ") + request.path);
     const auto found = storeOf(state, request, user);
     if (const auto *failure = std::get_if<FakeReply>(&found)) return *failure;
     const FakeLocation &location = *std::get<FakeLocation *>(found);
@@ -99,9 +91,8 @@ FakeReply configByName(FakeState &state, const FakeRequest &request, const FakeU
         if (location.params[i].name == request.rest.first())
             return FakeReply::success(paramJson(state, location, location.params[i], int(i)));
     }
-    QJsonObject body{{"success", false},
-                     {"message", QStringLiteral("Parameter not found")},
-                     {"data", QJsonValue::Null}};
+    QJsonObject body{
+        {"success", false}, {"message", QStringLiteral("Parameter not found")}, {"data", QJsonValue::Null}};
     return FakeReply::json(body);
 }
 
@@ -111,25 +102,21 @@ FakeReply location(FakeState &state, const FakeRequest &request, const FakeUser 
     bool ok = false;
     const int id = request.rest.size() == 1 ? request.rest.first().toInt(&ok) : 0;
     FakeLocation *store = ok ? state.location(id) : nullptr;
-    if (!store || store->accountId != user.accountId) return FakeReply::failure(404, QStringLiteral("Location not found"));
+    if (!store || store->accountId != user.accountId)
+        return FakeReply::failure(404, QStringLiteral("Location not found"));
     return FakeReply::success(state.feature<FakeStoreLocations>().recordOf(state, *store), QStringLiteral("OK"));
 }
 
 void installStoreRoutes(FakeBackOffice &fake) {
     FakeState &state = fake.state();
-    fake.authRoute("GET", "/api/auth/my-locations", [&state](const FakeRequest &, FakeUser &user) {
-        return myLocations(state, user);
-    });
-    fake.authRoute("GET", "/api/config", [&state](const FakeRequest &r, FakeUser &user) {
-        return config(state, r, user);
-    });
+    fake.authRoute("GET", "/api/auth/my-locations",
+                   [&state](const FakeRequest &, FakeUser &user) { return myLocations(state, user); });
+    fake.authRoute("GET", "/api/config",
+                   [&state](const FakeRequest &r, FakeUser &user) { return config(state, r, user); });
     fake.authRoutePrefix("GET", "/api/config/by-param-name/",
-                         [&state](const FakeRequest &r, FakeUser &user) {
-                             return configByName(state, r, user);
-                         });
-    fake.authRoutePrefix("GET", "/api/location/", [&state](const FakeRequest &r, FakeUser &user) {
-        return location(state, r, user);
-    });
+                         [&state](const FakeRequest &r, FakeUser &user) { return configByName(state, r, user); });
+    fake.authRoutePrefix("GET", "/api/location/",
+                         [&state](const FakeRequest &r, FakeUser &user) { return location(state, r, user); });
     fake.authRoutePrefix("GET", "/uploads/", [](const FakeRequest &, FakeUser &) {
         return FakeReply::raw(200, FakeStoreLocations::logoPng(), "image/png");
     });

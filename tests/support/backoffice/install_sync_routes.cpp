@@ -48,8 +48,9 @@ QString FakeSyncData::idMember(const QString &entity) {
 namespace syncseed {
 
 QJsonObject product(int n) {
-    static const char *names[] = {"Cà phê sữa đá", "Bạc xỉu", "Trà đào cam sả", "Trà sữa trân châu", "Sinh tố bơ",
-                                  "Bánh mì thịt", "Croissant bơ", "Nước ép cam", "Americano", "Matcha latte"};
+    static const char *names[] = {"Cà phê sữa đá", "Bạc xỉu",      "Trà đào cam sả", "Trà sữa trân châu",
+                                  "Sinh tố bơ",    "Bánh mì thịt", "Croissant bơ",   "Nước ép cam",
+                                  "Americano",     "Matcha latte"};
     return QJsonObject{{"product_id", QStringLiteral("P%1").arg(n, 6, 10, QLatin1Char('0'))},
                        {"product_code", QStringLiteral("SP%1").arg(n, 5, 10, QLatin1Char('0'))},
                        {"product_name", QStringLiteral("%1 %2").arg(QString::fromUtf8(names[n % 10])).arg(n)},
@@ -154,8 +155,7 @@ FakeReply pull(FakeSyncData &data, const QString &entity, const FakeRequest &req
     const qsizetype from = qsizetype(pageNumber - 1) * pageSize;
     for (qsizetype i = from; i < rows.size() && i < from + pageSize; ++i) page.append(rowOut(*rows[i]));
     const qint64 count = rows.size();
-    if (data.nestedPages)
-        return FakeReply::success(QJsonObject{{"data", page}, {"count", count}});
+    if (data.nestedPages) return FakeReply::success(QJsonObject{{"data", page}, {"count", count}});
     return FakeReply::json(QJsonObject{{"success", true}, {"message", "OK"}, {"data", page}, {"count", count}});
 }
 
@@ -172,7 +172,8 @@ FakeReply createInvoice(FakeState &state, FakeSyncData &data, const FakeRequest 
     const QJsonObject payload = request.jsonObject();
     const QString ref = payload.value("refTransactionCode").toString().trimmed();
     if (ref.isEmpty())
-        return FakeReply::failure(422, QStringLiteral("refTransactionCode is required"), QStringLiteral("VALIDATION_ERROR"));
+        return FakeReply::failure(422, QStringLiteral("refTransactionCode is required"),
+                                  QStringLiteral("VALIDATION_ERROR"));
     const QString key = QString::fromUtf8(request.header("Idempotency-Key"));
 
     FakeSyncAccount &account = data.account(user.accountId);
@@ -196,9 +197,8 @@ void installSyncRoutes(FakeBackOffice &fake) {
     FakeState &state = fake.state();
     FakeSyncData &data = state.feature<FakeSyncData>();
     for (const QString &entity : {QStringLiteral("product"), QStringLiteral("customer"), QStringLiteral("promotion")}) {
-        fake.authRoute("GET", "/api/" + entity, [&data, entity](const FakeRequest &r, FakeUser &user) {
-            return pull(data, entity, r, user);
-        });
+        fake.authRoute("GET", "/api/" + entity,
+                       [&data, entity](const FakeRequest &r, FakeUser &user) { return pull(data, entity, r, user); });
     }
     fake.authRoute("POST", "/api/invoice", [&state, &data](const FakeRequest &r, FakeUser &user) {
         return createInvoice(state, data, r, user);

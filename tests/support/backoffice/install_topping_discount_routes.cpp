@@ -36,9 +36,7 @@ bool isNumber(const QJsonValue &v) {
     return v.isString() && ok;
 }
 
-FakeReply done(const QString &message) {
-    return FakeReply::json(QJsonObject{{"success", true}, {"message", message}});
-}
+FakeReply done(const QString &message) { return FakeReply::json(QJsonObject{{"success", true}, {"message", message}}); }
 
 // Deletes answer 200 with nothing in the body.
 FakeReply emptyBody() { return FakeReply::raw(200, QByteArray(), QByteArray()); }
@@ -91,7 +89,8 @@ std::variant<QJsonObject, FakeReply> discountFields(const QJsonObject &body) {
     if (!value.isDouble() || value.toDouble() < 0) return refusal(QStringLiteral("Giá trị giảm giá không hợp lệ"));
     if (type == QLatin1String("PERCENT") && value.toDouble() > 100)
         return refusal(QStringLiteral("Phần trăm giảm giá không được vượt quá 100"));
-    return QJsonObject{{"discount_name", name}, {"discount_type", type}, {"discount_value", moneyText(value.toDouble())}};
+    return QJsonObject{
+        {"discount_name", name}, {"discount_type", type}, {"discount_value", moneyText(value.toDouble())}};
 }
 
 FakeReply searchDiscounts(FakeState &state, const FakeRequest &r, FakeUser &user) {
@@ -127,8 +126,8 @@ FakeReply searchDiscounts(FakeState &state, const FakeRequest &r, FakeUser &user
     QJsonArray page;
     for (qsizetype i = qsizetype(number - 1) * size; i < std::min(rows.size(), qsizetype(number) * size); ++i)
         page.append(discountRow(*rows[i].row));
-    return FakeReply::json(QJsonObject{{"success", true}, {"message", "OK"}, {"data", page},
-                                       {"count", QString::number(rows.size())}});
+    return FakeReply::json(
+        QJsonObject{{"success", true}, {"message", "OK"}, {"data", page}, {"count", QString::number(rows.size())}});
 }
 
 FakeReply getDiscount(FakeState &state, const FakeRequest &r, FakeUser &user) {
@@ -168,9 +167,10 @@ FakeReply deleteDiscount(FakeState &state, const FakeRequest &r, FakeUser &user)
     FAKE_CATALOG_STORE(state, r, user)
     const QString id = r.rest.value(0);
     if (r.rest.size() != 1 || !discountIn(store, id)) return refusal(QStringLiteral("Không tìm thấy giảm giá"));
-    store.discounts.erase(std::remove_if(store.discounts.begin(), store.discounts.end(),
-                                         [&](const QJsonObject &row) { return textOf(row.value("discount_id")) == id; }),
-                          store.discounts.end());
+    store.discounts.erase(
+        std::remove_if(store.discounts.begin(), store.discounts.end(),
+                       [&](const QJsonObject &row) { return textOf(row.value("discount_id")) == id; }),
+        store.discounts.end());
     return emptyBody();
 }
 
@@ -212,7 +212,8 @@ std::variant<QJsonArray, FakeReply> toppingOptions(const QJsonValue &sent, const
     if (!sent.isArray()) return refusal(QStringLiteral("Danh sách tuỳ chọn không hợp lệ"));
     QStringList known;
     if (existing)
-        for (const QJsonValue &o : existing->value("options").toArray()) known << textOf(o.toObject().value("topping_option_id"));
+        for (const QJsonValue &o : existing->value("options").toArray())
+            known << textOf(o.toObject().value("topping_option_id"));
     QJsonArray options;
     for (const QJsonValue &value : sent.toArray()) {
         const QJsonObject option = value.toObject();
@@ -223,7 +224,8 @@ std::variant<QJsonArray, FakeReply> toppingOptions(const QJsonValue &sent, const
         QString id = textOf(option.value("topping_option_id"));
         if (!id.isEmpty() && !known.contains(id)) return refusal(QStringLiteral("Không tìm thấy tuỳ chọn: ") + id);
         if (id.isEmpty()) id = QString::number(nextOptionId++);
-        options.append(QJsonObject{{"topping_option_id", id}, {"topping_option_name", name},
+        options.append(QJsonObject{{"topping_option_id", id},
+                                   {"topping_option_name", name},
                                    {"price", moneyText(numberOf(option.value("price")))}});
     }
     return options;
@@ -306,9 +308,9 @@ FakeReply createTopping(FakeState &state, const FakeRequest &r, FakeUser &user) 
     case FakeNewIdShape::InData:
         return FakeReply::success(QJsonObject{{"topping_id", id}}, QStringLiteral("Thêm topping thành công"));
     case FakeNewIdShape::TopLevel:
-        return FakeReply::json(QJsonObject{{"success", true}, {"message", "Thêm topping thành công"}, {"topping_id", id}});
-    case FakeNewIdShape::Absent:
-        break;
+        return FakeReply::json(
+            QJsonObject{{"success", true}, {"message", "Thêm topping thành công"}, {"topping_id", id}});
+    case FakeNewIdShape::Absent: break;
     }
     return done(QStringLiteral("Thêm topping thành công"));
 }

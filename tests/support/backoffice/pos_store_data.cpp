@@ -32,12 +32,14 @@ QJsonObject option(int id, const QString &name, double price) {
 QJsonObject sugarGroup() {
     return {{"topping_id", "1"},
             {"topping_name", "Đường"},
-            {"options", QJsonArray{option(101, "Bình thường", 0), option(102, "Ít đường", 0), option(103, "Không đường", 0)}}};
+            {"options",
+             QJsonArray{option(101, "Bình thường", 0), option(102, "Ít đường", 0), option(103, "Không đường", 0)}}};
 }
 QJsonObject iceGroup() {
-    return {{"topping_id", "2"},
-            {"topping_name", "Đá"},
-            {"options", QJsonArray{option(201, "Bình thường", 0), option(202, "Ít đá", 0), option(203, "Không đá", 0)}}};
+    return {
+        {"topping_id", "2"},
+        {"topping_name", "Đá"},
+        {"options", QJsonArray{option(201, "Bình thường", 0), option(202, "Ít đá", 0), option(203, "Không đá", 0)}}};
 }
 QJsonObject extrasGroup() {
     return {{"topping_id", "3"},
@@ -50,7 +52,7 @@ struct DrinkSpec {
     const char *code;
     const char *name;
     int category;
-    double small;       // 0: sold in one size only
+    double small; // 0: sold in one size only
     double large;
     bool sugarIce;
     bool extras;
@@ -77,13 +79,19 @@ PosStoreData demoCafeStore(int locationId, bool withTables) {
         // Positions come as text now and then.
         // Positions come as text now and then; the last area is hidden from the till.
         const bool hidden = a == layout.size() - 1;
-        store.areas.append({{"area_id", areaId}, {"area_name", layout[a].first}, {"position", a % 2 ? QJsonValue(QString::number(a + 1)) : QJsonValue(a + 1)},
-                            {"disp_status", hidden ? "0" : "1"}, {"location_id", locationId}});
+        store.areas.append({{"area_id", areaId},
+                            {"area_name", layout[a].first},
+                            {"position", a % 2 ? QJsonValue(QString::number(a + 1)) : QJsonValue(a + 1)},
+                            {"disp_status", hidden ? "0" : "1"},
+                            {"location_id", locationId}});
         QList<QJsonObject> tables;
         for (int t = 0; t < layout[a].second.size(); ++t) {
             ++tableNo;
-            tables.append({{"table_id", QString::number(base + 100 + tableNo)}, {"table_name", layout[a].second[t]},
-                           {"position", t + 1}, {"area_id", areaId}, {"seats", t % 3 == 0 ? "4" : "2"}});
+            tables.append({{"table_id", QString::number(base + 100 + tableNo)},
+                           {"table_name", layout[a].second[t]},
+                           {"position", t + 1},
+                           {"area_id", areaId},
+                           {"seats", t % 3 == 0 ? "4" : "2"}});
         }
         store.tablesByArea.insert(areaId, tables);
     }
@@ -91,12 +99,16 @@ PosStoreData demoCafeStore(int locationId, bool withTables) {
     const QList<std::pair<int, QString>> categories = {
         {1, "Cà phê"}, {2, "Trà"}, {3, "Trà sữa"}, {4, "Sinh tố & Nước ép"}, {5, "Bánh ngọt"}};
     for (const auto &[id, name] : categories)
-        store.productCategories.append({{"product_category_id", id}, {"category_name", name}, {"disp_status", "1"},
+        store.productCategories.append({{"product_category_id", id},
+                                        {"category_name", name},
+                                        {"disp_status", "1"},
                                         {"is_default", id == 1 ? QJsonValue(1) : QJsonValue(QJsonValue::Null)}});
 
     const QList<std::pair<int, QString>> unitRows = {{1, "Ly"}, {2, "Chai"}, {3, "Cái"}, {4, "Phần"}, {5, "Hộp"}};
     for (const auto &[id, name] : unitRows)
-        store.productUnits.append({{"product_unit_id", QString::number(id)}, {"unit_name", name}, {"unit_type", "1"},
+        store.productUnits.append({{"product_unit_id", QString::number(id)},
+                                   {"unit_name", name},
+                                   {"unit_type", "1"},
                                    {"is_default", id == 1 ? "1" : "0"}});
     store.taxCategories = {{{"tax_category_id", 1}, {"category_name", "Không chịu thuế"}, {"is_default", "0"}},
                            {{"tax_category_id", 2}, {"category_name", "VAT 8%"}, {"is_default", "1"}},
@@ -123,7 +135,9 @@ PosStoreData demoCafeStore(int locationId, bool withTables) {
     for (const DrinkSpec &d : drinks) {
         ++productNo;
         const int id = base + 500 + productNo;
-        const QString ean = QStringLiteral("89350%1%2").arg(locationId, 2, 10, QLatin1Char('0')).arg(productNo, 5, 10, QLatin1Char('0'));
+        const QString ean = QStringLiteral("89350%1%2")
+                                .arg(locationId, 2, 10, QLatin1Char('0'))
+                                .arg(productNo, 5, 10, QLatin1Char('0'));
         QJsonArray units;
         if (d.large > 0) {
             units.append(unit(QString::number(id * 10 + 1), "Nhỏ", d.small, ean + "1", true));
@@ -137,17 +151,15 @@ PosStoreData demoCafeStore(int locationId, bool withTables) {
             toppings.append(iceGroup());
         }
         if (d.extras) toppings.append(extrasGroup());
-        QJsonObject row{{"product_id", id},
-                        {"product_code", d.code},
-                        {"product_name", d.name},
-                        {"default_product_category_id", QString::number(d.category)},
-                        {"disp_status", "1"},
-                        {"product_unit_products", units},
+        QJsonObject row{{"product_id", id},       {"product_code", d.code},
+                        {"product_name", d.name}, {"default_product_category_id", QString::number(d.category)},
+                        {"disp_status", "1"},     {"product_unit_products", units},
                         {"toppings", toppings}};
         // Some rows carry a picture as an absolute address on an old host, others as a path. The
         // salted coffee's picture is gone from the storage.
         const QString picture = QStringLiteral("%1.jpg").arg(d.code);
-        if (productNo % 3 == 0) row.insert("image_url", QString(QStringLiteral("https://cdn.example.vn/uploads/products/") + picture));
+        if (productNo % 3 == 0)
+            row.insert("image_url", QString(QStringLiteral("https://cdn.example.vn/uploads/products/") + picture));
         else if (productNo % 3 == 1) row.insert("avatar", QString(QStringLiteral("/uploads/products/") + picture));
         if (productNo % 3 != 2 && picture != QLatin1String("CF04.jpg")) store.pictures.insert(picture);
         store.products.append(row);
@@ -162,34 +174,42 @@ PosStoreData demoCafeStore(int locationId, bool withTables) {
     for (const auto &[code, name, price, barcode] : cakes) {
         ++productNo;
         const int id = base + 500 + productNo;
-        QJsonObject row{{"product_id", QString::number(id)},
-                        {"product_code", code},
-                        {"product_name", name},
-                        {"default_product_category_id", "5"},
-                        {"disp_status", "1"},
-                        {"product_unit_products", QJsonArray{unit(QString::number(id * 10 + 1), "Cái", price, barcode, true)}}};
+        QJsonObject row{
+            {"product_id", QString::number(id)},
+            {"product_code", code},
+            {"product_name", name},
+            {"default_product_category_id", "5"},
+            {"disp_status", "1"},
+            {"product_unit_products", QJsonArray{unit(QString::number(id * 10 + 1), "Cái", price, barcode, true)}}};
         // Cakes sold by piece: the back office leaves out the topping list entirely.
         store.products.append(row);
     }
     // A product taken off the menu stays in the catalog but is not offered at the till.
-    store.products.append({{"product_id", base + 598}, {"product_code", "CF99"}, {"product_name", "Cà phê trứng (ngưng bán)"},
-                           {"default_product_category_id", "1"}, {"disp_status", "0"},
-                           {"product_unit_products", QJsonArray{unit(QString::number((base + 598) * 10 + 1), "Ly", 35000, QString(), true)}}});
+    store.products.append({{"product_id", base + 598},
+                           {"product_code", "CF99"},
+                           {"product_name", "Cà phê trứng (ngưng bán)"},
+                           {"default_product_category_id", "1"},
+                           {"disp_status", "0"},
+                           {"product_unit_products",
+                            QJsonArray{unit(QString::number((base + 598) * 10 + 1), "Ly", 35000, QString(), true)}}});
     if (locationId % 2 == 0) {
         // The second branch also sells bottled drinks by the crate or the bottle.
         const int id = base + 599;
-        store.products.append({{"product_id", id},
-                               {"product_code", "NC01"},
-                               {"product_name", "Nước suối Lavie"},
-                               {"default_product_category_id", "4"},
-                               {"product_unit_products", QJsonArray{unit(QString::number(id * 10 + 1), "Chai", 10000, "8934588012112", true),
-                                                                    unit(QString::number(id * 10 + 2), "Thùng", 220000, "8934588012129", false)}}});
+        store.products.append(
+            {{"product_id", id},
+             {"product_code", "NC01"},
+             {"product_name", "Nước suối Lavie"},
+             {"default_product_category_id", "4"},
+             {"product_unit_products",
+              QJsonArray{unit(QString::number(id * 10 + 1), "Chai", 10000, "8934588012112", true),
+                         unit(QString::number(id * 10 + 2), "Thùng", 220000, "8934588012129", false)}}});
     }
 
     auto productId = [&](int n) { return QString::number(base + 500 + n); };
-    store.favourites = {{{"favourite_id", QString::number(base + 1)}, {"favourite_name", "Bán chạy"}, {"position", 1}},
-                        {{"favourite_id", QString::number(base + 2)}, {"favourite_name", "Đồ uống mát"}, {"position", "2"}},
-                        {{"favourite_id", QString::number(base + 3)}, {"favourite_name", "Bánh"}, {"position", 3}}};
+    store.favourites = {
+        {{"favourite_id", QString::number(base + 1)}, {"favourite_name", "Bán chạy"}, {"position", 1}},
+        {{"favourite_id", QString::number(base + 2)}, {"favourite_name", "Đồ uống mát"}, {"position", "2"}},
+        {{"favourite_id", QString::number(base + 3)}, {"favourite_name", "Bánh"}, {"position", 3}}};
     store.favouriteItems.insert(QString::number(base + 1),
                                 {{{"item_id", productId(2)}, {"item_type", "2"}, {"position", 1}},
                                  {{"item_id", productId(10)}, {"item_type", "2"}, {"position", 2}},
@@ -205,13 +225,22 @@ PosStoreData demoCafeStore(int locationId, bool withTables) {
     extras.insert("description", "Thêm vào trà sữa và cà phê");
     store.toppings = {sugarGroup(), iceGroup(), extras};
 
-    store.discounts = {{{"discount_id", QString::number(base + 11)}, {"discount_name", "Giảm 10% giờ vàng"}, {"discount_value", "10"}, {"discount_type", "PERCENT"}},
-                       {{"discount_id", QString::number(base + 12)}, {"discount_name", "Giảm 5.000đ"}, {"discount_value", "5000.00"}, {"discount_type", "AMOUNT"}},
-                       {{"promotion_program_id", QString::number(base + 13)}, {"promotion_name", "Khách quen -15%"}, {"promotion_value", 15}, {"promotion_type", "percent"}}};
+    store.discounts = {{{"discount_id", QString::number(base + 11)},
+                        {"discount_name", "Giảm 10% giờ vàng"},
+                        {"discount_value", "10"},
+                        {"discount_type", "PERCENT"}},
+                       {{"discount_id", QString::number(base + 12)},
+                        {"discount_name", "Giảm 5.000đ"},
+                        {"discount_value", "5000.00"},
+                        {"discount_type", "AMOUNT"}},
+                       {{"promotion_program_id", QString::number(base + 13)},
+                        {"promotion_name", "Khách quen -15%"},
+                        {"promotion_value", 15},
+                        {"promotion_type", "percent"}}};
 
     const QList<std::pair<QString, QString>> people = {
-        {"Nguyễn Thị Hồng", "0912345678"},  {"Trần Văn Minh", "0903123456"}, {"Lê Hoàng Anh", "0987654321"},
-        {"Phạm Thu Hà", "0935111222"},     {"Võ Quốc Bảo", "0909888777"},    {"Đặng Ngọc Mai", "0977333444"},
+        {"Nguyễn Thị Hồng", "0912345678"}, {"Trần Văn Minh", "0903123456"},   {"Lê Hoàng Anh", "0987654321"},
+        {"Phạm Thu Hà", "0935111222"},     {"Võ Quốc Bảo", "0909888777"},     {"Đặng Ngọc Mai", "0977333444"},
         {"Bùi Đức Thắng", "0868555666"},   {"Hoàng Minh Châu", "0326777888"}, {"Ngô Thanh Tùng", "0399000111"},
         {"Huỳnh Bảo Ngọc", "0945222333"}};
     int customerNo = 0;
@@ -230,16 +259,19 @@ PosStoreData demoCafeStore(int locationId, bool withTables) {
 }
 
 QList<QJsonObject> generatedProducts(int count, int firstId) {
-    static const char *const drinks[] = {"Cà phê", "Trà", "Trà sữa", "Sinh tố", "Nước ép", "Soda", "Latte", "Bánh", "Sữa chua", "Kem"};
-    static const char *const flavours[] = {"đào", "vải", "dâu", "xoài", "bơ", "cam", "chanh dây", "việt quất", "matcha", "caramel",
-                                           "socola", "dừa", "khoai môn", "ô long", "hạt dẻ", "muối", "trứng", "bạc hà"};
+    static const char *const drinks[] = {"Cà phê", "Trà",   "Trà sữa", "Sinh tố",  "Nước ép",
+                                         "Soda",   "Latte", "Bánh",    "Sữa chua", "Kem"};
+    static const char *const flavours[] = {"đào",       "vải",       "dâu",    "xoài",    "bơ",     "cam",
+                                           "chanh dây", "việt quất", "matcha", "caramel", "socola", "dừa",
+                                           "khoai môn", "ô long",    "hạt dẻ", "muối",    "trứng",  "bạc hà"};
     QRandomGenerator random(20240601u);
     QList<QJsonObject> rows;
     rows.reserve(count);
     for (int i = 0; i < count; ++i) {
         const int id = firstId + i;
         const QString name = QStringLiteral("%1 %2 %3")
-                                 .arg(QString::fromUtf8(drinks[random.bounded(10)]), QString::fromUtf8(flavours[random.bounded(18)]))
+                                 .arg(QString::fromUtf8(drinks[random.bounded(10)]),
+                                      QString::fromUtf8(flavours[random.bounded(18)]))
                                  .arg(id);
         QJsonArray units;
         const int unitCount = 1 + random.bounded(3);

@@ -23,11 +23,11 @@ struct FakeUser;
 // written through the order endpoints.
 struct PosStoreData {
     QList<QJsonObject> areas;
-    QHash<QString, QList<QJsonObject>> tablesByArea;      // area id -> table rows
-    QList<QJsonObject> products;                          // rows as "search-for-pos" returns them
+    QHash<QString, QList<QJsonObject>> tablesByArea; // area id -> table rows
+    QList<QJsonObject> products;                     // rows as "search-for-pos" returns them
     QList<QJsonObject> favourites;
-    QHash<QString, QList<QJsonObject>> favouriteItems;    // favourite id -> item rows
-    QList<QJsonObject> discounts;                         // also the catalog's discount table
+    QHash<QString, QList<QJsonObject>> favouriteItems; // favourite id -> item rows
+    QList<QJsonObject> discounts;                      // also the catalog's discount table
     // The store's toppings with their options. A product's "toppings" holds copies of the ones it
     // offers, kept in step when a topping changes.
     QList<QJsonObject> toppings;
@@ -35,7 +35,7 @@ struct PosStoreData {
     QList<QJsonObject> taxCategories;
     QList<QJsonObject> productCategories;
     QList<QJsonObject> productUnits;
-    QMap<qint64, QJsonObject> orders;                     // order id -> stored sales order
+    QMap<qint64, QJsonObject> orders; // order id -> stored sales order
     qint64 nextOrderId = 1;
     // DELETE requests that reached the order route, by the order id in the path (also for orders
     // that were not there; replies played by a fault in front of it not counted).
@@ -74,10 +74,10 @@ struct FakePosData {
 
 namespace posseed {
 
-// A believable Vietnamese café: areas with tables (unless `withTables` is off), drinks and cakes with sizes and toppings,
-// pictures for most drinks (one of them gone from the storage), favourite menus, discounts, regular customers and the
-// catalog lookups. `locationId` varies the
-// ids and a few names so that two stores of one account are told apart.
+// A believable Vietnamese café: areas with tables (unless `withTables` is off), drinks and cakes with sizes and
+// toppings, pictures for most drinks (one of them gone from the storage), favourite menus, discounts, regular customers
+// and the catalog lookups. `locationId` varies the ids and a few names so that two stores of one account are told
+// apart.
 PosStoreData demoCafeStore(int locationId, bool withTables = true);
 
 // `count` generated products with one to three units and a topping group, numbered from

@@ -8,9 +8,7 @@ namespace qev {
 
 namespace syncrecords {
 namespace {
-QString idText(const QJsonValue &id) {
-    return id.isDouble() ? QString::number(qint64(id.toDouble())) : id.toString();
-}
+QString idText(const QJsonValue &id) { return id.isDouble() ? QString::number(qint64(id.toDouble())) : id.toString(); }
 } // namespace
 
 void recordChange(FakeState &state, int accountId, const QString &entity, QJsonObject row) {

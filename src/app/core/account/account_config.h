@@ -21,7 +21,7 @@ struct AccountConfig {
     QString env = {};
     std::optional<qint64> accountId = std::nullopt;
     std::optional<QString> accountNo = std::nullopt;
-    std::optional<qint64> locationId = std::nullopt;     // the chosen store; absent until one is chosen
+    std::optional<qint64> locationId = std::nullopt; // the chosen store; absent until one is chosen
     std::optional<QString> locationName = std::nullopt;
     std::optional<QList<Location>> locations = std::nullopt;
     std::optional<QJsonObject> systemParameters = std::nullopt; // the chosen store's parameters by code

@@ -5,11 +5,11 @@
 
 namespace qev {
 
-const Provider<AccountStorage> accountStorageProvider{
-    "accountStorageProvider", [](Ref &ref) {
-        return std::make_shared<AccountStorage>(ref.watch(secureStorageProvider),
-                                                ref.watch(sharedPreferencesStorageProvider));
-    }};
+const Provider<AccountStorage> accountStorageProvider{"accountStorageProvider", [](Ref &ref) {
+                                                          return std::make_shared<AccountStorage>(
+                                                              ref.watch(secureStorageProvider),
+                                                              ref.watch(sharedPreferencesStorageProvider));
+                                                      }};
 
 const Provider<SessionManager> sessionManagerProvider{
     "sessionManagerProvider", [](Ref &ref) {

@@ -94,8 +94,9 @@ QCoro::Task<QList<UserAccount>> AccountStorage::getAllAccounts() {
         if (!doc.isArray()) throw std::runtime_error("the stored accounts are not a JSON list");
         for (const QJsonValue &element : doc.array()) {
             if (!element.isObject()) {
-                throw std::runtime_error(
-                    QStringLiteral("an account record is a %1, not an object").arg(json::kindName(element)).toStdString());
+                throw std::runtime_error(QStringLiteral("an account record is a %1, not an object")
+                                             .arg(json::kindName(element))
+                                             .toStdString());
             }
             const QJsonObject record = element.toObject();
             UserAccount account = UserAccount::fromJson(record);
@@ -140,8 +141,7 @@ QStringList AccountStorage::storedAccountIds() const {
             const QJsonValue id = element.toObject().value(QStringLiteral("id"));
             if (id.isString()) ids.append(id.toString());
         }
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) {}
     return ids;
 }
 
@@ -176,9 +176,7 @@ QCoro::Task<bool> AccountStorage::accountExists(QString accountKey) {
                           [&](const UserAccount &account) { return account.id == accountKey; });
 }
 
-std::optional<QString> AccountStorage::getActiveAccountId() const {
-    return m_prefs->getString(activeAccountIdKey());
-}
+std::optional<QString> AccountStorage::getActiveAccountId() const { return m_prefs->getString(activeAccountIdKey()); }
 
 QCoro::Task<void> AccountStorage::setActiveAccountId(QString accountKey) {
     co_await m_prefs->setString(activeAccountIdKey(), accountKey);
@@ -306,7 +304,8 @@ QList<Location> AccountStorage::getAccountLocations(const QString &accountKey) c
             if (!list) return locations;
             for (const QJsonValue &element : *list) {
                 if (!element.isObject()) {
-                    throw JsonReadError(key, QStringLiteral("a store is a %1, not an object").arg(json::kindName(element)));
+                    throw JsonReadError(key,
+                                        QStringLiteral("a store is a %1, not an object").arg(json::kindName(element)));
                 }
                 locations.append(Location::fromJson(element.toObject()));
             }
@@ -343,9 +342,7 @@ QCoro::Task<void> AccountStorage::clearAccountLocationData(QString accountKey) {
 
 // ---- switches and the remembered sign-in ----
 
-bool AccountStorage::getUseOfflineData() const {
-    return m_prefs->getBool(useOfflineDataKey()).value_or(true);
-}
+bool AccountStorage::getUseOfflineData() const { return m_prefs->getBool(useOfflineDataKey()).value_or(true); }
 
 QCoro::Task<void> AccountStorage::setUseOfflineData(bool value) {
     co_await m_prefs->setBool(useOfflineDataKey(), value);

@@ -3,9 +3,8 @@
 #include "core/utils/console_line.h"
 #include "core/utils/lifetime_guard.h"
 
-
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 
 #include <exception>
 #include <typeinfo>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/account/account_session.h"
+#include "core/account/account_storage.h"
 #include "core/account/user_account.h"
 #include "core/constants/api_constants.h"
-#include "core/account/account_storage.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

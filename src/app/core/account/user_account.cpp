@@ -50,8 +50,8 @@ void UserAccount::writeStoredJson(JsonWriter &writer) const {
         .member(u"avatar", recordjson::orNull(avatar))
         .member(u"roles", present(roles))
         .member(u"teams", present(teams))
-        .member(u"lastActive", lastActive ? QJsonValue(lastActive->toLocalTime().toString(Qt::ISODateWithMs))
-                                          : QJsonValue())
+        .member(u"lastActive",
+                lastActive ? QJsonValue(lastActive->toLocalTime().toString(Qt::ISODateWithMs)) : QJsonValue())
         .member(u"isActive", isActive)
         .endObject();
 }

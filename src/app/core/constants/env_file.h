@@ -35,8 +35,7 @@ private:
 
 class EnvFileError : public std::runtime_error {
 public:
-    explicit EnvFileError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit EnvFileError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
     QString message() const { return m_message; }
 
 private:

@@ -31,7 +31,7 @@ private:
     QByteArray m_what;
 };
 
-#define QEV_APP_EXCEPTION_RAISE                                                                    \
+#define QEV_APP_EXCEPTION_RAISE                                                                                        \
     [[noreturn]] void raise() const override { throw *this; }
 
 // A transport failure without an answer from the back office.
@@ -44,8 +44,7 @@ public:
 // The back office did not answer in time. Not the platform's time-out type.
 class TimeoutException : public AppException {
 public:
-    explicit TimeoutException(QString message)
-        : AppException(std::move(message), QStringLiteral("TIMEOUT")) {}
+    explicit TimeoutException(QString message) : AppException(std::move(message), QStringLiteral("TIMEOUT")) {}
     QEV_APP_EXCEPTION_RAISE
 };
 
@@ -68,23 +67,20 @@ class ServerException : public AppException {
 public:
     explicit ServerException(QString message, std::optional<int> statusCode = std::nullopt)
         : AppException(std::move(message),
-                       statusCode ? std::optional<QString>(QString::number(*statusCode))
-                                  : std::nullopt) {}
+                       statusCode ? std::optional<QString>(QString::number(*statusCode)) : std::nullopt) {}
     QEV_APP_EXCEPTION_RAISE
 };
 
 class NotFoundException : public AppException {
 public:
-    explicit NotFoundException(QString message)
-        : AppException(std::move(message), QStringLiteral("NOT_FOUND")) {}
+    explicit NotFoundException(QString message) : AppException(std::move(message), QStringLiteral("NOT_FOUND")) {}
     QEV_APP_EXCEPTION_RAISE
 };
 
 // A local read or write failed (preferences, secure store).
 class CacheException : public AppException {
 public:
-    explicit CacheException(QString message)
-        : AppException(std::move(message), QStringLiteral("CACHE_ERROR")) {}
+    explicit CacheException(QString message) : AppException(std::move(message), QStringLiteral("CACHE_ERROR")) {}
     QEV_APP_EXCEPTION_RAISE
 };
 

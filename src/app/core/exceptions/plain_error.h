@@ -11,8 +11,7 @@ namespace qev {
 // office). Screens that show a failure's text form show "Exception: " followed by the text.
 class PlainError : public std::runtime_error {
 public:
-    explicit PlainError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit PlainError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
     const QString &message() const { return m_message; }
     QString toString() const { return QStringLiteral("Exception: ") + m_message; }
 

@@ -11,8 +11,7 @@ namespace qev {
 // a failure of the back office.
 class StateError : public std::logic_error {
 public:
-    explicit StateError(const QString &message)
-        : std::logic_error(message.toStdString()), m_message(message) {}
+    explicit StateError(const QString &message) : std::logic_error(message.toStdString()), m_message(message) {}
     QString message() const { return m_message; }
 
 private:

@@ -1,8 +1,8 @@
 #include "core/navigation/router.h"
 
 #include "core/navigation/route_matcher.h"
-#include "core/utils/context_lookup.h"
 #include "core/utils/async.h"
+#include "core/utils/context_lookup.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDebug>
@@ -136,7 +136,9 @@ Router::Resolution Router::resolve(const QString &location, const QVariant &extr
         RouteState target(*next, state.extra());
         const bool seen = chain.contains(target.uri());
         chain << target.uri();
-        if (seen) return {target, std::nullopt, QStringLiteral("redirect loop detected ") + chain.join(QStringLiteral(" => "))};
+        if (seen)
+            return {target, std::nullopt,
+                    QStringLiteral("redirect loop detected ") + chain.join(QStringLiteral(" => "))};
         if (++redirects > m_config.redirectLimit)
             return {target, std::nullopt, QStringLiteral("too many redirects ") + chain.join(QStringLiteral(" => "))};
         state = target;
@@ -348,8 +350,8 @@ void Router::pushNow(const QString &location, const QVariant &extra, std::shared
     refreshView();
 }
 
-void Router::showError(const RouteState &state, const QString &description,
-                       std::shared_ptr<PageCompletion> completion, bool asPush) {
+void Router::showError(const RouteState &state, const QString &description, std::shared_ptr<PageCompletion> completion,
+                       bool asPush) {
     StackEntry entry;
     entry.state = withRouter(state);
     entry.state.m_error = description;
@@ -395,7 +397,8 @@ void Router::refreshView() {
         navigationdetail::placeIn(m_view, entry.widget);
         if (!entry.isShell) continue;
         for (StackEntry &page : entry.pages) navigationdetail::placeIn(entry.navigator, page.widget);
-        if (!entry.pages.empty() && entry.pages.back().widget) entry.navigator->setCurrentWidget(entry.pages.back().widget);
+        if (!entry.pages.empty() && entry.pages.back().widget)
+            entry.navigator->setCurrentWidget(entry.pages.back().widget);
     }
     if (!m_stack.empty() && m_stack.back().widget) m_view->setCurrentWidget(m_stack.back().widget);
     Q_EMIT locationChanged(location());

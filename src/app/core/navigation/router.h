@@ -83,7 +83,8 @@ private:
     Resolution resolve(const QString &location, const QVariant &extra) const;
     void perform(const std::function<void()> &navigation);
     void goNow(const QString &location, const QVariant &extra);
-    void pushNow(const QString &location, const QVariant &extra, std::shared_ptr<navigationdetail::PageCompletion> completion);
+    void pushNow(const QString &location, const QVariant &extra,
+                 std::shared_ptr<navigationdetail::PageCompletion> completion);
     void showError(const RouteState &state, const QString &description,
                    std::shared_ptr<navigationdetail::PageCompletion> completion, bool asPush);
     QWidget *buildPage(const Route &route, const RouteState &state);

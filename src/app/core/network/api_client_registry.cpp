@@ -6,10 +6,9 @@
 
 namespace qev {
 
-ApiClientRegistry::ApiClientRegistry(std::shared_ptr<SessionManager> sessionManager,
-                                     SessionExpiredCallback onExpired, HaveroApiSettings settings)
-    : m_sessionManager(std::move(sessionManager)), m_onExpired(std::move(onExpired)),
-      m_settings(std::move(settings)) {}
+ApiClientRegistry::ApiClientRegistry(std::shared_ptr<SessionManager> sessionManager, SessionExpiredCallback onExpired,
+                                     HaveroApiSettings settings)
+    : m_sessionManager(std::move(sessionManager)), m_onExpired(std::move(onExpired)), m_settings(std::move(settings)) {}
 
 ApiClientRegistry::~ApiClientRegistry() = default;
 
@@ -30,8 +29,8 @@ std::shared_ptr<HaveroApi> ApiClientRegistry::clientFor(const QString &accountKe
         if (const auto m = manager.lock()) return m->getSession(accountKey);
         return std::nullopt;
     };
-    auto client = std::make_shared<HaveroApi>(session, QStringLiteral("production"), m_onExpired,
-                                              m_settings, std::move(lookup));
+    auto client = std::make_shared<HaveroApi>(session, QStringLiteral("production"), m_onExpired, m_settings,
+                                              std::move(lookup));
     m_clients.insert(accountKey, client);
     return client;
 }

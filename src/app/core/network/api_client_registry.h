@@ -19,8 +19,8 @@ class SessionManager;
 class ApiClientRegistry {
 public:
     // `onExpired` is given to every client as its expiry callback.
-    ApiClientRegistry(std::shared_ptr<SessionManager> sessionManager,
-                      SessionExpiredCallback onExpired = {}, HaveroApiSettings settings = {});
+    ApiClientRegistry(std::shared_ptr<SessionManager> sessionManager, SessionExpiredCallback onExpired = {},
+                      HaveroApiSettings settings = {});
     ~ApiClientRegistry();
 
     // The account's client. Fails with StateError "No active session for account <key>" when

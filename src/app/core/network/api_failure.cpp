@@ -18,8 +18,8 @@ QString apiFailureTypeName(ApiFailureType type) {
 
 ApiFailure::ApiFailure(ApiFailureType type, ApiRequest request, std::optional<QString> message,
                        std::optional<ApiResponse> response, std::exception_ptr cause)
-    : m_type(type), m_request(std::move(request)), m_message(std::move(message)),
-      m_response(std::move(response)), m_cause(std::move(cause)) {
+    : m_type(type), m_request(std::move(request)), m_message(std::move(message)), m_response(std::move(response)),
+      m_cause(std::move(cause)) {
     QString text = apiFailureTypeName(m_type);
     if (m_message) text += QStringLiteral(": ") + *m_message;
     m_what = text.toUtf8();

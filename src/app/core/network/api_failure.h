@@ -16,7 +16,7 @@ enum class ApiFailureType {
     SendTimeout,
     ReceiveTimeout,
     BadCertificate,
-    BadResponse,  // an answer with a status outside 200..299, or one an interceptor refused
+    BadResponse, // an answer with a status outside 200..299, or one an interceptor refused
     Cancelled,
     ConnectionError,
     Unknown,
@@ -31,8 +31,7 @@ QString apiFailureTypeName(ApiFailureType type);
 class ApiFailure : public std::exception {
 public:
     ApiFailure(ApiFailureType type, ApiRequest request, std::optional<QString> message,
-               std::optional<ApiResponse> response = std::nullopt,
-               std::exception_ptr cause = nullptr);
+               std::optional<ApiResponse> response = std::nullopt, std::exception_ptr cause = nullptr);
 
     ApiFailureType type() const { return m_type; }
     const ApiRequest &request() const { return m_request; }

@@ -57,13 +57,11 @@ ApiLogFiles::ApiLogFiles(QString folder, std::shared_ptr<const Clock> clock)
     : m_folder(std::move(folder)), m_clock(std::move(clock)) {}
 
 QString ApiLogFiles::defaultFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
-           QStringLiteral("/logs");
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/logs");
 }
 
 const std::shared_ptr<ApiLogFiles> &ApiLogFiles::shared() {
-    static const auto files =
-        std::make_shared<ApiLogFiles>(defaultFolder(), std::make_shared<SystemClock>());
+    static const auto files = std::make_shared<ApiLogFiles>(defaultFolder(), std::make_shared<SystemClock>());
     return files;
 }
 
@@ -130,8 +128,7 @@ void ApiLogFiles::appendRecord(const QByteArray &record) {
     if (!m_initialized) return;
     // ExistingOnly: a log file deleted behind our back is not recreated without its bracket.
     QFile file(m_jsonPath);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::ExistingOnly |
-                   QIODevice::Unbuffered)) {
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
         return;
     }
     if (!m_jsonHoldsRecord) {

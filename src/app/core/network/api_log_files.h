@@ -52,7 +52,7 @@ private:
     QString m_textPath;
     QString m_jsonPath;
     bool m_initialized = false;
-    bool m_jsonHoldsRecord = false;  // once true, stays true: the file only grows
+    bool m_jsonHoldsRecord = false; // once true, stays true: the file only grows
 };
 
 } // namespace qev

@@ -31,9 +31,7 @@ bool holdsWord(QStringView name, std::string_view word) {
     return false;
 }
 
-bool isSecretName(QStringView name) {
-    return holdsWord(name, "password") || holdsWord(name, "token");
-}
+bool isSecretName(QStringView name) { return holdsWord(name, "password") || holdsWord(name, "token"); }
 
 // Writes one record as JSON with two-space indentation, members in the order given, masking
 // secret members of bodies on the way (no copy of the body is made). Written by hand because a
@@ -184,8 +182,7 @@ QJsonObject requestHeaders(const HttpHeaders &headers) {
     QJsonObject out;
     for (const auto &[name, value] : headers.fields()) {
         const QString key = QString::fromLatin1(name);
-        out.insert(key, ApiLogger::isSecretHeader(name) ? ApiLogger::kMasked
-                                                        : QString::fromUtf8(value));
+        out.insert(key, ApiLogger::isSecretHeader(name) ? ApiLogger::kMasked : QString::fromUtf8(value));
     }
     return out;
 }
@@ -205,14 +202,11 @@ QJsonObject responseHeaders(const QList<std::pair<QByteArray, QByteArray>> &head
     return out;
 }
 
-QJsonValue orNull(const std::optional<QJsonValue> &value) {
-    return value ? *value : QJsonValue(QJsonValue::Null);
-}
+QJsonValue orNull(const std::optional<QJsonValue> &value) { return value ? *value : QJsonValue(QJsonValue::Null); }
 
 } // namespace
 
-ApiLogger::ApiLogger(std::shared_ptr<ApiLogFiles> files)
-    : m_files(files ? std::move(files) : ApiLogFiles::shared()) {}
+ApiLogger::ApiLogger(std::shared_ptr<ApiLogFiles> files) : m_files(files ? std::move(files) : ApiLogFiles::shared()) {}
 
 void ApiLogger::initialize() { ApiLogFiles::shared()->initialize(); }
 
@@ -241,8 +235,8 @@ void ApiLogger::onRequest(ApiRequest &request) {
 
 std::optional<ApiFailure> ApiLogger::onResponse(ApiResponse &response) {
     if (!m_files->isInitialized()) return std::nullopt;
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - response.request.startedAt);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                               response.request.startedAt);
     RecordWriter record;
     record.member(QLatin1String("type"), QStringLiteral("response"));
     record.member(QLatin1String("timestamp"), timestamp(*m_files));
@@ -252,8 +246,7 @@ std::optional<ApiFailure> ApiLogger::onResponse(ApiResponse &response) {
     record.member(QLatin1String("statusMessage"), response.statusMessage);
     record.member(QLatin1String("headers"), responseHeaders(response.headers));
     record.member(QLatin1String("data"), response.data, true);
-    record.member(QLatin1String("duration"),
-                  QString(QString::number(elapsed.count()) + QStringLiteral("ms")));
+    record.member(QLatin1String("duration"), QString(QString::number(elapsed.count()) + QStringLiteral("ms")));
     m_files->appendRecord(record.finish());
     return std::nullopt;
 }
@@ -271,8 +264,7 @@ void ApiLogger::onError(const ApiFailure &failure) {
                   failure.message() ? QJsonValue(*failure.message()) : QJsonValue(QJsonValue::Null));
     record.member(QLatin1String("statusCode"),
                   response ? QJsonValue(response->statusCode) : QJsonValue(QJsonValue::Null));
-    record.member(QLatin1String("responseData"),
-                  response ? response->data : QJsonValue(QJsonValue::Null), true);
+    record.member(QLatin1String("responseData"), response ? response->data : QJsonValue(QJsonValue::Null), true);
     m_files->appendRecord(record.finish());
 }
 

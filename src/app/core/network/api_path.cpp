@@ -8,9 +8,7 @@
 
 namespace qev {
 
-QString encodePathSegment(const QString &id) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(id));
-}
+QString encodePathSegment(const QString &id) { return QString::fromLatin1(QUrl::toPercentEncoding(id)); }
 
 QString recordIdSegment(const QString &id) {
     const bool control = std::any_of(id.begin(), id.end(),

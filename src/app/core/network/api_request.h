@@ -18,13 +18,13 @@ namespace qev {
 // headers under the request's own and stamps the start time.
 struct ApiRequest {
     QByteArray method = "GET";
-    QString path;                 // relative to the client's base URL
-    QJsonObject queryParameters;  // written into the URL's query
+    QString path;                // relative to the client's base URL
+    QJsonObject queryParameters; // written into the URL's query
     HttpHeaders headers;
-    std::optional<QJsonValue> json;          // sent as JSON when set
-    std::optional<MultipartForm> multipart;  // sent as multipart/form-data when set
+    std::optional<QJsonValue> json;         // sent as JSON when set
+    std::optional<MultipartForm> multipart; // sent as multipart/form-data when set
 
-    QUrl url;  // resolved by the client
+    QUrl url; // resolved by the client
     std::chrono::steady_clock::time_point startedAt{};
 };
 

@@ -17,7 +17,7 @@ struct ApiResponse {
     ApiRequest request;
     int statusCode = 0;
     QString statusMessage;
-    QList<std::pair<QByteArray, QByteArray>> headers;  // as received, repeated names kept
+    QList<std::pair<QByteArray, QByteArray>> headers; // as received, repeated names kept
     QJsonValue data;
     QByteArray rawBody;
 

@@ -45,10 +45,8 @@ QString replyMessage(const ApiResponse &response) {
 [[noreturn]] void raiseTransportFailure(const ApiFailure &failure) {
     switch (failure.type()) {
     case ApiFailureType::ConnectionTimeout:
-    case ApiFailureType::ReceiveTimeout:
-        throw TimeoutException(QStringLiteral("Request timeout"));
-    case ApiFailureType::ConnectionError:
-        throw NetworkException(QStringLiteral("No internet connection"));
+    case ApiFailureType::ReceiveTimeout: throw TimeoutException(QStringLiteral("Request timeout"));
+    case ApiFailureType::ConnectionError: throw NetworkException(QStringLiteral("No internet connection"));
     default: {
         const QString own = failure.message().value_or(QString());
         throw NetworkException(own.isEmpty() ? QStringLiteral("Network error occurred") : own);

@@ -38,8 +38,7 @@ QCoro::Task<ApiResponse> HaveroApi::put(const QString &path, const QJsonValue &b
     return m_client->send(std::move(r));
 }
 
-QCoro::Task<ApiResponse> HaveroApi::del(const QString &path,
-                                        const QJsonObject &queryParameters) const {
+QCoro::Task<ApiResponse> HaveroApi::del(const QString &path, const QJsonObject &queryParameters) const {
     return m_client->send(request("DELETE", path, queryParameters));
 }
 

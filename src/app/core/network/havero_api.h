@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/network/api_failure.h"  // what the operations throw
+#include "core/network/api_failure.h" // what the operations throw
 #include "core/network/havero_base_api.h"
 
 #include <QCoro/QCoroTask>
@@ -11,7 +11,7 @@ namespace qev {
 
 // A request's own options.
 struct RequestOptions {
-    HttpHeaders headers;  // set over the client's default headers
+    HttpHeaders headers; // set over the client's default headers
 };
 
 // The back-office client with its four request operations. Paths are relative to the base URL;
@@ -28,8 +28,7 @@ public:
     QCoro::Task<ApiResponse> put(const QString &path, const QJsonValue &body,
                                  const QJsonObject &queryParameters = {}) const;
     // DELETE without a body; the map, when given, goes into the query string.
-    QCoro::Task<ApiResponse> del(const QString &path,
-                                 const QJsonObject &queryParameters = {}) const;
+    QCoro::Task<ApiResponse> del(const QString &path, const QJsonObject &queryParameters = {}) const;
 };
 
 } // namespace qev

@@ -7,16 +7,13 @@
 namespace qev {
 
 HaveroBaseApi::HaveroBaseApi(std::optional<AccountSession> session, QString environment,
-                             SessionExpiredCallback onExpired, HaveroApiSettings settings,
-                             SessionLookup currentSession)
+                             SessionExpiredCallback onExpired, HaveroApiSettings settings, SessionLookup currentSession)
     : m_session(std::move(session)), m_environment(std::move(environment)) {
     HttpClientOptions options;
-    options.baseUrl =
-        settings.constants.getBaseUrl(m_session ? m_session->config().env : m_environment);
+    options.baseUrl = settings.constants.getBaseUrl(m_session ? m_session->config().env : m_environment);
     options.connectTimeout = settings.connectTimeout;
     options.receiveTimeout = settings.receiveTimeout;
-    options.headers = HttpHeaders{{"Content-Type", "application/json"},
-                                  {"Accept", "application/json"}};
+    options.headers = HttpHeaders{{"Content-Type", "application/json"}, {"Accept", "application/json"}};
     m_client = HttpClient::create(std::move(options));
 
     std::optional<QString> accountKey;
@@ -30,8 +27,8 @@ HaveroBaseApi::HaveroBaseApi(std::optional<AccountSession> session, QString envi
             return madeWith;
         };
     }
-    m_client->addInterceptor(std::make_shared<HaveroSessionInterceptor>(
-        std::move(accountKey), std::move(token), std::move(onExpired)));
+    m_client->addInterceptor(
+        std::make_shared<HaveroSessionInterceptor>(std::move(accountKey), std::move(token), std::move(onExpired)));
     m_client->addInterceptor(std::make_shared<ApiLogger>(settings.log));
 }
 

@@ -22,7 +22,7 @@ struct HaveroApiSettings {
     ApiConstants constants;
     std::chrono::milliseconds connectTimeout{30000};
     std::chrono::milliseconds receiveTimeout{30000};
-    std::shared_ptr<ApiLogFiles> log;  // null: the process-wide API log
+    std::shared_ptr<ApiLogFiles> log; // null: the process-wide API log
 };
 
 // A REST client of the back office. With a session it authenticates as that account and reports
@@ -35,9 +35,8 @@ public:
     // The base URL is that of the session's environment, else of `environment`. `currentSession`,
     // when given, supplies the token at each request, so a token change needs no new client;
     // otherwise the token of `session` is sent.
-    HaveroBaseApi(std::optional<AccountSession> session, QString environment,
-                  SessionExpiredCallback onExpired = {}, HaveroApiSettings settings = {},
-                  SessionLookup currentSession = {});
+    HaveroBaseApi(std::optional<AccountSession> session, QString environment, SessionExpiredCallback onExpired = {},
+                  HaveroApiSettings settings = {}, SessionLookup currentSession = {});
     virtual ~HaveroBaseApi();
 
     HaveroBaseApi(const HaveroBaseApi &) = delete;

@@ -17,15 +17,12 @@ QString asText(const QJsonValue &value) {
 }
 } // namespace
 
-HaveroSessionInterceptor::HaveroSessionInterceptor(std::optional<QString> accountKey,
-                                                   TokenSource token,
+HaveroSessionInterceptor::HaveroSessionInterceptor(std::optional<QString> accountKey, TokenSource token,
                                                    SessionExpiredCallback onExpired)
-    : m_accountKey(std::move(accountKey)), m_token(std::move(token)),
-      m_onExpired(std::move(onExpired)) {}
+    : m_accountKey(std::move(accountKey)), m_token(std::move(token)), m_onExpired(std::move(onExpired)) {}
 
 bool HaveroSessionInterceptor::shouldHandleUnauthorizedPath(const QString &path) {
-    static const QLatin1String exempt[] = {QLatin1String("/api/auth/login"),
-                                           QLatin1String("/api/auth/register"),
+    static const QLatin1String exempt[] = {QLatin1String("/api/auth/login"), QLatin1String("/api/auth/register"),
                                            QLatin1String("/api/auth/forgot-password")};
     for (const auto &prefix : exempt) {
         if (path.contains(prefix)) return false;
@@ -42,8 +39,7 @@ bool HaveroSessionInterceptor::responseIndicatesInvalidSession(const QJsonValue 
     }
     const QString message = asText(object.value(QLatin1String("message"))).toLower();
     return message.contains(QLatin1String("invalid token")) ||
-           (message.contains(QLatin1String("unauthorized")) &&
-            message.contains(QLatin1String("token")));
+           (message.contains(QLatin1String("unauthorized")) && message.contains(QLatin1String("token")));
 }
 
 std::optional<QString> HaveroSessionInterceptor::messageFromResponseData(const QJsonValue &body) {
@@ -60,13 +56,11 @@ void HaveroSessionInterceptor::onRequest(ApiRequest &request) {
 
 std::optional<ApiFailure> HaveroSessionInterceptor::onResponse(ApiResponse &response) {
     if (!m_accountKey) return std::nullopt;
-    if (!shouldHandleUnauthorizedPath(response.request.path) ||
-        !responseIndicatesInvalidSession(response.data)) {
+    if (!shouldHandleUnauthorizedPath(response.request.path) || !responseIndicatesInvalidSession(response.data)) {
         return std::nullopt;
     }
     reportExpired();
-    const QString message =
-        messageFromResponseData(response.data).value_or(QStringLiteral("Unauthorized access"));
+    const QString message = messageFromResponseData(response.data).value_or(QStringLiteral("Unauthorized access"));
     return ApiFailure(ApiFailureType::BadResponse, response.request, message, response,
                       std::make_exception_ptr(UnauthorizedException(message)));
 }

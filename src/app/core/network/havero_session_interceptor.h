@@ -22,8 +22,7 @@ public:
 
     // Without an account key the client has no session: it adds no Authorization header and
     // never reports an expired session.
-    HaveroSessionInterceptor(std::optional<QString> accountKey, TokenSource token,
-                             SessionExpiredCallback onExpired);
+    HaveroSessionInterceptor(std::optional<QString> accountKey, TokenSource token, SessionExpiredCallback onExpired);
 
     void onRequest(ApiRequest &request) override;
     std::optional<ApiFailure> onResponse(ApiResponse &response) override;

@@ -73,8 +73,7 @@ bool isConnectionError(QNetworkReply::NetworkError error) {
     default: break;
     }
     // The proxy errors form one block of the enumeration.
-    return error >= QNetworkReply::ProxyConnectionRefusedError &&
-           error <= QNetworkReply::UnknownProxyError;
+    return error >= QNetworkReply::ProxyConnectionRefusedError && error <= QNetworkReply::UnknownProxyError;
 }
 
 struct TransferResult {
@@ -99,8 +98,8 @@ QByteArray bodyBytes(const ApiRequest &request) {
 
 // Runs one exchange on the network and classifies its end. The connect timer runs until the
 // request is on the wire; the receive timer then restarts at every sign of the answer.
-QCoro::Task<TransferResult> transfer(std::shared_ptr<QNetworkAccessManager> network,
-                                     ApiRequest request, std::chrono::milliseconds connectTimeout,
+QCoro::Task<TransferResult> transfer(std::shared_ptr<QNetworkAccessManager> network, ApiRequest request,
+                                     std::chrono::milliseconds connectTimeout,
                                      std::chrono::milliseconds receiveTimeout) {
     const QNetworkRequest netRequest = networkRequest(request);
     QNetworkReply *reply = nullptr;
@@ -134,10 +133,9 @@ QCoro::Task<TransferResult> transfer(std::shared_ptr<QNetworkAccessManager> netw
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, answerActivity);
     QObject::connect(reply, &QNetworkReply::readyRead, reply, answerActivity);
     // A large upload is not a slow connection; there is no send time-out.
-    QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
-                     [connectTimer](qint64 sent, qint64) {
-                         if (sent > 0) connectTimer->stop();
-                     });
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [connectTimer](qint64 sent, qint64) {
+        if (sent > 0) connectTimer->stop();
+    });
     connectTimer->start(connectTimeout);
 
     co_await reply;
@@ -155,8 +153,7 @@ QCoro::Task<TransferResult> transfer(std::shared_ptr<QNetworkAccessManager> netw
         fail(ApiFailureType::ConnectionTimeout,
              QStringLiteral("No connection within %1 ms").arg(connectTimeout.count()));
     } else if (watch->receiveTimedOut) {
-        fail(ApiFailureType::ReceiveTimeout,
-             QStringLiteral("No answer within %1 ms").arg(receiveTimeout.count()));
+        fail(ApiFailureType::ReceiveTimeout, QStringLiteral("No answer within %1 ms").arg(receiveTimeout.count()));
     } else if (error == QNetworkReply::OperationCanceledError) {
         fail(ApiFailureType::Cancelled, QStringLiteral("Request cancelled"));
     } else if (error == QNetworkReply::TimeoutError) {
@@ -170,8 +167,7 @@ QCoro::Task<TransferResult> transfer(std::shared_ptr<QNetworkAccessManager> netw
         ApiResponse response;
         response.request = request;
         response.statusCode = status.toInt();
-        response.statusMessage =
-            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        response.statusMessage = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         response.headers = reply->rawHeaderPairs();
         response.rawBody = reply->readAll();
         response.data = decodeBody(response.rawBody);
@@ -239,8 +235,7 @@ QCoro::Task<ApiResponse> HttpClient::send(ApiRequest request) {
         result.failure.emplace(ApiFailureType::Unknown, request,
                                QStringLiteral("Invalid request path: ") + request.path);
     } else {
-        result = co_await transfer(m_network, request, m_options.connectTimeout,
-                                   m_options.receiveTimeout);
+        result = co_await transfer(m_network, request, m_options.connectTimeout, m_options.receiveTimeout);
     }
 
     if (result.response && result.response->isSuccess()) {

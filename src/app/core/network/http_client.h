@@ -22,7 +22,7 @@ struct HttpClientOptions {
     std::chrono::milliseconds connectTimeout{30000};
     // Longest silence while waiting for the answer, between its first and any later bytes.
     std::chrono::milliseconds receiveTimeout{30000};
-    HttpHeaders headers;  // sent with every request unless the request sets its own
+    HttpHeaders headers; // sent with every request unless the request sets its own
 };
 
 // The configured HTTP client under HaveroApi: base URL, default headers, time-outs and ordered
@@ -41,9 +41,7 @@ public:
     const HttpClientOptions &options() const { return m_options; }
 
     void addInterceptor(std::shared_ptr<ApiInterceptor> interceptor);
-    const std::vector<std::shared_ptr<ApiInterceptor>> &interceptors() const {
-        return m_interceptors;
-    }
+    const std::vector<std::shared_ptr<ApiInterceptor>> &interceptors() const { return m_interceptors; }
 
     // Sends the request through the interceptors; completes with the answer or fails with
     // ApiFailure.

@@ -3,9 +3,7 @@
 namespace qev {
 
 namespace {
-bool sameName(const QByteArray &a, const QByteArray &b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool sameName(const QByteArray &a, const QByteArray &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 } // namespace
 
 void HttpHeaders::set(const QByteArray &name, const QByteArray &value) {

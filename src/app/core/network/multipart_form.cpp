@@ -15,13 +15,10 @@ QByteArray quoted(const QString &text) {
 } // namespace
 
 MultipartForm::MultipartForm() {
-    m_boundary = "----qev-boundary-" +
-                 QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+    m_boundary = "----qev-boundary-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
 }
 
-QByteArray MultipartForm::contentType() const {
-    return "multipart/form-data; boundary=" + m_boundary;
-}
+QByteArray MultipartForm::contentType() const { return "multipart/form-data; boundary=" + m_boundary; }
 
 QByteArray MultipartForm::encode() const {
     QByteArray out;
@@ -32,8 +29,8 @@ QByteArray MultipartForm::encode() const {
     }
     for (const auto &file : m_files) {
         out += "--" + m_boundary + "\r\n";
-        out += "Content-Disposition: form-data; name=" + quoted(file.name) +
-               "; filename=" + quoted(file.fileName) + "\r\n";
+        out += "Content-Disposition: form-data; name=" + quoted(file.name) + "; filename=" + quoted(file.fileName) +
+               "\r\n";
         QByteArray type = file.contentType;
         type.replace('\r', "").replace('\n', "");
         out += "Content-Type: " + type + "\r\n\r\n";

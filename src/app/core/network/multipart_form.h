@@ -14,8 +14,8 @@ public:
         QString value;
     };
     struct File {
-        QString name;        // form field name
-        QString fileName;    // file name the server sees
+        QString name;     // form field name
+        QString fileName; // file name the server sees
         QByteArray contentType = "application/octet-stream";
         QByteArray data;
     };

@@ -22,23 +22,25 @@ const Provider<SessionExpiredCallback> sessionExpiredCallbackProvider{
             // Queued: the failing request (and its client, which the handling drops) ends first.
             auto c = coordinator.lock();
             if (!c) return;
-            QMetaObject::invokeMethod(c.get(), [c = c.get(), accountKey] {
-                startDetached(c->notifySessionExpired(accountKey), QStringLiteral("Session expiry handling"));
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                c.get(),
+                [c = c.get(), accountKey] {
+                    startDetached(c->notifySessionExpired(accountKey), QStringLiteral("Session expiry handling"));
+                },
+                Qt::QueuedConnection);
         });
     }};
 
 const Provider<ApiClientRegistry> apiClientRegistryProvider{
     "apiClientRegistryProvider", [](Ref &ref) {
         return std::make_shared<ApiClientRegistry>(ref.watch(sessionManagerProvider),
-                                                   *ref.watch(sessionExpiredCallbackProvider),
-                                                   settingsOf(ref));
+                                                   *ref.watch(sessionExpiredCallbackProvider), settingsOf(ref));
     }};
 
-const ProviderFamily<HaveroApi, QString> haveroApiProvider{
-    "haveroApiProvider", [](Ref &ref, QString environment) {
-        return std::make_shared<HaveroApi>(std::nullopt, std::move(environment),
-                                           SessionExpiredCallback(), settingsOf(ref));
-    }};
+const ProviderFamily<HaveroApi, QString> haveroApiProvider{"haveroApiProvider", [](Ref &ref, QString environment) {
+                                                               return std::make_shared<HaveroApi>(
+                                                                   std::nullopt, std::move(environment),
+                                                                   SessionExpiredCallback(), settingsOf(ref));
+                                                           }};
 
 } // namespace qev

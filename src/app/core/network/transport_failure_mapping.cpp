@@ -46,8 +46,7 @@ QString serverMessage(const ApiResponse &response, const TransportFailureMapping
 
 } // namespace
 
-std::unique_ptr<AppException> mapTransportFailure(const ApiFailure &failure,
-                                                  const TransportFailureMapping &mapping) {
+std::unique_ptr<AppException> mapTransportFailure(const ApiFailure &failure, const TransportFailureMapping &mapping) {
     if (!failure.response()) {
         const QString own = failure.message().value_or(QString());
         const QString ownOrFallback = own.isEmpty() ? mapping.fallbackText : own;
@@ -59,8 +58,7 @@ std::unique_ptr<AppException> mapTransportFailure(const ApiFailure &failure,
             return std::make_unique<TimeoutException>(QStringLiteral("Request timeout"));
         case ApiFailureType::ConnectionError:
             return std::make_unique<NetworkException>(QStringLiteral("No internet connection"));
-        case ApiFailureType::Cancelled:
-            return std::make_unique<NetworkException>(QStringLiteral("Request cancelled"));
+        case ApiFailureType::Cancelled: return std::make_unique<NetworkException>(QStringLiteral("Request cancelled"));
         default: return std::make_unique<NetworkException>(ownOrFallback);
         }
     }
@@ -71,9 +69,7 @@ std::unique_ptr<AppException> mapTransportFailure(const ApiFailure &failure,
     if (mapping.networkOrServerOnly) return std::make_unique<ServerException>(message, status);
     if (status == 401) return std::make_unique<UnauthorizedException>(message);
     if (status == 404) {
-        return std::make_unique<NotFoundException>(mapping.notFoundKeepsServerMessage
-                                                       ? message
-                                                       : mapping.notFoundText);
+        return std::make_unique<NotFoundException>(mapping.notFoundKeepsServerMessage ? message : mapping.notFoundText);
     }
     if (status == 400 && mapping.badRequestAsValidation) {
         return std::make_unique<ValidationException>(message);
@@ -88,7 +84,7 @@ void rethrowAsAppException(std::exception_ptr error, const TransportFailureMappi
     } catch (const ApiFailure &failure) {
         mapTransportFailure(failure, mapping)->raise();
     }
-    std::terminate();  // not reached: every path above throws
+    std::terminate(); // not reached: every path above throws
 }
 
 } // namespace qev

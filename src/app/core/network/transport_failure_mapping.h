@@ -42,7 +42,6 @@ std::unique_ptr<AppException> mapTransportFailure(const ApiFailure &failure,
 
 // For a data source's catch block: an AppException passes unchanged, an ApiFailure is mapped and
 // thrown as its kind, anything else is rethrown as it is.
-[[noreturn]] void rethrowAsAppException(std::exception_ptr error,
-                                        const TransportFailureMapping &mapping = {});
+[[noreturn]] void rethrowAsAppException(std::exception_ptr error, const TransportFailureMapping &mapping = {});
 
 } // namespace qev

@@ -76,7 +76,9 @@ bool syncFileData(int fd) {
 bool writeOut(int fd, qint64 offset, qint64 length) {
 #if defined(Q_OS_LINUX)
     int r;
-    do r = ::sync_file_range(fd, offset, length, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+    do
+        r = ::sync_file_range(fd, offset, length,
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
     while (r != 0 && errno == EINTR);
     return r == 0;
 #else
@@ -185,15 +187,18 @@ RecordLine readRecordLine(QByteArrayView line) {
     // Anything else is judged by a full parse.
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(line.data(), line.size()), &error);
-    if (!doc.isObject()) throw BadLine{error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not an object")};
+    if (!doc.isObject())
+        throw BadLine{error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not an object")};
     const QJsonObject o = doc.object();
     const QJsonValue key = o.value(QStringLiteral("key"));
     if (!key.isString()) throw BadLine{QStringLiteral("the record key is not text")};
     const QJsonValue storeValue = o.value(QStringLiteral("store"));
-    if (!storeValue.isUndefined() && !storeValue.isString()) throw BadLine{QStringLiteral("the store name is not text")};
+    if (!storeValue.isUndefined() && !storeValue.isString())
+        throw BadLine{QStringLiteral("the store name is not text")};
     const QJsonValue commit = o.value(QStringLiteral("commit"));
     const QJsonValue more = o.value(QStringLiteral("more"));
-    if (commit.isUndefined() != more.isUndefined() || (!commit.isUndefined() && (!commit.isDouble() || !more.isDouble())))
+    if (commit.isUndefined() != more.isUndefined() ||
+        (!commit.isUndefined() && (!commit.isDouble() || !more.isDouble())))
         throw BadLine{QStringLiteral("the commit marks are damaged")};
     r.mark.reset();
     if (!commit.isUndefined()) r.mark = CommitMark{commit.toInteger(), int(more.toInteger())};
@@ -234,9 +239,10 @@ QString recordId(const QString &store, const QString &key) { return store + QLat
 } // namespace
 
 QString LostLine::describe() const {
-    const QString where = store.isEmpty() && key.isEmpty()
-                              ? QStringLiteral("line %1 (store and key unreadable)").arg(lineNumber)
-                              : QStringLiteral("line %1 (%2 %3)").arg(lineNumber).arg(store.isEmpty() ? QStringLiteral("?") : store, key);
+    const QString where =
+        store.isEmpty() && key.isEmpty()
+            ? QStringLiteral("line %1 (store and key unreadable)").arg(lineNumber)
+            : QStringLiteral("line %1 (%2 %3)").arg(lineNumber).arg(store.isEmpty() ? QStringLiteral("?") : store, key);
     return where + QStringLiteral(": ") + reason;
 }
 
@@ -250,8 +256,10 @@ QList<LostLine> DatabaseRecovery::linesThatMayHold(const QString &store) const {
 QString DatabaseRecovery::summary(const QString &path) const {
     QStringList parts;
     for (const LostLine &line : lostLines) parts.append(line.describe());
-    QString text = QStringLiteral("❌ Offline database %1 was damaged; the damaged file was copied to %2. Kept every whole commit that could be read; lost: %3")
-                       .arg(path, damagedCopyPath, parts.isEmpty() ? QStringLiteral("nothing") : parts.join(QStringLiteral("; ")));
+    QString text =
+        QStringLiteral(
+            "❌ Offline database %1 was damaged; the damaged file was copied to %2. Kept every whole commit that could be read; lost: %3")
+            .arg(path, damagedCopyPath, parts.isEmpty() ? QStringLiteral("nothing") : parts.join(QStringLiteral("; ")));
     if (!setAside.isEmpty()) text += QStringLiteral(". Set aside: ") + setAside.join(QStringLiteral(", "));
     if (!clearedStores.isEmpty()) text += QStringLiteral(". Cleared: ") + clearedStores.join(QStringLiteral(", "));
     return text;
@@ -306,7 +314,8 @@ QString DatabaseCore::normalizedPath(const QString &path) {
 // "in use by another process (Qev, process 1234)": which program holds a database's lock.
 static QString inUseMessage(const QString &what, QLockFile &lock) {
     const QString holder = lockHolder(lock);
-    return QStringLiteral("%1 is in use by another process%2").arg(what, holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder));
+    return QStringLiteral("%1 is in use by another process%2")
+        .arg(what, holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder));
 }
 
 // Writes `content` as the whole new file at `path`: into a file beside it, flushed to the disk,
@@ -339,11 +348,13 @@ std::shared_ptr<DatabaseCore> DatabaseCore::acquire(const QString &path, const S
 void DatabaseCore::deleteFile(const QString &path) {
     const QString key = normalizedPath(path);
     if (!openCores().value(key).expired())
-        throw DatabaseError(QStringLiteral("Cannot delete the offline database %1: it is open in another window").arg(key));
+        throw DatabaseError(
+            QStringLiteral("Cannot delete the offline database %1: it is open in another window").arg(key));
     if (!QFileInfo::exists(key)) return;
     QLockFile lock(key + QStringLiteral(".lock"));
     if (!lockAgainstOtherProcesses(lock))
-        throw DatabaseError(QStringLiteral("Cannot delete the offline database %1: ").arg(key) + inUseMessage(QStringLiteral("it"), lock));
+        throw DatabaseError(QStringLiteral("Cannot delete the offline database %1: ").arg(key) +
+                            inUseMessage(QStringLiteral("it"), lock));
     QFile file(key);
     if (!file.remove())
         throw DatabaseError(QStringLiteral("Cannot delete the offline database %1: %2").arg(key, file.errorString()));
@@ -356,7 +367,8 @@ static QByteArray commitText(const std::vector<const PendingWrite *> &changes, q
     QByteArray buffer;
     const int n = int(changes.size());
     for (int i = 0; i < n; ++i)
-        buffer += databaseLine(*changes[size_t(i)], n > 1 ? std::optional(CommitMark{offset, n - 1 - i}) : std::nullopt);
+        buffer += databaseLine(*changes[size_t(i)],
+                               n > 1 ? std::optional(CommitMark{offset, n - 1 - i}) : std::nullopt);
     return buffer;
 }
 
@@ -380,8 +392,8 @@ struct DatabaseCore::CompactionJob {
     std::mutex mutex; // guards everything below
     std::condition_variable finished;
     std::vector<std::vector<PendingWrite>> sinceSnapshot; // commits appended to the old file meanwhile
-    int lines = 0;        // of the new file, once it is in place
-    bool replaced = false; // the new file is in place
+    int lines = 0;                                        // of the new file, once it is in place
+    bool replaced = false;                                // the new file is in place
     bool done = false;
     QString error;
 
@@ -500,7 +512,9 @@ struct DatabaseCore::Loader {
         // A commit still open here lacks its last lines: it was cut short and is dropped whole.
         open.reset();
         if (compactedLines && recordLines < *compactedLines)
-            lose(number, {}, {}, QStringLiteral("the file ends %1 lines before the end of its compacted part").arg(*compactedLines - recordLines));
+            lose(number, {}, {},
+                 QStringLiteral("the file ends %1 lines before the end of its compacted part")
+                     .arg(*compactedLines - recordLines));
     }
 
     void readLine(qint64 start, qint64 end, int number) {
@@ -561,7 +575,10 @@ struct DatabaseCore::Loader {
             throw BadLine{error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("no version")};
         const QJsonValue format = meta.value(kFormatKey);
         if (format.isDouble() && format.toInteger() > kFormatVersion)
-            throw DatabaseError(QStringLiteral("Cannot open the offline database %1: it was written by a newer version of the application").arg(core.m_path));
+            throw DatabaseError(
+                QStringLiteral(
+                    "Cannot open the offline database %1: it was written by a newer version of the application")
+                    .arg(core.m_path));
         core.m_version = version.toInteger();
         const QJsonValue lines = meta.value(kLinesKey);
         if (lines.isDouble()) compactedLines = int(lines.toInteger());
@@ -621,7 +638,8 @@ void DatabaseCore::load(const SalvagePolicy &policy) {
         // The last commit was cut short; drop it whole so the next append starts on a fresh line.
         QFile cut(m_path);
         if (!cut.open(QIODevice::ReadWrite) || !cut.resize(loader.keep))
-            throw DatabaseError(QStringLiteral("Cannot repair the offline database %1: %2").arg(m_path, cut.errorString()));
+            throw DatabaseError(
+                QStringLiteral("Cannot repair the offline database %1: %2").arg(m_path, cut.errorString()));
         syncFileData(cut.handle());
         qWarning().noquote() << QStringLiteral("Offline database %1: dropped a commit cut short at its end (%2 bytes)")
                                     .arg(m_path)
@@ -638,13 +656,15 @@ void DatabaseCore::salvage(const QByteArray &data, QList<LostLine> lost, const Q
     // The damaged file as it was, before anything else happens to it.
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString copyPath = m_path + QStringLiteral(".damaged-") + stamp;
-    for (int n = 2; QFileInfo::exists(copyPath); ++n) copyPath = m_path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
+    for (int n = 2; QFileInfo::exists(copyPath); ++n)
+        copyPath = m_path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
     {
         QFile copy(copyPath);
         if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly) || copy.write(data) != data.size() || !copy.flush() ||
             !syncFileData(copy.handle()))
-            throw DatabaseError(QStringLiteral("Cannot open the damaged offline database %1: it could not be copied aside to %2: %3")
-                                    .arg(m_path, copyPath, copy.errorString()));
+            throw DatabaseError(
+                QStringLiteral("Cannot open the damaged offline database %1: it could not be copied aside to %2: %3")
+                    .arg(m_path, copyPath, copy.errorString()));
     }
     syncDirectory(QFileInfo(m_path).absolutePath());
     recovery.damagedCopyPath = copyPath;
@@ -658,7 +678,8 @@ void DatabaseCore::salvage(const QByteArray &data, QList<LostLine> lost, const Q
         if (!kept) continue;
         const auto replacement = policy.staleRecord(
             line.store, line.key, *kept,
-            QStringLiteral("its last write was lost: %1; the damaged file is kept as %2").arg(line.describe(), copyPath));
+            QStringLiteral("its last write was lost: %1; the damaged file is kept as %2")
+                .arg(line.describe(), copyPath));
         if (!replacement) continue;
         const QJsonDocument doc = QJsonDocument::fromJson(*replacement);
         if (!doc.isObject()) continue;
@@ -680,8 +701,11 @@ void DatabaseCore::salvage(const QByteArray &data, QList<LostLine> lost, const Q
 }
 
 QByteArray DatabaseCore::metaLine(std::optional<int> compactedLines) const {
-    if (!compactedLines) return JsonWriter::orderedObject({{u"version", QJsonValue(m_version)}, {kFormatKey, kFormatVersion}}) + '\n';
-    return JsonWriter::orderedObject({{u"version", QJsonValue(m_version)}, {kFormatKey, kFormatVersion}, {kLinesKey, *compactedLines}}) + '\n';
+    if (!compactedLines)
+        return JsonWriter::orderedObject({{u"version", QJsonValue(m_version)}, {kFormatKey, kFormatVersion}}) + '\n';
+    return JsonWriter::orderedObject(
+               {{u"version", QJsonValue(m_version)}, {kFormatKey, kFormatVersion}, {kLinesKey, *compactedLines}}) +
+           '\n';
 }
 
 void DatabaseCore::createNew() {
@@ -693,7 +717,8 @@ void DatabaseCore::createNew() {
 void DatabaseCore::writeWholeFile() {
     QByteArray content = metaLine(m_liveCount);
     for (const auto &[storeName, store] : m_stores)
-        for (const auto &[key, record] : store.records) content += databaseLine(PendingWrite{storeName, key, false, {}, record.json});
+        for (const auto &[key, record] : store.records)
+            content += databaseLine(PendingWrite{storeName, key, false, {}, record.json});
     replaceFile(m_path, content);
     m_lineCount = 1 + m_liveCount;
 }
@@ -716,14 +741,15 @@ const QJsonObject &DatabaseCore::valueOf(const Entry &entry) const {
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(record.json, &error);
         if (!doc.isObject())
-            throw DatabaseError(QStringLiteral("The offline database %1 holds a damaged record %2: %3").arg(m_path, entry.first, error.errorString()));
+            throw DatabaseError(QStringLiteral("The offline database %1 holds a damaged record %2: %3")
+                                    .arg(m_path, entry.first, error.errorString()));
         record.value = doc.object();
     }
     return *record.value;
 }
 
-void DatabaseCore::apply(const QString &store, const QString &key, bool deleted, const std::optional<QJsonObject> &value,
-                         const QByteArray &json) {
+void DatabaseCore::apply(const QString &store, const QString &key, bool deleted,
+                         const std::optional<QJsonObject> &value, const QByteArray &json) {
     Store &s = m_stores[store];
     auto it = s.records.find(key);
     if (it != s.records.end()) {
@@ -851,10 +877,8 @@ QList<DatabaseRecord> DatabaseCore::find(const QString &store, const DatabaseQue
     size_t end = found.size();
     if (query.limit >= 0) end = std::min(end, offset + size_t(query.limit));
     if (offset >= end) return {};
-    if (end < found.size())
-        std::partial_sort(found.begin(), found.begin() + qsizetype(end), found.end(), less);
-    else
-        std::sort(found.begin(), found.end(), less);
+    if (end < found.size()) std::partial_sort(found.begin(), found.begin() + qsizetype(end), found.end(), less);
+    else std::sort(found.begin(), found.end(), less);
     QList<DatabaseRecord> out;
     out.reserve(qsizetype(end - offset));
     for (size_t i = offset; i < end; ++i) out.append(std::move(found[i].record));
@@ -908,10 +932,8 @@ void DatabaseCore::appendToFile(const QByteArray &buffer, bool durable) {
     const int fd = m_fd;
     const qint64 written = writeAll(fd, buffer);
     QString problem;
-    if (written != buffer.size())
-        problem = systemError(errno);
-    else if (durable && !syncFileData(fd))
-        problem = systemError(errno);
+    if (written != buffer.size()) problem = systemError(errno);
+    else if (durable && !syncFileData(fd)) problem = systemError(errno);
     if (problem.isEmpty()) {
         m_fileSize += buffer.size();
         return;
@@ -928,7 +950,8 @@ void DatabaseCore::appendToFile(const QByteArray &buffer, bool durable) {
 void DatabaseCore::compactIfNeeded() {
     if (!m_brokenReason.isEmpty()) return;
     const int obsolete = obsoleteLineCount();
-    if (obsolete > 5 && obsolete * 5 > m_lineCount && !m_compaction && m_lineCount >= m_compactionRetryAt) startCompaction();
+    if (obsolete > 5 && obsolete * 5 > m_lineCount && !m_compaction && m_lineCount >= m_compactionRetryAt)
+        startCompaction();
 }
 
 void DatabaseCore::startCompaction() {
@@ -961,7 +984,8 @@ void DatabaseCore::finishCompaction() {
     if (!job->replaced) {
         // Not again at every commit: only once the file has grown by a fifth.
         m_compactionRetryAt = m_lineCount + m_lineCount / 5;
-        qWarning().noquote() << QStringLiteral("❌ Offline database %1: compaction failed, the file is kept as it was: %2")
+        qWarning().noquote() << QStringLiteral(
+                                    "❌ Offline database %1: compaction failed, the file is kept as it was: %2")
                                     .arg(m_path, job->error);
         return;
     }

@@ -57,8 +57,7 @@ public:
     const QString &path() const { return m_path; }
 
     std::optional<QJsonObject> get(const QString &store, const QString &key) const;
-    QList<DatabaseRecord> find(const QString &store, const DatabaseQuery &query,
-                               const PendingOverlay &overlay) const;
+    QList<DatabaseRecord> find(const QString &store, const DatabaseQuery &query, const PendingOverlay &overlay) const;
     int count(const QString &store, const DatabaseFilter &filter, const PendingOverlay &overlay) const;
     // Keeps an equality index on a field so that finds which pin the field down read only the
     // records holding the wanted values.
@@ -121,8 +120,7 @@ private:
     QByteArray metaLine(std::optional<int> compactedLines = std::nullopt) const;
 
     template<typename Fn>
-    void forEachMatch(const QString &store, const DatabaseFilter &filter, const PendingOverlay &overlay,
-                      Fn &&fn) const;
+    void forEachMatch(const QString &store, const DatabaseFilter &filter, const PendingOverlay &overlay, Fn &&fn) const;
 
     QString m_path;
     QSet<QString> m_durableStores;
@@ -133,7 +131,7 @@ private:
     int m_lineCount = 0; // meta line included
     int m_liveCount = 0;
     std::map<QString, Store> m_stores;
-    QString m_brokenReason; // set when the file can no longer be written safely
+    QString m_brokenReason;                      // set when the file can no longer be written safely
     std::shared_ptr<CompactionJob> m_compaction; // the running compaction
     std::unique_ptr<QTimer> m_settleTimer;
     int m_compactionRetryAt = 0;

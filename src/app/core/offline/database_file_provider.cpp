@@ -115,18 +115,20 @@ void DatabaseFileProvider::migrateLegacyDatabaseIfNeeded(const QString &accountI
             return;
         const QString documents = baseFolder(m_documentsFolder, QStandardPaths::DocumentsLocation);
         if (documents.isEmpty()) return;
-        const QString legacy = QDir(documents).filePath(folderName + QLatin1Char('/') + kFilePrefix + accountId + kFileSuffix);
+        const QString legacy = QDir(documents).filePath(folderName + QLatin1Char('/') + kFilePrefix + accountId +
+                                                        kFileSuffix);
         if (!QFileInfo(legacy).isFile()) return;
         copyFile(legacy, path);
         QSaveFile marker(path + kMigratedSuffix);
-        if (!marker.open(QIODevice::WriteOnly) || marker.write(QFile::encodeName(legacy) + '\n') < 0 || !marker.commit())
+        if (!marker.open(QIODevice::WriteOnly) || marker.write(QFile::encodeName(legacy) + '\n') < 0 ||
+            !marker.commit())
             qWarning().noquote() << QStringLiteral("❌ Could not mark the legacy offline database as copied: %1")
                                         .arg(marker.errorString());
         qInfo().noquote() << QStringLiteral("✅ Copied the legacy offline database %1 to %2").arg(legacy, path);
     } catch (const std::exception &e) {
         // The database then opens, or is created, at the new location.
-        qWarning().noquote() << QStringLiteral("❌ Could not copy the legacy offline database: %1")
-                                    .arg(QString::fromUtf8(e.what()));
+        qWarning().noquote()
+            << QStringLiteral("❌ Could not copy the legacy offline database: %1").arg(QString::fromUtf8(e.what()));
     }
 }
 

@@ -40,7 +40,7 @@ private:
     void commit();
 
     DatabaseCore &m_core;
-    std::vector<PendingWrite> m_writes;  // one per record, in the order records were first changed
+    std::vector<PendingWrite> m_writes; // one per record, in the order records were first changed
     QHash<QString, size_t> m_positions; // store + '\n' + key -> position in m_writes
 };
 

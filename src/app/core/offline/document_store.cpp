@@ -56,8 +56,9 @@ QCoro::Task<void> DocumentStore::markConflict(QString entity, QString id, QStrin
 }
 
 QCoro::Task<int> DocumentStore::count(QString entity) {
-    co_return m_database->count(storeName, DatabaseFilter::all({DatabaseFilter::equals(QStringLiteral("entity"), entity),
-                                                                DatabaseFilter::notEquals(QStringLiteral("meta.deleted"), true)}));
+    co_return m_database->count(storeName,
+                                DatabaseFilter::all({DatabaseFilter::equals(QStringLiteral("entity"), entity),
+                                                     DatabaseFilter::notEquals(QStringLiteral("meta.deleted"), true)}));
 }
 
 } // namespace qev

@@ -25,7 +25,8 @@ QCoro::Task<void> IndexStore::indexDocument(QJsonObject data, QString entity, QS
     co_return;
 }
 
-void IndexStore::indexBarcode(DatabaseTransaction &txn, const QString &barcode, const QString &entity, const QString &id) {
+void IndexStore::indexBarcode(DatabaseTransaction &txn, const QString &barcode, const QString &entity,
+                              const QString &id) {
     const QString code = BarcodeIndexer::normalize(barcode);
     if (code.isEmpty()) return;
     // The record indexed last with a barcode owns it.

@@ -27,7 +27,8 @@ public:
     QCoro::Task<void> indexDocument(QJsonObject data, QString entity, QString id);
 
 private:
-    static void indexBarcode(DatabaseTransaction &txn, const QString &barcode, const QString &entity, const QString &id);
+    static void indexBarcode(DatabaseTransaction &txn, const QString &barcode, const QString &entity,
+                             const QString &id);
     static void indexName(DatabaseTransaction &txn, const QString &name, const QString &entity, const QString &id);
 
     std::shared_ptr<DocumentDatabase> m_database;

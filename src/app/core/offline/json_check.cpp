@@ -128,7 +128,14 @@ private:
             if (c == '\\') {
                 if (++m_p == m_end) return false;
                 switch (*m_p++) {
-                case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't': break;
+                case '"':
+                case '\\':
+                case '/':
+                case 'b':
+                case 'f':
+                case 'n':
+                case 'r':
+                case 't': break;
                 case 'u':
                     for (int i = 0; i < 4; ++i, ++m_p)
                         if (m_p == m_end || hexValue(*m_p) < 0) return false;

@@ -31,7 +31,8 @@ OfflineMeta OfflineMeta::fromJson(const QJsonObject &json) {
     m.updatedAt = offlinejson::requiredInteger(json, QStringLiteral("updatedAt"));
     const QJsonValue deleted = json.value(QStringLiteral("deleted"));
     if (!deleted.isUndefined() && !deleted.isNull() && !deleted.isBool())
-        throw JsonReadError(QStringLiteral("deleted"), QStringLiteral("expected bool, got %1").arg(json::kindName(deleted)));
+        throw JsonReadError(QStringLiteral("deleted"),
+                            QStringLiteral("expected bool, got %1").arg(json::kindName(deleted)));
     m.deleted = deleted.toBool(false);
     return m;
 }
@@ -62,7 +63,8 @@ OfflineSync OfflineSync::fromJson(const QJsonObject &json) {
     OfflineSync s;
     const QJsonValue state = json.value(QStringLiteral("state"));
     if (!state.isUndefined() && !state.isNull() && !state.isString())
-        throw JsonReadError(QStringLiteral("state"), QStringLiteral("expected string, got %1").arg(json::kindName(state)));
+        throw JsonReadError(QStringLiteral("state"),
+                            QStringLiteral("expected string, got %1").arg(json::kindName(state)));
     s.state = syncStateFromName(state.toString());
     s.serverUpdatedAt = offlinejson::integerOrNull(json, QStringLiteral("serverUpdatedAt"));
     s.lastSyncAt = offlinejson::integerOrNull(json, QStringLiteral("lastSyncAt"));

@@ -1,10 +1,10 @@
 #include "core/offline/offline_module.h"
 
+#include "core/exceptions/state_error.h"
 #include "core/offline/database_file_provider.h"
 #include "core/offline/document_database.h"
 #include "core/offline/document_store.h"
 #include "core/offline/index_store.h"
-#include "core/exceptions/state_error.h"
 #include "core/offline/outbox_store.h"
 #include "core/offline/sync_state_store.h"
 #include "core/utils/clock.h"
@@ -23,9 +23,7 @@ OfflineModule::~OfflineModule() {
     if (m_database) m_database->close();
 }
 
-bool OfflineModule::isOpenFor(const QString &accountId) const {
-    return m_database && m_currentAccountId == accountId;
-}
+bool OfflineModule::isOpenFor(const QString &accountId) const { return m_database && m_currentAccountId == accountId; }
 
 QCoro::Task<void> OfflineModule::openForAccount(QString accountId) {
     if (m_currentAccountId && *m_currentAccountId != accountId) co_await closeCurrent();
@@ -49,8 +47,10 @@ QCoro::Task<void> OfflineModule::openForAccount(QString accountId) {
     }
     if (const auto recovery = database->recovery()) {
         for (const LostLine &line : recovery->linesThatMayHold(OutboxStore::storeName))
-            qWarning().noquote() << QStringLiteral("❌ Offline database %1: an outbox event may be lost at %2; the damaged file is kept as %3")
-                                        .arg(database->path(), line.describe(), recovery->damagedCopyPath);
+            qWarning().noquote()
+                << QStringLiteral(
+                       "❌ Offline database %1: an outbox event may be lost at %2; the damaged file is kept as %3")
+                       .arg(database->path(), line.describe(), recovery->damagedCopyPath);
     }
     m_database = database;
     m_currentAccountId = accountId;

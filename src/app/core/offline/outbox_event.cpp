@@ -35,8 +35,8 @@ OutboxOp outboxOpFromName(const QString &name) {
 }
 
 OutboxStatus outboxStatusFromName(const QString &name) {
-    for (OutboxStatus s : {OutboxStatus::pending, OutboxStatus::inflight, OutboxStatus::succeeded,
-                           OutboxStatus::failed, OutboxStatus::dead})
+    for (OutboxStatus s : {OutboxStatus::pending, OutboxStatus::inflight, OutboxStatus::succeeded, OutboxStatus::failed,
+                           OutboxStatus::dead})
         if (outboxStatusName(s) == name) return s;
     throw JsonReadError(QStringLiteral("status"), QStringLiteral("unknown status \"%1\"").arg(name));
 }

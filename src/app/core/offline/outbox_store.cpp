@@ -22,9 +22,21 @@ const QString kNextRetryAt = QStringLiteral("nextRetryAt");
 QJsonValue statusValue(OutboxStatus status) { return outboxStatusName(status); }
 
 // The members of an event in the order the file shows them.
-const char16_t *const kMemberOrder[] = {u"id", u"accountId", u"entity", u"entityId", u"op", u"payload",
-                                        u"createdAt", u"updatedAt", u"status", u"retryCount", u"nextRetryAt",
-                                        u"idempotencyKey", u"baseServerUpdatedAt", u"lastErrorCode", u"lastErrorMessage"};
+const char16_t *const kMemberOrder[] = {u"id",
+                                        u"accountId",
+                                        u"entity",
+                                        u"entityId",
+                                        u"op",
+                                        u"payload",
+                                        u"createdAt",
+                                        u"updatedAt",
+                                        u"status",
+                                        u"retryCount",
+                                        u"nextRetryAt",
+                                        u"idempotencyKey",
+                                        u"baseServerUpdatedAt",
+                                        u"lastErrorCode",
+                                        u"lastErrorMessage"};
 
 // Whether the event waits for another one that is stored and not yet delivered.
 bool isHeld(const DatabaseTransaction &txn, const QJsonObject &event) {
@@ -61,7 +73,8 @@ QByteArray OutboxStore::unreadableValue(const QJsonObject &stored, qint64 now, c
     return w.take();
 }
 
-std::optional<OutboxEvent> OutboxStore::readOrSetAside(DatabaseTransaction &txn, const DatabaseRecord &record, qint64 now) const {
+std::optional<OutboxEvent> OutboxStore::readOrSetAside(DatabaseTransaction &txn, const DatabaseRecord &record,
+                                                       qint64 now) const {
     QString error;
     try {
         return OutboxEvent::fromJson(record.value);
@@ -70,7 +83,8 @@ std::optional<OutboxEvent> OutboxStore::readOrSetAside(DatabaseTransaction &txn,
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
-    qWarning().noquote() << QStringLiteral("❌ Outbox event %1 in %2 cannot be read (%3): set aside as dead (unreadable)")
+    qWarning().noquote() << QStringLiteral(
+                                "❌ Outbox event %1 in %2 cannot be read (%3): set aside as dead (unreadable)")
                                 .arg(record.key, m_database->path(), error);
     txn.putJson(storeName, record.key, unreadableValue(record.value, now, error));
     return std::nullopt;
@@ -162,8 +176,9 @@ QCoro::Task<QStringList> OutboxStore::setAsideUnreadable() {
     try {
         m_database->transaction([&](DatabaseTransaction &txn) {
             DatabaseQuery query;
-            query.filter = DatabaseFilter::all({DatabaseFilter::notEquals(kStatus, statusValue(OutboxStatus::succeeded)),
-                                                DatabaseFilter::notEquals(kStatus, statusValue(OutboxStatus::dead))});
+            query.filter = DatabaseFilter::all(
+                {DatabaseFilter::notEquals(kStatus, statusValue(OutboxStatus::succeeded)),
+                 DatabaseFilter::notEquals(kStatus, statusValue(OutboxStatus::dead))});
             for (const DatabaseRecord &record : txn.find(storeName, query))
                 if (!readOrSetAside(txn, record, now)) setAside.append(record.key);
         });
@@ -175,8 +190,9 @@ QCoro::Task<QStringList> OutboxStore::setAsideUnreadable() {
 }
 
 QCoro::Task<int> OutboxStore::countPending(QString accountId) {
-    co_return m_database->count(storeName, DatabaseFilter::all({DatabaseFilter::equals(kStatus, statusValue(OutboxStatus::pending)),
-                                                                DatabaseFilter::equals(kAccountId, accountId)}));
+    co_return m_database->count(
+        storeName, DatabaseFilter::all({DatabaseFilter::equals(kStatus, statusValue(OutboxStatus::pending)),
+                                        DatabaseFilter::equals(kAccountId, accountId)}));
 }
 
 QCoro::Task<int> OutboxStore::countDue(QString accountId) {
@@ -202,21 +218,23 @@ QCoro::Task<QList<OutboxEvent>> OutboxStore::findUndelivered(QString accountId, 
 }
 
 QCoro::Task<bool> OutboxStore::hasIdempotencyKey(QString accountId, QString idempotencyKey) {
-    co_return m_database->count(storeName, DatabaseFilter::all({DatabaseFilter::equals(QStringLiteral("idempotencyKey"), idempotencyKey),
-                                                                DatabaseFilter::equals(kAccountId, accountId)})) > 0;
+    co_return m_database->count(
+        storeName, DatabaseFilter::all({DatabaseFilter::equals(QStringLiteral("idempotencyKey"), idempotencyKey),
+                                        DatabaseFilter::equals(kAccountId, accountId)})) > 0;
 }
 
 QCoro::Task<int> OutboxStore::requeueDead(QString accountId, QString entity) {
     const qint64 now = m_clock->nowSeconds();
     co_return m_database->transaction([&](DatabaseTransaction &txn) {
         DatabaseQuery query;
-        query.filter = DatabaseFilter::all({DatabaseFilter::equals(kStatus, statusValue(OutboxStatus::dead)),
-                                            DatabaseFilter::equals(kAccountId, accountId),
-                                            DatabaseFilter::equals(QStringLiteral("entity"), entity),
-                                            DatabaseFilter::notEquals(QStringLiteral("lastErrorCode"), unreadableCode)});
+        query.filter = DatabaseFilter::all(
+            {DatabaseFilter::equals(kStatus, statusValue(OutboxStatus::dead)),
+             DatabaseFilter::equals(kAccountId, accountId), DatabaseFilter::equals(QStringLiteral("entity"), entity),
+             DatabaseFilter::notEquals(QStringLiteral("lastErrorCode"), unreadableCode)});
         const QList<DatabaseRecord> found = txn.find(storeName, query);
         for (const DatabaseRecord &record : found) {
-            const OutboxEvent event = OutboxEvent::fromJson(record.value).copyWithStatus(OutboxStatus::pending, now, 0, now);
+            const OutboxEvent event =
+                OutboxEvent::fromJson(record.value).copyWithStatus(OutboxStatus::pending, now, 0, now);
             txn.putJson(storeName, record.key, event.toJsonBytes());
         }
         return int(found.size());

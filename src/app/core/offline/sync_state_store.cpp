@@ -19,7 +19,8 @@ QCoro::Task<qint64> SyncStateStore::getLastPulledAt(QString accountId, QString e
 }
 
 QCoro::Task<void> SyncStateStore::setLastPulledAt(QString accountId, QString entity, qint64 value) {
-    m_database->putJson(storeName, cursorKey(accountId, entity), SyncStateCursor{accountId, entity, value}.toJsonBytes());
+    m_database->putJson(storeName, cursorKey(accountId, entity),
+                        SyncStateCursor{accountId, entity, value}.toJsonBytes());
     co_return;
 }
 

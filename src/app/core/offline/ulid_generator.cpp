@@ -8,7 +8,8 @@ namespace qev {
 
 UlidGenerator::UlidGenerator(std::shared_ptr<const Clock> clock, std::function<int()> randomValue)
     : m_clock(clock ? std::move(clock) : std::make_shared<SystemClock>()),
-      m_randomValue(randomValue ? std::move(randomValue) : [] { return int(QRandomGenerator::system()->bounded(32)); }) {}
+      m_randomValue(randomValue ? std::move(randomValue)
+                                : [] { return int(QRandomGenerator::system()->bounded(32)); }) {}
 
 QString UlidGenerator::generate() {
     const qint64 t = m_clock->nowMs();

@@ -19,8 +19,7 @@ public:
     static constexpr QStringView alphabet = u"0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 
     // `randomValue` gives a value from 0 to 31; by default the system's secure generator.
-    explicit UlidGenerator(std::shared_ptr<const Clock> clock = nullptr,
-                           std::function<int()> randomValue = nullptr);
+    explicit UlidGenerator(std::shared_ptr<const Clock> clock = nullptr, std::function<int()> randomValue = nullptr);
 
     QString generate();
 

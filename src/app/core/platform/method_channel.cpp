@@ -1,8 +1,8 @@
 #include "core/platform/method_channel.h"
 
 #include <QByteArray>
-#include <algorithm>
 #include <QMetaType>
+#include <algorithm>
 
 namespace qev {
 
@@ -21,8 +21,7 @@ bool isPlainChannelValue(const QVariant &value) {
     case QMetaType::Double:
     case QMetaType::QString:
     case QMetaType::QByteArray:
-    case QMetaType::QStringList:
-        return true;
+    case QMetaType::QStringList: return true;
     case QMetaType::QVariantList: {
         const QVariantList list = value.toList();
         return std::all_of(list.begin(), list.end(), isPlainChannelValue);
@@ -35,16 +34,16 @@ bool isPlainChannelValue(const QVariant &value) {
         const QVariantHash hash = value.toHash();
         return std::all_of(hash.begin(), hash.end(), isPlainChannelValue);
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
 namespace {
 void requirePlain(const QVariant &value, const QString &what) {
     if (!isPlainChannelValue(value)) {
-        throw std::invalid_argument(
-            QStringLiteral("%1 of type %2 cannot cross a method channel").arg(what, QString::fromLatin1(value.typeName())).toStdString());
+        throw std::invalid_argument(QStringLiteral("%1 of type %2 cannot cross a method channel")
+                                        .arg(what, QString::fromLatin1(value.typeName()))
+                                        .toStdString());
     }
 }
 } // namespace

@@ -55,9 +55,7 @@ void QtWindowManager::unmaximize() {
     if (m_window && m_window->isMaximized()) m_window->showNormal();
 }
 
-QCoro::Task<bool> QtWindowManager::isMaximized() {
-    co_return m_window && m_window->isMaximized();
-}
+QCoro::Task<bool> QtWindowManager::isMaximized() { co_return m_window && m_window->isMaximized(); }
 
 void QtWindowManager::minimize() {
     if (m_window) m_window->showMinimized();

@@ -30,8 +30,7 @@ public:
     const S &state() const { return m_state; }
 
 protected:
-    explicit Notifier(S initial = S{}, QObject *parent = nullptr)
-        : NotifierBase(parent), m_state(std::move(initial)) {}
+    explicit Notifier(S initial = S{}, QObject *parent = nullptr) : NotifierBase(parent), m_state(std::move(initial)) {}
 
     void setState(S next) {
         m_state = std::move(next);
@@ -46,8 +45,7 @@ private:
 template<typename S>
 class AsyncNotifier : public Notifier<AsyncValue<S>> {
 protected:
-    explicit AsyncNotifier(QObject *parent = nullptr)
-        : Notifier<AsyncValue<S>>(AsyncValue<S>::loading(), parent) {}
+    explicit AsyncNotifier(QObject *parent = nullptr) : Notifier<AsyncValue<S>>(AsyncValue<S>::loading(), parent) {}
 
     // Runs one load: the state is loading (keeping the value it had) until the task ends, then
     // holds its value, or its failure next to the previous value. Nothing happens after the

@@ -1,7 +1,7 @@
 #include "core/providers/provider_container.h"
 
-#include "core/utils/context_lookup.h"
 #include "core/utils/async.h"
+#include "core/utils/context_lookup.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -271,7 +271,8 @@ void ContainerCore::scheduleDisposalCheck(Node &node) {
     m_disposalScheduled = true;
     std::weak_ptr<ContainerCore> weak = weak_from_this();
     QMetaObject::invokeMethod(
-        m_owner, [weak] {
+        m_owner,
+        [weak] {
             if (auto core = weak.lock()) core->runDisposalChecks();
         },
         Qt::QueuedConnection);
@@ -335,9 +336,7 @@ std::shared_ptr<providerdetail::ContainerCore> Ref::lockCore() const {
     return core;
 }
 
-providerdetail::Node *Ref::dependent() const {
-    return m_scope && m_scope->active ? m_scope->node : nullptr;
-}
+providerdetail::Node *Ref::dependent() const { return m_scope && m_scope->active ? m_scope->node : nullptr; }
 
 void Ref::invalidateSelf() const {
     auto core = m_core.lock();

@@ -211,8 +211,8 @@ std::shared_ptr<const Builder> plainBuilder(std::function<std::shared_ptr<T>(Ref
 // Runs one load; `load` and `ref` live in this frame for as long as the load runs, so a factory
 // may keep using its Ref& and its captures after co_await.
 template<typename T>
-QCoro::Task<void> runLoad(std::function<QCoro::Task<T>(Ref &)> load, Ref ref,
-                          std::weak_ptr<ContainerCore> weakCore, std::shared_ptr<BuildScope> scope) {
+QCoro::Task<void> runLoad(std::function<QCoro::Task<T>(Ref &)> load, Ref ref, std::weak_ptr<ContainerCore> weakCore,
+                          std::shared_ptr<BuildScope> scope) {
     std::optional<T> result;
     std::exception_ptr error;
     try {
@@ -356,7 +356,8 @@ public:
 
     template<typename F>
     Provider(QString name, F factory, Disposal disposal = Disposal::KeepAlive)
-        : EntryHandle(declare(name, disposal), name, providerdetail::plainBuilder<T>(makeFactory(std::move(factory)))) {}
+        : EntryHandle(declare(name, disposal), name, providerdetail::plainBuilder<T>(makeFactory(std::move(factory)))) {
+    }
 
     Provider(providerdetail::FamilyMemberTag, providerdetail::EntryKey key, QString name, Factory factory)
         : EntryHandle(std::move(key), std::move(name), providerdetail::plainBuilder<T>(std::move(factory))) {}
@@ -436,11 +437,14 @@ public:
     // Builds every member with `factory(Ref&, Arg)` instead.
     template<typename F>
     Override overrideWith(F factory) const {
-        std::function<typename Entry::Factory(Arg)> bound = [factory](Arg arg) { return bind(factory, std::move(arg)); };
-        return Override({{m_identity, nullptr}, true, [bound](const providerdetail::EntryKey &key) {
-                             auto *typed = dynamic_cast<const providerdetail::TypedArgKey<Arg> *>(key.arg.get());
-                             return Entry(providerdetail::FamilyMemberTag{}, key, QString(), bound(typed->value)).builder();
-                         }});
+        std::function<typename Entry::Factory(Arg)> bound = [factory](Arg arg) {
+            return bind(factory, std::move(arg));
+        };
+        return Override(
+            {{m_identity, nullptr}, true, [bound](const providerdetail::EntryKey &key) {
+                 auto *typed = dynamic_cast<const providerdetail::TypedArgKey<Arg> *>(key.arg.get());
+                 return Entry(providerdetail::FamilyMemberTag{}, key, QString(), bound(typed->value)).builder();
+             }});
     }
 
 private:
@@ -462,7 +466,8 @@ using FutureProviderFamily = Family<FutureProvider<T>, Arg>;
 class ProviderSubscription {
 public:
     ProviderSubscription() = default;
-    ProviderSubscription(std::weak_ptr<providerdetail::ContainerCore> core, providerdetail::EntryKey key, std::uint64_t id)
+    ProviderSubscription(std::weak_ptr<providerdetail::ContainerCore> core, providerdetail::EntryKey key,
+                         std::uint64_t id)
         : m_core(std::move(core)), m_key(std::move(key)), m_id(id) {}
     ProviderSubscription(ProviderSubscription &&other) noexcept;
     ProviderSubscription &operator=(ProviderSubscription &&other) noexcept;

@@ -144,8 +144,7 @@ public:
     void addOverride(OverrideSpec overrideSpec);
 
     // The node of an entry, created (not built) when missing.
-    Node &nodeFor(const EntryKey &key, const QString &name, bool loads,
-                  const std::shared_ptr<const Builder> &builder);
+    Node &nodeFor(const EntryKey &key, const QString &name, bool loads, const std::shared_ptr<const Builder> &builder);
     Node *findNode(const EntryKey &key);
     // Builds the node when it is dirty. A loop of entries reading each other throws.
     void ensureBuilt(Node &node);

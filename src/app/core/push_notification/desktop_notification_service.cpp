@@ -34,8 +34,8 @@ DesktopNotificationService::DesktopNotificationService(QDBusConnection connectio
 QCoro::Task<void> DesktopNotificationService::initialize(LocalNotificationSettings settings, TapHandler onTap) {
     if (!m_connection.isConnected())
         throw std::runtime_error("the desktop session bus is not available for notifications");
-    QCoro::Task<QDBusMessage> call =
-        callAsync(m_connection, QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities")));
+    QCoro::Task<QDBusMessage> call = callAsync(
+        m_connection, QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities")));
     const QDBusMessage reply = co_await std::move(call);
     throwOnError(reply, "desktop notification service unavailable");
     const QStringList capabilities = reply.arguments().value(0).toStringList();
@@ -77,10 +77,8 @@ void DesktopNotificationService::onActionInvoked(uint id, const QString &actionK
 void DesktopNotificationService::onNotificationClosed(uint id, uint) {
     m_payloads.remove(id);
     for (auto it = m_desktopIds.begin(); it != m_desktopIds.end();) {
-        if (it.value() == id)
-            it = m_desktopIds.erase(it);
-        else
-            ++it;
+        if (it.value() == id) it = m_desktopIds.erase(it);
+        else ++it;
     }
 }
 

@@ -30,8 +30,8 @@ private:
     TapHandler m_onTap;
     bool m_bodyMarkup = false;
     bool m_connected = false;
-    QHash<uint, QString> m_payloads;   // desktop id -> payload
-    QHash<int, uint> m_desktopIds;     // our number -> desktop id
+    QHash<uint, QString> m_payloads; // desktop id -> payload
+    QHash<int, uint> m_desktopIds;   // our number -> desktop id
 };
 
 } // namespace qev

@@ -36,8 +36,9 @@ QCoro::Task<void> NotificationService::init() {
     if (!m_listening) {
         // Each notification is shown on its own, so one slow or failing show does not hold up
         // the next.
-        connect(m_provider.get(), &NotificationProvider::notificationReceived, this,
-                [this](const PushNotification &n) { startDetached(showLocally(n), QStringLiteral("Showing a notification")); });
+        connect(m_provider.get(), &NotificationProvider::notificationReceived, this, [this](const PushNotification &n) {
+            startDetached(showLocally(n), QStringLiteral("Showing a notification"));
+        });
         m_listening = true;
     }
     m_initialized = true;
@@ -54,8 +55,9 @@ QString NotificationService::shownBody(const PushNotification &notification) {
 }
 
 QCoro::Task<void> NotificationService::showLocally(PushNotification notification) {
-    QCoro::Task<void> shown = m_localNotifications->show(localNotificationNumber(notification.id), shownTitle(notification),
-                                                         shownBody(notification), encodePushNotificationPayload(notification));
+    QCoro::Task<void> shown = m_localNotifications->show(localNotificationNumber(notification.id),
+                                                         shownTitle(notification), shownBody(notification),
+                                                         encodePushNotificationPayload(notification));
     co_await std::move(shown);
 }
 
@@ -69,7 +71,7 @@ QCoro::Task<void> NotificationService::handleTap(std::optional<QString> payload)
         co_return;
     }
     notification.route = trustedRoute(notification.route, m_isKnownRoute);
-    const TapCallback onTap = m_onTap;  // the service may go away while the callback runs
+    const TapCallback onTap = m_onTap; // the service may go away while the callback runs
     try {
         QCoro::Task<void> tapped = onTap(std::move(notification));
         co_await std::move(tapped);

@@ -88,7 +88,8 @@ PushNotification PushNotification::fromJson(const QJsonObject &json) {
     }
     const QJsonValue isRead = json.value(kIsRead);
     if (!isRead.isUndefined() && !isRead.isNull()) {
-        if (!isRead.isBool()) throw JsonReadError(kIsRead, QStringLiteral("expected bool, got %1").arg(json::kindName(isRead)));
+        if (!isRead.isBool())
+            throw JsonReadError(kIsRead, QStringLiteral("expected bool, got %1").arg(json::kindName(isRead)));
         n.isRead = isRead.toBool();
     }
     n.route = json::textOrNull(json, kRoute);
@@ -123,9 +124,9 @@ QString PushNotification::toString() const {
 }
 
 bool PushNotification::operator==(const PushNotification &other) const {
-    return id == other.id && title == other.title && body == other.body && data == other.data
-        && imageUrl == other.imageUrl && receivedAt == other.receivedAt && isRead == other.isRead
-        && route == other.route && routeParams == other.routeParams;
+    return id == other.id && title == other.title && body == other.body && data == other.data &&
+           imageUrl == other.imageUrl && receivedAt == other.receivedAt && isRead == other.isRead &&
+           route == other.route && routeParams == other.routeParams;
 }
 
 size_t qHash(const PushNotification &n, size_t seed) {

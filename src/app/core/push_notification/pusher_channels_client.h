@@ -16,7 +16,7 @@ namespace qev {
 
 // Where and how a Pusher Channels client connects.
 struct PusherClientOptions {
-    QUrl endpoint;  // ws(s)://host:port/app/<key>?protocol=7&client=...&version=...
+    QUrl endpoint; // ws(s)://host:port/app/<key>?protocol=7&client=...&version=...
     // Quiet time after which the client checks the connection with a ping (the protocol's
     // default); the server's own activity timeout wins when it is shorter.
     std::chrono::milliseconds activityTimeout{std::chrono::seconds(120)};

@@ -37,9 +37,7 @@ PusherNotificationProvider::PusherNotificationProvider(QString domain, QString u
 
 PusherNotificationProvider::~PusherNotificationProvider() = default;
 
-QString PusherNotificationProvider::domainChannel() const {
-    return m_domain + QStringLiteral(".user.") + m_userId;
-}
+QString PusherNotificationProvider::domainChannel() const { return m_domain + QStringLiteral(".user.") + m_userId; }
 
 QString PusherNotificationProvider::userChannel() const { return QStringLiteral("user.") + m_userId; }
 
@@ -86,7 +84,7 @@ void PusherNotificationProvider::handleEvent(const QString &channel, const QStri
 }
 
 std::optional<PushNotification> PusherNotificationProvider::decodeNotificationCreated(const QJsonValue &data,
-                                                                                     const Clock &clock) {
+                                                                                      const Clock &clock) {
     if (data.isUndefined() || data.isNull() || !data.isString()) return std::nullopt;
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(data.toString().toUtf8(), &error);
@@ -95,12 +93,9 @@ std::optional<PushNotification> PusherNotificationProvider::decodeNotificationCr
     try {
         PushNotification n;
         const QJsonValue id = object.value(QStringLiteral("id"));
-        if (id.isUndefined() || id.isNull())
-            n.id = QString::number(clock.nowMs());
-        else if (id.isString() || id.isDouble() || id.isBool())
-            n.id = json::lenientText(id);
-        else
-            n.id = QString::fromUtf8(JsonWriter::compact(id));
+        if (id.isUndefined() || id.isNull()) n.id = QString::number(clock.nowMs());
+        else if (id.isString() || id.isDouble() || id.isBool()) n.id = json::lenientText(id);
+        else n.id = QString::fromUtf8(JsonWriter::compact(id));
         n.title = json::textOrNull(object, QStringLiteral("title"));
         n.body = json::textOrNull(object, QStringLiteral("body"));
         n.imageUrl = json::textOrNull(object, QStringLiteral("imageUrl"));
@@ -109,8 +104,7 @@ std::optional<PushNotification> PusherNotificationProvider::decodeNotificationCr
         const QJsonValue deeplink = object.value(QStringLiteral("deeplink"));
         if (!deeplink.isUndefined() && !deeplink.isNull())
             n.route = json::textOrNull(object, QStringLiteral("deeplink"));
-        else
-            n.route = json::textOrNull(object, QStringLiteral("route"));
+        else n.route = json::textOrNull(object, QStringLiteral("route"));
         n.data = object;
         return n;
     } catch (const JsonReadError &e) {

@@ -21,7 +21,7 @@ struct PusherConnectionSettings {
     QString key;
     QString cluster;
     QString scheme = QStringLiteral("wss");
-    QString host;  // empty: the hosted service's host for `cluster`
+    QString host; // empty: the hosted service's host for `cluster`
     int port = 443;
     std::chrono::milliseconds reconnectDelay{std::chrono::seconds(2)};
     std::chrono::milliseconds activityTimeout{std::chrono::seconds(120)};

@@ -20,8 +20,7 @@ QCoro::Task<void> run(QKeychain::Job &job) {
 }
 
 [[noreturn]] void fail(const char *what, const QKeychain::Job &job) {
-    throw SecureStorageError(QStringLiteral("Secure store %1 failed: %2")
-                                 .arg(QLatin1String(what), job.errorString()));
+    throw SecureStorageError(QStringLiteral("Secure store %1 failed: %2").arg(QLatin1String(what), job.errorString()));
 }
 
 } // namespace

@@ -55,7 +55,8 @@ OrderedJsonObject OrderedJsonObject::parse(const QByteArray &text) {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError) {
-        throw std::runtime_error(QStringLiteral("%1 at offset %2").arg(error.errorString()).arg(error.offset).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("%1 at offset %2").arg(error.errorString()).arg(error.offset).toStdString());
     }
     if (!doc.isObject()) throw std::runtime_error("the text is not a JSON object");
 
@@ -65,8 +66,7 @@ OrderedJsonObject OrderedJsonObject::parse(const QByteArray &text) {
         i = skipBlanks(text, i);
         if (i >= text.size() || text.at(i) == '}') break;
         const qsizetype keyEnd = skipString(text, i);
-        const QString key =
-            QJsonDocument::fromJson('[' + text.mid(i, keyEnd - i) + ']').array().at(0).toString();
+        const QString key = QJsonDocument::fromJson('[' + text.mid(i, keyEnd - i) + ']').array().at(0).toString();
         i = skipBlanks(text, keyEnd) + 1; // past ":"
         const qsizetype valueStart = skipBlanks(text, i);
         i = skipValue(text, valueStart);

@@ -40,15 +40,13 @@ QCoro::Task<void> waitForFlush(std::shared_ptr<PreferencesFlush> flush) {
 }
 
 [[noreturn]] void wrongKind(const QString &key, const QJsonValue &value, const char *wanted) {
-    throw CacheException(QStringLiteral("Preference \"%1\" holds %2, not %3")
-                             .arg(key, json::kindName(value), QLatin1String(wanted)));
+    throw CacheException(
+        QStringLiteral("Preference \"%1\" holds %2, not %3").arg(key, json::kindName(value), QLatin1String(wanted)));
 }
 
 } // namespace
 
-QString PreferencesStore::defaultFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-}
+QString PreferencesStore::defaultFolder() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
 
 std::shared_ptr<PreferencesStore> PreferencesStore::open(const QString &folder) {
     const QString path = QDir(folder).filePath(fileName());
@@ -137,9 +135,7 @@ QCoro::Task<void> PreferencesStore::setValue(const QString &key, const QJsonValu
     return waitForFlush(scheduleFlush());
 }
 
-QCoro::Task<void> PreferencesStore::setString(const QString &key, const QString &value) {
-    return setValue(key, value);
-}
+QCoro::Task<void> PreferencesStore::setString(const QString &key, const QString &value) { return setValue(key, value); }
 
 QCoro::Task<void> PreferencesStore::setBool(const QString &key, bool value) { return setValue(key, value); }
 

@@ -13,7 +13,7 @@ const Provider<SharedPreferencesStorage> sharedPreferencesStorageProvider{
     "sharedPreferencesStorageProvider",
     [](Ref &ref) { return std::make_shared<SharedPreferencesStorage>(ref.watch(sharedPreferencesProvider)); }};
 
-const Provider<SecureStorage> secureStorageProvider{
-    "secureStorageProvider", [](Ref &) { return std::make_shared<KeychainSecureStorage>(); }};
+const Provider<SecureStorage> secureStorageProvider{"secureStorageProvider",
+                                                    [](Ref &) { return std::make_shared<KeychainSecureStorage>(); }};
 
 } // namespace qev

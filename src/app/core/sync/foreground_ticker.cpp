@@ -4,8 +4,10 @@
 
 namespace qev {
 
-ForegroundTicker::ForegroundTicker(std::chrono::milliseconds interval, Action action, std::shared_ptr<TimerSource> timers)
-    : m_interval(interval), m_action(std::move(action)), m_timers(timers ? std::move(timers) : TimerSource::eventLoop()) {}
+ForegroundTicker::ForegroundTicker(std::chrono::milliseconds interval, Action action,
+                                   std::shared_ptr<TimerSource> timers)
+    : m_interval(interval), m_action(std::move(action)),
+      m_timers(timers ? std::move(timers) : TimerSource::eventLoop()) {}
 
 std::shared_ptr<ForegroundTicker> ForegroundTicker::create(std::chrono::milliseconds interval, Action action,
                                                            std::shared_ptr<TimerSource> timers) {

@@ -33,7 +33,9 @@ std::optional<qint64> countOf(const QJsonObject &object) {
     const QJsonValue v = object.value(QStringLiteral("count"));
     if (v.isUndefined() || v.isNull()) return std::nullopt;
     const auto whole = v.isDouble() ? json::checkedInteger(v) : std::nullopt;
-    if (!whole) throw JsonReadError(QStringLiteral("count"), QStringLiteral("expected an integer, got %1").arg(json::kindName(v)));
+    if (!whole)
+        throw JsonReadError(QStringLiteral("count"),
+                            QStringLiteral("expected an integer, got %1").arg(json::kindName(v)));
     return whole;
 }
 
@@ -43,7 +45,8 @@ QList<QJsonObject> objectsOf(const QJsonArray &array, const QString &what) {
     out.reserve(array.size());
     for (const QJsonValue &element : array) {
         if (!element.isObject())
-            throw JsonReadError(what, QStringLiteral("expected a list of objects, found %1").arg(json::kindName(element)));
+            throw JsonReadError(what,
+                                QStringLiteral("expected a list of objects, found %1").arg(json::kindName(element)));
         out.append(element.toObject());
     }
     return out;
@@ -99,8 +102,7 @@ std::optional<QString> sessionRefusal(const ApiFailure &failure) {
         std::rethrow_exception(failure.cause());
     } catch (const UnauthorizedException &e) {
         return e.message();
-    } catch (...) {
-    }
+    } catch (...) {}
     return std::nullopt;
 }
 
@@ -119,7 +121,8 @@ QJsonObject orderQuery(const OutboxEvent &event) {
 } // namespace
 
 HaveroSyncApi::HaveroSyncApi(std::shared_ptr<ApiClientRegistry> registry)
-    : m_clients([registry = std::move(registry)](const QString &accountId) { return registry->clientFor(accountId); }) {}
+    : m_clients([registry = std::move(registry)](const QString &accountId) { return registry->clientFor(accountId); }) {
+}
 
 HaveroSyncApi::HaveroSyncApi(ClientSource clients) : m_clients(std::move(clients)) {}
 
@@ -139,7 +142,8 @@ QString HaveroSyncApi::pullQuery(qint64 since, int page) {
     QStringList parts{pair(QStringLiteral("params[paging][pageSize]"), QString::number(pageSize)),
                       pair(QStringLiteral("params[paging][pageNumber]"), QString::number(page))};
     if (since > 0) {
-        const QString time = QDateTime::fromSecsSinceEpoch(since, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QString time =
+            QDateTime::fromSecsSinceEpoch(since, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         parts << pair(QStringLiteral("params[filter][upd_dttm][greaterThan]"), time);
     }
     return parts.join(u'&');
@@ -168,8 +172,8 @@ QCoro::Task<bool> HaveroSyncApi::isOnline(QString accountId) {
         // Arguments are built before co_await: GCC 12 mishandles aggregate temporaries (the
         // request options) inside a co_await expression.
         QCoro::Task<ApiResponse> request = client->get(QStringLiteral("/api/auth/me"));
-        const ApiResponse response =
-            co_await withTimeLimit(std::move(request), m_onlineCheckLimit, QStringLiteral("Connection timeout"));
+        const ApiResponse response = co_await withTimeLimit(std::move(request), m_onlineCheckLimit,
+                                                            QStringLiteral("Connection timeout"));
         // Behind a captive portal every path answers 200 with the portal's page: pushing then
         // would only feed writes to the portal.
         if (response.data.isObject()) co_return true;
@@ -192,7 +196,9 @@ PullPageResponse HaveroSyncApi::readPullPage(const QString &entity, const QJsonV
     const std::optional<bool> success = [&]() -> std::optional<bool> {
         const QJsonValue v = object.value(QStringLiteral("success"));
         if (v.isUndefined() || v.isNull()) return std::nullopt;
-        if (!v.isBool()) throw JsonReadError(QStringLiteral("success"), QStringLiteral("expected a boolean, got %1").arg(json::kindName(v)));
+        if (!v.isBool())
+            throw JsonReadError(QStringLiteral("success"),
+                                QStringLiteral("expected a boolean, got %1").arg(json::kindName(v)));
         return v.toBool();
     }();
     if (success == false) {
@@ -207,7 +213,8 @@ PullPageResponse HaveroSyncApi::readPullPage(const QString &entity, const QJsonV
     if (data.isArray()) {
         for (const QJsonValue &element : data.toArray()) {
             if (!element.isObject()) {
-                diagnostic(QStringLiteral("HaveroSyncApi: Unexpected item type in data array: ") + json::kindName(element));
+                diagnostic(QStringLiteral("HaveroSyncApi: Unexpected item type in data array: ") +
+                           json::kindName(element));
                 continue;
             }
             if (!element.toObject().isEmpty()) items.append(element.toObject());
@@ -220,7 +227,8 @@ PullPageResponse HaveroSyncApi::readPullPage(const QString &entity, const QJsonV
         QJsonParseError error{};
         const QJsonDocument decoded = QJsonDocument::fromJson(trimmed.toUtf8(), &error);
         try {
-            if (error.error != QJsonParseError::NoError) throw JsonReadError(QStringLiteral("data"), error.errorString());
+            if (error.error != QJsonParseError::NoError)
+                throw JsonReadError(QStringLiteral("data"), error.errorString());
             if (decoded.isArray()) {
                 items = objectsOf(decoded.array(), QStringLiteral("data"));
             } else if (decoded.object().value(QStringLiteral("data")).isArray()) {
@@ -273,8 +281,10 @@ QCoro::Task<PullPageResponse> HaveroSyncApi::pullUpdatedSince(QString accountId,
         const ApiResponse response = co_await std::move(request);
         co_return readPullPage(entity, response.data, page);
     } catch (const ApiFailure &failure) {
-        const QString status = failure.response() ? QString::number(failure.response()->statusCode) : QStringLiteral("null");
-        diagnostic(QStringLiteral("HaveroSyncApi: Pull failed %1 - %2").arg(status, failure.message().value_or(QString())));
+        const QString status = failure.response() ? QString::number(failure.response()->statusCode)
+                                                  : QStringLiteral("null");
+        diagnostic(
+            QStringLiteral("HaveroSyncApi: Pull failed %1 - %2").arg(status, failure.message().value_or(QString())));
         co_return PullPageResponse::failure(extractErrorMessage(failure));
     } catch (...) {
         const QString text = describeException(std::current_exception());
@@ -312,8 +322,8 @@ QCoro::Task<SyncApiResponse> HaveroSyncApi::settleOrderDeletion(QString accountI
     // Refused, maybe because the order is not there any more: read it.
     try {
         const auto client = getClient(accountId);
-        QCoro::Task<ApiResponse> request =
-            client->get(entityToPath(event.entity) + u'/' + encodePathSegment(event.entityId), orderQuery(event));
+        QCoro::Task<ApiResponse> request = client->get(
+            entityToPath(event.entity) + u'/' + encodePathSegment(event.entityId), orderQuery(event));
         const ApiResponse response = co_await std::move(request);
         const QJsonObject body = response.data.toObject();
         const bool readable = response.data.isObject() && body.value(QStringLiteral("success")) == QJsonValue(true) &&
@@ -334,7 +344,8 @@ QCoro::Task<SyncApiResponse> HaveroSyncApi::settleOrderDeletion(QString accountI
 }
 
 QCoro::Task<SyncApiResponse> HaveroSyncApi::sendOnce(QString accountId, OutboxEvent event) {
-    diagnostic(QStringLiteral("HaveroSyncApi: Sending %1 %2/%3").arg(outboxOpName(event.op), event.entity, event.entityId));
+    diagnostic(
+        QStringLiteral("HaveroSyncApi: Sending %1 %2/%3").arg(outboxOpName(event.op), event.entity, event.entityId));
     SyncApiResponse result;
     try {
         const auto client = getClient(accountId);
@@ -346,13 +357,15 @@ QCoro::Task<SyncApiResponse> HaveroSyncApi::sendOnce(QString accountId, OutboxEv
         case OutboxOp::update: request.method = "PUT"; break;
         case OutboxOp::delete_: request.method = "DELETE"; break;
         }
-        if (event.op != OutboxOp::delete_) request.json = event.payload ? QJsonValue(*event.payload) : QJsonValue(QJsonObject());
+        if (event.op != OutboxOp::delete_)
+            request.json = event.payload ? QJsonValue(*event.payload) : QJsonValue(QJsonObject());
         if (event.entity == salesOrderEntity) request.queryParameters = orderQuery(event);
         if (event.entity == QLatin1String("invoice") && event.payload) {
             for (const QString &key : {QStringLiteral("locationId"), QStringLiteral("location_id")}) {
                 if (!event.payload->contains(key)) continue;
                 const QJsonValue location = event.payload->value(key);
-                if (!location.isNull()) request.queryParameters.insert(QStringLiteral("locationId"), valueText(location));
+                if (!location.isNull())
+                    request.queryParameters.insert(QStringLiteral("locationId"), valueText(location));
                 break;
             }
         }
@@ -368,17 +381,20 @@ QCoro::Task<SyncApiResponse> HaveroSyncApi::sendOnce(QString accountId, OutboxEv
             result.errorCode = QStringLiteral("BADRESPONSE");
             result.errorMessage = unexpectedFormat(response);
             result.outcomeUnknown = true;
-            diagnostic(QStringLiteral("HaveroSyncApi: Unreadable reply - %1: %2").arg(*result.errorMessage, bodyExcerpt(response)));
+            diagnostic(QStringLiteral("HaveroSyncApi: Unreadable reply - %1: %2")
+                           .arg(*result.errorMessage, bodyExcerpt(response)));
             co_return result;
         }
         result.data = response.data.isObject() ? response.data.toObject() : QJsonObject();
         const QJsonValue accepted = result.data->value(QStringLiteral("success"));
         if (accepted.isBool() && !accepted.toBool()) {
             const QJsonObject body = *result.data;
-            result.errorCode = memberText(body, QStringLiteral("code"))
-                                   .value_or(memberText(body, QStringLiteral("error_code")).value_or(QStringLiteral("REFUSED")));
+            result.errorCode =
+                memberText(body, QStringLiteral("code"))
+                    .value_or(memberText(body, QStringLiteral("error_code")).value_or(QStringLiteral("REFUSED")));
             result.errorMessage = memberText(body, QStringLiteral("message"))
-                                      .value_or(memberText(body, QStringLiteral("error")).value_or(QStringLiteral("Refused by the back office")));
+                                      .value_or(memberText(body, QStringLiteral("error"))
+                                                    .value_or(QStringLiteral("Refused by the back office")));
             diagnostic(QStringLiteral("HaveroSyncApi: Refused %1 - %2: %3")
                            .arg(QString::number(response.statusCode), *result.errorCode, *result.errorMessage));
             co_return result;

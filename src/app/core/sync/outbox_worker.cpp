@@ -79,8 +79,7 @@ QCoro::Task<EventResult> OutboxWorker::handleSuccess(const OutboxEvent &event, c
     qint64 serverTime = m_retryPolicy.clock()->nowSeconds();
     if (reply.data) {
         const QJsonValue updatedAt = reply.data->value(QStringLiteral("updatedAt"));
-        if (const auto time = updatedAt.isDouble() ? json::checkedInteger(updatedAt) : std::nullopt)
-            serverTime = *time;
+        if (const auto time = updatedAt.isDouble() ? json::checkedInteger(updatedAt) : std::nullopt) serverTime = *time;
     }
     if (event.op == OutboxOp::delete_) {
         co_await m_documents->hardDelete(event.entity, event.entityId);
@@ -101,8 +100,7 @@ QCoro::Task<EventResult> OutboxWorker::handleError(const OutboxEvent &event, con
         co_await handleDeadError(event, reply.errorCode.value_or(QStringLiteral("CONFLICT")), message);
         co_return EventResult::conflict;
     }
-    case ErrorClass::retryable:
-        break;
+    case ErrorClass::retryable: break;
     }
     co_return co_await handleRetryableError(event, reply.errorCode.value_or(QStringLiteral("UNKNOWN")),
                                             reply.errorMessage.value_or(QStringLiteral("Unknown error")));

@@ -33,7 +33,8 @@ QCoro::Task<MergeResult> PullMerger::mergeRecord(QString accountId, QString enti
     const std::optional<bool> deleted = [&]() -> std::optional<bool> {
         const QJsonValue v = row.value(deletedKey);
         if (v.isUndefined() || v.isNull()) return std::nullopt;
-        if (!v.isBool()) throw JsonReadError(deletedKey, QStringLiteral("expected a boolean, got %1").arg(json::kindName(v)));
+        if (!v.isBool())
+            throw JsonReadError(deletedKey, QStringLiteral("expected a boolean, got %1").arg(json::kindName(v)));
         return v.toBool();
     }();
     const qint64 serverTime = wholeNumber(row, updatedAtKey).value_or(0);
@@ -86,7 +87,8 @@ QCoro::Task<MergeResult> PullMerger::updateExisting(const OfflineDocument &docum
     if (serverTime > 0 && localTime >= serverTime)
         co_return MergeResult{MergeDecision::skip, QStringLiteral("Server data is not newer")};
     if (serverTime == 0 && localTime > 0)
-        co_return MergeResult{MergeDecision::skip, QStringLiteral("Server data has null updatedAt, local has timestamp")};
+        co_return MergeResult{MergeDecision::skip,
+                              QStringLiteral("Server data has null updatedAt, local has timestamp")};
 
     const qint64 now = m_clock->nowSeconds();
     OfflineSync sync;

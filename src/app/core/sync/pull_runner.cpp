@@ -45,8 +45,8 @@ QCoro::Task<PullResult> PullRunner::pullEntity(QString accountId, bool skipUpdat
     }
 }
 
-QCoro::Task<PullResult> PullRunner::pull(const QString &accountId, bool skipUpdatedSinceFilter, const SyncSpec &entitySpec,
-                                         SyncLease *lease) {
+QCoro::Task<PullResult> PullRunner::pull(const QString &accountId, bool skipUpdatedSinceFilter,
+                                         const SyncSpec &entitySpec, SyncLease *lease) {
     if (!entitySpec.supportsPull()) co_return PullResult::failure(QStringLiteral("Entity does not support pull"));
     if (!co_await m_api->isOnline(accountId)) co_return PullResult::failure(QStringLiteral("Offline"));
 
@@ -62,7 +62,8 @@ QCoro::Task<PullResult> PullRunner::pull(const QString &accountId, bool skipUpda
 
     PullResult result;
     for (int page = 1;; ++page) {
-        const PullPageResponse response = co_await m_api->pullUpdatedSince(accountId, entitySpec.entity, since, page, pageSize);
+        const PullPageResponse response = co_await m_api->pullUpdatedSince(accountId, entitySpec.entity, since, page,
+                                                                           pageSize);
         if (lease && !lease->isValid()) co_return PullResult::failure(QStringLiteral("Sync lock lost"));
         if (!response.success) {
             // The cursor stays where it was: rows of this pull that were not read yet may be older

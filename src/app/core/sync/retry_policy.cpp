@@ -11,7 +11,8 @@ namespace qev {
 
 RetryPolicy::RetryPolicy(std::shared_ptr<const Clock> clock, RandomSource random)
     : m_clock(clock ? std::move(clock) : std::make_shared<SystemClock>()),
-      m_random(random ? std::move(random) : RandomSource([] { return QRandomGenerator::global()->generateDouble(); })) {}
+      m_random(random ? std::move(random) : RandomSource([] { return QRandomGenerator::global()->generateDouble(); })) {
+}
 
 double RetryPolicy::baseDelay(int retryCount) {
     // Past the cap the exponent no longer matters; bounding it keeps the power finite.

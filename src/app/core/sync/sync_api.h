@@ -49,8 +49,8 @@ public:
     virtual QCoro::Task<bool> isOnline(QString accountId) = 0;
     // One page (numbered from 1) of the entity's records changed after `since` (UNIX seconds, 0:
     // from the beginning). Never fails: a failure gives a failed page.
-    virtual QCoro::Task<PullPageResponse> pullUpdatedSince(QString accountId, QString entity, qint64 since,
-                                                           int page, int limit) = 0;
+    virtual QCoro::Task<PullPageResponse> pullUpdatedSince(QString accountId, QString entity, qint64 since, int page,
+                                                           int limit) = 0;
     // Never fails: a failure gives a failed response.
     virtual QCoro::Task<SyncApiResponse> sendOutbox(QString accountId, OutboxEvent event) = 0;
 };

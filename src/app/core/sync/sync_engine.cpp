@@ -152,7 +152,8 @@ QCoro::Task<QJsonObject> SyncEngine::pullPhase(const Stores &stores, SyncLease &
     QJsonObject stats;
     int records = 0, merged = 0, skipped = 0, conflicts = 0;
     for (const SyncSpec &entitySpec : m_registry->pullableSpecs()) {
-        const PullResult result = co_await runner.pullEntity(stores.accountId, skipUpdatedSinceFilter, entitySpec, &lease);
+        const PullResult result = co_await runner.pullEntity(stores.accountId, skipUpdatedSinceFilter, entitySpec,
+                                                             &lease);
         stats.insert(entitySpec.entity, result.toJson());
         if (result.success) {
             records += result.recordCount;
@@ -160,7 +161,8 @@ QCoro::Task<QJsonObject> SyncEngine::pullPhase(const Stores &stores, SyncLease &
             skipped += result.skippedCount;
             conflicts += result.conflictCount;
         } else {
-            failures << entitySpec.entity + QStringLiteral(": ") + result.errorMessage.value_or(QStringLiteral("Pull failed"));
+            failures << entitySpec.entity + QStringLiteral(": ") +
+                            result.errorMessage.value_or(QStringLiteral("Pull failed"));
         }
     }
     stats.insert(QStringLiteral("total"), QJsonObject{{QStringLiteral("recordCount"), records},
@@ -174,7 +176,8 @@ void SyncEngine::finish(SyncContext context) {
     context.endedAtMs = m_clock->nowMs();
     const QString what = QStringLiteral("Sync (%1) of %2").arg(operationName(context.operation), context.accountId);
     if (context.success) {
-        qInfo().noquote() << QStringLiteral("✅ %1 done in %2 ms").arg(what).arg(context.endedAtMs - context.startedAtMs);
+        qInfo().noquote()
+            << QStringLiteral("✅ %1 done in %2 ms").arg(what).arg(context.endedAtMs - context.startedAtMs);
     } else if (context.error == QLatin1String("Sync already in progress")) {
         qInfo().noquote() << QStringLiteral("%1 skipped: Sync already in progress").arg(what);
     } else {

@@ -23,10 +23,10 @@ class TimerSource;
 // manual clock, manual timers, fixed randomness or a lock of their own.
 struct SyncModuleConfig {
     std::chrono::milliseconds interval = std::chrono::seconds(120);
-    std::shared_ptr<const Clock> clock;     // default: the system clock
-    RetryPolicy::RandomSource random;       // default: an ordinary random generator
-    std::shared_ptr<TimerSource> timers;    // default: the event loop's timers
-    std::shared_ptr<SyncLock> lock;         // default: the process-wide lock
+    std::shared_ptr<const Clock> clock;  // default: the system clock
+    RetryPolicy::RandomSource random;    // default: an ordinary random generator
+    std::shared_ptr<TimerSource> timers; // default: the event loop's timers
+    std::shared_ptr<SyncLock> lock;      // default: the process-wide lock
 };
 
 // The facade through which the application drives the synchronisation of the account whose

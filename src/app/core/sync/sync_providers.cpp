@@ -6,12 +6,11 @@
 
 namespace qev {
 
-const Provider<HaveroSyncApi> syncApiProvider{"syncApiProvider", [](Ref &ref) {
-                                                  return std::make_shared<HaveroSyncApi>(ref.watch(apiClientRegistryProvider));
-                                              }};
+const Provider<HaveroSyncApi> syncApiProvider{
+    "syncApiProvider", [](Ref &ref) { return std::make_shared<HaveroSyncApi>(ref.watch(apiClientRegistryProvider)); }};
 
-const Provider<SyncModuleConfig> syncModuleConfigProvider{
-    "syncModuleConfigProvider", [](Ref &) { return std::make_shared<SyncModuleConfig>(); }};
+const Provider<SyncModuleConfig> syncModuleConfigProvider{"syncModuleConfigProvider",
+                                                          [](Ref &) { return std::make_shared<SyncModuleConfig>(); }};
 
 const Provider<SyncModule> syncModuleProvider{"syncModuleProvider", [](Ref &ref) {
                                                   auto module = std::make_shared<SyncModule>(

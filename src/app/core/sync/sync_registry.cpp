@@ -37,7 +37,8 @@ SyncRegistry createDefaultRegistry() {
     SyncRegistry registry;
     registry.add({QStringLiteral("product"), SyncDirection::twoWay, 120, synctransform::transformProductFromServer});
     registry.add({QStringLiteral("customer"), SyncDirection::twoWay, 120, synctransform::transformCustomerFromServer});
-    registry.add({QStringLiteral("promotion"), SyncDirection::downOnly, 120, synctransform::transformPromotionFromServer});
+    registry.add(
+        {QStringLiteral("promotion"), SyncDirection::downOnly, 120, synctransform::transformPromotionFromServer});
     registry.add({QStringLiteral("invoice"), SyncDirection::upOnly, 0, {}});
     return registry;
 }
@@ -56,9 +57,9 @@ qint64 floorDiv(qint64 ms, qint64 by) { return ms >= 0 ? ms / by : -((-ms + by -
 } // namespace
 
 std::optional<qint64> parseDateTimeSeconds(const QString &text) {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d+))?)?)?"
-        "\\s*(Z|z|[+-]\\d{2}(?::?\\d{2})?)?$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d+))?)?)?"
+                       "\\s*(Z|z|[+-]\\d{2}(?::?\\d{2})?)?$"));
     const auto m = pattern.match(text.trimmed());
     if (!m.hasMatch()) return std::nullopt;
     const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
@@ -109,14 +110,17 @@ QJsonObject fromServer(const QJsonObject &row, const QString &idMember) {
         if (const auto number = integerOf(v)) {
             out.insert(QStringLiteral("createdAt"), *number);
         } else if (v.isString()) {
-            if (const auto seconds = parseDateTimeSeconds(v.toString())) out.insert(QStringLiteral("createdAt"), *seconds);
+            if (const auto seconds = parseDateTimeSeconds(v.toString()))
+                out.insert(QStringLiteral("createdAt"), *seconds);
         }
     }
     return out;
 }
 
 QJsonObject transformProductFromServer(const QJsonObject &row) { return fromServer(row, QStringLiteral("product_id")); }
-QJsonObject transformCustomerFromServer(const QJsonObject &row) { return fromServer(row, QStringLiteral("customer_id")); }
+QJsonObject transformCustomerFromServer(const QJsonObject &row) {
+    return fromServer(row, QStringLiteral("customer_id"));
+}
 QJsonObject transformPromotionFromServer(const QJsonObject &row) {
     return fromServer(row, QStringLiteral("promotion_program_id"));
 }

@@ -12,7 +12,8 @@ std::shared_ptr<const ThemeData> activeThemeData(const ThemeController *controll
     // The older themes are fixed, so each is built once and shared.
     static const auto light = std::make_shared<const ThemeData>(legacy.lightTheme());
     static const auto dark = std::make_shared<const ThemeData>(legacy.darkTheme());
-    const bool isDark = legacy.themeMode() == ThemeMode::dark || (legacy.themeMode() == ThemeMode::system && systemIsDark);
+    const bool isDark = legacy.themeMode() == ThemeMode::dark ||
+                        (legacy.themeMode() == ThemeMode::system && systemIsDark);
     return isDark ? dark : light;
 }
 

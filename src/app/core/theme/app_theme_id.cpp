@@ -17,7 +17,7 @@ QString appThemeIdValue(AppThemeId id) {
 }
 
 const std::array<AppThemeId, 6> &allAppThemeIds() {
-    static const std::array<AppThemeId, 6> ids{AppThemeId::light, AppThemeId::dark, AppThemeId::blue,
+    static const std::array<AppThemeId, 6> ids{AppThemeId::light,        AppThemeId::dark,   AppThemeId::blue,
                                                AppThemeId::highContrast, AppThemeId::brandA, AppThemeId::brandB};
     return ids;
 }

@@ -3,7 +3,6 @@
 #include "core/theme/theme_service.h"
 #include "core/utils/lifetime_guard.h"
 
-
 namespace qev {
 
 ThemeController::ThemeController(std::unique_ptr<ThemeService> service, QObject *parent)
@@ -61,7 +60,9 @@ QCoro::Task<void> ThemeController::resetToDefault() {
     setLoading(false);
 }
 
-QCoro::Task<void> ThemeController::applySystemTheme(bool isDark) { co_await changeTheme(m_service->getSystemTheme(isDark)); }
+QCoro::Task<void> ThemeController::applySystemTheme(bool isDark) {
+    co_await changeTheme(m_service->getSystemTheme(isDark));
+}
 
 QList<AppThemeConfig> ThemeController::availableThemes() const { return m_service->getAllAvailableThemes(); }
 QList<AppThemeConfig> ThemeController::getDarkThemes() const { return m_service->getDarkThemes(); }

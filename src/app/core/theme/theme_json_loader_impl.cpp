@@ -39,7 +39,8 @@ QString kindOf(const QJsonValue &value) {
 }
 
 [[noreturn]] void wrongType(const QString &key, const char *expected, const QJsonValue &value) {
-    throw ThemeBuildError(QStringLiteral("\"%1\" must be %2, found %3").arg(key, QLatin1String(expected), kindOf(value)));
+    throw ThemeBuildError(
+        QStringLiteral("\"%1\" must be %2, found %3").arg(key, QLatin1String(expected), kindOf(value)));
 }
 
 std::optional<QString> stringAt(const QJsonObject &object, const QString &key) {
@@ -76,8 +77,7 @@ T readLengths(const QJsonObject &json, const QString &key) {
     const QJsonObject object = objectAt(json, key);
     T group;
     for (const auto &field : T::fields())
-        if (auto value = numberAt(object, QString(field.key), key + QLatin1Char('.')))
-            group.*field.member = *value;
+        if (auto value = numberAt(object, QString(field.key), key + QLatin1Char('.'))) group.*field.member = *value;
     return group;
 }
 
@@ -122,14 +122,18 @@ QCoro::Task<std::optional<AppThemeConfig>> ThemeJsonLoaderImpl::loadThemeFromAss
     co_return parse(QString::fromUtf8(bytes), path);
 }
 
-std::optional<AppThemeConfig> ThemeJsonLoaderImpl::loadThemeFromJson(const QString &text) { return parse(text, QString()); }
+std::optional<AppThemeConfig> ThemeJsonLoaderImpl::loadThemeFromJson(const QString &text) {
+    return parse(text, QString());
+}
 
 std::optional<AppThemeConfig> ThemeJsonLoaderImpl::parse(const QString &text, const QString &origin) {
     const QString in = origin.isEmpty() ? QString() : QStringLiteral(" (in %1)").arg(origin);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
-        m_console(QStringLiteral("Error parsing theme JSON: %1 at offset %2").arg(error.errorString()).arg(error.offset) + in);
+        m_console(
+            QStringLiteral("Error parsing theme JSON: %1 at offset %2").arg(error.errorString()).arg(error.offset) +
+            in);
         return std::nullopt;
     }
     if (!document.isObject()) {
@@ -171,10 +175,10 @@ AppThemeConfig ThemeJsonLoaderImpl::build(const QJsonObject &json) const {
     const QJsonObject appBar = objectAt(components, QStringLiteral("appBar"), QStringLiteral("components."));
     const QString appBarContext = QStringLiteral("components.appBar.");
     AppBarThemeData bar;
-    bar.backgroundColor = parseColor(appBar.value(QStringLiteral("backgroundColor")), m_console)
-                              .value_or(tokens.colors.surface);
-    bar.foregroundColor = parseColor(appBar.value(QStringLiteral("foregroundColor")), m_console)
-                              .value_or(tokens.colors.onSurface);
+    bar.backgroundColor =
+        parseColor(appBar.value(QStringLiteral("backgroundColor")), m_console).value_or(tokens.colors.surface);
+    bar.foregroundColor =
+        parseColor(appBar.value(QStringLiteral("foregroundColor")), m_console).value_or(tokens.colors.onSurface);
     bar.toolbarHeight = numberAt(appBar, QStringLiteral("height"), appBarContext);
     bar.elevation = numberAt(appBar, QStringLiteral("elevation"), appBarContext).value_or(0);
     bar.titleTextStyle = AppTypography().titleLarge.withColor(*bar.foregroundColor);

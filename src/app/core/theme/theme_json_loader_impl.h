@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/theme/asset_bundle.h"
-#include "core/utils/console_line.h"
 #include "core/theme/theme_json_loader.h"
+#include "core/utils/console_line.h"
 
 #include <QJsonValue>
 

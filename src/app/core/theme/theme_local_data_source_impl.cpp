@@ -37,7 +37,8 @@ QCoro::Task<void> ThemeLocalDataSourceImpl::saveThemeString(QString id) {
 }
 
 QCoro::Task<void> ThemeLocalDataSourceImpl::clearTheme() {
-    return writeReported(m_store, m_store->remove(key()), m_console, QStringLiteral("Failed to clear theme preference: "));
+    return writeReported(m_store, m_store->remove(key()), m_console,
+                         QStringLiteral("Failed to clear theme preference: "));
 }
 
 } // namespace qev

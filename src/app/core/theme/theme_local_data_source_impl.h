@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/utils/console_line.h"
 #include "core/theme/theme_local_data_source.h"
+#include "core/utils/console_line.h"
 
 #include <memory>
 
@@ -14,8 +14,7 @@ class ThemeLocalDataSourceImpl final : public ThemeLocalDataSource {
 public:
     static QString key() { return QStringLiteral("selected_theme"); }
 
-    explicit ThemeLocalDataSourceImpl(std::shared_ptr<PreferencesStore> store,
-                                      ConsoleLineSink console = consoleLine);
+    explicit ThemeLocalDataSourceImpl(std::shared_ptr<PreferencesStore> store, ConsoleLineSink console = consoleLine);
 
     std::optional<QString> getSavedThemeString() const override;
     QCoro::Task<void> saveThemeString(QString id) override;

@@ -59,8 +59,7 @@ const QStringList &ThemeManager::fallbackThemePaths() {
     return paths;
 }
 
-std::unique_ptr<ThemeManager> createThemeManager(ThemeRegistry &registry, AssetBundle bundle,
-                                                 ConsoleLineSink console) {
+std::unique_ptr<ThemeManager> createThemeManager(ThemeRegistry &registry, AssetBundle bundle, ConsoleLineSink console) {
     auto loader = std::make_unique<ThemeJsonLoaderImpl>(bundle, std::move(console));
     return std::make_unique<ThemeManager>(registry, std::move(loader), std::move(bundle));
 }

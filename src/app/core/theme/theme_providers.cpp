@@ -9,8 +9,8 @@
 
 namespace qev {
 
-const Provider<ThemeRegistry> themeRegistryProvider{
-    "themeRegistryProvider", [](Ref &) { return std::make_shared<ThemeRegistry>(); }};
+const Provider<ThemeRegistry> themeRegistryProvider{"themeRegistryProvider",
+                                                    [](Ref &) { return std::make_shared<ThemeRegistry>(); }};
 
 const Provider<ThemeController> appThemeControllerProvider{
     "appThemeControllerProvider",
@@ -18,8 +18,8 @@ const Provider<ThemeController> appThemeControllerProvider{
         std::shared_ptr<const ThemeRegistry> registry = ref.watch(themeRegistryProvider);
         auto dataSource = std::make_unique<ThemeLocalDataSourceImpl>(ref.watch(sharedPreferencesProvider));
         auto repository = std::make_unique<ThemeRepositoryImpl>(std::move(dataSource), registry);
-        auto controller =
-            std::make_shared<ThemeController>(std::make_unique<ThemeService>(std::move(repository), registry));
+        auto controller = std::make_shared<ThemeController>(
+            std::make_unique<ThemeService>(std::move(repository), registry));
         controller->initialize();
         return controller;
     },

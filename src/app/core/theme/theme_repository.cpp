@@ -12,8 +12,7 @@ QString ThemeRepositoryImpl::getSavedThemeOrDefaultString() const {
     try {
         const std::optional<QString> saved = m_dataSource->getSavedThemeString();
         if (saved && m_registry->hasThemeByStringId(*saved)) return *saved;
-    } catch (...) {
-    }
+    } catch (...) {}
     return QStringLiteral("light");
 }
 

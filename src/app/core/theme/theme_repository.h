@@ -21,7 +21,8 @@ public:
 
 class ThemeRepositoryImpl final : public IThemeRepository {
 public:
-    ThemeRepositoryImpl(std::unique_ptr<ThemeLocalDataSource> dataSource, std::shared_ptr<const ThemeRegistry> registry);
+    ThemeRepositoryImpl(std::unique_ptr<ThemeLocalDataSource> dataSource,
+                        std::shared_ptr<const ThemeRegistry> registry);
 
     // The stored id when it names a registered theme; "light" otherwise and on any failure.
     QString getSavedThemeOrDefaultString() const override;

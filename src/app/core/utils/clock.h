@@ -21,8 +21,7 @@ public:
 // A clock that only moves when told to.
 class ManualClock final : public Clock {
 public:
-    explicit ManualClock(QDateTime start = QDateTime::fromSecsSinceEpoch(1'765'000'000))
-        : m_now(std::move(start)) {}
+    explicit ManualClock(QDateTime start = QDateTime::fromSecsSinceEpoch(1'765'000'000)) : m_now(std::move(start)) {}
     QDateTime now() const override { return m_now; }
     void set(QDateTime value) { m_now = std::move(value); }
     void advanceMs(qint64 ms) { m_now = m_now.addMSecs(ms); }

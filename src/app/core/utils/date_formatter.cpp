@@ -18,8 +18,7 @@ QString apiDate(const QDate &date) {
 
 QString DateFormatter::toApiDateTime(const QDateTime &value) {
     const QDateTime local = value.toLocalTime();
-    return apiDate(local.date()) + QLatin1Char(' ') +
-           local.time().toString(QStringLiteral("HH:mm:ss"));
+    return apiDate(local.date()) + QLatin1Char(' ') + local.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 // The day's ends are written from the calendar date, so a day whose midnight is skipped by a

@@ -78,10 +78,10 @@ std::optional<QJsonArray> arrayOrNull(const QJsonObject &object, const QString &
 struct ResponseEnvelope {
     bool success = false;
     std::optional<QString> message;
-    QJsonValue data;        // `data` as sent
-    QJsonArray items;       // the row list, from either nesting
+    QJsonValue data;  // `data` as sent
+    QJsonArray items; // the row list, from either nesting
     std::optional<qint64> count;
-    QJsonValue subTotals;   // `subTotals` or `sub_totals`, whichever is present
+    QJsonValue subTotals; // `subTotals` or `sub_totals`, whichever is present
 
     // Reads an envelope from a decoded body. A body that is not an object fails.
     static ResponseEnvelope fromJson(const QJsonValue &body);

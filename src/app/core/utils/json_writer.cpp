@@ -136,8 +136,7 @@ void JsonWriter::appendString(QByteArray &out, QStringView text) {
     out += '"';
 }
 
-QByteArray JsonWriter::orderedObject(std::initializer_list<std::pair<QStringView, QJsonValue>> members,
-                                     int indent) {
+QByteArray JsonWriter::orderedObject(std::initializer_list<std::pair<QStringView, QJsonValue>> members, int indent) {
     JsonWriter w(indent);
     w.beginObject();
     for (const auto &[name, v] : members) w.member(name, v);

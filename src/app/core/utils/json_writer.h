@@ -30,8 +30,7 @@ public:
     QByteArray take() { return std::exchange(m_out, {}); }
 
     // One ordered object in one go: {"a": 1, "b": 2} with members in the given order.
-    static QByteArray orderedObject(std::initializer_list<std::pair<QStringView, QJsonValue>> members,
-                                    int indent = 0);
+    static QByteArray orderedObject(std::initializer_list<std::pair<QStringView, QJsonValue>> members, int indent = 0);
     // A value written as compact JSON (what QJsonDocument::Compact gives, scalars included).
     static QByteArray compact(const QJsonValue &v);
     static void appendString(QByteArray &out, QStringView text);

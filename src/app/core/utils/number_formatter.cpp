@@ -29,7 +29,7 @@ QString groupedDigits(QStringView digits, bool negative) {
 
 QString NumberFormatter::formatNumber(double value) {
     if (!std::isfinite(value)) return nonFinite(value);
-    const double rounded = std::round(value);  // halves away from zero
+    const double rounded = std::round(value); // halves away from zero
     // Digits of the magnitude; 'f' with no decimals is exact for every whole double. An amount
     // that rounds to zero is shown as "0", never "-0".
     return groupedDigits(QString::number(std::fabs(rounded), 'f', 0), rounded < 0);

@@ -10,8 +10,8 @@ QString safeKeyPart(const QString &raw) {
     out.reserve(raw.size());
     for (const QChar c : raw) {
         const char16_t u = c.unicode();
-        const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
-                        u == u'_' || u == u'-';
+        const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' ||
+                        u == u'-';
         out += ok ? c : QLatin1Char('_');
     }
     return out;

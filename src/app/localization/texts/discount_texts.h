@@ -21,7 +21,8 @@ inline constexpr LocalizedText kDiscountType{"Kiểu giảm giá", "Discount typ
 inline constexpr LocalizedText kPercentage{"Giảm theo phần trăm", "Percentage"};
 inline constexpr LocalizedText kEnterName{"Vui lòng nhập tên giảm giá", "Please enter the discount name"};
 inline constexpr LocalizedText kInvalidValue{"Giá trị không hợp lệ", "Invalid value"};
-inline constexpr LocalizedText kPercentOver100{"Giảm theo % không được quá 100", "Percentage discount cannot exceed 100"};
+inline constexpr LocalizedText kPercentOver100{"Giảm theo % không được quá 100",
+                                               "Percentage discount cannot exceed 100"};
 inline constexpr LocalizedText kNeedSession{"Cần đăng nhập và chọn cửa hàng.", "Sign in and select a store."};
 inline constexpr LocalizedText kAdded{"Đã thêm giảm giá", "Discount added"};
 inline constexpr LocalizedText kAddFailed{"Không thể thêm giảm giá", "Could not add discount"};

@@ -24,13 +24,17 @@ inline constexpr LocalizedText kButton{"Đăng nhập", "Đăng nhập"};
 inline constexpr LocalizedText kFieldRequired{"Trường này là bắt buộc", "This field is required"};
 inline constexpr LocalizedText kAccountInvalid{"Tài khoản không hợp lệ", "Tài khoản không hợp lệ"};
 inline constexpr LocalizedText kAccountTooShort{"Tài khoản tối thiểu 2 ký tự", "Tài khoản tối thiểu 2 ký tự"};
-inline constexpr LocalizedText kPasswordTooShort{"Mật khẩu phải có ít nhất 6 ký tự", "Password must be at least 6 characters"};
+inline constexpr LocalizedText kPasswordTooShort{"Mật khẩu phải có ít nhất 6 ký tự",
+                                                 "Password must be at least 6 characters"};
 inline constexpr LocalizedText kSuccessAdd{"Thêm tài khoản thành công!", "Account added successfully!"};
 inline constexpr LocalizedText kSuccess{"Đăng nhập thành công!", "Login successful!"};
-inline constexpr LocalizedText kUnauthorized{"Chưa xác thực. Vui lòng đăng nhập lại.", "Unauthorized. Please login again."};
-inline constexpr LocalizedText kNetworkFailure{"Lỗi mạng. Vui lòng kiểm tra kết nối.", "Network error. Please check your connection."};
+inline constexpr LocalizedText kUnauthorized{"Chưa xác thực. Vui lòng đăng nhập lại.",
+                                             "Unauthorized. Please login again."};
+inline constexpr LocalizedText kNetworkFailure{"Lỗi mạng. Vui lòng kiểm tra kết nối.",
+                                               "Network error. Please check your connection."};
 inline constexpr LocalizedText kTimeout{"Request timeout. Please try again.", "Request timeout. Please try again."};
-inline constexpr LocalizedText kOtherFailure{"Đã xảy ra lỗi. Vui lòng thử lại.", "An error occurred. Please try again."};
+inline constexpr LocalizedText kOtherFailure{"Đã xảy ra lỗi. Vui lòng thử lại.",
+                                             "An error occurred. Please try again."};
 // Tooltips of controls that show only an icon.
 inline constexpr LocalizedText kShowPassword{"Hiện mật khẩu", "Show password"};
 inline constexpr LocalizedText kHidePassword{"Ẩn mật khẩu", "Hide password"};

@@ -16,7 +16,8 @@ inline constexpr LocalizedText kDefaultBadge{"Mặc định", "Mặc định"};
 inline constexpr LocalizedText kPreviousPage{"Trang trước (←)", "Trang trước (←)"};
 inline constexpr LocalizedText kNextPage{"Trang sau (→)", "Trang sau (→)"};
 inline constexpr LocalizedText kPage{"Trang ", "Trang "};
-inline constexpr LocalizedText kInitializing{"Đang khởi tạo và đồng bộ dữ liệu...", "Đang khởi tạo và đồng bộ dữ liệu..."};
+inline constexpr LocalizedText kInitializing{"Đang khởi tạo và đồng bộ dữ liệu...",
+                                             "Đang khởi tạo và đồng bộ dữ liệu..."};
 inline constexpr LocalizedText kFailurePrefix{"Lỗi: ", "Lỗi: "};
 } // namespace texts::storeselection
 

@@ -47,7 +47,8 @@ void sayFileState(const QString &path) {
     QByteArray tail(int(std::min<qint64>(st.st_size, 256)), '\0');
     if (::pread(fd, tail.data(), size_t(tail.size()), st.st_size - tail.size()) != tail.size()) std::_Exit(4);
     ::close(fd);
-    say("S " + QByteArray::number(qulonglong(st.st_ino)) + ' ' + QByteArray::number(qlonglong(st.st_size)) + ' ' + tail.toHex());
+    say("S " + QByteArray::number(qulonglong(st.st_ino)) + ' ' + QByteArray::number(qlonglong(st.st_size)) + ' ' +
+        tail.toHex());
 }
 
 void runCommits(const std::shared_ptr<DocumentDatabase> &db, OutboxStore &outbox, qint64 firstEvent, quint32 seed) {
@@ -58,7 +59,8 @@ void runCommits(const std::shared_ptr<DocumentDatabase> &db, OutboxStore &outbox
         const quint32 pick = random.bounded(10);
         if (pick < 3) {
             const QString id = QStringLiteral("E%1").arg(n++, 9, 10, QLatin1Char('0'));
-            QCoro::waitFor(outbox.enqueue(offlinetest::pendingEvent(id, QStringLiteral("u1"), QDateTime::currentSecsSinceEpoch())));
+            QCoro::waitFor(outbox.enqueue(
+                offlinetest::pendingEvent(id, QStringLiteral("u1"), QDateTime::currentSecsSinceEpoch())));
             sayFileState(db->path());
             say("E " + id.toLatin1());
         } else if (pick < 6) {
@@ -67,7 +69,9 @@ void runCommits(const std::shared_ptr<DocumentDatabase> &db, OutboxStore &outbox
                 for (int i = 0; i < 20; ++i) {
                     const QString id = QStringLiteral("P%1-%2").arg(page).arg(i);
                     txn.put(QStringLiteral("documents"), QStringLiteral("product:") + id,
-                            QJsonObject{{"id", id}, {"page", page}, {"name", QStringLiteral("Cà phê sữa đá số %1").arg(i)},
+                            QJsonObject{{"id", id},
+                                        {"page", page},
+                                        {"name", QStringLiteral("Cà phê sữa đá số %1").arg(i)},
                                         {"description", QString(200, QLatin1Char('x'))}});
                 }
                 txn.putJson(QStringLiteral("sync_state"), QStringLiteral("u1:product"),
@@ -110,17 +114,20 @@ int main(int argc, char **argv) {
         if (mode == "hold") {
             say("ready");
             char c;
-            while (::read(STDIN_FILENO, &c, 1) > 0) {
-            }
+            while (::read(STDIN_FILENO, &c, 1) > 0) {}
             return 0;
         }
         if (mode == "commits") {
-            runCommits(db, outbox, argc > 3 ? QByteArray(argv[3]).toLongLong() : 0, argc > 4 ? QByteArray(argv[4]).toUInt() : 1);
+            runCommits(db, outbox, argc > 3 ? QByteArray(argv[3]).toLongLong() : 0,
+                       argc > 4 ? QByteArray(argv[4]).toUInt() : 1);
             return 0;
         }
         QJsonArray lines;
         for (int i = 0; i < 8; ++i)
-            lines.append(QJsonObject{{"product_id", QStringLiteral("P%1").arg(i)}, {"name", QStringLiteral("Cà phê sữa đá")}, {"qty", i + 1}, {"price", 25000}});
+            lines.append(QJsonObject{{"product_id", QStringLiteral("P%1").arg(i)},
+                                     {"name", QStringLiteral("Cà phê sữa đá")},
+                                     {"qty", i + 1},
+                                     {"price", 25000}});
         QString previous;
         for (qint64 n = argc > 3 ? QByteArray(argv[3]).toLongLong() : 0;; ++n) {
             const QString id = QStringLiteral("E%1").arg(n);
@@ -130,7 +137,8 @@ int main(int argc, char **argv) {
             say("E " + id.toLatin1());
             if (!previous.isEmpty()) {
                 // Rewrites of older events make obsolete lines, so compactions run between appends.
-                QCoro::waitFor(outbox.failRetry(previous, QStringLiteral("CONNECTIONERROR"), QStringLiteral("No internet connection"), 0));
+                QCoro::waitFor(outbox.failRetry(previous, QStringLiteral("CONNECTIONERROR"),
+                                                QStringLiteral("No internet connection"), 0));
                 QCoro::waitFor(outbox.ackSuccess(previous));
                 say("A " + previous.toLatin1());
             }

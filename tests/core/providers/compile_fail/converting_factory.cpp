@@ -9,8 +9,7 @@
 
 namespace qev {
 
-const Provider<QString> greetingProvider{"greetingProvider", [](Ref &) {
-                                             return QStringLiteral("Xin ") % QStringLiteral("chào");
-                                         }};
+const Provider<QString> greetingProvider{"greetingProvider",
+                                         [](Ref &) { return QStringLiteral("Xin ") % QStringLiteral("chào"); }};
 
 } // namespace qev

@@ -45,7 +45,8 @@ const Provider<int> generationProvider{"generationProvider", [](Ref &) { return 
 const Provider<QObject> valueProvider{"valueProvider", [](Ref &ref) {
                                           ref.watch(generationProvider);
                                           auto value = std::make_shared<QObject>();
-                                          QObject::connect(value.get(), &QObject::destroyed, [] { say("value released"); });
+                                          QObject::connect(value.get(), &QObject::destroyed,
+                                                           [] { say("value released"); });
                                           return value;
                                       }};
 

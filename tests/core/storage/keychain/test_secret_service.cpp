@@ -19,19 +19,18 @@ using testsupport::runTask;
 namespace {
 // A session bus of our own, without service activation, so nothing but the keyring started
 // below can answer as the Secret Service.
-const char *kBusConfig =
-    "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-    " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-    "<busconfig>\n"
-    "  <type>session</type>\n"
-    "  <listen>unix:tmpdir=%1</listen>\n"
-    "  <auth>EXTERNAL</auth>\n"
-    "  <policy context=\"default\">\n"
-    "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-    "    <allow eavesdrop=\"true\"/>\n"
-    "    <allow own=\"*\"/>\n"
-    "  </policy>\n"
-    "</busconfig>\n";
+const char *kBusConfig = "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                         " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                         "<busconfig>\n"
+                         "  <type>session</type>\n"
+                         "  <listen>unix:tmpdir=%1</listen>\n"
+                         "  <auth>EXTERNAL</auth>\n"
+                         "  <policy context=\"default\">\n"
+                         "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                         "    <allow eavesdrop=\"true\"/>\n"
+                         "    <allow own=\"*\"/>\n"
+                         "  </policy>\n"
+                         "</busconfig>\n";
 
 void stop(QProcess &process) {
     if (process.state() == QProcess::NotRunning) return;
@@ -68,8 +67,10 @@ class SecretServiceTest : public QObject {
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("HOME"), m_dir.path());
         m_keyring.setProcessEnvironment(env);
-        m_keyring.start(daemon, {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
-        if (!m_keyring.waitForStarted(5000)) return m_keyringProblem = QStringLiteral("gnome-keyring-daemon did not start");
+        m_keyring.start(daemon, {QStringLiteral("--foreground"), QStringLiteral("--unlock"),
+                                 QStringLiteral("--components=secrets")});
+        if (!m_keyring.waitForStarted(5000))
+            return m_keyringProblem = QStringLiteral("gnome-keyring-daemon did not start");
         m_keyring.write("qev-test-password");
         m_keyring.closeWriteChannel();
         const QDeadlineTimer deadline(15000);
@@ -93,7 +94,8 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QString::fromLatin1(kBusConfig).arg(m_dir.path()).toUtf8());
         file.close();
-        m_bus.start(daemon, {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        m_bus.start(daemon, {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                             QStringLiteral("--print-address=1")});
         if (!m_bus.waitForStarted(5000)) QSKIP("dbus-daemon did not start");
         const QDeadlineTimer deadline(10000);
         while (!m_bus.canReadLine() && !deadline.hasExpired() && m_bus.state() == QProcess::Running) {
@@ -101,7 +103,8 @@ private Q_SLOTS:
         }
         m_busAddress = QString::fromLocal8Bit(m_bus.readLine()).trimmed();
         if (m_busAddress.isEmpty()) {
-            QSKIP(qPrintable(QStringLiteral("dbus-daemon gave no address: ") + QString::fromLocal8Bit(m_bus.readAllStandardError())));
+            QSKIP(qPrintable(QStringLiteral("dbus-daemon gave no address: ") +
+                             QString::fromLocal8Bit(m_bus.readAllStandardError())));
         }
         // Before anything in this process asks for the session bus.
         qputenv("DBUS_SESSION_BUS_ADDRESS", m_busAddress.toLocal8Bit());
@@ -141,7 +144,8 @@ private Q_SLOTS:
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
             lookup.setProcessEnvironment(env);
-            lookup.start(tool, {QStringLiteral("lookup"), QStringLiteral("server"), m_service, QStringLiteral("user"), entry});
+            lookup.start(
+                tool, {QStringLiteral("lookup"), QStringLiteral("server"), m_service, QStringLiteral("user"), entry});
             QVERIFY(lookup.waitForFinished(10000));
             QCOMPARE(QString::fromUtf8(lookup.readAllStandardOutput()).trimmed(), QStringLiteral("Bearer ✓ second"));
         }

@@ -18,8 +18,8 @@ Q_DECLARE_METATYPE(EscPosPaper)
 
 namespace {
 QByteArray rasterPayload(const QString &paperCode, int copies = 1) {
-    const std::optional<QByteArray> payload =
-        runTask(buildInvoiceEscPosPayload(sampleReceiptConfig(), copies, sampleReceipt(), paperCode, {}));
+    const std::optional<QByteArray> payload = runTask(
+        buildInvoiceEscPosPayload(sampleReceiptConfig(), copies, sampleReceipt(), paperCode, {}));
     return payload.value_or(QByteArray());
 }
 
@@ -82,7 +82,9 @@ private Q_SLOTS:
         QCOMPARE(inkInColumns(raster, width - margin, width), 0);
         QVERIFY(inkInColumns(raster, margin, width - margin) > 5000);
         // The bottom margin (3 mm) is blank too.
-        QCOMPARE(inkInColumns(raster.copy(0, raster.height() - 3 * width / (width == 576 ? 80 : 58), width, 1), 0, width), 0);
+        QCOMPARE(
+            inkInColumns(raster.copy(0, raster.height() - 3 * width / (width == 576 ? 80 : 58), width, 1), 0, width),
+            0);
         if (!golden.isEmpty()) {
             const QString problem = compareWithGolden(raster.convertToFormat(QImage::Format_RGB32), golden, 0.01);
             QVERIFY2(problem.isEmpty(), qPrintable(problem));
@@ -104,7 +106,8 @@ private Q_SLOTS:
         FakeTcpPrinter printer;
         QVERIFY(printer.listen());
         QVERIFY(runTask(printInvoiceEscPos(sampleReceiptConfig(), copies, printer.address(), sampleReceipt(),
-                                           QStringLiteral("1"), {}), 30000));
+                                           QStringLiteral("1"), {}),
+                        30000));
         QTRY_VERIFY(printer.connections().size() == 1 && printer.connections()[0].ended);
         const EscPosDecoded decoded = decodeEscPos(printer.connections()[0].bytes);
         QCOMPARE(decoded.error, QString());
@@ -124,8 +127,8 @@ private Q_SLOTS:
         FakeTcpPrinter printer;
         QVERIFY(printer.listen());
         printer.refuseAfter(0);
-        QVERIFY(!runTask(printInvoiceEscPos(sampleReceiptConfig(), 1, printer.address(), sampleReceipt(),
-                                            QStringLiteral("1"), {})));
+        QVERIFY(!runTask(
+            printInvoiceEscPos(sampleReceiptConfig(), 1, printer.address(), sampleReceipt(), QStringLiteral("1"), {})));
         // A blank address builds nothing and connects nowhere.
         QVERIFY(!runTask(printInvoiceEscPos(sampleReceiptConfig(), 1, QStringLiteral("  "), sampleReceipt(),
                                             QStringLiteral("1"), {})));
@@ -155,15 +158,18 @@ private Q_SLOTS:
     void testPageRulesFollowThePaperCode() {
         QFETCH(QString, code);
         QFETCH(int, ruleLength);
-        const QStringList lines =
-            decodeEscPos(buildInvoicePrinterTestPage(resolveTestPagePaperSize(code), QStringLiteral("x"), printedAt)).lines;
+        const QStringList lines = decodeEscPos(buildInvoicePrinterTestPage(resolveTestPagePaperSize(code),
+                                                                           QStringLiteral("x"), printedAt))
+                                      .lines;
         QCOMPARE(lines.count(QString(ruleLength, u'-')), 2);
     }
 
     // The address is printed as typed, but folded like every other text.
     void testPageFoldsTheAddress() {
-        const EscPosDecoded decoded = decodeEscPos(
-            buildInvoicePrinterTestPage(EscPosPaper::mm80, QStringLiteral("Máy in\x1B@\x1D" "V0"), printedAt));
+        const EscPosDecoded decoded = decodeEscPos(buildInvoicePrinterTestPage(EscPosPaper::mm80,
+                                                                               QStringLiteral("Máy in\x1B@\x1D"
+                                                                                              "V0"),
+                                                                               printedAt));
         QCOMPARE(decoded.error, QString());
         QVERIFY(decoded.lines.contains(QStringLiteral("IP: May in?@?V0")));
         QCOMPARE(decoded.cuts, 1);

@@ -146,7 +146,8 @@ private Q_SLOTS:
     void copiesRepeatTheWholeReceipt() {
         QFETCH(int, copies);
         QFETCH(int, printed);
-        const QByteArray one = buildInvoiceEscPosTextPayload(sampleReceiptConfig(), 1, sampleReceipt(), QStringLiteral("1"));
+        const QByteArray one = buildInvoiceEscPosTextPayload(sampleReceiptConfig(), 1, sampleReceipt(),
+                                                             QStringLiteral("1"));
         QVERIFY(buildInvoiceEscPosTextPayload(sampleReceiptConfig(), copies, sampleReceipt(), QStringLiteral("1")) ==
                 one.repeated(printed));
     }
@@ -176,7 +177,8 @@ private Q_SLOTS:
         invoice.surchargeAmount = surcharge;
         InvoicePrintConfig config = sampleReceiptConfig();
         config.showTax = showTax;
-        const EscPosDecoded decoded = decodeEscPos(buildInvoiceEscPosTextPayload(config, 1, invoice, QStringLiteral("1")));
+        const EscPosDecoded decoded = decodeEscPos(
+            buildInvoiceEscPosTextPayload(config, 1, invoice, QStringLiteral("1")));
         QCOMPARE(decoded.error, QString());
         QStringList printed;
         for (const EscPosTextRun &run : decoded.runs)
@@ -189,9 +191,11 @@ private Q_SLOTS:
     // Nothing typed into a receipt reaches the printer as a control byte.
     void typedTextCannotCarryCommands() {
         PrintableInvoice invoice = sampleReceipt();
-        invoice.storeName = QStringLiteral("Quán\x1B@\x1D" "V0");
+        invoice.storeName = QStringLiteral("Quán\x1B@\x1D"
+                                           "V0");
         invoice.details[0].note = QStringLiteral("Ghi chú €\n");
-        const EscPosDecoded decoded = decodeEscPos(buildInvoiceEscPosTextPayload(sampleReceiptConfig(), 1, invoice, QStringLiteral("1")));
+        const EscPosDecoded decoded = decodeEscPos(
+            buildInvoiceEscPosTextPayload(sampleReceiptConfig(), 1, invoice, QStringLiteral("1")));
         QCOMPARE(decoded.error, QString());
         QCOMPARE(decoded.initialisations, 1);
         QCOMPARE(decoded.cuts, 1);

@@ -1,5 +1,5 @@
-#include "features/pos/invoice_print/invoice_pdf.h"
 #include "fake_print_service.h"
+#include "features/pos/invoice_print/invoice_pdf.h"
 #include "golden_image.h"
 #include "pdf_read_back.h"
 #include "receipt_fixture.h"
@@ -30,14 +30,13 @@ private Q_SLOTS:
         QVERIFY(font.open(QIODevice::ReadOnly));
         const QRawFont raw(font.readAll(), 12);
         QVERIFY(raw.isValid());
-        const QString lower = QStringLiteral(
-            "ăâđêôơư"
-            "áàảãạắằẳẵặấầẩẫậ"
-            "éèẻẽẹếềểễệ"
-            "íìỉĩị"
-            "óòỏõọốồổỗộớờởỡợ"
-            "úùủũụứừửữự"
-            "ýỳỷỹỵ");
+        const QString lower = QStringLiteral("ăâđêôơư"
+                                             "áàảãạắằẳẵặấầẩẫậ"
+                                             "éèẻẽẹếềểễệ"
+                                             "íìỉĩị"
+                                             "óòỏõọốồổỗộớờởỡợ"
+                                             "úùủũụứừửữự"
+                                             "ýỳỷỹỵ");
         const QString letters = lower + lower.toUpper();
         QCOMPARE(letters.size(), 134);
         for (const QChar c : letters) QVERIFY2(raw.supportsCharacter(c), qPrintable(QString(c)));
@@ -60,7 +59,8 @@ private Q_SLOTS:
         PdfReadBack pdf(renderInvoicePdf(sampleReceiptConfig(), sampleReceipt(), paper, std::nullopt));
         QVERIFY(pdf.isValid());
         QCOMPARE(pdf.pageCount(), 1);
-        QVERIFY2(std::abs(pdf.pageSize(0).width() - width) <= 0.5, qPrintable(QString::number(pdf.pageSize(0).width())));
+        QVERIFY2(std::abs(pdf.pageSize(0).width() - width) <= 0.5,
+                 qPrintable(QString::number(pdf.pageSize(0).width())));
         if (height > 0) QVERIFY(std::abs(pdf.pageSize(0).height() - height) <= 0.5);
         else QVERIFY(pdf.pageSize(0).height() > 200 && pdf.pageSize(0).height() < 842);
     }
@@ -75,7 +75,8 @@ private Q_SLOTS:
             QCOMPARE(pdf.pageCount(), 1);
             QVERIFY2(pdf.pageSize(0).height() > previous, qPrintable(QString::number(lines)));
             previous = pdf.pageSize(0).height();
-            if (lines == 80) QCOMPARE(pdf.missingInOrder(0, {QStringLiteral("Món số 1 "), QStringLiteral("Món số 80 ")}), QString());
+            if (lines == 80)
+                QCOMPARE(pdf.missingInOrder(0, {QStringLiteral("Món số 1 "), QStringLiteral("Món số 80 ")}), QString());
         }
         // Without lines the header row, the divider and the totals are still there.
         invoice.details.clear();
@@ -87,14 +88,49 @@ private Q_SLOTS:
 
     void rowsReadBackInOrder() {
         PdfReadBack pdf(renderInvoicePdf(sampleReceiptConfig(), sampleReceipt(), InvoicePaperSize::k80, std::nullopt));
-        const QStringList rows{
-            "Quán Cà Phê Đường Phố", "12 Lê Lợi, Quận 1", "028 3822 1234", "Email: hello@example.com",
-            "HÓA ĐƠN BÁN HÀNG", "(Bàn 3 - Tầng 1)", "#HD001", "05/03/2025 09:07", "Khách hàng: Khách lẻ",
-            "Mô tả", "VND", "Trà sữa trân châu", "x2", "45.000", "Ly lớn (25.000)", "+ Đá: ít 0", "+ Thạch 5.000",
-            "- Giảm giá (10%) 5.000", "Ít ngọt", "Món số 2", "x1", "10.000", "3 SP", "Tổng:", "55.000",
-            "Giảm giá:", "5.000", "Thuế:", "4.400", "Phụ thu:", "2.000", "THÀNH TIỀN:", "56.400", "Khách trả:",
-            "100.000", "Trả lại:", "43.600", "Ghi chú: Giao nhanh", "Cảm ơn quý khách!", "Hẹn gặp lại",
-            "Website: example.com", "Hotline: 0909 123 456", "Zalo: 0909123456"};
+        const QStringList rows{"Quán Cà Phê Đường Phố",
+                               "12 Lê Lợi, Quận 1",
+                               "028 3822 1234",
+                               "Email: hello@example.com",
+                               "HÓA ĐƠN BÁN HÀNG",
+                               "(Bàn 3 - Tầng 1)",
+                               "#HD001",
+                               "05/03/2025 09:07",
+                               "Khách hàng: Khách lẻ",
+                               "Mô tả",
+                               "VND",
+                               "Trà sữa trân châu",
+                               "x2",
+                               "45.000",
+                               "Ly lớn (25.000)",
+                               "+ Đá: ít 0",
+                               "+ Thạch 5.000",
+                               "- Giảm giá (10%) 5.000",
+                               "Ít ngọt",
+                               "Món số 2",
+                               "x1",
+                               "10.000",
+                               "3 SP",
+                               "Tổng:",
+                               "55.000",
+                               "Giảm giá:",
+                               "5.000",
+                               "Thuế:",
+                               "4.400",
+                               "Phụ thu:",
+                               "2.000",
+                               "THÀNH TIỀN:",
+                               "56.400",
+                               "Khách trả:",
+                               "100.000",
+                               "Trả lại:",
+                               "43.600",
+                               "Ghi chú: Giao nhanh",
+                               "Cảm ơn quý khách!",
+                               "Hẹn gặp lại",
+                               "Website: example.com",
+                               "Hotline: 0909 123 456",
+                               "Zalo: 0909123456"};
         QCOMPARE(pdf.missingInOrder(0, rows), QString());
         QVERIFY(!pdf.contains(0, QStringLiteral("Facebook")));
     }
@@ -105,14 +141,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("present"); // empty: nothing to look for
         QTest::addColumn<QString>("absent");
 
-        QTest::newRow("tax hidden without showTax") << "noShowTax" << "" << "Thuế:";
-        QTest::newRow("no tax amount") << "noTax" << "" << "Thuế:";
-        QTest::newRow("negative discount printed") << "negativeDiscount" << "Giảm giá: -1.000" << "";
-        QTest::newRow("no discount") << "noDiscount" << "" << "Giảm giá:";
-        QTest::newRow("negative surcharge printed") << "negativeSurcharge" << "Phụ thu: -2.000" << "";
-        QTest::newRow("blank note") << "blankNote" << "" << "Ghi chú";
-        QTest::newRow("no table") << "noTable" << "" << "Bàn 3";
-        QTest::newRow("line without unit or toppings") << "plainLine" << "Trà sữa trân châu x2 45.000 Món" << "Ly lớn";
+        QTest::newRow("tax hidden without showTax") << "noShowTax"
+                                                    << ""
+                                                    << "Thuế:";
+        QTest::newRow("no tax amount") << "noTax"
+                                       << ""
+                                       << "Thuế:";
+        QTest::newRow("negative discount printed") << "negativeDiscount"
+                                                   << "Giảm giá: -1.000"
+                                                   << "";
+        QTest::newRow("no discount") << "noDiscount"
+                                     << ""
+                                     << "Giảm giá:";
+        QTest::newRow("negative surcharge printed") << "negativeSurcharge"
+                                                    << "Phụ thu: -2.000"
+                                                    << "";
+        QTest::newRow("blank note") << "blankNote"
+                                    << ""
+                                    << "Ghi chú";
+        QTest::newRow("no table") << "noTable"
+                                  << ""
+                                  << "Bàn 3";
+        QTest::newRow("line without unit or toppings") << "plainLine"
+                                                       << "Trà sữa trân châu x2 45.000 Món"
+                                                       << "Ly lớn";
     }
     void conditionalRows() {
         QFETCH(QString, change);
@@ -159,7 +211,8 @@ private Q_SLOTS:
         PdfReadBack sheet(renderInvoicePdf(sampleReceiptConfig(), sampleReceipt(), InvoicePaperSize::a5, std::nullopt));
         const QRectF name = sheet.document().getAllText(0).boundingRectangle();
         // Text starts inside the 15 mm margin (42.5 pt) of the sheet.
-        QVERIFY2(name.left() >= 42 && name.top() >= 42, qPrintable(QStringLiteral("%1 %2").arg(name.left()).arg(name.top())));
+        QVERIFY2(name.left() >= 42 && name.top() >= 42,
+                 qPrintable(QStringLiteral("%1 %2").arg(name.left()).arg(name.top())));
         PdfReadBack roll(renderInvoicePdf(sampleReceiptConfig(), sampleReceipt(), InvoicePaperSize::k80, std::nullopt));
         const QRectF rollText = roll.document().getAllText(0).boundingRectangle();
         QVERIFY(rollText.left() >= 11 && rollText.left() < 20); // 4 mm
@@ -171,15 +224,16 @@ private Q_SLOTS:
         logo.fill(Qt::darkGreen);
         PdfReadBack pdf(renderInvoicePdf(sampleReceiptConfig(), sampleReceipt(), InvoicePaperSize::k80, logo));
         const QImage rendered = pdf.document().render(0, (pdf.pageSize(0) * 2).toSize());
-        const QString problem = compareWithGolden(
-            rendered, QStringLiteral("features/pos/invoice_print/golden/receipt_k80.png"));
+        const QString problem = compareWithGolden(rendered,
+                                                  QStringLiteral("features/pos/invoice_print/golden/receipt_k80.png"));
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     void printsThroughThePrintService() {
         auto service = std::make_shared<FakePrintService>();
         const SystemPrinter bar = service->printersListed.first();
-        runTask(printInvoiceWithPrinter(service, bar, sampleReceiptConfig(), sampleReceipt(), InvoicePaperSize::k80, {}));
+        runTask(
+            printInvoiceWithPrinter(service, bar, sampleReceiptConfig(), sampleReceipt(), InvoicePaperSize::k80, {}));
         QCOMPARE(service->jobs.size(), 1);
         QCOMPARE(service->jobs[0].name, QStringLiteral("Hóa đơn"));
         QCOMPARE(service->jobs[0].printer, bar);
@@ -188,15 +242,16 @@ private Q_SLOTS:
         // A refused job and an unlisted printer are failures the caller sees.
         service->refuseWith = QStringLiteral("Destination \"Bar\" is not accepting jobs.");
         try {
-            runTask(printInvoiceWithPrinter(service, bar, sampleReceiptConfig(), sampleReceipt(), InvoicePaperSize::k80, {}));
+            runTask(printInvoiceWithPrinter(service, bar, sampleReceiptConfig(), sampleReceipt(), InvoicePaperSize::k80,
+                                            {}));
             QFAIL("a refused job counted as printed");
         } catch (const PrintError &error) {
             QCOMPARE(error.message(), service->refuseWith);
         }
         service->refuseWith.clear();
-        QVERIFY_THROWS_EXCEPTION(PrintError, runTask(printInvoiceWithPrinter(service, SystemPrinter{"Gone", "ipp://h/gone"},
-                                                                            sampleReceiptConfig(), sampleReceipt(),
-                                                                            InvoicePaperSize::k80, {})));
+        QVERIFY_THROWS_EXCEPTION(PrintError, runTask(printInvoiceWithPrinter(
+                                                 service, SystemPrinter{"Gone", "ipp://h/gone"}, sampleReceiptConfig(),
+                                                 sampleReceipt(), InvoicePaperSize::k80, {})));
         QCOMPARE(service->jobs.size(), 1);
     }
 };

@@ -10,9 +10,7 @@
 using namespace qev;
 
 namespace {
-QJsonObject parse(const QByteArray &json) {
-    return QJsonDocument::fromJson(json).object();
-}
+QJsonObject parse(const QByteArray &json) { return QJsonDocument::fromJson(json).object(); }
 } // namespace
 
 class ReceiptModelTest : public QObject {
@@ -23,16 +21,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("currency");
         QTest::addColumn<QString>("quantity");
 
-        QTest::newRow("zero") << 0.0 << "0" << "0";
-        QTest::newRow("hundred") << 100.0 << "100" << "100";
-        QTest::newRow("thousand") << 1000.0 << "1.000" << "1000";
-        QTest::newRow("millions") << 1234567.0 << "1.234.567" << "1234567";
-        QTest::newRow("negative") << -1500.0 << "-1.500" << "-1500";
-        QTest::newRow("half rounds up") << 999.5 << "1.000" << "999.50";
-        QTest::newRow("fraction rounds down") << 45000.4 << "45.000" << "45000.40";
-        QTest::newRow("half quantity") << 0.5 << "1" << "0.50";
-        QTest::newRow("whole double") << 2.0 << "2" << "2";
-        QTest::newRow("quarter") << 0.25 << "0" << "0.25";
+        QTest::newRow("zero") << 0.0 << "0"
+                              << "0";
+        QTest::newRow("hundred") << 100.0 << "100"
+                                 << "100";
+        QTest::newRow("thousand") << 1000.0 << "1.000"
+                                  << "1000";
+        QTest::newRow("millions") << 1234567.0 << "1.234.567"
+                                  << "1234567";
+        QTest::newRow("negative") << -1500.0 << "-1.500"
+                                  << "-1500";
+        QTest::newRow("half rounds up") << 999.5 << "1.000"
+                                        << "999.50";
+        QTest::newRow("fraction rounds down") << 45000.4 << "45.000"
+                                              << "45000.40";
+        QTest::newRow("half quantity") << 0.5 << "1"
+                                       << "0.50";
+        QTest::newRow("whole double") << 2.0 << "2"
+                                      << "2";
+        QTest::newRow("quarter") << 0.25 << "0"
+                                 << "0.25";
     }
     void formatsMoneyAndQuantities() {
         QFETCH(double, value);
@@ -69,7 +77,8 @@ private Q_SLOTS:
         QTest::newRow("paid: invoice code")
             << QByteArray(R"({"payment_status":"1","invoice_code":"HD001","ref_transaction_code":"DH.5"})") << "HD001";
         QTest::newRow("unpaid: order reference")
-            << QByteArray(R"({"payment_status":"0","payment_type":"0","invoice_code":"HD001","ref_transaction_code":"DH.5"})")
+            << QByteArray(
+                   R"({"payment_status":"0","payment_type":"0","invoice_code":"HD001","ref_transaction_code":"DH.5"})")
             << "DH.5";
         QTest::newRow("payment type without status counts as paid")
             << QByteArray(R"({"payment_type":2,"invoice_code":"HD001","ref_transaction_code":"DH.5"})") << "HD001";
@@ -83,7 +92,8 @@ private Q_SLOTS:
         QTest::newRow("DH. order code beats a plain reference")
             << QByteArray(R"({"ref_transaction_code":"R-1","order_code":"DH.7"})") << "DH.7";
         QTest::newRow("open order from the sale screen")
-            << QByteArray(R"({"orderCode":"DH.8","ref_transaction_code":"DH.8","payment_status":"0","payment_type":"0"})")
+            << QByteArray(
+                   R"({"orderCode":"DH.8","ref_transaction_code":"DH.8","payment_status":"0","payment_type":"0"})")
             << "DH.8";
         QTest::newRow("queued payment record")
             << QByteArray(R"({"ref_transaction_code":"DH.9","payment_status":"1"})") << "DH.9";
@@ -102,8 +112,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("invoice"); // empty: nothing found
 
-        QTest::newRow("data names the invoice") << QByteArray(R"({"data":{"invoice_id":7}})")
-                                                << QByteArray(R"({"invoice_id":7})");
+        QTest::newRow("data names the invoice")
+            << QByteArray(R"({"data":{"invoice_id":7}})") << QByteArray(R"({"invoice_id":7})");
         QTest::newRow("nested data") << QByteArray(R"({"data":{"data":{"invoice_code":"X"}}})")
                                      << QByteArray(R"({"invoice_code":"X"})");
         QTest::newRow("list") << QByteArray(R"({"data":[]})") << QByteArray();

@@ -83,17 +83,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("paperCode");
         QTest::addColumn<QString>("price");
         QTest::addColumn<int>("position");
-        QTest::newRow("80 mm") << "1" << "45.000" << 498;
-        QTest::newRow("58 mm") << "3" << "45.000" << 306;
-        QTest::newRow("58 mm, nine characters") << "3" << "1.250.000" << 270;
+        QTest::newRow("80 mm") << "1"
+                               << "45.000" << 498;
+        QTest::newRow("58 mm") << "3"
+                               << "45.000" << 306;
+        QTest::newRow("58 mm, nine characters") << "3"
+                                                << "1.250.000" << 270;
     }
     void pricePositionFollowsThePaper() {
         QFETCH(QString, paperCode);
         QFETCH(QString, price);
         QFETCH(int, position);
         const double amount = QString(price).remove(u'.').toDouble();
-        const EscPosDecoded decoded =
-            decodeEscPos(labelEscPosBatch({label(QStringLiteral("x"), {}, std::nullopt, amount)}, paperCode).value(0));
+        const EscPosDecoded decoded = decodeEscPos(
+            labelEscPosBatch({label(QStringLiteral("x"), {}, std::nullopt, amount)}, paperCode).value(0));
         QCOMPARE(decoded.error, QString());
         QCOMPARE(decoded.runs.last().text, price);
         QCOMPARE(decoded.runs.last().x, position);
@@ -105,7 +108,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("texts");
 
         QTest::newRow("name, options, note")
-            << label(QStringLiteral("Trà sữa"), {QStringLiteral("Size L"), QStringLiteral("Đá: ít")}, QStringLiteral("Ít"), 1000)
+            << label(QStringLiteral("Trà sữa"), {QStringLiteral("Size L"), QStringLiteral("Đá: ít")},
+                     QStringLiteral("Ít"), 1000)
             << QStringList{"Tra sua", "+ Size L", "+ Da: it", "It", "----------------", "1.000"};
         QTest::newRow("name of symbols only") << label(QStringLiteral("☕ €"), {}, std::nullopt, 1000)
                                               << QStringList{"San pham", "----------------", "1.000"};
@@ -113,15 +117,19 @@ private Q_SLOTS:
             << label(QStringLiteral("Trà"), {QStringLiteral("   "), QStringLiteral("€"), QStringLiteral(" Size \n M ")},
                      std::nullopt, 1000)
             << QStringList{"Tra", "+ Size M", "----------------", "1.000"};
-        QTest::newRow("note without options is left out") << label(QStringLiteral("Trà"), {}, QStringLiteral("ít đá"), 1000)
-                                                          << QStringList{"Tra", "----------------", "1.000"};
+        QTest::newRow("note without options is left out")
+            << label(QStringLiteral("Trà"), {}, QStringLiteral("ít đá"), 1000)
+            << QStringList{"Tra", "----------------", "1.000"};
         QTest::newRow("blank note") << label(QStringLiteral("Trà"), {QStringLiteral("L")}, QStringLiteral("  "), 1000)
                                     << QStringList{"Tra", "+ L", "----------------", "1.000"};
-        QTest::newRow("note of symbols") << label(QStringLiteral("Trà"), {QStringLiteral("L")}, QStringLiteral("€€"), 1000)
+        QTest::newRow("note of symbols") << label(QStringLiteral("Trà"), {QStringLiteral("L")}, QStringLiteral("€€"),
+                                                  1000)
                                          << QStringList{"Tra", "+ L", "----------------", "1.000"};
-        QTest::newRow("control bytes dropped")
-            << label(QStringLiteral("Trà\x1B@"), {QStringLiteral("\x1D" "V0L")}, QStringLiteral("a\nb"), 45000.4)
-            << QStringList{"Tra@", "+ V0L", "ab", "----------------", "45.000"};
+        QTest::newRow("control bytes dropped") << label(QStringLiteral("Trà\x1B@"),
+                                                        {QStringLiteral("\x1D"
+                                                                        "V0L")},
+                                                        QStringLiteral("a\nb"), 45000.4)
+                                               << QStringList{"Tra@", "+ V0L", "ab", "----------------", "45.000"};
     }
     void labelTexts() {
         QFETCH(PosLabelItem, item);
@@ -187,8 +195,8 @@ private Q_SLOTS:
         bool receiptDone = false;
         bool labelsDone = false;
         const auto receipt = [&]() -> QCoro::Task<void> {
-            QCoro::Task<bool> printing = printInvoiceEscPos(sampleReceiptConfig(), 1, printer.address(), sampleReceipt(),
-                                                            QStringLiteral("1"), {});
+            QCoro::Task<bool> printing = printInvoiceEscPos(sampleReceiptConfig(), 1, printer.address(),
+                                                            sampleReceipt(), QStringLiteral("1"), {});
             receiptDone = co_await std::move(printing);
         };
         const auto batch = [&]() -> QCoro::Task<void> {

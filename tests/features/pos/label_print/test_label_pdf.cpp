@@ -1,8 +1,8 @@
 #include "backoffice/fake_back_office.h"
 #include "backoffice/fake_reply.h"
 #include "backoffice/fake_request.h"
-#include "features/pos/label_print/label_pdf.h"
 #include "fake_print_service.h"
+#include "features/pos/label_print/label_pdf.h"
 #include "golden_image.h"
 #include "image_bytes.h"
 #include "pdf_read_back.h"
@@ -62,8 +62,8 @@ private Q_SLOTS:
     void onePagePerLabelInBatchOrder() {
         PdfReadBack pdf(renderLabelsPdf(batch(5), QStringLiteral("50x30"), std::nullopt));
         QCOMPARE(pdf.pageCount(), 5);
-        QCOMPARE(pdf.missingInOrder(1, {"Bàn 3 # 2/5", "05/03 09:07", "Trà sữa 2", "+ Size L", "+ Đá: ít", "Ít ngọt",
-                                        "45.000"}),
+        QCOMPARE(pdf.missingInOrder(
+                     1, {"Bàn 3 # 2/5", "05/03 09:07", "Trà sữa 2", "+ Size L", "+ Đá: ít", "Ít ngọt", "45.000"}),
                  QString());
         QVERIFY(pdf.contains(4, QStringLiteral("5/5")));
     }
@@ -105,8 +105,8 @@ private Q_SLOTS:
         logo.fill(Qt::darkBlue);
         PdfReadBack pdf(renderLabelsPdf(batch(2), QStringLiteral("50x30"), logo));
         const QImage rendered = pdf.document().render(1, (pdf.pageSize(1) * 4).toSize());
-        const QString problem = compareWithGolden(
-            rendered, QStringLiteral("features/pos/label_print/golden/label_50x30.png"));
+        const QString problem = compareWithGolden(rendered,
+                                                  QStringLiteral("features/pos/label_print/golden/label_50x30.png"));
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
@@ -114,17 +114,20 @@ private Q_SLOTS:
     void logoOncePerBatchOnlyWhenShown() {
         FakeBackOffice fake;
         QVERIFY(fake.listen());
-        fake.route("GET", "/logo.png", [](const FakeRequest &) { return FakeReply::raw(200, pngBytes(), "image/png"); });
+        fake.route("GET", "/logo.png",
+                   [](const FakeRequest &) { return FakeReply::raw(200, pngBytes(), "image/png"); });
         const QString url = fake.url(QStringLiteral("/logo.png")).toString();
         const PrintLogoOptions options{fake.baseUrl(), std::chrono::milliseconds(5000)};
 
         auto service = std::make_shared<FakePrintService>();
         const SystemPrinter printer = service->printersListed.first();
-        runTask(printPosLabelsWithPrinter(service, printer, batch(3), QStringLiteral("50x30"), {url, {}, false}, options));
+        runTask(
+            printPosLabelsWithPrinter(service, printer, batch(3), QStringLiteral("50x30"), {url, {}, false}, options));
         runTask(printPosLabelsWithPrinter(service, printer, {}, QStringLiteral("50x30"), {url, {}, true}, options));
         QCOMPARE(service->jobs.size(), 1);
         QCOMPARE(fake.requests().size(), 0);
-        runTask(printPosLabelsWithPrinter(service, printer, batch(3), QStringLiteral("50x30"), {url, {}, true}, options));
+        runTask(
+            printPosLabelsWithPrinter(service, printer, batch(3), QStringLiteral("50x30"), {url, {}, true}, options));
         QCOMPARE(fake.requests().size(), 1);
         QCOMPARE(service->jobs.size(), 2);
         QCOMPARE(service->jobs[1].name, QStringLiteral("Tem sản phẩm"));
@@ -133,7 +136,7 @@ private Q_SLOTS:
         // A batch on a refused job fails for the caller.
         service->refuseWith = QStringLiteral("refused");
         QVERIFY_THROWS_EXCEPTION(PrintError, runTask(printPosLabelsWithPrinter(service, printer, batch(1),
-                                                                              QStringLiteral("50x30"), {}, options)));
+                                                                               QStringLiteral("50x30"), {}, options)));
     }
 };
 

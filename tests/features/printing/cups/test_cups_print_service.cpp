@@ -60,13 +60,16 @@ class CupsPrintServiceTest : public QObject {
     }
 
     bool startServer() {
-        const QString cupsd = QStandardPaths::findExecutable(QStringLiteral("cupsd"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
+        const QString cupsd = QStandardPaths::findExecutable(QStringLiteral("cupsd"),
+                                                             {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
         if (cupsd.isEmpty()) {
             m_skip = QStringLiteral("cupsd is not installed (package cups-daemon)");
             return false;
         }
         for (const char *tool : {"lpadmin", "cupsreject"}) {
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")}).isEmpty()) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool),
+                                               {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")})
+                    .isEmpty()) {
                 m_skip = QString::fromLatin1(tool) + QStringLiteral(" is not installed (package cups-client)");
                 return false;
             }
@@ -78,7 +81,8 @@ class CupsPrintServiceTest : public QObject {
         QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                                 QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         QDir root(m_dir.path());
-        for (const char *sub : {"spool", "cache", "state", "log", "tmp", "bin/backend"}) root.mkpath(QString::fromLatin1(sub));
+        for (const char *sub : {"spool", "cache", "state", "log", "tmp", "bin/backend"})
+            root.mkpath(QString::fromLatin1(sub));
         // The server's helper programs come from the installed CUPS; the backend is ours.
         QFile::link(QStringLiteral("/usr/lib/cups/daemon"), path(QStringLiteral("bin/daemon")));
         QFile::link(QStringLiteral("/usr/lib/cups/notifier"), path(QStringLiteral("bin/notifier")));
@@ -117,13 +121,16 @@ class CupsPrintServiceTest : public QObject {
             if (m_cupsd.waitForFinished(100)) break;
         }
         if (m_cupsd.state() != QProcess::Running || !QFile::exists(socket)) {
-            m_skip = QStringLiteral("cupsd did not start: ") + QString::fromLocal8Bit(m_cupsd.readAll()) + errorLogTail();
+            m_skip = QStringLiteral("cupsd did not start: ") + QString::fromLocal8Bit(m_cupsd.readAll()) +
+                     errorLogTail();
             return false;
         }
-        return run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QStringLiteral("Outfile"), QStringLiteral("-v"),
-                                              QStringLiteral("capture:") + path(QStringLiteral("out.pdf")), QStringLiteral("-E")}) &&
-               run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QStringLiteral("Refuser"), QStringLiteral("-v"),
-                                              QStringLiteral("capture:") + path(QStringLiteral("refused.pdf")), QStringLiteral("-E")}) &&
+        return run(QStringLiteral("lpadmin"),
+                   {QStringLiteral("-p"), QStringLiteral("Outfile"), QStringLiteral("-v"),
+                    QStringLiteral("capture:") + path(QStringLiteral("out.pdf")), QStringLiteral("-E")}) &&
+               run(QStringLiteral("lpadmin"),
+                   {QStringLiteral("-p"), QStringLiteral("Refuser"), QStringLiteral("-v"),
+                    QStringLiteral("capture:") + path(QStringLiteral("refused.pdf")), QStringLiteral("-E")}) &&
                run(QStringLiteral("cupsreject"), {QStringLiteral("Refuser")});
     }
 
@@ -179,12 +186,14 @@ private Q_SLOTS:
         }
         QVERIFY(!QFile::exists(path(QStringLiteral("refused.pdf"))));
         try {
-            runTask(service.printPdf(SystemPrinter{QStringLiteral("Gone"), QStringLiteral("ipp://localhost/printers/Gone")},
-                                     QStringLiteral("Hóa đơn"), "%PDF-1.4\n"),
-                    30000);
+            runTask(
+                service.printPdf(SystemPrinter{QStringLiteral("Gone"), QStringLiteral("ipp://localhost/printers/Gone")},
+                                 QStringLiteral("Hóa đơn"), "%PDF-1.4\n"),
+                30000);
             QFAIL("a print to an unlisted printer counted as printed");
         } catch (const PrintError &error) {
-            QVERIFY2(error.message().contains(QLatin1String("ipp://localhost/printers/Gone")), qPrintable(error.message()));
+            QVERIFY2(error.message().contains(QLatin1String("ipp://localhost/printers/Gone")),
+                     qPrintable(error.message()));
         }
     }
 };

@@ -98,8 +98,8 @@ private Q_SLOTS:
         image.setPixel(0, 69999, qRgb(0, 0, 0));
         const EscPosDecoded decoded = decodeEscPos(escPosRasterImage(image, 384));
         QCOMPARE(decoded.error, QString());
-        QCOMPARE(decoded.listing, (QStringList{QStringLiteral("raster 384x65535 ink 0"),
-                                               QStringLiteral("raster 384x4465 ink 1")}));
+        QCOMPARE(decoded.listing,
+                 (QStringList{QStringLiteral("raster 384x65535 ink 0"), QStringLiteral("raster 384x4465 ink 1")}));
     }
 
     void jobFraming_data() {
@@ -125,7 +125,8 @@ private Q_SLOTS:
         QVERIFY(job);
         QStringList expected{QStringLiteral("align centre")};
         for (int copy = 0; copy < printed; ++copy) {
-            for (int p = 0; p < pages; ++p) expected << QStringLiteral("kanji off") << QStringLiteral("raster 384x3 ink 0");
+            for (int p = 0; p < pages; ++p)
+                expected << QStringLiteral("kanji off") << QStringLiteral("raster 384x3 ink 0");
             expected << QStringLiteral("feed 4") << QStringList(5, QStringLiteral("lf")) << QStringLiteral("cut");
         }
         const EscPosDecoded decoded = decodeEscPos(*job);

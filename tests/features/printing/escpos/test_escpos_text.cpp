@@ -27,20 +27,47 @@ private Q_SLOTS:
         QTest::addColumn<QString>("receipt"); // escpos::vn
         QTest::addColumn<QString>("label");   // toEscPosSafeText
 
-        QTest::newRow("empty") << "" << "" << "";
-        QTest::newRow("drink") << "Cà phê sữa đá" << "Ca phe sua da" << "Ca phe sua da";
-        QTest::newRow("soup") << "Phở bò" << "Pho bo" << "Pho bo";
-        QTest::newRow("option with colon") << "Đá: ít" << "Da: it" << "Da: it";
-        QTest::newRow("upper case") << "ĐƯỜNG PHỐ" << "DUONG PHO" << "DUONG PHO";
-        QTest::newRow("euro sign") << "Ghi chú €" << "Ghi chu ?" << "Ghi chu";
-        QTest::newRow("line feed") << "a\nb" << "a?b" << "ab";
-        QTest::newRow("tab") << "a\tb" << "a?b" << "ab";
-        QTest::newRow("combining mark") << QString::fromUtf8("e\xCC\x81") << "e?" << "e";
-        QTest::newRow("other accented letter") << "Façade" << "Fa?ade" << "Faade";
-        QTest::newRow("outside the BMP is one character") << QString::fromUtf8("x\xF0\x9F\x98\x80y") << "x?y" << "xy";
-        QTest::newRow("escape and group separator") << QString::fromLatin1("A\x1B@\x1D" "V0B") << "A?@?V0B" << "A@V0B";
-        QTest::newRow("blank runs") << "  Size   L  " << "  Size   L  " << "Size L";
-        QTest::newRow("only symbols") << "☕☕" << "??" << "";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
+        QTest::newRow("drink") << "Cà phê sữa đá"
+                               << "Ca phe sua da"
+                               << "Ca phe sua da";
+        QTest::newRow("soup") << "Phở bò"
+                              << "Pho bo"
+                              << "Pho bo";
+        QTest::newRow("option with colon") << "Đá: ít"
+                                           << "Da: it"
+                                           << "Da: it";
+        QTest::newRow("upper case") << "ĐƯỜNG PHỐ"
+                                    << "DUONG PHO"
+                                    << "DUONG PHO";
+        QTest::newRow("euro sign") << "Ghi chú €"
+                                   << "Ghi chu ?"
+                                   << "Ghi chu";
+        QTest::newRow("line feed") << "a\nb"
+                                   << "a?b"
+                                   << "ab";
+        QTest::newRow("tab") << "a\tb"
+                             << "a?b"
+                             << "ab";
+        QTest::newRow("combining mark") << QString::fromUtf8("e\xCC\x81") << "e?"
+                                        << "e";
+        QTest::newRow("other accented letter") << "Façade"
+                                               << "Fa?ade"
+                                               << "Faade";
+        QTest::newRow("outside the BMP is one character") << QString::fromUtf8("x\xF0\x9F\x98\x80y") << "x?y"
+                                                          << "xy";
+        QTest::newRow("escape and group separator") << QString::fromLatin1("A\x1B@\x1D"
+                                                                           "V0B")
+                                                    << "A?@?V0B"
+                                                    << "A@V0B";
+        QTest::newRow("blank runs") << "  Size   L  "
+                                    << "  Size   L  "
+                                    << "Size L";
+        QTest::newRow("only symbols") << "☕☕"
+                                      << "??"
+                                      << "";
     }
     void foldsToPrintableAscii() {
         QFETCH(QString, text);
@@ -52,10 +79,13 @@ private Q_SLOTS:
 
     // All 67 letters of each case fold to their base letter; nothing else is special.
     void everyVietnameseLetterFoldsToItsBase() {
-        const QList<std::pair<QChar, QString>> groups{
-            {u'a', QStringLiteral("áàảãạăắằẳẵặâấầẩẫậ")}, {u'e', QStringLiteral("éèẻẽẹêếềểễệ")},
-            {u'i', QStringLiteral("íìỉĩị")}, {u'o', QStringLiteral("óòỏõọôốồổỗộơớờởỡợ")},
-            {u'u', QStringLiteral("úùủũụưứừửữự")}, {u'y', QStringLiteral("ýỳỷỹỵ")}, {u'd', QStringLiteral("đ")}};
+        const QList<std::pair<QChar, QString>> groups{{u'a', QStringLiteral("áàảãạăắằẳẵặâấầẩẫậ")},
+                                                      {u'e', QStringLiteral("éèẻẽẹêếềểễệ")},
+                                                      {u'i', QStringLiteral("íìỉĩị")},
+                                                      {u'o', QStringLiteral("óòỏõọôốồổỗộơớờởỡợ")},
+                                                      {u'u', QStringLiteral("úùủũụưứừửữự")},
+                                                      {u'y', QStringLiteral("ýỳỷỹỵ")},
+                                                      {u'd', QStringLiteral("đ")}};
         int letters = 0;
         for (const auto &[base, group] : groups) {
             letters += int(group.size());
@@ -71,18 +101,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("port");
 
-        QTest::newRow("address alone") << "192.168.1.50" << "192.168.1.50" << 9100;
-        QTest::newRow("with port") << "192.168.1.50:9101" << "192.168.1.50" << 9101;
-        QTest::newRow("blanks around") << "  192.168.1.60:9101 " << "192.168.1.60" << 9101;
-        QTest::newRow("highest port") << "192.168.1.50:65535" << "192.168.1.50" << 65535;
-        QTest::newRow("port 0 stays in the host") << "192.168.1.50:0" << "192.168.1.50:0" << 9100;
-        QTest::newRow("port too large") << "192.168.1.50:70000" << "192.168.1.50:70000" << 9100;
-        QTest::newRow("huge number") << "192.168.1.50:99999999999999999999" << "192.168.1.50:99999999999999999999" << 9100;
-        QTest::newRow("no digits") << "printer.local:" << "printer.local:" << 9100;
-        QTest::newRow("letters after colon") << "printer.local:abc" << "printer.local:abc" << 9100;
-        QTest::newRow("host name with port") << "Printer.Local:9100" << "Printer.Local" << 9100;
-        QTest::newRow("port alone") << ":9101" << "" << 9101;
-        QTest::newRow("blank") << "   " << "" << 9100;
+        QTest::newRow("address alone") << "192.168.1.50"
+                                       << "192.168.1.50" << 9100;
+        QTest::newRow("with port") << "192.168.1.50:9101"
+                                   << "192.168.1.50" << 9101;
+        QTest::newRow("blanks around") << "  192.168.1.60:9101 "
+                                       << "192.168.1.60" << 9101;
+        QTest::newRow("highest port") << "192.168.1.50:65535"
+                                      << "192.168.1.50" << 65535;
+        QTest::newRow("port 0 stays in the host") << "192.168.1.50:0"
+                                                  << "192.168.1.50:0" << 9100;
+        QTest::newRow("port too large") << "192.168.1.50:70000"
+                                        << "192.168.1.50:70000" << 9100;
+        QTest::newRow("huge number") << "192.168.1.50:99999999999999999999"
+                                     << "192.168.1.50:99999999999999999999" << 9100;
+        QTest::newRow("no digits") << "printer.local:"
+                                   << "printer.local:" << 9100;
+        QTest::newRow("letters after colon") << "printer.local:abc"
+                                             << "printer.local:abc" << 9100;
+        QTest::newRow("host name with port") << "Printer.Local:9100"
+                                             << "Printer.Local" << 9100;
+        QTest::newRow("port alone") << ":9101"
+                                    << "" << 9101;
+        QTest::newRow("blank") << "   "
+                               << "" << 9100;
     }
     void readsPrinterAddresses() {
         QFETCH(QString, text);
@@ -103,8 +145,8 @@ private Q_SLOTS:
 
     void readsPaperCodes_data() {
         QTest::addColumn<QString>("code");
-        QTest::addColumn<EscPosPaper>("printer");   // the stored code of a chosen printer
-        QTest::addColumn<EscPosPaper>("testPage");  // the code of a saved entry
+        QTest::addColumn<EscPosPaper>("printer");  // the stored code of a chosen printer
+        QTest::addColumn<EscPosPaper>("testPage"); // the code of a saved entry
 
         QTest::newRow("3") << "3" << EscPosPaper::mm58 << EscPosPaper::mm80;
         QTest::newRow("3 with blanks") << " 3 " << EscPosPaper::mm58 << EscPosPaper::mm80;
@@ -148,11 +190,12 @@ private Q_SLOTS:
         QTest::newRow("bold") << EscPosStyle() << style(EscPosAlign::Left, true) << hexTable("1B 45 01 1C 2E");
         QTest::newRow("bold off") << style(EscPosAlign::Left, true) << EscPosStyle() << hexTable("1B 45 00 1C 2E");
         QTest::newRow("double") << EscPosStyle() << style(EscPosAlign::Left, false, 2, 2) << hexTable("1D 21 11 1C 2E");
-        QTest::newRow("height 3 width 2") << EscPosStyle() << style(EscPosAlign::Left, false, 3, 2)
-                                          << hexTable("1D 21 12 1C 2E");
+        QTest::newRow("height 3 width 2")
+            << EscPosStyle() << style(EscPosAlign::Left, false, 3, 2) << hexTable("1D 21 12 1C 2E");
         QTest::newRow("width alone") << style(EscPosAlign::Left, false, 3, 2) << style(EscPosAlign::Left, false, 3, 1)
                                      << hexTable("1D 21 02 1C 2E");
-        QTest::newRow("largest") << EscPosStyle() << style(EscPosAlign::Left, false, 9, 8) << hexTable("1D 21 77 1C 2E");
+        QTest::newRow("largest") << EscPosStyle() << style(EscPosAlign::Left, false, 9, 8)
+                                 << hexTable("1D 21 77 1C 2E");
         QTest::newRow("centred bold title back to default")
             << style(EscPosAlign::Centre, true) << EscPosStyle() << hexTable("1B 61 30 1B 45 00 1C 2E");
         QTest::newRow("all three") << EscPosStyle() << style(EscPosAlign::Centre, true, 2, 2)
@@ -229,23 +272,23 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("positions");
 
         const QList<EscPosAlign> lcr{EscPosAlign::Left, EscPosAlign::Centre, EscPosAlign::Right};
-        QTest::newRow("80 mm receipt line") << EscPosPaper::mm80 << QList<int>{7, 2, 3}
-                                            << QStringList{"Tra sua", "x 2", "45.000"} << lcr
-                                            << QList<int>{0, 363, 498};
-        QTest::newRow("58 mm receipt line") << EscPosPaper::mm58 << QList<int>{7, 2, 3}
-                                            << QStringList{"Tra sua", "x 2", "45.000"} << lcr
-                                            << QList<int>{0, 235, 306};
-        QTest::newRow("80 mm label price") << EscPosPaper::mm80 << QList<int>{6, 6} << QStringList{"", "45.000"}
-                                           << QList<EscPosAlign>{EscPosAlign::Left, EscPosAlign::Right}
-                                           << QList<int>{0, 498};
-        QTest::newRow("58 mm label price") << EscPosPaper::mm58 << QList<int>{6, 6} << QStringList{"", "45.000"}
-                                           << QList<EscPosAlign>{EscPosAlign::Left, EscPosAlign::Right}
-                                           << QList<int>{0, 306};
+        QTest::newRow("80 mm receipt line")
+            << EscPosPaper::mm80 << QList<int>{7, 2, 3} << QStringList{"Tra sua", "x 2", "45.000"} << lcr
+            << QList<int>{0, 363, 498};
+        QTest::newRow("58 mm receipt line")
+            << EscPosPaper::mm58 << QList<int>{7, 2, 3} << QStringList{"Tra sua", "x 2", "45.000"} << lcr
+            << QList<int>{0, 235, 306};
+        QTest::newRow("80 mm label price")
+            << EscPosPaper::mm80 << QList<int>{6, 6} << QStringList{"", "45.000"}
+            << QList<EscPosAlign>{EscPosAlign::Left, EscPosAlign::Right} << QList<int>{0, 498};
+        QTest::newRow("58 mm label price")
+            << EscPosPaper::mm58 << QList<int>{6, 6} << QStringList{"", "45.000"}
+            << QList<EscPosAlign>{EscPosAlign::Left, EscPosAlign::Right} << QList<int>{0, 306};
         QTest::newRow("right in a first column, centre in a second")
             << EscPosPaper::mm80 << QList<int>{6, 6} << QStringList{"abc", "abcd"}
             << QList<EscPosAlign>{EscPosAlign::Right, EscPosAlign::Centre} << QList<int>{246, 405};
-        QTest::newRow("empty centred column") << EscPosPaper::mm58 << QList<int>{7, 2, 3} << QStringList{"a", "", ""}
-                                              << lcr << QList<int>{0, 253, 378};
+        QTest::newRow("empty centred column")
+            << EscPosPaper::mm58 << QList<int>{7, 2, 3} << QStringList{"a", "", ""} << lcr << QList<int>{0, 253, 378};
     }
     void rowPositions() {
         QFETCH(EscPosPaper, paper);

@@ -142,7 +142,8 @@ private Q_SLOTS:
         const auto two = start(job(QStringLiteral("two"), true));
         const auto three = start(job(QStringLiteral("three"), false));
         QTRY_VERIFY(one->done && two->done && three->done);
-        QCOMPARE(order, (QStringList{"one starts", "one ends", "two starts", "two ends", "three starts", "three ends"}));
+        QCOMPARE(order,
+                 (QStringList{"one starts", "one ends", "two starts", "two ends", "three starts", "three ends"}));
         QVERIFY(!PrinterJobQueue::shared().isBusy(key));
     }
 };

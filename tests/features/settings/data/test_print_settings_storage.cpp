@@ -110,43 +110,63 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reader");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("copy count missing") << "invoice_copy_count_acc" << QJsonValue() << "copyCount" << "1";
-        QTest::newRow("copy count 0") << "invoice_copy_count_acc" << QJsonValue(0) << "copyCount" << "1";
-        QTest::newRow("copy count 150") << "invoice_copy_count_acc" << QJsonValue(150) << "copyCount" << "99";
-        QTest::newRow("copy count as text") << "invoice_copy_count_acc" << QJsonValue("5") << "copyCount" << "1";
-        QTest::newRow("copy count 7") << "invoice_copy_count_acc" << QJsonValue(7) << "copyCount" << "7";
-        QTest::newRow("switch missing") << "invoice_print_enabled_acc" << QJsonValue() << "printEnabled" << "true";
-        QTest::newRow("switch off") << "invoice_print_enabled_acc" << QJsonValue(false) << "printEnabled" << "false";
-        QTest::newRow("switch as number") << "invoice_print_enabled_acc" << QJsonValue(0) << "printEnabled" << "true";
-        QTest::newRow("label switch as text") << "label_print_with_logo_acc" << QJsonValue("no") << "labelLogo" << "true";
+        QTest::newRow("copy count missing") << "invoice_copy_count_acc" << QJsonValue() << "copyCount"
+                                            << "1";
+        QTest::newRow("copy count 0") << "invoice_copy_count_acc" << QJsonValue(0) << "copyCount"
+                                      << "1";
+        QTest::newRow("copy count 150") << "invoice_copy_count_acc" << QJsonValue(150) << "copyCount"
+                                        << "99";
+        QTest::newRow("copy count as text") << "invoice_copy_count_acc" << QJsonValue("5") << "copyCount"
+                                            << "1";
+        QTest::newRow("copy count 7") << "invoice_copy_count_acc" << QJsonValue(7) << "copyCount"
+                                      << "7";
+        QTest::newRow("switch missing") << "invoice_print_enabled_acc" << QJsonValue() << "printEnabled"
+                                        << "true";
+        QTest::newRow("switch off") << "invoice_print_enabled_acc" << QJsonValue(false) << "printEnabled"
+                                    << "false";
+        QTest::newRow("switch as number") << "invoice_print_enabled_acc" << QJsonValue(0) << "printEnabled"
+                                          << "true";
+        QTest::newRow("label switch as text") << "label_print_with_logo_acc" << QJsonValue("no") << "labelLogo"
+                                              << "true";
 
-        QTest::newRow("printers broken JSON") << "invoice_printers_json_acc" << QJsonValue("[{") << "printers" << "[]";
-        QTest::newRow("printers object") << "invoice_printers_json_acc" << QJsonValue("{}") << "printers" << "[]";
-        QTest::newRow("printers not text") << "invoice_printers_json_acc" << QJsonValue(3) << "printers" << "[]";
+        QTest::newRow("printers broken JSON") << "invoice_printers_json_acc" << QJsonValue("[{") << "printers"
+                                              << "[]";
+        QTest::newRow("printers object") << "invoice_printers_json_acc" << QJsonValue("{}") << "printers"
+                                         << "[]";
+        QTest::newRow("printers not text") << "invoice_printers_json_acc" << QJsonValue(3) << "printers"
+                                           << "[]";
         QTest::newRow("printers skip non-objects")
-            << "invoice_printers_json_acc" << QJsonValue(R"([1,{"name":"Bar","ip":"10.0.0.9"},"x",null])")
-            << "printers" << R"([{"ip":"10.0.0.9","name":"Bar","paperSizeCode":"K80","paperWidthMm":80}])";
+            << "invoice_printers_json_acc" << QJsonValue(R"([1,{"name":"Bar","ip":"10.0.0.9"},"x",null])") << "printers"
+            << R"([{"ip":"10.0.0.9","name":"Bar","paperSizeCode":"K80","paperWidthMm":80}])";
         QTest::newRow("label printers product ids")
             << "label_printers_json_acc"
-            << QJsonValue(R"([{"name":"L","ip":"h:9101","labelSizeId":" 60x40 ","productIds":[1,"p2"]},{"productIds":"p"}])")
+            << QJsonValue(
+                   R"([{"name":"L","ip":"h:9101","labelSizeId":" 60x40 ","productIds":[1,"p2"]},{"productIds":"p"}])")
             << "labelPrinters"
             << R"([{"ip":"h:9101","labelSizeId":"60x40","name":"L","productIds":["1","p2"]},)"
                R"({"ip":"","labelSizeId":"35x22","name":"","productIds":[]}])";
 
-        QTest::newRow("chosen missing") << "invoice_pos_printer_json_acc" << QJsonValue() << "chosen" << "";
-        QTest::newRow("chosen empty text") << "invoice_pos_printer_json_acc" << QJsonValue("") << "chosen" << "";
-        QTest::newRow("chosen as list") << "invoice_pos_printer_json_acc" << QJsonValue("[]") << "chosen" << "";
+        QTest::newRow("chosen missing") << "invoice_pos_printer_json_acc" << QJsonValue() << "chosen"
+                                        << "";
+        QTest::newRow("chosen empty text") << "invoice_pos_printer_json_acc" << QJsonValue("") << "chosen"
+                                           << "";
+        QTest::newRow("chosen as list") << "invoice_pos_printer_json_acc" << QJsonValue("[]") << "chosen"
+                                        << "";
         QTest::newRow("chosen broken") << "invoice_pos_printer_json_acc" << QJsonValue("{\"printerId\":") << "chosen"
                                        << "";
         QTest::newRow("chosen without paper size")
             << "invoice_pos_printer_json_acc" << QJsonValue(R"({"printerId":"ip_10.0.0.2","printerName":"Bar"})")
-            << "chosen" << R"({"ipAddress":"","paperSize":"1","printerId":"ip_10.0.0.2","printerName":"Bar"})";
+            << "chosen"
+            << R"({"ipAddress":"","paperSize":"1","printerId":"ip_10.0.0.2","printerName":"Bar"})";
 
-        QTest::newRow("overlays as list") << "label_printer_overlays_json_acc" << QJsonValue("[]") << "overlays" << "{}";
+        QTest::newRow("overlays as list") << "label_printer_overlays_json_acc" << QJsonValue("[]") << "overlays"
+                                          << "{}";
         QTest::newRow("overlays skip bad members")
             << "label_printer_overlays_json_acc"
-            << QJsonValue(R"({"":{"labelSizeId":"50x30"},"sys:a":3,"bluetooth:b":{"displayName":"  ","labelSizeId":"70x50"}})")
-            << "overlays" << R"({"bluetooth:b":{"labelSizeId":"75x50","productIds":[]}})";
+            << QJsonValue(
+                   R"({"":{"labelSizeId":"50x30"},"sys:a":3,"bluetooth:b":{"displayName":"  ","labelSizeId":"70x50"}})")
+            << "overlays"
+            << R"({"bluetooth:b":{"labelSizeId":"75x50","productIds":[]}})";
     }
     void unreadableValuesReadAsDefaults() {
         QFETCH(QString, key);
@@ -162,8 +182,7 @@ private Q_SLOTS:
             QCOMPARE(read, QJsonDocument::fromJson(expected.toUtf8()).isArray()
                                ? QJsonValue(QJsonDocument::fromJson(expected.toUtf8()).array())
                                : QJsonValue(QJsonDocument::fromJson(expected.toUtf8()).object()));
-        else
-            QCOMPARE(compact(read), expected);
+        else QCOMPARE(compact(read), expected);
         // Nothing is rewritten while reading.
         QCOMPARE(m_store->value(key).value_or(QJsonValue()), stored);
     }
@@ -176,8 +195,8 @@ private Q_SLOTS:
         QTest::newRow("K58 with width 80") << QByteArray(R"({"paperSizeCode":"K58","paperWidthMm":80})") << 58 << "K58";
         QTest::newRow("A5 portrait") << QByteArray(R"({"paperSizeCode":" A5_PORTRAIT ","paperWidthMm":58})") << 80
                                      << "A5_PORTRAIT";
-        QTest::newRow("lower-case code, width as text") << QByteArray(R"({"paperSizeCode":"k58","paperWidthMm":"58"})")
-                                                        << 58 << "K58";
+        QTest::newRow("lower-case code, width as text")
+            << QByteArray(R"({"paperSizeCode":"k58","paperWidthMm":"58"})") << 58 << "K58";
         QTest::newRow("no code, width 72") << QByteArray(R"({"paperWidthMm":72})") << 80 << "K80";
         QTest::newRow("no code, width 58.9") << QByteArray(R"({"paperWidthMm":58.9})") << 80 << "K80";
         QTest::newRow("no code, width 58") << QByteArray(R"({"paperWidthMm":58})") << 58 << "K58";
@@ -238,11 +257,12 @@ private Q_SLOTS:
     void overlaysAreChangedOneKeyAtATime() {
         LabelPrintSettingsStorage labels(m_store);
         const QString key = QStringLiteral("label_printer_overlays_json_acc");
-        runTask(labels.saveLabelPrinterOverlay(QStringLiteral("acc"), QStringLiteral("sys:ipp://h/p"),
-                                               LabelPrinterOverlay{QStringLiteral("   "), QStringLiteral("50x30"), {}}));
-        runTask(labels.saveLabelPrinterOverlay(QStringLiteral("acc"), QStringLiteral("bo:10.0.0.5"),
-                                               LabelPrinterOverlay{QStringLiteral(" Bar "), QStringLiteral("60x40"),
-                                                                   {QStringLiteral("p1")}}));
+        runTask(
+            labels.saveLabelPrinterOverlay(QStringLiteral("acc"), QStringLiteral("sys:ipp://h/p"),
+                                           LabelPrinterOverlay{QStringLiteral("   "), QStringLiteral("50x30"), {}}));
+        runTask(labels.saveLabelPrinterOverlay(
+            QStringLiteral("acc"), QStringLiteral("bo:10.0.0.5"),
+            LabelPrinterOverlay{QStringLiteral(" Bar "), QStringLiteral("60x40"), {QStringLiteral("p1")}}));
         const QJsonObject stored = QJsonDocument::fromJson(m_store->getString(key)->toUtf8()).object();
         QCOMPARE(stored.value(QStringLiteral("sys:ipp://h/p")).toObject(),
                  (QJsonObject{{"labelSizeId", "50x30"}, {"productIds", QJsonArray()}}));
@@ -252,7 +272,8 @@ private Q_SLOTS:
                  std::optional<QString>(QStringLiteral("Bar")));
 
         runTask(labels.removeLabelPrinterOverlay(QStringLiteral("acc"), QStringLiteral("sys:ipp://h/p")));
-        QCOMPARE(labels.loadLabelPrinterOverlays(QStringLiteral("acc")).keys(), QStringList{QStringLiteral("bo:10.0.0.5")});
+        QCOMPARE(labels.loadLabelPrinterOverlays(QStringLiteral("acc")).keys(),
+                 QStringList{QStringLiteral("bo:10.0.0.5")});
 
         // Removing a key that is not stored writes nothing: unreadable text stays as it was.
         runTask(m_store->setString(key, QStringLiteral("{broken")));

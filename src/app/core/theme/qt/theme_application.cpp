@@ -67,8 +67,6 @@ void prepareThemeApplication() {
     if (!qobject_cast<ThemeStyle *>(QApplication::style())) QApplication::setStyle(new ThemeStyle);
 }
 
-QString themeFontFamily(const ThemeData &data) {
-    return data.fontFamily.value_or(QString(AppTypography::fontFamily));
-}
+QString themeFontFamily(const ThemeData &data) { return data.fontFamily.value_or(QString(AppTypography::fontFamily)); }
 
 } // namespace qev

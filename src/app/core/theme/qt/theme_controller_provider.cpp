@@ -1,7 +1,7 @@
 #include "core/theme/qt/theme_controller_provider.h"
 
-#include "core/utils/context_lookup.h"
 #include "core/theme/theme_controller.h"
+#include "core/utils/context_lookup.h"
 
 #include <QVariant>
 

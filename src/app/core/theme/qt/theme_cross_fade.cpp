@@ -6,8 +6,7 @@
 
 namespace qev {
 
-ThemeCrossFade::ThemeCrossFade(QWidget *target, QPixmap picture)
-    : QWidget(target), m_picture(std::move(picture)) {
+ThemeCrossFade::ThemeCrossFade(QWidget *target, QPixmap picture) : QWidget(target), m_picture(std::move(picture)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setGeometry(target->rect());

@@ -1,12 +1,12 @@
 #include "core/theme/qt/theme_scope.h"
 
-#include "core/utils/context_lookup.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt/theme_application.h"
 #include "core/theme/qt/theme_cross_fade.h"
 #include "core/theme/qt/theme_palette.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/theme/theme_data.h"
+#include "core/utils/context_lookup.h"
 
 #include <QVariant>
 #include <QWidget>
@@ -63,7 +63,8 @@ const char *const themedPaletteProperty = "qevThemedPalette";
 } // namespace
 
 void ThemeScope::applyPalette(QWidget *widget) {
-    const bool ownPalette = widget->testAttribute(Qt::WA_SetPalette) && !widget->property(themedPaletteProperty).toBool();
+    const bool ownPalette = widget->testAttribute(Qt::WA_SetPalette) &&
+                            !widget->property(themedPaletteProperty).toBool();
     if (!ownPalette) {
         widget->setProperty(themedPaletteProperty, true);
         widget->setPalette(m_palette);

@@ -75,17 +75,16 @@ void addButtonVariant(Sheet &sheet, const QString &selector, const AppButtonVari
     sheet.set(QStringLiteral("focus"), state(v.focusOverlay));
     sheet.set(QStringLiteral("pressed"), state(v.pressedOverlay));
     sheet.set(QStringLiteral("disBg"), v.disabledBackground.alpha() > 0
-                                            ? cssColor(compositeColor(surface, v.disabledBackground))
-                                            : QStringLiteral("transparent"));
+                                           ? cssColor(compositeColor(surface, v.disabledBackground))
+                                           : QStringLiteral("transparent"));
     sheet.set(QStringLiteral("disBd"), v.border.alpha() > 0 ? cssColor(compositeColor(surface, v.disabledBackground))
                                                             : QStringLiteral("transparent"));
     sheet.color(QStringLiteral("disFg"), compositeColor(surface, v.disabledForeground));
-    sheet.add(QStringLiteral(
-        "{sel} { background-color: {bg}; color: {fg}; border-color: {bd}; }\n"
-        "{sel}:focus { background-color: {focus}; }\n"
-        "{sel}:hover { background-color: {hover}; }\n"
-        "{sel}:pressed, {sel}:checked { background-color: {pressed}; }\n"
-        "{sel}:disabled { background-color: {disBg}; color: {disFg}; border-color: {disBd}; }\n"));
+    sheet.add(QStringLiteral("{sel} { background-color: {bg}; color: {fg}; border-color: {bd}; }\n"
+                             "{sel}:focus { background-color: {focus}; }\n"
+                             "{sel}:hover { background-color: {hover}; }\n"
+                             "{sel}:pressed, {sel}:checked { background-color: {pressed}; }\n"
+                             "{sel}:disabled { background-color: {disBg}; color: {disFg}; border-color: {disBd}; }\n"));
 }
 } // namespace
 

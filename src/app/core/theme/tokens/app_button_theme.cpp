@@ -12,14 +12,26 @@ const QColor clear = QColor::fromRgba(0x00000000);
 
 // A filled variant: the colour itself, tinted overlays of it.
 AppButtonVariantTheme filled(const QColor &color, const QColor &onColor, const QColor &onSurface) {
-    return {color, onColor, color, withOpacity(color, 0.12), withOpacity(onSurface, 0.38),
-            withOpacity(color, 0.08), withOpacity(color, 0.12), withOpacity(color, 0.16)};
+    return {color,
+            onColor,
+            color,
+            withOpacity(color, 0.12),
+            withOpacity(onSurface, 0.38),
+            withOpacity(color, 0.08),
+            withOpacity(color, 0.12),
+            withOpacity(color, 0.16)};
 }
 
 // A variant without fill: primary text, light primary overlays.
 AppButtonVariantTheme unfilled(const AppColors &c, const QColor &border) {
-    return {clear, c.primary, border, clear, withOpacity(c.onSurface, 0.38), withOpacity(c.primary, 0.04),
-            withOpacity(c.primary, 0.08), withOpacity(c.primary, 0.12)};
+    return {clear,
+            c.primary,
+            border,
+            clear,
+            withOpacity(c.onSurface, 0.38),
+            withOpacity(c.primary, 0.04),
+            withOpacity(c.primary, 0.08),
+            withOpacity(c.primary, 0.12)};
 }
 } // namespace
 

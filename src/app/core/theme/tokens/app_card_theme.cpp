@@ -8,8 +8,8 @@
 
 namespace qev {
 
-AppCardTheme AppCardTheme::fromTokens(const AppColors &colors, const AppElevation &elevation,
-                                      const AppSpacing &spacing, const AppRadius &radius) {
+AppCardTheme AppCardTheme::fromTokens(const AppColors &colors, const AppElevation &elevation, const AppSpacing &spacing,
+                                      const AppRadius &radius) {
     AppCardTheme card;
     card.backgroundColor = colors.surface;
     card.borderColor = colors.borderVariant;

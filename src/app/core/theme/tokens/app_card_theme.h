@@ -24,8 +24,8 @@ struct AppCardTheme final : ThemeExtensionOf<AppCardTheme> {
     QMarginsF padding;
     QMarginsF compactPadding;
 
-    static AppCardTheme fromTokens(const AppColors &colors, const AppElevation &elevation,
-                                   const AppSpacing &spacing, const AppRadius &radius);
+    static AppCardTheme fromTokens(const AppColors &colors, const AppElevation &elevation, const AppSpacing &spacing,
+                                   const AppRadius &radius);
     AppCardTheme lerp(const AppCardTheme &other, double t) const;
 
     bool operator==(const AppCardTheme &) const = default;

@@ -17,7 +17,7 @@ AppColors AppColors::dark() {
 
 AppColors AppColors::copyWith(const AppColorsPatch &patch) const {
     AppColors c = *this;
-#define QEV_APPLY_PATCH(name, light, dark)                                                         \
+#define QEV_APPLY_PATCH(name, light, dark)                                                                             \
     if (patch.name) c.name = *patch.name;
     QEV_APP_COLOR_TOKENS(QEV_APPLY_PATCH)
 #undef QEV_APPLY_PATCH

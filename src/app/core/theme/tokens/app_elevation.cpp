@@ -2,9 +2,7 @@
 
 namespace qev {
 
-QList<AppShadow> AppElevation::level1Shadow() const {
-    return {AppShadow::black(0.2, QPointF(0, 1), 2)};
-}
+QList<AppShadow> AppElevation::level1Shadow() const { return {AppShadow::black(0.2, QPointF(0, 1), 2)}; }
 
 QList<AppShadow> AppElevation::level2Shadow() const {
     return {AppShadow::black(0.2, QPointF(0, 1), 3, 1), AppShadow::black(0.14, QPointF(0, 2), 2)};

@@ -20,8 +20,7 @@ struct NamedLength {
 template<typename T, std::size_t N>
 T lerpLengths(const T &a, const T &b, double t, const std::array<NamedLength<T>, N> &fields) {
     T out = a;
-    for (const auto &field : fields)
-        out.*field.member = themelerp::lerpDouble(a.*field.member, b.*field.member, t);
+    for (const auto &field : fields) out.*field.member = themelerp::lerpDouble(a.*field.member, b.*field.member, t);
     return out;
 }
 

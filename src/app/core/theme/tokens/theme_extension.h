@@ -12,8 +12,7 @@ public:
 
     // The blend of this group towards `other` at `t` (0..1). When `other` is no group of the same
     // kind there is nothing to blend towards, and the result is this group unchanged.
-    virtual std::shared_ptr<const ThemeExtension> lerpExtension(const ThemeExtension *other,
-                                                                double t) const = 0;
+    virtual std::shared_ptr<const ThemeExtension> lerpExtension(const ThemeExtension *other, double t) const = 0;
 
     bool operator==(const ThemeExtension &) const { return true; }
 
@@ -27,8 +26,7 @@ protected:
 template<typename T>
 class ThemeExtensionOf : public ThemeExtension {
 public:
-    std::shared_ptr<const ThemeExtension> lerpExtension(const ThemeExtension *other,
-                                                        double t) const override {
+    std::shared_ptr<const ThemeExtension> lerpExtension(const ThemeExtension *other, double t) const override {
         const T &self = static_cast<const T &>(*this);
         if (const auto *same = dynamic_cast<const T *>(other)) return std::make_shared<T>(self.lerp(*same, t));
         return std::make_shared<T>(self);

@@ -22,15 +22,13 @@ inline std::optional<double> lerpOptional(std::optional<double> a, std::optional
 
 // Channel by channel in 8-bit ARGB, rounded.
 inline QColor lerpColor(const QColor &a, const QColor &b, double t) {
-    auto channel = [t](int x, int y) {
-        return std::clamp(static_cast<int>(std::lround(lerpDouble(x, y, t))), 0, 255);
-    };
+    auto channel = [t](int x, int y) { return std::clamp(static_cast<int>(std::lround(lerpDouble(x, y, t))), 0, 255); };
     return QColor(channel(a.red(), b.red()), channel(a.green(), b.green()), channel(a.blue(), b.blue()),
                   channel(a.alpha(), b.alpha()));
 }
 
-inline std::optional<QColor> lerpOptionalColor(const std::optional<QColor> &a,
-                                               const std::optional<QColor> &b, double t) {
+inline std::optional<QColor> lerpOptionalColor(const std::optional<QColor> &a, const std::optional<QColor> &b,
+                                               double t) {
     if (!a && !b) return std::nullopt;
     // A missing side fades from (or to) the same colour fully transparent.
     const QColor from = a ? *a : QColor(b->red(), b->green(), b->blue(), 0);

@@ -7,7 +7,8 @@ std::optional<QJsonObject> extractInvoiceFromApiResponse(const std::optional<QJs
     const QJsonValue data = body->value(QStringLiteral("data"));
     if (!data.isObject()) return std::nullopt;
     const QJsonObject invoice = data.toObject();
-    if (invoice.contains(QStringLiteral("invoice_id")) || invoice.contains(QStringLiteral("invoice_code"))) return invoice;
+    if (invoice.contains(QStringLiteral("invoice_id")) || invoice.contains(QStringLiteral("invoice_code")))
+        return invoice;
     const QJsonValue inner = invoice.value(QStringLiteral("data"));
     if (inner.isObject()) return inner.toObject();
     return std::nullopt;

@@ -15,8 +15,8 @@ QCoro::Task<std::optional<QByteArray>> buildInvoiceEscPosPayload(InvoicePrintCon
                                                                  PrintableInvoice invoice, QString paperCode,
                                                                  PrintLogoOptions logoOptions) {
     // Awaited tasks are named first: GCC 12 destroys temporaries of a co_await expression twice.
-    QCoro::Task<QByteArray> building =
-        buildInvoicePdfBytes(config, invoice, invoicePaperFromBoCode(paperCode), logoOptions);
+    QCoro::Task<QByteArray> building = buildInvoicePdfBytes(config, invoice, invoicePaperFromBoCode(paperCode),
+                                                            logoOptions);
     const QByteArray pdf = co_await std::move(building);
     co_return escPosRasterPayloadFromPdf(pdf, paperSizeFromBoCode(paperCode), copies);
 }
@@ -25,8 +25,8 @@ QCoro::Task<bool> printInvoiceEscPos(InvoicePrintConfig config, int copies, QStr
                                      QString paperCode, PrintLogoOptions logoOptions, TcpPrinterTimeouts timeouts) {
     if (address.trimmed().isEmpty()) co_return false;
     try {
-        QCoro::Task<std::optional<QByteArray>> building =
-            buildInvoiceEscPosPayload(config, copies, invoice, paperCode, logoOptions);
+        QCoro::Task<std::optional<QByteArray>> building = buildInvoiceEscPosPayload(config, copies, invoice, paperCode,
+                                                                                    logoOptions);
         const std::optional<QByteArray> payload = co_await std::move(building);
         if (!payload) co_return false;
         const NetworkPrinterAddress printer = parseNetworkPrinterAddress(address);

@@ -30,7 +30,6 @@ QCoro::Task<std::optional<QByteArray>> buildInvoiceEscPosPayload(InvoicePrintCon
 // and goes out on one connection, all copies included. True when every byte was written and the
 // connection closed; false otherwise (a blank address builds nothing). Never throws.
 QCoro::Task<bool> printInvoiceEscPos(InvoicePrintConfig config, int copies, QString address, PrintableInvoice invoice,
-                                     QString paperCode, PrintLogoOptions logoOptions,
-                                     TcpPrinterTimeouts timeouts = {});
+                                     QString paperCode, PrintLogoOptions logoOptions, TcpPrinterTimeouts timeouts = {});
 
 } // namespace qev

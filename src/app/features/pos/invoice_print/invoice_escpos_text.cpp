@@ -47,7 +47,8 @@ void lines(EscPosBuilder &out, const PrintableInvoice &invoice) {
         out.row({{7, line.productName, plain},
                  {2, QStringLiteral("x ") + formatQuantity(line.quantity), {EscPosAlign::Centre}},
                  {3, formatCurrency(line.amount), {EscPosAlign::Right}}});
-        for (const PrintableInvoiceToppingLine &topping : line.toppingLines.value_or(QList<PrintableInvoiceToppingLine>()))
+        for (const PrintableInvoiceToppingLine &topping :
+             line.toppingLines.value_or(QList<PrintableInvoiceToppingLine>()))
             out.textLine(QStringLiteral("  + ") + topping.name + QLatin1Char(' ') + formatCurrency(topping.amount));
         if (line.discountAmount > 0)
             out.textLine(QStringLiteral("  ") + invoiceprint::printableInvoiceDetailDiscountLabel(line) +

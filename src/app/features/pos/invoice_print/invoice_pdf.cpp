@@ -26,9 +26,8 @@ struct InvoiceTypography {
     static InvoiceTypography forPaper(InvoicePaperSize paper) {
         const bool roll = paper == InvoicePaperSize::k80 || paper == InvoicePaperSize::k58;
         const qreal d = roll ? 0 : 2; // every sheet size is two points smaller
-        return {roll ? 54.0 : 45.0,     printFont(13 - d, true), printFont(12 - d, true),
-                printFont(11 - d, true), printFont(10 - d),       printFont(10 - d, true),
-                printFont(9 - d),        printFont(12 - d, true)};
+        return {roll ? 54.0 : 45.0, printFont(13 - d, true), printFont(12 - d, true), printFont(11 - d, true),
+                printFont(10 - d),  printFont(10 - d, true), printFont(9 - d),        printFont(12 - d, true)};
     }
 };
 
@@ -38,9 +37,10 @@ PdfText centred(const QString &text, const QFont &font) { return {text, font, Qt
 
 void addInfoSection(PdfFlow &flow, const PrintableInvoice &invoice, const InvoiceTypography &t) {
     flow.space(2);
-    flow.row({PdfCell::flexible({QStringLiteral("#") + invoice.invoiceCode, t.code}),
-              PdfCell::natural({invoice.invoiceDate.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")), t.body})},
-             Qt::AlignVCenter);
+    flow.row(
+        {PdfCell::flexible({QStringLiteral("#") + invoice.invoiceCode, t.code}),
+         PdfCell::natural({invoice.invoiceDate.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")), t.body})},
+        Qt::AlignVCenter);
     flow.space(2);
     flow.text({QStringLiteral("Khách hàng: ") + invoice.customerName, t.body});
     flow.space(2);
@@ -57,17 +57,20 @@ void addItemsSection(PdfFlow &flow, const PrintableInvoice &invoice, const Invoi
                   PdfCell::fixed(t.amountColumnWidth, {formatCurrency(line.amount), t.body, Qt::AlignRight})});
         if (!isBlank(line.unitName)) {
             flow.space(1);
-            flow.text({line.unitName.trimmed() + QStringLiteral(" (") + formatCurrency(line.unitPrice) + QStringLiteral(")"),
-                       t.small});
+            flow.text(
+                {line.unitName.trimmed() + QStringLiteral(" (") + formatCurrency(line.unitPrice) + QStringLiteral(")"),
+                 t.small});
         }
-        for (const PrintableInvoiceToppingLine &topping : line.toppingLines.value_or(QList<PrintableInvoiceToppingLine>())) {
+        for (const PrintableInvoiceToppingLine &topping :
+             line.toppingLines.value_or(QList<PrintableInvoiceToppingLine>())) {
             flow.space(1);
-            flow.text({QStringLiteral("  + ") + topping.name + QLatin1Char(' ') + formatCurrency(topping.amount), t.small});
+            flow.text(
+                {QStringLiteral("  + ") + topping.name + QLatin1Char(' ') + formatCurrency(topping.amount), t.small});
         }
         if (line.discountAmount > 0) {
             flow.space(1);
-            flow.text({QStringLiteral("  ") + invoiceprint::printableInvoiceDetailDiscountLabel(line) + QLatin1Char(' ') +
-                           formatCurrency(line.discountAmount),
+            flow.text({QStringLiteral("  ") + invoiceprint::printableInvoiceDetailDiscountLabel(line) +
+                           QLatin1Char(' ') + formatCurrency(line.discountAmount),
                        t.small});
         }
         if (line.note && !isBlank(*line.note)) flow.text({*line.note, t.small}, pdfMm(6));
@@ -134,7 +137,8 @@ PdfFlow invoiceContent(QPaintDevice *device, const InvoicePrintConfig &config, c
     }
     flow.text(centred(invoice.storeName, t.storeName));
     const QList<QString> headerLines{invoice.storeAddress, invoice.storePhone,
-                                     invoice.storeEmail.isEmpty() ? QString() : QStringLiteral("Email: ") + invoice.storeEmail};
+                                     invoice.storeEmail.isEmpty() ? QString()
+                                                                  : QStringLiteral("Email: ") + invoice.storeEmail};
     for (const QString &line : headerLines) {
         if (line.isEmpty()) continue;
         flow.space(1);
@@ -163,8 +167,8 @@ PdfFlow invoiceContent(QPaintDevice *device, const InvoicePrintConfig &config, c
 }
 } // namespace
 
-QByteArray renderInvoicePdf(const InvoicePrintConfig &config, const PrintableInvoice &invoice,
-                            InvoicePaperSize paper, const std::optional<QImage> &logo) {
+QByteArray renderInvoicePdf(const InvoicePrintConfig &config, const PrintableInvoice &invoice, InvoicePaperSize paper,
+                            const std::optional<QImage> &logo) {
     const InvoiceTypography typography = InvoiceTypography::forPaper(paper);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -193,9 +197,8 @@ QByteArray renderInvoicePdf(const InvoicePrintConfig &config, const PrintableInv
         page = QPageSize(QPageSize::A5).size(QPageSize::Point);
         break;
     }
-    writer.addPage(page, [&](QPainter &painter, const QRectF &full) {
-        flow.paint(painter, full.marginsRemoved(margins));
-    });
+    writer.addPage(page,
+                   [&](QPainter &painter, const QRectF &full) { flow.paint(painter, full.marginsRemoved(margins)); });
     writer.finish();
     return buffer.data();
 }
@@ -209,8 +212,8 @@ QCoro::Task<QByteArray> buildInvoicePdfBytes(InvoicePrintConfig config, Printabl
 }
 
 QCoro::Task<void> printInvoiceWithPrinter(std::shared_ptr<PrintService> service, SystemPrinter printer,
-                                          InvoicePrintConfig config, PrintableInvoice invoice,
-                                          InvoicePaperSize paper, PrintLogoOptions logoOptions) {
+                                          InvoicePrintConfig config, PrintableInvoice invoice, InvoicePaperSize paper,
+                                          PrintLogoOptions logoOptions) {
     QCoro::Task<QByteArray> building = buildInvoicePdfBytes(config, invoice, paper, logoOptions);
     const QByteArray pdf = co_await std::move(building);
     QCoro::Task<int> printing = service->printPdf(printer, QStringLiteral("Hóa đơn"), pdf);

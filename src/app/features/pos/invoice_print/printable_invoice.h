@@ -35,7 +35,7 @@ struct PrintableInvoiceDetail {
 
 // One receipt, printer-neutral: every renderer reads it and none changes it.
 struct PrintableInvoice {
-    QString invoiceCode; // chosen by resolvePrintInvoiceCode
+    QString invoiceCode;   // chosen by resolvePrintInvoiceCode
     QDateTime invoiceDate; // local time
     QString storeName;
     QString storeAddress;
@@ -47,8 +47,8 @@ struct PrintableInvoice {
     QString storeZalo;
     QString logoUrl;
     std::optional<QString> logoAuthToken; // the session's token, for the logo download
-    QString tableLabel;   // table and area joined with " - ", may be empty
-    QString customerName; // "Khách lẻ" when the sale has no customer
+    QString tableLabel;                   // table and area joined with " - ", may be empty
+    QString customerName;                 // "Khách lẻ" when the sale has no customer
     std::optional<QString> staffName;
     QList<PrintableInvoiceDetail> details;
     double totalQuantity = 0;

@@ -6,9 +6,7 @@
 
 namespace qev::invoiceprint {
 
-QString formatCurrency(double amount) {
-    return NumberFormatter::formatNumber(amount);
-}
+QString formatCurrency(double amount) { return NumberFormatter::formatNumber(amount); }
 
 QString formatQuantity(double quantity) {
     if (std::isfinite(quantity) && quantity == std::trunc(quantity) && std::abs(quantity) < 9e15)
@@ -21,7 +19,7 @@ QString printableInvoiceDetailDiscountLabel(const PrintableInvoiceDetail &detail
     if (!detail.discountPercent || !(*detail.discountPercent > 0)) return label;
     const double percent = *detail.discountPercent;
     const QString number = percent == std::trunc(percent) ? QString::number(static_cast<qint64>(percent))
-                                                           : QString::number(percent, 'f', 1);
+                                                          : QString::number(percent, 'f', 1);
     return label + QStringLiteral(" (") + number + QStringLiteral("%)");
 }
 

@@ -13,10 +13,10 @@ struct PosLabelItem {
     QString productName;
     QStringList optionLines; // the unit (when not empty), then one line per topping group
     std::optional<QString> note;
-    double price = 0; // the line total
-    QString tableName; // may be empty
-    int index = 1;     // place in the batch, from 1
-    int count = 1;     // labels in the batch
+    double price = 0;    // the line total
+    QString tableName;   // may be empty
+    int index = 1;       // place in the batch, from 1
+    int count = 1;       // labels in the batch
     QDateTime printedAt; // the same for every label of a batch
 
     bool operator==(const PosLabelItem &) const = default;

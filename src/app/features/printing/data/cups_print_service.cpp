@@ -94,8 +94,8 @@ QCoro::Task<QList<SystemPrinter>> CupsPrintService::printers() {
 
 QCoro::Task<int> CupsPrintService::printPdf(SystemPrinter printer, QString jobName, QByteArray pdf) {
     if (pdf.isEmpty()) throw PrintError(QStringLiteral("No document to print"));
-    QCoro::Task<Submission> submitting =
-        onThreadPool([uri = printer.url, jobName, pdf] { return submitPdf(uri, jobName, pdf); });
+    QCoro::Task<Submission> submitting = onThreadPool(
+        [uri = printer.url, jobName, pdf] { return submitPdf(uri, jobName, pdf); });
     const Submission result = co_await std::move(submitting);
     if (result.jobId <= 0) throw PrintError(result.error);
     co_return result.jobId;

@@ -23,14 +23,14 @@ bool tokenMayGoTo(const QUrl &target, const QUrl &backOffice) {
 }
 } // namespace
 
-QCoro::Task<std::optional<QImage>> loadPrintLogo(PrintLogoOptions options, QString url,
-                                                 std::optional<QString> token) {
+QCoro::Task<std::optional<QImage>> loadPrintLogo(PrintLogoOptions options, QString url, std::optional<QString> token) {
     const QString trimmed = url.trimmed();
     if (trimmed.isEmpty()) co_return std::nullopt;
     const QUrl target(trimmed);
     // Only web addresses: a logo URL from the back office never reads a local file.
     const QString scheme = target.scheme().toLower();
-    if (!target.isValid() || target.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (!target.isValid() || target.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         co_return std::nullopt;
 
     QNetworkRequest request(target);

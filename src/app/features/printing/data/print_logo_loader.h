@@ -22,7 +22,6 @@ struct PrintLogoOptions {
 // Downloads the logo with a network manager of its own (not the account's REST client). An empty
 // URL sends nothing; any failure (connection, status, time-out, bytes that are no image) gives no
 // logo and is not reported. With the token attached, only same-origin redirects are followed.
-QCoro::Task<std::optional<QImage>> loadPrintLogo(PrintLogoOptions options, QString url,
-                                                 std::optional<QString> token);
+QCoro::Task<std::optional<QImage>> loadPrintLogo(PrintLogoOptions options, QString url, std::optional<QString> token);
 
 } // namespace qev

@@ -4,7 +4,8 @@
 
 namespace qev {
 
-const Provider<PrintService> printServiceProvider{
-    "printServiceProvider", [](Ref &) -> std::shared_ptr<PrintService> { return std::make_shared<CupsPrintService>(); }};
+const Provider<PrintService> printServiceProvider{"printServiceProvider", [](Ref &) -> std::shared_ptr<PrintService> {
+                                                      return std::make_shared<CupsPrintService>();
+                                                  }};
 
 } // namespace qev

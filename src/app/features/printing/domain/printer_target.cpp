@@ -44,8 +44,7 @@ std::optional<QString> resolvePrinterBluetoothRemoteId(const PosInvoicePrinterSn
             break;
         }
     }
-    if (candidate.isEmpty() && !id.contains(QLatin1String("://")) && !isNetworkAddress(id) &&
-        isHardwareAddress(id))
+    if (candidate.isEmpty() && !id.contains(QLatin1String("://")) && !isNetworkAddress(id) && isHardwareAddress(id))
         candidate = id;
     if (candidate.isEmpty()) {
         const QString ip = choice.ipAddress.trimmed();
@@ -69,8 +68,7 @@ PrinterTarget resolvePrinterTarget(const PosInvoicePrinterSnapshot &choice, Prin
         if (!remoteId) return std::nullopt;
         return PrinterTarget{PrinterTarget::Route::Bluetooth, *remoteId};
     };
-    std::optional<PrinterTarget> target =
-        purpose == PrintPurpose::Receipt ? network() : bluetooth();
+    std::optional<PrinterTarget> target = purpose == PrintPurpose::Receipt ? network() : bluetooth();
     if (!target) target = purpose == PrintPurpose::Receipt ? bluetooth() : network();
     if (target) return *target;
     const QString id = choice.printerId.trimmed();

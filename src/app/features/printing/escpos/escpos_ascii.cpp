@@ -10,9 +10,8 @@ namespace {
 const QHash<char32_t, char> &foldTable() {
     static const QHash<char32_t, char> table = [] {
         const std::pair<char, const char16_t *> groups[] = {
-            {'a', u"áàảãạăắằẳẵặâấầẩẫậ"}, {'e', u"éèẻẽẹêếềểễệ"}, {'i', u"íìỉĩị"},
-            {'o', u"óòỏõọôốồổỗộơớờởỡợ"}, {'u', u"úùủũụưứừửữự"}, {'y', u"ýỳỷỹỵ"},
-            {'d', u"đ"}};
+            {'a', u"áàảãạăắằẳẵặâấầẩẫậ"}, {'e', u"éèẻẽẹêếềểễệ"}, {'i', u"íìỉĩị"}, {'o', u"óòỏõọôốồổỗộơớờởỡợ"},
+            {'u', u"úùủũụưứừửữự"},       {'y', u"ýỳỷỹỵ"},       {'d', u"đ"}};
         QHash<char32_t, char> out;
         for (const auto &[base, letters] : groups) {
             for (const QChar c : QString::fromUtf16(letters)) {

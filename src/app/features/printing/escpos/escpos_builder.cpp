@@ -81,9 +81,7 @@ void EscPosBuilder::row(const QList<EscPosColumn> &columns) {
     } while (carried);
 }
 
-void EscPosBuilder::feed(int lines) {
-    m_bytes.append("\x1B\x64", 2).append(char(std::clamp(lines, 0, 255)));
-}
+void EscPosBuilder::feed(int lines) { m_bytes.append("\x1B\x64", 2).append(char(std::clamp(lines, 0, 255))); }
 
 void EscPosBuilder::cut() { m_bytes.append("\n\n\n\n\n\x1D\x56\x30", 8); }
 

@@ -66,7 +66,8 @@ QByteArray escPosRasterImage(const QImage &source, int printWidth) {
     if (source.isNull() || printWidth <= 0) return {};
     QImage image = source.width() == printWidth
                        ? source
-                       : source.scaled(printWidth, std::max(1, qRound(double(source.height()) * printWidth / source.width())),
+                       : source.scaled(printWidth,
+                                       std::max(1, qRound(double(source.height()) * printWidth / source.width())),
                                        Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // RGB32 pixels carry an opaque alpha and read like premultiplied ones.
     if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32)

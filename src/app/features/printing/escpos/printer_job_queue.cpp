@@ -59,7 +59,8 @@ void PrinterJobQueue::endTurn(const QString &deviceKey, const std::shared_ptr<Tu
         Q_EMIT gate->opened();
         return;
     }
-    QMetaObject::invokeMethod(gate.get(), [gate] { Q_EMIT gate->opened(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        gate.get(), [gate] { Q_EMIT gate->opened(); }, Qt::QueuedConnection);
 }
 
 } // namespace qev

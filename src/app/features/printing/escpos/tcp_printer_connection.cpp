@@ -16,8 +16,7 @@ namespace {
 constexpr int sendBufferBytes = 64 * 1024;
 }
 
-TcpPrinterConnection::TcpPrinterConnection(NetworkPrinterAddress address, QByteArray bytes,
-                                           TcpPrinterTimeouts timeouts)
+TcpPrinterConnection::TcpPrinterConnection(NetworkPrinterAddress address, QByteArray bytes, TcpPrinterTimeouts timeouts)
     : m_address(std::move(address)), m_bytes(std::move(bytes)), m_timeouts(timeouts), m_socket(this),
       m_connectTimer(this), m_stallTimer(this) {
     // A printer on the shop's network is reached directly, never through a proxy.
@@ -104,8 +103,7 @@ QCoro::Task<bool> writeToTcpPrinter(NetworkPrinterAddress address, QByteArray by
     std::unique_ptr<escposdetail::TcpPrinterConnection, DeleteLater> connection(
         new escposdetail::TcpPrinterConnection(std::move(address), std::move(bytes), timeouts));
     connection->start();
-    if (!connection->isDone())
-        co_await qCoro(connection.get(), &escposdetail::TcpPrinterConnection::finished);
+    if (!connection->isDone()) co_await qCoro(connection.get(), &escposdetail::TcpPrinterConnection::finished);
     co_return connection->succeeded();
 }
 

@@ -166,9 +166,7 @@ void paintBlock(QPainter &painter, QPaintDevice *device, const Block &block, con
     switch (block.kind) {
     case Block::Kind::Space:
     case Block::Kind::Stretch: return;
-    case Block::Kind::Text:
-        drawText(painter, device, block.text, rect.adjusted(block.size, 0, 0, 0));
-        return;
+    case Block::Kind::Text: drawText(painter, device, block.text, rect.adjusted(block.size, 0, 0, 0)); return;
     case Block::Kind::Divider: {
         QPen pen(Qt::black, dividerThickness, Qt::CustomDashLine, Qt::FlatCap);
         pen.setDashPattern({3 / dividerThickness, 3 / dividerThickness}); // in units of the width
@@ -180,7 +178,8 @@ void paintBlock(QPainter &painter, QPaintDevice *device, const Block &block, con
         return;
     }
     case Block::Kind::Image:
-        painter.drawImage(fitted(block.image, block.box, block.align, QRectF(rect.left(), rect.top(), rect.width(), block.box.height())),
+        painter.drawImage(fitted(block.image, block.box, block.align,
+                                 QRectF(rect.left(), rect.top(), rect.width(), block.box.height())),
                           block.image);
         return;
     case Block::Kind::Row: {

@@ -32,7 +32,8 @@ void PdfPageWriter::addPage(QSizeF size, const std::function<void(QPainter &, co
     m_writer->setPageLayout(layout);
     if (!m_painter) {
         m_painter = std::make_unique<QPainter>();
-        if (!m_painter->begin(m_writer.get())) throw PrintError(QStringLiteral("The PDF document could not be started"));
+        if (!m_painter->begin(m_writer.get()))
+            throw PrintError(QStringLiteral("The PDF document could not be started"));
     } else {
         m_writer->newPage();
     }

@@ -17,8 +17,8 @@ QString printFontFamily() {
     QMutexLocker lock(&mutex);
     if (!family.isEmpty()) return family;
     QString found;
-    for (const char *file : {":/assets/fonts/Inter-Regular.ttf", ":/assets/fonts/Inter-Bold.ttf",
-                             ":/assets/fonts/NotoSans-Italic.ttf"}) {
+    for (const char *file :
+         {":/assets/fonts/Inter-Regular.ttf", ":/assets/fonts/Inter-Bold.ttf", ":/assets/fonts/NotoSans-Italic.ttf"}) {
         const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
         const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
         if (families.isEmpty())

@@ -29,24 +29,26 @@ QCoro::Task<void> InvoicePrintSettingsStorage::save(std::optional<QString> accou
 }
 
 QList<InvoicePrinterEntry> InvoicePrintSettingsStorage::loadPrinters(const std::optional<QString> &accountKey) const {
-    return entriesFromJson<InvoicePrinterEntry>(m_prefs.readJsonArray(PrinterPreferences::key(printersPrefix, accountKey)));
+    return entriesFromJson<InvoicePrinterEntry>(
+        m_prefs.readJsonArray(PrinterPreferences::key(printersPrefix, accountKey)));
 }
 
 QCoro::Task<void> InvoicePrintSettingsStorage::savePrinters(std::optional<QString> accountKey,
                                                             QList<InvoicePrinterEntry> printers) {
-    QCoro::Task<void> writing =
-        m_prefs.write({{PrinterPreferences::key(printersPrefix, accountKey), PrinterPreferences::jsonText(entriesToJson(printers))}});
+    QCoro::Task<void> writing = m_prefs.write(
+        {{PrinterPreferences::key(printersPrefix, accountKey), PrinterPreferences::jsonText(entriesToJson(printers))}});
     co_await std::move(writing);
 }
 
-std::optional<PosInvoicePrinterSnapshot>
-InvoicePrintSettingsStorage::loadSelectedPosInvoicePrinter(const std::optional<QString> &accountKey) const {
+std::optional<PosInvoicePrinterSnapshot> InvoicePrintSettingsStorage::loadSelectedPosInvoicePrinter(
+    const std::optional<QString> &accountKey) const {
     return chosenPrinterFromJson(m_prefs.readJsonObject(PrinterPreferences::key(posPrinterPrefix, accountKey)));
 }
 
 QCoro::Task<void> InvoicePrintSettingsStorage::saveSelectedPosInvoicePrinter(
     std::optional<QString> accountKey, std::optional<PosInvoicePrinterSnapshot> snapshot) {
-    QCoro::Task<void> writing = saveChosenPrinter(m_prefs, PrinterPreferences::key(posPrinterPrefix, accountKey), snapshot);
+    QCoro::Task<void> writing = saveChosenPrinter(m_prefs, PrinterPreferences::key(posPrinterPrefix, accountKey),
+                                                  snapshot);
     co_await std::move(writing);
 }
 

@@ -32,7 +32,8 @@ public:
     QList<InvoicePrinterEntry> loadPrinters(const std::optional<QString> &accountKey) const;
     QCoro::Task<void> savePrinters(std::optional<QString> accountKey, QList<InvoicePrinterEntry> printers);
 
-    std::optional<PosInvoicePrinterSnapshot> loadSelectedPosInvoicePrinter(const std::optional<QString> &accountKey) const;
+    std::optional<PosInvoicePrinterSnapshot> loadSelectedPosInvoicePrinter(
+        const std::optional<QString> &accountKey) const;
     // No snapshot removes the choice.
     QCoro::Task<void> saveSelectedPosInvoicePrinter(std::optional<QString> accountKey,
                                                     std::optional<PosInvoicePrinterSnapshot> snapshot);

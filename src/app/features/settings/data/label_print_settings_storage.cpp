@@ -14,39 +14,42 @@ LabelPrintSettingsSnapshot LabelPrintSettingsStorage::load(const std::optional<Q
     return {flag(enabledPrefix), flag(separatePrefix), flag(tableNamePrefix), flag(logoPrefix)};
 }
 
-QCoro::Task<void> LabelPrintSettingsStorage::save(std::optional<QString> accountKey, LabelPrintSettingsSnapshot snapshot) {
-    QCoro::Task<void> writing =
-        m_prefs.write({{PrinterPreferences::key(enabledPrefix, accountKey), snapshot.labelPrintEnabled},
-                       {PrinterPreferences::key(separatePrefix, accountKey), snapshot.separateFromPayment},
-                       {PrinterPreferences::key(tableNamePrefix, accountKey), snapshot.printTableName},
-                       {PrinterPreferences::key(logoPrefix, accountKey), snapshot.printWithLogo}});
+QCoro::Task<void> LabelPrintSettingsStorage::save(std::optional<QString> accountKey,
+                                                  LabelPrintSettingsSnapshot snapshot) {
+    QCoro::Task<void> writing = m_prefs.write(
+        {{PrinterPreferences::key(enabledPrefix, accountKey), snapshot.labelPrintEnabled},
+         {PrinterPreferences::key(separatePrefix, accountKey), snapshot.separateFromPayment},
+         {PrinterPreferences::key(tableNamePrefix, accountKey), snapshot.printTableName},
+         {PrinterPreferences::key(logoPrefix, accountKey), snapshot.printWithLogo}});
     co_await std::move(writing);
 }
 
 QList<LabelPrinterEntry> LabelPrintSettingsStorage::loadLabelPrinters(const std::optional<QString> &accountKey) const {
-    return entriesFromJson<LabelPrinterEntry>(m_prefs.readJsonArray(PrinterPreferences::key(printersPrefix, accountKey)));
+    return entriesFromJson<LabelPrinterEntry>(
+        m_prefs.readJsonArray(PrinterPreferences::key(printersPrefix, accountKey)));
 }
 
 QCoro::Task<void> LabelPrintSettingsStorage::saveLabelPrinters(std::optional<QString> accountKey,
                                                                QList<LabelPrinterEntry> printers) {
-    QCoro::Task<void> writing =
-        m_prefs.write({{PrinterPreferences::key(printersPrefix, accountKey), PrinterPreferences::jsonText(entriesToJson(printers))}});
+    QCoro::Task<void> writing = m_prefs.write(
+        {{PrinterPreferences::key(printersPrefix, accountKey), PrinterPreferences::jsonText(entriesToJson(printers))}});
     co_await std::move(writing);
 }
 
-std::optional<PosInvoicePrinterSnapshot>
-LabelPrintSettingsStorage::loadSelectedPosLabelPrinter(const std::optional<QString> &accountKey) const {
+std::optional<PosInvoicePrinterSnapshot> LabelPrintSettingsStorage::loadSelectedPosLabelPrinter(
+    const std::optional<QString> &accountKey) const {
     return chosenPrinterFromJson(m_prefs.readJsonObject(PrinterPreferences::key(posPrinterPrefix, accountKey)));
 }
 
 QCoro::Task<void> LabelPrintSettingsStorage::saveSelectedPosLabelPrinter(
     std::optional<QString> accountKey, std::optional<PosInvoicePrinterSnapshot> snapshot) {
-    QCoro::Task<void> writing = saveChosenPrinter(m_prefs, PrinterPreferences::key(posPrinterPrefix, accountKey), snapshot);
+    QCoro::Task<void> writing = saveChosenPrinter(m_prefs, PrinterPreferences::key(posPrinterPrefix, accountKey),
+                                                  snapshot);
     co_await std::move(writing);
 }
 
-QMap<QString, LabelPrinterOverlay>
-LabelPrintSettingsStorage::loadLabelPrinterOverlays(const std::optional<QString> &accountKey) const {
+QMap<QString, LabelPrinterOverlay> LabelPrintSettingsStorage::loadLabelPrinterOverlays(
+    const std::optional<QString> &accountKey) const {
     QMap<QString, LabelPrinterOverlay> out;
     const auto json = m_prefs.readJsonObject(PrinterPreferences::key(overlaysPrefix, accountKey));
     if (!json) return out;
@@ -60,8 +63,8 @@ QCoro::Task<void> LabelPrintSettingsStorage::saveLabelPrinterOverlays(std::optio
                                                                       QMap<QString, LabelPrinterOverlay> overlays) {
     QJsonObject json;
     for (auto it = overlays.cbegin(); it != overlays.cend(); ++it) json.insert(it.key(), it.value().toJson());
-    QCoro::Task<void> writing =
-        m_prefs.write({{PrinterPreferences::key(overlaysPrefix, accountKey), PrinterPreferences::jsonText(json)}});
+    QCoro::Task<void> writing = m_prefs.write(
+        {{PrinterPreferences::key(overlaysPrefix, accountKey), PrinterPreferences::jsonText(json)}});
     co_await std::move(writing);
 }
 

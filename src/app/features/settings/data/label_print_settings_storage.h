@@ -34,7 +34,8 @@ public:
     QList<LabelPrinterEntry> loadLabelPrinters(const std::optional<QString> &accountKey) const;
     QCoro::Task<void> saveLabelPrinters(std::optional<QString> accountKey, QList<LabelPrinterEntry> printers);
 
-    std::optional<PosInvoicePrinterSnapshot> loadSelectedPosLabelPrinter(const std::optional<QString> &accountKey) const;
+    std::optional<PosInvoicePrinterSnapshot> loadSelectedPosLabelPrinter(
+        const std::optional<QString> &accountKey) const;
     QCoro::Task<void> saveSelectedPosLabelPrinter(std::optional<QString> accountKey,
                                                   std::optional<PosInvoicePrinterSnapshot> snapshot);
 

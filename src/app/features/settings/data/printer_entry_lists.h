@@ -35,8 +35,8 @@ inline std::optional<PosInvoicePrinterSnapshot> chosenPrinterFromJson(const std:
 // No snapshot removes the key.
 inline QCoro::Task<void> saveChosenPrinter(PrinterPreferences &prefs, QString key,
                                            std::optional<PosInvoicePrinterSnapshot> snapshot) {
-    QCoro::Task<void> writing =
-        snapshot ? prefs.write({{key, PrinterPreferences::jsonText(snapshot->toJson())}}) : prefs.remove(key);
+    QCoro::Task<void> writing = snapshot ? prefs.write({{key, PrinterPreferences::jsonText(snapshot->toJson())}})
+                                         : prefs.remove(key);
     co_await std::move(writing);
 }
 

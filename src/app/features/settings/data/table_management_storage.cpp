@@ -17,7 +17,8 @@ QString valueText(const QJsonValue &value) {
 
 } // namespace
 
-std::optional<QString> TableManagementStorage::paramValueFromSystem(const std::optional<QJsonObject> &systemParameters) {
+std::optional<QString> TableManagementStorage::paramValueFromSystem(
+    const std::optional<QJsonObject> &systemParameters) {
     if (!systemParameters) return std::nullopt;
     const QJsonValue entry = systemParameters->value(parameterCode());
     if (entry.isString()) return entry.toString();

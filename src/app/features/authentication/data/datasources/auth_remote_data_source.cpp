@@ -1,9 +1,9 @@
 #include "features/authentication/data/datasources/auth_remote_data_source.h"
 
 #include "core/exceptions/app_exception.h"
+#include "core/network/back_office_failure.h"
 #include "core/network/havero_api.h"
 #include "core/utils/json_readers.h"
-#include "core/network/back_office_failure.h"
 
 namespace qev {
 

@@ -19,9 +19,7 @@ QJsonObject AuthResponseDto::toJson() const {
 }
 
 QString AuthResponseDto::toString() const {
-    return QStringLiteral("AuthResponseDto(token: ***, token_type: %1, expires_in: %2)")
-        .arg(tokenType)
-        .arg(expiresIn);
+    return QStringLiteral("AuthResponseDto(token: ***, token_type: %1, expires_in: %2)").arg(tokenType).arg(expiresIn);
 }
 
 } // namespace qev

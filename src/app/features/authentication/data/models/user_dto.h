@@ -23,12 +23,12 @@ QStringList userDtoRolesFromJson(const QJsonValue &value);
 
 // The user behind a token, as "GET /api/auth/me" describes it.
 struct UserDto {
-    QString id;                                     // "user_id"
-    std::optional<QString> userType;                // "user_type"; "1" or absent is the owner
+    QString id;                      // "user_id"
+    std::optional<QString> userType; // "user_type"; "1" or absent is the owner
     std::optional<QString> userName;
-    QString name;                                   // "user_full_name"
+    QString name; // "user_full_name"
     std::optional<QString> phone;
-    std::optional<QString> mail;                    // "email"
+    std::optional<QString> mail; // "email"
     std::optional<QString> idcard;
     std::optional<QString> gender;
     std::optional<QString> userGroupId;
@@ -43,7 +43,7 @@ struct UserDto {
     std::optional<QString> calendarGoogleColor;
     std::optional<QString> calendarGoogleEmail;
     std::optional<QString> chatUsername;
-    std::optional<qint64> locationId;               // the store a staff user works in
+    std::optional<qint64> locationId; // the store a staff user works in
     std::optional<qint64> accountId;
     std::optional<QString> accountNo;
     std::optional<QString> address;

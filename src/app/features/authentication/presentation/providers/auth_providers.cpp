@@ -8,12 +8,15 @@
 namespace qev {
 
 const Provider<AuthService> authServiceProvider{
-    "authServiceProvider",
-    [](Ref &ref) {
+    "authServiceProvider", [](Ref &ref) {
         AuthService::Dependencies deps;
         deps.sessionManager = ref.watch(sessionManagerProvider);
-        deps.authRemote = [ref](const QString &environment) { return ref.read(authRemoteDataSourceProvider(environment)); };
-        deps.baseUrl = [ref](const QString &environment) { return ref.read(apiConstantsProvider)->getBaseUrl(environment); };
+        deps.authRemote = [ref](const QString &environment) {
+            return ref.read(authRemoteDataSourceProvider(environment));
+        };
+        deps.baseUrl = [ref](const QString &environment) {
+            return ref.read(apiConstantsProvider)->getBaseUrl(environment);
+        };
         deps.storeList = [ref] { return ref.read(initializationRemoteDataSourceProvider); };
         deps.storeSetUp = [ref] { return ref.read(locationInitializationServiceProvider); };
         deps.syncStarter = [ref] { return ref.read(offlineSyncStarterProvider); };

@@ -2,9 +2,11 @@
 
 #include "common_widgets/custom_title_bar.h"
 #include "common_widgets/progress_spinner.h"
+#include "common_widgets/sign_in_icons.h"
 #include "common_widgets/snack_bar.h"
 #include "core/account/account_providers.h"
 #include "core/exceptions/plain_error.h"
+#include "core/navigation/app_paths.h"
 #include "core/navigation/router.h"
 #include "core/providers/provider_container.h"
 #include "core/storage/storage_providers.h"
@@ -19,8 +21,6 @@
 #include "features/authentication/presentation/widgets/language_menu_button.h"
 #include "features/authentication/presentation/widgets/login_layout.h"
 #include "features/authentication/presentation/widgets/login_page_frame.h"
-#include "common_widgets/sign_in_icons.h"
-#include "core/navigation/app_paths.h"
 #include "localization/app_localizations.h"
 #include "localization/localization_notifier.h"
 #include "localization/texts/sign_in_texts.h"
@@ -194,7 +194,8 @@ void LoginScreen::buildCard() {
     m_submit->setProperty(ThemeProperty::variant.data(), QStringLiteral("primary"));
     m_submit->setProperty(ThemeProperty::size.data(), QStringLiteral("large"));
     // 52 high: the style's sizes would otherwise set the large button's own height.
-    m_submit->setStyleSheet(QStringLiteral("QPushButton { min-height: 50px; max-height: 50px; padding-top: 0px; padding-bottom: 0px; }"));
+    m_submit->setStyleSheet(
+        QStringLiteral("QPushButton { min-height: 50px; max-height: 50px; padding-top: 0px; padding-bottom: 0px; }"));
     m_submit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_submit->setCursor(Qt::PointingHandCursor);
     // The arrow follows the label.
@@ -455,8 +456,9 @@ QCoro::Task<void> LoginScreen::handleLogin() {
     if (!failure.isNull()) {
         showSnackBar(window(), failureMessage(l, failure), SnackBarKind::failure);
     } else {
-        showSnackBar(window(), l.text(add ? tx::kSuccessAdd : tx::kSuccess) +
-                                   (add ? QStringLiteral(": ") : QStringLiteral(" ")) + result->account.name,
+        showSnackBar(window(),
+                     l.text(add ? tx::kSuccessAdd : tx::kSuccess) + (add ? QStringLiteral(": ") : QStringLiteral(" ")) +
+                         result->account.name,
                      SnackBarKind::success);
         Router *router = Router::of(this);
         // The page that asked for a further account gets its answer before the router moves on.

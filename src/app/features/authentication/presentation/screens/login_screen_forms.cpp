@@ -6,7 +6,8 @@
 
 namespace qev {
 
-LoginScreenForm::LoginScreenForm(LoginScreen *screen, AuthenticationDeviceType deviceType, QWidget *parent) : QWidget(parent) {
+LoginScreenForm::LoginScreenForm(LoginScreen *screen, AuthenticationDeviceType deviceType, QWidget *parent)
+    : QWidget(parent) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     screen->setDeviceType(deviceType);

@@ -1,12 +1,12 @@
 #include "features/authentication/presentation/widgets/language_menu_button.h"
 
 #include "common_widgets/drawn_icon.h"
+#include "common_widgets/sign_in_icons.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
 #include "features/authentication/presentation/controllers/app_language.h"
-#include "common_widgets/sign_in_icons.h"
 #include "localization/app_localizations.h"
 #include "localization/localization_notifier.h"
 #include "localization/texts/sign_in_texts.h"
@@ -92,8 +92,9 @@ void LanguageMenuButton::showLanguageMenu() {
     menu->setObjectName(QStringLiteral("loginLanguageMenuPopup"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const AppLocale &locale : AppLocales::supportedLocales()) {
-        QAction *action = menu->addAction(codeBadge(locale.languageCode(), colors.primaryContainer, colors.onPrimaryContainer),
-                                          AppLocales::getLocaleName(locale));
+        QAction *action = menu->addAction(
+            codeBadge(locale.languageCode(), colors.primaryContainer, colors.onPrimaryContainer),
+            AppLocales::getLocaleName(locale));
         action->setObjectName(QStringLiteral("language_") + locale.languageCode());
         action->setCheckable(true);
         action->setChecked(locale == current);

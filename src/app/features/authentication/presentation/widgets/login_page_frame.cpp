@@ -47,8 +47,7 @@ void LoginPageFrame::place() {
         maxWidth = 920;
         padding = 24;
         break;
-    case AuthenticationDeviceType::mobile:
-        break;
+    case AuthenticationDeviceType::mobile: break;
     }
     const int outer = qMin(width(), maxWidth);
     const int inner = qMax(0, outer - 2 * padding);

@@ -8,9 +8,7 @@ namespace {
 constexpr qint64 kDaySeconds = 86'400;
 }
 
-OverviewDateRange overviewRangeToday(const QDateTime &now) {
-    return {now.date(), now.date()};
-}
+OverviewDateRange overviewRangeToday(const QDateTime &now) { return {now.date(), now.date()}; }
 
 OverviewDateRange overviewRangeYesterday(const QDateTime &now) {
     const QDate day = now.addSecs(-kDaySeconds).date();

@@ -3,10 +3,10 @@
 #include "core/exceptions/app_exception.h"
 #include "core/network/api_client_registry.h"
 #include "core/network/api_path.h"
+#include "core/network/back_office_failure.h"
 #include "core/network/havero_api.h"
 #include "core/utils/json_readers.h"
 #include "core/utils/json_writer.h"
-#include "core/network/back_office_failure.h"
 
 #include <QJsonArray>
 
@@ -23,9 +23,7 @@ QString valueText(const QJsonValue &value) {
                               .arg(expected, json::kindName(value), valueText(shown)));
 }
 
-QJsonObject locationQuery(qint64 locationId) {
-    return QJsonObject{{QStringLiteral("locationId"), locationId}};
-}
+QJsonObject locationQuery(qint64 locationId) { return QJsonObject{{QStringLiteral("locationId"), locationId}}; }
 
 bool isFalse(const QJsonValue &value) { return value.isBool() && !value.toBool(); }
 
@@ -94,14 +92,14 @@ QCoro::Task<QJsonObject> InitializationRemoteDataSource::getConfig(QString accou
     }
 }
 
-QCoro::Task<std::optional<QJsonObject>> InitializationRemoteDataSource::getConfigByParamName(
-    QString accountKey, qint64 locationId, QString paramName) const {
+QCoro::Task<std::optional<QJsonObject>> InitializationRemoteDataSource::getConfigByParamName(QString accountKey,
+                                                                                             qint64 locationId,
+                                                                                             QString paramName) const {
     const auto registry = m_registry;
     try {
         const auto api = registry->clientFor(accountKey);
-        const ApiResponse response =
-            co_await api->get(QStringLiteral("/api/config/by-param-name/") + encodePathSegment(paramName),
-                              locationQuery(locationId));
+        const ApiResponse response = co_await api->get(
+            QStringLiteral("/api/config/by-param-name/") + encodePathSegment(paramName), locationQuery(locationId));
         const QJsonValue body = response.data;
         if (!body.isObject()) invalidFormat(QStringLiteral("Map"), body, body);
         const QJsonObject object = body.toObject();

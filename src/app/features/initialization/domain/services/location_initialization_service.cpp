@@ -6,13 +6,13 @@
 
 namespace qev {
 
-LocationInitializationService::LocationInitializationService(
-    std::shared_ptr<SessionManager> sessionManager, std::shared_ptr<InitializationRemoteDataSource> remote)
+LocationInitializationService::LocationInitializationService(std::shared_ptr<SessionManager> sessionManager,
+                                                             std::shared_ptr<InitializationRemoteDataSource> remote)
     : m_sessionManager(std::move(sessionManager)), m_remote(std::move(remote)) {}
 
 QCoro::Task<AccountSession> LocationInitializationService::initializeLocation(QString accountKey,
-                                                                            QList<Location> locations,
-                                                                            Location location) {
+                                                                              QList<Location> locations,
+                                                                              Location location) {
     const auto sessions = m_sessionManager;
     const auto remote = m_remote;
     if (!sessions->getSession(accountKey))

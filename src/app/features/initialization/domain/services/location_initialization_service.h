@@ -24,8 +24,7 @@ public:
     // The account's session after the change. Fails with PlainError when the account has no
     // session, or when the session does not show the saved store afterwards; failures of the
     // parameter load and of the save pass unchanged. Nothing done before a failure is undone.
-    QCoro::Task<AccountSession> initializeLocation(QString accountKey, QList<Location> locations,
-                                                   Location location);
+    QCoro::Task<AccountSession> initializeLocation(QString accountKey, QList<Location> locations, Location location);
 
 private:
     std::shared_ptr<SessionManager> m_sessionManager;

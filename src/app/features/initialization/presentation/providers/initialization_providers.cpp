@@ -35,9 +35,8 @@ private:
 } // namespace
 
 const Provider<InitializationRemoteDataSource> initializationRemoteDataSourceProvider{
-    "initializationRemoteDataSourceProvider", [](Ref &ref) {
-        return std::make_shared<InitializationRemoteDataSource>(ref.watch(apiClientRegistryProvider));
-    }};
+    "initializationRemoteDataSourceProvider",
+    [](Ref &ref) { return std::make_shared<InitializationRemoteDataSource>(ref.watch(apiClientRegistryProvider)); }};
 
 const Provider<LocationInitializationService> locationInitializationServiceProvider{
     "locationInitializationServiceProvider", [](Ref &ref) {

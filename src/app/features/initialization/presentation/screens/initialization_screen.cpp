@@ -1,24 +1,24 @@
 #include "features/initialization/presentation/screens/initialization_screen.h"
 
 #include "common_widgets/dialogs.h"
-#include "features/pos/presentation/providers/pos_store_scope.h"
+#include "common_widgets/message_card.h"
 #include "common_widgets/progress_spinner.h"
+#include "common_widgets/sign_in_icons.h"
 #include "common_widgets/snack_bar.h"
 #include "common_widgets/width_class.h"
 #include "core/account/account_providers.h"
 #include "core/exceptions/plain_error.h"
+#include "core/navigation/app_paths.h"
 #include "core/navigation/router.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
 #include "core/utils/lifetime_guard.h"
-#include "common_widgets/message_card.h"
-#include "common_widgets/sign_in_icons.h"
 #include "features/initialization/presentation/providers/initialization_providers.h"
 #include "features/initialization/presentation/widgets/store_card.h"
+#include "features/pos/presentation/providers/pos_store_scope.h"
 #include "localization/texts/store_selection_texts.h"
-#include "core/navigation/app_paths.h"
 
 #include <QFontMetrics>
 #include <QFrame>
@@ -94,7 +94,8 @@ InitializationScreen::InitializationScreen(ProviderContainer *container, QWidget
     m_icon->setAlignment(Qt::AlignCenter);
     const QPixmap icon(QStringLiteral(":/assets/images/icons/qev.png"));
     if (!icon.isNull()) {
-        QPixmap scaled = icon.scaled(QSize(64, 64) * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPixmap scaled = icon.scaled(QSize(64, 64) * devicePixelRatioF(), Qt::KeepAspectRatio,
+                                     Qt::SmoothTransformation);
         scaled.setDevicePixelRatio(devicePixelRatioF());
         m_icon->setPixmap(scaled);
     }
@@ -404,11 +405,8 @@ bool InitializationScreen::eventFilter(QObject *watched, QEvent *event) {
         case Qt::Key_Up:
         case Qt::Key_Return:
         case Qt::Key_Enter:
-        case Qt::Key_Space:
-            keyPressEvent(key);
-            return true;
-        default:
-            break;
+        case Qt::Key_Space: keyPressEvent(key); return true;
+        default: break;
         }
     }
     return Refreshable<QWidget>::eventFilter(watched, event);
@@ -443,9 +441,7 @@ void InitializationScreen::keyPressEvent(QKeyEvent *event) {
     case Qt::Key_Space:
         if (m_highlighted && *m_highlighted < k) choose(*m_highlighted);
         break;
-    default:
-        Refreshable<QWidget>::keyPressEvent(event);
-        return;
+    default: Refreshable<QWidget>::keyPressEvent(event); return;
     }
     event->accept();
 }
@@ -500,10 +496,9 @@ QCoro::Task<void> InitializationScreen::handleStoreSelection(Location store, boo
         DialogOptions options;
         options.dismissible = false;
         options.maxWidth = 420;
-        startDetached(
-            [](QCoro::Task<QVariant> dialog) -> QCoro::Task<void> { co_await std::move(dialog); }(
-                showDialog(this, content, options)),
-            QStringLiteral("Showing the store set-up"));
+        startDetached([](QCoro::Task<QVariant> dialog) -> QCoro::Task<void> { co_await std::move(dialog); }(
+                                                           showDialog(this, content, options)),
+                      QStringLiteral("Showing the store set-up"));
     }
 
     QString failure;

@@ -1,7 +1,7 @@
 #include "features/initialization/presentation/widgets/store_card.h"
 
-#include "core/theme/app_theme_data.h"
 #include "common_widgets/sign_in_icons.h"
+#include "core/theme/app_theme_data.h"
 #include "localization/texts/store_selection_texts.h"
 
 #include <QFontMetrics>
@@ -13,7 +13,6 @@
 namespace qev {
 
 namespace {
-
 
 // `text` in at most `maxLines` lines of `width`, the last one cut with an ellipsis when the text
 // goes on.
@@ -114,7 +113,8 @@ void StoreCard::paintEvent(QPaintEvent *) {
     p.setPen(m_highlighted ? colors.primary : colors.textPrimary);
     double y = square.bottom() + (m_compact ? 6 : 8);
     for (const QString &line : lines) {
-        p.drawText(QRectF(body.left() + padding, y, textWidth, metrics.height()), Qt::AlignHCenter | Qt::AlignTop, line);
+        p.drawText(QRectF(body.left() + padding, y, textWidth, metrics.height()), Qt::AlignHCenter | Qt::AlignTop,
+                   line);
         y += metrics.height();
     }
 

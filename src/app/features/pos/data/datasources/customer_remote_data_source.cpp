@@ -33,20 +33,21 @@ QCoro::Task<void> CustomerRemoteDataSource::createCustomer(QString accountKey, Q
         auto api = m_registry->clientFor(accountKey);
         const ApiResponse response = co_await api->post(QStringLiteral("/api/customer"), customer,
                                                         locationQuery(locationId));
-        requireAcceptedObject(response.data, QStringLiteral("Invalid response format"), QStringLiteral("create_customer_failed"));
+        requireAcceptedObject(response.data, QStringLiteral("Invalid response format"),
+                              QStringLiteral("create_customer_failed"));
     } catch (...) {
         rethrowRemoteFailure(std::current_exception(), failureMapping(), QStringLiteral("Failed to create customer: "));
     }
 }
 
-QCoro::Task<void> CustomerRemoteDataSource::updateCustomer(QString accountKey, QJsonObject customer,
-                                                           QString customerId, qint64 locationId) {
+QCoro::Task<void> CustomerRemoteDataSource::updateCustomer(QString accountKey, QJsonObject customer, QString customerId,
+                                                           qint64 locationId) {
     try {
         auto api = m_registry->clientFor(accountKey);
-        const ApiResponse response =
-            co_await api->put(QStringLiteral("/api/customer/") + encodePathSegment(customerId), customer,
-                              locationQuery(locationId));
-        requireAcceptedObject(response.data, QStringLiteral("Invalid response format"), QStringLiteral("update_customer_failed"));
+        const ApiResponse response = co_await api->put(QStringLiteral("/api/customer/") + encodePathSegment(customerId),
+                                                       customer, locationQuery(locationId));
+        requireAcceptedObject(response.data, QStringLiteral("Invalid response format"),
+                              QStringLiteral("update_customer_failed"));
     } catch (...) {
         rethrowRemoteFailure(std::current_exception(), failureMapping(), QStringLiteral("Failed to update customer: "));
     }

@@ -85,7 +85,8 @@ std::shared_ptr<HaveroApi> OrderRemoteDataSource::clientFor(const QString &accou
     return m_registry->clientFor(accountKey);
 }
 
-QCoro::Task<std::optional<CreateOrderResult>> OrderRemoteDataSource::createOrder(QString accountKey, QJsonObject order) {
+QCoro::Task<std::optional<CreateOrderResult>> OrderRemoteDataSource::createOrder(QString accountKey,
+                                                                                 QJsonObject order) {
     const auto client = clientFor(accountKey);
     const ApiResponse response = co_await guarded(client->post(QStringLiteral("/api/order"), order));
     if (!response.data.isObject()) co_return std::nullopt;
@@ -107,8 +108,8 @@ QCoro::Task<std::optional<CreateOrderResult>> OrderRemoteDataSource::createOrder
 QCoro::Task<void> OrderRemoteDataSource::updateOrder(QString accountKey, qint64 locationId, QString orderId,
                                                      QJsonObject order) {
     const auto client = clientFor(accountKey);
-    const ApiResponse response =
-        co_await guarded(client->put(orderPath(orderId), order, storeQuery(accountKey, locationId)));
+    const ApiResponse response = co_await guarded(
+        client->put(orderPath(orderId), order, storeQuery(accountKey, locationId)));
     if (response.data.isObject() && isExplicitly(response.data.toObject(), false))
         throw ServerException(refusalMessage(response.data.toObject(), QStringLiteral("Không cập nhật được đơn hàng")));
 }
@@ -139,7 +140,8 @@ QCoro::Task<QList<QJsonObject>> OrderRemoteDataSource::searchOrders(QString acco
          QJsonObject{{QStringLiteral("order_date"),
                       QJsonObject{{QStringLiteral("greaterEqual"), DateFormatter::toApiDateStartOfDay(firstDay)},
                                   {QStringLiteral("lessEqual"), DateFormatter::toApiDateEndOfDay(lastDay)}}}}},
-        {QStringLiteral("paging"), QJsonObject{{QStringLiteral("pageNumber"), 1}, {QStringLiteral("pageSize"), 999999}}},
+        {QStringLiteral("paging"),
+         QJsonObject{{QStringLiteral("pageNumber"), 1}, {QStringLiteral("pageSize"), 999999}}},
         {QStringLiteral("sort"), QJsonObject{{QStringLiteral("order_date"), QStringLiteral("desc")}}},
     };
     const QJsonObject body{{QStringLiteral("params"), params},
@@ -155,7 +157,8 @@ QCoro::Task<PendingOrdersSearchResult> OrderRemoteDataSource::searchPendingOrder
                                                                                       qint64 locationId,
                                                                                       QString tableId) {
     // A pending order is one without a reference transaction code yet (no invoice).
-    QJsonObject filter{{QStringLiteral("ref_transaction_code"), QJsonObject{{QStringLiteral("equal"), QJsonValue::Null}}}};
+    QJsonObject filter{
+        {QStringLiteral("ref_transaction_code"), QJsonObject{{QStringLiteral("equal"), QJsonValue::Null}}}};
     if (!tableId.isEmpty()) filter.insert(QStringLiteral("table_id"), QJsonObject{{QStringLiteral("equal"), tableId}});
     const QJsonObject params{
         {QStringLiteral("filter"), filter},
@@ -181,7 +184,8 @@ PendingOrdersSearchResult OrderRemoteDataSource::parseSearchPendingOrdersRespons
     const QJsonObject body = response.toObject();
     if (isExplicitly(body, false)) {
         const QJsonValue message = body.value(QLatin1String("message"));
-        throw ServerException(posrow::isPresent(message) ? posrow::text(message) : QStringLiteral("search-pending failed"));
+        throw ServerException(posrow::isPresent(message) ? posrow::text(message)
+                                                         : QStringLiteral("search-pending failed"));
     }
     result.rows = rowsOf(body);
 

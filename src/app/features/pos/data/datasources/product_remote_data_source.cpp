@@ -129,20 +129,22 @@ QList<QJsonObject> strictReplyRows(const QJsonValue &body, const QString &invali
 
 // One kind of a product's links: toppings or favourite menus.
 struct LinkKind {
-    QString listKey;  // "toppings" / "favourites"
-    QString idKey;    // "topping_id" / "favourite_id"
-    QString refusal;  // the refusal's text when the back office gives none
+    QString listKey; // "toppings" / "favourites"
+    QString idKey;   // "topping_id" / "favourite_id"
+    QString refusal; // the refusal's text when the back office gives none
     QString readPrefix;
     QString writePrefix;
     QString invalidRead; // a strict read's failure when the reply cannot be trusted
 };
 
-const LinkKind kToppings{QStringLiteral("toppings"), QStringLiteral("topping_id"),
+const LinkKind kToppings{QStringLiteral("toppings"),
+                         QStringLiteral("topping_id"),
                          QStringLiteral("update_product_toppings_failed"),
                          QStringLiteral("Failed to get product toppings: "),
                          QStringLiteral("Failed to update product toppings: "),
                          QStringLiteral("Invalid product toppings response")};
-const LinkKind kFavourites{QStringLiteral("favourites"), QStringLiteral("favourite_id"),
+const LinkKind kFavourites{QStringLiteral("favourites"),
+                           QStringLiteral("favourite_id"),
                            QStringLiteral("update_product_favourites_failed"),
                            QStringLiteral("Failed to get product favourites: "),
                            QStringLiteral("Failed to update product favourites: "),
@@ -194,8 +196,8 @@ QCoro::Task<QList<QJsonObject>> readUnitRows(std::shared_ptr<ApiClientRegistry> 
                                              qint64 locationId, QString productId, ReadRule rule) {
     try {
         auto api = registry->clientFor(accountKey);
-        const ApiResponse response =
-            co_await api->get(productPath(productId, QStringLiteral("/units")), locationQuery(locationId));
+        const ApiResponse response = co_await api->get(productPath(productId, QStringLiteral("/units")),
+                                                       locationQuery(locationId));
         if (rule == ReadRule::strict)
             co_return strictReplyRows(response.data, QStringLiteral("Invalid product units response"));
         QList<QJsonObject> rows;
@@ -273,7 +275,8 @@ QCoro::Task<QList<ProductDto>> ProductRemoteDataSource::searchProductsCatalog(QS
     try {
         auto api = m_registry->clientFor(accountKey);
         QJsonObject params{
-            {QStringLiteral("paging"), QJsonObject{{QStringLiteral("pageNumber"), 1}, {QStringLiteral("pageSize"), 500}}},
+            {QStringLiteral("paging"),
+             QJsonObject{{QStringLiteral("pageNumber"), 1}, {QStringLiteral("pageSize"), 500}}},
             {QStringLiteral("sort"), QJsonObject{{QStringLiteral("product_name"), QStringLiteral("asc")}}},
         };
         const QString text = searchText.trimmed();
@@ -323,7 +326,8 @@ QCoro::Task<void> ProductRemoteDataSource::updateProductImage(QString accountKey
     try {
         auto api = m_registry->clientFor(accountKey);
         MultipartForm form;
-        form.addFile({QStringLiteral("image"), uploadFileName(fileName.value_or(QString()), QStringLiteral("product.jpg")),
+        form.addFile({QStringLiteral("image"),
+                      uploadFileName(fileName.value_or(QString()), QStringLiteral("product.jpg")),
                       "application/octet-stream", bytes});
         const ApiResponse response = co_await sendMultipart(
             api, QStringLiteral("/api/product/update-image/") + recordIdSegment(productId), std::move(form));
@@ -342,9 +346,10 @@ QCoro::Task<std::optional<QString>> ProductRemoteDataSource::createProduct(QStri
         QJsonObject body = form;
         body.insert(QStringLiteral("location_id"), locationId);
         body.insert(QStringLiteral("account_id"), accountId);
-        const ApiResponse response = co_await api->post(QStringLiteral("/api/product"), body, locationQuery(locationId));
-        const QJsonObject reply = requireAcceptedObject(response.data, QStringLiteral("Invalid create product response"),
-                                                        QStringLiteral("create_product_failed"));
+        const ApiResponse response = co_await api->post(QStringLiteral("/api/product"), body,
+                                                        locationQuery(locationId));
+        const QJsonObject reply = requireAcceptedObject(
+            response.data, QStringLiteral("Invalid create product response"), QStringLiteral("create_product_failed"));
         const QJsonValue data = reply.value(QStringLiteral("data"));
         std::optional<QString> id;
         if (data.isObject()) {
@@ -389,14 +394,12 @@ QCoro::Task<std::optional<qint64>> ProductRemoteDataSource::createCatalogProduct
                                                                                      QString unitName) {
     try {
         auto api = m_registry->clientFor(accountKey);
-        const QJsonObject body{{QStringLiteral("unit_name"), unitName.trimmed()},
-                               {QStringLiteral("description"), QString()},
-                               {QStringLiteral("unit_type"), QStringLiteral("1")},
-                               {QStringLiteral("time_qty"), QStringLiteral("0")},
-                               {QStringLiteral("locationId"), locationId},
-                               {QStringLiteral("accountId"), accountId}};
-        const ApiResponse response =
-            co_await api->post(QStringLiteral("/api/catalog/product-unit"), body, locationQuery(locationId));
+        const QJsonObject body{
+            {QStringLiteral("unit_name"), unitName.trimmed()},  {QStringLiteral("description"), QString()},
+            {QStringLiteral("unit_type"), QStringLiteral("1")}, {QStringLiteral("time_qty"), QStringLiteral("0")},
+            {QStringLiteral("locationId"), locationId},         {QStringLiteral("accountId"), accountId}};
+        const ApiResponse response = co_await api->post(QStringLiteral("/api/catalog/product-unit"), body,
+                                                        locationQuery(locationId));
         std::optional<qint64> id;
         if (!response.data.isObject()) co_return id;
         const QJsonObject reply = response.data.toObject();
@@ -424,8 +427,7 @@ QCoro::Task<ProductDto> ProductRemoteDataSource::getProductById(QString accountK
     }
 }
 
-QCoro::Task<QList<QJsonObject>> ProductRemoteDataSource::getProductUnitProducts(QString accountKey,
-                                                                                qint64 locationId,
+QCoro::Task<QList<QJsonObject>> ProductRemoteDataSource::getProductUnitProducts(QString accountKey, qint64 locationId,
                                                                                 QString productId) {
     return readUnitRows(m_registry, std::move(accountKey), locationId, std::move(productId), ReadRule::lenient);
 }
@@ -444,8 +446,8 @@ QCoro::Task<QStringList> ProductRemoteDataSource::getProductToppingIdsStrict(QSt
 
 QCoro::Task<QStringList> ProductRemoteDataSource::getProductFavouriteIdsStrict(QString accountKey, qint64 locationId,
                                                                                QString productId) {
-    return readLinks(m_registry, std::move(accountKey), favouritesPath, std::move(productId), locationId,
-                     kFavourites, ReadRule::strict);
+    return readLinks(m_registry, std::move(accountKey), favouritesPath, std::move(productId), locationId, kFavourites,
+                     ReadRule::strict);
 }
 
 QCoro::Task<QList<QJsonObject>> ProductRemoteDataSource::getProductUnitProductsStrict(QString accountKey,
@@ -471,8 +473,8 @@ QCoro::Task<QList<QJsonObject>> ProductRemoteDataSource::analyzeMenuImage(QStrin
         const QString service = provider.value_or(QString()).trimmed();
         if (!service.isEmpty()) form.addField(QStringLiteral("provider"), service);
 
-        const ApiResponse response =
-            co_await sendMultipart(api, QStringLiteral("/api/product/analyze-menu-image"), std::move(form));
+        const ApiResponse response = co_await sendMultipart(api, QStringLiteral("/api/product/analyze-menu-image"),
+                                                            std::move(form));
         const QJsonObject reply = requireAcceptedObject(response.data,
                                                         QStringLiteral("Invalid analyze menu image response"),
                                                         QStringLiteral("analyze_menu_image_failed"));
@@ -507,40 +509,43 @@ QCoro::Task<QList<CatalogPickerItem>> ProductRemoteDataSource::searchCatalogTaxC
                                                                                           qint64 locationId) {
     const QJsonObject params{{QStringLiteral("filter"), equalsOne({"disp_status"})},
                              {QStringLiteral("paging"), firstPage(500)}};
-    return catalogPost(std::move(accountKey), accountId, locationId, params,
-                       [](const QJsonValue &data) {
-                           return catalogrows::catalogRows(data, QStringLiteral("tax_category_id"),
-                                                           QStringLiteral("category_name"));
-                       },
-                       QStringLiteral("/api/tax-category/search"));
+    return catalogPost(
+        std::move(accountKey), accountId, locationId, params,
+        [](const QJsonValue &data) {
+            return catalogrows::catalogRows(data, QStringLiteral("tax_category_id"), QStringLiteral("category_name"));
+        },
+        QStringLiteral("/api/tax-category/search"));
 }
 
 QCoro::Task<QList<CatalogPickerItem>> ProductRemoteDataSource::searchCatalogProductCategories(QString accountKey,
                                                                                               qint64 accountId,
                                                                                               qint64 locationId) {
-    const QJsonObject params{{QStringLiteral("filter"), equalsOne({"disp_status"})},
-                             {QStringLiteral("paging"), firstPage(1000)},
-                             {QStringLiteral("sort"), QJsonObject{{QStringLiteral("category_name"), QStringLiteral("asc")}}}};
-    return catalogPost(std::move(accountKey), accountId, locationId, params,
-                       [](const QJsonValue &data) {
-                           return catalogrows::catalogRows(data, QStringLiteral("product_category_id"),
-                                                           QStringLiteral("category_name"));
-                       },
-                       QStringLiteral("/api/catalog/product-category/search"));
+    const QJsonObject params{
+        {QStringLiteral("filter"), equalsOne({"disp_status"})},
+        {QStringLiteral("paging"), firstPage(1000)},
+        {QStringLiteral("sort"), QJsonObject{{QStringLiteral("category_name"), QStringLiteral("asc")}}}};
+    return catalogPost(
+        std::move(accountKey), accountId, locationId, params,
+        [](const QJsonValue &data) {
+            return catalogrows::catalogRows(data, QStringLiteral("product_category_id"),
+                                            QStringLiteral("category_name"));
+        },
+        QStringLiteral("/api/catalog/product-category/search"));
 }
 
 QCoro::Task<QList<CatalogPickerItem>> ProductRemoteDataSource::searchCatalogProductUnits(QString accountKey,
                                                                                          qint64 accountId,
                                                                                          qint64 locationId) {
-    const QJsonObject params{{QStringLiteral("filter"), equalsOne({"disp_status", "unit_type"})},
-                             {QStringLiteral("paging"), firstPage(1000)},
-                             {QStringLiteral("sort"), QJsonObject{{QStringLiteral("unit_name"), QStringLiteral("asc")}}}};
-    return catalogPost(std::move(accountKey), accountId, locationId, params,
-                       [](const QJsonValue &data) {
-                           return catalogrows::catalogRows(data, QStringLiteral("product_unit_id"),
-                                                           QStringLiteral("unit_name"));
-                       },
-                       QStringLiteral("/api/catalog/product-unit/search"));
+    const QJsonObject params{
+        {QStringLiteral("filter"), equalsOne({"disp_status", "unit_type"})},
+        {QStringLiteral("paging"), firstPage(1000)},
+        {QStringLiteral("sort"), QJsonObject{{QStringLiteral("unit_name"), QStringLiteral("asc")}}}};
+    return catalogPost(
+        std::move(accountKey), accountId, locationId, params,
+        [](const QJsonValue &data) {
+            return catalogrows::catalogRows(data, QStringLiteral("product_unit_id"), QStringLiteral("unit_name"));
+        },
+        QStringLiteral("/api/catalog/product-unit/search"));
 }
 
 } // namespace qev

@@ -36,12 +36,12 @@ public:
 
     // One page of at most 500 products sorted by name; a blank search text searches everything.
     // Rows that cannot be read are left out.
-    QCoro::Task<QList<ProductDto>> searchProductsCatalog(QString accountKey, qint64 accountId,
-                                                         qint64 locationId, QString searchText);
+    QCoro::Task<QList<ProductDto>> searchProductsCatalog(QString accountKey, qint64 accountId, qint64 locationId,
+                                                         QString searchText);
     QCoro::Task<QStringList> getProductToppingIds(QString accountKey, qint64 locationId, QString productId);
     // Blank ids are left out; the others are sent as given.
-    QCoro::Task<void> updateProductToppings(QString accountKey, qint64 accountId, qint64 locationId,
-                                            QString productId, QStringList toppingIds);
+    QCoro::Task<void> updateProductToppings(QString accountKey, qint64 accountId, qint64 locationId, QString productId,
+                                            QStringList toppingIds);
     QCoro::Task<void> updateProductFavourites(QString accountKey, qint64 accountId, QStringList favouriteIds,
                                               qint64 locationId, QString productId);
     // Uploads the image as the multipart file field "image" ("product.jpg" without a file name).
@@ -55,13 +55,12 @@ public:
                                     QString productId);
     QCoro::Task<void> deleteProduct(QString accountKey, qint64 locationId, QString productId);
     // Gives the new unit's id when the back office names one.
-    QCoro::Task<std::optional<qint64>> createCatalogProductUnit(QString accountKey, qint64 accountId,
-                                                                qint64 locationId, QString unitName);
+    QCoro::Task<std::optional<qint64>> createCatalogProductUnit(QString accountKey, qint64 accountId, qint64 locationId,
+                                                                QString unitName);
 
     QCoro::Task<ProductDto> getProductById(QString accountKey, qint64 locationId, QString productId);
     // The product's unit-price rows as the back office sends them.
-    QCoro::Task<QList<QJsonObject>> getProductUnitProducts(QString accountKey, qint64 locationId,
-                                                           QString productId);
+    QCoro::Task<QList<QJsonObject>> getProductUnitProducts(QString accountKey, qint64 locationId, QString productId);
     // Ids of the favourite menus that hold the product.
     QCoro::Task<QStringList> getProductFavouriteIds(QString accountKey, qint64 locationId, QString productId);
 

@@ -8,8 +8,7 @@
 
 namespace qev {
 
-void rethrowRemoteFailure(std::exception_ptr error, const TransportFailureMapping &mapping,
-                          const QString &prefix) {
+void rethrowRemoteFailure(std::exception_ptr error, const TransportFailureMapping &mapping, const QString &prefix) {
     try {
         std::rethrow_exception(error);
     } catch (const AppException &) {

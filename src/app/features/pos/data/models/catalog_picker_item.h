@@ -10,7 +10,7 @@ namespace qev {
 struct CatalogPickerItem {
     QString id;
     QString name;
-    std::optional<QString> isDefault;   // as the back office sent it; "1" marks the default row
+    std::optional<QString> isDefault; // as the back office sent it; "1" marks the default row
 };
 
 } // namespace qev

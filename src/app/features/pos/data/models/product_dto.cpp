@@ -13,9 +13,7 @@ namespace qev {
 namespace {
 
 QJsonValue orNull(const std::optional<QString> &text) { return text ? QJsonValue(*text) : QJsonValue(); }
-QJsonValue orNull(const std::optional<QJsonObject> &object) {
-    return object ? QJsonValue(*object) : QJsonValue();
-}
+QJsonValue orNull(const std::optional<QJsonObject> &object) { return object ? QJsonValue(*object) : QJsonValue(); }
 QString describe(const std::optional<QString> &text) { return text ? *text : QStringLiteral("null"); }
 QString describe(const std::optional<QJsonObject> &object) {
     return object ? QString::fromUtf8(JsonWriter::compact(*object)) : QStringLiteral("null");
@@ -25,8 +23,7 @@ QString describe(const std::optional<QJsonObject> &object) {
 bool flag(const QJsonObject &json, const QString &key) {
     const QJsonValue value = json.value(key);
     if (value.isUndefined() || value.isNull()) return false;
-    if (!value.isBool())
-        throw JsonReadError(key, QStringLiteral("expected bool, got %1").arg(json::kindName(value)));
+    if (!value.isBool()) throw JsonReadError(key, QStringLiteral("expected bool, got %1").arg(json::kindName(value)));
     return value.toBool();
 }
 
@@ -123,8 +120,8 @@ QString ProductDto::toString() const {
 size_t qHash(const ProductDto &p, size_t seed) {
     QtPrivate::QHashCombine combine;
     seed = combine(seed, QStringLiteral("ProductDto"));
-    for (const auto *text : {&p.id, &p.name, &p.code, &p.sku, &p.barcode, &p.description, &p.unit,
-                             &p.imageUrl, &p.taxCategoryId, &p.productCategoryId, &p.manufactureId}) {
+    for (const auto *text : {&p.id, &p.name, &p.code, &p.sku, &p.barcode, &p.description, &p.unit, &p.imageUrl,
+                             &p.taxCategoryId, &p.productCategoryId, &p.manufactureId}) {
         seed = combine(seed, text->has_value());
         seed = combine(seed, text->value_or(QString()));
     }

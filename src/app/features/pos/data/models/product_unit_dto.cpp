@@ -36,8 +36,7 @@ QJsonObject ProductUnitDto::toJson() const {
 
 QString ProductUnitDto::toString() const {
     return QStringLiteral("ProductUnitDto(id: %1, name: %2, code: %3, conversionRate: %4, price: %5)")
-        .arg(describe(id), describe(name), describe(code), QString::number(conversionRate),
-             QString::number(price));
+        .arg(describe(id), describe(name), describe(code), QString::number(conversionRate), QString::number(price));
 }
 
 size_t qHash(const ProductUnitDto &unit, size_t seed) {

@@ -10,11 +10,11 @@ namespace qev {
 // One unit of a catalog product: its id and name, a code, how many base units it holds and its
 // price. Back-office numbers arrive as numbers or as text.
 struct ProductUnitDto {
-    std::optional<QString> id;    // "product_unit_id"
-    std::optional<QString> name;  // "unit_name"
-    std::optional<QString> code;  // "code"
-    double conversionRate = 1;    // "quantity"
-    double price = 0;             // "price"
+    std::optional<QString> id;   // "product_unit_id"
+    std::optional<QString> name; // "unit_name"
+    std::optional<QString> code; // "code"
+    double conversionRate = 1;   // "quantity"
+    double price = 0;            // "price"
 
     // Fails with JsonReadError when a text member holds a value of another kind.
     static ProductUnitDto fromJson(const QJsonObject &json);

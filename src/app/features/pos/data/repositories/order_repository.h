@@ -17,7 +17,8 @@ public:
     virtual ~OrderRepository() = default;
 
     virtual QCoro::Task<std::optional<CreateOrderResult>> createOrder(QString accountKey, QJsonObject order) = 0;
-    virtual QCoro::Task<void> updateOrder(QString accountKey, qint64 locationId, QString orderId, QJsonObject order) = 0;
+    virtual QCoro::Task<void> updateOrder(QString accountKey, qint64 locationId, QString orderId,
+                                          QJsonObject order) = 0;
     virtual QCoro::Task<void> deleteOrder(QString accountKey, qint64 locationId, QString orderId) = 0;
     // The pending order of a table with its details, or none. Pending orders whose id is in
     // `skipOrderIds` (paid, their deletion not yet through) are passed over.

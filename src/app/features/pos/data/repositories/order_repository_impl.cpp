@@ -20,10 +20,8 @@ QCoro::Task<void> OrderRepositoryImpl::deleteOrder(QString accountKey, qint64 lo
     return m_remote->deleteOrder(std::move(accountKey), locationId, std::move(orderId));
 }
 
-QCoro::Task<std::optional<QJsonObject>> OrderRepositoryImpl::getPendingOrderWithDetailsForTable(QString accountKey,
-                                                                                                qint64 locationId,
-                                                                                                QString tableId,
-                                                                                                QSet<QString> skipOrderIds) {
+QCoro::Task<std::optional<QJsonObject>> OrderRepositoryImpl::getPendingOrderWithDetailsForTable(
+    QString accountKey, qint64 locationId, QString tableId, QSet<QString> skipOrderIds) {
     // Keep the data source alive across the waits even if the repository is dropped meanwhile.
     const auto remote = m_remote;
     QList<QJsonObject> rows = co_await remote->searchPendingOrders(accountKey, locationId, tableId);

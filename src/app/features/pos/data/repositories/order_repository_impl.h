@@ -17,9 +17,8 @@ public:
     QCoro::Task<std::optional<CreateOrderResult>> createOrder(QString accountKey, QJsonObject order) override;
     QCoro::Task<void> updateOrder(QString accountKey, qint64 locationId, QString orderId, QJsonObject order) override;
     QCoro::Task<void> deleteOrder(QString accountKey, qint64 locationId, QString orderId) override;
-    QCoro::Task<std::optional<QJsonObject>> getPendingOrderWithDetailsForTable(QString accountKey, qint64 locationId,
-                                                                               QString tableId,
-                                                                               QSet<QString> skipOrderIds = {}) override;
+    QCoro::Task<std::optional<QJsonObject>> getPendingOrderWithDetailsForTable(
+        QString accountKey, qint64 locationId, QString tableId, QSet<QString> skipOrderIds = {}) override;
     QCoro::Task<std::optional<QJsonObject>> getOrderWithDetails(QString accountKey, qint64 locationId,
                                                                 QString orderId) override;
 

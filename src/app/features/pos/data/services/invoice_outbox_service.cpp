@@ -91,8 +91,8 @@ bool InvoiceOutboxService::isLikelyNetworkIssue(const SyncApiResponse &result) {
 }
 
 QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::createInvoiceNowOrEnqueue(QString accountKey,
-                                                                                 QJsonObject payload,
-                                                                                 QString referenceCode) {
+                                                                                  QJsonObject payload,
+                                                                                  QString referenceCode) {
     OutboxEvent event = buildEvent(accountKey, kInvoiceEntity, std::nullopt, OutboxOp::create, payload,
                                    invoiceKey(referenceCode));
     // Held across the send: the provider entry may build a new service meanwhile.
@@ -124,8 +124,8 @@ QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::createInvoiceNowOrEnqueu
 }
 
 QCoro::Task<void> InvoiceOutboxService::enqueueOrderDeletion(QString accountKey, qint64 locationId, QString orderId,
-                                                           std::optional<QString> invoiceEventId,
-                                                           QString referenceCode) {
+                                                             std::optional<QString> invoiceEventId,
+                                                             QString referenceCode) {
     const QJsonObject payload{
         {QStringLiteral("accountId"), accountKey},
         {QStringLiteral("locationId"), locationId},

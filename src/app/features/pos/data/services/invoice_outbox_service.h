@@ -62,7 +62,9 @@ public:
     // many there were.
     QCoro::Task<int> resendDeadInvoices(QString accountKey);
 
-    static QString invoiceKey(const QString &referenceCode) { return QStringLiteral("invoice|create|") + referenceCode; }
+    static QString invoiceKey(const QString &referenceCode) {
+        return QStringLiteral("invoice|create|") + referenceCode;
+    }
 
 private:
     OutboxEvent buildEvent(const QString &accountKey, const QString &entity, std::optional<QString> entityId,

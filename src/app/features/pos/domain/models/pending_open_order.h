@@ -8,7 +8,7 @@ namespace qev {
 
 // An order that another screen asks the sale screen to open. Values are kept trimmed.
 struct PendingOpenOrder {
-    QString orderId;                    // never empty
+    QString orderId; // never empty
     QString tableId;
     QString areaId;
     QString orderCode;

@@ -12,8 +12,6 @@ PosCustomer PosCustomer::fromJson(const QJsonObject &row) {
     return customer;
 }
 
-QString PosCustomer::displayName() const {
-    return name.isEmpty() ? QStringLiteral("Khach le") : name;
-}
+QString PosCustomer::displayName() const { return name.isEmpty() ? QStringLiteral("Khach le") : name; }
 
 } // namespace qev

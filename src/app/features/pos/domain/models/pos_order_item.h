@@ -12,17 +12,17 @@ namespace qev {
 
 // One line of an open order. The sale screen builds a changed line as a new value.
 struct PosOrderItem {
-    QString productId;          // empty for a line entered on the calculator
+    QString productId; // empty for a line entered on the calculator
     QString productName;
     QString productCode;
-    QString productType;        // "1" for a line made from a catalog product
+    QString productType; // "1" for a line made from a catalog product
     QString unitName;
-    double unitPrice = 0;       // one unit, toppings excluded
+    double unitPrice = 0; // one unit, toppings excluded
     std::optional<QString> productUnitId;
     int quantity = 0;
     QList<PosToppingOption> toppings;
     std::optional<QString> note;
-    double discountAmount = 0;  // money off the whole line, not per unit
+    double discountAmount = 0; // money off the whole line, not per unit
     QStringList discountIds;
 
     // (unit price + toppings) x quantity: the line before its discount. Each chosen topping counts

@@ -48,8 +48,7 @@ QList<QJsonObject> objectList(const QJsonObject &row, const char *key) {
     const QJsonValue v = row.value(QLatin1String(key));
     if (!isPresent(v)) return {};
     if (!v.isArray()) {
-        throw JsonReadError(QLatin1String(key),
-                            QStringLiteral("expected array, got %1").arg(json::kindName(v)));
+        throw JsonReadError(QLatin1String(key), QStringLiteral("expected array, got %1").arg(json::kindName(v)));
     }
     return objectList(v);
 }

@@ -24,9 +24,7 @@ QJsonValue firstPresent(const QJsonObject &row, std::initializer_list<const char
 
 // Text of whatever a value holds (a numeric id becomes its decimal text); empty when absent.
 QString text(const QJsonValue &value);
-inline QString text(const QJsonObject &row, const char *key) {
-    return text(row.value(QLatin1String(key)));
-}
+inline QString text(const QJsonObject &row, const char *key) { return text(row.value(QLatin1String(key))); }
 
 // A JSON number as is; any other present value read from its text; `fallback` when absent or
 // when the text is not a decimal number.

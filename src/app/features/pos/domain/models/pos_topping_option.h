@@ -8,7 +8,7 @@ namespace qev {
 // One choice inside a product's topping group; also one chosen topping of an order line.
 struct PosToppingOption {
     QString id;
-    QString toppingName;        // the group's name
+    QString toppingName; // the group's name
     QString toppingOptionName;
     double price = 0;
 

@@ -20,7 +20,8 @@ void insertAll(QJsonObject &into, const QJsonObject &from) {
 QJsonObject invoiceDetailRow(const PosOrderItem &item) {
     QJsonObject row = orderLineFields(item);
     row.insert(QStringLiteral("baseUnitId"), row.value(QStringLiteral("productUnitId")));
-    insertAll(row, InvoiceApiPayloadHelper::detailReductionFields(item.discountAmount, item.grossAmount(), item.quantity));
+    insertAll(row,
+              InvoiceApiPayloadHelper::detailReductionFields(item.discountAmount, item.grossAmount(), item.quantity));
     return row;
 }
 
@@ -55,7 +56,8 @@ QJsonObject buildInvoicePayload(const InvoiceSale &sale) {
     };
     insertTableAndCustomer(payload, sale.order);
     // The till has no order-wide discount: the lines' discounts are the products' reduction.
-    insertAll(payload, InvoiceApiPayloadHelper::headerReductionFields(0, 0, sale.totals.discount, sale.totals.subtotal));
+    insertAll(payload,
+              InvoiceApiPayloadHelper::headerReductionFields(0, 0, sale.totals.discount, sale.totals.subtotal));
     return payload;
 }
 

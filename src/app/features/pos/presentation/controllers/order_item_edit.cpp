@@ -42,7 +42,8 @@ PosOrderItem OrderItemEditDialogState::buildUpdatedItem() const {
 
 PosOrderItem copyOrderItemWithQuantity(const PosOrderItem &item, int quantity) {
     PosOrderItem copy = item;
-    copy.quantity = std::clamp(quantity, OrderItemEditDialogState::kMinQuantity, OrderItemEditDialogState::kMaxQuantity);
+    copy.quantity = std::clamp(quantity, OrderItemEditDialogState::kMinQuantity,
+                               OrderItemEditDialogState::kMaxQuantity);
     const double perUnit = item.quantity >= 1 ? item.discountAmount / item.quantity : 0;
     // Whole dong, like every amount the till derives: a percent discount split per unit would
     // otherwise leave fractions of a dong on the line.

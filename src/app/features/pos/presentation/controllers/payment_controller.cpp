@@ -26,12 +26,13 @@ const QString kAlreadyPaid = QStringLiteral("Đơn hàng này đã được than
 const QString kNotSaved = QStringLiteral("Không lưu được đơn hàng. Vui lòng thử lại trước khi thanh toán.");
 const QString kAmountTooLow = QStringLiteral("Số tiền thanh toán phải lớn hơn hoặc bằng thành tiền.");
 const QString kInvoiceFailed = QStringLiteral("Không lưu được hoá đơn: ");
-const QString kDeletionNotQueued =
-    QStringLiteral("Hoá đơn đã được ghi nhận nhưng không lưu được lệnh xoá đơn hàng chờ: ");
+const QString kDeletionNotQueued = QStringLiteral(
+    "Hoá đơn đã được ghi nhận nhưng không lưu được lệnh xoá đơn hàng chờ: ");
 const QString kPrintFailed = QStringLiteral("Không in được hoá đơn: ");
 
 QString totalChanged(double grandTotal) {
-    return QStringLiteral("Thành tiền đã thay đổi: ") + formatVnd(grandTotal) + QStringLiteral(". Vui lòng kiểm tra lại.");
+    return QStringLiteral("Thành tiền đã thay đổi: ") + formatVnd(grandTotal) +
+           QStringLiteral(". Vui lòng kiểm tra lại.");
 }
 
 // A reference code no invoice of the account has had: the epoch milliseconds move on while this
@@ -168,10 +169,10 @@ QCoro::Task<bool> PaymentController::handlePayment(OrderPaymentMethod method, do
     }
     ledger->noteReferenceCode(accountKey, referenceCode);
 
-    const PendingOrderAccount account{accountKey,           *config.accountId,   config.accountNo,
-                                      locationId,           config.locationName, config.orderFullname};
-    const QJsonObject payload =
-        buildInvoicePayload(InvoiceSale{account, order, totals, method, payAmount, referenceCode, paidAt});
+    const PendingOrderAccount account{accountKey, *config.accountId,   config.accountNo,
+                                      locationId, config.locationName, config.orderFullname};
+    const QJsonObject payload = buildInvoicePayload(
+        InvoiceSale{account, order, totals, method, payAmount, referenceCode, paidAt});
     if (!ledger->beginPayment(accountKey, locationId, orderId)) {
         report(kPaying, MessageKind::plain);
         co_return false;
@@ -200,7 +201,8 @@ QCoro::Task<bool> PaymentController::handlePayment(OrderPaymentMethod method, do
         co_await service->enqueueOrderDeletion(accountKey, locationId, orderId, outcome.eventId, referenceCode);
     } catch (...) {
         deletionFailure = saleFailureText(std::current_exception());
-        qWarning().noquote() << QStringLiteral("❌ Deletion of the paid order %1 not queued: %2").arg(orderId, *deletionFailure);
+        qWarning().noquote()
+            << QStringLiteral("❌ Deletion of the paid order %1 not queued: %2").arg(orderId, *deletionFailure);
     }
     if (sale) sale->clearPaidOrder(localId, orderId);
     if (container) container->invalidate(posPendingTablesProvider);

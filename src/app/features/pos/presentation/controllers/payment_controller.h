@@ -55,8 +55,8 @@ Q_SIGNALS:
 private:
     void report(const QString &text, MessageKind kind) { Q_EMIT messageReported(text, kind); }
     // Prints without holding up the payment; a failure is reported while the controller exists.
-    static QCoro::Task<void> printReceipt(QPointer<PaymentController> self, std::shared_ptr<PaymentReceiptPrinter> printer,
-                                          PaidSale sale);
+    static QCoro::Task<void> printReceipt(QPointer<PaymentController> self,
+                                          std::shared_ptr<PaymentReceiptPrinter> printer, PaidSale sale);
 
     QPointer<ProviderContainer> m_container;
     QPointer<SaleOrderController> m_sale;

@@ -11,12 +11,15 @@ namespace qev {
 
 namespace {
 
-QJsonValue textOrNull(const std::optional<QString> &text) { return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null); }
+QJsonValue textOrNull(const std::optional<QString> &text) {
+    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
+}
 
 } // namespace
 
 void insertTableAndCustomer(QJsonObject &body, const SaleOrder &order) {
-    body.insert(QStringLiteral("tableId"), order.table ? QJsonValue(order.table->tableId) : QJsonValue(QJsonValue::Null));
+    body.insert(QStringLiteral("tableId"),
+                order.table ? QJsonValue(order.table->tableId) : QJsonValue(QJsonValue::Null));
     body.insert(QStringLiteral("tableName"), order.table ? order.table->tableName : QString());
     body.insert(QStringLiteral("areaId"), textOrNull(order.areaId));
     body.insert(QStringLiteral("areaName"), order.areaName.value_or(QString()));
@@ -143,10 +146,8 @@ QJsonObject pendingOrderCreateBody(const SaleOrder &order, const PendingOrderAcc
 QJsonObject pendingOrderUpdateBody(const SaleOrder &order, const PendingOrderAccount &account) {
     const PendingOrderFigures figures = PendingOrderFigures::of(order);
     QJsonObject body{
-        {QStringLiteral("accountId"), account.accountId},
-        {QStringLiteral("locationId"), account.locationId},
-        {QStringLiteral("accountNo"), account.accountNumber()},
-        {QStringLiteral("description"), order.note},
+        {QStringLiteral("accountId"), account.accountId},       {QStringLiteral("locationId"), account.locationId},
+        {QStringLiteral("accountNo"), account.accountNumber()}, {QStringLiteral("description"), order.note},
         {QStringLiteral("details"), detailRows(order)},
     };
     insertFigures(body, figures, true);

@@ -25,14 +25,14 @@ struct PendingOrderAccount {
 
 // The figures of an order as its pending sales order carries them.
 struct PendingOrderFigures {
-    double gross = 0;               // lines before their discounts
-    double discount = 0;            // sum of the line discounts
-    double net = 0;                 // gross - discount, never below 0
-    double surcharge = 0;           // the amount, else the percent of the gross
+    double gross = 0;                // lines before their discounts
+    double discount = 0;             // sum of the line discounts
+    double net = 0;                  // gross - discount, never below 0
+    double surcharge = 0;            // the amount, else the percent of the gross
     double surchargePercentSent = 0; // 0 when a fixed amount is set
-    double amount = 0;              // net + surcharge
-    double reductionPercent = 0;    // discount / gross x 100
-    double quantity = 0;            // sum of the line quantities
+    double amount = 0;               // net + surcharge
+    double reductionPercent = 0;     // discount / gross x 100
+    double quantity = 0;             // sum of the line quantities
 
     static PendingOrderFigures of(const SaleOrder &order);
 };

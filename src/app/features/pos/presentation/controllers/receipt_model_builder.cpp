@@ -110,8 +110,10 @@ QCoro::Task<ReceiptModel> ReceiptModelBuilder::build(ProviderContainer &containe
     ReceiptContext context = ReceiptContext::of(session, *container.read(apiConstantsProvider));
     if (session && !session->config().accountKey.isEmpty() && session->config().locationId) {
         try {
-            const std::shared_ptr<StoreLocationRemoteDataSource> source = container.read(storeLocationRemoteDataSourceProvider);
-            context.storeRecord = co_await source->getLocation(session->config().accountKey, *session->config().locationId);
+            const std::shared_ptr<StoreLocationRemoteDataSource> source = container.read(
+                storeLocationRemoteDataSourceProvider);
+            context.storeRecord = co_await source->getLocation(session->config().accountKey,
+                                                               *session->config().locationId);
         } catch (...) {
             // The receipt prints without the record's part: parameters and defaults fill it.
         }
@@ -138,23 +140,26 @@ ReceiptModel ReceiptModelBuilder::compose(const ReceiptContext &context, const R
     invoice.storeName = identity(paramcode::sellLocationName, paramcode::sellStoreName,
                                  {recordText(record, "location_name"), context.locationName.value_or(QString()),
                                   context.location ? context.location->locationName : QString()});
-    invoice.storeAddress = identity(paramcode::sellLocationAddress, paramcode::sellStoreAddress,
-                                    {recordText(record, "address"),
-                                     context.location ? context.location->address.value_or(QString()) : QString()});
-    invoice.storePhone = identity(paramcode::sellLocationPhone, paramcode::sellStorePhone, {recordText(record, "phone")});
-    invoice.storeMobile = identity(paramcode::sellLocationMobile, paramcode::sellStoreMobile, {recordText(record, "mobile")});
-    invoice.storeEmail = identity(paramcode::sellLocationEmail, paramcode::sellStoreEmail, {recordText(record, "email")});
-    invoice.storeWebsite =
-        identity(paramcode::sellLocationWebsite, paramcode::sellStoreWebsite, {recordText(record, "website")});
-    invoice.storeFacebook =
-        identity(paramcode::sellLocationFacebook, paramcode::sellStoreFacebook, {recordText(record, "facebook")});
+    invoice.storeAddress = identity(
+        paramcode::sellLocationAddress, paramcode::sellStoreAddress,
+        {recordText(record, "address"), context.location ? context.location->address.value_or(QString()) : QString()});
+    invoice.storePhone = identity(paramcode::sellLocationPhone, paramcode::sellStorePhone,
+                                  {recordText(record, "phone")});
+    invoice.storeMobile = identity(paramcode::sellLocationMobile, paramcode::sellStoreMobile,
+                                   {recordText(record, "mobile")});
+    invoice.storeEmail = identity(paramcode::sellLocationEmail, paramcode::sellStoreEmail,
+                                  {recordText(record, "email")});
+    invoice.storeWebsite = identity(paramcode::sellLocationWebsite, paramcode::sellStoreWebsite,
+                                    {recordText(record, "website")});
+    invoice.storeFacebook = identity(paramcode::sellLocationFacebook, paramcode::sellStoreFacebook,
+                                     {recordText(record, "facebook")});
     invoice.storeZalo = identity(paramcode::sellLocationZalo, paramcode::sellStoreZalo, {recordText(record, "zalo")});
     invoice.logoUrl = resolveLogoUrl(context.apiBaseUrl, record, params);
     invoice.logoAuthToken = logoAuthToken(invoice.logoUrl, context.apiBaseUrl, context.token);
 
     const SaleOrder &order = request.order;
-    const QList<PrintableInvoiceDetail> paidLines =
-        request.paidInvoice ? detailsFromPaidInvoice(*request.paidInvoice) : QList<PrintableInvoiceDetail>{};
+    const QList<PrintableInvoiceDetail> paidLines = request.paidInvoice ? detailsFromPaidInvoice(*request.paidInvoice)
+                                                                        : QList<PrintableInvoiceDetail>{};
 
     if (request.paidInvoice) {
         const QJsonObject &paid = *request.paidInvoice;
@@ -168,12 +173,14 @@ ReceiptModel ReceiptModelBuilder::compose(const ReceiptContext &context, const R
         invoice.description = posrow::text(paid, "description");
     } else {
         const QString code = request.orderCode ? *request.orderCode : order.orderCode.value_or(QString());
-        invoice.invoiceCode = resolvePrintInvoiceCode(QJsonObject{{QStringLiteral("orderCode"), code},
-                                                                  {QStringLiteral("ref_transaction_code"), code},
-                                                                  {QStringLiteral("payment_status"), QStringLiteral("0")},
-                                                                  {QStringLiteral("payment_type"), QStringLiteral("0")}});
+        invoice.invoiceCode = resolvePrintInvoiceCode(
+            QJsonObject{{QStringLiteral("orderCode"), code},
+                        {QStringLiteral("ref_transaction_code"), code},
+                        {QStringLiteral("payment_status"), QStringLiteral("0")},
+                        {QStringLiteral("payment_type"), QStringLiteral("0")}});
         invoice.invoiceDate = context.now;
-        invoice.tableLabel = joinNonEmpty({order.table ? order.table->tableName : QString(), order.areaName.value_or(QString())});
+        invoice.tableLabel = joinNonEmpty(
+            {order.table ? order.table->tableName : QString(), order.areaName.value_or(QString())});
         invoice.customerName = order.customer ? order.customer->displayName() : kWalkIn;
     }
 
@@ -218,8 +225,8 @@ InvoicePaperSize ReceiptModelBuilder::paperSize(const std::optional<QJsonObject>
 QString ReceiptModelBuilder::composeInvoiceFooter(const std::optional<QJsonObject> &parameters,
                                                   const std::optional<QJsonObject> &storeRecord) {
     const auto param = [&](const QString &code) { return sellparam::text(sellparam::raw(parameters, code)); };
-    const QStringList entries{param(paramcode::sellInvoiceFooter),    param(paramcode::sellThankMessage),
-                              param(paramcode::sellSupplyMessage),    param(paramcode::sellNote),
+    const QStringList entries{param(paramcode::sellInvoiceFooter),      param(paramcode::sellThankMessage),
+                              param(paramcode::sellSupplyMessage),      param(paramcode::sellNote),
                               recordText(storeRecord, "thank_message"), recordText(storeRecord, "supply_message"),
                               recordText(storeRecord, "note")};
     QStringList lines;
@@ -268,7 +275,8 @@ std::optional<QString> ReceiptModelBuilder::logoAuthToken(const QString &logoUrl
     return token;
 }
 
-QList<PrintableInvoiceToppingLine> ReceiptModelBuilder::composeInvoiceToppingLines(const QList<PosToppingOption> &options) {
+QList<PrintableInvoiceToppingLine> ReceiptModelBuilder::composeInvoiceToppingLines(
+    const QList<PosToppingOption> &options) {
     // Groups by trimmed name, in the order each first occurs.
     QStringList groupNames;
     QHash<QString, QList<PosToppingOption>> groups;

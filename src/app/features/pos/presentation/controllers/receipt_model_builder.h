@@ -33,8 +33,8 @@ struct ReceiptModel {
 // The sale a receipt is for: the open order with its totals, or the invoice the back office
 // returned for its payment.
 struct ReceiptRequest {
-    SaleOrder order;     // lines, table, area name, order code and customer
-    OrderTotals totals;  // the order's totals as the panel shows them
+    SaleOrder order;                        // lines, table, area name, order code and customer
+    OrderTotals totals;                     // the order's totals as the panel shows them
     std::optional<QString> orderCode;       // replaces the order's own code
     std::optional<QJsonObject> paidInvoice; // the back office's invoice (snake_case keys)
 };

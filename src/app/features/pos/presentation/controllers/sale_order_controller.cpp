@@ -8,9 +8,9 @@
 #include "core/providers/provider_container.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
-#include "features/pos/data/repositories/order_repository.h"
-#include "features/initialization/presentation/providers/initialization_providers.h"
 #include "features/initialization/data/datasources/initialization_remote_data_source.h"
+#include "features/initialization/presentation/providers/initialization_providers.h"
+#include "features/pos/data/repositories/order_repository.h"
 #include "features/pos/domain/models/pos_order_details.h"
 #include "features/pos/domain/models/pos_row_fields.h"
 #include "features/pos/domain/models/sell_parameters.h"
@@ -192,7 +192,8 @@ QCoro::Task<bool> SaleOrderController::runLoad(quint64 localId, quint64 generati
     if (!self) co_return false;
     std::optional<QJsonObject> order;
     try {
-        order = co_await repository->getPendingOrderWithDetailsForTable(home.accountKey, home.locationId, tableId, paid);
+        order = co_await repository->getPendingOrderWithDetailsForTable(home.accountKey, home.locationId, tableId,
+                                                                        paid);
     } catch (const AppException &) {
         co_return false;
     }
@@ -224,8 +225,8 @@ void SaleOrderController::applyOrderDataFromServer(quint64 localId, const QJsonO
     const std::optional<PosCustomer> customer = parsePosCustomerFromOrderData(order);
     const QString note = posrow::text(posrow::firstPresent(order, {"description", "note"})).trimmed();
     double surchargeAmount = posrow::number(posrow::firstPresent(order, {"surcharge_amount", "surchargeAmount"}), 0);
-    const double surchargePercent =
-        posrow::number(posrow::firstPresent(order, {"surcharge_percent", "surchargePercent"}), 0);
+    const double surchargePercent = posrow::number(
+        posrow::firstPresent(order, {"surcharge_percent", "surchargePercent"}), 0);
     // The back office sends back the amount a percent came to; the percent is what the cashier
     // chose, so the surcharge follows later changes of the lines.
     if (surchargePercent > 0) surchargeAmount = 0;
@@ -312,8 +313,8 @@ QCoro::Task<void> SaleOrderController::takeOverHandedOrder() {
     if (!self) co_return;
     std::optional<PosTable> table = firstWithId(tables, handOver->tableId, &PosTable::tableId);
 
-    const std::optional<QJsonObject> order =
-        co_await repository->getOrderWithDetails(home.accountKey, home.locationId, handOver->orderId);
+    const std::optional<QJsonObject> order = co_await repository->getOrderWithDetails(home.accountKey, home.locationId,
+                                                                                      handOver->orderId);
     if (!self) co_return;
     if (!order) throw StateError(QStringLiteral("Không tải được chi tiết đơn hàng"));
 
@@ -322,12 +323,15 @@ QCoro::Task<void> SaleOrderController::takeOverHandedOrder() {
         // hand-over say.
         const QString handedName = handOver->tableName.value_or(QString());
         const QJsonValue orderTableId = order->value(QLatin1String("table_id"));
-        const QString id = posrow::isPresent(orderTableId) ? posrow::text(orderTableId).trimmed() : handOver->tableId.trimmed();
+        const QString id = posrow::isPresent(orderTableId) ? posrow::text(orderTableId).trimmed()
+                                                           : handOver->tableId.trimmed();
         PosTable made;
         if (!id.isEmpty()) {
             const QString orderName = posrow::text(*order, "table_name").trimmed();
             made.tableId = id;
-            made.tableName = !orderName.isEmpty() ? orderName : !handedName.isEmpty() ? handedName : QStringLiteral("Bàn ") + id;
+            made.tableName = !orderName.isEmpty()    ? orderName
+                             : !handedName.isEmpty() ? handedName
+                                                     : QStringLiteral("Bàn ") + id;
         } else if (!handOver->tableId.isEmpty()) {
             made.tableId = handOver->tableId;
             made.tableName = !handedName.isEmpty() ? handedName : QStringLiteral("Bàn ") + handOver->tableId;
@@ -393,7 +397,8 @@ QCoro::Task<bool> SaleOrderController::runSave(quint64 localId, bool showFeedbac
     const AccountConfig &config = session->config();
     if (!config.accountId) {
         if (showFeedbackOnError)
-            report(QStringLiteral("Thiếu thông tin cửa hàng. Vui lòng đăng xuất và đăng nhập lại."), MessageKind::failure);
+            report(QStringLiteral("Thiếu thông tin cửa hàng. Vui lòng đăng xuất và đăng nhập lại."),
+                   MessageKind::failure);
         co_return false;
     }
     book(localId).home = home;
@@ -431,8 +436,9 @@ QCoro::Task<bool> SaleOrderController::runSave(quint64 localId, bool showFeedbac
     } catch (const AppException &e) {
         if (!self) co_return false;
         if (showFeedbackOnError) {
-            const QString message = e.message().trimmed().isEmpty() ? QStringLiteral("Không lưu được đơn hàng lên hệ thống.")
-                                                                     : e.message();
+            const QString message = e.message().trimmed().isEmpty()
+                                        ? QStringLiteral("Không lưu được đơn hàng lên hệ thống.")
+                                        : e.message();
             report(message, MessageKind::failure);
         }
         co_return false;
@@ -455,8 +461,8 @@ QCoro::Task<bool> SaleOrderController::deleteCurrentOrderFromServer() {
     if (!state().current.orderId && entry.queue->idle()) co_return true;
     if (!homeFor(localId)) co_return false;
     QPointer<SaleOrderController> guard(this);
-    QCoro::Task<bool> removal =
-        entry.queue->enqueue([guard, localId] { return guard ? guard->runDelete(localId) : nothingToDo(); });
+    QCoro::Task<bool> removal = entry.queue->enqueue(
+        [guard, localId] { return guard ? guard->runDelete(localId) : nothingToDo(); });
     co_return co_await std::move(removal);
 }
 
@@ -527,7 +533,8 @@ QCoro::Task<void> SaleOrderController::changeOrderItemQuantity(int index, int st
         co_return;
     }
     const int quantity = int(std::min<qint64>(next, OrderItemEditDialogState::kMaxQuantity));
-    changeCurrentOrder([&](SaleOrder &order) { order.items[index] = copyOrderItemWithQuantity(order.items.at(index), quantity); });
+    changeCurrentOrder(
+        [&](SaleOrder &order) { order.items[index] = copyOrderItemWithQuantity(order.items.at(index), quantity); });
     co_await syncOrderWithServer(false);
 }
 
@@ -550,8 +557,7 @@ QCoro::Task<void> SaleOrderController::clearAllOrderItems() {
     if (state().current.items.isEmpty()) co_return;
     const quint64 localId = state().current.localId;
     const bool yes = co_await confirm(SaleConfirmation{
-        QStringLiteral("Xóa tất cả món"),
-        QStringLiteral("Bạn có chắc muốn xóa toàn bộ món trong đơn hàng hiện tại?"),
+        QStringLiteral("Xóa tất cả món"), QStringLiteral("Bạn có chắc muốn xóa toàn bộ món trong đơn hàng hiện tại?"),
         QStringLiteral("Hủy"), QStringLiteral("Xóa tất cả"), false});
     // The question was about the order on screen when it was asked.
     if (!self || !yes || state().current.localId != localId) co_return;
@@ -563,10 +569,10 @@ QCoro::Task<void> SaleOrderController::clearAllOrderItems() {
 QCoro::Task<void> SaleOrderController::cancelCurrentOrder() {
     QPointer<SaleOrderController> self(this);
     const quint64 localId = state().current.localId;
-    const bool yes = co_await confirm(SaleConfirmation{
-        QStringLiteral("Hủy đơn hàng"),
-        QStringLiteral("Bạn có chắc muốn hủy đơn hàng hiện tại? Các món chưa thanh toán sẽ bị xóa."),
-        QStringLiteral("Không"), QStringLiteral("Hủy đơn"), true});
+    const bool yes = co_await confirm(
+        SaleConfirmation{QStringLiteral("Hủy đơn hàng"),
+                         QStringLiteral("Bạn có chắc muốn hủy đơn hàng hiện tại? Các món chưa thanh toán sẽ bị xóa."),
+                         QStringLiteral("Không"), QStringLiteral("Hủy đơn"), true});
     if (!self || !yes || state().current.localId != localId) co_return;
     const bool deleted = co_await deleteCurrentOrderFromServer();
     if (!self || !deleted) co_return;
@@ -666,8 +672,7 @@ QCoro::Task<void> SaleOrderController::transferOrderToTable(QString areaId, QStr
         m_container->invalidate(posPendingTablesProvider);
         try {
             busyOnServer = co_await m_container->future(posPendingTablesProvider);
-        } catch (...) {
-        }
+        } catch (...) {}
         if (!self) co_return;
     }
     // The cashier moved on while the set loaded: this move no longer describes the screen.
@@ -682,7 +687,8 @@ QCoro::Task<void> SaleOrderController::transferOrderToTable(QString areaId, QStr
     SaleOrderState next = state();
     if (before.table) {
         const auto it = next.tableDrafts.constFind(before.table->tableId);
-        if (it != next.tableDrafts.constEnd() && it.value().localId == localId) next.tableDrafts.remove(before.table->tableId);
+        if (it != next.tableDrafts.constEnd() && it.value().localId == localId)
+            next.tableDrafts.remove(before.table->tableId);
     }
     next.current.areaId = areaId;
     next.current.areaName = areaName;
@@ -704,7 +710,8 @@ QCoro::Task<void> SaleOrderController::transferOrderToTable(QString areaId, QStr
     if (m_container) m_container->invalidate(posPendingTablesProvider);
 }
 
-void SaleOrderController::undoMove(quint64 localId, const SaleOrder &before, const std::optional<TableOrderDraft> &replaced) {
+void SaleOrderController::undoMove(quint64 localId, const SaleOrder &before,
+                                   const std::optional<TableOrderDraft> &replaced) {
     SaleOrderState next = state();
     const auto putBack = [&](SaleOrder &order) {
         order.areaId = before.areaId;

@@ -26,8 +26,8 @@ class Clock;
 struct SaleConfirmation {
     QString title;
     QString text;
-    QString cancelLabel;  // answers no, as does closing the dialog otherwise
-    QString confirmLabel; // answers yes
+    QString cancelLabel;      // answers no, as does closing the dialog otherwise
+    QString confirmLabel;     // answers yes
     bool destructive = false; // the confirm button is drawn in the theme's error colour
 
     bool operator==(const SaleConfirmation &) const = default;
@@ -71,8 +71,8 @@ public:
     // Opens an editor on a line: the product configurator when `product` is given (the line's
     // product is in the catalog), else the simple line editor (OrderItemEditDialogState). Gives
     // nothing when the editor was closed without an answer.
-    using OrderItemEditor =
-        std::function<QCoro::Task<std::optional<OrderItemEditResult>>(PosOrderItem line, std::optional<PosProduct> product)>;
+    using OrderItemEditor = std::function<QCoro::Task<std::optional<OrderItemEditResult>>(
+        PosOrderItem line, std::optional<PosProduct> product)>;
 
     // `container` must outlive the controller; `clock` gives the order date (the system clock
     // when none is given).
@@ -191,9 +191,9 @@ private:
     struct OrderBook {
         std::shared_ptr<OrderWriteQueue> queue;
         std::optional<OrderHome> home;
-        quint64 savedRevision = 0;            // the latest revision the back office has
-        quint64 loadGeneration = 0;           // the latest table load asked for this order
-        std::optional<QString> knownOrderId;  // also once the order is no longer held here
+        quint64 savedRevision = 0;           // the latest revision the back office has
+        quint64 loadGeneration = 0;          // the latest table load asked for this order
+        std::optional<QString> knownOrderId; // also once the order is no longer held here
     };
 
     static constexpr quint64 kFirstLocalId = 1;

@@ -23,8 +23,8 @@ struct SaleOrder {
     quint64 revision = 0;
     std::optional<QString> areaId;
     std::optional<QString> areaName;
-    std::optional<PosTable> table; // always none without table management
-    QList<PosOrderItem> items;     // in the order they were added
+    std::optional<PosTable> table;       // always none without table management
+    QList<PosOrderItem> items;           // in the order they were added
     std::optional<PosCustomer> customer; // none: a walk-in customer
     std::optional<QString> orderId;      // the pending sales order on the back office
     std::optional<QString> orderCode;    // never empty

@@ -18,7 +18,8 @@ DeadInvoiceEvent deadInvoiceOf(const OutboxEvent &event) {
     DeadInvoiceEvent dead;
     dead.eventId = event.id;
     const QString prefix = InvoiceOutboxService::invoiceKey(QString());
-    dead.referenceCode = event.payload ? event.payload->value(QStringLiteral("refTransactionCode")).toString() : QString();
+    dead.referenceCode = event.payload ? event.payload->value(QStringLiteral("refTransactionCode")).toString()
+                                       : QString();
     if (dead.referenceCode.isEmpty() && event.idempotencyKey.startsWith(prefix))
         dead.referenceCode = event.idempotencyKey.mid(prefix.size());
     dead.lastError = event.lastErrorMessage.value_or(event.lastErrorCode.value_or(QString()));
@@ -33,8 +34,8 @@ void reloadAfterCycles(const Ref &ref, const QString &accountKey) {
     } catch (...) {
         return; // no facade yet: the next read of the entry tries again
     }
-    const QMetaObject::Connection connection =
-        QObject::connect(engine.get(), &SyncEngine::cycleFinished, [ref, accountKey](const SyncContext &context) {
+    const QMetaObject::Connection connection = QObject::connect(
+        engine.get(), &SyncEngine::cycleFinished, [ref, accountKey](const SyncContext &context) {
             if (context.accountId == accountKey && ref.isActive()) ref.invalidateSelf();
         });
     ref.onDispose([connection] { QObject::disconnect(connection); });
@@ -54,8 +55,8 @@ QCoro::Task<QList<DeadInvoiceEvent>> loadDeadInvoices(Ref &ref) {
 
 } // namespace
 
-const FutureProvider<QList<DeadInvoiceEvent>> deadInvoiceEventsProvider{
-    "deadInvoiceEventsProvider", [](Ref &ref) { return loadDeadInvoices(ref); }};
+const FutureProvider<QList<DeadInvoiceEvent>> deadInvoiceEventsProvider{"deadInvoiceEventsProvider",
+                                                                        [](Ref &ref) { return loadDeadInvoices(ref); }};
 
 QCoro::Task<int> resendDeadInvoices(ProviderContainer &container) {
     const PosStoreScope scope = container.read(posStoreScopeProvider)->state();

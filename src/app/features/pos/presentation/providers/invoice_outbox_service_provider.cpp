@@ -13,7 +13,8 @@ const Provider<InvoiceOutboxService> invoiceOutboxServiceProvider{
         InvoiceOutboxService::SyncModuleSource syncModule = [ref] { return readSyncModule(ref.container()); };
         // Event times come from the sync engine's clock, which decides when they are due.
         return std::make_shared<InvoiceOutboxService>(ref.watch(offlineModuleProvider), std::move(syncModule),
-                                                      ref.watch(syncApiProvider), ref.watch(syncModuleConfigProvider)->clock);
+                                                      ref.watch(syncApiProvider),
+                                                      ref.watch(syncModuleConfigProvider)->clock);
     }};
 
 } // namespace qev

@@ -33,8 +33,7 @@ QCoro::Task<std::optional<ApiResponse>> postLookup(ProviderContainer &container,
                            {QStringLiteral("locationId"), scope.locationIdValue()}};
     try {
         co_return co_await client->post(path, body);
-    } catch (const ApiFailure &) {
-    }
+    } catch (const ApiFailure &) {}
     co_return std::nullopt;
 }
 
@@ -75,7 +74,8 @@ QCoro::Task<QList<PosProduct>> searchPosProductsByText(ProviderContainer &contai
     const QString query = text.trimmed();
     if (query.isEmpty()) co_return QList<PosProduct>{};
     QString baseUrl;
-    const auto response = co_await postLookup(container, QStringLiteral("/api/product/search-for-pos"), textSearchParams(query), &baseUrl);
+    const auto response = co_await postLookup(container, QStringLiteral("/api/product/search-for-pos"),
+                                              textSearchParams(query), &baseUrl);
     if (!response || !dataIsList(response->data)) co_return QList<PosProduct>{};
     QList<PosProduct> products = productsOf(posproductrows::searchForPosRows(response->data), baseUrl);
     posproductrows::sortByProductName(products);
@@ -88,7 +88,8 @@ QCoro::Task<QList<PosProduct>> searchPosProductsByBarcode(ProviderContainer &con
     // Built before the wait: g++ 12 cannot keep a braced list alive across co_await.
     const QJsonObject params{{QStringLiteral("barcode"), barcode}};
     QString baseUrl;
-    const auto response = co_await postLookup(container, QStringLiteral("/api/product/search-by-code"), params, &baseUrl);
+    const auto response = co_await postLookup(container, QStringLiteral("/api/product/search-by-code"), params,
+                                              &baseUrl);
     if (!response) co_return QList<PosProduct>{};
     co_return productsOf(posproductrows::searchForPosRows(response->data), baseUrl);
 }
@@ -97,7 +98,8 @@ QCoro::Task<std::optional<PosProduct>> fetchPosProductDetailById(ProviderContain
     const QString id = productId.trimmed();
     if (id.isEmpty()) co_return std::nullopt;
     QString baseUrl;
-    const auto response = co_await postLookup(container, QStringLiteral("/api/product/search-for-pos"), detailParams(id), &baseUrl);
+    const auto response = co_await postLookup(container, QStringLiteral("/api/product/search-for-pos"),
+                                              detailParams(id), &baseUrl);
     if (!response) co_return std::nullopt;
     const QList<PosProduct> products = productsOf(posproductrows::searchForPosRows(response->data), baseUrl);
     if (products.isEmpty()) co_return std::nullopt;

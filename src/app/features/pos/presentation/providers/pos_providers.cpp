@@ -65,8 +65,7 @@ QCoro::Task<std::optional<ApiResponse>> fetch(Ref &ref, const std::shared_ptr<Po
         QJsonObject body = ids;
         body.insert(QStringLiteral("params"), params);
         co_return co_await client->post(path, body);
-    } catch (const ApiFailure &) {
-    }
+    } catch (const ApiFailure &) {}
     retryLater(scopeNotifier, ref);
     co_return std::nullopt;
 }
@@ -188,35 +187,37 @@ QCoro::Task<QList<PosTableWithArea>> loadAllTablesFlat(Ref &ref) {
 
 } // namespace
 
-const FutureProvider<QList<PosProduct>> posProductsProvider{
-    "posProductsProvider", [](Ref &ref) { return loadCatalog(ref); }};
+const FutureProvider<QList<PosProduct>> posProductsProvider{"posProductsProvider",
+                                                            [](Ref &ref) { return loadCatalog(ref); }};
 
 const FutureProvider<QList<PosArea>> posAreasProvider{
     "posAreasProvider", [](Ref &ref) {
-        const QJsonObject params{{QStringLiteral("filter"), shownFilter()},
-                                 {QStringLiteral("sort"), QJsonObject{{QStringLiteral("position"), QStringLiteral("asc")}}}};
-        return loadRecords<PosArea>(ref, Method::Post, QStringLiteral("/api/area/search"), params, &PosArea::fromJson, true);
+        const QJsonObject params{
+            {QStringLiteral("filter"), shownFilter()},
+            {QStringLiteral("sort"), QJsonObject{{QStringLiteral("position"), QStringLiteral("asc")}}}};
+        return loadRecords<PosArea>(ref, Method::Post, QStringLiteral("/api/area/search"), params, &PosArea::fromJson,
+                                    true);
     }};
 
 const FutureProviderFamily<QList<PosTable>, QString> posTablesProvider{
     "posTablesProvider", [](Ref &ref, QString areaId) {
-        return loadRecords<PosTable>(ref, Method::Get,
-                                     QStringLiteral("/api/area/") + encodePathSegment(areaId) + QStringLiteral("/tables"),
-                                     {}, &PosTable::fromJson, true);
+        return loadRecords<PosTable>(
+            ref, Method::Get, QStringLiteral("/api/area/") + encodePathSegment(areaId) + QStringLiteral("/tables"), {},
+            &PosTable::fromJson, true);
     }};
 
 const FutureProvider<QList<PosFavourite>> posFavouritesProvider{
     "posFavouritesProvider", [](Ref &ref) {
-        return loadRecords<PosFavourite>(ref, Method::Get, QStringLiteral("/api/favourite"), {}, &PosFavourite::fromJson,
-                                         true);
+        return loadRecords<PosFavourite>(ref, Method::Get, QStringLiteral("/api/favourite"), {},
+                                         &PosFavourite::fromJson, true);
     }};
 
 const FutureProviderFamily<QList<PosFavouriteItem>, QString> posFavouriteItemsProvider{
     "posFavouriteItemsProvider", [](Ref &ref, QString favouriteId) {
-        return loadRecords<PosFavouriteItem>(
-            ref, Method::Get,
-            QStringLiteral("/api/favourite/") + encodePathSegment(favouriteId) + QStringLiteral("/items"), {},
-            &PosFavouriteItem::fromJson, true);
+        return loadRecords<PosFavouriteItem>(ref, Method::Get,
+                                             QStringLiteral("/api/favourite/") + encodePathSegment(favouriteId) +
+                                                 QStringLiteral("/items"),
+                                             {}, &PosFavouriteItem::fromJson, true);
     }};
 
 const FutureProvider<QList<PosDiscount>> posDiscountsProvider{
@@ -236,10 +237,10 @@ const FutureProviderFamily<QList<PosCustomer>, QString> posCustomersProvider{
     },
     AutoDispose};
 
-const FutureProvider<QSet<QString>> posPendingTablesProvider{
-    "posPendingTablesProvider", [](Ref &ref) { return loadPendingTables(ref); }};
+const FutureProvider<QSet<QString>> posPendingTablesProvider{"posPendingTablesProvider",
+                                                             [](Ref &ref) { return loadPendingTables(ref); }};
 
-const FutureProvider<QList<PosTableWithArea>> posAllTablesFlatProvider{
-    "posAllTablesFlatProvider", [](Ref &ref) { return loadAllTablesFlat(ref); }};
+const FutureProvider<QList<PosTableWithArea>> posAllTablesFlatProvider{"posAllTablesFlatProvider",
+                                                                       [](Ref &ref) { return loadAllTablesFlat(ref); }};
 
 } // namespace qev

@@ -18,21 +18,15 @@ PosStoreScope PosStoreScope::of(const std::optional<AccountSession> &session) {
     return scope;
 }
 
-QJsonValue PosStoreScope::accountIdValue() const {
-    return accountId ? QJsonValue(*accountId) : QJsonValue(accountKey);
-}
+QJsonValue PosStoreScope::accountIdValue() const { return accountId ? QJsonValue(*accountId) : QJsonValue(accountKey); }
 
-QString PosStoreScope::accountIdText() const {
-    return accountId ? QString::number(*accountId) : accountKey;
-}
+QString PosStoreScope::accountIdText() const { return accountId ? QString::number(*accountId) : accountKey; }
 
 QJsonValue PosStoreScope::locationIdValue() const {
     return locationId ? QJsonValue(*locationId) : QJsonValue(QJsonValue::Null);
 }
 
-QString PosStoreScope::locationIdText() const {
-    return locationId ? QString::number(*locationId) : QString();
-}
+QString PosStoreScope::locationIdText() const { return locationId ? QString::number(*locationId) : QString(); }
 
 PosStoreScopeNotifier::PosStoreScopeNotifier(std::shared_ptr<SessionManager> sessions)
     : Notifier<PosStoreScope>(PosStoreScope::of(sessions->currentSession())), m_sessions(std::move(sessions)) {}
@@ -59,9 +53,10 @@ const NotifierProvider<PosStoreScopeNotifier> posStoreScopeProvider{
         auto notifier = std::make_shared<PosStoreScopeNotifier>(ref.watch(sessionManagerProvider));
         // Those who switch accounts rebuild the active-account entry afterwards.
         std::weak_ptr<PosStoreScopeNotifier> weak = notifier;
-        auto subscription = std::make_shared<ProviderSubscription>(ref.container().listen(activeAccountProvider, [weak] {
-            if (const auto n = weak.lock()) n->refreshScope();
-        }));
+        auto subscription = std::make_shared<ProviderSubscription>(
+            ref.container().listen(activeAccountProvider, [weak] {
+                if (const auto n = weak.lock()) n->refreshScope();
+            }));
         ref.onDispose([subscription] { subscription->close(); });
         return notifier;
     }};

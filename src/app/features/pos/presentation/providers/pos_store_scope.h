@@ -22,7 +22,7 @@ struct PosStoreScope {
     QString accountKey;
     std::optional<qint64> accountId;
     std::optional<qint64> locationId;
-    QString env;  // trimmed
+    QString env; // trimmed
 
     static PosStoreScope of(const std::optional<AccountSession> &session);
 

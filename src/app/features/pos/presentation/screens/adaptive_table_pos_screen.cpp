@@ -20,12 +20,9 @@ namespace {
 
 SnackBarKind snackKind(SaleOrderController::MessageKind kind) {
     switch (kind) {
-    case SaleOrderController::MessageKind::failure:
-        return SnackBarKind::failure;
-    case SaleOrderController::MessageKind::warning:
-        return SnackBarKind::warning;
-    case SaleOrderController::MessageKind::plain:
-        break;
+    case SaleOrderController::MessageKind::failure: return SnackBarKind::failure;
+    case SaleOrderController::MessageKind::warning: return SnackBarKind::warning;
+    case SaleOrderController::MessageKind::plain: break;
     }
     return SnackBarKind::plain;
 }
@@ -81,19 +78,18 @@ void AdaptiveTablePosScreen::wireController() {
         QCoro::Task<bool> asked = showConfirmDialog(self, options);
         co_return co_await std::move(asked);
     });
-    m_controller->setOrderItemEditor(
-        [self, actions = m_actions](PosOrderItem line,
-                                    std::optional<PosProduct> product) -> QCoro::Task<std::optional<OrderItemEditResult>> {
-            if (!self) co_return std::nullopt;
-            if (product) {
-                QCoro::Task<std::optional<OrderItemEditResult>> edited =
-                    openProductConfiguratorForEdit(self, std::move(line), std::move(*product));
-                co_return co_await std::move(edited);
-            }
-            if (!actions) co_return std::nullopt;
-            QCoro::Task<std::optional<OrderItemEditResult>> edited = actions->editLineWithoutProduct(self, std::move(line));
+    m_controller->setOrderItemEditor([self, actions = m_actions](PosOrderItem line, std::optional<PosProduct> product)
+                                         -> QCoro::Task<std::optional<OrderItemEditResult>> {
+        if (!self) co_return std::nullopt;
+        if (product) {
+            QCoro::Task<std::optional<OrderItemEditResult>> edited = openProductConfiguratorForEdit(
+                self, std::move(line), std::move(*product));
             co_return co_await std::move(edited);
-        });
+        }
+        if (!actions) co_return std::nullopt;
+        QCoro::Task<std::optional<OrderItemEditResult>> edited = actions->editLineWithoutProduct(self, std::move(line));
+        co_return co_await std::move(edited);
+    });
 }
 
 void AdaptiveTablePosScreen::showEvent(QShowEvent *event) {

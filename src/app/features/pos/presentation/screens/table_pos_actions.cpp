@@ -57,6 +57,7 @@ private:
 } // namespace
 
 const Provider<TablePosActions> tablePosActionsProvider{
-    "tablePosActionsProvider", [](Ref &) -> std::shared_ptr<TablePosActions> { return std::make_shared<PendingTablePosActions>(); }};
+    "tablePosActionsProvider",
+    [](Ref &) -> std::shared_ptr<TablePosActions> { return std::make_shared<PendingTablePosActions>(); }};
 
 } // namespace qev

@@ -43,12 +43,12 @@ public:
 
     virtual QCoro::Task<std::optional<QString>> editOrderNote(QWidget *context, QString note) = 0;
     virtual QCoro::Task<std::optional<SurchargeChoice>> pickSurcharge(QWidget *context, double amount,
-                                                                     double percent) = 0;
+                                                                      double percent) = 0;
     virtual QCoro::Task<std::optional<TransferTarget>> pickTransferTable(QWidget *context,
-                                                                        std::optional<PosTable> current) = 0;
+                                                                         std::optional<PosTable> current) = 0;
     virtual QCoro::Task<std::optional<PosCustomer>> pickCustomer(QWidget *context) = 0;
     virtual QCoro::Task<std::optional<OrderItemEditResult>> editLineWithoutProduct(QWidget *context,
-                                                                                  PosOrderItem line) = 0;
+                                                                                   PosOrderItem line) = 0;
 
     // "Thanh toán": the payment sheet, then the payment of the current order.
     virtual QCoro::Task<void> pay(QWidget *context, QPointer<SaleOrderController> controller) = 0;

@@ -72,9 +72,8 @@ void TablePosLargeForm::followController() {
         for (const QPointer<AreaTablesView> &view : std::as_const(m_areaViews))
             if (view) view->setLocalPendingTableIds(local);
     });
-    connect(m_controller, &SaleOrderController::paneRequested, this, [this](SaleOrderController::Pane pane) {
-        setMainTab(pane == SaleOrderController::Pane::tables ? 0 : 1);
-    });
+    connect(m_controller, &SaleOrderController::paneRequested, this,
+            [this](SaleOrderController::Pane pane) { setMainTab(pane == SaleOrderController::Pane::tables ? 0 : 1); });
 }
 
 void TablePosLargeForm::showMessage(Body body, const QString &text) {
@@ -235,14 +234,14 @@ void TablePosLargeForm::areaTabChanged(int index) {
         const PosArea &area = m_areas.at(index);
         QWidget *holder = m_areaPages->widget(index);
         const QSet<QString> local = m_controller ? m_controller->localPendingTableIds() : QSet<QString>();
-        auto *view = new AreaTablesView(m_container, area.areaId, area.areaName, local,
-                                        [controller = m_controller](const QString &areaId, const QString &areaName,
-                                                                    const PosTable &table) {
-                                            if (controller)
-                                                startDetached(controller->handleTableSelected(areaId, areaName, table),
-                                                              QStringLiteral("Choosing a table"));
-                                        },
-                                        holder);
+        auto *view = new AreaTablesView(
+            m_container, area.areaId, area.areaName, local,
+            [controller = m_controller](const QString &areaId, const QString &areaName, const PosTable &table) {
+                if (controller)
+                    startDetached(controller->handleTableSelected(areaId, areaName, table),
+                                  QStringLiteral("Choosing a table"));
+            },
+            holder);
         holder->layout()->addWidget(view);
         m_areaViews[index] = view;
     }

@@ -119,8 +119,8 @@ void TableTile::paintEvent(QPaintEvent *) {
 
 AreaTablesView::AreaTablesView(ProviderContainer &container, QString areaId, QString areaName,
                                QSet<QString> localPendingTableIds, TileAction onTile, QWidget *parent)
-    : Refreshable<QWidget>(parent), m_container(container), m_areaId(std::move(areaId)), m_areaName(std::move(areaName)),
-      m_local(std::move(localPendingTableIds)), m_onTile(std::move(onTile)) {
+    : Refreshable<QWidget>(parent), m_container(container), m_areaId(std::move(areaId)),
+      m_areaName(std::move(areaName)), m_local(std::move(localPendingTableIds)), m_onTile(std::move(onTile)) {
     setObjectName(QStringLiteral("areaTables_") + m_areaId);
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("areaTablesScroll"));
@@ -130,7 +130,8 @@ AreaTablesView::AreaTablesView(ProviderContainer &container, QString areaId, QSt
     m_host = new QWidget(m_scroll);
     m_host->setObjectName(QStringLiteral("areaTablesHost"));
     m_scroll->setWidget(m_host);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea#areaTablesScroll, QWidget#areaTablesHost { background: transparent; }"));
+    m_scroll->setStyleSheet(
+        QStringLiteral("QScrollArea#areaTablesScroll, QWidget#areaTablesHost { background: transparent; }"));
     m_scroll->viewport()->setAutoFillBackground(false);
     m_states = new LoadStateStack(m_scroll, QStringLiteral("areaTablesMessage"), this);
     auto *layout = new QVBoxLayout(this);

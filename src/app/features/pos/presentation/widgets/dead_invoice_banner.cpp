@@ -76,7 +76,8 @@ QString DeadInvoiceBanner::titleText(int count) {
 }
 
 QString DeadInvoiceBanner::lineText(const DeadInvoiceEvent &event) {
-    return event.lastError.isEmpty() ? event.referenceCode : event.referenceCode + QStringLiteral(": ") + event.lastError;
+    return event.lastError.isEmpty() ? event.referenceCode
+                                     : event.referenceCode + QStringLiteral(": ") + event.lastError;
 }
 
 void DeadInvoiceBanner::showEvents(const QList<DeadInvoiceEvent> &events) {
@@ -105,8 +106,9 @@ void DeadInvoiceBanner::applyTheme() {
     const AppColors colors = AppThemeData(this).colors();
     QColor tint = colors.warning;
     tint.setAlphaF(0.12);
-    setStyleSheet(QStringLiteral("QFrame#deadInvoiceBanner { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                      .arg(tint.name(QColor::HexArgb), colors.warning.name()));
+    setStyleSheet(
+        QStringLiteral("QFrame#deadInvoiceBanner { background: %1; border: 1px solid %2; border-radius: 8px; }")
+            .arg(tint.name(QColor::HexArgb), colors.warning.name()));
 }
 
 } // namespace qev

@@ -46,12 +46,9 @@ void LoadStateStack::showContent() { m_stack->setCurrentIndex(2); }
 
 QString LoadStateStack::shownState() const {
     switch (m_stack->currentIndex()) {
-    case 0:
-        return QStringLiteral("loading");
-    case 1:
-        return QStringLiteral("message: ") + m_message->text();
-    default:
-        return QStringLiteral("content");
+    case 0: return QStringLiteral("loading");
+    case 1: return QStringLiteral("message: ") + m_message->text();
+    default: return QStringLiteral("content");
     }
 }
 

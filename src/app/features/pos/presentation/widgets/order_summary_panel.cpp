@@ -90,8 +90,7 @@ protected:
 
 // ---- long press ----
 
-LongPressWatcher::LongPressWatcher(QPushButton *button)
-    : QObject(button), m_button(button), m_timer(new QTimer(this)) {
+LongPressWatcher::LongPressWatcher(QPushButton *button) : QObject(button), m_button(button), m_timer(new QTimer(this)) {
     m_timer->setSingleShot(true);
     m_timer->setInterval(QGuiApplication::styleHints()->mousePressAndHoldInterval());
     connect(m_timer, &QTimer::timeout, this, [this] {
@@ -120,11 +119,8 @@ bool LongPressWatcher::eventFilter(QObject *watched, QEvent *event) {
         }
         break;
     case QEvent::Leave:
-    case QEvent::Hide:
-        m_timer->stop();
-        break;
-    default:
-        break;
+    case QEvent::Hide: m_timer->stop(); break;
+    default: break;
     }
     return false;
 }
@@ -162,7 +158,8 @@ OrderLineCard::OrderLineCard(QWidget *parent) : Refreshable<QFrame>(parent) {
 
     auto *bottom = new QHBoxLayout();
     bottom->setSpacing(8);
-    m_minus = squareButton(PosIcon::remove, QStringLiteral("orderLineMinus"), QStringLiteral("Giảm số lượng"), 44, 22, this);
+    m_minus = squareButton(PosIcon::remove, QStringLiteral("orderLineMinus"), QStringLiteral("Giảm số lượng"), 44, 22,
+                           this);
     m_plus = squareButton(PosIcon::add, QStringLiteral("orderLinePlus"), QStringLiteral("Tăng số lượng"), 44, 22, this);
     m_quantity = new QLabel(this);
     m_quantity->setObjectName(QStringLiteral("orderLineQuantity"));
@@ -371,7 +368,8 @@ OrderSummaryPanel::OrderSummaryPanel(ProviderContainer &container, SaleOrderCont
         if (m_actions) startDetached(m_actions->pay(this, m_controller), QStringLiteral("Paying the order"));
     });
     connect(m_print, &QPushButton::clicked, this, [this] {
-        if (m_actions) startDetached(m_actions->printReceipt(this, m_controller), QStringLiteral("Printing the receipt"));
+        if (m_actions)
+            startDetached(m_actions->printReceipt(this, m_controller), QStringLiteral("Printing the receipt"));
     });
     connect(m_printLabels, &QPushButton::clicked, this, [this] {
         if (m_actions) startDetached(m_actions->printLabels(this, m_controller), QStringLiteral("Printing the labels"));
@@ -405,7 +403,8 @@ QStringList OrderSummaryPanel::totalsRows() const {
     QStringList rows;
     for (const TotalsRow &row : m_totalsRows) {
         if (row.row->isHidden()) continue;
-        rows << (row.value->isHidden() ? row.label->text() : row.label->text() + QStringLiteral(": ") + row.value->text());
+        rows << (row.value->isHidden() ? row.label->text()
+                                       : row.label->text() + QStringLiteral(": ") + row.value->text());
     }
     return rows;
 }
@@ -428,8 +427,8 @@ void OrderSummaryPanel::applyTheme() {
                                  "QPushButton#payButton { border: none; border-radius: 10px; background: #1F2328;"
                                  " color: white; font-weight: 700; padding: 0 2px; min-height: 48px; }"
                                  "QPushButton#payButton:disabled { background: #C9CDD3; color: #F4F5F6; }")
-                      .arg(cssColor(Qt::white), cssColor(c.divider), cssColor(c.borderVariant), cssColor(c.textDisabled),
-                           cssColor(c.divider)));
+                      .arg(cssColor(Qt::white), cssColor(c.divider), cssColor(c.borderVariant),
+                           cssColor(c.textDisabled), cssColor(c.divider)));
     m_totalsRows[discountRow].label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.error)));
     m_totalsRows[discountRow].value->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.error)));
     m_customer->setIcon(posIcon(PosIcon::person, c.textSecondary, 18));
@@ -455,14 +454,17 @@ void OrderSummaryPanel::refresh() {
     while (m_cards.size() < items.size()) {
         auto *card = new OrderLineCard(m_linesHost);
         connect(card, &OrderLineCard::editRequested, this, [this](int index) {
-            if (m_controller) startDetached(m_controller->editOrderItemAt(index), QStringLiteral("Editing an order line"));
+            if (m_controller)
+                startDetached(m_controller->editOrderItemAt(index), QStringLiteral("Editing an order line"));
         });
         connect(card, &OrderLineCard::removeRequested, this, [this](int index) {
-            if (m_controller) startDetached(m_controller->removeOrderItemAt(index, true), QStringLiteral("Removing an order line"));
+            if (m_controller)
+                startDetached(m_controller->removeOrderItemAt(index, true), QStringLiteral("Removing an order line"));
         });
         connect(card, &OrderLineCard::stepRequested, this, [this](int index, int step) {
             if (m_controller)
-                startDetached(m_controller->changeOrderItemQuantity(index, step), QStringLiteral("Changing a line's quantity"));
+                startDetached(m_controller->changeOrderItemQuantity(index, step),
+                              QStringLiteral("Changing a line's quantity"));
         });
         m_linesLayout->insertWidget(int(m_cards.size()), card);
         m_cards.append(card);
@@ -491,7 +493,8 @@ void OrderSummaryPanel::refreshTotals() {
     m_totalsRows[netRow].value->setText(formatVnd(totals.netSubtotal));
     m_totalsRows[netRow].row->setVisible(totals.discount > 0);
     m_totalsRows[taxRow].value->setText(formatVnd(totals.tax));
-    m_totalsRows[surchargeRow].label->setText(tablepos::surchargeLabel(state.surchargeAmount(), state.surchargePercent()));
+    m_totalsRows[surchargeRow].label->setText(
+        tablepos::surchargeLabel(state.surchargeAmount(), state.surchargePercent()));
     m_totalsRows[surchargeRow].value->setText(formatVnd(totals.surcharge));
     m_totalsRows[surchargeRow].row->setVisible(totals.surcharge > 0);
     m_totalsRows[noteRow].label->setText(QStringLiteral("Ghi chú: ") + state.orderNote());
@@ -508,11 +511,15 @@ QStringList OrderSummaryPanel::orderMenuEntries() const {
 
 void OrderSummaryPanel::openOrderMenu() {
     const QColor error = ThemeGroupedX::theme(this).colors().error;
-    auto *menu = new OrderActionMenu(orderMenuEntries(), error, [self = QPointer<OrderSummaryPanel>(this)](QString entry) {
-        if (self) startDetached(self->runOrderMenuEntry(entry), QStringLiteral("Running an order action"));
-    }, this);
+    auto *menu = new OrderActionMenu(
+        orderMenuEntries(), error,
+        [self = QPointer<OrderSummaryPanel>(this)](QString entry) {
+            if (self) startDetached(self->runOrderMenuEntry(entry), QStringLiteral("Running an order action"));
+        },
+        this);
     menu->adjustSize();
-    const QPoint below = m_menuButton->mapToGlobal(QPoint(m_menuButton->width() - menu->width(), m_menuButton->height()));
+    const QPoint below = m_menuButton->mapToGlobal(
+        QPoint(m_menuButton->width() - menu->width(), m_menuButton->height()));
     menu->move(below);
     menu->show();
     if (auto *first = menu->findChild<QPushButton *>()) first->setFocus(Qt::PopupFocusReason);
@@ -553,8 +560,8 @@ QCoro::Task<void> OrderSummaryPanel::pickSurcharge() {
     const QPointer<SaleOrderController> controller = m_controller;
     const std::shared_ptr<TablePosActions> actions = m_actions;
     if (!actions || !controller) co_return;
-    const std::optional<SurchargeChoice> choice =
-        co_await actions->pickSurcharge(this, controller->state().surchargeAmount(), controller->state().surchargePercent());
+    const std::optional<SurchargeChoice> choice = co_await actions->pickSurcharge(
+        this, controller->state().surchargeAmount(), controller->state().surchargePercent());
     if (controller && choice) controller->applyOrderSurcharge(choice->amount, choice->percent);
 }
 
@@ -562,8 +569,10 @@ QCoro::Task<void> OrderSummaryPanel::transferTable() {
     const QPointer<SaleOrderController> controller = m_controller;
     const std::shared_ptr<TablePosActions> actions = m_actions;
     if (!actions || !controller) co_return;
-    const std::optional<TransferTarget> target = co_await actions->pickTransferTable(this, controller->state().selectedTable());
-    if (controller && target) co_await controller->transferOrderToTable(target->areaId, target->areaName, target->table);
+    const std::optional<TransferTarget> target = co_await actions->pickTransferTable(
+        this, controller->state().selectedTable());
+    if (controller && target)
+        co_await controller->transferOrderToTable(target->areaId, target->areaName, target->table);
 }
 
 } // namespace qev

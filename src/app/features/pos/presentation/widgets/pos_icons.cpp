@@ -27,9 +27,7 @@ void paintOnGrid(QPainter &p, PosIcon icon, const QColor &color) {
         line(p, 12, 5, 12, 19);
         line(p, 5, 12, 19, 12);
         break;
-    case PosIcon::remove:
-        line(p, 5, 12, 19, 12);
-        break;
+    case PosIcon::remove: line(p, 5, 12, 19, 12); break;
     case PosIcon::chair: {
         // A lounge chair: a reclined back, the seat and two legs.
         QPainterPath back;
@@ -43,8 +41,8 @@ void paintOnGrid(QPainter &p, PosIcon icon, const QColor &color) {
         break;
     }
     case PosIcon::cart:
-        p.drawPolyline(QPolygonF({QPointF(3, 4.5), QPointF(5.5, 4.5), QPointF(8, 15), QPointF(18, 15), QPointF(20, 8),
-                                  QPointF(6.5, 8)}));
+        p.drawPolyline(QPolygonF(
+            {QPointF(3, 4.5), QPointF(5.5, 4.5), QPointF(8, 15), QPointF(18, 15), QPointF(20, 8), QPointF(6.5, 8)}));
         dot(p, color, 9, 19, 1.6);
         dot(p, color, 17, 19, 1.6);
         break;
@@ -53,8 +51,8 @@ void paintOnGrid(QPainter &p, PosIcon icon, const QColor &color) {
         p.drawArc(QRectF(5, 14, 14, 12), 0, 180 * 16);
         break;
     case PosIcon::edit:
-        p.drawPolygon(QPolygonF({QPointF(5, 19), QPointF(5.5, 15.5), QPointF(15.5, 5.5), QPointF(18.5, 8.5),
-                                 QPointF(8.5, 18.5)}));
+        p.drawPolygon(QPolygonF(
+            {QPointF(5, 19), QPointF(5.5, 15.5), QPointF(15.5, 5.5), QPointF(18.5, 8.5), QPointF(8.5, 18.5)}));
         line(p, 13.5, 7.5, 16.5, 10.5);
         break;
     case PosIcon::info:
@@ -82,9 +80,7 @@ void paintOnGrid(QPainter &p, PosIcon icon, const QColor &color) {
         line(p, 6, 6, 18, 18);
         line(p, 18, 6, 6, 18);
         break;
-    case PosIcon::check:
-        p.drawPolyline(QPolygonF({QPointF(5.5, 12.5), QPointF(10, 17), QPointF(18.5, 7.5)}));
-        break;
+    case PosIcon::check: p.drawPolyline(QPolygonF({QPointF(5.5, 12.5), QPointF(10, 17), QPointF(18.5, 7.5)})); break;
     }
 }
 
@@ -95,7 +91,8 @@ void paintPosIcon(QPainter &painter, PosIcon icon, const QRectF &rect, const QCo
 }
 
 QIcon posIcon(PosIcon icon, const QColor &color, int size) {
-    return paintedIcon(size, [icon, color, size](QPainter &p) { paintPosIcon(p, icon, QRectF(0, 0, size, size), color); });
+    return paintedIcon(size,
+                       [icon, color, size](QPainter &p) { paintPosIcon(p, icon, QRectF(0, 0, size, size), color); });
 }
 
 } // namespace qev

@@ -73,7 +73,8 @@ void placeCards(QGridLayout *grid, const QList<QWidget *> &cards, int columns) {
 // ---- a card to choose ----
 
 ChoiceCard::ChoiceCard(QString title, QString trailing, bool selected, QWidget *parent)
-    : Refreshable<QAbstractButton>(parent), m_title(std::move(title)), m_trailing(std::move(trailing)), m_selected(selected) {
+    : Refreshable<QAbstractButton>(parent), m_title(std::move(title)), m_trailing(std::move(trailing)),
+      m_selected(selected) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -145,7 +146,8 @@ ProductConfigurator::ProductConfigurator(ProviderContainer &container, PosProduc
                                          std::optional<PosOrderItem> initialItem, Options options,
                                          std::function<void(Answer)> onDone, QWidget *parent)
     : Refreshable<QWidget>(parent), m_container(container),
-      m_state(std::make_unique<ProductConfiguratorState>(std::move(product), std::move(initialItem), options.vietnamese)),
+      m_state(
+          std::make_unique<ProductConfiguratorState>(std::move(product), std::move(initialItem), options.vietnamese)),
       m_compact(options.compact), m_showDelete(options.showDelete), m_vietnamese(options.vietnamese),
       m_onDone(std::move(onDone)) {
     setObjectName(QStringLiteral("productConfigurator"));
@@ -207,7 +209,8 @@ void ProductConfigurator::buildHeader(QVBoxLayout *body) {
     texts->addWidget(m_basePrice);
     row->addLayout(texts, 1);
     if (m_showDelete) {
-        auto *remove = iconButton(PosIcon::trash, QStringLiteral("configuratorDelete"), QStringLiteral("Xóa món"), this);
+        auto *remove = iconButton(PosIcon::trash, QStringLiteral("configuratorDelete"), QStringLiteral("Xóa món"),
+                                  this);
         connect(remove, &QToolButton::clicked, this, [this] { finish(Answer{std::nullopt, true}); });
         row->addWidget(remove, 0, Qt::AlignTop);
     }
@@ -422,7 +425,8 @@ QWidget *ProductConfigurator::buildBottomBar() {
     inside->addLayout(totals);
     for (QLabel *part : {m_actionLabel, m_beforeDiscount, m_finalTotal})
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(m_action, &QPushButton::clicked, this, [this] { startDetached(save(), QStringLiteral("Saving the configured line")); });
+    connect(m_action, &QPushButton::clicked, this,
+            [this] { startDetached(save(), QStringLiteral("Saving the configured line")); });
     layout->addWidget(m_action);
     return bar;
 }
@@ -432,15 +436,16 @@ void ProductConfigurator::retranslate() {}
 void ProductConfigurator::applyTheme() {
     const AppColors c = ThemeGroupedX::theme(this).colors();
     // One sheet for the whole configurator: a sheet per widget is parsed per widget.
-    setStyleSheet(QStringLiteral("QScrollArea#configuratorBody, QWidget#configuratorBodyContent { background: transparent; }"
-                                 "QFrame#configuratorBottomBar { border-top: 1px solid %1; }"
-                                 "QLabel#quantityValue { border: 1px solid %2; border-radius: 8px; }"
-                                 "QPushButton#configuratorAddButton { background: %3; border: none;"
-                                 " border-radius: 12px; padding: 0; min-height: 58px; max-height: 58px; }"
-                                 "QPushButton#configuratorAddButton:hover { background: %4; }"
-                                 "QPushButton#configuratorAddButton QLabel { color: %5; }")
-                      .arg(cssColor(c.divider), cssColor(c.borderVariant), cssColor(c.primary),
-                           cssColor(c.primary.darker(110)), cssColor(c.onPrimary)));
+    setStyleSheet(
+        QStringLiteral("QScrollArea#configuratorBody, QWidget#configuratorBodyContent { background: transparent; }"
+                       "QFrame#configuratorBottomBar { border-top: 1px solid %1; }"
+                       "QLabel#quantityValue { border: 1px solid %2; border-radius: 8px; }"
+                       "QPushButton#configuratorAddButton { background: %3; border: none;"
+                       " border-radius: 12px; padding: 0; min-height: 58px; max-height: 58px; }"
+                       "QPushButton#configuratorAddButton:hover { background: %4; }"
+                       "QPushButton#configuratorAddButton QLabel { color: %5; }")
+            .arg(cssColor(c.divider), cssColor(c.borderVariant), cssColor(c.primary), cssColor(c.primary.darker(110)),
+                 cssColor(c.onPrimary)));
 }
 
 void ProductConfigurator::refresh() {
@@ -528,17 +533,17 @@ QCoro::Task<std::optional<PosOrderItem>> openProductConfigurator(QWidget *contex
         onAnswer = [onAdded](const ProductConfigurator::Answer &answer) {
             if (answer.item) onAdded(*answer.item);
         };
-    QCoro::Task<std::optional<ProductConfigurator::Answer>> shown =
-        showConfigurator(context, std::move(product), std::nullopt, false, std::move(onAnswer));
+    QCoro::Task<std::optional<ProductConfigurator::Answer>> shown = showConfigurator(
+        context, std::move(product), std::nullopt, false, std::move(onAnswer));
     const std::optional<ProductConfigurator::Answer> answer = co_await std::move(shown);
     if (!answer || !answer->item) co_return std::nullopt;
     co_return answer->item;
 }
 
 QCoro::Task<std::optional<OrderItemEditResult>> openProductConfiguratorForEdit(QWidget *context, PosOrderItem item,
-                                                                              PosProduct product) {
-    QCoro::Task<std::optional<ProductConfigurator::Answer>> shown =
-        showConfigurator(context, std::move(product), std::move(item), true);
+                                                                               PosProduct product) {
+    QCoro::Task<std::optional<ProductConfigurator::Answer>> shown = showConfigurator(context, std::move(product),
+                                                                                     std::move(item), true);
     const std::optional<ProductConfigurator::Answer> answer = co_await std::move(shown);
     if (!answer) co_return std::nullopt;
     if (answer->deleted) co_return OrderItemEditResult::deletion();

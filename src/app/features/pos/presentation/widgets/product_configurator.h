@@ -121,11 +121,11 @@ private:
 // `onAdded`, when given, gets the line at once as the cashier accepts it, before the dialog
 // closes, so that the line and the closed dialog show in the same frame; it must check that
 // what it touches still exists.
-QCoro::Task<std::optional<PosOrderItem>> openProductConfigurator(QWidget *context, PosProduct product,
-                                                                 std::function<void(const PosOrderItem &)> onAdded = {});
+QCoro::Task<std::optional<PosOrderItem>> openProductConfigurator(
+    QWidget *context, PosProduct product, std::function<void(const PosOrderItem &)> onAdded = {});
 // Opens it on a line of the order, with "Lưu thay đổi" and "Xóa món". Gives the changed line, the
 // deletion, or nothing when it was closed.
 QCoro::Task<std::optional<OrderItemEditResult>> openProductConfiguratorForEdit(QWidget *context, PosOrderItem item,
-                                                                              PosProduct product);
+                                                                               PosProduct product);
 
 } // namespace qev

@@ -43,8 +43,8 @@ ProductConfiguratorState::ProductConfiguratorState(PosProduct product, std::opti
         for (const PosTopping &group : m_product.toppings) {
             for (const PosToppingOption &option : group.options) {
                 const bool sameId = !option.id.isEmpty() && option.id == topping.id;
-                const bool sameNames =
-                    option.toppingName == topping.toppingName && option.toppingOptionName == topping.toppingOptionName;
+                const bool sameNames = option.toppingName == topping.toppingName &&
+                                       option.toppingOptionName == topping.toppingOptionName;
                 if (sameId || sameNames) {
                     if (!m_selectedOptionIds.contains(option.id)) m_selectedOptionIds.append(option.id);
                     found = true;

@@ -118,14 +118,12 @@ QVariant ProductGridModel::data(const QModelIndex &index, int role) const {
     if (entry == posgrid::kEmptySlot || !m_catalog) return {};
     const PosProduct &product = m_catalog->product(entry);
     switch (role) {
-    case Qt::DisplayRole:
-        return product.productName;
+    case Qt::DisplayRole: return product.productName;
     case Qt::AccessibleTextRole:
     case Qt::ToolTipRole:
         return QString(product.productName + QStringLiteral(", ") +
                        NumberFormatter::formatNumber(posgrid::tilePrice(product)) + QStringLiteral("đ"));
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -172,7 +170,8 @@ void ProductTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     }
     const PosProduct &product = model->catalog()->product(entry.toInt());
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    painter->drawPixmap(tile.topLeft(), paintedTile(product, entry.toInt(), model->catalog(), tile.size(), ratio, option));
+    painter->drawPixmap(tile.topLeft(),
+                        paintedTile(product, entry.toInt(), model->catalog(), tile.size(), ratio, option));
     // The edge follows the pointer and the keyboard, so it is drawn over the copy. The current
     // tile is marked only for the keyboard: after a click it would look chosen.
     const auto *view = qobject_cast<const ProductTileGridView *>(option.widget);
@@ -256,7 +255,8 @@ void ProductTileDelegate::paintProduct(QPainter &p, const QRectF &tile, const Po
     }
     p.setFont(priceFont);
     p.setPen(m_colors.price);
-    const QRectF priceRow(text.left(), text.bottom() - nameMetrics.lineSpacing(), text.width(), nameMetrics.lineSpacing());
+    const QRectF priceRow(text.left(), text.bottom() - nameMetrics.lineSpacing(), text.width(),
+                          nameMetrics.lineSpacing());
     p.drawText(priceRow, Qt::AlignLeft | Qt::AlignVCenter,
                NumberFormatter::formatNumber(posgrid::tilePrice(product)) + QStringLiteral("đ"));
 }
@@ -264,7 +264,8 @@ void ProductTileDelegate::paintProduct(QPainter &p, const QRectF &tile, const Po
 // ---- view ----
 
 ProductTileGridView::ProductTileGridView(ProductImageStore *images, QWidget *parent)
-    : Refreshable<QTableView>(parent), m_model(new ProductGridModel(this)), m_delegate(new ProductTileDelegate(images, this)) {
+    : Refreshable<QTableView>(parent), m_model(new ProductGridModel(this)),
+      m_delegate(new ProductTileDelegate(images, this)) {
     setModel(m_model);
     setItemDelegate(m_delegate);
     setShowGrid(false);
@@ -345,8 +346,7 @@ void ProductTileGridView::keyPressEvent(QKeyEvent *event) {
         activate(currentIndex());
         event->accept();
         return;
-    default:
-        QTableView::keyPressEvent(event);
+    default: QTableView::keyPressEvent(event);
     }
 }
 

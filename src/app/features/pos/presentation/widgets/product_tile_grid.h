@@ -100,7 +100,8 @@ public:
     static QRectF tileRect(const QRectF &cell);
 
 private:
-    void paintProduct(QPainter &p, const QRectF &tile, const PosProduct &product, const QStyleOptionViewItem &option) const;
+    void paintProduct(QPainter &p, const QRectF &tile, const PosProduct &product,
+                      const QStyleOptionViewItem &option) const;
     // The tile as painted once, for painting again by copying: scrolling repaints tiles often.
     QPixmap paintedTile(const PosProduct &product, int productIndex, const void *catalog, QSizeF size, qreal ratio,
                         const QStyleOptionViewItem &option) const;

@@ -36,7 +36,8 @@ const QString kNoProducts = QStringLiteral("Chưa có sản phẩm để bán.")
 ProductMenuPage::ProductMenuPage(ProviderContainer &container, QString favouriteId, ProductImageStore *images,
                                  QWidget *parent)
     : Refreshable<QWidget>(parent), m_container(container), m_favouriteId(std::move(favouriteId)),
-      m_view(new ProductTileGridView(images)), m_states(new LoadStateStack(m_view, QStringLiteral("productMenuMessage"), this)) {
+      m_view(new ProductTileGridView(images)),
+      m_states(new LoadStateStack(m_view, QStringLiteral("productMenuMessage"), this)) {
     setObjectName(m_favouriteId.isEmpty() ? QStringLiteral("productMenuPage_all")
                                           : QStringLiteral("productMenuPage_") + m_favouriteId);
     m_view->setObjectName(QStringLiteral("productGridView"));
@@ -45,7 +46,8 @@ ProductMenuPage::ProductMenuPage(ProviderContainer &container, QString favourite
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_states);
     connect(m_view, &ProductTileGridView::productActivated, this, [this](int index) {
-        if (m_catalog && index >= 0 && index < m_catalog->products().size()) Q_EMIT productActivated(m_catalog->product(index));
+        if (m_catalog && index >= 0 && index < m_catalog->products().size())
+            Q_EMIT productActivated(m_catalog->product(index));
     });
 }
 
@@ -92,7 +94,8 @@ void ProductMenuPage::refresh() {
         cells = posgrid::allProductsCells(*m_catalog, m_query);
     } else {
         if (!m_slots) {
-            const AsyncValue<QList<PosFavouriteItem>> items = m_container.read(posFavouriteItemsProvider(m_favouriteId));
+            const AsyncValue<QList<PosFavouriteItem>> items = m_container.read(
+                posFavouriteItemsProvider(m_favouriteId));
             if (!m_states->hasValueOrShow(items, QStringLiteral("Không tải được sản phẩm yêu thích."))) return;
             m_slots = posgrid::favouriteMenuSlots(items.value(), *m_catalog);
         }
@@ -177,9 +180,8 @@ ProductsGrid::ProductsGrid(ProviderContainer &container, QWidget *parent)
         if (index >= 0 && index < m_pages.size()) m_pageStack->setCurrentWidget(m_pages.at(index));
     });
     connect(m_search, &QLineEdit::textChanged, this, &ProductsGrid::onSearchChanged);
-    connect(m_search, &QLineEdit::returnPressed, this, [this] {
-        startDetached(submitSearch(m_search->text()), QStringLiteral("Adding a scanned product"));
-    });
+    connect(m_search, &QLineEdit::returnPressed, this,
+            [this] { startDetached(submitSearch(m_search->text()), QStringLiteral("Adding a scanned product")); });
 
     m_hintRow->setVisible(!m_canAdd);
     m_container.listen(posFavouritesProvider, this, [this] { refresh(); });
@@ -247,7 +249,8 @@ void ProductsGrid::refresh() {
 
 void ProductsGrid::rebuildTabs(const QList<PosFavourite> &favourites) {
     QStringList keys;
-    for (const PosFavourite &favourite : favourites) keys << favourite.favouriteId + QLatin1Char('\n') + favourite.favouriteName;
+    for (const PosFavourite &favourite : favourites)
+        keys << favourite.favouriteId + QLatin1Char('\n') + favourite.favouriteName;
     if (!m_pages.isEmpty() && keys == m_tabKeys) return;
     const QString selected = currentPage() ? currentPage()->favouriteId() : QString();
     m_tabKeys = keys;
@@ -323,8 +326,8 @@ QCoro::Task<void> ProductsGrid::openProduct(PosProduct product) {
     }
     // The line is handed on as the cashier accepts it, so the panel shows it in the frame that
     // closes the configurator.
-    QCoro::Task<std::optional<PosOrderItem>> configured =
-        openProductConfigurator(this, std::move(product), [self](const PosOrderItem &item) {
+    QCoro::Task<std::optional<PosOrderItem>> configured = openProductConfigurator(
+        this, std::move(product), [self](const PosOrderItem &item) {
             if (self && self->m_onProductAdded) self->m_onProductAdded(item);
         });
     co_await std::move(configured);

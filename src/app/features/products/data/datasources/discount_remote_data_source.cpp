@@ -42,7 +42,8 @@ QCoro::Task<DiscountSearchResult> DiscountRemoteDataSource::searchDiscounts(QStr
     try {
         auto api = m_registry->clientFor(accountKey);
         const QJsonObject params{
-            {QStringLiteral("paging"), QJsonObject{{QStringLiteral("pageNumber"), 1}, {QStringLiteral("pageSize"), 500}}},
+            {QStringLiteral("paging"),
+             QJsonObject{{QStringLiteral("pageNumber"), 1}, {QStringLiteral("pageSize"), 500}}},
             {QStringLiteral("searchText"), searchText.trimmed()},
             {QStringLiteral("sort"), QJsonObject{{QStringLiteral("field"), QStringLiteral("reg_dttm")},
                                                  {QStringLiteral("direction"), QStringLiteral("desc")}}},
@@ -50,8 +51,8 @@ QCoro::Task<DiscountSearchResult> DiscountRemoteDataSource::searchDiscounts(QStr
         const QJsonObject body{{QStringLiteral("params"), params},
                                {QStringLiteral("accountId"), accountId},
                                {QStringLiteral("locationId"), locationId}};
-        const ApiResponse response =
-            co_await api->post(QStringLiteral("/api/discount/search"), body, locationQuery(locationId));
+        const ApiResponse response = co_await api->post(QStringLiteral("/api/discount/search"), body,
+                                                        locationQuery(locationId));
 
         DiscountSearchResult result;
         const std::optional<QJsonObject> reply = acceptedObject(response.data);
@@ -91,8 +92,8 @@ QCoro::Task<void> DiscountRemoteDataSource::createDiscount(QString accountKey, q
                                {QStringLiteral("discount_type"), discountType},
                                {QStringLiteral("accountId"), accountId},
                                {QStringLiteral("locationId"), locationId}};
-        const ApiResponse response =
-            co_await api->post(QStringLiteral("/api/discount"), body, locationQuery(locationId));
+        const ApiResponse response = co_await api->post(QStringLiteral("/api/discount"), body,
+                                                        locationQuery(locationId));
         acceptedWrite(response.data, QStringLiteral("create_discount_invalid_response"),
                       QStringLiteral("create_discount_failed"));
     } catch (...) {

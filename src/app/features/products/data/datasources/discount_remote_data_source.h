@@ -33,8 +33,8 @@ public:
     // `value` is a percentage for "PERCENT", whole currency units for "AMOUNT".
     QCoro::Task<void> createDiscount(QString accountKey, qint64 accountId, qint64 locationId, QString discountName,
                                      QString discountType, double value);
-    QCoro::Task<void> updateDiscount(QString accountKey, QString discountId, qint64 locationId,
-                                     QString discountName, QString discountType, double value);
+    QCoro::Task<void> updateDiscount(QString accountKey, QString discountId, qint64 locationId, QString discountName,
+                                     QString discountType, double value);
     QCoro::Task<void> deleteDiscount(QString accountKey, QString discountId, qint64 locationId);
 
 private:

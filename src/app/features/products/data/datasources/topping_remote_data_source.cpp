@@ -15,8 +15,8 @@ QString toppingPath(const QString &toppingId, const QString &suffix = QString())
     return QStringLiteral("/api/topping/") + recordIdSegment(toppingId) + suffix;
 }
 
-QJsonObject writeBody(const QString &toppingName, const std::optional<QString> &description,
-                      const QJsonArray &options, qint64 accountId, qint64 locationId) {
+QJsonObject writeBody(const QString &toppingName, const std::optional<QString> &description, const QJsonArray &options,
+                      qint64 accountId, qint64 locationId) {
     QJsonObject body{{QStringLiteral("topping_name"), toppingName.trimmed()},
                      {QStringLiteral("options"), options},
                      {QStringLiteral("accountId"), accountId},
@@ -42,9 +42,10 @@ ToppingDetail parseToppingDetail(const QJsonObject &data) {
     for (const QJsonValue &value : options.toArray()) {
         if (!value.isObject()) continue;
         const QJsonObject option = value.toObject();
-        detail.options.append(ToppingOptionRow{nonEmptyTextOf(option.value(QStringLiteral("topping_option_id"))),
-                                               textOf(option.value(QStringLiteral("topping_option_name"))).value_or(QString()),
-                                               toDouble(option.value(QStringLiteral("price")))});
+        detail.options.append(
+            ToppingOptionRow{nonEmptyTextOf(option.value(QStringLiteral("topping_option_id"))),
+                             textOf(option.value(QStringLiteral("topping_option_name"))).value_or(QString()),
+                             toDouble(option.value(QStringLiteral("price")))});
     }
     return detail;
 }
@@ -68,8 +69,8 @@ QCoro::Task<QList<ToppingListRow>> ToppingRemoteDataSource::searchToppings(QStri
         const QJsonObject body{{QStringLiteral("params"), params},
                                {QStringLiteral("accountId"), accountId},
                                {QStringLiteral("locationId"), locationId}};
-        const ApiResponse response =
-            co_await api->post(QStringLiteral("/api/topping/search"), body, locationQuery(locationId));
+        const ApiResponse response = co_await api->post(QStringLiteral("/api/topping/search"), body,
+                                                        locationQuery(locationId));
 
         QList<ToppingListRow> rows;
         const std::optional<QJsonObject> reply = acceptedObject(response.data);
@@ -78,8 +79,8 @@ QCoro::Task<QList<ToppingListRow>> ToppingRemoteDataSource::searchToppings(QStri
             if (!row.isObject()) continue;
             std::optional<QString> id = nonEmptyTextOf(row.toObject().value(QStringLiteral("topping_id")));
             if (!id) continue;
-            rows.append(ToppingListRow{std::move(*id),
-                                       textOf(row.toObject().value(QStringLiteral("topping_name"))).value_or(QString())});
+            rows.append(ToppingListRow{
+                std::move(*id), textOf(row.toObject().value(QStringLiteral("topping_name"))).value_or(QString())});
         }
         co_return rows;
     } catch (...) {
@@ -92,8 +93,8 @@ QCoro::Task<ToppingDetail> ToppingRemoteDataSource::getTopping(QString accountKe
     try {
         auto api = m_registry->clientFor(accountKey);
         const ApiResponse response = co_await api->get(toppingPath(toppingId), locationQuery(locationId));
-        co_return parseToppingDetail(detailData(response.data, QStringLiteral("Invalid topping response"),
-                                                QStringLiteral("Topping not found")));
+        co_return parseToppingDetail(
+            detailData(response.data, QStringLiteral("Invalid topping response"), QStringLiteral("Topping not found")));
     } catch (...) {
         rethrowReadFailure(std::current_exception(), QStringLiteral("Get topping failed: "));
     }
@@ -104,8 +105,8 @@ QCoro::Task<QList<ToppingLinkedProductRow>> ToppingRemoteDataSource::getLinkedPr
                                                                                        QString toppingId) {
     try {
         auto api = m_registry->clientFor(accountKey);
-        const ApiResponse response =
-            co_await api->get(toppingPath(toppingId, QStringLiteral("/linked-products")), locationQuery(locationId));
+        const ApiResponse response = co_await api->get(toppingPath(toppingId, QStringLiteral("/linked-products")),
+                                                       locationQuery(locationId));
         QList<ToppingLinkedProductRow> rows;
         const std::optional<QJsonObject> reply = acceptedObject(response.data);
         if (!reply) co_return rows;
@@ -131,10 +132,9 @@ QCoro::Task<std::optional<QString>> ToppingRemoteDataSource::createTopping(QStri
     try {
         auto api = m_registry->clientFor(accountKey);
         if (description && description->trimmed().isEmpty()) description.reset();
-        const ApiResponse response =
-            co_await api->post(QStringLiteral("/api/topping"),
-                               writeBody(toppingName, description, options, accountId, locationId),
-                               locationQuery(locationId));
+        const ApiResponse response = co_await api->post(
+            QStringLiteral("/api/topping"), writeBody(toppingName, description, options, accountId, locationId),
+            locationQuery(locationId));
         const QJsonObject reply = acceptedWrite(response.data, QStringLiteral("create_topping_invalid_response"),
                                                 QStringLiteral("create_topping_failed"));
         // The new id sits in "data" or, from older back offices, beside it.
@@ -153,9 +153,9 @@ QCoro::Task<void> ToppingRemoteDataSource::updateTopping(QString accountKey, qin
                                                          QJsonArray options) {
     try {
         auto api = m_registry->clientFor(accountKey);
-        const ApiResponse response =
-            co_await api->put(toppingPath(toppingId), writeBody(toppingName, description, options, accountId, locationId),
-                              locationQuery(locationId));
+        const ApiResponse response = co_await api->put(
+            toppingPath(toppingId), writeBody(toppingName, description, options, accountId, locationId),
+            locationQuery(locationId));
         acceptedWrite(response.data, QStringLiteral("update_topping_invalid_response"),
                       QStringLiteral("update_topping_failed"));
     } catch (...) {

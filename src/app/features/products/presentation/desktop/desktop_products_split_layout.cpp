@@ -32,7 +32,8 @@ struct Tile {
 const Tile kTiles[] = {
     {"productsMenuAll", texts::products::kAllProducts, DesktopProductsSection::all, &catalogroutes::all},
     {"productsMenuToppings", texts::products::kToppings, DesktopProductsSection::toppings, &catalogroutes::toppings},
-    {"productsMenuDiscounts", texts::products::kDiscounts, DesktopProductsSection::discounts, &catalogroutes::discounts},
+    {"productsMenuDiscounts", texts::products::kDiscounts, DesktopProductsSection::discounts,
+     &catalogroutes::discounts},
 };
 
 } // namespace

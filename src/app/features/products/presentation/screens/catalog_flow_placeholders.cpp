@@ -6,8 +6,8 @@
 #include "common_widgets/snack_bar.h"
 #include "core/navigation/route.h"
 #include "features/products/presentation/screens/catalog_list_placeholders.h"
-#include "features/products/presentation/shared/catalog_routes.h"
 #include "features/products/presentation/screens/product_menu_image_import_screen.h"
+#include "features/products/presentation/shared/catalog_routes.h"
 #include "features/products/presentation/utils/product_menu_image_picker.h"
 #include "localization/app_localizations.h"
 #include "localization/texts/placeholder_texts.h"
@@ -23,8 +23,9 @@ void sayNotBuilt(QWidget *context) {
 } // namespace
 
 QWidget *toppingListScreen(bool showBackButton) {
-    return new PlaceholderScreen(QStringLiteral("ToppingListScreen"), RouteState(catalogroutes::toppings),
-                                 {{QStringLiteral("showBackButton"), showBackButton ? QStringLiteral("true") : QStringLiteral("false")}});
+    return new PlaceholderScreen(
+        QStringLiteral("ToppingListScreen"), RouteState(catalogroutes::toppings),
+        {{QStringLiteral("showBackButton"), showBackButton ? QStringLiteral("true") : QStringLiteral("false")}});
 }
 
 QCoro::Task<std::optional<PickedMenuImage>> pickProductMenuImage(QWidget *context) {

@@ -59,7 +59,8 @@ CatalogListScreen::CatalogListScreen(Settings settings, QWidget *parent)
     m_listScroll->viewport()->setAutoFillBackground(false);
     m_listHost = new QWidget;
     m_listHost->setObjectName(prefix + QStringLiteral("Cards"));
-    m_listScroll->setStyleSheet(QStringLiteral("QScrollArea#%1Scroll, QWidget#%1Cards { background: transparent; }").arg(prefix));
+    m_listScroll->setStyleSheet(
+        QStringLiteral("QScrollArea#%1Scroll, QWidget#%1Cards { background: transparent; }").arg(prefix));
     m_listLayout = new QVBoxLayout(m_listHost);
     m_listLayout->addStretch(1);
     m_listScroll->setWidget(m_listHost);
@@ -79,7 +80,8 @@ CatalogListScreen::CatalogListScreen(Settings settings, QWidget *parent)
     outer->addWidget(m_scaffold);
 
     // Only the cards can be pulled: the other states are left through a search or a reload.
-    m_pull = new PullToRefresh(m_listScroll, [this] { return load(currentSearch()); }, this);
+    m_pull = new PullToRefresh(
+        m_listScroll, [this] { return load(currentSearch()); }, this);
 
     m_debounce = new QTimer(this);
     m_debounce->setSingleShot(true);
@@ -174,7 +176,8 @@ void CatalogListScreen::retranslate() {
     m_scaffold->setSearchHint(localizedText(this, m_settings.searchHint));
     m_scaffold->setAddLabel(localizedText(this, m_settings.addLabel));
     m_listScroll->setAccessibleName(localizedText(this, m_settings.listName));
-    m_emptyView->set(m_settings.emptyIcon, localizedText(this, m_settings.emptyText), AppThemeData(this).colors().textSecondary);
+    m_emptyView->set(m_settings.emptyIcon, localizedText(this, m_settings.emptyText),
+                     AppThemeData(this).colors().textSecondary);
 }
 
 void CatalogListScreen::applyTheme() {

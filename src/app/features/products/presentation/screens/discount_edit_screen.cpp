@@ -13,8 +13,8 @@
 #include "core/utils/lifetime_guard.h"
 #include "features/pos/presentation/providers/data_source_providers.h"
 #include "features/products/data/datasources/discount_remote_data_source.h"
-#include "features/products/presentation/utils/catalog_session_scope.h"
 #include "features/products/presentation/shared/products_viewport.h"
+#include "features/products/presentation/utils/catalog_session_scope.h"
 #include "features/products/presentation/utils/discount_values.h"
 #include "features/products/presentation/utils/write_outcome.h"
 #include "features/products/presentation/widgets/catalog_form_header.h"
@@ -183,7 +183,8 @@ DiscountEditScreen::DiscountEditScreen(QString discountId, QWidget *parent)
 
     for (QToolButton *button : {m_close, m_errorClose})
         connect(button, &QToolButton::clicked, this, [this] { closePage(); });
-    connect(m_save, &QPushButton::clicked, this, [this] { startDetached(save(), QStringLiteral("Saving a discount")); });
+    connect(m_save, &QPushButton::clicked, this,
+            [this] { startDetached(save(), QStringLiteral("Saving a discount")); });
     for (QLineEdit *field : {m_name, m_value})
         connect(field, &QLineEdit::returnPressed, this, [this] {
             if (m_save->isEnabled()) m_save->click();
@@ -278,8 +279,8 @@ QCoro::Task<void> DiscountEditScreen::save() {
         showSnackBar(this, localizedText(this, message));
         Q_EMIT saveEnded();
     };
-    const std::variant<discountvalues::DiscountInput, LocalizedText> checked =
-        discountvalues::checkInput(m_name->text(), valueToSave(), m_type->isPercent());
+    const std::variant<discountvalues::DiscountInput, LocalizedText> checked = discountvalues::checkInput(
+        m_name->text(), valueToSave(), m_type->isPercent());
     if (const auto *refusal = std::get_if<LocalizedText>(&checked)) co_return said(*refusal);
     const discountvalues::DiscountInput input = std::get<discountvalues::DiscountInput>(checked);
     const std::optional<CatalogScope> scope = catalogScopeOf(this, false);
@@ -289,8 +290,8 @@ QCoro::Task<void> DiscountEditScreen::save() {
     const auto source = ProviderContainer::of(this).read(discountRemoteDataSourceProvider);
     m_saving = true;
     render();
-    QCoro::Task<bool> update = succeeds(
-        source->updateDiscount(scope->accountKey, m_discountId, scope->locationId, input.name, input.type, input.value));
+    QCoro::Task<bool> update = succeeds(source->updateDiscount(scope->accountKey, m_discountId, scope->locationId,
+                                                               input.name, input.type, input.value));
     const bool saved = co_await std::move(update);
     if (!stillShown(alive)) co_return;
     m_saving = false;
@@ -335,7 +336,8 @@ void DiscountEditScreen::render() {
     if (m_loading) page = m_loadingPage;
     else if (m_error) page = m_errorPage;
     if (page == m_errorPage)
-        m_errorText->setText(*m_error == sessionMarker ? localizedText(this, texts::discounts::kNeedSession) : *m_error);
+        m_errorText->setText(*m_error == sessionMarker ? localizedText(this, texts::discounts::kNeedSession)
+                                                       : *m_error);
     m_save->setEnabled(!m_saving);
     m_pages->setCurrentWidget(page);
 }
@@ -362,25 +364,29 @@ void DiscountEditScreen::applyTheme() {
     background.setColor(QPalette::Window, productsPageBackground());
     setPalette(background);
     m_spinner->setColor(colors.primary);
-    for (QToolButton *button : {m_close, m_errorClose}) button->setIcon(catalogIcon(CatalogIcon::close, colors.textPrimary, 22));
+    for (QToolButton *button : {m_close, m_errorClose})
+        button->setIcon(catalogIcon(CatalogIcon::close, colors.textPrimary, 22));
     m_errorText->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(colors.error)));
-    m_save->setStyleSheet(QStringLiteral("QPushButton#discountEditSave { color: %1; border: 1px solid %1; border-radius: 8px;"
-                                         " padding: 6px 16px; font-weight: 600; background: transparent; }"
-                                         "QPushButton#discountEditSave:disabled { color: %2; border-color: %2; }")
-                              .arg(cssColor(colors.primary), cssColor(colors.textDisabled)));
+    m_save->setStyleSheet(
+        QStringLiteral("QPushButton#discountEditSave { color: %1; border: 1px solid %1; border-radius: 8px;"
+                       " padding: 6px 16px; font-weight: 600; background: transparent; }"
+                       "QPushButton#discountEditSave:disabled { color: %2; border-color: %2; }")
+            .arg(cssColor(colors.primary), cssColor(colors.textDisabled)));
     // The fields stand in their cards without a frame of their own; the focused one shows a line.
     for (QLineEdit *field : {m_name, m_value})
-        field->setStyleSheet(QStringLiteral("QLineEdit#%1 { border: none; border-bottom: 1px solid transparent; background: "
-                                            "transparent; padding: 6px 2px; font-size: 16px; color: %2; }"
-                                            "QLineEdit#%1:focus { border-bottom-color: %3; }")
-                                 .arg(field->objectName(), cssColor(colors.textPrimary), cssColor(colors.primary)));
-    m_delete->setStyleSheet(QStringLiteral("QPushButton#discountEditDelete { color: %1; font-weight: 600; }")
-                                .arg(cssColor(colors.error)));
+        field->setStyleSheet(
+            QStringLiteral("QLineEdit#%1 { border: none; border-bottom: 1px solid transparent; background: "
+                           "transparent; padding: 6px 2px; font-size: 16px; color: %2; }"
+                           "QLineEdit#%1:focus { border-bottom-color: %3; }")
+                .arg(field->objectName(), cssColor(colors.textPrimary), cssColor(colors.primary)));
+    m_delete->setStyleSheet(
+        QStringLiteral("QPushButton#discountEditDelete { color: %1; font-weight: 600; }").arg(cssColor(colors.error)));
     QColor tint = colors.primary;
     tint.setAlpha(24);
-    m_banner->setStyleSheet(QStringLiteral("QLabel#discountEditBanner { background-color: %1; border-radius: 16px; }")
-                                .arg(cssColor(tint)));
-    m_banner->setPixmap(catalogIcon(CatalogIcon::priceTag, colors.primary, kBannerIcon).pixmap(kBannerIcon, kBannerIcon));
+    m_banner->setStyleSheet(
+        QStringLiteral("QLabel#discountEditBanner { background-color: %1; border-radius: 16px; }").arg(cssColor(tint)));
+    m_banner->setPixmap(
+        catalogIcon(CatalogIcon::priceTag, colors.primary, kBannerIcon).pixmap(kBannerIcon, kBannerIcon));
 }
 
 } // namespace qev

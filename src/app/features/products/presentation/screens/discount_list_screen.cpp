@@ -13,7 +13,6 @@
 #include "features/products/presentation/widgets/discount_create_bottom_sheet.h"
 #include "localization/texts/discount_texts.h"
 
-
 namespace qev {
 
 namespace {
@@ -47,8 +46,8 @@ QCoro::Task<void> DiscountListScreen::load(QString searchText) {
         return skipLoad();
     }
     const auto source = ProviderContainer::of(this).read(discountRemoteDataSourceProvider);
-    QCoro::Task<DiscountSearchResult> fetch =
-        source->searchDiscounts(scope->accountKey, *scope->accountId, scope->locationId, searchText);
+    QCoro::Task<DiscountSearchResult> fetch = source->searchDiscounts(scope->accountKey, *scope->accountId,
+                                                                      scope->locationId, searchText);
     return runLoad<DiscountSearchResult>(std::move(fetch), [this](DiscountSearchResult result) {
         // The same rows again keep their cards (and the focus and scroll with them).
         if (result.rows == m_rows) return;
@@ -62,15 +61,15 @@ CatalogRowCard::Content DiscountListScreen::contentOf(const DiscountListRow &row
     const bool amount = row.discountType == discountvalues::amountType;
     const CatalogRowCard::Chip type{amount ? CatalogIcon::money : CatalogIcon::percent,
                                     amount ? localizedText(this, texts::discounts::kAmountUnit) : QStringLiteral("%")};
-    return {CatalogIcon::priceTag, row.discountName, {type}, discountvalues::trailingValue(row.value, row.discountType)};
+    return {
+        CatalogIcon::priceTag, row.discountName, {type}, discountvalues::trailingValue(row.value, row.discountType)};
 }
 
 CatalogRowCard *DiscountListScreen::buildCard(qsizetype index) {
     const DiscountListRow &row = m_rows[index];
     auto *card = new CatalogRowCard(contentOf(row));
-    connect(card, &CatalogRowCard::clicked, this, [this, id = row.discountId] {
-        startDetached(openEdit(id), QStringLiteral("Editing a discount"));
-    });
+    connect(card, &CatalogRowCard::clicked, this,
+            [this, id = row.discountId] { startDetached(openEdit(id), QStringLiteral("Editing a discount")); });
     return card;
 }
 

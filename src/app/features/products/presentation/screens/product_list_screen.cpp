@@ -15,7 +15,6 @@
 #include "features/products/presentation/widgets/product_card.h"
 #include "localization/texts/products_texts.h"
 
-
 namespace qev {
 
 namespace {
@@ -57,8 +56,8 @@ QCoro::Task<void> ProductListScreen::load(QString searchText) {
         return skipLoad();
     }
     const auto source = ProviderContainer::of(this).read(productRemoteDataSourceProvider);
-    QCoro::Task<QList<ProductDto>> fetch =
-        source->searchProductsCatalog(scope->accountKey, *scope->accountId, scope->locationId, searchText);
+    QCoro::Task<QList<ProductDto>> fetch = source->searchProductsCatalog(scope->accountKey, *scope->accountId,
+                                                                         scope->locationId, searchText);
     return runLoad<QList<ProductDto>>(std::move(fetch), [this](QList<ProductDto> products) {
         // The same products again keep their cards (and the focus and scroll with them).
         if (products == m_products) return;
@@ -71,9 +70,8 @@ CatalogRowCard *ProductListScreen::buildCard(qsizetype index) {
     const ProductDto &product = m_products[index];
     auto *card = new ProductCard({product.name.value_or(QString()), product.code.value_or(QString()),
                                   product.unit.value_or(QString()), formatPrice(product.price)});
-    connect(card, &ProductCard::clicked, this, [this, product] {
-        startDetached(openEditSheet(product), QStringLiteral("Editing a product"));
-    });
+    connect(card, &ProductCard::clicked, this,
+            [this, product] { startDetached(openEditSheet(product), QStringLiteral("Editing a product")); });
     return card;
 }
 

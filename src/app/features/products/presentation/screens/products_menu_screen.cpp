@@ -41,7 +41,8 @@ ProductsMenuScreen::ProductsMenuScreen(QWidget *parent) : Refreshable<QWidget>(p
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("productsHubList"));
     // The frame's grey shows through the scrolling list.
-    scroll->setStyleSheet(QStringLiteral("QScrollArea#productsHubScroll, QWidget#productsHubList { background: transparent; }"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea#productsHubScroll, QWidget#productsHubList { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     m_column = new QVBoxLayout(list);
     m_column->setSpacing(0);

@@ -12,7 +12,8 @@ namespace {
 // One segment of a location: "." and ".." would be read as steps of the path, so their dots are
 // encoded too (the router decodes a parameter back to the id).
 QString segment(const QString &id) {
-    if (id == QLatin1String(".") || id == QLatin1String("..")) return QString(id).replace(QLatin1Char('.'), QStringLiteral("%2E"));
+    if (id == QLatin1String(".") || id == QLatin1String(".."))
+        return QString(id).replace(QLatin1Char('.'), QStringLiteral("%2E"));
     return encodePathSegment(id);
 }
 } // namespace
@@ -26,8 +27,9 @@ QString discountEdit(const QString &discountId) { return discounts + QLatin1Char
 void push(const QObject *context, const QString &location) {
     Router *router = Router::of(context);
     if (!router) return;
-    startDetached([](QCoro::Task<QVariant> page) -> QCoro::Task<void> { co_await std::move(page); }(router->push(location)),
-                  QStringLiteral("Opening ") + location);
+    startDetached(
+        [](QCoro::Task<QVariant> page) -> QCoro::Task<void> { co_await std::move(page); }(router->push(location)),
+        QStringLiteral("Opening ") + location);
 }
 
 void go(const QObject *context, const QString &location) {

@@ -140,8 +140,8 @@ void ProductsCatalogPageScaffold::follow() {
     m_addIcon->setVisible(m_mobile);
     m_header->setMinimumHeight(m_mobile ? kMobileBarHeight : 0);
     m_header->setMaximumHeight(m_mobile ? kMobileBarHeight : QWIDGETSIZE_MAX);
-    m_searchRow->layout()->setContentsMargins(m_mobile ? kMobileSearchInset : 0, 0,
-                                              m_mobile ? kMobileSearchInset : 0, 0);
+    m_searchRow->layout()->setContentsMargins(m_mobile ? kMobileSearchInset : 0, 0, m_mobile ? kMobileSearchInset : 0,
+                                              0);
     m_column->setContentsMargins(0, m_mobile ? 4 : 20, 0, 0);
 }
 
@@ -161,14 +161,16 @@ void ProductsCatalogPageScaffold::applyTheme() {
     palette.setColor(QPalette::WindowText, colors.textPrimary);
     m_titleLabel->setPalette(palette);
     // A dense, filled field without a border until it has the focus.
-    m_search->setStyleSheet(QStringLiteral("QLineEdit#catalogSearchField { background-color: %1; color: %2; border: 1px "
-                                           "solid transparent; border-radius: 12px; padding: 7px 10px; }"
-                                           "QLineEdit#catalogSearchField:focus { border-color: %3; }")
-                                .arg(cssColor(colors.surface), cssColor(colors.textPrimary), cssColor(colors.primary)));
+    m_search->setStyleSheet(
+        QStringLiteral("QLineEdit#catalogSearchField { background-color: %1; color: %2; border: 1px "
+                       "solid transparent; border-radius: 12px; padding: 7px 10px; }"
+                       "QLineEdit#catalogSearchField:focus { border-color: %3; }")
+            .arg(cssColor(colors.surface), cssColor(colors.textPrimary), cssColor(colors.primary)));
     const QList<QAction *> actions = m_search->actions();
     for (QAction *action : actions)
         if (action->objectName() == QLatin1String("catalogSearchIcon")) m_search->removeAction(action);
-    auto *icon = m_search->addAction(catalogIcon(CatalogIcon::search, colors.textSecondary, 18), QLineEdit::LeadingPosition);
+    auto *icon = m_search->addAction(catalogIcon(CatalogIcon::search, colors.textSecondary, 18),
+                                     QLineEdit::LeadingPosition);
     icon->setObjectName(QStringLiteral("catalogSearchIcon"));
 }
 

@@ -30,10 +30,10 @@ class ProductsCatalogPageScaffold : public Refreshable<QWidget> {
     Q_OBJECT
 public:
     struct Settings {
-        QString title;                       // trimmed; shown when not empty
-        QWidget *body = nullptr;             // taken over
-        QString searchHint;                  // no search field when blank
-        std::function<void()> backAction;    // no back control when empty
+        QString title;                    // trimmed; shown when not empty
+        QWidget *body = nullptr;          // taken over
+        QString searchHint;               // no search field when blank
+        std::function<void()> backAction; // no back control when empty
         std::function<void()> addAction;
         QString addLabel;
         QColor background;

@@ -31,8 +31,7 @@ void ProductsPageFrame::follow() {
         maxWidth = 960;
         padding = 20;
         break;
-    case ProductsDeviceType::mobile:
-        break;
+    case ProductsDeviceType::mobile: break;
     }
     m_layout->setContentsMargins(padding, 0, padding, 0);
     m_child->setMaximumWidth(maxWidth);
@@ -43,8 +42,6 @@ bool ProductsPageFrame::event(QEvent *event) {
     return QWidget::event(event);
 }
 
-void ProductsPageFrame::paintEvent(QPaintEvent *) {
-    QPainter(this).fillRect(rect(), m_background);
-}
+void ProductsPageFrame::paintEvent(QPaintEvent *) { QPainter(this).fillRect(rect(), m_background); }
 
 } // namespace qev

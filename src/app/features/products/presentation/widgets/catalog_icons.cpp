@@ -27,15 +27,14 @@ void paintOnGrid(QPainter &p, CatalogIcon icon, const QColor &color) {
     case CatalogIcon::arrowBack:
     case CatalogIcon::box:
     case CatalogIcon::check:
-    case CatalogIcon::close:
-        break; // drawn by the shared icons
+    case CatalogIcon::close: break; // drawn by the shared icons
     case CatalogIcon::brokenImage:
-        p.drawPolyline(QPolygonF({QPointF(12.5, 5), QPointF(4.5, 5), QPointF(3.5, 6), QPointF(3.5, 18), QPointF(4.5, 19),
-                                  QPointF(10.5, 19)}));
+        p.drawPolyline(QPolygonF({QPointF(12.5, 5), QPointF(4.5, 5), QPointF(3.5, 6), QPointF(3.5, 18),
+                                  QPointF(4.5, 19), QPointF(10.5, 19)}));
         p.drawPolyline(QPolygonF({QPointF(14.5, 5), QPointF(19.5, 5), QPointF(20.5, 6), QPointF(20.5, 18),
                                   QPointF(19.5, 19), QPointF(12.5, 19)}));
-        p.drawPolyline(QPolygonF({QPointF(12.5, 5), QPointF(11, 9), QPointF(14, 12), QPointF(11.5, 15.5),
-                                  QPointF(12.5, 19)}));
+        p.drawPolyline(
+            QPolygonF({QPointF(12.5, 5), QPointF(11, 9), QPointF(14, 12), QPointF(11.5, 15.5), QPointF(12.5, 19)}));
         p.drawPolyline(QPolygonF({QPointF(4, 16), QPointF(7.5, 12.5), QPointF(10, 15)}));
         break;
     case CatalogIcon::dropDown:
@@ -96,8 +95,8 @@ void paintOnGrid(QPainter &p, CatalogIcon icon, const QColor &color) {
     }
     case CatalogIcon::photo: {
         p.drawRoundedRect(QRectF(3.5, 5, 17, 14), 2.5, 2.5);
-        p.drawPolyline(QPolygonF({QPointF(4, 17), QPointF(9.5, 11.5), QPointF(13, 15), QPointF(15.5, 12.5),
-                                  QPointF(20, 17)}));
+        p.drawPolyline(
+            QPolygonF({QPointF(4, 17), QPointF(9.5, 11.5), QPointF(13, 15), QPointF(15.5, 12.5), QPointF(20, 17)}));
         p.drawEllipse(QPointF(15.5, 9), 1.5, 1.5);
         break;
     }

@@ -93,7 +93,8 @@ void CatalogNavRow::paintEvent(QPaintEvent *) {
     p.setFont(labelFont());
     p.setPen(label);
     const QRect textBox(kPadding, 0, chevronBox.left() - 8 - kPadding, height());
-    p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft, p.fontMetrics().elidedText(text(), Qt::ElideRight, textBox.width()));
+    p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
+               p.fontMetrics().elidedText(text(), Qt::ElideRight, textBox.width()));
 }
 
 void CatalogNavRow::keyPressEvent(QKeyEvent *event) {

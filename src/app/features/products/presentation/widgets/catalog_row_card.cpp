@@ -200,8 +200,8 @@ void CatalogRowCard::paintEvent(QPaintEvent *) {
             paintCatalogIcon(p, icon, QRectF(x + 8, y + (kChipHeight - kChipIcon) / 2.0, kChipIcon, kChipIcon),
                              colors.textSecondary);
             p.setPen(colors.textSecondary);
-            p.drawText(QRect(x + 8 + kChipIcon + 4, y, w - 8 - kChipIcon - 4, kChipHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                       shown);
+            p.drawText(QRect(x + 8 + kChipIcon + 4, y, w - 8 - kChipIcon - 4, kChipHeight),
+                       Qt::AlignLeft | Qt::AlignVCenter, shown);
             x += w + 6;
         };
         for (const Chip &chip : std::as_const(m_content.chips))
@@ -215,10 +215,10 @@ void CatalogRowCard::paintEvent(QPaintEvent *) {
     const int top = (height() - trailingBlock) / 2;
     p.setFont(trailingFont());
     p.setPen(colors.primary);
-    p.drawText(QRect(right - g.trailingWidth, top, g.trailingWidth, trailing.height()), Qt::AlignRight | Qt::AlignVCenter,
-               m_content.trailing);
-    paintCatalogIcon(p, CatalogIcon::chevronRight, QRectF(right - kChevron, top + trailing.height() + 4, kChevron, kChevron),
-                     colors.textDisabled);
+    p.drawText(QRect(right - g.trailingWidth, top, g.trailingWidth, trailing.height()),
+               Qt::AlignRight | Qt::AlignVCenter, m_content.trailing);
+    paintCatalogIcon(p, CatalogIcon::chevronRight,
+                     QRectF(right - kChevron, top + trailing.height() + 4, kChevron, kChevron), colors.textDisabled);
 }
 
 void CatalogRowCard::keyPressEvent(QKeyEvent *event) {

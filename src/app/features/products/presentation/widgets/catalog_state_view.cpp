@@ -49,8 +49,8 @@ void CatalogStateView::set(CatalogIcon icon, const QString &text, const QColor &
     m_icon->setPixmap(catalogIcon(icon, color, kIcon).pixmap(kIcon, kIcon));
     QColor tint = color;
     tint.setAlpha(28);
-    m_icon->setStyleSheet(QStringLiteral("QLabel#catalogStateIcon { background-color: %1; border-radius: 20px; }")
-                              .arg(cssColor(tint)));
+    m_icon->setStyleSheet(
+        QStringLiteral("QLabel#catalogStateIcon { background-color: %1; border-radius: 20px; }").arg(cssColor(tint)));
     m_text->setText(text);
     m_text->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
 }

@@ -106,8 +106,7 @@ DiscountCreateSheetBody::DiscountCreateSheetBody(QWidget *parent) : Refreshable<
     connect(m_cancel, &QPushButton::clicked, this, [this] { closeModal(this); });
     connect(m_save, &QPushButton::clicked, this,
             [this] { startDetached(submit(), QStringLiteral("Adding a discount")); });
-    for (QLineEdit *field : {m_name, m_value})
-        connect(field, &QLineEdit::returnPressed, m_save, &QPushButton::click);
+    for (QLineEdit *field : {m_name, m_value}) connect(field, &QLineEdit::returnPressed, m_save, &QPushButton::click);
 
     retranslate();
     applyTheme();

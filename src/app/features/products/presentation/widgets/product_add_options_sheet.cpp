@@ -22,9 +22,10 @@ QPushButton *productAddOptionTile(QWidget *sheet, CatalogIcon icon, const QStrin
     tile->setIconSize(QSize(24, 24));
     tile->setCursor(Qt::PointingHandCursor);
     tile->setMinimumHeight(52);
-    tile->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 10px 12px; border: none; border-radius: "
-                                       "10px; background: transparent; font-size: 16px; }"
-                                       "QPushButton:hover, QPushButton:focus { background: rgba(0, 0, 0, 6%); }"));
+    tile->setStyleSheet(
+        QStringLiteral("QPushButton { text-align: left; padding: 10px 12px; border: none; border-radius: "
+                       "10px; background: transparent; font-size: 16px; }"
+                       "QPushButton:hover, QPushButton:focus { background: rgba(0, 0, 0, 6%); }"));
     QObject::connect(tile, &QPushButton::clicked, sheet, [sheet, option] { closeModal(sheet, int(option)); });
     return tile;
 }

@@ -38,8 +38,8 @@ struct LabelPrintSettingsSnapshot {
                                         std::optional<bool> printTableName = {},
                                         std::optional<bool> printWithLogo = {}) const {
         return {labelPrintEnabled.value_or(this->labelPrintEnabled),
-                separateFromPayment.value_or(this->separateFromPayment),
-                printTableName.value_or(this->printTableName), printWithLogo.value_or(this->printWithLogo)};
+                separateFromPayment.value_or(this->separateFromPayment), printTableName.value_or(this->printTableName),
+                printWithLogo.value_or(this->printWithLogo)};
     }
 
     bool operator==(const LabelPrintSettingsSnapshot &) const = default;

@@ -7,9 +7,7 @@
 namespace qev {
 
 namespace {
-QString textAt(const QJsonObject &json, const QString &key) {
-    return json::lenientText(json.value(key));
-}
+QString textAt(const QJsonObject &json, const QString &key) { return json::lenientText(json.value(key)); }
 
 QStringList textListAt(const QJsonObject &json, const QString &key) {
     const QJsonValue value = json.value(key);

@@ -15,6 +15,8 @@ const Provider<bool> tableManagementEnabledProvider{
         return TableManagementStorage::enabledFromConfig(session ? session->config().systemParameters : std::nullopt);
     }};
 
-bool readTableManagementEnabled(ProviderContainer &container) { return *container.read(tableManagementEnabledProvider); }
+bool readTableManagementEnabled(ProviderContainer &container) {
+    return *container.read(tableManagementEnabledProvider);
+}
 
 } // namespace qev
