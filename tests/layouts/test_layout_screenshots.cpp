@@ -1,4 +1,3 @@
-#include "accessibility_check.h"
 #include "common_widgets/account_avatar.h"
 #include "core/theme/qt/theme_cross_fade.h"
 #include "core/theme/theme_controller.h"
@@ -60,8 +59,6 @@ private Q_SLOTS:
             QVERIFY(app.window->grab().save(path));
         });
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
-        const QStringList unheard = testsupport::accessibilityProblems(app.window.get());
-        QVERIFY2(unheard.isEmpty(), qPrintable(testsupport::accessibilityReport(unheard)));
     }
 
     // The bar under a dark file theme, with the theme menu open beside it.

@@ -82,7 +82,9 @@ private:
         }
         QWidget *widget = ownWidget(node);
         const QAccessible::Role role = node->role();
-        const bool control = state.focusable || hasPressAction(node) || isControlRole(role) ||
+        // A widget that hands its focus to another (a form to its first field) is not met itself.
+        const bool focusable = state.focusable && !(widget && widget->focusProxy());
+        const bool control = focusable || hasPressAction(node) || isControlRole(role) ||
                              (!holdsControl && looksClickable(widget));
         if (control && role != QAccessible::PageTabList) check(node, widget, role, state);
         return holdsControl || control;

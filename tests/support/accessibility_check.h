@@ -15,7 +15,8 @@ namespace qev::testsupport {
 // - a missing name, or a name or description without a letter or digit (placeholder bullets);
 // - a generic role (client, border, none) that tells the user nothing of what it does;
 // - a control of our own widget tree that the mouse can press but Tab cannot reach.
-// A tab list's own node is exempt: the focused tab speaks for it.
+// A tab list's own node is exempt: the focused tab speaks for it; so is a widget that hands its
+// focus to another (its focus proxy), which is met instead.
 QStringList accessibilityProblems(QWidget *window);
 
 // For QVERIFY2(problems.isEmpty(), qPrintable(accessibilityReport(problems))).

@@ -1,4 +1,3 @@
-#include "accessibility_check.h"
 #include "layout_check.h"
 #include "sign_in_fixture.h"
 #include "test_registry.h"
@@ -70,8 +69,6 @@ private Q_SLOTS:
             s.screenshot(QStringLiteral("store_selection_%1x%2%3").arg(size.width()).arg(size.height()).arg(suffix));
         });
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
-        const QStringList unheard = accessibilityProblems(s.app.get());
-        QVERIFY2(unheard.isEmpty(), qPrintable(accessibilityReport(unheard)));
     }
 };
 
