@@ -59,6 +59,21 @@ protected:
         }
         QWidget::keyPressEvent(event);
     }
+    // Tab goes round the open drawer: what lies under the dimmed layer cannot be reached.
+    bool focusNextPrevChild(bool next) override {
+        QWidget *from = window()->focusWidget();
+        if (!from) return QWidget::focusNextPrevChild(next);
+        for (QWidget *candidate = from;;) {
+            candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+            if (!candidate || candidate == from) return true;
+            const bool inside = candidate == this || isAncestorOf(candidate);
+            if (inside && (candidate->focusPolicy() & Qt::TabFocus) && candidate->isVisible() &&
+                candidate->isEnabled()) {
+                candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        }
+    }
 };
 
 MainLayout::MainLayout(const RouteState &state, QWidget *navigator, QWidget *parent)
