@@ -3,7 +3,9 @@
 #include "layouts/main_layout.h"
 #include "test_registry.h"
 
+#include <QAccessible>
 #include <QTest>
+#include <QToolButton>
 
 using namespace qev;
 
@@ -42,6 +44,31 @@ private Q_SLOTS:
         window->findChild<QWidget *>(QStringLiteral("drawerItem_reports"))->setFocus(Qt::TabFocusReason);
         QTest::keyClick(window->focusWidget(), Qt::Key_Return);
         QTRY_COMPARE(app.router->location(), QStringLiteral("/reports"));
+    }
+
+    // The bar's icon buttons are named by their tool tips' texts, in the language in force; the
+    // theme button too, whose tool tip is English only.
+    void iconButtonsAreNamedInTheLanguageInForce() {
+        LayoutFixture app;
+        app.signIn(QStringLiteral("Cà phê Sáng"));
+        app.show(1280, QStringLiteral("/products"));
+        QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
+        const auto nameOf = [&](const QString &objectName) {
+            QWidget *w = app.window->findChild<QWidget *>(objectName);
+            return w ? QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name) : QString();
+        };
+        const auto themeName = [&] {
+            auto *switcher = app.window->findChild<QWidget *>(QStringLiteral("themeSwitcher"));
+            auto *button = switcher->findChild<QToolButton *>();
+            return QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+        };
+        QCOMPARE(nameOf("appBarLeading"), QStringLiteral("Trình đơn"));
+        QCOMPARE(nameOf("appBarSettingsButton"), QStringLiteral("Cài đặt"));
+        QVERIFY2(themeName().startsWith(QStringLiteral("Đổi giao diện (")), qPrintable(themeName()));
+        app.setEnglish(true);
+        QCOMPARE(nameOf("appBarLeading"), QStringLiteral("Menu"));
+        QCOMPARE(nameOf("appBarSettingsButton"), QStringLiteral("Settings"));
+        QVERIFY2(themeName().startsWith(QStringLiteral("Switch theme (")), qPrintable(themeName()));
     }
 
     // A page without a title leaves no empty label for screen readers to meet.

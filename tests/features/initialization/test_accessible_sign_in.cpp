@@ -155,6 +155,10 @@ private Q_SLOTS:
         QStringList problems = accessibilityProblems(root());
         QVERIFY2(problems.isEmpty(), qPrintable(accessibilityReport(problems)));
         QVERIFY(node(QAccessible::Graphic, "Logo Qev"));
+        // The page speaks Vietnamese in either language; it still passes in English.
+        runTask(changeAppLanguage(m_s->f.container->read(localizationNotifierProvider), AppLocales::english()));
+        problems = accessibilityProblems(root());
+        QVERIFY2(problems.isEmpty(), qPrintable(accessibilityReport(problems)));
 
         m_s->find<StoreCard>("storeCard_0")->setFocus(Qt::TabFocusReason);
         QStringList expected;
