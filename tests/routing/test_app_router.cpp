@@ -130,12 +130,6 @@ private Q_SLOTS:
         QTest::newRow("/unpaid-orders") << "/unpaid-orders"
                                         << "UnpaidOrdersScreen"
                                         << "" << true;
-        QTest::newRow("topping") << "/products/toppings/9"
-                                 << "ToppingEditScreen"
-                                 << "toppingId=\"9\"" << true;
-        QTest::newRow("topping links") << "/products/toppings/9/linked"
-                                       << "ToppingLinkedProductsScreen"
-                                       << "toppingId=\"9\"" << true;
         QTest::newRow("/customers") << "/customers"
                                     << "AdaptiveCustomersMenuScreen"
                                     << "" << true;
@@ -190,6 +184,10 @@ private Q_SLOTS:
                                   << "AdaptiveToppingListScreen";
         QTest::newRow("discounts") << "/products/discounts"
                                    << "AdaptiveDiscountListScreen";
+        QTest::newRow("topping") << "/products/toppings/9"
+                                 << "toppingEditScreen";
+        QTest::newRow("topping links") << "/products/toppings/9/linked"
+                                       << "toppingLinkedProductsScreen";
     }
     void builtRoutesBuildTheirWrappers() {
         QFETCH(QString, location);

@@ -276,6 +276,11 @@ bool ModalOverlay::eventFilter(QObject *watched, QEvent *event) {
         place();
         return false;
     }
+    // A sheet whose content grew (a line added to a form) grows with it, up to its limit.
+    if (watched == m_panel && event->type() == QEvent::LayoutRequest && m_kind == Kind::bottomSheet) {
+        place();
+        return false;
+    }
     if (m_dragStartY >= 0 && watched->isWidgetType() && isInside(watched, this)) {
         if (event->type() == QEvent::MouseMove) {
             auto *move = static_cast<QMouseEvent *>(event);

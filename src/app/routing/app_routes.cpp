@@ -7,6 +7,8 @@
 #include "features/pos/presentation/screens/adaptive_table_pos_screen.h"
 #include "features/products/presentation/adaptive_products_screens.h"
 #include "features/products/presentation/screens/discount_edit_screen.h"
+#include "features/products/presentation/screens/topping_edit_screen.h"
+#include "features/products/presentation/screens/topping_linked_products_screen.h"
 #include "layouts/main_layout.h"
 
 #include <QJsonObject>
@@ -117,8 +119,14 @@ std::vector<Route> shellRoutes() {
              {
                  page("all", built<AdaptiveProductListScreen>()),
                  page("toppings", built<AdaptiveToppingListScreen>(),
-                      {page(":toppingId", screen("ToppingEditScreen", {pathParameter("toppingId")}),
-                            {page("linked", screen("ToppingLinkedProductsScreen", {pathParameter("toppingId")}))})}),
+                      {page(":toppingId",
+                            [](const RouteState &state) -> QWidget * {
+                                return new ToppingEditScreen(state.pathParameter("toppingId"));
+                            },
+                            {page("linked",
+                                  [](const RouteState &state) -> QWidget * {
+                                      return new ToppingLinkedProductsScreen(state.pathParameter("toppingId"));
+                                  })})}),
                  page("discounts", built<AdaptiveDiscountListScreen>(),
                       {page(":discountId",
                             [](const RouteState &state) -> QWidget * {

@@ -135,14 +135,15 @@ struct CatalogApp {
     }
 
     // What the catalog shows: "split <selected tile> <list or placeholder>", "hub (no) title",
-    // "list (no) back" (the products), "discounts (no) back" or "placeholder <screen>
-    // back=<true|false>".
+    // "list (no) back" (the products), "toppings (no) back", "discounts (no) back" or
+    // "placeholder <screen> back=<true|false>".
     QString shownForm() const {
         const auto listPart = [this](QWidget *inside) -> QString {
             for (CatalogListScreen *screen : inside->findChildren<CatalogListScreen *>())
                 if (screen->isVisible())
-                    return (qobject_cast<DiscountListScreen *>(screen) ? QStringLiteral("discounts")
-                                                                       : QStringLiteral("list")) +
+                    return (qobject_cast<DiscountListScreen *>(screen)                   ? QStringLiteral("discounts")
+                            : screen->objectName() == QLatin1String("toppingListScreen") ? QStringLiteral("toppings")
+                                                                                         : QStringLiteral("list")) +
                            (shown<QWidget>(QStringLiteral("catalogBackButton")) ? QStringLiteral(" back")
                                                                                 : QStringLiteral(" no back"));
             for (PlaceholderScreen *page : inside->findChildren<PlaceholderScreen *>())
