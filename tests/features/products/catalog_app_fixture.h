@@ -13,11 +13,13 @@
 #include "features/products/presentation/screens/product_list_screen.h"
 #include "features/products/presentation/screens/products_menu_screen.h"
 #include "features/products/presentation/widgets/catalog_nav_row.h"
+#include "features/products/presentation/widgets/catalog_row_card.h"
 #include "features/products/presentation/widgets/product_card.h"
 
 #include "layout_check.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -89,6 +91,24 @@ struct CatalogApp {
         QCOMPARE(s.f.sessions()->currentSession()->config().locationId, std::optional<qint64>(democafe::firstStoreId));
     }
 
+    // Types `text` into `widget` key by key (Vietnamese letters too, which QTest::keyClicks
+    // cannot send).
+    static void type(QWidget *widget, const QString &text) {
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(widget, &press);
+            QCoreApplication::sendEvent(widget, &release);
+        }
+    }
+    // Replaces the text of `field` as a user does: selects it all and types.
+    static void retype(QLineEdit *field, const QString &text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        type(field, text);
+    }
+
     Router &router() const { return *s.app->router(); }
     void go(const QString &location) { router().go(location); }
     void resize(int width, int height = 800) {
@@ -114,6 +134,19 @@ struct CatalogApp {
         for (T *widget : s.app->findChildren<T *>(name))
             if (widget->isVisible()) return widget;
         return nullptr;
+    }
+
+    // Waits until the shown row list of that kind has loaded and shows `count` rows, the first of
+    // them named `firstRow`.
+    template<typename List>
+    [[nodiscard]] bool waitForRowCards(int count, const QString &firstRow) const {
+        return QTest::qWaitFor(
+            [&] {
+                List *screen = shown<List>();
+                return screen && !screen->isLoading() && screen->rowCards().size() == count &&
+                       (count == 0 || shown<CatalogRowCard>(firstRow));
+            },
+            10000);
     }
 
     ProductListScreen *list() const { return shown<ProductListScreen>(); }

@@ -5,6 +5,7 @@
 #include "features/pos/data/datasources/product_remote_data_source.h"
 #include "features/products/presentation/utils/topping_link_sync.h"
 #include "test_registry.h"
+#include "topping_link_requests.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -24,34 +25,6 @@ const QString coffee = QStringLiteral("101501");
 const QString cappuccino = QStringLiteral("101505");
 const QString americano = QStringLiteral("101506"); // sugar, ice and the extras
 const QString banhMi = QStringLiteral("101516");
-
-// What a request to a product's topping list was: "GET <id>" or "POST <id> [<ids sent>]".
-QStringList linkRequests(const FakeBackOffice &fake) {
-    QStringList out;
-    for (const FakeRequest &r : fake.requestsTo("*", QStringLiteral("/api/product/*"))) {
-        QString line = QString::fromLatin1(r.method) + QLatin1Char(' ') + r.segments.value(2);
-        if (r.method == "POST") {
-            QStringList ids;
-            for (const QJsonValue &t : r.jsonObject().value("toppings").toArray())
-                ids << t.toObject().value("topping_id").toString();
-            line += QStringLiteral(" [%1]").arg(ids.join(','));
-        }
-        out << line;
-    }
-    return out;
-}
-
-QString toppingsOf(CatalogFixture &f, const QString &productId) {
-    for (const QJsonObject &product : f.store().products) {
-        const QJsonValue id = product.value("product_id");
-        if ((id.isString() ? id.toString() : QString::number(id.toInteger())) != productId) continue;
-        QStringList ids;
-        for (const QJsonValue &group : product.value("toppings").toArray())
-            ids << group.toObject().value("topping_id").toString();
-        return ids.join(',');
-    }
-    return QStringLiteral("<no product>");
-}
 
 } // namespace
 
@@ -140,9 +113,12 @@ private Q_SLOTS:
         } catch (...) {
             failed = true;
         }
-        QCOMPARE(linkRequests(f.fake), requests);
+        QCOMPARE(toppinglinktest::linkRequests(f.fake), requests);
         QCOMPARE(failed, fails);
-        QCOMPARE(QStringList({toppingsOf(f, coffee), toppingsOf(f, cappuccino), toppingsOf(f, banhMi)}).join('|'),
+        QCOMPARE(QStringList({toppinglinktest::toppingsOf(f.store(), coffee),
+                              toppinglinktest::toppingsOf(f.store(), cappuccino),
+                              toppinglinktest::toppingsOf(f.store(), banhMi)})
+                     .join('|'),
                  lists);
     }
 

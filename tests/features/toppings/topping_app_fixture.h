@@ -17,6 +17,7 @@
 #include "features/products/presentation/widgets/topping_form_parts.h"
 #include "localization/app_locale.h"
 #include "localization/localization_notifier.h"
+#include "topping_link_requests.h"
 
 #include <QJsonArray>
 #include <QKeyEvent>
@@ -63,44 +64,8 @@ struct ToppingApp : CatalogApp {
     }
     QList<FakeRequest> creates() const { return s.f.fake.requestsTo("POST", QStringLiteral("/api/topping")); }
     QList<FakeRequest> updates() const { return s.f.fake.requestsTo("PUT", QStringLiteral("/api/topping/*")); }
-    // Every request to a product's topping list: "GET <id>" or "POST <id> [<ids>]".
-    QStringList linkRequests() const {
-        QStringList out;
-        for (const FakeRequest &r : s.f.fake.requestsTo("*", QStringLiteral("/api/product/*"))) {
-            if (r.segments.value(3) != QLatin1String("toppings")) continue;
-            QString line = QString::fromLatin1(r.method) + QLatin1Char(' ') + r.segments.value(2);
-            if (r.method == "POST") {
-                QStringList ids;
-                for (const QJsonValue &t : r.jsonObject().value("toppings").toArray())
-                    ids << t.toObject().value("topping_id").toString();
-                line += QStringLiteral(" [%1]").arg(ids.join(','));
-            }
-            out << line;
-        }
-        return out;
-    }
-    // The topping ids a product of the first store offers, joined by ",".
-    QString toppingsOf(const QString &productId) {
-        for (const QJsonObject &product : store().products) {
-            const QJsonValue id = product.value("product_id");
-            if ((id.isString() ? id.toString() : QString::number(id.toInteger())) != productId) continue;
-            QStringList ids;
-            for (const QJsonValue &group : product.value("toppings").toArray())
-                ids << group.toObject().value("topping_id").toString();
-            return ids.join(',');
-        }
-        return QStringLiteral("<no product>");
-    }
-    // Makes the product offer the topping, as a product form would have written it.
-    void link(const QString &productId, const QString &toppingId) {
-        for (QJsonObject &product : store().products) {
-            const QJsonValue id = product.value("product_id");
-            if ((id.isString() ? id.toString() : QString::number(id.toInteger())) != productId) continue;
-            QJsonArray groups = product.value("toppings").toArray();
-            groups.append(QJsonObject{{"topping_id", toppingId}, {"topping_name", ""}, {"options", QJsonArray()}});
-            product.insert("toppings", groups);
-        }
-    }
+    QStringList linkRequests() const { return toppinglinktest::linkRequests(s.f.fake); }
+    QString toppingsOf(const QString &productId) { return toppinglinktest::toppingsOf(store(), productId); }
 
     QStringList rowNames() const {
         QStringList names;
@@ -110,12 +75,7 @@ struct ToppingApp : CatalogApp {
     }
     // Waits until the shown list has loaded and shows `count` rows.
     [[nodiscard]] bool waitForRows(int count) const {
-        return QTest::qWaitFor(
-            [&] {
-                return list() && !list()->isLoading() && list()->rowCards().size() == count &&
-                       (count == 0 || shown<CatalogRowCard>(QStringLiteral("toppingRow_0")));
-            },
-            10000);
+        return waitForRowCards<ToppingListScreen>(count, QStringLiteral("toppingRow_0"));
     }
     void openList() { go(catalogroutes::toppings); }
     [[nodiscard]] bool openEditor(const QString &id) {
@@ -134,24 +94,6 @@ struct ToppingApp : CatalogApp {
         QStringList out;
         for (int i = 0; optionName(i); ++i) out << optionName(i)->text() + "=" + optionPrice(i)->text();
         return out;
-    }
-
-    // Types `text` into `widget` key by key (Vietnamese letters too, which QTest::keyClicks
-    // cannot send).
-    static void type(QWidget *widget, const QString &text) {
-        for (const QChar ch : text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QCoreApplication::sendEvent(widget, &press);
-            QCoreApplication::sendEvent(widget, &release);
-        }
-    }
-    // Replaces the text of `field` as a user does: selects it all and types.
-    static void retype(QLineEdit *field, const QString &text) {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Backspace);
-        type(field, text);
     }
 
     // Every message shown from now on, in order.
@@ -178,7 +120,7 @@ struct ToppingApp : CatalogApp {
     [[nodiscard]] bool submitSheet() {
         QSignalSpy ended(sheet(), &ToppingCreateSheetBody::submitEnded);
         QTest::mouseClick(named<QPushButton>(QStringLiteral("toppingCreateSave")), Qt::LeftButton);
-        return ended.wait(10000) || ended.count() == 1;
+        return QTest::qWaitFor([&] { return ended.count() == 1; }, 10000);
     }
     // Clicks Save on the edit page and waits until that save (and the load after a good one) ended.
     [[nodiscard]] bool saveEdits() {

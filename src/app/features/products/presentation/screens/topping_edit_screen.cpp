@@ -2,7 +2,6 @@
 
 #include "common_widgets/dialogs.h"
 #include "common_widgets/elided_label.h"
-#include "common_widgets/progress_spinner.h"
 #include "common_widgets/snack_bar.h"
 #include "core/exceptions/plain_error.h"
 #include "core/navigation/router.h"
@@ -18,10 +17,10 @@
 #include "features/products/presentation/utils/topping_link_sync.h"
 #include "features/products/presentation/utils/topping_values.h"
 #include "features/products/presentation/utils/write_outcome.h"
+#include "features/products/presentation/widgets/catalog_edit_pages.h"
 #include "features/products/presentation/widgets/catalog_form_header.h"
 #include "features/products/presentation/widgets/catalog_icons.h"
 #include "features/products/presentation/widgets/products_viewport.h"
-#include "features/products/presentation/widgets/topping_applied_product_picker.h"
 #include "features/products/presentation/widgets/topping_form_parts.h"
 #include "localization/texts/topping_texts.h"
 
@@ -29,94 +28,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qev {
 
-namespace {
-
-constexpr int kColumnWidth = 720;
-
-QToolButton *backControl(QWidget *parent, const char *name) {
-    auto *back = new QToolButton(parent);
-    back->setObjectName(QLatin1String(name));
-    back->setAutoRaise(true);
-    back->setFixedSize(40, 40);
-    back->setIconSize(QSize(22, 22));
-    back->setCursor(Qt::PointingHandCursor);
-    back->setFocusPolicy(Qt::StrongFocus);
-    return back;
-}
-
-// `widget` centred in the width, at most kColumnWidth wide.
-QLayout *centred(QWidget *widget) {
-    widget->setMaximumWidth(kColumnWidth);
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch(1);
-    row->addWidget(widget, 1000);
-    row->addStretch(1);
-    return row;
-}
-
-} // namespace
-
 ToppingEditScreen::ToppingEditScreen(QString toppingId, QWidget *parent)
     : Refreshable<QWidget>(parent), m_toppingId(std::move(toppingId)) {
     setObjectName(QStringLiteral("toppingEditScreen"));
     setAutoFillBackground(true);
-    m_pages = new QStackedWidget(this);
-    m_pages->setObjectName(QStringLiteral("toppingEditPages"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_pages);
-
-    // Loading: a progress indicator over the whole page.
-    m_loadingPage = new QWidget(m_pages);
-    auto *loading = new QVBoxLayout(m_loadingPage);
-    m_spinner = new ProgressSpinner(32, m_loadingPage);
-    m_spinner->setObjectName(QStringLiteral("toppingEditLoading"));
-    loading->addStretch(1);
-    loading->addWidget(m_spinner, 0, Qt::AlignCenter);
-    loading->addStretch(1);
-    m_pages->addWidget(m_loadingPage);
-
-    // A failed load: the back control and the reason, nothing to retry with.
-    m_errorPage = new QWidget(m_pages);
-    m_errorPage->setObjectName(QStringLiteral("toppingEditError"));
-    auto *errorLayout = new QVBoxLayout(m_errorPage);
-    errorLayout->setContentsMargins(12, 12, 12, 12);
-    m_errorBack = backControl(m_errorPage, "toppingEditErrorBack");
-    errorLayout->addWidget(m_errorBack, 0, Qt::AlignLeft | Qt::AlignTop);
-    errorLayout->addStretch(1);
-    m_errorText = new QLabel(m_errorPage);
-    m_errorText->setObjectName(QStringLiteral("toppingEditErrorText"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
-    m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QFont errorFont = m_errorText->font();
-    errorFont.setPixelSize(15);
-    m_errorText->setFont(errorFont);
-    errorLayout->addLayout(centred(m_errorText));
-    errorLayout->addStretch(2);
-    m_pages->addWidget(m_errorPage);
-
-    // The form: a fixed header row over the fields, which scroll.
-    m_formPage = new QWidget(m_pages);
-    m_formPage->setObjectName(QStringLiteral("toppingEditForm"));
-    auto *form = new QVBoxLayout(m_formPage);
-    form->setContentsMargins(16, 12, 16, 0);
-    form->setSpacing(8);
-    m_back = backControl(nullptr, "toppingEditBack");
+    m_back = catalogHeaderControl(QStringLiteral("toppingEditBack"));
+    m_errorBack = catalogHeaderControl(QStringLiteral("toppingEditErrorBack"));
     m_save = new ToppingSaveControl(QStringLiteral("toppingEditSave"));
-    m_header = new CatalogFormHeader(m_back, m_save, 18, m_formPage);
-    m_header->setObjectName(QStringLiteral("toppingEditHeader"));
-    m_header->titleLabel()->setObjectName(QStringLiteral("toppingEditTitle"));
-    form->addLayout(centred(m_header));
 
     auto *fields = new QWidget;
     fields->setObjectName(QStringLiteral("toppingEditFields"));
@@ -153,24 +76,11 @@ ToppingEditScreen::ToppingEditScreen(QString toppingId, QWidget *parent)
     column->addWidget(m_delete, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
-    auto *scroll = new QScrollArea(m_formPage);
-    scroll->setObjectName(QStringLiteral("toppingEditScroll"));
-    // The controls inside take the focus; the area only scrolls the focused one into view.
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto *scrolled = new QWidget;
-    scrolled->setObjectName(QStringLiteral("toppingEditScrolled"));
-    auto *scrolledLayout = new QVBoxLayout(scrolled);
-    scrolledLayout->setContentsMargins(0, 0, 0, 0);
-    scrolledLayout->addLayout(centred(fields));
-    scroll->setWidget(scrolled);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea#toppingEditScroll, QWidget#toppingEditScrolled, "
-                                         "QWidget#toppingEditFields { background: transparent; }"));
-    form->addWidget(scroll, 1);
-    m_pages->addWidget(m_formPage);
+    m_pages = new CatalogEditPages(QStringLiteral("toppingEdit"), m_back, m_save, fields, m_errorBack, this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_pages);
+    m_pages->loadWhenFirstShown([this] { startDetached(load(), QStringLiteral("Loading a topping")); });
 
     for (QToolButton *button : {m_back, m_errorBack})
         connect(button, &QToolButton::clicked, this, [this] { closePage(); });
@@ -179,8 +89,6 @@ ToppingEditScreen::ToppingEditScreen(QString toppingId, QWidget *parent)
     connect(m_name, &QLineEdit::returnPressed, this, [this] {
         if (m_save->button()->isEnabled()) m_save->button()->click();
     });
-    connect(m_applied, &ToppingAppliedProductsRow::clicked, this,
-            [this] { startDetached(openAppliedProductsPicker(), QStringLiteral("Choosing a topping's products")); });
     connect(m_delete, &QPushButton::clicked, this,
             [this] { startDetached(confirmDelete(), QStringLiteral("Deleting a topping")); });
 
@@ -191,21 +99,12 @@ ToppingEditScreen::ToppingEditScreen(QString toppingId, QWidget *parent)
 
 ToppingEditScreen::~ToppingEditScreen() = default;
 
+QStringList ToppingEditScreen::idsAfter() const { return m_applied->ids(); }
+
 bool ToppingEditScreen::stillShown(const LifetimeGuard &alive) const {
     // A page closed through the router is hidden at once and deleted soon after; a flow that
     // comes back to it in between leaves it alone, as it does a page already deleted.
     return alive && !isHidden();
-}
-
-void ToppingEditScreen::showEvent(QShowEvent *event) {
-    Refreshable<QWidget>::showEvent(event);
-    if (m_firstLoadStarted) return;
-    // The first load starts once the first frame is up.
-    QTimer::singleShot(0, this, [this] {
-        if (m_firstLoadStarted || isHidden()) return;
-        m_firstLoadStarted = true;
-        startDetached(load(), QStringLiteral("Loading a topping"));
-    });
 }
 
 QCoro::Task<void> ToppingEditScreen::load() {
@@ -260,23 +159,10 @@ QCoro::Task<void> ToppingEditScreen::load() {
         QStringList ids;
         for (const ToppingLinkedProductRow &row : linked) ids << row.productId;
         m_idsBefore = toppinglinks::normalizeIds(ids);
-        m_idsAfter = m_idsBefore;
-        m_applied->setCount(m_idsAfter.size());
+        m_applied->setIds(m_idsBefore);
     }
     render();
     Q_EMIT loadEnded();
-}
-
-QCoro::Task<void> ToppingEditScreen::openAppliedProductsPicker() {
-    if (m_saving) co_return;
-    const LifetimeGuard alive(this);
-    QCoro::Task<std::optional<QStringList>> picked = showToppingAppliedProductPicker(this, m_idsAfter);
-    const std::optional<QStringList> chosen = co_await std::move(picked);
-    if (!chosen || !stillShown(alive)) co_return;
-    m_idsAfter.clear();
-    for (const QString &id : *chosen)
-        if (!m_idsAfter.contains(id)) m_idsAfter << id;
-    m_applied->setCount(m_idsAfter.size());
 }
 
 void ToppingEditScreen::setSaving(bool saving) {
@@ -311,7 +197,7 @@ QCoro::Task<void> ToppingEditScreen::save() {
         co_await std::move(update);
         // The link change runs to its end even when the page closes meanwhile.
         QCoro::Task<void> sync = syncToppingLinkedProducts(scope->accountKey, *scope->accountId, scope->locationId,
-                                                           m_idsBefore, products, m_idsAfter, m_toppingId);
+                                                           m_idsBefore, products, m_applied->ids(), m_toppingId);
         co_await std::move(sync);
         saved = true;
     } catch (...) {
@@ -355,12 +241,9 @@ void ToppingEditScreen::closePage(const QVariant &result) {
 }
 
 void ToppingEditScreen::render() {
-    QWidget *page = m_formPage;
-    if (m_loading) page = m_loadingPage;
-    else if (m_error) page = m_errorPage;
-    if (page == m_errorPage)
-        m_errorText->setText(*m_error == sessionMarker ? localizedText(this, texts::toppings::kNeedSession) : *m_error);
-    m_pages->setCurrentWidget(page);
+    if (m_loading) m_pages->showLoading();
+    else if (!m_error) m_pages->showForm();
+    else m_pages->showError(*m_error == sessionMarker ? localizedText(this, texts::toppings::kNeedSession) : *m_error);
 }
 
 void ToppingEditScreen::retranslate() {
@@ -370,8 +253,8 @@ void ToppingEditScreen::retranslate() {
         button->setAccessibleName(text(texts::toppings::kBack));
     }
     m_save->button()->setText(text(texts::toppings::kSave));
-    m_header->setTitle(text(texts::toppings::kTitle));
-    m_header->balance();
+    m_pages->header()->setTitle(text(texts::toppings::kTitle));
+    m_pages->header()->balance();
     m_name->setPlaceholderText(text(texts::toppings::kToppingName));
     m_name->setAccessibleName(text(texts::toppings::kToppingName));
     m_optionsLabel->setText(text(texts::toppings::kOptions));
@@ -384,10 +267,8 @@ void ToppingEditScreen::applyTheme() {
     QPalette background = palette();
     background.setColor(QPalette::Window, productsPageBackground());
     setPalette(background);
-    m_spinner->setColor(colors.primary);
     for (QToolButton *button : {m_back, m_errorBack})
         button->setIcon(catalogIcon(CatalogIcon::arrowBack, colors.textPrimary, 22));
-    m_errorText->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(colors.error)));
     m_save->setColor(colors.primary);
     m_name->setStyleSheet(
         QStringLiteral("QLineEdit#toppingEditName { border: none; border-bottom: 1px solid transparent; background: "

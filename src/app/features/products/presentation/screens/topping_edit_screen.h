@@ -12,14 +12,12 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 class QToolButton;
 
 namespace qev {
 
-class CatalogFormHeader;
+class CatalogEditPages;
 class LifetimeGuard;
-class ProgressSpinner;
 class ToppingAppliedProductsRow;
 class ToppingOptionLines;
 class ToppingSaveControl;
@@ -53,7 +51,7 @@ public:
     static inline const QString sessionMarker = QStringLiteral("session");
     // The products linked at the last load, and those chosen now.
     const QStringList &idsBefore() const { return m_idsBefore; }
-    const QStringList &idsAfter() const { return m_idsAfter; }
+    QStringList idsAfter() const;
     ToppingOptionLines *optionLines() const { return m_options; }
 
 Q_SIGNALS:
@@ -65,13 +63,11 @@ Q_SIGNALS:
 protected:
     void retranslate() override;
     void applyTheme() override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     QCoro::Task<void> load();
     QCoro::Task<void> save();
     QCoro::Task<void> confirmDelete();
-    QCoro::Task<void> openAppliedProductsPicker();
     // Whether a flow that waited may go on: the page exists and was not closed meanwhile.
     bool stillShown(const LifetimeGuard &alive) const;
     void setSaving(bool saving);
@@ -82,22 +78,14 @@ private:
     std::optional<QString> m_error;
     bool m_loading = true;
     bool m_saving = false;
-    bool m_firstLoadStarted = false;
     // Never shown: the loaded description, sent back with every save.
     QString m_description;
     QStringList m_idsBefore;
-    QStringList m_idsAfter;
 
-    QStackedWidget *m_pages;
-    QWidget *m_loadingPage;
-    ProgressSpinner *m_spinner;
-    QWidget *m_errorPage;
+    CatalogEditPages *m_pages;
     QToolButton *m_errorBack;
-    QLabel *m_errorText;
-    QWidget *m_formPage;
     QToolButton *m_back;
     ToppingSaveControl *m_save;
-    CatalogFormHeader *m_header;
     QLineEdit *m_name;
     ToppingAppliedProductsRow *m_applied;
     QLabel *m_optionsLabel;

@@ -13,6 +13,7 @@
 #include "features/products/presentation/providers/catalog_source_providers.h"
 #include "features/products/presentation/shared/catalog_routes.h"
 #include "features/products/presentation/utils/catalog_session_scope.h"
+#include "features/products/presentation/widgets/catalog_edit_pages.h"
 #include "features/products/presentation/widgets/catalog_form_header.h"
 #include "features/products/presentation/widgets/catalog_icons.h"
 #include "features/products/presentation/widgets/products_viewport.h"
@@ -51,13 +52,7 @@ ToppingLinkedProductsScreen::ToppingLinkedProductsScreen(QString toppingId, QWid
     outer->setContentsMargins(16, 12, 16, 0);
     outer->setSpacing(8);
 
-    m_back = new QToolButton;
-    m_back->setObjectName(QStringLiteral("toppingLinkedBack"));
-    m_back->setAutoRaise(true);
-    m_back->setFixedSize(40, 40);
-    m_back->setIconSize(QSize(22, 22));
-    m_back->setCursor(Qt::PointingHandCursor);
-    m_back->setFocusPolicy(Qt::StrongFocus);
+    m_back = catalogHeaderControl(QStringLiteral("toppingLinkedBack"));
     // The right side balances the back control so that the title stays centred.
     auto *balance = new QWidget;
     balance->setFixedSize(40, 40);

@@ -1,9 +1,7 @@
 #include "features/products/presentation/screens/topping_list_screen.h"
 
-#include "core/navigation/router.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/async.h"
-#include "core/utils/lifetime_guard.h"
 #include "features/products/data/datasources/topping_remote_data_source.h"
 #include "features/products/presentation/providers/catalog_source_providers.h"
 #include "features/products/presentation/shared/catalog_routes.h"
@@ -57,30 +55,14 @@ QCoro::Task<void> ToppingListScreen::load(QString searchText) {
 CatalogRowCard *ToppingListScreen::buildCard(qsizetype index) {
     const ToppingListRow &row = m_rows[index];
     auto *card = new CatalogRowCard({CatalogIcon::menu, row.toppingName, {}, QString()});
-    connect(card, &CatalogRowCard::clicked, this,
-            [this, id = row.toppingId] { startDetached(openEdit(id), QStringLiteral("Editing a topping")); });
+    connect(card, &CatalogRowCard::clicked, this, [this, id = row.toppingId] {
+        startDetached(openAndReload(catalogroutes::toppingEdit(id)), QStringLiteral("Editing a topping"));
+    });
     return card;
 }
 
-void ToppingListScreen::addPressed() { startDetached(openCreate(), QStringLiteral("Adding a topping")); }
-
-QCoro::Task<void> ToppingListScreen::openCreate() {
-    const LifetimeGuard alive(this);
-    QCoro::Task<std::optional<bool>> sheet = showToppingCreateBottomSheet(this);
-    const std::optional<bool> added = co_await std::move(sheet);
-    if (!alive || added != true) co_return;
-    co_await load(currentSearch());
-}
-
-QCoro::Task<void> ToppingListScreen::openEdit(QString toppingId) {
-    Router *router = Router::of(this);
-    if (!router) co_return;
-    const LifetimeGuard alive(this);
-    QCoro::Task<QVariant> page = router->push(catalogroutes::toppingEdit(toppingId));
-    co_await std::move(page);
-    // Whatever the page did, the list may have changed under it.
-    if (!alive) co_return;
-    co_await load(currentSearch());
+void ToppingListScreen::addPressed() {
+    startDetached(reloadIfAdded(showToppingCreateBottomSheet(this)), QStringLiteral("Adding a topping"));
 }
 
 } // namespace qev

@@ -35,9 +35,6 @@ protected:
     void addPressed() override;
 
 private:
-    QCoro::Task<void> openCreate();
-    QCoro::Task<void> openEdit(QString toppingId);
-
     QList<ToppingListRow> m_rows;
 };
 

@@ -17,7 +17,6 @@
 #include "features/products/presentation/utils/topping_values.h"
 #include "features/products/presentation/widgets/catalog_form_header.h"
 #include "features/products/presentation/widgets/catalog_icons.h"
-#include "features/products/presentation/widgets/topping_applied_product_picker.h"
 #include "features/products/presentation/widgets/topping_form_parts.h"
 #include "localization/texts/topping_texts.h"
 
@@ -159,8 +158,6 @@ ToppingCreateSheetBody::ToppingCreateSheetBody(QString defaultOptionName, QWidge
     connect(m_save->button(), &QPushButton::clicked, this,
             [this] { startDetached(submit(), QStringLiteral("Adding a topping")); });
     connect(m_name, &QLineEdit::returnPressed, m_save->button(), &QPushButton::click);
-    connect(m_applied, &ToppingAppliedProductsRow::clicked, this,
-            [this] { startDetached(openAppliedProductsPicker(), QStringLiteral("Choosing a topping's products")); });
 
     retranslate();
     applyTheme();
@@ -207,25 +204,13 @@ void ToppingCreateSheetBody::setSaving(bool saving) {
     m_applied->setEnabled(!saving);
 }
 
-QCoro::Task<void> ToppingCreateSheetBody::openAppliedProductsPicker() {
-    if (m_saving) co_return;
-    const LifetimeGuard alive(this);
-    QCoro::Task<std::optional<QStringList>> picked = showToppingAppliedProductPicker(this, m_selected);
-    const std::optional<QStringList> chosen = co_await std::move(picked);
-    if (!chosen || !stillShown(alive)) co_return;
-    m_selected.clear();
-    for (const QString &id : *chosen)
-        if (!m_selected.contains(id)) m_selected << id;
-    m_applied->setCount(m_selected.size());
-}
-
 QCoro::Task<bool> ToppingCreateSheetBody::linkProducts(std::optional<QString> createdId, QString name) {
     const std::optional<CatalogScope> scope = catalogScopeOf(this);
     if (!scope) co_return false;
     ProviderContainer &container = ProviderContainer::of(this);
     const auto toppings = container.read(toppingRemoteDataSourceProvider);
     const auto products = container.read(productRemoteDataSourceProvider);
-    const QStringList selected = m_selected;
+    const QStringList selected = m_applied->ids();
     try {
         std::optional<QString> id = createdId ? std::optional(createdId->trimmed()) : std::nullopt;
         if (!id || id->isEmpty()) {
@@ -274,7 +259,7 @@ QCoro::Task<void> ToppingCreateSheetBody::submit() {
         setSaving(false);
         co_return said(texts::toppings::kAddFailed);
     }
-    if (!m_selected.isEmpty()) {
+    if (!m_applied->ids().isEmpty()) {
         QCoro::Task<bool> link = linkProducts(createdId, input.name);
         const bool linked = co_await std::move(link);
         if (!stillShown(alive)) co_return;

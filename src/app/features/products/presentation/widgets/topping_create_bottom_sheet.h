@@ -43,7 +43,6 @@ public:
     ~ToppingCreateSheetBody() override;
 
     bool isSaving() const { return m_saving; }
-    QStringList selectedProductIds() const { return m_selected; }
     ToppingOptionLines *optionLines() const { return m_options; }
 
 Q_SIGNALS:
@@ -56,7 +55,6 @@ protected:
 
 private:
     QCoro::Task<void> submit();
-    QCoro::Task<void> openAppliedProductsPicker();
     // Links the chosen products to the topping just created; false when that failed anywhere.
     QCoro::Task<bool> linkProducts(std::optional<QString> createdId, QString name);
     // Whether a save that waited may go on: the sheet exists and was not closed meanwhile.
@@ -64,7 +62,6 @@ private:
     void setSaving(bool saving);
 
     bool m_saving = false;
-    QStringList m_selected;
     QToolButton *m_close;
     ToppingSaveControl *m_save;
     CatalogFormHeader *m_header;

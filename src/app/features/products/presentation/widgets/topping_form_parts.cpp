@@ -3,7 +3,10 @@
 #include "common_widgets/progress_spinner.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
+#include "core/utils/async.h"
+#include "core/utils/lifetime_guard.h"
 #include "features/products/presentation/widgets/catalog_icons.h"
+#include "features/products/presentation/widgets/topping_applied_product_picker.h"
 #include "localization/texts/topping_texts.h"
 
 #include <QHBoxLayout>
@@ -238,18 +241,31 @@ ToppingAppliedProductsRow::ToppingAppliedProductsRow(QWidget *parent) : Refresha
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this,
+            [this] { startDetached(pick(), QStringLiteral("Choosing a topping's products")); });
     retranslate();
 }
 
-void ToppingAppliedProductsRow::setCount(qsizetype count) {
-    m_count = count;
+void ToppingAppliedProductsRow::setIds(const QStringList &ids) {
+    m_ids.clear();
+    for (const QString &id : ids)
+        if (!m_ids.contains(id)) m_ids << id;
     retranslate();
     updateGeometry();
     update();
 }
 
+QCoro::Task<void> ToppingAppliedProductsRow::pick() {
+    const LifetimeGuard alive(this);
+    QCoro::Task<std::optional<QStringList>> picked = showToppingAppliedProductPicker(this, m_ids);
+    const std::optional<QStringList> chosen = co_await std::move(picked);
+    if (!alive) co_return;
+    if (chosen) setIds(*chosen);
+    Q_EMIT pickEnded();
+}
+
 QString ToppingAppliedProductsRow::countText() const {
-    return QString::number(m_count) + localizedText(this, texts::toppings::kProductCountSuffix);
+    return QString::number(m_ids.size()) + localizedText(this, texts::toppings::kProductCountSuffix);
 }
 
 void ToppingAppliedProductsRow::retranslate() {

@@ -4,8 +4,10 @@
 #include "features/products/presentation/utils/topping_values.h"
 
 #include <QAbstractButton>
+#include <QCoro/QCoroTask>
 #include <QFrame>
 #include <QList>
+#include <QStringList>
 
 class QLabel;
 class QLineEdit;
@@ -57,19 +59,26 @@ private:
     QLabel *m_priceCaption;
 };
 
-// "Applied products" with the number of products chosen ("3 Sản phẩm" / "3 products") and a
-// chevron, on one row; a click, Space or Enter opens the product picker.
+// The products a topping applies to, as one row: "Applied products" with the number chosen
+// ("3 Sản phẩm" / "3 products") and a chevron. A click, Space or Enter opens the product picker
+// with the ids chosen; what it answers becomes the choice (each id once, in its order). Disabled,
+// it opens nothing.
 class ToppingAppliedProductsRow : public Refreshable<QAbstractButton> {
     Q_OBJECT
 public:
     explicit ToppingAppliedProductsRow(QWidget *parent = nullptr);
 
-    void setCount(qsizetype count);
+    const QStringList &ids() const { return m_ids; }
+    void setIds(const QStringList &ids);
     // The count as shown, in the current language.
     QString countText() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    // After the picker closed (with a choice or without), for whoever waits on it.
+    void pickEnded();
 
 protected:
     void retranslate() override;
@@ -77,9 +86,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QCoro::Task<void> pick();
     QFont labelFont() const;
 
-    qsizetype m_count = 0;
+    QStringList m_ids;
 };
 
 // "Save" of a topping form, which gives way to a small progress ring while a save runs.
