@@ -125,6 +125,62 @@ private Q_SLOTS:
         QVERIFY(app.linkRequests().isEmpty());
     }
 
+    // Chosen products are linked to the new topping: by the id the back office names, else by the
+    // listed topping of exactly that name. Without one nothing is linked: the products would get
+    // another topping. The topping is added either way and the list loads again.
+    void chosenProductsAreLinked_data() {
+        QTest::addColumn<int>("idShape"); // FakeNewIdShape
+        QTest::addColumn<bool>("searchFindsIt");
+        QTest::addColumn<QStringList>("links");
+        QTest::addColumn<QStringList>("messages");
+        const QStringList linked{"GET 101501", "POST 101501 [1,2,5]", "GET 101516", "POST 101516 [5]"};
+        QTest::newRow("id in data") << int(FakeNewIdShape::InData) << true << linked << QStringList{"Đã thêm topping"};
+        QTest::newRow("id at the top") << int(FakeNewIdShape::TopLevel) << true << linked
+                                       << QStringList{"Đã thêm topping"};
+        QTest::newRow("no id: the exact name, second in the search")
+            << int(FakeNewIdShape::Absent) << true << linked << QStringList{"Đã thêm topping"};
+        QTest::newRow("no id and no exact name: nothing linked")
+            << int(FakeNewIdShape::Absent) << false << QStringList{} << QStringList{"Không thể lưu", "Đã thêm topping"};
+    }
+    void chosenProductsAreLinked() {
+        QFETCH(int, idShape);
+        QFETCH(bool, searchFindsIt);
+        QFETCH(QStringList, links);
+        QFETCH(QStringList, messages);
+        ToppingApp app;
+        // A topping whose name starts the same, listed before the new one.
+        app.store().toppings.append(QJsonObject{{"topping_id", "4"}, {"topping_name", "Trân châu trắng"}});
+        app.fake().state().variants.newToppingId = FakeNewIdShape(idShape);
+        app.start(1280);
+        app.openList();
+        QVERIFY(app.waitForRows(4));
+        QVERIFY(app.openSheet());
+        ToppingApp::type(app.named("toppingCreateName"), " trân châu ");
+        app.named<ToppingAppliedProductsRow>("toppingAppliedProducts")
+            ->setIds({ToppingApp::coffee, " ", ToppingApp::banhMi});
+        if (!searchFindsIt)
+            app.fake().failNext(
+                "POST", "/api/topping/search",
+                FakeFault::replyWith(FakeReply::success(QJsonObject{
+                    {"data", QJsonArray{QJsonObject{{"topping_id", "4"}, {"topping_name", "Trân châu trắng"}}}}})));
+        auto shown = app.watchMessages();
+        const int searchesBefore = int(app.searches().size());
+        QVERIFY(app.submitSheet());
+        QCOMPARE(app.takeMessages(*shown, messages.size()), messages);
+        QCOMPARE(app.linkRequests(), links);
+        QTRY_VERIFY(!app.sheet());
+        // A look-up by name only when no id came back; then the list's reload.
+        const bool lookedUp = idShape == int(FakeNewIdShape::Absent);
+        QTRY_COMPARE(int(app.searches().size()), searchesBefore + (lookedUp ? 2 : 1));
+        if (lookedUp) {
+            const QJsonObject params = app.searches()[searchesBefore].jsonObject().value("params").toObject();
+            QCOMPARE(params.value("items_per_page").toInt(), 50);
+            QCOMPARE(params.value("filter").toObject().value("topping_name").toObject().value("like").toString(),
+                     QString("trân châu"));
+        }
+        QVERIFY(app.waitForRows(5));
+    }
+
     // A create that fails: "Không thể thêm topping"; the sheet stays open with all its input.
     void createFailureKeepsTheSheet() {
         ToppingApp app;

@@ -91,6 +91,57 @@ private Q_SLOTS:
         QCOMPARE(app.updates().first().jsonObject().value("description"), QJsonValue(""));
     }
 
+    // The linked products could not be read (404 for a topping no product offers): none are
+    // linked as far as the page knows, so choosing products and saving only adds links.
+    void unreadLinksOnlyAdd() {
+        ToppingApp app;
+        app.start(1280);
+        app.fake().failNext("GET", "/api/topping/3/linked-products", FakeFault::status(404));
+        QVERIFY(app.openEditor("3"));
+        auto *applied = app.named<ToppingAppliedProductsRow>("toppingAppliedProducts");
+        QCOMPARE(applied->countText(), QString("0 Sản phẩm"));
+        applied->setIds({ToppingApp::coffee});
+        QVERIFY(app.saveEdits());
+        QCOMPARE(app.updates().size(), 1);
+        QCOMPARE(app.linkRequests(), QStringList({"GET 101501", "POST 101501 [1,2,3]"}));
+        QCOMPARE(app.toppingsOf(ToppingApp::cappuccino), QString("3"));
+        // Loaded again: now the six products that offer it.
+        QCOMPARE(applied->countText(), QString("6 Sản phẩm"));
+    }
+
+    // A link change that fails half way: "Không thể lưu"; the products as loaded stay the ones to
+    // compare with, so the next Save sends the update again and repeats every read and write.
+    void aFailedLinkChangeIsRepeatedWhole() {
+        ToppingApp app;
+        app.start(1280);
+        QVERIFY(app.openEditor("3"));
+        auto messages = app.watchMessages();
+        auto *applied = app.named<ToppingAppliedProductsRow>("toppingAppliedProducts");
+        QStringList chosen = applied->ids();
+        chosen.removeAll(ToppingApp::cappuccino);
+        chosen.prepend(ToppingApp::coffee);
+        applied->setIds(chosen);
+        app.fake().failNext("GET", "/api/product/101505/toppings", FakeFault::status(500, "{\"message\":\"Lỗi\"}"));
+        QVERIFY(app.saveEdits());
+        QCOMPARE(app.takeMessages(*messages, 1), QStringList({"Không thể lưu"}));
+        QCOMPARE(app.linkRequests(), QStringList({"GET 101501", "POST 101501 [1,2,3]", "GET 101505"}));
+        QCOMPARE(app.editor()->idsBefore().size(), 5);
+        QVERIFY(app.editor()->idsBefore().contains(ToppingApp::cappuccino));
+        QCOMPARE(app.editor()->idsAfter(), chosen);
+        QCOMPARE(app.toppingsOf(ToppingApp::cappuccino), QString("3"));
+
+        app.fake().clearRequests();
+        QVERIFY(app.saveEdits());
+        QCOMPARE(app.takeMessages(*messages, 2), QStringList({"Không thể lưu", "Đã lưu"}));
+        QCOMPARE(app.updates().size(), 1);
+        QCOMPARE(app.linkRequests(),
+                 QStringList({"GET 101501", "POST 101501 [1,2,3]", "GET 101505", "POST 101505 []"}));
+        QCOMPARE(app.toppingsOf(ToppingApp::coffee), QString("1,2,3"));
+        QCOMPARE(app.toppingsOf(ToppingApp::cappuccino), QString(""));
+        QVERIFY(!app.editor()->idsBefore().contains(ToppingApp::cappuccino));
+        QVERIFY(app.editor()->idsBefore().contains(ToppingApp::coffee));
+    }
+
     // The checks before sending, in their order, and the session.
     void saveRefusals_data() {
         QTest::addColumn<QString>("name");
