@@ -181,6 +181,24 @@ private Q_SLOTS:
         QVERIFY(app.waitForRows(5));
     }
 
+    // Without a chosen store nothing is sent.
+    void noStoreNothingSent() {
+        StorelessWindow w;
+        w.signIn();
+        auto *host = w.show(new QWidget);
+        startDetached(
+            [](QWidget *context) -> QCoro::Task<void> { co_await showToppingCreateBottomSheet(context); }(host),
+            "sheet");
+        ToppingCreateSheetBody *sheet = nullptr;
+        QTRY_VERIFY((sheet = w.window.findChild<ToppingCreateSheetBody *>()));
+        ToppingApp::type(sheet->findChild<QLineEdit *>("toppingCreateName"), "Thạch");
+        QSignalSpy ended(sheet, &ToppingCreateSheetBody::submitEnded);
+        QTest::mouseClick(sheet->findChild<QPushButton *>("toppingCreateSave"), Qt::LeftButton);
+        QTRY_COMPARE(ended.count(), 1);
+        QCOMPARE(w.window.findChild<SnackBarHost *>()->currentText(), QString("Cần đăng nhập và chọn cửa hàng."));
+        QVERIFY(w.s.f.fake.requestsTo("POST", "/api/topping").isEmpty());
+    }
+
     // A create that fails: "Không thể thêm topping"; the sheet stays open with all its input.
     void createFailureKeepsTheSheet() {
         ToppingApp app;

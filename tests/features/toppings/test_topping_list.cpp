@@ -108,8 +108,8 @@ private Q_SLOTS:
         QVERIFY(w.s.f.fake.requestsTo("POST", "/api/topping/search").isEmpty());
     }
 
-    // A row opens its edit page with the id as one path segment; coming back loads the list again
-    // with the search text, whatever the page did.
+    // A row opens its edit page with the id as one path segment; a save there, and coming back
+    // loads the list again with the search text, whatever the page did.
     void editAndBackReloads() {
         ToppingApp app;
         app.store().toppings.append(QJsonObject{{"topping_id", "a/b c"}, {"topping_name", "Mã lạ"}});
@@ -124,12 +124,17 @@ private Q_SLOTS:
         QTRY_VERIFY(app.editor() && !app.editor()->isLoading());
         QCOMPARE(app.editor()->toppingId(), QString("a/b c"));
         QCOMPARE(app.named<QLineEdit>("toppingEditName")->text(), QString("Mã lạ"));
+        ToppingApp::retype(app.named<QLineEdit>("toppingEditName"), "Mã lạ mới");
+        QVERIFY(app.saveEdits());
+        QCOMPARE(app.updates().size(), 1);
+        QCOMPARE(app.updates().first().rest, QStringList({"a/b c"}));
 
         QTest::mouseClick(app.named("toppingEditBack"), Qt::LeftButton);
         QTRY_COMPARE(app.router().location(), QString("/products/toppings"));
         QTRY_COMPARE(app.searches().size(), 3);
         QCOMPARE(app.lastSearchText(), QString("lạ"));
         QVERIFY(app.waitForRows(1));
+        QCOMPARE(app.rowNames(), QStringList({"Mã lạ mới"}));
     }
 
     // Added through the sheet: the list loads again and shows it. Closed: nothing reloads.

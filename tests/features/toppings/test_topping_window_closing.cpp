@@ -13,8 +13,8 @@ class ToppingWindowClosingTest : public QObject {
 private Q_SLOTS:
     void windowClosedWhileWaiting_data() {
         QTest::addColumn<QString>("flow");
-        for (const char *flow : {"list load", "create", "create's link", "edit load", "save", "link change", "delete",
-                                 "linked products"})
+        for (const char *flow :
+             {"list load", "create", "create's link", "edit load", "save", "link change", "delete", "linked products"})
             QTest::newRow(flow) << flow;
     }
     void windowClosedWhileWaiting() {
