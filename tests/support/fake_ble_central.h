@@ -67,6 +67,9 @@ public:
     QList<int> writeSizes() const;
     // Log lines that start with `prefix`.
     QStringList calls(const QString &prefix) const;
+    // How many connections listen to the adapter states and to the scan results.
+    int adapterStateListeners() const { return receivers(SIGNAL(adapterStateChanged(qev::BleAdapterState))); }
+    int scanResultListeners() const { return receivers(SIGNAL(scanResultsChanged(QList<qev::BleScanResult>))); }
 
     QCoro::Task<bool> isSupported() override;
     BleAdapterState adapterState() override;
