@@ -5,9 +5,9 @@
 #include "features/authentication/presentation/screens/adaptive_login_screen.h"
 #include "features/initialization/presentation/screens/initialization_screen.h"
 #include "features/pos/presentation/screens/adaptive_table_pos_screen.h"
+#include "features/printing/presentation/screens/bluetooth_devices_scan_screen.h"
+#include "features/products/presentation/adaptive_products_screens.h"
 #include "features/products/presentation/screens/discount_edit_screen.h"
-#include "features/products/presentation/shared/adaptive_products_screens.h"
-#include "features/settings/presentation/screens/bluetooth_devices_scan_screen.h"
 #include "layouts/main_layout.h"
 
 #include <QJsonObject>

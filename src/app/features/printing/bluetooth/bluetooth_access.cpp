@@ -1,4 +1,4 @@
-#include "features/settings/data/bluetooth_access.h"
+#include "features/printing/bluetooth/bluetooth_access.h"
 
 #include "core/utils/async.h"
 

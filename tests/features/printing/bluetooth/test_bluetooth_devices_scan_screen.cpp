@@ -2,8 +2,8 @@
 #include "common_widgets/placeholder_screen.h"
 #include "fake_ble_central.h"
 #include "features/printing/bluetooth/ble_central_provider.h"
-#include "features/settings/data/bluetooth_access.h"
-#include "features/settings/presentation/screens/bluetooth_devices_scan_screen.h"
+#include "features/printing/bluetooth/bluetooth_access.h"
+#include "features/printing/presentation/screens/bluetooth_devices_scan_screen.h"
 #include "test_registry.h"
 
 #include <QAbstractButton>

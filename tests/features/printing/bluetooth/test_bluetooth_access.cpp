@@ -1,5 +1,5 @@
 #include "fake_ble_central.h"
-#include "features/settings/data/bluetooth_access.h"
+#include "features/printing/bluetooth/bluetooth_access.h"
 #include "run_task.h"
 #include "test_registry.h"
 

@@ -1,7 +1,7 @@
-#include "features/pos/presentation/screens/table_pos_actions.h"
+#include "features/pos/presentation/controllers/table_pos_actions.h"
 
 #include "common_widgets/snack_bar.h"
-#include "features/pos/presentation/screens/table_pos_print_actions.h"
+#include "features/pos/presentation/controllers/table_pos_print_actions.h"
 #include "localization/app_localizations.h"
 #include "localization/texts/placeholder_texts.h"
 
@@ -60,8 +60,7 @@ private:
 } // namespace
 
 const Provider<TablePosActions> tablePosActionsProvider{
-    "tablePosActionsProvider",
-    [](Ref &ref) -> std::shared_ptr<TablePosActions> {
+    "tablePosActionsProvider", [](Ref &ref) -> std::shared_ptr<TablePosActions> {
         return std::make_shared<PendingTablePosActions>(TablePosPrintActions(ref.watch(posPrintActionsProvider)));
     }};
 

@@ -1,17 +1,17 @@
-#include "features/settings/presentation/screens/bluetooth_devices_scan_screen.h"
+#include "features/printing/presentation/screens/bluetooth_devices_scan_screen.h"
 
+#include "common_widgets/drawn_icon.h"
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/snack_bar.h"
 #include "core/navigation/app_paths.h"
 #include "core/navigation/router.h"
 #include "core/providers/provider_container.h"
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
 #include "core/utils/lifetime_guard.h"
 #include "features/printing/bluetooth/ble_central_provider.h"
-#include "features/products/presentation/widgets/catalog_icons.h"
-#include "features/settings/data/bluetooth_access.h"
+#include "features/printing/bluetooth/bluetooth_access.h"
 #include "localization/texts/bluetooth_scan_texts.h"
 
 #include <QFrame>
@@ -280,8 +280,8 @@ void BluetoothDevicesScanScreen::applyTheme() {
     QPalette background = palette();
     background.setColor(QPalette::Window, colors.scaffoldBackground);
     setPalette(background);
-    m_back->setIcon(catalogIcon(CatalogIcon::arrowBack, colors.textPrimary, 22));
-    m_refresh->setIcon(catalogIcon(CatalogIcon::refresh, colors.textPrimary, 22));
+    m_back->setIcon(drawnIcon(DrawnIcon::arrowBack, colors.textPrimary, 22));
+    m_refresh->setIcon(drawnIcon(DrawnIcon::refresh, colors.textPrimary, 22));
     m_spinner->setColor(colors.primary);
     m_title->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(colors.textPrimary)));
     m_message->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(cssColor(colors.textPrimary)));
