@@ -1,4 +1,4 @@
-#include "../pos_screen/table_pos_app_fixture.h"
+#include "../../pos_screen/table_pos_app_fixture.h"
 #include "common_widgets/placeholder_screen.h"
 #include "fake_ble_central.h"
 #include "features/printing/bluetooth/ble_central_provider.h"
