@@ -145,14 +145,14 @@ private Q_SLOTS:
         QFETCH(QList<int>, written);
         auto central = printerWith({blePrinterService(true, false)});
         if (failing == QLatin1String("connect")) central->failAt(FakeBleCentral::Step::connect);
-        if (failing == QLatin1String("connect slow")) central->delayAt(FakeBleCentral::Step::connect, 5s);
+        if (failing == QLatin1String("connect slow")) central->delayAt(FakeBleCentral::Step::connect, 1s);
         if (failing == QLatin1String("discover")) central->failAt(FakeBleCentral::Step::discover);
-        if (failing == QLatin1String("discover slow")) central->delayAt(FakeBleCentral::Step::discover, 5s);
+        if (failing == QLatin1String("discover slow")) central->delayAt(FakeBleCentral::Step::discover, 1s);
         if (failing == QLatin1String("no characteristic"))
             central->services = {
                 BleService{QStringLiteral("svc"), {BleCharacteristic{"svc", "read-only", false, false}}}};
         if (failing == QLatin1String("write 1")) central->failWriteAt = 1;
-        if (failing == QLatin1String("write slow")) central->delayAt(FakeBleCentral::Step::write, 5s);
+        if (failing == QLatin1String("write slow")) central->delayAt(FakeBleCentral::Step::write, 1s);
 
         QVERIFY(!runTask(sendEscPosPayloadToBlePrinter(central, remoteId, bytes(45), quick())));
         QCOMPARE(central->log, log);
