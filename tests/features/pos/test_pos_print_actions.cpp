@@ -214,6 +214,23 @@ private Q_SLOTS:
         QCOMPARE(p.messages.size(), 1);
     }
 
+    // An order the back office does not take is not printed: the save reports why, and nothing
+    // reaches the printer.
+    void failedSaveStopsThePrint() {
+        PrintFixture p;
+        p.ringUp();
+        p.chooseReceiptPrinter(kMac);
+        p.f.fake().failNext("PUT", "/api/order/*", FakeFault::status(500));
+        p.f.messages.clear();
+        p.print();
+        QVERIFY(p.central->log.isEmpty());
+        QVERIFY(p.messages.isEmpty());
+        QCOMPARE(p.f.messages.size(), 1);
+        QVERIFY2(p.f.messages.first().startsWith(QLatin1String("red: ")), qPrintable(p.f.messages.first()));
+        p.print();
+        QTRY_VERIFY(!p.central->written.isEmpty());
+    }
+
     // The long presses forget the choices and say so.
     void forgettingTheChoices() {
         PrintFixture p;

@@ -100,9 +100,11 @@ QCoro::Task<void> PosPrintActions::handlePrint(QPointer<SaleOrderController> sal
 
     std::optional<QString> code = sale->state().current.orderCode;
     std::optional<QString> failure;
+    bool saved = false;
     try {
-        const SavedOrderRef saved = co_await sale->ensurePendingOrderSaved();
-        if (saved.orderCode) code = saved.orderCode;
+        const SavedOrderRef ref = co_await sale->ensurePendingOrderSaved();
+        saved = ref.saved;
+        if (ref.orderCode) code = ref.orderCode;
     } catch (...) {
         failure = failureText(std::current_exception());
     }
@@ -110,7 +112,8 @@ QCoro::Task<void> PosPrintActions::handlePrint(QPointer<SaleOrderController> sal
         if (feedback.isShown()) feedback.say(message(text::kSaveBeforePrintFailed, MessageKind::warning, *failure));
         co_return;
     }
-    if (!sale || !feedback.isShown()) co_return;
+    // An order the back office did not take is not printed; the save has said why.
+    if (!saved || !sale || !feedback.isShown()) co_return;
     const SaleOrder order = sale->state().current;
     job.request = ReceiptRequest{order, sale->totalsOf(order), code, std::nullopt};
     QCoro::Task<void> printing = printReceipt(std::move(job), std::move(feedback));
