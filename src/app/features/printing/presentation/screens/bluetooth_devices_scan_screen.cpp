@@ -128,6 +128,7 @@ BluetoothDevicesScanScreen::BluetoothDevicesScanScreen(QWidget *parent) : Refres
     scroll->setObjectName(QStringLiteral("bluetoothScanListScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // rows take no action: nothing to reach by keyboard
     m_listPage = new QWidget(scroll);
     m_listPage->setObjectName(QStringLiteral("bluetoothScanList"));
     m_list = new QVBoxLayout(m_listPage);
