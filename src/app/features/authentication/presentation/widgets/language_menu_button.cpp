@@ -4,6 +4,7 @@
 #include "common_widgets/sign_in_icons.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/app_theme_data.h"
+#include "core/theme/qt/theme_scope.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
 #include "features/authentication/presentation/controllers/app_language.h"
@@ -20,19 +21,22 @@ namespace {
 
 constexpr int kChevronRoom = 26;
 
-// A round badge with the language's code in capitals.
-QIcon codeBadge(const QString &code, const QColor &fill, const QColor &text) {
-    return paintedIcon(24, [code, fill, text](QPainter &p) {
+// The badges' size in the menu: room for the code at the body text's size.
+constexpr int kBadgeSize = 30;
+
+// A round badge with the language's code in capitals, as large as body text.
+QIcon codeBadge(const QString &code, const QColor &fill, const QColor &text, int textPixels) {
+    return paintedIcon(kBadgeSize, [code, fill, text, textPixels](QPainter &p) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
-        p.drawEllipse(QRectF(0, 0, 24, 24));
+        p.drawEllipse(QRectF(0, 0, kBadgeSize, kBadgeSize));
         QFont font = p.font();
-        font.setPixelSize(9);
+        font.setPixelSize(textPixels);
         font.setBold(true);
         p.setFont(font);
         p.setPen(text);
-        p.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter, code.toUpper());
+        p.drawText(QRectF(0, 0, kBadgeSize, kBadgeSize), Qt::AlignCenter, code.toUpper());
     });
 }
 
@@ -55,8 +59,14 @@ void LanguageMenuButton::retranslate() {
     updateGeometry();
 }
 
+QWidget *LanguageMenuButton::themeContext() {
+    const ThemeScope *page = ThemeScope::nearest(this);
+    QWidget *outside = page ? page->root()->parentWidget() : nullptr;
+    return outside ? outside : this;
+}
+
 void LanguageMenuButton::applyTheme() {
-    const AppColors colors = AppThemeData(this).colors();
+    const AppColors colors = AppThemeData(themeContext()).colors();
     setIcon(signInIcon(SignInIcon::globe, colors.textSecondary, 18));
     setIconSize(QSize(18, 18));
     setStyleSheet(QStringLiteral("QToolButton#loginLanguageMenu { border: 1px solid %1; border-radius: 17px;"
@@ -81,19 +91,24 @@ void LanguageMenuButton::paintEvent(QPaintEvent *event) {
     QToolButton::paintEvent(event);
     QPainter painter(this);
     const QRectF chevron(width() - kChevronRoom + 4, (height() - 16) / 2.0, 16, 16);
-    paintSignInIcon(painter, SignInIcon::chevronDown, chevron, AppThemeData(this).colors().textSecondary);
+    paintSignInIcon(painter, SignInIcon::chevronDown, chevron, AppThemeData(themeContext()).colors().textSecondary);
 }
 
 void LanguageMenuButton::showLanguageMenu() {
     if (m_menu) return;
-    const AppColors colors = AppThemeData(this).colors();
+    // The menu belongs to the window's theme, not to the page's fixed look.
+    QWidget *context = themeContext();
+    const AppThemeData theme(context);
+    const AppColors colors = theme.colors();
+    const int codePixels = int(theme.typo().bodyMedium.fontSize);
     const AppLocale current = currentLocale();
-    auto *menu = new QMenu(this);
+    auto *menu = new QMenu(context);
     menu->setObjectName(QStringLiteral("loginLanguageMenuPopup"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setProperty(ThemeProperty::iconSize.data(), kBadgeSize);
     for (const AppLocale &locale : AppLocales::supportedLocales()) {
         QAction *action = menu->addAction(
-            codeBadge(locale.languageCode(), colors.primaryContainer, colors.onPrimaryContainer),
+            codeBadge(locale.languageCode(), colors.primaryContainer, colors.onPrimaryContainer, codePixels),
             AppLocales::getLocaleName(locale));
         action->setObjectName(QStringLiteral("language_") + locale.languageCode());
         action->setCheckable(true);

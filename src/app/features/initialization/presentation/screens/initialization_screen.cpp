@@ -532,7 +532,9 @@ QCoro::Task<void> InitializationScreen::handleStoreSelection(Location store, boo
         if (Router *router = Router::of(this)) router->go(AppPaths::home);
         co_return;
     }
-    showSnackBar(this, vi(tx::kFailurePrefix) + failure, SnackBarKind::failure);
+    // A failure that arrives after the page has gone (a session that expired meanwhile sent the
+    // user to the sign-in) belongs to no page the user sees.
+    if (isVisible()) showSnackBar(this, vi(tx::kFailurePrefix) + failure, SnackBarKind::failure);
     Q_EMIT selectionFinished(false);
 }
 
