@@ -1,7 +1,7 @@
 #include "../initialization/sign_in_fixture.h"
 #include "captured_stdout.h"
 #include "core/account/account_storage.h"
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "features/authentication/domain/models/sign_in_input.h"
 #include "features/authentication/presentation/controllers/app_language.h"
 #include "features/authentication/presentation/screens/adaptive_login_screen.h"
