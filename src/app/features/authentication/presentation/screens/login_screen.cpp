@@ -10,12 +10,9 @@
 #include "core/navigation/router.h"
 #include "core/providers/provider_container.h"
 #include "core/storage/storage_providers.h"
-<<<<<<< HEAD
 #include "core/theme/built_in_themes.h"
-#include "core/theme/qt/theme_scope.h"
-    =======
 #include "core/theme/qt/app_theme_data.h"
-    >>>>>>> main
+#include "core/theme/qt/theme_scope.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
 #include "core/utils/console_line.h"
