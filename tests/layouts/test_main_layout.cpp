@@ -1,4 +1,8 @@
 #include "common_widgets/modal_overlay.h"
+#include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_cross_fade.h"
+#include "core/theme/theme_controller.h"
+#include "core/theme/theme_providers.h"
 #include "features/home/presentation/providers/overview_date_range_provider.h"
 #include "features/home/presentation/widgets/overview_date_filter.h"
 #include "layout_fixture.h"
@@ -331,6 +335,58 @@ private Q_SLOTS:
         QCOMPARE(app.mainLayout()->appBar()->titleText(), QStringLiteral("Unpaid orders"));
         app.setEnglish(false);
         QCOMPARE(app.mainLayout()->appBar()->titleText(), QStringLiteral("Đơn hàng chưa thanh toán"));
+    }
+
+    // Behind every page lies the theme's page background, whatever the theme.
+    void pageAreaFollowsTheTheme_data() {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+        QTest::newRow("cosmic purple dark") << "cosmic_purple_dark";
+    }
+
+    void pageAreaFollowsTheTheme() {
+        QFETCH(QString, theme);
+        LayoutFixture app;
+        app.show(1280, "/products");
+        QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
+        testsupport::runTask(app.container->read(appThemeControllerProvider)->changeTheme(theme));
+        QTRY_VERIFY(!app.window->findChild<ThemeCrossFade *>());
+        MainLayout *layout = app.mainLayout();
+        const QImage shown = app.window->grab().toImage();
+        // A corner of the page area, away from the stand-in page's centred text.
+        const QPoint corner = layout->navigator()->mapTo(app.window.get(),
+                                                         QPoint(3, layout->navigator()->height() - 4));
+        QCOMPARE(QColor(shown.pixel(corner)), AppThemeData(layout).colors().scaffoldBackground);
+    }
+
+    // Where the back arrow shows, Escape and Alt+Left do what it does; elsewhere they do nothing,
+    // and with the drawer open Escape only closes the drawer.
+    void keysGoBackWhereTheArrowShows() {
+        LayoutFixture app;
+        app.show(1280, "/reports");
+        QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
+        MainLayout *layout = app.mainLayout();
+        layout->setFocus();
+        QTest::keyClick(layout, Qt::Key_Escape);
+        QCOMPARE(app.router->location(), QStringLiteral("/reports"));
+        app.router->push("/unpaid-orders");
+        layout->setFocus();
+        QTest::keyClick(layout, Qt::Key_Escape);
+        QCOMPARE(app.router->location(), QStringLiteral("/reports"));
+        app.router->push("/unpaid-orders");
+        layout->setFocus();
+        QTest::keyClick(layout, Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(app.router->location(), QStringLiteral("/reports"));
+
+        app.router->go("/unpaid-orders");
+        layout->openDrawer(false);
+        QTest::keyClick(app.window->focusWidget(), Qt::Key_Escape);
+        QVERIFY(!layout->isDrawerOpen());
+        QCOMPARE(app.router->location(), QStringLiteral("/unpaid-orders"));
+        layout->setFocus();
+        QTest::keyClick(layout, Qt::Key_Escape);
+        QCOMPARE(app.router->location(), QStringLiteral("/home"));
     }
 
     // The bar is as tall as the theme's toolbar height (48 without one) and the page starts below it.

@@ -1,9 +1,11 @@
 #include "layouts/main_layout.h"
 
+#include "common_widgets/back_keys.h"
 #include "common_widgets/layout_intent.h"
 #include "core/navigation/route.h"
 #include "core/navigation/router.h"
 #include "core/providers/provider_container.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "layouts/app_drawer.h"
 #include "layouts/global_app_bar.h"
 
@@ -60,6 +62,8 @@ MainLayout::MainLayout(const RouteState &state, QWidget *navigator, QWidget *par
 MainLayout::MainLayout(ProviderContainer &container, Router *router, QWidget *navigator, QWidget *parent)
     : QWidget(parent), m_container(&container), m_router(router), m_navigator(navigator) {
     setObjectName(QStringLiteral("mainLayout"));
+    // A click on the page area brings the keyboard into the shell (its keys that go back).
+    setFocusPolicy(Qt::ClickFocus);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -84,6 +88,7 @@ MainLayout::MainLayout(ProviderContainer &container, Router *router, QWidget *na
         if (!m_drawerOpen) m_overlay->hide();
     });
 
+    m_backKeys = new BackKeys(this, [this] { m_appBar->goBack(); });
     connect(m_appBar, &GlobalAppBar::menuRequested, this, [this] { openDrawer(); });
     connect(m_drawer, &AppDrawer::destinationChosen, this, [this](const QString &path) {
         closeDrawer();
@@ -98,7 +103,11 @@ void MainLayout::followLocation() {
     m_appBar->setPath(path);
     m_drawer->setPath(path);
     m_drawer->refreshHeader();
+    updateBackKeys();
 }
+
+// While the drawer is open, Escape is the drawer's: it closes it.
+void MainLayout::updateBackKeys() { m_backKeys->setActive(m_appBar->showsBackArrow() && !m_drawerOpen); }
 
 int MainLayout::drawerWidth() const { return std::max(0, std::min(kDrawerMaxWidth, width() - kDrawerEdgeGap)); }
 
@@ -111,6 +120,7 @@ void MainLayout::placeDrawer() {
 void MainLayout::openDrawer(bool animated) {
     if (m_drawerOpen) return;
     m_drawerOpen = true;
+    updateBackKeys();
     m_drawer->refreshHeader();
     placeDrawer();
     m_overlay->show();
@@ -131,6 +141,7 @@ void MainLayout::openDrawer(bool animated) {
 void MainLayout::closeDrawer(bool animated) {
     if (!m_drawerOpen) return;
     m_drawerOpen = false;
+    updateBackKeys();
     m_slide->stop();
     if (animated && m_overlay->isVisible()) {
         m_slide->setStartValue(m_drawer->pos());
@@ -146,6 +157,16 @@ void MainLayout::closeDrawer(bool animated) {
 void MainLayout::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     placeDrawer();
+}
+
+void MainLayout::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.fillRect(rect(), AppThemeData(this).colors().scaffoldBackground);
+}
+
+void MainLayout::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) update();
+    QWidget::changeEvent(event);
 }
 
 } // namespace qev

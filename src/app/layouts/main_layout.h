@@ -8,6 +8,7 @@ class QPropertyAnimation;
 namespace qev {
 
 class AppDrawer;
+class BackKeys;
 class DrawerOverlay;
 class GlobalAppBar;
 class ProviderContainer;
@@ -33,9 +34,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The page area takes the theme's page background behind every page.
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void followLocation();
+    void updateBackKeys();
     void placeDrawer();
     int drawerWidth() const;
 
@@ -46,6 +51,7 @@ private:
     DrawerOverlay *m_overlay;
     AppDrawer *m_drawer;
     QPropertyAnimation *m_slide;
+    BackKeys *m_backKeys;
     bool m_drawerOpen = false;
 };
 

@@ -68,6 +68,22 @@ class LoginScreenTest : public QObject {
         return finished.first().first().toBool();
     }
 
+    // Signs in through the page, chooses the first store and, from the dashboard, opens the page
+    // in the mode "add" as the account management page does.
+    void openAddModeFromTheDashboard(const QString &accountText) {
+        QVERIFY(signInThroughThePage(accountText, m_s->f.credentials.ownerPassword));
+        QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/initialization"), 20000);
+        QTRY_VERIFY(m_s->find<StoreCard>("storeCard_0") && m_s->find<StoreCard>("storeCard_0")->isVisible());
+        QTest::mouseClick(m_s->find<StoreCard>("storeCard_0"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/home"), 20000);
+        Router *router = m_s->app->router();
+        startDetached([](QCoro::Task<QVariant> t) -> QCoro::Task<void> { co_await std::move(t); }(
+                                                      router->push(QStringLiteral("/login?mode=add"))),
+                      QStringLiteral("add account"));
+        QTRY_COMPARE(m_s->location(), QStringLiteral("/login?mode=add"));
+        QTRY_VERIFY(screen());
+    }
+
 private Q_SLOTS:
     void init() { m_s = std::make_unique<SignInApp>(); }
     void cleanup() { m_s.reset(); }
@@ -93,6 +109,19 @@ private Q_SLOTS:
         QCOMPARE(config.locationId, democafe::secondStoreId);
         QCOMPARE(config.locationName, QStringLiteral("Hạt Mộc - Thảo Điền"));
         QCOMPARE(m_s->f.starter->calls, (QStringList{"open 7", "start 7", "syncNow"}));
+    }
+
+    // Every reader of the owner's store list shares one load: the back office is asked once.
+    void anOwnersSignInAsksForTheStoresOnce() {
+        open();
+        QVERIFY(signInThroughThePage(m_s->f.credentials.ownerUserName + ".test", m_s->f.credentials.ownerPassword));
+        QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/initialization"), 20000);
+        QTRY_VERIFY(m_s->find<StoreCard>("storeCard_1") && m_s->find<StoreCard>("storeCard_1")->isVisible());
+        runQueuedWork();
+        QCOMPARE(m_s->f.fake.requestsTo("GET", "/api/auth/my-locations").size(), 1);
+        QTest::mouseClick(m_s->find<StoreCard>("storeCard_1"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/home"), 20000);
+        QCOMPARE(m_s->f.fake.requestsTo("GET", "/api/auth/my-locations").size(), 1);
     }
 
     void staffSignsInStraightToTheSaleScreen() {
@@ -279,19 +308,8 @@ private Q_SLOTS:
 
     void addingAnAccountKeepsTheFirstAndTheRememberedPair() {
         open();
-        QVERIFY(signInThroughThePage("lan.nguyen.test", m_s->f.credentials.ownerPassword));
-        QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/initialization"), 20000);
-        QTRY_VERIFY(m_s->find<StoreCard>("storeCard_0") && m_s->find<StoreCard>("storeCard_0")->isVisible());
-        QTest::mouseClick(m_s->find<StoreCard>("storeCard_0"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/home"), 20000);
-
         // The account management page opens the sign-in page in the mode "add".
-        Router *router = m_s->app->router();
-        startDetached([](QCoro::Task<QVariant> t) -> QCoro::Task<void> { co_await std::move(t); }(
-                                                      router->push(QStringLiteral("/login?mode=add"))),
-                      QStringLiteral("add account"));
-        QTRY_COMPARE(m_s->location(), QStringLiteral("/login?mode=add"));
-        QTRY_VERIFY(screen());
+        openAddModeFromTheDashboard(QStringLiteral("lan.nguyen.test"));
         QSignalSpy ready(screen(), &LoginScreen::ready);
         QVERIFY(ready.wait(5000));
         QVERIFY(screen()->isAddMode());
@@ -346,16 +364,8 @@ private Q_SLOTS:
         QCOMPARE(password()->selectedText(), password()->text());
 
         // The page opened again to add an account.
-        QVERIFY(signInThroughThePage(m_s->f.credentials.ownerUserName + ".test", m_s->f.credentials.ownerPassword));
-        QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/initialization"), 20000);
-        QTRY_VERIFY(m_s->find<StoreCard>("storeCard_0") && m_s->find<StoreCard>("storeCard_0")->isVisible());
-        QTest::mouseClick(m_s->find<StoreCard>("storeCard_0"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/home"), 20000);
-        Router *router = m_s->app->router();
-        startDetached([](QCoro::Task<QVariant> t) -> QCoro::Task<void> { co_await std::move(t); }(
-                                                      router->push(QStringLiteral("/login?mode=add"))),
-                      QStringLiteral("add account"));
-        QTRY_VERIFY(screen() && screen()->isAddMode());
+        openAddModeFromTheDashboard(m_s->f.credentials.ownerUserName + ".test");
+        QVERIFY(screen()->isAddMode());
         QTRY_COMPARE(m_s->app->focusWidget(), account());
     }
 
@@ -460,7 +470,7 @@ private Q_SLOTS:
                 strongest = std::max(strongest, contrastRatio(QColor(button.pixel(x, y)), fill));
         QVERIFY2(strongest >= 3.0, qPrintable(QStringLiteral("spinner %1:1 on %2").arg(strongest).arg(fill.name())));
         m_s->f.fake.releaseStalled();
-        QTRY_VERIFY_WITH_TIMEOUT(submit()->isEnabled() || m_s->location() != QStringLiteral("/login"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/initialization"), 20000);
     }
 
     void resizingKeepsWhatWasTyped() {

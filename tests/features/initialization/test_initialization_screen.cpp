@@ -215,7 +215,7 @@ private Q_SLOTS:
         const QStringList first = card(0)->nameLines(), second = card(1)->nameLines();
         QVERIFY2(first != second, qPrintable(first.join(QLatin1Char('|'))));
         QVERIFY(first.size() <= 3 && !first.join(QString()).contains(QChar(0x2026)));
-        QCOMPARE(first.join(QLatin1Char(' ')), (common + QStringLiteral("1")).trimmed());
+        QCOMPARE(first.join(QLatin1Char(' ')), QString(common + QStringLiteral("1")));
         const QStringList third = card(2)->nameLines();
         QCOMPARE(third.size(), 3);
         QVERIFY(third.last().endsWith(QChar(0x2026)));

@@ -4,6 +4,7 @@
 #include "features/authentication/presentation/screens/login_screen.h"
 #include "features/initialization/presentation/widgets/store_card.h"
 #include "layout_check.h"
+#include "layouts/app_drawer.h"
 #include "layouts/main_layout.h"
 #include "sign_in_fixture.h"
 #include "test_registry.h"

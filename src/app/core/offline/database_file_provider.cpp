@@ -100,6 +100,8 @@ QCoro::Task<void> DatabaseFileProvider::deleteDatabase(QString accountId) {
 
 QString DatabaseFileProvider::getDatabasePath(const QString &accountId) const {
     const QString folder = folderPath();
+    // The app data folder above it holds the other accounts' databases and the preferences.
+    makePrivateFolder(QFileInfo(folder).absolutePath());
     if (!makePrivateFolder(folder)) throw DatabaseError(QStringLiteral("Cannot create the folder %1").arg(folder));
     const QString path = QDir(folder).filePath(fileNameFor(accountId));
     migrateLegacyDatabaseIfNeeded(accountId, path);

@@ -66,7 +66,8 @@ QWidget *LanguageMenuButton::themeContext() {
 }
 
 void LanguageMenuButton::applyTheme() {
-    const AppColors colors = AppThemeData(themeContext()).colors();
+    // The pill sits on the page and takes its look; the menu it opens follows the window's theme.
+    const AppColors colors = AppThemeData(this).colors();
     setIcon(signInIcon(SignInIcon::globe, colors.textSecondary, 18));
     setIconSize(QSize(18, 18));
     setStyleSheet(QStringLiteral("QToolButton#loginLanguageMenu { border: 1px solid %1; border-radius: 17px;"
@@ -91,7 +92,7 @@ void LanguageMenuButton::paintEvent(QPaintEvent *event) {
     QToolButton::paintEvent(event);
     QPainter painter(this);
     const QRectF chevron(width() - kChevronRoom + 4, (height() - 16) / 2.0, 16, 16);
-    paintSignInIcon(painter, SignInIcon::chevronDown, chevron, AppThemeData(themeContext()).colors().textSecondary);
+    paintSignInIcon(painter, SignInIcon::chevronDown, chevron, AppThemeData(this).colors().textSecondary);
 }
 
 void LanguageMenuButton::showLanguageMenu() {
