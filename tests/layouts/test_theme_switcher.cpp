@@ -136,8 +136,11 @@ private Q_SLOTS:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
         QTRY_VERIFY(app.window->focusWidget() &&
                     (page->isAncestorOf(app.window->focusWidget()) || app.window->focusWidget() == page));
+        QVERIFY(app.router->canPop());
         QTest::keyClick(app.window->focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(!app.router->canPop());
         QCOMPARE(app.router->location(), QStringLiteral("/products"));
+        QVERIFY(app.mainLayout()->isVisible());
     }
 };
 

@@ -5,7 +5,6 @@
 #include "core/navigation/route.h"
 #include "core/navigation/router.h"
 #include "core/providers/provider_container.h"
-#include "core/theme/qt/app_theme_data.h"
 #include "layouts/app_drawer.h"
 #include "layouts/global_app_bar.h"
 
@@ -157,16 +156,6 @@ void MainLayout::closeDrawer(bool animated) {
 void MainLayout::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     placeDrawer();
-}
-
-void MainLayout::paintEvent(QPaintEvent *) {
-    QPainter painter(this);
-    painter.fillRect(rect(), AppThemeData(this).colors().scaffoldBackground);
-}
-
-void MainLayout::changeEvent(QEvent *event) {
-    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) update();
-    QWidget::changeEvent(event);
 }
 
 } // namespace qev

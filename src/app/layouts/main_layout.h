@@ -34,9 +34,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    // The page area takes the theme's page background behind every page.
-    void paintEvent(QPaintEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     void followLocation();

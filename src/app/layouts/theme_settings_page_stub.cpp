@@ -4,10 +4,7 @@
 #include "common_widgets/placeholder_screen.h"
 #include "core/navigation/route.h"
 #include "core/navigation/router.h"
-#include "core/theme/qt/app_theme_data.h"
 
-#include <QEvent>
-#include <QPainter>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -15,25 +12,16 @@
 namespace qev {
 
 namespace {
-// The page lies on the window itself, so it lays the theme's page background under its content.
+// The page takes the keyboard when shown, so the keys that go back answer at once.
 class ThemeSettingsPageFrame : public QWidget {
 public:
     ThemeSettingsPageFrame() { setFocusPolicy(Qt::StrongFocus); }
 
 protected:
-    // The keys that go back answer as soon as the page is shown.
     void showEvent(QShowEvent *event) override {
         QWidget::showEvent(event);
         const QWidget *focused = window()->focusWidget();
         if (!focused || !isAncestorOf(focused)) setFocus(Qt::OtherFocusReason);
-    }
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), AppThemeData(this).colors().scaffoldBackground);
-    }
-    void changeEvent(QEvent *event) override {
-        if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) update();
-        QWidget::changeEvent(event);
     }
 };
 } // namespace

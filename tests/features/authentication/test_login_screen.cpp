@@ -359,6 +359,11 @@ private Q_SLOTS:
     void focusGoesWhereTheUserTypesNext() {
         open();
         QTRY_COMPARE(m_s->app->focusWidget(), account());
+        // A narrower window changes the page's form; the field keeps the focus.
+        m_s->app->resize(400, 800);
+        QTRY_COMPARE(screen()->deviceType(), AuthenticationDeviceType::mobile);
+        QCOMPARE(m_s->app->focusWidget(), account());
+        m_s->app->resize(1280, 800);
         QVERIFY(!signInThroughThePage(m_s->f.credentials.ownerUserName, "not-the-password"));
         QTRY_COMPARE(m_s->app->focusWidget(), password());
         QCOMPARE(password()->selectedText(), password()->text());
@@ -431,12 +436,16 @@ private Q_SLOTS:
         const QImage shown = menu->grab().toImage();
         QAction *english = menu->findChild<QAction *>("language_en");
         const QRect item = menu->actionGeometry(english);
-        // The code's letters: what stands out from the badge's fill, left of the language name.
-        int top = item.bottom(), bottom = item.top();
+        // The badge: where the item shows the badge's fill; its letters: what stands out from it.
+        QRect badge;
         for (int y = item.top(); y <= item.bottom(); ++y)
-            for (int x = item.left(); x < item.left() + item.height() + 12 && x < shown.width(); ++x)
-                if (contrastRatio(QColor(shown.pixel(x, y)), colors.primaryContainer) >= 3.0 &&
-                    contrastRatio(QColor(shown.pixel(x, y)), colors.surface) >= 2.0) {
+            for (int x = item.left(); x <= item.right() && x < shown.width(); ++x)
+                if (QColor(shown.pixel(x, y)) == colors.primaryContainer) badge |= QRect(x, y, 1, 1);
+        QVERIFY(!badge.isEmpty());
+        int top = badge.bottom(), bottom = badge.top();
+        for (int y = badge.top(); y <= badge.bottom(); ++y)
+            for (int x = badge.left(); x <= badge.right(); ++x)
+                if (contrastRatio(QColor(shown.pixel(x, y)), colors.primaryContainer) >= 3.0) {
                     top = std::min(top, y);
                     bottom = std::max(bottom, y);
                 }

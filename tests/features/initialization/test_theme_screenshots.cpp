@@ -1,4 +1,5 @@
 #include "features/authentication/presentation/screens/login_screen.h"
+#include "features/authentication/presentation/widgets/language_menu_button.h"
 #include "features/initialization/presentation/widgets/store_card.h"
 #include "layout_check.h"
 #include "layouts/main_layout.h"
@@ -39,6 +40,15 @@ private Q_SLOTS:
             QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
         };
         shoot(QStringLiteral("sign_in"));
+        // The language menu, in the window's theme over the page's light look.
+        auto *language = s.find<LanguageMenuButton>("loginLanguageMenu");
+        QTest::mouseClick(language, Qt::LeftButton);
+        QTRY_VERIFY(language->openMenu() && language->openMenu()->isVisible());
+        const QString dir =
+            QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../screenshots"));
+        QVERIFY(language->openMenu()->grab().save(
+            QDir(dir).filePath(QStringLiteral("theme_%1_language_menu.png").arg(theme))));
+        language->openMenu()->close();
 
         s.app->resize(1280, 800);
         s.signIn(s.f.credentials.ownerUserName, s.f.credentials.ownerPassword);

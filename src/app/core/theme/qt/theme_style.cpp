@@ -1,13 +1,9 @@
 #include "core/theme/qt/theme_style.h"
 
-#include "core/theme/qt/theme_style_sheet.h"
-
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleFactory>
 #include <QStyleOption>
-#include <QVariant>
-#include <QWidget>
 
 namespace qev {
 
@@ -111,12 +107,6 @@ int ThemeStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, cons
     case PM_ExclusiveIndicatorHeight: return indicatorSize;
     case PM_CheckBoxLabelSpacing:
     case PM_RadioButtonLabelSpacing: return 8;
-    case PM_SmallIconSize:
-        if (widget) {
-            if (const QVariant size = widget->property(ThemeProperty::iconSize.data()); size.isValid())
-                return size.toInt();
-        }
-        return QProxyStyle::pixelMetric(metric, option, widget);
     default: return QProxyStyle::pixelMetric(metric, option, widget);
     }
 }

@@ -17,14 +17,12 @@ class ThemeData;
 //                           "caption", "title", "label" (role and colour of AppThemeData's styles)
 //   QFrame       "card": true, a surface with the card border and corners
 //   inputs       "error": true, the error border
-//   QMenu        "iconSize": the items' icon size in pixels (the style's small icon size else)
 namespace ThemeProperty {
 inline constexpr QLatin1StringView variant{"variant"};
 inline constexpr QLatin1StringView size{"size"};
 inline constexpr QLatin1StringView textStyle{"textStyle"};
 inline constexpr QLatin1StringView card{"card"};
 inline constexpr QLatin1StringView error{"error"};
-inline constexpr QLatin1StringView iconSize{"iconSize"};
 } // namespace ThemeProperty
 
 // The application style sheet of a theme, generated from its tokens (the light defaults where it

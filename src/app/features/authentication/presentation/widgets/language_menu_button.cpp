@@ -1,6 +1,5 @@
 #include "features/authentication/presentation/widgets/language_menu_button.h"
 
-#include "common_widgets/drawn_icon.h"
 #include "common_widgets/sign_in_icons.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
@@ -21,24 +20,57 @@ namespace {
 
 constexpr int kChevronRoom = 26;
 
-// The badges' size in the menu: room for the code at the body text's size.
+// The badges in the menu: room for the code at the body text's size, left of the name.
 constexpr int kBadgeSize = 30;
+constexpr int kBadgeInset = 8;
 
-// A round badge with the language's code in capitals, as large as body text.
-QIcon codeBadge(const QString &code, const QColor &fill, const QColor &text, int textPixels) {
-    return paintedIcon(kBadgeSize, [code, fill, text, textPixels](QPainter &p) {
+// The language menu. Each item's round badge with the language's code is painted here, at the
+// size of body text: a menu draws item icons at the small icon size, where two capitals cannot
+// be read.
+class LanguageMenu : public QMenu {
+public:
+    struct Badge {
+        QAction *action;
+        QString code;
+    };
+
+    LanguageMenu(QWidget *parent, const QColor &fill, const QColor &text, int textPixels)
+        : QMenu(parent), m_fill(fill), m_text(text), m_textPixels(textPixels) {
+        // The items leave the room at their left to the badges, and are tall enough for them.
+        setStyleSheet(QStringLiteral("QMenu::item { padding: 8px 16px 8px %1px; }"
+                                     " QMenu::indicator { width: 0px; height: 0px; }")
+                          .arg(kBadgeInset + kBadgeSize + 10));
+    }
+
+    void addBadge(QAction *action, const QString &code) { m_badges.append({action, code.toUpper()}); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override {
+        QMenu::paintEvent(event);
+        QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        p.drawEllipse(QRectF(0, 0, kBadgeSize, kBadgeSize));
-        QFont font = p.font();
-        font.setPixelSize(textPixels);
+        QFont font = this->font();
+        font.setPixelSize(m_textPixels);
         font.setBold(true);
         p.setFont(font);
-        p.setPen(text);
-        p.drawText(QRectF(0, 0, kBadgeSize, kBadgeSize), Qt::AlignCenter, code.toUpper());
-    });
-}
+        for (const Badge &badge : std::as_const(m_badges)) {
+            const QRect item = actionGeometry(badge.action);
+            const QRectF circle(item.left() + kBadgeInset, item.center().y() + 0.5 - kBadgeSize / 2.0, kBadgeSize,
+                                kBadgeSize);
+            p.setPen(Qt::NoPen);
+            p.setBrush(m_fill);
+            p.drawEllipse(circle);
+            p.setPen(m_text);
+            p.drawText(circle, Qt::AlignCenter, badge.code);
+        }
+    }
+
+private:
+    QColor m_fill;
+    QColor m_text;
+    int m_textPixels;
+    QList<Badge> m_badges;
+};
 
 } // namespace
 
@@ -101,16 +133,14 @@ void LanguageMenuButton::showLanguageMenu() {
     QWidget *context = themeContext();
     const AppThemeData theme(context);
     const AppColors colors = theme.colors();
-    const int codePixels = int(theme.typo().bodyMedium.fontSize);
     const AppLocale current = currentLocale();
-    auto *menu = new QMenu(context);
+    auto *menu = new LanguageMenu(context, colors.primaryContainer, colors.onPrimaryContainer,
+                                  int(theme.typo().bodyMedium.fontSize));
     menu->setObjectName(QStringLiteral("loginLanguageMenuPopup"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setProperty(ThemeProperty::iconSize.data(), kBadgeSize);
     for (const AppLocale &locale : AppLocales::supportedLocales()) {
-        QAction *action = menu->addAction(
-            codeBadge(locale.languageCode(), colors.primaryContainer, colors.onPrimaryContainer, codePixels),
-            AppLocales::getLocaleName(locale));
+        QAction *action = menu->addAction(AppLocales::getLocaleName(locale));
+        menu->addBadge(action, locale.languageCode());
         action->setObjectName(QStringLiteral("language_") + locale.languageCode());
         action->setCheckable(true);
         action->setChecked(locale == current);
