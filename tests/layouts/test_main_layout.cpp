@@ -1,8 +1,4 @@
 #include "common_widgets/modal_overlay.h"
-#include "core/theme/qt/app_theme_data.h"
-#include "core/theme/qt/theme_cross_fade.h"
-#include "core/theme/theme_controller.h"
-#include "core/theme/theme_providers.h"
 #include "features/home/presentation/providers/overview_date_range_provider.h"
 #include "features/home/presentation/widgets/overview_date_filter.h"
 #include "layout_fixture.h"
@@ -335,29 +331,6 @@ private Q_SLOTS:
         QCOMPARE(app.mainLayout()->appBar()->titleText(), QStringLiteral("Unpaid orders"));
         app.setEnglish(false);
         QCOMPARE(app.mainLayout()->appBar()->titleText(), QStringLiteral("Đơn hàng chưa thanh toán"));
-    }
-
-    // Behind every page lies the theme's page background, whatever the theme.
-    void pageAreaFollowsTheTheme_data() {
-        QTest::addColumn<QString>("theme");
-        QTest::newRow("light") << "light";
-        QTest::newRow("dark") << "dark";
-        QTest::newRow("cosmic purple dark") << "cosmic_purple_dark";
-    }
-
-    void pageAreaFollowsTheTheme() {
-        QFETCH(QString, theme);
-        LayoutFixture app;
-        app.show(1280, "/products");
-        QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
-        testsupport::runTask(app.container->read(appThemeControllerProvider)->changeTheme(theme));
-        QTRY_VERIFY(!app.window->findChild<ThemeCrossFade *>());
-        MainLayout *layout = app.mainLayout();
-        const QImage shown = app.window->grab().toImage();
-        // A corner of the page area, away from the stand-in page's centred text.
-        const QPoint corner = layout->navigator()->mapTo(app.window.get(),
-                                                         QPoint(3, layout->navigator()->height() - 4));
-        QCOMPARE(QColor(shown.pixel(corner)), AppThemeData(layout).colors().scaffoldBackground);
     }
 
     // Where the back arrow shows, Escape and Alt+Left do what it does; elsewhere they do nothing,

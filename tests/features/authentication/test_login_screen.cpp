@@ -2,6 +2,9 @@
 #include "captured_stdout.h"
 #include "core/account/account_storage.h"
 #include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_cross_fade.h"
+#include "core/theme/theme_controller.h"
+#include "core/theme/theme_providers.h"
 #include "features/authentication/domain/models/sign_in_input.h"
 #include "features/authentication/presentation/controllers/app_language.h"
 #include "features/authentication/presentation/screens/adaptive_login_screen.h"
@@ -414,6 +417,13 @@ private Q_SLOTS:
         QVERIFY(dark.textPrimary.lightness() > dark.surface.lightness());
         QCOMPARE(QColor(shown.pixel(shown.width() / 2, 2)), dark.surface);
         menu->close();
+
+        // A theme chosen while the page is open leaves it as it is too.
+        runTask(m_s->f.container->read(appThemeControllerProvider)->changeTheme(QStringLiteral("dark")));
+        QTRY_VERIFY(!m_s->app->findChild<ThemeCrossFade *>());
+        QCOMPARE(QColor(m_s->app->grab().toImage().pixel(corner)), AppColors::light().scaffoldBackground);
+        const QStringList problems = lowContrastTexts(m_s->app.get());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
     // The language codes in the menu's badges are as tall as body text, in either look.
