@@ -340,16 +340,19 @@ private Q_SLOTS:
         app.show(1280, "/reports");
         QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
         MainLayout *layout = app.mainLayout();
-        layout->setFocus();
-        QTest::keyClick(layout, Qt::Key_Escape);
+        // The keyboard somewhere in the shell: on the bar's leading button.
+        const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QToolButton *leading = button(app.window.get(), "appBarLeading");
+            leading->setFocus();
+            QTest::keyClick(leading, key, modifiers);
+        };
+        press(Qt::Key_Escape);
         QCOMPARE(app.router->location(), QStringLiteral("/reports"));
         app.router->push("/unpaid-orders");
-        layout->setFocus();
-        QTest::keyClick(layout, Qt::Key_Escape);
+        press(Qt::Key_Escape);
         QCOMPARE(app.router->location(), QStringLiteral("/reports"));
         app.router->push("/unpaid-orders");
-        layout->setFocus();
-        QTest::keyClick(layout, Qt::Key_Left, Qt::AltModifier);
+        press(Qt::Key_Left, Qt::AltModifier);
         QCOMPARE(app.router->location(), QStringLiteral("/reports"));
 
         app.router->go("/unpaid-orders");
@@ -357,8 +360,7 @@ private Q_SLOTS:
         QTest::keyClick(app.window->focusWidget(), Qt::Key_Escape);
         QVERIFY(!layout->isDrawerOpen());
         QCOMPARE(app.router->location(), QStringLiteral("/unpaid-orders"));
-        layout->setFocus();
-        QTest::keyClick(layout, Qt::Key_Escape);
+        press(Qt::Key_Escape);
         QCOMPARE(app.router->location(), QStringLiteral("/home"));
     }
 

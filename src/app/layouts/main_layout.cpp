@@ -83,8 +83,6 @@ MainLayout::MainLayout(const RouteState &state, QWidget *navigator, QWidget *par
 MainLayout::MainLayout(ProviderContainer &container, Router *router, QWidget *navigator, QWidget *parent)
     : QWidget(parent), m_container(&container), m_router(router), m_navigator(navigator) {
     setObjectName(QStringLiteral("mainLayout"));
-    // A click on the page area brings the keyboard into the shell (its keys that go back).
-    setFocusPolicy(Qt::ClickFocus);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -12,16 +12,16 @@
 namespace qev {
 
 namespace {
-// The page takes the keyboard when shown, so the keys that go back answer at once.
+// The page puts the keyboard on its back arrow when shown, so the keys that go back answer at once.
 class ThemeSettingsPageFrame : public QWidget {
 public:
-    ThemeSettingsPageFrame() { setFocusPolicy(Qt::StrongFocus); }
+    QWidget *back = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override {
         QWidget::showEvent(event);
         const QWidget *focused = window()->focusWidget();
-        if (!focused || !isAncestorOf(focused)) setFocus(Qt::OtherFocusReason);
+        if (back && (!focused || !isAncestorOf(focused))) back->setFocus(Qt::OtherFocusReason);
     }
 };
 } // namespace
@@ -33,6 +33,7 @@ QWidget *createThemeSettingsPage() {
     page->setObjectName(QStringLiteral("themeSettingsPage"));
     auto *layout = new QVBoxLayout(page);
     auto *back = new QToolButton(page);
+    page->back = back;
     back->setObjectName(QStringLiteral("themeSettingsBack"));
     back->setText(QStringLiteral("←"));
     const auto goBack = [page] {
