@@ -92,7 +92,6 @@ private Q_SLOTS:
             {"/tax-management", "AdaptiveTaxManagementScreen"},
             {"/topping", "AdaptiveToppingSettingsScreen"},
             {"/print-invoice", "AdaptiveInvoicePrintSettingsScreen"},
-            {"/print-invoice/bluetooth-scan", "AdaptiveBluetoothDevicesScanScreen"},
             {"/print-label", "AdaptiveLabelPrintSettingsScreen"},
             {"/print-label/add-printer", "AdaptiveAddLabelPrinterScreen"},
             {"/table-management", "AdaptiveTableManagementScreen"},
@@ -170,7 +169,7 @@ private Q_SLOTS:
     }
 
     // The sale screen and the catalog's lists are built screens, each a wrapper that picks its form
-    // by the width.
+    // by the width; the Bluetooth device list is one plain page at every width.
     void builtRoutesBuildTheirWrappers_data() {
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("wrapper");
@@ -188,6 +187,8 @@ private Q_SLOTS:
                                  << "toppingEditScreen";
         QTest::newRow("topping links") << "/products/toppings/9/linked"
                                        << "toppingLinkedProductsScreen";
+        QTest::newRow("bluetooth-scan") << "/home/settings/print-invoice/bluetooth-scan"
+                                        << "bluetoothDevicesScanScreen";
     }
     void builtRoutesBuildTheirWrappers() {
         QFETCH(QString, location);
