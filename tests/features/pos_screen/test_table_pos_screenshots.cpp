@@ -10,25 +10,6 @@
 using namespace qev;
 using namespace testsupport;
 
-namespace {
-
-// Every control the keyboard reaches has a name a screen reader can say.
-QStringList unnamedControls(QWidget *root) {
-    QStringList problems;
-    for (QWidget *widget : root->findChildren<QWidget *>()) {
-        if (!widget->isVisible() || widget->focusPolicy() == Qt::NoFocus || !widget->isEnabled()) continue;
-        QString name = widget->accessibleName();
-        if (name.isEmpty())
-            if (auto *button = qobject_cast<QAbstractButton *>(widget)) name = button->text();
-        if (name.isEmpty() && !qobject_cast<QTabBar *>(widget) && widget->inherits("QAbstractScrollArea") == false)
-            problems << QStringLiteral("%1 (%2) has no accessible name")
-                            .arg(widget->objectName(), QString::fromLatin1(widget->metaObject()->className()));
-    }
-    return problems;
-}
-
-} // namespace
-
 // The sale screen as a cashier sees it, at the four checked sizes and in pictures: both tabs, a
 // panel full of lines and the configurator, at 1280 and 900 px.
 class TablePosScreenshotsTest : public QObject {

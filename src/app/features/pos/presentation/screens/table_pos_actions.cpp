@@ -3,38 +3,39 @@
 #include "common_widgets/snack_bar.h"
 #include "localization/app_localizations.h"
 #include "localization/texts/placeholder_texts.h"
+#include "features/pos/presentation/widgets/customer_picker_dialog.h"
+#include "features/pos/presentation/widgets/order_item_edit_dialog.h"
+#include "features/pos/presentation/widgets/order_note_dialog.h"
+#include "features/pos/presentation/widgets/payment_sheet.h"
+#include "features/pos/presentation/widgets/surcharge_dialog.h"
+#include "features/pos/presentation/widgets/transfer_table_dialog.h"
 
 namespace qev {
 
 namespace {
 
-// PLACEHOLDER: says the action is still being built.
-class PendingTablePosActions final : public TablePosActions {
+class DialogTablePosActions final : public TablePosActions {
 public:
-    QCoro::Task<std::optional<QString>> editOrderNote(QWidget *context, QString) override {
-        notReady(context);
-        co_return std::nullopt;
+    QCoro::Task<std::optional<QString>> editOrderNote(QWidget *context, QString note) override {
+        return showTablePosOrderNoteDialog(context, std::move(note));
     }
     QCoro::Task<std::optional<SurchargeChoice>> pickSurcharge(QWidget *context, double, double) override {
-        notReady(context);
-        co_return std::nullopt;
+        return showTablePosSurchargeDialog(context);
     }
-    QCoro::Task<std::optional<TransferTarget>> pickTransferTable(QWidget *context, std::optional<PosTable>) override {
-        notReady(context);
-        co_return std::nullopt;
+    QCoro::Task<std::optional<TransferTarget>> pickTransferTable(QWidget *context, std::optional<PosTable> current,
+                                                                 QSet<QString> tablesInUseHere) override {
+        return showTablePosTransferTableDialog(context, std::move(current), std::move(tablesInUseHere));
     }
     QCoro::Task<std::optional<PosCustomer>> pickCustomer(QWidget *context) override {
-        notReady(context);
-        co_return std::nullopt;
+        return showTablePosCustomerPicker(context);
     }
-    QCoro::Task<std::optional<OrderItemEditResult>> editLineWithoutProduct(QWidget *context, PosOrderItem) override {
-        notReady(context);
-        co_return std::nullopt;
+    QCoro::Task<std::optional<OrderItemEditResult>> editLineWithoutProduct(QWidget *context, PosOrderItem line) override {
+        return showOrderItemEditDialog(context, std::move(line));
     }
-    QCoro::Task<void> pay(QWidget *context, QPointer<SaleOrderController>) override {
-        notReady(context);
-        co_return;
+    QCoro::Task<void> pay(QWidget *context, QPointer<SaleOrderController> controller) override {
+        return showTablePosPaymentSheet(context, std::move(controller));
     }
+    // PLACEHOLDER: printing is not wired in yet.
     QCoro::Task<void> printReceipt(QWidget *context, QPointer<SaleOrderController>) override {
         notReady(context);
         co_return;
@@ -58,6 +59,6 @@ private:
 
 const Provider<TablePosActions> tablePosActionsProvider{
     "tablePosActionsProvider",
-    [](Ref &) -> std::shared_ptr<TablePosActions> { return std::make_shared<PendingTablePosActions>(); }};
+    [](Ref &) -> std::shared_ptr<TablePosActions> { return std::make_shared<DialogTablePosActions>(); }};
 
 } // namespace qev

@@ -8,6 +8,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -44,8 +45,10 @@ public:
     virtual QCoro::Task<std::optional<QString>> editOrderNote(QWidget *context, QString note) = 0;
     virtual QCoro::Task<std::optional<SurchargeChoice>> pickSurcharge(QWidget *context, double amount,
                                                                       double percent) = 0;
+    // `tablesInUseHere`: the tables this screen holds lines for, which cannot take the order.
     virtual QCoro::Task<std::optional<TransferTarget>> pickTransferTable(QWidget *context,
-                                                                         std::optional<PosTable> current) = 0;
+                                                                         std::optional<PosTable> current,
+                                                                         QSet<QString> tablesInUseHere) = 0;
     virtual QCoro::Task<std::optional<PosCustomer>> pickCustomer(QWidget *context) = 0;
     virtual QCoro::Task<std::optional<OrderItemEditResult>> editLineWithoutProduct(QWidget *context,
                                                                                    PosOrderItem line) = 0;
@@ -59,9 +62,8 @@ public:
     virtual void forgetLabelPrinter(QWidget *context) = 0;
 };
 
-// PLACEHOLDER until the order dialogs, the payment and printing are wired in: every dialog closes
-// without an answer and every action says it is not available yet. Those features replace this
-// entry's factory.
+// The order dialogs and the payment sheet. PLACEHOLDER for printing until the print actions are
+// wired in: "In" and "In tem" say they are not available yet.
 extern const Provider<TablePosActions> tablePosActionsProvider;
 
 } // namespace qev
