@@ -120,6 +120,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(app.panelChild<QPushButton>("payButton"), Qt::LeftButton);
         QTRY_VERIFY(app.shown<PaymentSheet>());
+        settleLayout(); // the sheet's first frame, which selects the cash field's text
         QTest::keyClicks(app.shown<PaymentSheet>()->cashField(), "100000");
         picture<PaymentSheet>(window, "payment_sheet_" + size, problems);
 

@@ -104,6 +104,20 @@ private Q_SLOTS:
         QCOMPARE(app.lastInvoice().value("changeAmount").toDouble(), chips.at(2) - due);
     }
 
+    // The back office cannot be reached at payment: the invoice waits in the outbox, the sale is
+    // done for the cashier and the table starts empty again.
+    void backOfficeDown() {
+        PaymentApp app;
+        app.orderOneLine();
+        app.openSheet();
+        app.fake().failAlways("POST", "/api/invoice", FakeFault::drop());
+        QTest::keyClick(app.sheet()->cashField(), Qt::Key_Return);
+        QTRY_VERIFY(!app.sheet());
+        QTRY_COMPARE(app.s.snackBarText(), QString("Thanh toán tiền mặt thành công (đang chờ đồng bộ)"));
+        QVERIFY(app.panelLines().isEmpty());
+        QVERIFY(!app.invoicePosts().isEmpty()); // tried at once, then queued
+    }
+
     // The card tile pays the amount due whatever the cash field holds.
     void card() {
         PaymentApp app;

@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -82,7 +83,8 @@ int PaymentMethodTile::heightForWidth(int width) const {
 
 QSize PaymentMethodTile::sizeHint() const { return QSize(360, heightForWidth(360)); }
 
-QSize PaymentMethodTile::minimumSizeHint() const { return QSize(160, heightForWidth(160)); }
+// The height follows the width (heightForWidth); the minimum only keeps the icon whole.
+QSize PaymentMethodTile::minimumSizeHint() const { return QSize(160, kTileIcon + 2 * kTilePadding); }
 
 void PaymentMethodTile::paintEvent(QPaintEvent *) {
     const AppColors c = ThemeGroupedX::theme(this).colors();
@@ -440,8 +442,19 @@ QSize PaymentSheet::sizeHint() const {
     // A bottom sheet takes the share of the window it is given; a dialog is as tall as its content.
     if (m_asBottomSheet) return QSize(QWIDGETSIZE_MAX / 4, QWIDGETSIZE_MAX / 4);
     const int width = qMin(kDialogMaxWidth, window() && window() != this ? window()->width() - 48 : kDialogMaxWidth);
+    // The body's rows at that width, one after the other.
     const QLayout *body = m_bodyContent->layout();
-    const int bodyHeight = body->hasHeightForWidth() ? body->totalHeightForWidth(width) : body->sizeHint().height();
+    const QMargins margins = body->contentsMargins();
+    const int inner = width - margins.left() - margins.right() - m_scroll->verticalScrollBar()->sizeHint().width();
+    int bodyHeight = margins.top() + margins.bottom();
+    int rows = 0;
+    for (int i = 0; i < body->count(); ++i) {
+        QLayoutItem *item = body->itemAt(i);
+        if (item->isEmpty()) continue;
+        bodyHeight += item->hasHeightForWidth() ? item->heightForWidth(inner) : item->sizeHint().height();
+        ++rows;
+    }
+    bodyHeight += qMax(0, rows - 1) * body->spacing();
     return QSize(width, m_header->sizeHint().height() + bodyHeight + m_footer->sizeHint().height() + 2);
 }
 
