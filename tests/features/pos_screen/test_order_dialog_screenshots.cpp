@@ -3,7 +3,7 @@
 
 #include "common_widgets/dialogs.h"
 #include "core/utils/async.h"
-#include "features/pos/presentation/screens/table_pos_actions.h"
+#include "features/pos/presentation/controllers/table_pos_actions.h"
 
 #include <QDir>
 #include <QLineEdit>

@@ -62,8 +62,9 @@ public:
     virtual void forgetLabelPrinter(QWidget *context) = 0;
 };
 
-// The order dialogs and the payment sheet. PLACEHOLDER for printing until the print actions are
-// wired in: "In" and "In tem" say they are not available yet.
+// The order dialogs and the payment sheet (defined with them, in screens/table_pos_dialog_actions).
+// PLACEHOLDER for printing until the print actions are wired in: "In" and "In tem" say they are
+// not available yet.
 extern const Provider<TablePosActions> tablePosActionsProvider;
 
 } // namespace qev

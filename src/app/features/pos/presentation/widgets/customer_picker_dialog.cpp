@@ -1,7 +1,7 @@
 #include "features/pos/presentation/widgets/customer_picker_dialog.h"
 
 #include "common_widgets/dialogs.h"
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "features/pos/presentation/providers/pos_providers.h"
 #include "features/pos/presentation/widgets/load_state_stack.h"

@@ -1,7 +1,7 @@
 #include "features/pos/presentation/widgets/order_dialog_parts.h"
 
 #include "common_widgets/dialogs.h"
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "common_widgets/dialogs.h"
 #include "common_widgets/elided_label.h"
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "features/pos/presentation/widgets/order_dialog_parts.h"
 

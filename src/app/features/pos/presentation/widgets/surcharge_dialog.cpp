@@ -1,11 +1,11 @@
 #include "features/pos/presentation/widgets/surcharge_dialog.h"
 
 #include "common_widgets/dialogs.h"
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
 #include "core/utils/number_formatter.h"
-#include "features/pos/presentation/screens/table_pos_actions.h"
+#include "features/pos/presentation/controllers/table_pos_actions.h"
 #include "features/pos/presentation/widgets/order_dialog_parts.h"
 #include "features/pos/presentation/widgets/table_pos_layout_rules.h"
 

@@ -2,10 +2,10 @@
 
 #include "common_widgets/dialogs.h"
 #include "common_widgets/wrap_layout.h"
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
+#include "features/pos/presentation/controllers/table_pos_actions.h"
 #include "features/pos/presentation/providers/pos_providers.h"
-#include "features/pos/presentation/screens/table_pos_actions.h"
 #include "features/pos/presentation/widgets/order_dialog_parts.h"
 
 #include <QHBoxLayout>

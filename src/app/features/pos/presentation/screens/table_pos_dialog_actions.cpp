@@ -1,6 +1,9 @@
-#include "features/pos/presentation/controllers/table_pos_actions.h"
+// The sale panel's actions as the app runs them: the order dialogs and the payment sheet. The
+// entry is declared with the actions' interface, beside the controller; it is defined here, with
+// the widgets it opens, so that the controllers never include a widget.
 
 #include "common_widgets/snack_bar.h"
+#include "features/pos/presentation/controllers/table_pos_actions.h"
 #include "localization/app_localizations.h"
 #include "localization/texts/placeholder_texts.h"
 #include "features/pos/presentation/widgets/customer_picker_dialog.h"
