@@ -258,6 +258,14 @@ private Q_SLOTS:
         QTest::mouseClick(app.dialogChild<QPushButton>(editor, "lineEditCancel"), Qt::LeftButton);
         QTRY_VERIFY(!app.shown<OrderItemEditDialog>());
         QCOMPARE(app.panelLines().first().section(" | ", 2, 2), QString("999"));
+
+        // "Xóa món" takes the only line out: the back office's order goes with it.
+        QTest::mouseClick(app.panel()->lineCards().first(), Qt::LeftButton);
+        QTRY_VERIFY((editor = app.shown<OrderItemEditDialog>()) != nullptr);
+        QTest::mouseClick(app.dialogChild<QPushButton>(editor, "lineEditDelete"), Qt::LeftButton);
+        QTRY_VERIFY(app.panelLines().isEmpty());
+        QTRY_COMPARE(app.fake().requestsTo("DELETE", QString("/api/order/%1").arg(orderId)).size(), 1);
+        QTRY_COMPARE(app.s.snackBarText(), QString("Đã xóa món khỏi đơn hàng."));
     }
 };
 
