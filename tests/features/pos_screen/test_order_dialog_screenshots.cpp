@@ -2,6 +2,7 @@
 #include "test_registry.h"
 
 #include "common_widgets/dialogs.h"
+#include "core/theme/qt/theme_scope.h"
 #include "core/utils/async.h"
 #include "features/pos/presentation/controllers/table_pos_actions.h"
 
@@ -47,6 +48,15 @@ template<typename R>
 void detach(QCoro::Task<R> task) {
     startDetached([](QCoro::Task<R> t) -> QCoro::Task<void> { co_await std::move(t); }(std::move(task)),
                   QStringLiteral("A dialog for a picture"));
+}
+
+// The table chips the transfer dialog shows.
+int tableChips(QWidget *dialog) {
+    int count = 0;
+    if (dialog)
+        for (QPushButton *chip : dialog->findChildren<QPushButton *>())
+            if (chip->objectName().startsWith("transferTable_") && chip->isVisible()) ++count;
+    return count;
 }
 
 PosOrderItem looseLine() {
@@ -107,8 +117,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!app.shown<SurchargeDialog>());
 
         app.chooseFromMenu("Chuyển bàn");
-        QTRY_VERIFY(app.shown<TransferTableDialog>() &&
-                    app.shown<TransferTableDialog>()->findChild<QPushButton *>("transferTable_" + app.tableId(5)));
+        QTRY_COMPARE(tableChips(app.shown<TransferTableDialog>()), 12); // every table but Bàn 2
         picture<TransferTableDialog>(window, "transfer_table_" + size, problems);
 
         QTest::mouseClick(app.panelChild<QPushButton>("customerChip"), Qt::LeftButton);
@@ -135,6 +144,7 @@ private Q_SLOTS:
         QWidget bare;
         bare.setObjectName("bareWindow");
         app.s.f.container->attachTo(&bare);
+        ThemeScope::install(&bare)->setThemeData(ThemeScope::themeOf(app.s.app.get())); // the app's look
         bare.resize(400, 800);
         bare.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bare));
@@ -145,9 +155,7 @@ private Q_SLOTS:
         detach(showTablePosSurchargeDialog(&bare));
         picture<SurchargeDialog>(&bare, "surcharge_400", problems);
         detach(showTablePosTransferTableDialog(&bare, PosTable{app.tableId(1), "Bàn 1", 1}, {app.tableId(4)}));
-        QTRY_VERIFY(
-            bare.findChild<TransferTableDialog *>() &&
-            bare.findChild<TransferTableDialog *>()->findChild<QPushButton *>("transferTable_" + app.tableId(4)));
+        QTRY_COMPARE(tableChips(bare.findChild<TransferTableDialog *>()), 12);
         picture<TransferTableDialog>(&bare, "transfer_table_400", problems);
         detach(showTablePosCustomerPicker(&bare));
         QTRY_VERIFY(bare.findChild<CustomerPickerDialog *>() &&

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -103,6 +104,8 @@ void TransferTableDialog::refreshArea(int index) {
         none->setObjectName(QStringLiteral("transferNoOtherTable"));
         none->setProperty(ThemeProperty::textStyle.latin1(), QStringLiteral("caption"));
         chips->addWidget(none);
+        none->show(); // counted by the measure below at once, not on the layout's later turn
+        updateGeometry();
         return;
     }
     const QSet<QString> busy = tablesInUse();
@@ -120,13 +123,27 @@ void TransferTableDialog::refreshArea(int index) {
             closeModal(this, true);
         });
         chips->addWidget(chip);
+        chip->show();
     }
+    // The chips sit in a scroll area, whose content does not size the dialog by itself.
+    updateGeometry();
 }
 
 QSize TransferTableDialog::sizeHint() const {
-    // As tall as every area's chips at the dialog's width; the dialog caps it to the window.
-    const int body = m_bodyLayout->totalHeightForWidth(kContentWidth - 8);
+    // As tall as every area's chips at the width it has (before it is placed, the widest it may
+    // get); the dialog caps it to the window.
+    const int width = m_placed ? qMin(kContentWidth, this->width()) : kContentWidth;
+    const int body = m_bodyLayout->totalHeightForWidth(width - 8);
     return QSize(kContentWidth, body + 120);
+}
+
+void TransferTableDialog::resizeEvent(QResizeEvent *event) {
+    Refreshable<QWidget>::resizeEvent(event);
+    // Narrower than asked, the chips wrap onto more rows: the dialog measures again.
+    if (!m_placed || event->oldSize().width() != width()) {
+        m_placed = true;
+        updateGeometry();
+    }
 }
 
 void TransferTableDialog::applyTheme() {

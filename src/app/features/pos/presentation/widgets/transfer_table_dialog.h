@@ -34,6 +34,7 @@ public:
 
 protected:
     void applyTheme() override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct AreaSection {
@@ -50,6 +51,7 @@ private:
     QList<AreaSection> m_sections;
     QWidget *m_body;
     QVBoxLayout *m_bodyLayout;
+    bool m_placed = false; // has had its width from the dialog
 };
 
 // Opens the transfer dialog for the order on `current`: nothing without a current table, nor when
