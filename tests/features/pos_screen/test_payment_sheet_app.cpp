@@ -190,6 +190,24 @@ private Q_SLOTS:
         QCOMPARE(app.invoicePosts().size(), 1);
     }
 
+    // The window closes while the invoice is on its way: the sale is still recorded once and
+    // its pending order deleted after it, with no sheet or page left to tell.
+    void windowClosedWhilePaying() {
+        PaymentApp app;
+        app.orderOneLine();
+        const qint64 orderId = app.ordersOfTable(1).first().value("order_id").toInteger();
+        app.fake().failNext("POST", "/api/invoice", FakeFault::stall());
+        app.openSheet();
+        QTest::keyClick(app.sheet()->cashField(), Qt::Key_Return);
+        QTRY_COMPARE(app.fake().stalledCount(), 1);
+        app.s.app.reset();
+        app.fake().releaseStalled();
+        QTRY_COMPARE(app.fake().requestsTo("DELETE", QString("/api/order/%1").arg(orderId)).size(), 1);
+        QCOMPARE(app.invoicePosts().size(), 1);
+        const QList<FakeRequest> deletion = app.fake().requestsTo("DELETE", "/api/order/*");
+        QVERIFY(deletion.last().sequence > app.invoicePosts().last().sequence);
+    }
+
     // Escape closes the sheet before any payment and nothing is recorded; the order stays.
     void dismissedBeforePaying() {
         PaymentApp app;
