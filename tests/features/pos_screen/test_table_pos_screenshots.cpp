@@ -1,3 +1,4 @@
+#include "accessibility_check.h"
 #include "table_pos_app_fixture.h"
 #include "test_registry.h"
 
@@ -39,9 +40,9 @@ private Q_SLOTS:
         for (int tab : {0, 1}) {
             app.form()->setMainTab(tab);
             settleLayout();
-            unnamed << unnamedControls(app.screen());
+            unnamed << accessibilityProblems(app.screen());
         }
-        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join('\n')));
+        QVERIFY2(unnamed.isEmpty(), qPrintable(accessibilityReport(unnamed)));
     }
 
     void pictures_data() {
