@@ -17,7 +17,6 @@
 
 #include "layout_check.h"
 
-#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,21 +25,6 @@
 namespace qev {
 
 namespace testsupport {
-
-// Every control the keyboard reaches has a name a screen reader can say.
-inline QStringList unnamedControls(QWidget *root) {
-    QStringList problems;
-    for (QWidget *widget : root->findChildren<QWidget *>()) {
-        if (!widget->isVisible() || widget->focusPolicy() == Qt::NoFocus || !widget->isEnabled()) continue;
-        QString name = widget->accessibleName();
-        if (name.isEmpty())
-            if (auto *button = qobject_cast<QAbstractButton *>(widget)) name = button->text();
-        if (name.isEmpty() && !qobject_cast<QTabBar *>(widget) && widget->inherits("QAbstractScrollArea") == false)
-            problems << QStringLiteral("%1 (%2) has no accessible name")
-                            .arg(widget->objectName(), QString::fromLatin1(widget->metaObject()->className()));
-    }
-    return problems;
-}
 
 struct TablePosApp {
     SignInApp s;

@@ -1,3 +1,4 @@
+#include "accessibility_check.h"
 #include "order_dialogs_fixture.h"
 #include "test_registry.h"
 
@@ -37,7 +38,7 @@ void picture(QWidget *window, const QString &name, QStringList &problems) {
     settleLayout();
     savePicture(window, name);
     for (const QString &problem : layoutProblems(window)) problems << name + ": " + problem;
-    for (const QString &problem : unnamedControls(content)) problems << name + ": " + problem;
+    for (const QString &problem : accessibilityProblems(content)) problems << name + ": " + problem;
     const QPointer<T> shown(content);
     closeModal(content);
     QTRY_VERIFY(!shown);

@@ -1,6 +1,7 @@
 #include "features/pos/presentation/widgets/customer_picker_dialog.h"
 
 #include "common_widgets/dialogs.h"
+#include "common_widgets/width_class.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "features/pos/presentation/providers/pos_providers.h"
@@ -91,17 +92,17 @@ CustomerPickerDialog::CustomerPickerDialog(ProviderContainer &container,
     header->addWidget(close);
     layout->addLayout(header);
 
-    m_search = new QLineEdit(this);
+    m_search = new IconLineEdit(this);
     m_search->setObjectName(QStringLiteral("customerSearchField"));
     m_search->setAccessibleName(QStringLiteral("Tìm khách hàng"));
     m_search->setPlaceholderText(QStringLiteral("Tìm kiếm theo tên hoặc số điện thoại..."));
-    m_search->addAction(posIcon(PosIcon::search, ThemeGroupedX::theme(this).colors().textSecondary, 20),
-                        QLineEdit::LeadingPosition);
+    m_search->setLeadingIcon(posIcon(PosIcon::search, ThemeGroupedX::theme(this).colors().textSecondary, 20), 20);
     m_search->setMinimumHeight(44);
     layout->addWidget(m_search);
 
     auto *scroll = new QScrollArea();
     scroll->setObjectName(QStringLiteral("customerListScroll"));
+    scroll->setFocusPolicy(Qt::NoFocus); // the rows take the focus
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -178,6 +179,8 @@ QCoro::Task<std::optional<PosCustomer>> showTablePosCustomerPicker(QWidget *cont
     options.heightFactor = 1;
     options.maxHeight = 600;
     options.insets = QMargins(24, 24, 24, 24);
+    // On a phone-wide window the search hint keeps its whole width.
+    if (widthClassOf(context) == WidthClass::mobile) options.padding = 16;
     QCoro::Task<QVariant> shown = showDialog(context, content, options);
     content->searchField()->setFocus(Qt::PopupFocusReason);
     const QVariant answer = co_await std::move(shown);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common_widgets/icon_line_edit.h"
 #include "common_widgets/ui_refresh.h"
 #include "core/providers/provider_container.h"
 #include "features/pos/domain/models/pos_customer.h"
@@ -11,7 +12,6 @@
 #include <functional>
 #include <optional>
 
-class QLineEdit;
 class QVBoxLayout;
 
 namespace qev {
@@ -48,7 +48,7 @@ public:
     CustomerPickerDialog(ProviderContainer &container, std::function<void(const PosCustomer &)> onPicked,
                          QWidget *parent = nullptr);
 
-    QLineEdit *searchField() const { return m_search; }
+    IconLineEdit *searchField() const { return m_search; }
     const QString &query() const { return m_query; }
     QList<CustomerRow *> rows() const { return m_rows; }
     // "loading", "message: <text>" or "content".
@@ -65,7 +65,7 @@ private:
     std::function<void(const PosCustomer &)> m_onPicked;
     QString m_query;
     std::optional<ProviderSubscription> m_subscription;
-    QLineEdit *m_search;
+    IconLineEdit *m_search;
     LoadStateStack *m_states;
     QWidget *m_list;
     QVBoxLayout *m_listLayout;

@@ -183,6 +183,7 @@ QWidget *PaymentSheet::buildHeader() {
 QWidget *PaymentSheet::buildBody() {
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("paymentSheetScroll"));
+    m_scroll->setFocusPolicy(Qt::NoFocus); // the controls inside take the focus
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -36,6 +36,7 @@ TransferTableDialog::TransferTableDialog(ProviderContainer &container, QList<Pos
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("transferTableScroll"));
+    scroll->setFocusPolicy(Qt::NoFocus); // the chips take the focus
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
