@@ -97,7 +97,7 @@ CustomerPickerDialog::CustomerPickerDialog(ProviderContainer &container,
     m_search->setAccessibleName(QStringLiteral("Tìm khách hàng"));
     m_search->setPlaceholderText(QStringLiteral("Tìm kiếm theo tên hoặc số điện thoại..."));
     m_search->setLeadingIcon(posIcon(PosIcon::search, ThemeGroupedX::theme(this).colors().textSecondary, 20), 20);
-    m_search->setMinimumHeight(44);
+    m_search->setFixedHeight(44);
     layout->addWidget(m_search);
 
     auto *scroll = new QScrollArea();
@@ -165,7 +165,8 @@ void CustomerPickerDialog::refresh() {
 void CustomerPickerDialog::applyTheme() {
     setStyleSheet(
         QStringLiteral("QScrollArea#customerListScroll, QWidget#customerList { background: transparent; }") +
-        orderdialog::borderedStyle(QStringLiteral("QLineEdit#customerSearchField"), this, 10, QStringLiteral("0 4px")));
+        orderdialog::borderedStyle(QStringLiteral("QLineEdit#customerSearchField"), this, 10, QStringLiteral("0 4px")) +
+        QStringLiteral("QLineEdit#customerSearchField { min-height: 40px; }"));
 }
 
 QCoro::Task<std::optional<PosCustomer>> showTablePosCustomerPicker(QWidget *context) {

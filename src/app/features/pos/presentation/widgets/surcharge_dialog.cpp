@@ -113,7 +113,8 @@ QCoro::Task<void> SurchargeDialog::pickCustom(tablepos::SurchargeMode mode) {
     const QPointer<SurchargeDialog> self(this);
     auto *content = new SurchargeInputDialog(mode);
     content->setStyleSheet(orderdialog::borderedStyle(QStringLiteral("QLineEdit#surchargeInputField"), content, 8,
-                                                      QStringLiteral("0 8px")));
+                                                      QStringLiteral("0 8px")) +
+                           QStringLiteral("QLineEdit#surchargeInputField { min-height: 36px; }"));
     QCoro::Task<QVariant> shown = orderdialog::show(this, content, 400, content->field());
     const QVariant value = co_await std::move(shown);
     if (!self || !value.isValid()) co_return;
@@ -142,7 +143,7 @@ SurchargeInputDialog::SurchargeInputDialog(tablepos::SurchargeMode mode, QWidget
     m_field->setAccessibleName(label);
     m_field->setPlaceholderText(percent ? QStringLiteral("0 - 100") : QStringLiteral("0"));
     m_field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_field->setMinimumHeight(40);
+    m_field->setFixedHeight(40);
     caption->setBuddy(m_field);
     layout->addWidget(m_field);
     m_error = new QLabel(this);
