@@ -8,9 +8,7 @@ WrapLayout::WrapLayout(QWidget *parent, int spacing) : QLayout(parent), m_spacin
     setContentsMargins(0, 0, 0, 0);
 }
 
-WrapLayout::~WrapLayout() {
-    while (QLayoutItem *item = takeAt(0)) delete item;
-}
+WrapLayout::~WrapLayout() { qDeleteAll(m_items); }
 
 void WrapLayout::addItem(QLayoutItem *item) { m_items.append(item); }
 

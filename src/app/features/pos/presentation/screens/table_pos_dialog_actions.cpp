@@ -4,14 +4,14 @@
 
 #include "common_widgets/snack_bar.h"
 #include "features/pos/presentation/controllers/table_pos_actions.h"
-#include "localization/app_localizations.h"
-#include "localization/texts/placeholder_texts.h"
 #include "features/pos/presentation/widgets/customer_picker_dialog.h"
 #include "features/pos/presentation/widgets/order_item_edit_dialog.h"
 #include "features/pos/presentation/widgets/order_note_dialog.h"
 #include "features/pos/presentation/widgets/payment_sheet.h"
 #include "features/pos/presentation/widgets/surcharge_dialog.h"
 #include "features/pos/presentation/widgets/transfer_table_dialog.h"
+#include "localization/app_localizations.h"
+#include "localization/texts/placeholder_texts.h"
 
 namespace qev {
 
@@ -32,7 +32,8 @@ public:
     QCoro::Task<std::optional<PosCustomer>> pickCustomer(QWidget *context) override {
         return showTablePosCustomerPicker(context);
     }
-    QCoro::Task<std::optional<OrderItemEditResult>> editLineWithoutProduct(QWidget *context, PosOrderItem line) override {
+    QCoro::Task<std::optional<OrderItemEditResult>> editLineWithoutProduct(QWidget *context,
+                                                                           PosOrderItem line) override {
         return showOrderItemEditDialog(context, std::move(line));
     }
     QCoro::Task<void> pay(QWidget *context, QPointer<SaleOrderController> controller) override {

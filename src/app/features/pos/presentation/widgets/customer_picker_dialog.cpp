@@ -119,7 +119,6 @@ CustomerPickerDialog::CustomerPickerDialog(ProviderContainer &container,
     connect(close, &QToolButton::clicked, this, [this] { closeModal(this); });
     connect(m_search, &QLineEdit::textChanged, this, &CustomerPickerDialog::search);
     search(QString());
-    applyTheme();
 }
 
 QString CustomerPickerDialog::shownState() const { return m_states->shownState(); }
@@ -179,9 +178,10 @@ QCoro::Task<std::optional<PosCustomer>> showTablePosCustomerPicker(QWidget *cont
     options.maxWidth = 520;
     options.heightFactor = 1;
     options.maxHeight = 600;
-    options.insets = QMargins(24, 24, 24, 24);
-    // On a phone-wide window the search hint keeps its whole width.
-    if (widthClassOf(context) == WidthClass::mobile) options.padding = 16;
+    // On a phone-wide window the dialog keeps less room around it, so the search hint stays whole.
+    const int room = widthClassOf(context) == WidthClass::mobile ? 16 : 24;
+    options.insets = QMargins(room, room, room, room);
+    options.padding = room;
     QCoro::Task<QVariant> shown = showDialog(context, content, options);
     content->searchField()->setFocus(Qt::PopupFocusReason);
     const QVariant answer = co_await std::move(shown);

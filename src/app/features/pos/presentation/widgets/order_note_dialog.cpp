@@ -94,7 +94,6 @@ OrderNoteDialog::OrderNoteDialog(const QString &initialNote, QWidget *parent) : 
     connect(m_clear, &QPushButton::clicked, this, [this] { m_field->clear(); });
     connect(m_field, &QPlainTextEdit::textChanged, this, &OrderNoteDialog::onChanged);
     onChanged();
-    applyTheme();
 }
 
 QString OrderNoteDialog::result() const { return m_field->toPlainText().trimmed(); }

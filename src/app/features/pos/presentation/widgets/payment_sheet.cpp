@@ -148,7 +148,6 @@ PaymentSheet::PaymentSheet(double amountDue, QString customerName, bool asBottom
     m_footer = buildFooter();
     layout->addWidget(m_footer);
     setCashAmount(m_amountDue);
-    applyTheme();
 }
 
 QWidget *PaymentSheet::buildHeader() {
@@ -336,7 +335,6 @@ void PaymentSheet::setAmountDue(double amountDue) {
     m_headerAmount->setText(vnd(m_amountDue));
     buildChips();
     setCashAmount(m_amountDue);
-    applyTheme();
 }
 
 double PaymentSheet::enteredAmount() const { return parseAmount(m_cash->text()); }

@@ -78,7 +78,6 @@ TransferTableDialog::TransferTableDialog(ProviderContainer &container, QList<Pos
     m_container.listen(posPendingTablesProvider, this, [this] {
         for (int i = 0; i < m_sections.size(); ++i) refreshArea(i);
     });
-    applyTheme();
 }
 
 QSet<QString> TransferTableDialog::tablesInUse() const {
