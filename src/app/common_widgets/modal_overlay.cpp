@@ -276,6 +276,12 @@ bool ModalOverlay::eventFilter(QObject *watched, QEvent *event) {
         place();
         return false;
     }
+    // Content that grows or shrinks (a message shown under a field) gets its size again.
+    if (watched == m_panel && event->type() == QEvent::LayoutRequest && !m_finished) {
+        QMetaObject::invokeMethod(
+            this, [this] { place(); }, Qt::QueuedConnection);
+        return false;
+    }
     if (m_dragStartY >= 0 && watched->isWidgetType() && isInside(watched, this)) {
         if (event->type() == QEvent::MouseMove) {
             auto *move = static_cast<QMouseEvent *>(event);
