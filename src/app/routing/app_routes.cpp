@@ -7,6 +7,9 @@
 #include "features/pos/presentation/screens/adaptive_table_pos_screen.h"
 #include "features/products/presentation/screens/discount_edit_screen.h"
 #include "features/products/presentation/shared/adaptive_products_screens.h"
+#include "features/settings/presentation/screens/add_label_printer_screen.h"
+#include "features/settings/presentation/screens/invoice_print_settings_screen.h"
+#include "features/settings/presentation/screens/label_print_settings_screen.h"
 #include "layouts/main_layout.h"
 
 #include <QJsonObject>
@@ -81,10 +84,9 @@ std::vector<Route> settingsRoutes() {
              }),
         page("tax-management", screen("AdaptiveTaxManagementScreen")),
         page("topping", screen("AdaptiveToppingSettingsScreen")),
-        page("print-invoice", screen("AdaptiveInvoicePrintSettingsScreen"),
+        page("print-invoice", built<InvoicePrintSettingsScreen>(),
              {page("bluetooth-scan", screen("AdaptiveBluetoothDevicesScanScreen"))}),
-        page("print-label", screen("AdaptiveLabelPrintSettingsScreen"),
-             {page("add-printer", screen("AdaptiveAddLabelPrinterScreen"))}),
+        page("print-label", built<LabelPrintSettingsScreen>(), {page("add-printer", built<AddLabelPrinterScreen>())}),
         page("table-management", screen("AdaptiveTableManagementScreen"),
              {
                  page("all-tables", screen("AdaptiveAllTablesScreen"),
