@@ -20,7 +20,8 @@ public:
     QString refuseWith; // empty: accept
     QList<Job> jobs;
 
-    QCoro::Task<QList<SystemPrinter>> printers() override { co_return printersListed; }
+    // A copy: QCoro's return_value moves from a non-const lvalue, which would empty the list.
+    QCoro::Task<QList<SystemPrinter>> printers() override { co_return QList<SystemPrinter>(printersListed); }
 
     QCoro::Task<int> printPdf(SystemPrinter printer, QString jobName, QByteArray pdf) override {
         findSystemPrinter(printersListed, printer.url);

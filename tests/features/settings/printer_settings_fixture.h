@@ -103,14 +103,14 @@ struct PrinterSettingsApp : CatalogApp {
              printServiceProvider.overrideWithValue(std::static_pointer_cast<PrintService>(printService))});
     }
 
-    std::optional<QString> accountKey() const {
+    std::optional<QString> accountKey() {
         const std::optional<AccountSession> session = s.f.sessions()->currentSession();
         return session ? std::optional<QString>(session->config().accountKey) : std::nullopt;
     }
-    std::shared_ptr<InvoicePrintSettingsStorage> invoices() const {
+    std::shared_ptr<InvoicePrintSettingsStorage> invoices() {
         return s.f.container->read(invoicePrintSettingsStorageProvider);
     }
-    std::shared_ptr<LabelPrintSettingsStorage> labels() const {
+    std::shared_ptr<LabelPrintSettingsStorage> labels() {
         return s.f.container->read(labelPrintSettingsStorageProvider);
     }
 

@@ -115,10 +115,13 @@ void PrinterCard::addRow(QWidget *row) {
         rule->setStyleSheet(
             QStringLiteral("background: %1; margin-left: 16px;").arg(cssColor(AppThemeData(this).colors().divider)));
         m_layout->addWidget(rule);
+        rule->show();
         m_lines << rule;
     }
     row->setParent(this);
     m_layout->addWidget(row);
+    // A new parent hides a widget; rows added to a card on screen show at once.
+    row->show();
     m_rows << row;
 }
 
