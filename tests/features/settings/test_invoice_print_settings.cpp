@@ -177,6 +177,39 @@ private Q_SLOTS:
         QVERIFY(app.named<PrinterRow>("invoiceNetworkRow_0")->isChosen());
     }
 
+    // Editing the chosen network printer moves the choice with it; deleting it clears the choice.
+    void networkPrinterEditAndDelete() {
+        PrinterSettingsApp app;
+        app.start();
+        runTask(app.invoices()->savePrinters(app.accountKey(), {{"Bếp", "192.168.1.50", 80, "K80"}}));
+        runTask(app.invoices()->saveSelectedPosInvoicePrinter(
+            app.accountKey(), PosInvoicePrinterSnapshot{"saved_ip_192.168.1.50", "Bếp", "192.168.1.50", "1"}));
+        QVERIFY(app.openInvoice());
+        app.click("invoiceNetworkRow_0Chevron");
+        QTRY_VERIFY(app.invoiceSheet());
+        QCOMPARE(app.named<QLabel>("invoicePrinterSheetTitle")->text(), QStringLiteral("Sửa máy in hóa đơn"));
+        PrinterSettingsApp::retype(app.named<QLineEdit>("invoicePrinterAddress"), "192.168.1.70");
+        QTest::mouseClick(app.named<QRadioButton>("invoicePrinterPaper_K58"), Qt::LeftButton);
+        QSignalSpy changed(app.invoicePage(), &PrinterSettingsPage::changeEnded);
+        app.click("invoicePrinterSheetSave");
+        QTRY_COMPARE(changed.count(), 1);
+        QCOMPARE(app.takeSnackBar(), QStringLiteral("Đã lưu máy in."));
+        QCOMPARE(app.invoices()->loadPrinters(app.accountKey()),
+                 (QList<InvoicePrinterEntry>{{"Bếp", "192.168.1.70", 58, "K58"}}));
+        QCOMPARE(*app.invoices()->loadSelectedPosInvoicePrinter(app.accountKey()),
+                 (PosInvoicePrinterSnapshot{"saved_ip_192.168.1.70", "Bếp", "192.168.1.70", "3"}));
+        QVERIFY(app.named<PrinterRow>("invoiceNetworkRow_0")->isChosen());
+
+        app.click("invoiceNetworkRow_0Chevron");
+        QTRY_VERIFY(app.invoiceSheet());
+        app.click("invoicePrinterDelete");
+        QTRY_COMPARE(changed.count(), 2);
+        QCOMPARE(app.takeSnackBar(), QStringLiteral("Đã xóa máy in."));
+        QVERIFY(app.invoices()->loadPrinters(app.accountKey()).isEmpty());
+        QVERIFY(!app.invoices()->loadSelectedPosInvoicePrinter(app.accountKey()));
+        QVERIFY(!app.named("invoiceNetworkRow_0"));
+    }
+
     // Choosing a system printer stores its URL with no address.
     void systemPrinterChoice() {
         PrinterSettingsApp app;

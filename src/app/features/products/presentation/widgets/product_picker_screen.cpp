@@ -259,6 +259,9 @@ ProductPickerScreen::ProductPickerScreen(QStringList preselected, ProductPickerS
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(0);
     m_scroll->setWidget(m_listHost);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea#productPickerScroll, QWidget#productPickerList "
+                                           "{ background: transparent; }"));
     m_states->addWidget(m_scroll);
     outer->addWidget(m_states, 1);
     // The list can always be pulled, however short it is.

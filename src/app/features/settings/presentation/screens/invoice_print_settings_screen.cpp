@@ -86,7 +86,7 @@ QCoro::Task<void> InvoicePrintSettingsScreen::load() {
     const auto store = storage();
     const std::optional<QString> key = accountKey();
     m_snapshot = store->load(key);
-    m_chosen = store->loadSelectedPosInvoicePrinter(key);
+    setChosen(store->loadSelectedPosInvoicePrinter(key));
     renderSwitches();
     endLoading();
     m_printers = store->loadPrinters(key);
@@ -105,24 +105,10 @@ QCoro::Task<void> InvoicePrintSettingsScreen::persist(InvoicePrintSettingsSnapsh
     Q_EMIT changeEnded();
 }
 
-QCoro::Task<void> InvoicePrintSettingsScreen::choose(PosInvoicePrinterSnapshot choice) {
-    const LifetimeGuard alive(this);
-    QCoro::Task<void> saving = storage()->saveSelectedPosInvoicePrinter(accountKey(), choice);
-    co_await std::move(saving);
-    if (!alive) co_return;
-    m_chosen = choice;
-    renderPrinters();
-    showSnackBar(this, localizedText(this, texts::printers::kPrinterSaved));
-}
-
-QCoro::Task<void> InvoicePrintSettingsScreen::clearChoiceIf(QString printerId) {
-    if (!m_chosen || m_chosen->printerId != printerId) co_return;
-    const LifetimeGuard alive(this);
-    QCoro::Task<void> clearing = storage()->saveSelectedPosInvoicePrinter(accountKey(), std::nullopt);
-    co_await std::move(clearing);
-    if (!alive) co_return;
-    m_chosen.reset();
-    renderPrinters();
+PrinterSettingsPage::ChoiceWriter InvoicePrintSettingsScreen::choiceWriter() const {
+    return [store = storage(), key = accountKey()](std::optional<PosInvoicePrinterSnapshot> choice) {
+        return store->saveSelectedPosInvoicePrinter(key, std::move(choice));
+    };
 }
 
 QCoro::Task<void> InvoicePrintSettingsScreen::forgetDevice(QString remoteId) {
@@ -133,8 +119,9 @@ QCoro::Task<void> InvoicePrintSettingsScreen::forgetDevice(QString remoteId) {
 }
 
 QString InvoicePrintSettingsScreen::devicePaperCode(const QString &remoteId) const {
-    const bool chosen = m_chosen && m_chosen->printerId == printerchoice::bluetoothPrefix + remoteId;
-    return chosen && m_chosen->paperSize == QLatin1String("3") ? QStringLiteral("K58") : QStringLiteral("K80");
+    const bool onNarrowPaper = isChosen(printerchoice::bluetoothPrefix + remoteId) &&
+                               chosenPrinter()->paperSize == QLatin1String("3");
+    return onNarrowPaper ? QStringLiteral("K58") : QStringLiteral("K80");
 }
 
 QCoro::Task<void> InvoicePrintSettingsScreen::openAddSheet() {
@@ -186,33 +173,15 @@ QCoro::Task<void> InvoicePrintSettingsScreen::openNetworkSheet(int index) {
 
 QCoro::Task<void> InvoicePrintSettingsScreen::replaceNetworkPrinter(InvoicePrinterEntry before,
                                                                     std::optional<InvoicePrinterEntry> after) {
-    const LifetimeGuard alive(this);
     const auto store = storage();
     const std::optional<QString> key = accountKey();
-    const bool wasChosen = m_chosen && m_chosen->printerId == printerchoice::savedIpPrefix + before.ip.trimmed();
-    QList<InvoicePrinterEntry> printers = store->loadPrinters(key);
-    const qsizetype index = printers.indexOf(before);
-    if (index >= 0) {
-        if (after) printers[index] = *after;
-        else printers.removeAt(index);
-    } else if (after) {
-        printers.append(*after);
-    }
-    QCoro::Task<void> writing = store->savePrinters(key, printers);
-    co_await std::move(writing);
-    // The sale screen's choice follows the printer it named.
     std::optional<PosInvoicePrinterSnapshot> choice;
     if (after)
         choice = printerchoice::network(after->ip, after->name, printerchoice::paperSizeOfCode(after->paperSizeCode));
-    if (wasChosen) {
-        QCoro::Task<void> choosing = store->saveSelectedPosInvoicePrinter(key, choice);
-        co_await std::move(choosing);
-    }
-    if (!alive) co_return;
-    m_printers = printers;
-    if (wasChosen) m_chosen = choice;
-    renderPrinters();
-    showSnackBar(this, localizedText(this, after ? texts::printers::kPrinterSaved : texts::printers::kPrinterDeleted));
+    return replaceSavedPrinter<InvoicePrinterEntry>(
+        store->loadPrinters(key), std::move(before), std::move(after), std::move(choice),
+        [store, key](QList<InvoicePrinterEntry> printers) { return store->savePrinters(key, std::move(printers)); },
+        [this](const QList<InvoicePrinterEntry> &printers) { m_printers = printers; });
 }
 
 void InvoicePrintSettingsScreen::reshown() {
@@ -231,7 +200,7 @@ void InvoicePrintSettingsScreen::renderSwitches() {
 
 void InvoicePrintSettingsScreen::renderPrinters() {
     m_printerRows->clear();
-    const QString chosenId = m_chosen ? m_chosen->printerId : QString();
+    const QString chosenId = chosenPrinter() ? chosenPrinter()->printerId : QString();
     const QString edit = localizedText(this, texts::printers::kEditPrinter);
     const auto start = [this](QCoro::Task<void> work) {
         startChange(std::move(work), QStringLiteral("Choosing a receipt printer"));

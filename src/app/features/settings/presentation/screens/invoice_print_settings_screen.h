@@ -28,7 +28,6 @@ public:
     explicit InvoicePrintSettingsScreen(QWidget *parent = nullptr);
 
     const InvoicePrintSettingsSnapshot &snapshot() const { return m_snapshot; }
-    const std::optional<PosInvoicePrinterSnapshot> &chosenPrinter() const { return m_chosen; }
     const QList<InvoicePrinterEntry> &savedPrinters() const { return m_printers; }
 
 protected:
@@ -41,8 +40,6 @@ protected:
 private:
     std::shared_ptr<InvoicePrintSettingsStorage> storage() const;
     QCoro::Task<void> persist(InvoicePrintSettingsSnapshot snapshot);
-    QCoro::Task<void> choose(PosInvoicePrinterSnapshot choice);
-    QCoro::Task<void> clearChoiceIf(QString printerId);
     QCoro::Task<void> forgetDevice(QString remoteId);
     // "K58" when the device is the chosen printer on 58 mm paper, else "K80".
     QString devicePaperCode(const QString &remoteId) const;
@@ -50,10 +47,10 @@ private:
     QCoro::Task<void> openDeviceSheet(QString title, QString remoteId);
     QCoro::Task<void> openNetworkSheet(int index);
     QCoro::Task<void> replaceNetworkPrinter(InvoicePrinterEntry before, std::optional<InvoicePrinterEntry> after);
+    ChoiceWriter choiceWriter() const override;
     void renderSwitches();
 
     InvoicePrintSettingsSnapshot m_snapshot;
-    std::optional<PosInvoicePrinterSnapshot> m_chosen;
     QList<InvoicePrinterEntry> m_printers;
 
     PrinterSwitchRow *m_enabled;

@@ -85,7 +85,7 @@ QCoro::Task<void> LabelPrintSettingsScreen::load() {
     const auto store = storage();
     const std::optional<QString> key = accountKey();
     m_snap = store->load(key);
-    m_chosen = store->loadSelectedPosLabelPrinter(key);
+    setChosen(store->loadSelectedPosLabelPrinter(key));
     m_overlays = store->loadLabelPrinterOverlays(key);
     renderSwitches();
     endLoading();
@@ -105,32 +105,19 @@ QCoro::Task<void> LabelPrintSettingsScreen::persist(LabelPrintSettingsSnapshot s
     Q_EMIT changeEnded();
 }
 
-QCoro::Task<void> LabelPrintSettingsScreen::choose(PosInvoicePrinterSnapshot choice) {
-    const LifetimeGuard alive(this);
-    QCoro::Task<void> saving = storage()->saveSelectedPosLabelPrinter(accountKey(), choice);
-    co_await std::move(saving);
-    if (!alive) co_return;
-    m_chosen = choice;
-    renderPrinters();
-    showSnackBar(this, localizedText(this, texts::printers::kPrinterSaved));
-}
-
-QCoro::Task<void> LabelPrintSettingsScreen::clearChoiceIf(QString printerId) {
-    if (!m_chosen || m_chosen->printerId != printerId) co_return;
-    const LifetimeGuard alive(this);
-    QCoro::Task<void> clearing = storage()->saveSelectedPosLabelPrinter(accountKey(), std::nullopt);
-    co_await std::move(clearing);
-    if (!alive) co_return;
-    m_chosen.reset();
-    renderPrinters();
+PrinterSettingsPage::ChoiceWriter LabelPrintSettingsScreen::choiceWriter() const {
+    return [store = storage(), key = accountKey()](std::optional<PosInvoicePrinterSnapshot> choice) {
+        return store->saveSelectedPosLabelPrinter(key, std::move(choice));
+    };
 }
 
 QString LabelPrintSettingsScreen::devicePaperSize(const QString &remoteId) const {
     if (const auto overlay = m_overlays.constFind(kBluetoothKey + remoteId);
         overlay != m_overlays.cend() && overlay->paperSize)
         return *overlay->paperSize;
-    const bool chosen = m_chosen && m_chosen->printerId == printerchoice::bluetoothPrefix + remoteId;
-    return chosen && m_chosen->paperSize == QLatin1String("3") ? QStringLiteral("3") : QStringLiteral("1");
+    const bool onNarrowPaper = isChosen(printerchoice::bluetoothPrefix + remoteId) &&
+                               chosenPrinter()->paperSize == QLatin1String("3");
+    return onNarrowPaper ? QStringLiteral("3") : QStringLiteral("1");
 }
 
 LabelPrinterEntry LabelPrintSettingsScreen::overlayEntry(const QString &printerKey, const QString &name,
@@ -253,32 +240,14 @@ QCoro::Task<void> LabelPrintSettingsScreen::openNetworkSheet(int index) {
 
 QCoro::Task<void> LabelPrintSettingsScreen::replaceNetworkPrinter(LabelPrinterEntry before,
                                                                   std::optional<LabelPrinterEntry> after) {
-    const LifetimeGuard alive(this);
     const auto store = storage();
     const std::optional<QString> key = accountKey();
-    const bool wasChosen = m_chosen && m_chosen->printerId == printerchoice::savedIpPrefix + before.ip.trimmed();
-    QList<LabelPrinterEntry> printers = store->loadLabelPrinters(key);
-    const qsizetype index = printers.indexOf(before);
-    if (index >= 0) {
-        if (after) printers[index] = *after;
-        else printers.removeAt(index);
-    } else if (after) {
-        printers.append(*after);
-    }
-    QCoro::Task<void> writing = store->saveLabelPrinters(key, printers);
-    co_await std::move(writing);
-    // The sale screen's choice follows the printer it named.
     std::optional<PosInvoicePrinterSnapshot> choice;
     if (after) choice = printerchoice::network(after->ip, after->name, after->paperSize.value_or(QStringLiteral("1")));
-    if (wasChosen) {
-        QCoro::Task<void> choosing = store->saveSelectedPosLabelPrinter(key, choice);
-        co_await std::move(choosing);
-    }
-    if (!alive) co_return;
-    m_printers = printers;
-    if (wasChosen) m_chosen = choice;
-    renderPrinters();
-    showSnackBar(this, localizedText(this, after ? texts::printers::kPrinterSaved : texts::printers::kPrinterDeleted));
+    return replaceSavedPrinter<LabelPrinterEntry>(
+        store->loadLabelPrinters(key), std::move(before), std::move(after), std::move(choice),
+        [store, key](QList<LabelPrinterEntry> printers) { return store->saveLabelPrinters(key, std::move(printers)); },
+        [this](const QList<LabelPrinterEntry> &printers) { m_printers = printers; });
 }
 
 void LabelPrintSettingsScreen::reshown() {
@@ -295,7 +264,7 @@ void LabelPrintSettingsScreen::renderSwitches() {
 
 void LabelPrintSettingsScreen::renderPrinters() {
     m_printerRows->clear();
-    const QString chosenId = m_chosen ? m_chosen->printerId : QString();
+    const QString chosenId = chosenPrinter() ? chosenPrinter()->printerId : QString();
     const QString edit = localizedText(this, texts::printers::kEditPrinter);
     const QList<BluetoothScanDevice> devices = foundDevices();
     for (qsizetype i = 0; i < devices.size(); ++i) {

@@ -29,7 +29,6 @@ public:
     explicit LabelPrintSettingsScreen(QWidget *parent = nullptr);
 
     const LabelPrintSettingsSnapshot &snapshot() const { return m_snap; }
-    const std::optional<PosInvoicePrinterSnapshot> &chosenPrinter() const { return m_chosen; }
     const QList<LabelPrinterEntry> &savedPrinters() const { return m_printers; }
     const QMap<QString, LabelPrinterOverlay> &overlays() const { return m_overlays; }
 
@@ -42,8 +41,6 @@ protected:
 private:
     std::shared_ptr<LabelPrintSettingsStorage> storage() const;
     QCoro::Task<void> persist(LabelPrintSettingsSnapshot snapshot);
-    QCoro::Task<void> choose(PosInvoicePrinterSnapshot choice);
-    QCoro::Task<void> clearChoiceIf(QString printerId);
     // The paper a device is chosen with: its overlay's, else 58 mm only when it is the chosen
     // printer on 58 mm already.
     QString devicePaperSize(const QString &remoteId) const;
@@ -57,11 +54,11 @@ private:
                                            PosInvoicePrinterSnapshot choice);
     QCoro::Task<void> forget(QString printerKey, QString printerId);
     QCoro::Task<void> replaceNetworkPrinter(LabelPrinterEntry before, std::optional<LabelPrinterEntry> after);
+    ChoiceWriter choiceWriter() const override;
     LabelPrinterEntry overlayEntry(const QString &printerKey, const QString &name, const QString &address) const;
     void renderSwitches();
 
     LabelPrintSettingsSnapshot m_snap;
-    std::optional<PosInvoicePrinterSnapshot> m_chosen;
     QList<LabelPrinterEntry> m_printers;
     QMap<QString, LabelPrinterOverlay> m_overlays;
 

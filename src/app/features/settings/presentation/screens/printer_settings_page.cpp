@@ -206,6 +206,26 @@ QCoro::Task<void> PrinterSettingsPage::scanBluetoothPrinters() {
     Q_EMIT scanEnded();
 }
 
+QCoro::Task<void> PrinterSettingsPage::choose(PosInvoicePrinterSnapshot choice) {
+    const LifetimeGuard alive(this);
+    QCoro::Task<void> saving = choiceWriter()(choice);
+    co_await std::move(saving);
+    if (!alive) co_return;
+    m_chosen = choice;
+    renderPrinters();
+    showSnackBar(this, localizedText(this, texts::printers::kPrinterSaved));
+}
+
+QCoro::Task<void> PrinterSettingsPage::clearChoiceIf(QString printerId) {
+    if (!isChosen(printerId)) co_return;
+    const LifetimeGuard alive(this);
+    QCoro::Task<void> clearing = choiceWriter()(std::nullopt);
+    co_await std::move(clearing);
+    if (!alive) co_return;
+    m_chosen.reset();
+    renderPrinters();
+}
+
 void PrinterSettingsPage::startChange(QCoro::Task<void> work, const QString &what) {
     startDetached(thenChanged(this, std::move(work)), what);
 }

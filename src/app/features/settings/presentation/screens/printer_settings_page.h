@@ -1,14 +1,19 @@
 #pragma once
 
+#include "common_widgets/snack_bar.h"
 #include "common_widgets/ui_refresh.h"
+#include "core/utils/lifetime_guard.h"
 #include "features/printing/data/print_service.h"
+#include "features/settings/data/models/printer_records.h"
 #include "features/settings/domain/printer_settings_bluetooth.h"
 #include "localization/app_localizations.h"
+#include "localization/texts/printer_settings_texts.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,7 +25,6 @@ class QVBoxLayout;
 namespace qev {
 
 class CatalogFormHeader;
-class LifetimeGuard;
 class ProgressSpinner;
 
 // What the receipt and label printer settings pages share: the header with its back control and
@@ -42,6 +46,7 @@ public:
     bool isScanning() const { return m_scanning; }
     const QList<BluetoothScanDevice> &foundDevices() const { return m_devices; }
     const QList<SystemPrinter> &systemPrinters() const { return m_systemPrinters; }
+    const std::optional<PosInvoicePrinterSnapshot> &chosenPrinter() const { return m_chosen; }
 
 Q_SIGNALS:
     // After the first load (and the saved printers after it) ended.
@@ -75,6 +80,25 @@ protected:
     QCoro::Task<void> loadSystemPrinters();
 
     QCoro::Task<void> scanBluetoothPrinters();
+
+    // Writes the page's choice for the sale screen (none clears it); made before a flow's first
+    // wait, it holds what it needs.
+    using ChoiceWriter = std::function<QCoro::Task<void>(std::optional<PosInvoicePrinterSnapshot>)>;
+    virtual ChoiceWriter choiceWriter() const = 0;
+    void setChosen(std::optional<PosInvoicePrinterSnapshot> choice) { m_chosen = std::move(choice); }
+    bool isChosen(const QString &printerId) const { return m_chosen && m_chosen->printerId == printerId; }
+    // Stores the choice, marks it and says "Printer saved.".
+    QCoro::Task<void> choose(PosInvoicePrinterSnapshot choice);
+    // Clears the choice when it is `printerId`.
+    QCoro::Task<void> clearChoiceIf(QString printerId);
+    // Replaces (or, without `after`, removes) a saved network printer in the stored list (`after`
+    // is appended when `before` is no longer there), writes the list, lets the sale screen's
+    // choice follow the printer it named (`afterChoice`), keeps the list and says what happened.
+    template<typename Entry>
+    QCoro::Task<void> replaceSavedPrinter(QList<Entry> stored, Entry before, std::optional<Entry> after,
+                                          std::optional<PosInvoicePrinterSnapshot> afterChoice,
+                                          std::function<QCoro::Task<void>(QList<Entry>)> write,
+                                          std::function<void(const QList<Entry> &)> keep);
     // Runs a change the user asked for and tells changeEnded once it has ended.
     void startChange(QCoro::Task<void> work, const QString &what);
 
@@ -89,6 +113,7 @@ private:
     bool m_scanning = false;
     QList<BluetoothScanDevice> m_devices;
     QList<SystemPrinter> m_systemPrinters;
+    std::optional<PosInvoicePrinterSnapshot> m_chosen;
     std::shared_ptr<PrinterSettingsBluetooth> m_bluetooth;
     QMetaObject::Connection m_subscription;
 
@@ -99,5 +124,32 @@ private:
     QVBoxLayout *m_column;
     QPushButton *m_scanRow;
 };
+
+template<typename Entry>
+QCoro::Task<void> PrinterSettingsPage::replaceSavedPrinter(QList<Entry> stored, Entry before,
+                                                           std::optional<Entry> after,
+                                                           std::optional<PosInvoicePrinterSnapshot> afterChoice,
+                                                           std::function<QCoro::Task<void>(QList<Entry>)> write,
+                                                           std::function<void(const QList<Entry> &)> keep) {
+    const LifetimeGuard alive(this);
+    const ChoiceWriter writeChoice = choiceWriter();
+    const bool wasChosen = isChosen(QStringLiteral("saved_ip_") + before.ip.trimmed());
+    if (!after) afterChoice.reset();
+    const qsizetype index = stored.indexOf(before);
+    if (index >= 0 && after) stored[index] = *after;
+    else if (index >= 0) stored.removeAt(index);
+    else if (after) stored.append(*after);
+    QCoro::Task<void> writing = write(stored);
+    co_await std::move(writing);
+    if (wasChosen) {
+        QCoro::Task<void> choosing = writeChoice(afterChoice);
+        co_await std::move(choosing);
+    }
+    if (!alive) co_return;
+    keep(stored);
+    if (wasChosen) m_chosen = afterChoice;
+    renderPrinters();
+    showSnackBar(this, localizedText(this, after ? texts::printers::kPrinterSaved : texts::printers::kPrinterDeleted));
+}
 
 } // namespace qev

@@ -87,15 +87,7 @@ InvoicePrinterSheet::InvoicePrinterSheet(std::optional<QString> accountKey, Invo
     m_test = new PrinterTestButton(content, "invoicePrinterTest");
     column->addWidget(m_test, 0, Qt::AlignHCenter);
     if (m_options.onDeletePrinter) {
-        auto *rule = new QFrame(content);
-        rule->setFrameShape(QFrame::HLine);
-        rule->setObjectName(QStringLiteral("invoicePrinterDeleteRule"));
-        column->addWidget(rule);
-        m_delete = new QPushButton(content);
-        m_delete->setObjectName(QStringLiteral("invoicePrinterDelete"));
-        m_delete->setFlat(true);
-        m_delete->setCursor(Qt::PointingHandCursor);
-        column->addWidget(m_delete, 0, Qt::AlignHCenter);
+        m_delete = printerDeleteButton(content, column, "invoicePrinterDelete");
     }
     column->addStretch(1);
     scroll->setWidget(content);
@@ -207,12 +199,6 @@ void InvoicePrinterSheet::applyTheme() {
     m_close->setIcon(catalogIcon(CatalogIcon::close, colors.textPrimary, 22));
     stylePrinterField(m_name);
     stylePrinterField(m_address);
-    if (m_delete)
-        m_delete->setStyleSheet(QStringLiteral("QPushButton#invoicePrinterDelete { color: %1; font-size: 15px;"
-                                               " font-weight: 600; border: none; padding: 10px 20px; }"
-                                               "QPushButton#invoicePrinterDelete:focus { background: rgba(186, 26,"
-                                               " 26, 0.08); border-radius: 8px; }")
-                                    .arg(cssColor(colors.error)));
 }
 
 } // namespace qev

@@ -210,14 +210,7 @@ EditLabelPrinterSheet::EditLabelPrinterSheet(LabelPrinterSheetOptions options, Q
     m_form->setEntry(m_options.entry, m_options.entry.paperSize.value_or(m_options.lanPaperSize));
     column->addWidget(m_form);
     if (m_options.onDelete) {
-        auto *rule = new QFrame(content);
-        rule->setFrameShape(QFrame::HLine);
-        column->addWidget(rule);
-        m_delete = new QPushButton(content);
-        m_delete->setObjectName(QStringLiteral("labelPrinterDelete"));
-        m_delete->setFlat(true);
-        m_delete->setCursor(Qt::PointingHandCursor);
-        column->addWidget(m_delete, 0, Qt::AlignHCenter);
+        m_delete = printerDeleteButton(content, column, "labelPrinterDelete");
     }
     column->addStretch(1);
     scroll->setWidget(content);
@@ -316,12 +309,6 @@ void EditLabelPrinterSheet::retranslate() {
 void EditLabelPrinterSheet::applyTheme() {
     const AppColors colors = AppThemeData(this).colors();
     m_close->setIcon(catalogIcon(CatalogIcon::close, colors.textPrimary, 22));
-    if (m_delete)
-        m_delete->setStyleSheet(QStringLiteral("QPushButton#labelPrinterDelete { color: %1; font-size: 15px;"
-                                               " font-weight: 600; border: none; padding: 10px 20px; }"
-                                               "QPushButton#labelPrinterDelete:focus { background: rgba(186, 26,"
-                                               " 26, 0.08); border-radius: 8px; }")
-                                    .arg(cssColor(colors.error)));
 }
 
 } // namespace qev

@@ -369,6 +369,25 @@ void restrictToIpCharacters(QLineEdit *field) {
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
 }
 
+QPushButton *printerDeleteButton(QWidget *parent, QVBoxLayout *column, const char *name) {
+    const AppColors colors = AppThemeData(parent).colors();
+    auto *rule = new QFrame(parent);
+    rule->setFixedHeight(1);
+    rule->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(colors.divider)));
+    column->addWidget(rule);
+    auto *button = new QPushButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton#%1 { color: %2; font-size: 15px; font-weight: 600; border: none;"
+                                         " padding: 10px 20px; }"
+                                         "QPushButton#%1:focus { background: rgba(186, 26, 26, 0.08);"
+                                         " border-radius: 8px; }")
+                              .arg(QLatin1String(name), cssColor(colors.error)));
+    column->addWidget(button, 0, Qt::AlignHCenter);
+    return button;
+}
+
 QToolButton *printerHeaderButton(QWidget *parent, const char *name) {
     auto *button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));

@@ -157,6 +157,9 @@ void stylePrinterField(QLineEdit *field);
 // Keeps only digits and points as the user types an IPv4 address.
 void restrictToIpCharacters(QLineEdit *field);
 
+// The red Delete of a printer sheet, under a thin rule; both are added to `column`.
+QPushButton *printerDeleteButton(QWidget *parent, QVBoxLayout *column, const char *name);
+
 // A round button of the pages' headers (back, close).
 QToolButton *printerHeaderButton(QWidget *parent, const char *name);
 // The outlined blue Save button of the forms' headers.
