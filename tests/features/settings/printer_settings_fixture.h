@@ -4,7 +4,7 @@
 // service and a scripted Bluetooth, for the printer settings pages, their sheets and the product
 // picker.
 
-#include "../products/catalog_app_fixture.h"
+#include "../discounts/discount_app_fixture.h"
 #include "common_widgets/snack_bar.h"
 #include "core/account/session_manager.h"
 #include "core/utils/async.h"
@@ -91,7 +91,8 @@ inline BluetoothScanDevice device(const QString &id, const QString &advertised =
     return {id, advertised, known};
 }
 
-struct PrinterSettingsApp : CatalogApp {
+// The discount fixture's helpers (typing, the snack bar, the language) serve here as well.
+struct PrinterSettingsApp : DiscountApp {
     std::shared_ptr<FakePrinterBluetooth> bluetooth = std::make_shared<FakePrinterBluetooth>();
     std::shared_ptr<FakePrintService> printService = std::make_shared<FakePrintService>();
 
@@ -114,10 +115,6 @@ struct PrinterSettingsApp : CatalogApp {
         return s.f.container->read(labelPrintSettingsStorageProvider);
     }
 
-    template<typename T = QWidget>
-    T *named(const QString &name) const {
-        return shown<T>(name);
-    }
     InvoicePrintSettingsScreen *invoicePage() const { return shown<InvoicePrintSettingsScreen>(); }
     LabelPrintSettingsScreen *labelPage() const { return shown<LabelPrintSettingsScreen>(); }
     InvoicePrinterSheet *invoiceSheet() const { return shown<InvoicePrinterSheet>(); }
@@ -155,34 +152,6 @@ struct PrinterSettingsApp : CatalogApp {
         if (!QTest::qWaitFor([&] { return bluetooth->scanning; }, 10000)) return false;
         bluetooth->finishScan();
         return QTest::qWaitFor([&] { return ended.count() == 1; }, 10000);
-    }
-
-    static void type(QWidget *widget, const QString &text) {
-        for (const QChar ch : text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QCoreApplication::sendEvent(widget, &press);
-            QCoreApplication::sendEvent(widget, &release);
-        }
-    }
-    static void retype(QLineEdit *field, const QString &text) {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Backspace);
-        type(field, text);
-    }
-
-    // The message on screen (after waiting for one), taken off so the next shows at once.
-    QString takeSnackBar() const {
-        if (!QTest::qWaitFor([&] { return !s.snackBarText().isEmpty(); }, 10000)) return QStringLiteral("<none>");
-        const QString text = s.snackBarText();
-        s.app->findChild<SnackBarHost *>()->clear();
-        return text;
-    }
-
-    void setEnglish(bool english) {
-        runTask(s.f.container->read(localizationNotifierProvider)
-                    ->changeLocale(english ? AppLocales::english() : AppLocales::vietnamese()));
     }
 
     // The catalog of the first store replaced by these products (id, name, price); an empty id is

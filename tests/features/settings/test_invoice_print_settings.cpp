@@ -129,7 +129,7 @@ private Q_SLOTS:
         QVERIFY(app.openInvoice());
         app.click("invoiceAddPrinter");
         QTRY_VERIFY(app.invoiceSheet());
-        PrinterSettingsApp::type(app.named("invoicePrinterName"), "  Quầy bar  ");
+        DiscountApp::type(app.named("invoicePrinterName"), "  Quầy bar  ");
         app.named<QLineEdit>("invoicePrinterAddress")->setText(address);
         QSignalSpy ended(app.invoiceSheet(), &InvoicePrinterSheet::saveEnded);
         app.click("invoicePrinterSheetSave");
@@ -188,7 +188,7 @@ private Q_SLOTS:
         app.click("invoiceNetworkRow_0Chevron");
         QTRY_VERIFY(app.invoiceSheet());
         QCOMPARE(app.named<QLabel>("invoicePrinterSheetTitle")->text(), QStringLiteral("Sửa máy in hóa đơn"));
-        PrinterSettingsApp::retype(app.named<QLineEdit>("invoicePrinterAddress"), "192.168.1.70");
+        DiscountApp::retype(app.named<QLineEdit>("invoicePrinterAddress"), "192.168.1.70");
         QTest::mouseClick(app.named<QRadioButton>("invoicePrinterPaper_K58"), Qt::LeftButton);
         QSignalSpy changed(app.invoicePage(), &PrinterSettingsPage::changeEnded);
         app.click("invoicePrinterSheetSave");
@@ -250,7 +250,7 @@ private Q_SLOTS:
         QCOMPARE(app.bluetooth->tests, QStringList{"invoice K58 " + kDevice});
         QCOMPARE(app.takeSnackBar(), QStringLiteral("Đã gửi lệnh in thử."));
 
-        PrinterSettingsApp::type(name, "Máy quầy");
+        DiscountApp::type(name, "Máy quầy");
         QSignalSpy changed(app.invoicePage(), &PrinterSettingsPage::changeEnded);
         app.click("invoicePrinterSheetSave");
         QTRY_COMPARE(changed.count(), 1);

@@ -59,7 +59,7 @@ private Q_SLOTS:
         app.click("labelPrinterTest");
         QTRY_COMPARE(tested.count(), 1);
         QCOMPARE(app.bluetooth->tests, QStringList{"label 3 " + kDevice});
-        PrinterSettingsApp::retype(app.named<QLineEdit>("labelPrinterName"), "  Máy tem  ");
+        DiscountApp::retype(app.named<QLineEdit>("labelPrinterName"), "  Máy tem  ");
         QSignalSpy changed(app.labelPage(), &PrinterSettingsPage::changeEnded);
         app.click("labelPrinterSheetSave");
         QTRY_COMPARE(changed.count(), 1);
@@ -148,7 +148,7 @@ private Q_SLOTS:
             QVERIFY(!test->isEnabled());
             QTest::keyClicks(address, "20");
             QVERIFY(test->isEnabled());
-            PrinterSettingsApp::type(app.named("labelPrinterName"), "Tem quầy");
+            DiscountApp::type(app.named("labelPrinterName"), "Tem quầy");
             QSignalSpy changed(app.labelPage(), &PrinterSettingsPage::changeEnded);
             app.click("labelPrinterSheetSave");
             QTRY_COMPARE(changed.count(), 1);
@@ -231,7 +231,7 @@ private Q_SLOTS:
         auto *page = app.shown<AddLabelPrinterScreen>();
         QCOMPARE(app.named<QLabel>("addLabelPrinterTitle")->text(), QStringLiteral("Thêm máy in tem"));
         app.named<QLineEdit>("labelPrinterAddress")->setText(printer.host());
-        PrinterSettingsApp::type(app.named("labelPrinterName"), "   ");
+        DiscountApp::type(app.named("labelPrinterName"), "   ");
         QSignalSpy saved(page, &AddLabelPrinterScreen::saveEnded);
         app.click("addLabelPrinterSave");
         QTRY_COMPARE(saved.count(), 1);
@@ -248,7 +248,7 @@ private Q_SLOTS:
                  decodeEscPos(labelEscPosBatch(labelTestBatch(), "1").first()).runs.last().x);
         QVERIFY(decodeEscPos(printer.received().first()).runs.last().x > 384);
 
-        PrinterSettingsApp::retype(app.named<QLineEdit>("labelPrinterName"), "Tem mới");
+        DiscountApp::retype(app.named<QLineEdit>("labelPrinterName"), "Tem mới");
         app.click("addLabelPrinterSave");
         QTRY_COMPARE(saved.count(), 2);
         QCOMPARE(app.takeSnackBar(), QStringLiteral("Đã lưu máy in tem."));

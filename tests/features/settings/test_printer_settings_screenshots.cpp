@@ -66,7 +66,7 @@ private Q_SLOTS:
         if (state == "addPage") {
             app.go("/home/settings/print-label/add-printer");
             QTRY_VERIFY(app.shown<AddLabelPrinterScreen>());
-            PrinterSettingsApp::type(app.named("labelPrinterName"), "Tem quầy");
+            DiscountApp::type(app.named("labelPrinterName"), "Tem quầy");
         }
         QStringList accessibility;
         const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {

@@ -117,9 +117,10 @@ private Q_SLOTS:
                 QSignalSpy ended(picker(app), &ProductPickerScreen::loadEnded);
                 auto *search = app.named<QLineEdit>("productPickerSearch");
                 search->clear();
-                PrinterSettingsApp::type(search, step.mid(7));
+                DiscountApp::type(search, step.mid(7));
                 QVERIFY(ended.wait(5000));
-                QCOMPARE(app.lastSearchText(), step.mid(7).isEmpty() ? QStringLiteral("<none>") : step.mid(7));
+                QCOMPARE(app.CatalogApp::lastSearchText(),
+                         step.mid(7).isEmpty() ? QStringLiteral("<none>") : step.mid(7));
             }
         }
         QCOMPARE(rowNames(app), rows);
@@ -154,11 +155,11 @@ private Q_SLOTS:
         QVERIFY(loaded(app));
         app.s.f.fake.failNext("POST", "/api/product/search", FakeFault::stallAfterCommit());
         auto *search = app.named<QLineEdit>("productPickerSearch");
-        PrinterSettingsApp::type(search, "cà");
+        DiscountApp::type(search, "cà");
         QTRY_COMPARE(app.s.f.fake.stalledCount(), 1);
         QSignalSpy ended(picker(app), &ProductPickerScreen::loadEnded);
         search->clear();
-        PrinterSettingsApp::type(search, "trà");
+        DiscountApp::type(search, "trà");
         QTRY_COMPARE(ended.count(), 1);
         QCOMPARE(rowNames(app), QStringList{"Trà sữa"});
         app.s.f.fake.releaseStalled();
@@ -182,11 +183,11 @@ private Q_SLOTS:
         QVERIFY(picker(app)->errorText()->contains("Bảo trì"));
 
         QSignalSpy ended(picker(app), &ProductPickerScreen::loadEnded);
-        PrinterSettingsApp::type(app.named("productPickerSearch"), "c");
+        DiscountApp::type(app.named("productPickerSearch"), "c");
         QTRY_COMPARE(ended.count(), 1);
         QCOMPARE(rowNames(app), QStringList{"Cà phê"});
         app.s.f.fake.failNext("POST", "/api/product/search", FakeFault::status(503, R"({"message":"Bảo trì"})"));
-        PrinterSettingsApp::type(app.named("productPickerSearch"), "à");
+        DiscountApp::type(app.named("productPickerSearch"), "à");
         QTRY_COMPARE(ended.count(), 2);
         QCOMPARE(rowNames(app), QStringList{"Cà phê"});
         QVERIFY(app.named("productPickerScroll"));

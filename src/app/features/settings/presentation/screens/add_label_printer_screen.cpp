@@ -109,21 +109,16 @@ QCoro::Task<void> AddLabelPrinterScreen::testPrint() {
         Q_EMIT testEnded();
         co_return;
     }
-    const LifetimeGuard alive(this);
     m_testing = true;
-    m_form->testButton()->setBusy(true);
     m_form->testButton()->setEnabled(false);
-    showSnackBar(this, localizedText(this, texts::printers::kSendingTest));
     // Always the 80 mm roll here, whatever the form says.
     QCoro::Task<bool> sending = printPosLabelsLan(address, labelTestBatch(), QStringLiteral("1"));
-    const bool sent = co_await std::move(sending);
-    if (!alive) co_return;
-    m_testing = false;
-    m_form->testButton()->setBusy(false);
-    m_form->testButton()->setEnabled(true);
-    hideCurrentSnackBar(this);
-    showSnackBar(this, localizedText(this, sent ? texts::printers::kTestSent : texts::printers::kTestFailed));
-    Q_EMIT testEnded();
+    QCoro::Task<void> testing = runPrinterTest(this, m_form->testButton(), std::move(sending), [this] {
+        m_testing = false;
+        m_form->testButton()->setEnabled(true);
+        Q_EMIT testEnded();
+    });
+    co_await std::move(testing);
 }
 
 void AddLabelPrinterScreen::retranslate() {

@@ -33,39 +33,21 @@ const QStringList kPaperCodes{QStringLiteral("K58"), QStringLiteral("K80"), QStr
 
 QCoro::Task<std::optional<bool>> showAddInvoicePrinterSheet(QWidget *context, std::optional<QString> accountKey,
                                                             InvoicePrinterSheetOptions options) {
-    auto *body = new InvoicePrinterSheet(std::move(accountKey), std::move(options));
-    BottomSheetOptions sheet;
-    sheet.maxWidth = 640;
-    sheet.maxHeightFactor = 0.92;
-    QCoro::Task<QVariant> shown = showBottomSheet(context, body, sheet);
-    const QVariant result = co_await std::move(shown);
-    if (result.isValid() && result.toBool()) co_return true;
-    co_return std::nullopt;
+    QCoro::Task<std::optional<bool>> shown = showPrinterSheet(
+        context, new InvoicePrinterSheet(std::move(accountKey), std::move(options)));
+    co_return co_await std::move(shown);
 }
 
 InvoicePrinterSheet::InvoicePrinterSheet(std::optional<QString> accountKey, InvoicePrinterSheetOptions options,
                                          QWidget *parent)
     : Refreshable<QWidget>(parent), m_accountKey(std::move(accountKey)), m_options(std::move(options)) {
     setObjectName(QStringLiteral("invoicePrinterSheet"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(8, 0, 8, 12);
-    outer->setSpacing(8);
-    m_close = printerHeaderButton(nullptr, "invoicePrinterSheetClose");
-    m_save = printerSaveButton(nullptr, "invoicePrinterSheetSave");
-    m_header = new CatalogFormHeader(m_close, m_save, 17, this);
-    m_header->titleLabel()->setObjectName(QStringLiteral("invoicePrinterSheetTitle"));
-    outer->addWidget(m_header);
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("invoicePrinterSheetScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("invoicePrinterSheetContent"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(4, 4, 4, 4);
-    column->setSpacing(4);
+    const PrinterSheetFrame frame = buildPrinterSheetFrame(this, QStringLiteral("invoicePrinterSheet"));
+    m_close = frame.close;
+    m_save = frame.save;
+    m_header = frame.header;
+    QWidget *content = frame.content;
+    QVBoxLayout *column = frame.column;
 
     auto *fields = new PrinterCard(content, "invoicePrinterFields");
     m_name = new QLineEdit;
@@ -90,10 +72,6 @@ InvoicePrinterSheet::InvoicePrinterSheet(std::optional<QString> accountKey, Invo
         m_delete = printerDeleteButton(content, column, "invoicePrinterDelete");
     }
     column->addStretch(1);
-    scroll->setWidget(content);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea#invoicePrinterSheetScroll, "
-                                         "QWidget#invoicePrinterSheetContent { background: transparent; }"));
-    outer->addWidget(scroll, 1);
 
     if (m_options.initialPrinter) {
         m_name->setText(m_options.initialPrinter->name);
@@ -103,7 +81,6 @@ InvoicePrinterSheet::InvoicePrinterSheet(std::optional<QString> accountKey, Invo
         m_paper->setValue(QStringLiteral("K80"));
     }
 
-    connect(m_close, &QToolButton::clicked, this, [this] { closeModal(this); });
     connect(m_save, &QPushButton::clicked, this,
             [this] { startDetached(save(), QStringLiteral("Saving a receipt printer")); });
     connect(m_test, &QPushButton::clicked, this,
@@ -152,19 +129,14 @@ QCoro::Task<void> InvoicePrinterSheet::testPrint() {
         Q_EMIT testEnded();
         co_return;
     }
-    const LifetimeGuard alive(this);
     m_testing = true;
-    m_test->setBusy(true);
-    showSnackBar(this, localizedText(this, texts::printers::kSendingTest));
     QCoro::Task<bool> sending = m_options.onTestPrint ? m_options.onTestPrint(entry)
                                                       : sendInvoicePrinterTestEscPos(entry.ip, entry.paperSizeCode);
-    const bool sent = co_await std::move(sending);
-    if (!alive) co_return;
-    m_testing = false;
-    m_test->setBusy(false);
-    hideCurrentSnackBar(this);
-    showSnackBar(this, localizedText(this, sent ? texts::printers::kTestSent : texts::printers::kTestFailed));
-    Q_EMIT testEnded();
+    QCoro::Task<void> testing = runPrinterTest(this, m_test, std::move(sending), [this] {
+        m_testing = false;
+        Q_EMIT testEnded();
+    });
+    co_await std::move(testing);
 }
 
 QCoro::Task<void> InvoicePrinterSheet::remove() {

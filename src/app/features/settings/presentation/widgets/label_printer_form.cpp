@@ -175,37 +175,19 @@ void LabelPrinterForm::applyTheme() {
 }
 
 QCoro::Task<std::optional<bool>> showEditLabelPrinterSheet(QWidget *context, LabelPrinterSheetOptions options) {
-    auto *body = new EditLabelPrinterSheet(std::move(options));
-    BottomSheetOptions sheet;
-    sheet.maxWidth = 640;
-    sheet.maxHeightFactor = 0.92;
-    QCoro::Task<QVariant> shown = showBottomSheet(context, body, sheet);
-    const QVariant result = co_await std::move(shown);
-    if (result.isValid() && result.toBool()) co_return true;
-    co_return std::nullopt;
+    QCoro::Task<std::optional<bool>> shown = showPrinterSheet(context, new EditLabelPrinterSheet(std::move(options)));
+    co_return co_await std::move(shown);
 }
 
 EditLabelPrinterSheet::EditLabelPrinterSheet(LabelPrinterSheetOptions options, QWidget *parent)
     : Refreshable<QWidget>(parent), m_options(std::move(options)) {
     setObjectName(QStringLiteral("labelPrinterSheet"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(8, 0, 8, 12);
-    outer->setSpacing(8);
-    m_close = printerHeaderButton(nullptr, "labelPrinterSheetClose");
-    m_save = printerSaveButton(nullptr, "labelPrinterSheetSave");
-    m_header = new CatalogFormHeader(m_close, m_save, 17, this);
-    m_header->titleLabel()->setObjectName(QStringLiteral("labelPrinterSheetTitle"));
-    outer->addWidget(m_header);
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("labelPrinterSheetScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("labelPrinterSheetContent"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(4, 4, 4, 4);
+    const PrinterSheetFrame frame = buildPrinterSheetFrame(this, QStringLiteral("labelPrinterSheet"));
+    m_close = frame.close;
+    m_save = frame.save;
+    m_header = frame.header;
+    QWidget *content = frame.content;
+    QVBoxLayout *column = frame.column;
     m_form = new LabelPrinterForm(content, m_options.addressIsFixed, texts::printers::kSelectPaperSize);
     m_form->setEntry(m_options.entry, m_options.entry.paperSize.value_or(m_options.lanPaperSize));
     column->addWidget(m_form);
@@ -213,12 +195,7 @@ EditLabelPrinterSheet::EditLabelPrinterSheet(LabelPrinterSheetOptions options, Q
         m_delete = printerDeleteButton(content, column, "labelPrinterDelete");
     }
     column->addStretch(1);
-    scroll->setWidget(content);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea#labelPrinterSheetScroll, "
-                                         "QWidget#labelPrinterSheetContent { background: transparent; }"));
-    outer->addWidget(scroll, 1);
 
-    connect(m_close, &QToolButton::clicked, this, [this] { closeModal(this); });
     connect(m_save, &QPushButton::clicked, this,
             [this] { startDetached(save(), QStringLiteral("Saving a label printer")); });
     connect(m_form->testButton(), &QPushButton::clicked, this,
@@ -269,23 +246,17 @@ QCoro::Task<void> EditLabelPrinterSheet::testPrint() {
         Q_EMIT testEnded();
         co_return;
     }
-    const LifetimeGuard alive(this);
     m_testing = true;
-    m_form->testButton()->setBusy(true);
     refreshTestButton();
-    showSnackBar(this, localizedText(this, texts::printers::kSendingTest));
     QCoro::Task<bool> sending = m_options.onTestPrint
                                     ? m_options.onTestPrint(entry)
-                                    : printPosLabelsLan(entry.ip, labelTestBatch(),
-                                                        entry.paperSize.value_or(QStringLiteral("1")));
-    const bool sent = co_await std::move(sending);
-    if (!alive) co_return;
-    m_testing = false;
-    m_form->testButton()->setBusy(false);
-    refreshTestButton();
-    hideCurrentSnackBar(this);
-    showSnackBar(this, localizedText(this, sent ? texts::printers::kTestSent : texts::printers::kTestFailed));
-    Q_EMIT testEnded();
+                                    : printPosLabelsLan(entry.ip, labelTestBatch(), entry.paperSize.value_or("1"));
+    QCoro::Task<void> testing = runPrinterTest(this, m_form->testButton(), std::move(sending), [this] {
+        m_testing = false;
+        refreshTestButton();
+        Q_EMIT testEnded();
+    });
+    co_await std::move(testing);
 }
 
 QCoro::Task<void> EditLabelPrinterSheet::remove() {

@@ -1,12 +1,17 @@
 #include "features/settings/presentation/widgets/printer_settings_parts.h"
 
+#include "common_widgets/dialogs.h"
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/elided_label.h"
 #include "common_widgets/progress_spinner.h"
+#include "common_widgets/snack_bar.h"
 #include "core/theme/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
+#include "core/utils/lifetime_guard.h"
+#include "features/products/presentation/widgets/catalog_form_header.h"
 #include "features/products/presentation/widgets/catalog_icons.h"
 #include "features/products/presentation/widgets/discount_type_switch.h"
+#include "localization/texts/printer_settings_texts.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -18,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QStyleOption>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -367,6 +373,57 @@ void stylePrinterField(QLineEdit *field) {
 void restrictToIpCharacters(QLineEdit *field) {
     field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), field));
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+}
+
+PrinterSheetFrame buildPrinterSheetFrame(QWidget *sheet, const QString &prefix) {
+    PrinterSheetFrame frame;
+    auto *outer = new QVBoxLayout(sheet);
+    outer->setContentsMargins(8, 0, 8, 12);
+    outer->setSpacing(8);
+    frame.close = printerHeaderButton(nullptr, qPrintable(prefix + QStringLiteral("Close")));
+    frame.save = printerSaveButton(nullptr, qPrintable(prefix + QStringLiteral("Save")));
+    frame.header = new CatalogFormHeader(frame.close, frame.save, 17, sheet);
+    frame.header->titleLabel()->setObjectName(prefix + QStringLiteral("Title"));
+    outer->addWidget(frame.header);
+    auto *scroll = new QScrollArea(sheet);
+    scroll->setObjectName(prefix + QStringLiteral("Scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frame.content = new QWidget;
+    frame.content->setObjectName(prefix + QStringLiteral("Content"));
+    frame.column = new QVBoxLayout(frame.content);
+    frame.column->setContentsMargins(4, 4, 4, 4);
+    frame.column->setSpacing(4);
+    scroll->setWidget(frame.content);
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea#%1Scroll, QWidget#%1Content { background: transparent; }").arg(prefix));
+    outer->addWidget(scroll, 1);
+    QObject::connect(frame.close, &QToolButton::clicked, sheet, [sheet] { closeModal(sheet); });
+    return frame;
+}
+
+QCoro::Task<std::optional<bool>> showPrinterSheet(QWidget *context, QWidget *body) {
+    BottomSheetOptions sheet;
+    sheet.maxWidth = 640;
+    sheet.maxHeightFactor = 0.92;
+    QCoro::Task<QVariant> shown = showBottomSheet(context, body, sheet);
+    const QVariant result = co_await std::move(shown);
+    if (result.isValid() && result.toBool()) co_return true;
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> runPrinterTest(QWidget *form, PrinterTestButton *button, QCoro::Task<bool> sending,
+                                 std::function<void()> ended) {
+    const LifetimeGuard alive(form);
+    button->setBusy(true);
+    showSnackBar(form, localizedText(form, texts::printers::kSendingTest));
+    const bool sent = co_await std::move(sending);
+    if (!alive) co_return;
+    button->setBusy(false);
+    hideCurrentSnackBar(form);
+    showSnackBar(form, localizedText(form, sent ? texts::printers::kTestSent : texts::printers::kTestFailed));
+    ended();
 }
 
 QPushButton *printerDeleteButton(QWidget *parent, QVBoxLayout *column, const char *name) {

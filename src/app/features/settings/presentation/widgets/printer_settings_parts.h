@@ -4,10 +4,14 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QCoro/QCoroTask>
 #include <QFrame>
 #include <QIcon>
 #include <QPushButton>
 #include <QStringList>
+
+#include <functional>
+#include <optional>
 
 class QButtonGroup;
 class QLabel;
@@ -19,6 +23,7 @@ class QVBoxLayout;
 
 namespace qev {
 
+class CatalogFormHeader;
 class ElidedLabel;
 class ProgressSpinner;
 class ToggleSwitch;
@@ -156,6 +161,27 @@ private:
 void stylePrinterField(QLineEdit *field);
 // Keeps only digits and points as the user types an IPv4 address.
 void restrictToIpCharacters(QLineEdit *field);
+
+// The frame of a printer sheet on `sheet`: a header with a close control (closing the sheet with
+// no value), the title and Save, over a scrolling column; the parts are named
+// "<prefix>Close", "<prefix>Save", "<prefix>Title", "<prefix>Scroll" and "<prefix>Content".
+struct PrinterSheetFrame {
+    QToolButton *close;
+    QPushButton *save;
+    CatalogFormHeader *header;
+    QWidget *content;
+    QVBoxLayout *column;
+};
+PrinterSheetFrame buildPrinterSheetFrame(QWidget *sheet, const QString &prefix);
+
+// Shows a printer sheet's `body` over `context`'s window: true after a save or a delete, none
+// when it was closed otherwise.
+QCoro::Task<std::optional<bool>> showPrinterSheet(QWidget *context, QWidget *body);
+
+// A test print of a form: says it is sending, shows `button` busy while `sending` runs, then,
+// while `form` is still there, says how it went and calls `ended`.
+QCoro::Task<void> runPrinterTest(QWidget *form, PrinterTestButton *button, QCoro::Task<bool> sending,
+                                 std::function<void()> ended);
 
 // The red Delete of a printer sheet, under a thin rule; both are added to `column`.
 QPushButton *printerDeleteButton(QWidget *parent, QVBoxLayout *column, const char *name);
