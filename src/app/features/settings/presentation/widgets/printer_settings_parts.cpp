@@ -32,6 +32,18 @@ namespace qev {
 
 namespace {
 
+// A scroll area that asks for the whole height of its content, so that a sheet grows to fit it
+// (up to the sheet's limit) and scrolls only beyond that.
+class FittingScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        const QSize base = QScrollArea::sizeHint();
+        if (!widget()) return base;
+        return {base.width(), widget()->sizeHint().height() + 2 * frameWidth()};
+    }
+};
+
 void line(QPainter &p, double x1, double y1, double x2, double y2) { p.drawLine(QPointF(x1, y1), QPointF(x2, y2)); }
 
 void paintPrinterIcon(QPainter &p, PrinterIcon icon, const QColor &color) {
@@ -385,7 +397,7 @@ PrinterSheetFrame buildPrinterSheetFrame(QWidget *sheet, const QString &prefix) 
     frame.header = new CatalogFormHeader(frame.close, frame.save, 17, sheet);
     frame.header->titleLabel()->setObjectName(prefix + QStringLiteral("Title"));
     outer->addWidget(frame.header);
-    auto *scroll = new QScrollArea(sheet);
+    auto *scroll = new FittingScrollArea(sheet);
     scroll->setObjectName(prefix + QStringLiteral("Scroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
