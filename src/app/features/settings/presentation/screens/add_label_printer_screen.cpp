@@ -6,7 +6,7 @@
 #include "core/account/session_manager.h"
 #include "core/navigation/router.h"
 #include "core/providers/provider_container.h"
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "core/utils/async.h"
 #include "core/utils/lifetime_guard.h"
 #include "features/pos/label_print/label_escpos.h"

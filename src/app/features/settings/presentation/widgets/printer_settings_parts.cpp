@@ -5,7 +5,7 @@
 #include "common_widgets/elided_label.h"
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/snack_bar.h"
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/lifetime_guard.h"
 #include "features/products/presentation/widgets/catalog_form_header.h"
