@@ -75,7 +75,7 @@ private Q_SLOTS:
     // Every way out hands back the selection, in the order of choosing, with ids never listed.
     void selection_data() {
         QTest::addColumn<QStringList>("preselected");
-        QTest::addColumn<QStringList>("steps"); // "tap:<row>", "all", "search:<text>"
+        QTest::addColumn<QStringList>("steps"); // "tap:<row>", "enter:<row>", "all", "search:<text>"
         QTest::addColumn<QString>("exit");      // "back", "escape", "pop"
         QTest::addColumn<QStringList>("rows");  // names, "*" when marked, before leaving
         QTest::addColumn<QStringList>("result");
@@ -93,7 +93,7 @@ private Q_SLOTS:
             << QStringList{"p1", "p3"} << QStringList{"search:trà", "all", "all"} << "back"
             << QStringList{"Trà sữa", "Trà đào"} << QStringList{"p1"};
         QTest::newRow("a choice survives a new search")
-            << QStringList{} << QStringList{"search:đào", "tap:0", "search:"} << "pop"
+            << QStringList{} << QStringList{"search:đào", "enter:0", "search:"} << "pop"
             << QStringList{"Cà phê", "Trà sữa", "Trà đào*"} << QStringList{"p3"};
     }
     void selection() {
@@ -113,6 +113,10 @@ private Q_SLOTS:
                 QTest::mouseClick(app.named<QPushButton>("productPickerSelectAll"), Qt::LeftButton);
             } else if (step.startsWith("tap:")) {
                 QTest::mouseClick(picker(app)->rows().at(step.mid(4).toInt()), Qt::LeftButton);
+            } else if (step.startsWith("enter:")) {
+                ProductPickerRow *row = picker(app)->rows().at(step.mid(6).toInt());
+                row->setFocus();
+                QTest::keyClick(row, Qt::Key_Return);
             } else {
                 QSignalSpy ended(picker(app), &ProductPickerScreen::loadEnded);
                 auto *search = app.named<QLineEdit>("productPickerSearch");

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QDebug>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -183,6 +184,14 @@ void ProductPickerRow::paintEvent(QPaintEvent *) {
         p.drawText(QRectF(left, y + 2, textWidth, priceMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                    priceMetrics.elidedText(m_price, Qt::ElideRight, textWidth));
     }
+}
+
+void ProductPickerRow::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 ProductPickerScreen::ProductPickerScreen(QStringList preselected, ProductPickerSettings settings, QWidget *parent)

@@ -268,6 +268,14 @@ void PrinterRow::paintEvent(QPaintEvent *) {
     p.fillRect(rect(), tint);
 }
 
+void PrinterRow::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    Refreshable<QAbstractButton>::keyPressEvent(event);
+}
+
 void PrinterRow::applyTheme() {
     const AppColors colors = AppThemeData(this).colors();
     m_title->setStyleSheet(QStringLiteral("font-size: 15px; color: %1;").arg(cssColor(colors.textPrimary)));
