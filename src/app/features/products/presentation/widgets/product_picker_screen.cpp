@@ -42,6 +42,7 @@ namespace qev {
 namespace {
 
 constexpr int kRowHeight = 68;
+constexpr int kColumnWidth = 760;
 constexpr int kThumb = 44;
 constexpr int kMark = 24;
 const QColor kMarkBlue = QColor::fromRgba(0xFF007AFF);
@@ -202,7 +203,8 @@ ProductPickerScreen::ProductPickerScreen(QStringList preselected, ProductPickerS
     for (const QString &id : preselected)
         if (!m_selected.contains(id)) m_selected << id;
 
-    auto *outer = new QVBoxLayout(this);
+    m_outer = new QVBoxLayout(this);
+    QVBoxLayout *outer = m_outer;
     outer->setContentsMargins(0, 8, 0, 0);
     outer->setSpacing(8);
     m_back = new QToolButton;
@@ -312,6 +314,13 @@ void ProductPickerScreen::showEvent(QShowEvent *event) {
     m_search->setFocus();
     // The first load starts once the first frame is up.
     QTimer::singleShot(0, this, [this] { startDetached(load(QString()), QStringLiteral("Product picker load")); });
+}
+
+void ProductPickerScreen::resizeEvent(QResizeEvent *event) {
+    Refreshable<QWidget>::resizeEvent(event);
+    // On a wide window the header, the search and the rows keep to a readable column.
+    const int side = qMax(0, (width() - kColumnWidth) / 2);
+    m_outer->setContentsMargins(side, 8, side, 0);
 }
 
 QCoro::Task<void> ProductPickerScreen::load(QString searchText) {

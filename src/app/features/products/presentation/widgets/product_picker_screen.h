@@ -113,6 +113,7 @@ protected:
     void retranslate() override;
     void applyTheme() override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QCoro::Task<void> load(QString searchText);
@@ -133,6 +134,7 @@ private:
     bool m_firstLoadEnded = false;
     bool m_rowsStale = true;
 
+    QVBoxLayout *m_outer;
     QToolButton *m_back;
     QPushButton *m_selectAll;
     CatalogFormHeader *m_header;
