@@ -27,6 +27,30 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
     }
 
+    // The router leaves the page while its printer sheet is open: the sheet's Save and Delete do
+    // nothing to the gone page and still close the sheet.
+    void pageGoesUnderItsSheet_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("save") << "labelPrinterSheetSave";
+        QTest::newRow("delete") << "labelPrinterDelete";
+    }
+    void pageGoesUnderItsSheet() {
+        QFETCH(QString, button);
+        PrinterSettingsApp app;
+        app.start();
+        QVERIFY(app.openLabel());
+        QVERIFY(app.scanWith(app.labelPage(), {device("AA:BB:CC:DD:EE:01", "Tem")}));
+        app.click("labelBluetoothRow_0Chevron");
+        QTRY_VERIFY(app.labelSheet());
+        QPointer<LabelPrintSettingsScreen> page = app.labelPage();
+        app.go("/home");
+        QTRY_VERIFY(!page);
+        QVERIFY(app.labelSheet());
+        app.click(button);
+        QTRY_VERIFY(!app.labelSheet());
+        QVERIFY(!app.labels()->loadSelectedPosLabelPrinter(app.accountKey()));
+    }
+
     void closeDuringPickerSearch() {
         PrinterSettingsApp app;
         app.setProducts({{"p1", "Cà phê", 25000}});

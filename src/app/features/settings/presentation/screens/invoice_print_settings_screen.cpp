@@ -144,11 +144,14 @@ QCoro::Task<void> InvoicePrintSettingsScreen::openDeviceSheet(QString title, QSt
     options.title = localizedText(this, texts::printers::kEditInvoicePrinter);
     options.allowNonIpAddress = true;
     options.initialPrinter = InvoicePrinterEntry{title, remoteId, code == QLatin1String("K58") ? 58 : 80, code};
-    options.onSavePrinter = [this, remoteId](InvoicePrinterEntry entry) {
-        return choose(
+    options.onSavePrinter = [page = QPointer(this), remoteId](InvoicePrinterEntry entry) {
+        if (!page) return nothing();
+        return page->choose(
             printerchoice::bluetooth(remoteId, entry.name, printerchoice::paperSizeOfCode(entry.paperSizeCode)));
     };
-    options.onDeletePrinter = [this, remoteId]() { return forgetDevice(remoteId); };
+    options.onDeletePrinter = [page = QPointer(this), remoteId]() {
+        return page ? page->forgetDevice(remoteId) : nothing();
+    };
     options.onTestPrint = [bluetooth = bluetooth(), remoteId](InvoicePrinterEntry entry) {
         return bluetooth->sendInvoicePrinterTest(entry.paperSizeCode, remoteId);
     };
@@ -164,8 +167,12 @@ QCoro::Task<void> InvoicePrintSettingsScreen::openNetworkSheet(int index) {
     InvoicePrinterSheetOptions options;
     options.title = localizedText(this, texts::printers::kEditInvoicePrinter);
     options.initialPrinter = entry;
-    options.onSavePrinter = [this, entry](InvoicePrinterEntry edited) { return replaceNetworkPrinter(entry, edited); };
-    options.onDeletePrinter = [this, entry]() { return replaceNetworkPrinter(entry, std::nullopt); };
+    options.onSavePrinter = [page = QPointer(this), entry](InvoicePrinterEntry edited) {
+        return page ? page->replaceNetworkPrinter(entry, edited) : nothing();
+    };
+    options.onDeletePrinter = [page = QPointer(this), entry]() {
+        return page ? page->replaceNetworkPrinter(entry, std::nullopt) : nothing();
+    };
     QCoro::Task<std::optional<bool>> shown = showAddInvoicePrinterSheet(this, accountKey(), std::move(options));
     co_await std::move(shown);
     if (alive) Q_EMIT changeEnded();

@@ -199,11 +199,14 @@ QCoro::Task<void> LabelPrintSettingsScreen::openDeviceSheet(QString title, QStri
     options.entry = overlayEntry(key, title, remoteId);
     options.lanPaperSize = devicePaperSize(remoteId);
     options.addressIsFixed = true;
-    options.onSave = [this, key, remoteId](LabelPrinterEntry entry) {
+    options.onSave = [page = QPointer(this), key, remoteId](LabelPrinterEntry entry) {
+        if (!page) return nothing();
         const QString paper = entry.paperSize.value_or(QStringLiteral("1"));
-        return saveOverlayAndChoose(key, entry, printerchoice::bluetooth(remoteId, entry.name, paper));
+        return page->saveOverlayAndChoose(key, entry, printerchoice::bluetooth(remoteId, entry.name, paper));
     };
-    options.onDelete = [this, key, remoteId]() { return forget(key, printerchoice::bluetoothPrefix + remoteId); };
+    options.onDelete = [page = QPointer(this), key, remoteId]() {
+        return page ? page->forget(key, printerchoice::bluetoothPrefix + remoteId) : nothing();
+    };
     options.onTestPrint = [bluetooth = bluetooth(), remoteId](LabelPrinterEntry entry) {
         return bluetooth->sendLabelPrinterTest(entry.paperSize.value_or(QStringLiteral("1")), remoteId);
     };
@@ -215,13 +218,16 @@ QCoro::Task<void> LabelPrintSettingsScreen::openSystemSheet(SystemPrinter printe
     LabelPrinterSheetOptions options;
     options.entry = overlayEntry(key, printer.name, printer.url);
     options.addressIsFixed = true;
-    options.onSave = [this, key, printer](LabelPrinterEntry entry) {
+    options.onSave = [page = QPointer(this), key, printer](LabelPrinterEntry entry) {
+        if (!page) return nothing();
         SystemPrinter named = printer;
         named.name = entry.name;
-        return saveOverlayAndChoose(key, entry,
-                                    printerchoice::system(named, entry.paperSize.value_or(QStringLiteral("1"))));
+        return page->saveOverlayAndChoose(key, entry,
+                                          printerchoice::system(named, entry.paperSize.value_or(QStringLiteral("1"))));
     };
-    options.onDelete = [this, key, printer]() { return forget(key, printer.url); };
+    options.onDelete = [page = QPointer(this), key, printer]() {
+        return page ? page->forget(key, printer.url) : nothing();
+    };
     options.onTestPrint = [service = printService(), printer](LabelPrinterEntry entry) {
         return printTestLabelOnSystem(service, printer, entry.labelSizeId);
     };
@@ -233,8 +239,12 @@ QCoro::Task<void> LabelPrintSettingsScreen::openNetworkSheet(int index) {
     const LabelPrinterEntry entry = m_printers[index];
     LabelPrinterSheetOptions options;
     options.entry = entry;
-    options.onSave = [this, entry](LabelPrinterEntry edited) { return replaceNetworkPrinter(entry, edited); };
-    options.onDelete = [this, entry]() { return replaceNetworkPrinter(entry, std::nullopt); };
+    options.onSave = [page = QPointer(this), entry](LabelPrinterEntry edited) {
+        return page ? page->replaceNetworkPrinter(entry, edited) : nothing();
+    };
+    options.onDelete = [page = QPointer(this), entry]() {
+        return page ? page->replaceNetworkPrinter(entry, std::nullopt) : nothing();
+    };
     co_await showSheet(std::move(options));
 }
 

@@ -11,6 +11,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -99,6 +100,9 @@ protected:
                                           std::optional<PosInvoicePrinterSnapshot> afterChoice,
                                           std::function<QCoro::Task<void>(QList<Entry>)> write,
                                           std::function<void(const QList<Entry> &)> keep);
+    // A sheet stays over the window when the page it was opened from goes (the router moved on):
+    // its callbacks hold the page weakly and do `nothing` once it is gone.
+    static QCoro::Task<void> nothing() { co_return; }
     // Runs a change the user asked for and tells changeEnded once it has ended.
     void startChange(QCoro::Task<void> work, const QString &what);
 
