@@ -21,7 +21,7 @@
 #include "localization/app_locale.h"
 #include "localization/localization_notifier.h"
 
-#include <QCoro/QCoroSignal>
+#include "core/utils/next_emission.h"
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -58,7 +58,7 @@ public:
         if (failScan) throw std::runtime_error("scan refused");
         scanning = true;
         if (!scripted.isEmpty()) Q_EMIT scanResultsChanged(scripted.takeFirst());
-        co_await qCoro(this, &FakePrinterBluetooth::scanFinished);
+        co_await nextEmission(this, &FakePrinterBluetooth::scanFinished);
     }
     QCoro::Task<void> stopScan() override {
         ++stops;
