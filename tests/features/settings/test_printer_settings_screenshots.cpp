@@ -2,6 +2,8 @@
 #include "printer_settings_fixture.h"
 #include "test_registry.h"
 
+#include "accessibility_check.h"
+
 using namespace qev;
 
 using namespace testsupport;

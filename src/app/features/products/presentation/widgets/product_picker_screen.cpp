@@ -1,6 +1,7 @@
 #include "features/products/presentation/widgets/product_picker_screen.h"
 
 #include "common_widgets/elided_label.h"
+#include "common_widgets/icon_line_edit.h"
 #include "common_widgets/modal_overlay.h"
 #include "common_widgets/network_image_cache.h"
 #include "common_widgets/progress_spinner.h"
@@ -225,7 +226,7 @@ ProductPickerScreen::ProductPickerScreen(QStringList preselected, ProductPickerS
     headerRow->addWidget(m_header);
     outer->addLayout(headerRow);
 
-    m_search = new QLineEdit(this);
+    m_search = new IconLineEdit(this);
     m_search->setObjectName(QStringLiteral("productPickerSearch"));
     m_search->setClearButtonEnabled(true);
     auto *searchRow = new QHBoxLayout;
@@ -264,6 +265,7 @@ ProductPickerScreen::ProductPickerScreen(QStringList preselected, ProductPickerS
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_listHost = new QWidget;
     m_listHost->setObjectName(QStringLiteral("productPickerList"));
     m_list = new QVBoxLayout(m_listHost);
@@ -479,12 +481,7 @@ void ProductPickerScreen::applyTheme() {
     m_search->setStyleSheet(QStringLiteral("QLineEdit#productPickerSearch { border: none; border-radius: 10px;"
                                            " background: %1; padding: 9px 8px; font-size: 15px; color: %2; }")
                                 .arg(cssColor(fill), cssColor(colors.textPrimary)));
-    const QList<QAction *> actions = m_search->actions();
-    for (QAction *action : actions)
-        if (action->objectName() == QLatin1String("productPickerSearchIcon")) m_search->removeAction(action);
-    QAction *icon = m_search->addAction(catalogIcon(CatalogIcon::search, colors.textSecondary, 18),
-                                        QLineEdit::LeadingPosition);
-    icon->setObjectName(QStringLiteral("productPickerSearchIcon"));
+    m_search->setLeadingIcon(catalogIcon(CatalogIcon::search, colors.textSecondary, 18), 18);
     m_errorText->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(cssColor(colors.error)));
     m_emptyText->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(cssColor(colors.textSecondary)));
     m_rowsStale = true;

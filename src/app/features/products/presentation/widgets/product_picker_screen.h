@@ -28,6 +28,7 @@ class QVBoxLayout;
 namespace qev {
 
 class CatalogFormHeader;
+class IconLineEdit;
 class ProgressSpinner;
 class PullToRefresh;
 
@@ -138,7 +139,7 @@ private:
     QToolButton *m_back;
     QPushButton *m_selectAll;
     CatalogFormHeader *m_header;
-    QLineEdit *m_search;
+    IconLineEdit *m_search;
     QTimer *m_debounce;
     QStackedWidget *m_states;
     ProgressSpinner *m_spinner;

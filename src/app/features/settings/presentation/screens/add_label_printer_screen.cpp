@@ -52,6 +52,7 @@ AddLabelPrinterScreen::AddLabelPrinterScreen(QWidget *parent) : Refreshable<QWid
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("addLabelPrinterContent"));

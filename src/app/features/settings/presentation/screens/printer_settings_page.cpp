@@ -72,6 +72,8 @@ PrinterSettingsPage::PrinterSettingsPage(const QString &name, LocalizedText titl
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The wheel and the scroll bar move it; Tab goes to the controls inside.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->viewport()->setAutoFillBackground(false);
     auto *scrolled = new QWidget;
     scrolled->setObjectName(name + QStringLiteral("Content"));

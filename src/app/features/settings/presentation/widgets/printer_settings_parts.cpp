@@ -410,6 +410,7 @@ PrinterSheetFrame buildPrinterSheetFrame(QWidget *sheet, const QString &prefix) 
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
     frame.content = new QWidget;
     frame.content->setObjectName(prefix + QStringLiteral("Content"));
     frame.column = new QVBoxLayout(frame.content);
