@@ -255,6 +255,8 @@ bool ModalOverlay::focusNextPrevChild(bool next) {
 }
 
 bool ModalOverlay::blocks(QObject *target) const {
+    // A layer set aside (a page the router put over the window is in use) holds nothing back.
+    if (isHidden()) return false;
     QWidget *widget = widgetOf(target);
     if (!widget || widget->window() != parentWidget()) return false;
     if (isInside(widget, this)) return false;
