@@ -72,8 +72,11 @@ QCoro::Task<void> ProductMenuImageImportController::loadUnits() {
     std::optional<QList<CatalogPickerItem>> units;
     std::exception_ptr failure;
     try {
-        units = co_await m_services.products->searchCatalogProductUnits(scope->accountKey, *scope->accountId,
-                                                                        scope->locationId);
+        // Each call is its own statement: GCC 12 destroys the temporaries of a co_await
+        // expression twice.
+        QCoro::Task<QList<CatalogPickerItem>> loading = m_services.products->searchCatalogProductUnits(
+            scope->accountKey, *scope->accountId, scope->locationId);
+        units = co_await std::move(loading);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -118,7 +121,8 @@ QCoro::Task<void> ProductMenuImageImportController::addMoreImages(QPointer<QWidg
         co_return;
     }
     if (!context) co_return;
-    const std::optional<PickedMenuImage> single = co_await pickProductMenuImage(context.data());
+    QCoro::Task<std::optional<PickedMenuImage>> picking = pickProductMenuImage(context.data());
+    const std::optional<PickedMenuImage> single = co_await std::move(picking);
     if (m_detached || !single) co_return;
     appendPhotos({*single}, remaining);
 }
@@ -161,9 +165,10 @@ QCoro::Task<void> ProductMenuImageImportController::analyze(bool vietnamese) {
             // Lets the window draw between two photos; each blocks it while it is prepared.
             co_await delay(std::chrono::milliseconds(0));
         }
-        items = co_await m_services.products->analyzeMenuImage(
-            scope->accountKey, *scope->accountId, std::move(prepared), scope->locationId,
-            provider.isEmpty() ? std::nullopt : std::optional<QString>(provider));
+        const std::optional<QString> service = provider.isEmpty() ? std::nullopt : std::optional<QString>(provider);
+        QCoro::Task<QList<QJsonObject>> analysing = m_services.products->analyzeMenuImage(
+            scope->accountKey, *scope->accountId, std::move(prepared), scope->locationId, service);
+        items = co_await std::move(analysing);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -203,8 +208,9 @@ QCoro::Task<void> ProductMenuImageImportController::confirmImport(bool vietnames
         controller->notify();
     };
     const MenuImageImportTarget target{scope->accountKey, *scope->accountId, scope->locationId, m_services.products};
-    MenuImageImportResult result = co_await MenuImageImportLogic::importRows(target, vietnamese, onProgress, m_units,
-                                                                             rows);
+    QCoro::Task<MenuImageImportResult> importing = MenuImageImportLogic::importRows(target, vietnamese, onProgress,
+                                                                                    m_units, rows);
+    MenuImageImportResult result = co_await std::move(importing);
     if (m_detached) co_return;
     m_importing = false;
     m_result = std::move(result);

@@ -40,8 +40,10 @@ QCoro::Task<UnitResolution> resolveProductUnitIdBySizeName(MenuImageImportTarget
             co_return UnitResolution{QStringLiteral("Tên size trùng đơn vị mặc định hệ thống."), false, std::nullopt};
         co_return UnitResolution{QString(), true, id};
     }
-    const std::optional<qint64> created = co_await target.products->createCatalogProductUnit(
+    // Each call is its own statement: GCC 12 destroys the temporaries of a co_await expression twice.
+    QCoro::Task<std::optional<qint64>> creating = target.products->createCatalogProductUnit(
         target.accountKey, target.accountId, target.locationId, size);
+    const std::optional<qint64> created = co_await std::move(creating);
     if (!created) co_return UnitResolution{QStringLiteral("Không tạo được đơn vị size."), false, std::nullopt};
     units->append(CatalogPickerItem{QString::number(*created), size, QStringLiteral("0")});
     co_return UnitResolution{QString(), true, created};
@@ -156,8 +158,9 @@ QCoro::Task<MenuImageBuildPayloadResult> MenuImageImportLogic::buildAddProductPa
             if (resolved.contains(key)) {
                 unitId = resolved.value(key);
             } else {
-                const UnitResolution resolution = co_await resolveProductUnitIdBySizeName(target, units, size,
-                                                                                          *defaultUnitId);
+                QCoro::Task<UnitResolution> resolving = resolveProductUnitIdBySizeName(target, units, size,
+                                                                                       *defaultUnitId);
+                const UnitResolution resolution = co_await std::move(resolving);
                 if (!resolution.ok) co_return refused(name + QStringLiteral(": ") + resolution.message);
                 unitId = *resolution.unitId;
                 resolved.insert(key, unitId);
@@ -193,13 +196,15 @@ QCoro::Task<MenuImageImportResult> MenuImageImportLogic::importRows(MenuImageImp
         const QString name = rows[i].productName.trimmed();
         std::exception_ptr failure;
         try {
-            const MenuImageBuildPayloadResult built = co_await buildAddProductPayload(target, units, rows[i]);
+            QCoro::Task<MenuImageBuildPayloadResult> building = buildAddProductPayload(target, units, rows[i]);
+            const MenuImageBuildPayloadResult built = co_await std::move(building);
             if (!built.ok) {
                 result.errors.append(built.message.isEmpty() ? MenuImageImportErrorMessages::genericText(vietnamese)
                                                              : built.message);
             } else {
-                co_await target.products->createProduct(target.accountKey, target.accountId, built.payload,
-                                                        target.locationId);
+                QCoro::Task<std::optional<QString>> creating = target.products->createProduct(
+                    target.accountKey, target.accountId, built.payload, target.locationId);
+                co_await std::move(creating);
                 ++result.successCount;
             }
         } catch (...) {

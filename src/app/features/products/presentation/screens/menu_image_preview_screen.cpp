@@ -227,7 +227,8 @@ QCoro::Task<void> showMenuImagePreview(QWidget *context, PickedMenuImage photo) 
     options.insets = QMargins(0, 0, 0, 0);
     options.padding = 0;
     options.barrierOpacity = 1.0;
-    co_await showDialog(context, new MenuImagePreviewScreen(std::move(photo)), options);
+    QCoro::Task<QVariant> shown = showDialog(context, new MenuImagePreviewScreen(std::move(photo)), options);
+    co_await std::move(shown);
 }
 
 } // namespace qev

@@ -45,8 +45,8 @@ QPushButton *footerButton(QWidget *parent, const QString &name, bool filled) {
 
 } // namespace
 
-ProductMenuImageImportScreen::ProductMenuImageImportScreen(
-    std::shared_ptr<ProductMenuImageImportController> controller, QWidget *parent)
+ProductMenuImageImportScreen::ProductMenuImageImportScreen(std::shared_ptr<ProductMenuImageImportController> controller,
+                                                           QWidget *parent)
     : Refreshable<QWidget>(parent), m_controller(std::move(controller)) {
     setObjectName(QStringLiteral("productMenuImageImportScreen"));
     auto *layout = new QVBoxLayout(this);
@@ -119,9 +119,8 @@ ProductMenuImageImportScreen::ProductMenuImageImportScreen(
     m_analyzeSpinner = new ProgressSpinner(18, m_analyze);
     m_analyzeSpinner->setColor(Qt::white);
     analyzeInside->addWidget(m_analyzeSpinner, 0, Qt::AlignCenter);
-    connect(m_analyze, &QPushButton::clicked, this, [this] {
-        startDetached(m_controller->analyze(vietnamese()), QStringLiteral("Analysing menu photos"));
-    });
+    connect(m_analyze, &QPushButton::clicked, this,
+            [this] { startDetached(m_controller->analyze(vietnamese()), QStringLiteral("Analysing menu photos")); });
     footer->addWidget(m_analyze, 1);
     m_back = footerButton(this, QStringLiteral("menuImportBack"), false);
     connect(m_back, &QPushButton::clicked, this, [this] { m_controller->back(); });
@@ -139,9 +138,8 @@ ProductMenuImageImportScreen::ProductMenuImageImportScreen(
     footer->addWidget(m_done, 1);
     layout->addLayout(footer);
 
-    connect(m_upload, &MenuImportUploadStep::addPhotosRequested, this, [this] {
-        startDetached(m_controller->addMoreImages(this), QStringLiteral("Adding menu photos"));
-    });
+    connect(m_upload, &MenuImportUploadStep::addPhotosRequested, this,
+            [this] { startDetached(m_controller->addMoreImages(this), QStringLiteral("Adding menu photos")); });
     connect(m_upload, &MenuImportUploadStep::previewRequested, this, [this](const PickedMenuImage &photo) {
         startDetached(showMenuImagePreview(this, photo), QStringLiteral("Previewing a menu photo"));
     });
@@ -219,8 +217,8 @@ void ProductMenuImageImportScreen::render() {
 }
 
 QCoro::Task<std::optional<bool>> showProductMenuImageImportScreen(QWidget *context, QList<PickedMenuImage> photos) {
-    auto controller =
-        std::make_shared<ProductMenuImageImportController>(MenuImportServices::of(context), std::move(photos));
+    auto controller = std::make_shared<ProductMenuImageImportController>(MenuImportServices::of(context),
+                                                                         std::move(photos));
     auto *screen = new ProductMenuImageImportScreen(std::move(controller));
     DialogOptions options;
     options.dismissible = false;

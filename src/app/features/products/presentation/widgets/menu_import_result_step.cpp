@@ -85,9 +85,9 @@ void MenuImportResultStep::render() {
     }
     m_icon->setColor(colour);
     m_title->setText(localizedText(this, *title));
-    QString summary = localizedText(this, texts::menuimport::kImportedPrefix) +
-                      QString::number(m_result.successCount) + QStringLiteral(" / ") +
-                      QString::number(m_result.total) + localizedText(this, texts::menuimport::kImportedSuffix);
+    QString summary = localizedText(this, texts::menuimport::kImportedPrefix) + QString::number(m_result.successCount) +
+                      QStringLiteral(" / ") + QString::number(m_result.total) +
+                      localizedText(this, texts::menuimport::kImportedSuffix);
     if (!m_result.errors.isEmpty())
         summary += QLatin1Char(' ') + QString::number(m_result.errors.size()) +
                    localizedText(this, texts::menuimport::kErrorsSuffix);

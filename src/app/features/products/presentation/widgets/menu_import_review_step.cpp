@@ -72,7 +72,8 @@ QLabel *chip(QWidget *parent, const QString &name, CatalogIcon icon, const QColo
     box->setObjectName(name + QStringLiteral("Box"));
     QColor tint = color;
     tint.setAlpha(30);
-    box->setStyleSheet(QStringLiteral("QFrame#%1Box { background: %2; border-radius: 11px; }").arg(name, cssColor(tint)));
+    box->setStyleSheet(
+        QStringLiteral("QFrame#%1Box { background: %2; border-radius: 11px; }").arg(name, cssColor(tint)));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(8, 3, 10, 3);
     row->setSpacing(4);
@@ -91,8 +92,7 @@ QLabel *chip(QWidget *parent, const QString &name, CatalogIcon icon, const QColo
 
 // ---- card -------------------------------------------------------------------------------------
 
-MenuImportReviewCard::MenuImportReviewCard(QString rowId, ProductMenuImageImportController *controller,
-                                           QWidget *parent)
+MenuImportReviewCard::MenuImportReviewCard(QString rowId, ProductMenuImageImportController *controller, QWidget *parent)
     : QFrame(parent), m_rowId(std::move(rowId)), m_controller(controller) {
     setObjectName(QStringLiteral("menuImportCard"));
     auto *layout = new QVBoxLayout(this);
@@ -151,8 +151,7 @@ MenuImportReviewCard::MenuImportReviewCard(QString rowId, ProductMenuImageImport
 
     auto *prices = new QFrame(m_body);
     prices->setObjectName(QStringLiteral("menuImportPricesBox"));
-    prices->setStyleSheet(
-        QStringLiteral("QFrame#menuImportPricesBox { background: #F7F8FA; border-radius: 10px; }"));
+    prices->setStyleSheet(QStringLiteral("QFrame#menuImportPricesBox { background: #F7F8FA; border-radius: 10px; }"));
     auto *pricesLayout = new QVBoxLayout(prices);
     pricesLayout->setContentsMargins(10, 8, 10, 10);
     pricesLayout->setSpacing(6);
@@ -221,8 +220,9 @@ MenuImportReviewCard::PriceLine MenuImportReviewCard::makeLine(int line) {
     l.grid->setVerticalSpacing(4);
     l.sizeLabel = fieldLabel(l.box, true);
     l.size = addField(QStringLiteral("unit-%1-%2").arg(m_rowId).arg(line), l.box);
-    connect(l.size, &QLineEdit::textEdited, this,
-            [this, line](const QString &text) { m_controller->setPriceField(m_index, line, PriceField::unitName, text); });
+    connect(l.size, &QLineEdit::textEdited, this, [this, line](const QString &text) {
+        m_controller->setPriceField(m_index, line, PriceField::unitName, text);
+    });
     l.priceLabel = fieldLabel(l.box, true);
     l.price = addField(QStringLiteral("price-%1-%2").arg(m_rowId).arg(line), l.box);
     l.price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -239,9 +239,9 @@ void MenuImportReviewCard::arrange(PriceLine &l, bool showSize, bool besides) {
     const int arrangement = !showSize ? 0 : besides ? 1 : 2;
     if (arrangement == l.arrangement) return;
     l.arrangement = arrangement;
-    for (QWidget *w : {static_cast<QWidget *>(l.sizeLabel), static_cast<QWidget *>(l.size),
-                       static_cast<QWidget *>(l.priceLabel), static_cast<QWidget *>(l.price),
-                       static_cast<QWidget *>(l.currency), static_cast<QWidget *>(l.remove)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(l.sizeLabel), static_cast<QWidget *>(l.size), static_cast<QWidget *>(l.priceLabel),
+          static_cast<QWidget *>(l.price), static_cast<QWidget *>(l.currency), static_cast<QWidget *>(l.remove)})
         l.grid->removeWidget(w);
     for (int c = 0; c < 5; ++c) l.grid->setColumnStretch(c, 0);
     l.sizeLabel->setVisible(showSize);
@@ -318,8 +318,9 @@ void MenuImportReviewCard::render(int index, const MenuImageImportRow &row, bool
     const QString name = row.productName.trimmed();
     m_title->setText(name.isEmpty() ? localizedText(this, texts::menuimport::kNewProduct) : name);
     m_title->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(valid ? "#1C1C1E" : "#FF3B30"));
-    setStyleSheet(QStringLiteral("QFrame#menuImportCard { background: white; border: 1px solid %1; border-radius: 12px; }")
-                      .arg(valid ? QStringLiteral("#E5E5EA") : QStringLiteral("rgba(255, 59, 48, 115)")));
+    setStyleSheet(
+        QStringLiteral("QFrame#menuImportCard { background: white; border: 1px solid %1; border-radius: 12px; }")
+            .arg(valid ? QStringLiteral("#E5E5EA") : QStringLiteral("rgba(255, 59, 48, 115)")));
     m_header->setEnabled(!importing);
     const QColor faint = importing ? QColor(0xC7, 0xC7, 0xCC) : kGrey;
     m_copy->setIcon(copyIcon(faint));
