@@ -228,6 +228,53 @@ private Q_SLOTS:
         QCOMPARE(f.field("price-" + f.rowId(0) + "-0")->text(), QString("25000.0"));
     }
 
+    // The review's cards keep their fields by identity: a copy inserted above a card moves it
+    // with its field, text and cursor; price lines and rows come and go.
+    void reviewCards() {
+        MenuImportApp f;
+        QVERIFY(f.start());
+        QVERIFY(f.open(menuPhoto("a.jpg")));
+        QVERIFY(f.analyzeToReview());
+        MenuImportReviewStep *review = f.wizard()->reviewStep();
+        const QString flan = f.rowId(2);
+        QLineEdit *name = f.field("name-" + flan);
+        name->setFocus();
+        name->setCursorPosition(3);
+        QTest::mouseClick(review->cards().at(0)->findChild<QWidget *>("menuImportCardCopy"), Qt::LeftButton);
+        QTRY_COMPARE(review->cards().size(), 4);
+        QCOMPARE(review->cards().at(1)->title(), QString("Cà phê sữa đá"));
+        QCOMPARE(review->cards().at(3)->rowId(), flan);
+        QCOMPARE(review->cards().at(3)->findChild<QLabel *>("menuImportCardBadge")->text(), QString("4"));
+        QCOMPARE(f.field("name-" + flan), name);
+        QCOMPARE(name->cursorPosition(), 3);
+        QCOMPARE(name->text(), QString("Bánh flan"));
+        // The copy is edited on its own.
+        f.field("name-" + f.rowId(1))->selectAll();
+        f.field("name-" + f.rowId(1))->insert("Bạc xỉu");
+        QCOMPARE(f.c()->rows().at(0).productName, QString("Cà phê sữa đá"));
+
+        // A single price shows the price alone; "+ Add size" asks for sizes on both lines.
+        MenuImportReviewCard *card = review->cards().at(3);
+        QVERIFY(!f.field("unit-" + flan + "-0")->isVisible());
+        QVERIFY(!card->findChild<QWidget *>("menuImportRemovePrice")->isVisible());
+        QTest::mouseClick(card->findChild<QWidget *>("menuImportAddSize"), Qt::LeftButton);
+        QTRY_VERIFY(f.field("unit-" + flan + "-1") && f.field("unit-" + flan + "-1")->isVisible());
+        QVERIFY(f.field("unit-" + flan + "-0")->isVisible());
+        QTest::mouseClick(card->findChildren<QWidget *>("menuImportRemovePrice").at(1), Qt::LeftButton);
+        QTRY_VERIFY(!f.field("unit-" + flan + "-1"));
+        QVERIFY(!f.field("unit-" + flan + "-0")->isVisible());
+
+        // Rows removed down to none: the empty state, and nothing to import.
+        while (!review->cards().isEmpty())
+            QTest::mouseClick(review->cards().first()->findChild<QWidget *>("menuImportCardDelete"), Qt::LeftButton);
+        QTRY_VERIFY(f.shown("menuImportEmptyRows"));
+        QVERIFY(!f.enabled("menuImportConfirm"));
+        f.click("menuImportAddRow");
+        QTRY_COMPARE(review->cards().size(), 1);
+        QCOMPARE(review->cards().first()->title(), QString("Sản phẩm mới"));
+        QVERIFY(f.shown("menuImportMissingChip"));
+    }
+
     // Where each failure shows: under the photos for the analysis and the photo preparation.
     void analysisFailures_data() {
         QTest::addColumn<QByteArray>("body");

@@ -160,6 +160,8 @@ MenuImagePreviewScreen::MenuImagePreviewScreen(PickedMenuImage photo, QWidget *p
     m_back->setIcon(drawnIcon(DrawnIcon::arrowBack, Qt::white, 24));
     m_back->setIconSize(QSize(24, 24));
     m_back->setFocusPolicy(Qt::StrongFocus);
+    m_back->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 20px; }"
+                                         "QToolButton:focus { border: 2px solid white; }"));
     connect(m_back, &QToolButton::clicked, this, [this] { closeModal(this); });
     barLayout->addWidget(m_back);
     barLayout->addStretch(1);

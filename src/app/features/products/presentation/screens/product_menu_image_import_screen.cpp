@@ -91,9 +91,12 @@ ProductMenuImageImportScreen::ProductMenuImageImportScreen(std::shared_ptr<Produ
     auto *uploadScroll = new QScrollArea(m_body);
     uploadScroll->setWidgetResizable(true);
     uploadScroll->setFrameShape(QFrame::NoFrame);
+    // The dialog's own face shows through.
+    uploadScroll->viewport()->setAutoFillBackground(false);
     uploadScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_upload = new MenuImportUploadStep(m_controller.get(), uploadScroll);
     uploadScroll->setWidget(m_upload);
+    m_upload->setAutoFillBackground(false);
     m_body->addWidget(uploadScroll);
     m_unitsWait = new QWidget(m_body);
     m_unitsWait->setObjectName(QStringLiteral("menuImportUnitsLoading"));

@@ -18,11 +18,14 @@ MenuImportResultStep::MenuImportResultStep(QWidget *parent) : Refreshable<QWidge
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The dialog's own face shows through.
+    scroll->viewport()->setAutoFillBackground(false);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(scroll);
     auto *content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("menuImportResultContent"));
     scroll->setWidget(content);
+    content->setAutoFillBackground(false);
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(8, 16, 8, 16);
     layout->setSpacing(12);

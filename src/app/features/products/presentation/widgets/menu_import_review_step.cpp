@@ -2,11 +2,13 @@
 
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/elided_label.h"
+#include "common_widgets/layout_intent.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
 #include "features/products/presentation/controllers/product_menu_image_import_controller.h"
 #include "features/products/presentation/widgets/catalog_icons.h"
+#include "features/products/presentation/widgets/wrap_layout.h"
 #include "localization/texts/menu_import_texts.h"
 
 #include <QAction>
@@ -67,7 +69,7 @@ QToolButton *iconButton(QWidget *parent, const QString &name) {
 }
 
 // A count chip: an icon and a text on a light tint of `color`.
-QLabel *chip(QWidget *parent, const QString &name, CatalogIcon icon, const QColor &color, QHBoxLayout *into) {
+QLabel *chip(QWidget *parent, const QString &name, CatalogIcon icon, const QColor &color, QLayout *into) {
     auto *box = new QFrame(parent);
     box->setObjectName(name + QStringLiteral("Box"));
     QColor tint = color;
@@ -206,6 +208,8 @@ QLineEdit *MenuImportReviewCard::addField(const QString &identity, QWidget *pare
     auto *field = new QLineEdit(parent);
     field->setObjectName(identity);
     field->setMinimumHeight(34);
+    // A long name or note scrolls inside its field.
+    layoutintent::markElided(field);
     m_fields.insert(identity, field);
     return field;
 }
@@ -396,16 +400,20 @@ MenuImportReviewStep::MenuImportReviewStep(ProductMenuImageImportController *con
     scroll->setObjectName(QStringLiteral("menuImportReviewScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The dialog's own face shows through.
+    scroll->viewport()->setAutoFillBackground(false);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(scroll);
     auto *content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("menuImportReviewContent"));
     scroll->setWidget(content);
+    content->setAutoFillBackground(false);
     m_content = new QVBoxLayout(content);
     m_content->setContentsMargins(0, 0, 4, 0);
     m_content->setSpacing(12);
 
-    auto *top = new QHBoxLayout;
+    m_top = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_top->setSpacing(8);
     auto *counts = new QVBoxLayout;
     counts->setSpacing(6);
     m_count = new QLabel(content);
@@ -415,20 +423,20 @@ MenuImportReviewStep::MenuImportReviewStep(ProductMenuImageImportController *con
     countFont.setPixelSize(17);
     m_count->setFont(countFont);
     counts->addWidget(m_count);
-    auto *chips = new QHBoxLayout;
-    chips->setSpacing(6);
-    m_validChip = chip(content, QStringLiteral("menuImportValidChip"), CatalogIcon::check, kGreen, chips);
-    m_missingChip = chip(content, QStringLiteral("menuImportMissingChip"), CatalogIcon::error, kRed, chips);
-    chips->addStretch(1);
-    counts->addLayout(chips);
-    top->addLayout(counts, 1);
+    auto *chipBox = new QWidget(content);
+    auto *chips = new WrapLayout(chipBox, 6);
+    m_validChip = chip(chipBox, QStringLiteral("menuImportValidChip"), CatalogIcon::check, kGreen, chips);
+    m_missingChip = chip(chipBox, QStringLiteral("menuImportMissingChip"), CatalogIcon::error, kRed, chips);
+    counts->addWidget(chipBox);
+    m_top->addLayout(counts, 1);
     m_addRow = new QPushButton(content);
     m_addRow->setObjectName(QStringLiteral("menuImportAddRow"));
     m_addRow->setIcon(catalogIcon(CatalogIcon::add, kAccent, 18));
     m_addRow->setMinimumHeight(36);
+    m_addRow->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     connect(m_addRow, &QPushButton::clicked, this, [this] { m_controller->addRow(); });
-    top->addWidget(m_addRow, 0, Qt::AlignTop);
-    m_content->addLayout(top);
+    m_top->addWidget(m_addRow, 0, Qt::AlignTop | Qt::AlignLeft);
+    m_content->addLayout(m_top);
 
     m_tip = new QLabel(content);
     m_tip->setObjectName(QStringLiteral("menuImportTip"));
@@ -552,6 +560,8 @@ void MenuImportReviewStep::render() {
     m_empty->setVisible(rows == 0);
     m_empty->setText(localizedText(this, texts::menuimport::kEmptyRows));
     m_content->setSpacing(layout.compact() ? 8 : 12);
+    // In a narrow window "Add row" goes under the counts.
+    m_top->setDirection(layout.compact() ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
 }
 
 } // namespace qev

@@ -116,6 +116,7 @@ protected:
 private:
     ProductMenuImageImportController *m_controller;
     QVBoxLayout *m_content;
+    QBoxLayout *m_top;
     QLabel *m_count;
     QLabel *m_validChip;
     QLabel *m_missingChip;

@@ -152,6 +152,7 @@ MenuImportUploadStep::MenuImportUploadStep(ProductMenuImageImportController *con
 void MenuImportUploadStep::rebuildThumbs() {
     for (MenuImageThumb *thumb : m_thumbs) {
         m_thumbLayout->removeWidget(thumb);
+        thumb->hide();
         thumb->deleteLater();
     }
     m_thumbs.clear();
