@@ -181,6 +181,7 @@ MenuImagePreviewScreen::MenuImagePreviewScreen(PickedMenuImage photo, QWidget *p
 }
 
 void MenuImagePreviewScreen::retranslate() {
+    setAccessibleName(localizedText(this, texts::menuimport::kViewPhoto));
     m_back->setAccessibleName(localizedText(this, texts::menuimport::kBack));
     m_zoomIn->setAccessibleName(localizedText(this, texts::menuimport::kZoomIn));
     m_zoomOut->setAccessibleName(localizedText(this, texts::menuimport::kZoomOut));

@@ -90,6 +90,8 @@ ProductMenuImageImportScreen::ProductMenuImageImportScreen(std::shared_ptr<Produ
     m_body->setObjectName(QStringLiteral("menuImportBody"));
     auto *uploadScroll = new QScrollArea(m_body);
     uploadScroll->setWidgetResizable(true);
+    // The controls inside take the focus; the area only scrolls the focused one into view.
+    uploadScroll->setFocusPolicy(Qt::NoFocus);
     uploadScroll->setFrameShape(QFrame::NoFrame);
     // The dialog's own face shows through.
     uploadScroll->viewport()->setAutoFillBackground(false);
@@ -171,6 +173,7 @@ void ProductMenuImageImportScreen::render() {
     const ProductMenuImageImportController &c = *m_controller;
     const MenuImageImportStep step = c.step();
     m_title->setText(localizedText(this, texts::menuimport::kTitle));
+    setAccessibleName(m_title->text());
     m_close->setAccessibleName(localizedText(this, texts::menuimport::kClose));
     m_close->setToolTip(m_close->accessibleName());
     m_close->setEnabled(!c.importing());

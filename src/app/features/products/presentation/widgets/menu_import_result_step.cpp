@@ -17,6 +17,8 @@ MenuImportResultStep::MenuImportResultStep(QWidget *parent) : Refreshable<QWidge
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
+    // The controls inside take the focus; the area only scrolls the focused one into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     // The dialog's own face shows through.
     scroll->viewport()->setAutoFillBackground(false);

@@ -36,6 +36,21 @@ const QColor kGrey(0x8E, 0x8E, 0x93);
 using RowField = ProductMenuImageImportController::RowField;
 using PriceField = ProductMenuImageImportController::PriceField;
 
+// A free text field that shows a down arrow at its end, drawn, so screen readers meet the field
+// alone.
+class DropDownLineEdit : public QLineEdit {
+public:
+    explicit DropDownLineEdit(QWidget *parent) : QLineEdit(parent) { setTextMargins(0, 0, 22, 0); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override {
+        QLineEdit::paintEvent(event);
+        QPainter painter(this);
+        const QRectF arrow(width() - 28, (height() - 18) / 2.0, 18, 18);
+        paintCatalogIcon(painter, CatalogIcon::dropDown, arrow, isEnabled() ? kGrey : QColor(0xC7, 0xC7, 0xCC));
+    }
+};
+
 // Two overlapping sheets: copy.
 QIcon copyIcon(const QColor &colour) {
     return paintedIcon(18, [colour](QPainter &painter) {
@@ -185,8 +200,7 @@ MenuImportReviewCard::MenuImportReviewCard(QString rowId, ProductMenuImageImport
     category->setSpacing(4);
     m_categoryLabel = fieldLabel(m_body, false);
     category->addWidget(m_categoryLabel);
-    m_category = addField(QStringLiteral("cat-") + m_rowId, m_body);
-    m_category->addAction(catalogIcon(CatalogIcon::dropDown, kGrey, 18), QLineEdit::TrailingPosition);
+    m_category = addField(QStringLiteral("cat-") + m_rowId, m_body, true);
     connect(m_category, &QLineEdit::textEdited, this,
             [this](const QString &text) { m_controller->setRowField(m_index, RowField::category, text); });
     category->addWidget(m_category);
@@ -204,8 +218,8 @@ MenuImportReviewCard::MenuImportReviewCard(QString rowId, ProductMenuImageImport
     layout->addWidget(m_body);
 }
 
-QLineEdit *MenuImportReviewCard::addField(const QString &identity, QWidget *parent) {
-    auto *field = new QLineEdit(parent);
+QLineEdit *MenuImportReviewCard::addField(const QString &identity, QWidget *parent, bool dropDown) {
+    QLineEdit *field = dropDown ? new DropDownLineEdit(parent) : new QLineEdit(parent);
     field->setObjectName(identity);
     field->setMinimumHeight(34);
     // A long name or note scrolls inside its field.
@@ -399,6 +413,8 @@ MenuImportReviewStep::MenuImportReviewStep(ProductMenuImageImportController *con
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("menuImportReviewScroll"));
     scroll->setWidgetResizable(true);
+    // The controls inside take the focus; the area only scrolls the focused one into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     // The dialog's own face shows through.
     scroll->viewport()->setAutoFillBackground(false);

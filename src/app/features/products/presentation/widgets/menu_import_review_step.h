@@ -61,7 +61,7 @@ private:
         int arrangement = -1;
     };
 
-    QLineEdit *addField(const QString &identity, QWidget *parent);
+    QLineEdit *addField(const QString &identity, QWidget *parent, bool dropDown = false);
     PriceLine makeLine(int line);
     void arrange(PriceLine &line, bool showSize, bool besides);
     void toggle();
