@@ -1,17 +1,14 @@
-// PLACEHOLDER: the shared product picker is being built; until it is here, choosing applied
-// products says so and keeps the choice.
 #include "features/products/presentation/widgets/topping_applied_product_picker.h"
 
-#include "common_widgets/snack_bar.h"
-#include "localization/app_localizations.h"
-#include "localization/texts/placeholder_texts.h"
+#include "features/products/presentation/widgets/product_picker_screen.h"
+#include "localization/texts/topping_texts.h"
 
 namespace qev {
 
 QCoro::Task<std::optional<QStringList>> showToppingAppliedProductPicker(QWidget *context, QStringList chosen) {
-    Q_UNUSED(chosen)
-    if (context) showSnackBar(context, localizedText(context, texts::placeholder::kNotReady));
-    co_return std::nullopt;
+    // The catalog's own picker, titled for the topping; prices mean nothing for a topping's products.
+    return showProductPicker(context, std::move(chosen),
+                             ProductPickerSettings{texts::toppings::kAppliedProducts, false});
 }
 
 } // namespace qev

@@ -2,6 +2,7 @@
 
 #include "common_widgets/dialogs.h"
 #include "common_widgets/elided_label.h"
+#include "common_widgets/fitting_scroll_area.h"
 #include "common_widgets/modal_overlay.h"
 #include "common_widgets/snack_bar.h"
 #include "core/providers/provider_container.h"
@@ -31,25 +32,6 @@
 namespace qev {
 
 namespace {
-
-// The sheet's scrolling column: as high as its content, so that the sheet grows to fit it up to
-// its limit (about three quarters of the window for the column); beyond that it scrolls.
-class ColumnScrollArea : public QScrollArea {
-public:
-    using QScrollArea::QScrollArea;
-    QSize sizeHint() const override {
-        const QSize base = QScrollArea::sizeHint();
-        if (!widget()) return base;
-        return {base.width(), widget()->sizeHint().height() + 2 * frameWidth()};
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        // The content changed its height (a line added or removed): so does this hint.
-        if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
-        return QScrollArea::eventFilter(watched, event);
-    }
-};
 
 // The id of a topping just created under `name` when the back office did not say it: the listed
 // topping of exactly that name, case aside; none without one.
@@ -136,7 +118,7 @@ ToppingCreateSheetBody::ToppingCreateSheetBody(QString defaultOptionName, QWidge
     column->addStretch(1);
 
     // The fields scroll when the window is too low for them.
-    auto *scroll = new ColumnScrollArea(this);
+    auto *scroll = new FittingScrollArea(this);
     scroll->setObjectName(QStringLiteral("toppingCreateScroll"));
     // The controls inside take the focus; the area only scrolls the focused one into view.
     scroll->setFocusPolicy(Qt::NoFocus);
