@@ -5,7 +5,7 @@
 #include "common_widgets/elided_label.h"
 #include "core/navigation/router.h"
 #include "core/providers/provider_container.h"
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_scope.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/theme/theme_data.h"

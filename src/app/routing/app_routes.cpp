@@ -5,8 +5,8 @@
 #include "features/authentication/presentation/screens/adaptive_login_screen.h"
 #include "features/initialization/presentation/screens/initialization_screen.h"
 #include "features/pos/presentation/screens/adaptive_table_pos_screen.h"
+#include "features/products/presentation/adaptive_products_screens.h"
 #include "features/products/presentation/screens/discount_edit_screen.h"
-#include "features/products/presentation/shared/adaptive_products_screens.h"
 #include "layouts/main_layout.h"
 
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "core/theme/theme_data.h"
 #include "core/theme/theme_json_loader_impl.h"
 #include "core/theme/theme_manager.h"

@@ -1,4 +1,4 @@
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_application.h"
 #include "core/theme/qt/theme_cross_fade.h"
 #include "core/theme/qt/theme_palette.h"

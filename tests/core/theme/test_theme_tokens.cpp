@@ -1,5 +1,5 @@
 #include "core/theme/app_theme.h"
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_scope.h"
 #include "core/theme/token_theme.h"
 #include "core/theme/tokens/app_button_theme.h"

@@ -5,7 +5,7 @@
 
 #include "../products/catalog_app_fixture.h"
 #include "common_widgets/snack_bar.h"
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "features/products/presentation/screens/discount_edit_screen.h"
 #include "features/products/presentation/shared/catalog_routes.h"
 #include "features/products/presentation/widgets/catalog_row_card.h"

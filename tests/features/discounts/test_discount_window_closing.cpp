@@ -1,6 +1,6 @@
 #include "discount_app_fixture.h"
-#include "features/pos/presentation/providers/data_source_providers.h"
 #include "features/products/data/datasources/discount_remote_data_source.h"
+#include "features/products/presentation/providers/catalog_source_providers.h"
 #include "test_registry.h"
 
 using namespace qev;

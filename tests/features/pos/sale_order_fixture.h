@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/account/pos_store_scope.h"
 #include "core/utils/clock.h"
 #include "features/pos/presentation/controllers/sale_order_controller.h"
-#include "features/pos/presentation/providers/pos_store_scope.h"
 #include "features/settings/data/table_management_storage.h"
 #include "pos_fixture.h"
 #include "run_task.h"

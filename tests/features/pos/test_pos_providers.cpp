@@ -1,11 +1,11 @@
 #include "backoffice/fake_reply.h"
+#include "core/account/pos_store_scope.h"
 #include "core/exceptions/state_error.h"
 #include "core/utils/json_readers.h"
 #include "features/pos/data/datasources/order_remote_data_source.h"
 #include "features/pos/presentation/providers/pending_orders_store.h"
 #include "features/pos/presentation/providers/pos_data_providers.h"
 #include "features/pos/presentation/providers/pos_providers.h"
-#include "features/pos/presentation/providers/pos_store_scope.h"
 #include "pos_fixture.h"
 #include "test_registry.h"
 

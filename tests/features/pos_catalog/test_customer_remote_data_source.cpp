@@ -11,6 +11,7 @@
 #include "features/pos/presentation/providers/pos_data_providers.h"
 #include "features/products/data/datasources/discount_remote_data_source.h"
 #include "features/products/data/datasources/topping_remote_data_source.h"
+#include "features/products/presentation/providers/catalog_source_providers.h"
 #include "test_registry.h"
 
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #include "table_pos_app_fixture.h"
 #include "test_registry.h"
 
-#include "features/pos/presentation/screens/table_pos_actions.h"
+#include "features/pos/presentation/controllers/table_pos_actions.h"
 
 #include <QApplication>
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 #include "table_pos_app_fixture.h"
 #include "test_registry.h"
 
+#include "core/account/pos_store_scope.h"
 #include "features/pos/presentation/providers/pos_providers.h"
-#include "features/pos/presentation/providers/pos_store_scope.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

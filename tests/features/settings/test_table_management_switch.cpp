@@ -1,5 +1,5 @@
 #include "../pos/pos_fixture.h"
-#include "features/pos/presentation/providers/pos_store_scope.h"
+#include "core/account/pos_store_scope.h"
 #include "features/settings/data/table_management_storage.h"
 #include "features/settings/presentation/providers/table_management_provider.h"
 #include "test_registry.h"

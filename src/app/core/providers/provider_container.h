@@ -96,6 +96,7 @@
 #include "core/providers/async_value.h"
 #include "core/providers/notifier.h"
 #include "core/providers/provider_node.h"
+#include "core/utils/next_emission.h"
 
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
@@ -313,7 +314,7 @@ QCoro::Task<T> awaitLoad(std::weak_ptr<ContainerCore> weakCore, FutureProvider<T
                 co_return state.value();
             }
         }
-        co_await qCoro(signal.get(), &ChangeSignal::changed);
+        co_await nextEmission(signal.get(), &ChangeSignal::changed);
     }
 }
 

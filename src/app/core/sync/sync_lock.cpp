@@ -2,6 +2,8 @@
 
 #include "core/utils/clock.h"
 
+#include "core/utils/next_emission.h"
+
 #include <QCoro/QCoroSignal>
 #include <QDebug>
 
@@ -67,7 +69,7 @@ QCoro::Task<std::unique_ptr<SyncLease>> SyncLock::acquire(QString accountId) {
         // Woken by a release; the periodic look lets the watchdog free a lock whose holder is gone
         // without a release.
         const auto wait = std::min<std::chrono::milliseconds>(m_staleAfter, std::chrono::seconds(30));
-        co_await qCoro(this, &SyncLock::released, wait);
+        co_await nextEmission(this, &SyncLock::released, wait);
     }
 }
 

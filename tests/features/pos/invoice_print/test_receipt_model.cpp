@@ -1,7 +1,7 @@
 #include "features/pos/invoice_print/extract_invoice_from_api_response.h"
-#include "features/pos/invoice_print/invoice_paper_size.h"
 #include "features/pos/invoice_print/receipt_text.h"
 #include "features/pos/invoice_print/resolve_print_invoice_code.h"
+#include "features/printing/domain/invoice_paper_size.h"
 #include "test_registry.h"
 
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "core/theme/qt/box_decoration_painter.h"
 
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 
 #include <QPainter>
 #include <QPainterPath>

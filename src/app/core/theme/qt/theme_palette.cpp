@@ -1,6 +1,6 @@
 #include "core/theme/qt/theme_palette.h"
 
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "core/theme/theme_data.h"
 #include "core/theme/tokens/app_input_theme.h"
 #include "core/theme/tokens/theme_lerp.h"

@@ -1,6 +1,6 @@
 #include "core/theme/qt/theme_style_sheet.h"
 
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_application.h"
 #include "core/theme/qt/theme_icons.h"
 #include "core/theme/qt/theme_palette.h"

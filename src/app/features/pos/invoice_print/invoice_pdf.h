@@ -1,10 +1,10 @@
 #pragma once
 
-#include "features/pos/invoice_print/invoice_paper_size.h"
 #include "features/pos/invoice_print/invoice_print_config.h"
 #include "features/pos/invoice_print/printable_invoice.h"
 #include "features/printing/data/print_logo_loader.h"
 #include "features/printing/data/print_service.h"
+#include "features/printing/domain/invoice_paper_size.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>

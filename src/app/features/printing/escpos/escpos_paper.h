@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/pos/invoice_print/invoice_paper_size.h"
+#include "features/printing/domain/invoice_paper_size.h"
 
 #include <QString>
 

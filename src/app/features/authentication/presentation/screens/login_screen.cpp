@@ -10,11 +10,12 @@
 #include "core/navigation/router.h"
 #include "core/providers/provider_container.h"
 #include "core/storage/storage_providers.h"
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
 #include "core/utils/console_line.h"
 #include "core/utils/lifetime_guard.h"
+#include "core/utils/next_emission.h"
 #include "features/authentication/domain/models/sign_in_input.h"
 #include "features/authentication/presentation/controllers/app_language.h"
 #include "features/authentication/presentation/providers/auth_providers.h"
@@ -293,7 +294,7 @@ QCoro::Task<void> LoginScreen::afterFirstFrame() {
     // The page opens in Vietnamese every time; wait for the stored choice first, so it cannot
     // override the switch afterwards.
     while (notifier->state().isLoading()) {
-        co_await qCoro(notifier.get(), &NotifierBase::stateChanged);
+        co_await nextEmission(notifier.get(), &NotifierBase::stateChanged);
         if (!alive) co_return;
     }
     const AppLocale current = notifier->state().hasData() ? notifier->state().value() : AppLocales::vietnamese();

@@ -3,7 +3,7 @@
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/sign_in_icons.h"
 #include "core/providers/provider_container.h"
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
 #include "features/authentication/presentation/controllers/app_language.h"

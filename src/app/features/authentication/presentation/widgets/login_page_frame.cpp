@@ -1,6 +1,6 @@
 #include "features/authentication/presentation/widgets/login_page_frame.h"
 
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "features/authentication/presentation/authentication_viewport.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "features/initialization/presentation/widgets/store_card.h"
 
 #include "common_widgets/sign_in_icons.h"
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "localization/texts/store_selection_texts.h"
 
 #include <QFontMetrics>

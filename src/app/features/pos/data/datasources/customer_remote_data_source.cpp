@@ -4,8 +4,8 @@
 #include "core/network/api_client_registry.h"
 #include "core/network/api_path.h"
 #include "core/network/havero_api.h"
+#include "core/network/remote_failure.h"
 #include "core/network/transport_failure_mapping.h"
-#include "features/pos/data/datasources/remote_failure.h"
 
 namespace qev {
 

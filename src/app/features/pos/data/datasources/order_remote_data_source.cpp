@@ -4,11 +4,11 @@
 #include "core/network/api_client_registry.h"
 #include "core/network/api_path.h"
 #include "core/network/havero_api.h"
+#include "core/network/remote_failure.h"
 #include "core/network/transport_failure_mapping.h"
 #include "core/utils/date_formatter.h"
 #include "core/utils/json_readers.h"
 #include "core/utils/json_writer.h"
-#include "features/pos/data/datasources/remote_failure.h"
 #include "features/pos/domain/models/pos_row_fields.h"
 
 #include <QJsonArray>

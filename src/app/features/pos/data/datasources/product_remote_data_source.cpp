@@ -7,10 +7,10 @@
 #include "core/network/havero_api.h"
 #include "core/network/http_client.h"
 #include "core/network/multipart_form.h"
+#include "core/network/remote_failure.h"
 #include "core/network/transport_failure_mapping.h"
 #include "core/utils/json_readers.h"
 #include "features/pos/data/datasources/catalog_search_rows.h"
-#include "features/pos/data/datasources/remote_failure.h"
 
 #include <QJsonArray>
 

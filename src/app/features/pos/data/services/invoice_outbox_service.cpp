@@ -1,6 +1,7 @@
 #include "features/pos/data/services/invoice_outbox_service.h"
 
 #include "core/exceptions/app_exception.h"
+#include "core/network/remote_failure.h"
 #include "core/offline/offline_module.h"
 #include "core/offline/outbox_event.h"
 #include "core/offline/outbox_store.h"
@@ -11,7 +12,6 @@
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "core/utils/json_readers.h"
-#include "features/pos/data/datasources/remote_failure.h"
 #include "features/pos/invoice_print/extract_invoice_from_api_response.h"
 
 #include <QDebug>

@@ -2,10 +2,10 @@
 
 #include "core/account/location.h"
 #include "features/pos/domain/models/order_totals.h"
-#include "features/pos/invoice_print/invoice_paper_size.h"
 #include "features/pos/invoice_print/invoice_print_config.h"
 #include "features/pos/invoice_print/printable_invoice.h"
 #include "features/pos/presentation/controllers/sale_order_state.h"
+#include "features/printing/domain/invoice_paper_size.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>

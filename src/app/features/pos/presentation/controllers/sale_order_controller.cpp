@@ -2,6 +2,7 @@
 
 #include "core/account/account_providers.h"
 #include "core/account/account_session.h"
+#include "core/account/pos_store_scope.h"
 #include "core/exceptions/app_exception.h"
 #include "core/exceptions/plain_error.h"
 #include "core/exceptions/state_error.h"
@@ -20,7 +21,6 @@
 #include "features/pos/presentation/providers/pending_open_order_notifier.h"
 #include "features/pos/presentation/providers/pos_data_providers.h"
 #include "features/pos/presentation/providers/pos_providers.h"
-#include "features/pos/presentation/providers/pos_store_scope.h"
 #include "features/settings/data/system_parameter_codes.h"
 #include "features/settings/presentation/providers/table_management_provider.h"
 

@@ -1,12 +1,12 @@
 #include "features/pos/presentation/providers/dead_invoice_events_provider.h"
 
+#include "core/account/pos_store_scope.h"
 #include "core/offline/outbox_event.h"
 #include "core/sync/sync_engine.h"
 #include "core/sync/sync_module.h"
 #include "core/sync/sync_providers.h"
 #include "features/pos/data/services/invoice_outbox_service.h"
 #include "features/pos/presentation/providers/invoice_outbox_service_provider.h"
-#include "features/pos/presentation/providers/pos_store_scope.h"
 
 #include <QPointer>
 

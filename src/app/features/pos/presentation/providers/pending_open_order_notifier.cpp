@@ -1,7 +1,7 @@
 #include "features/pos/presentation/providers/pending_open_order_notifier.h"
 
+#include "core/account/pos_store_scope.h"
 #include "core/navigation/router.h"
-#include "features/pos/presentation/providers/pos_store_scope.h"
 
 #include <QPointer>
 #include <QWidget>

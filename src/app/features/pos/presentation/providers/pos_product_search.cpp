@@ -1,6 +1,7 @@
 #include "features/pos/presentation/providers/pos_product_search.h"
 
 #include "core/account/account_providers.h"
+#include "core/account/pos_store_scope.h"
 #include "core/account/session_manager.h"
 #include "core/constants/api_constants_provider.h"
 #include "core/network/api_client_registry.h"
@@ -8,7 +9,6 @@
 #include "core/network/havero_api.h"
 #include "core/network/network_providers.h"
 #include "features/pos/presentation/providers/pos_product_rows.h"
-#include "features/pos/presentation/providers/pos_store_scope.h"
 
 #include <QPointer>
 

@@ -1,5 +1,6 @@
 #include "features/pos/presentation/providers/pos_providers.h"
 
+#include "core/account/pos_store_scope.h"
 #include "core/constants/api_constants_provider.h"
 #include "core/exceptions/app_exception.h"
 #include "core/network/api_client_registry.h"
@@ -13,7 +14,6 @@
 #include "features/pos/presentation/providers/pending_orders_store.h"
 #include "features/pos/presentation/providers/pos_data_providers.h"
 #include "features/pos/presentation/providers/pos_product_rows.h"
-#include "features/pos/presentation/providers/pos_store_scope.h"
 
 #include <QHash>
 

@@ -4,7 +4,7 @@
 #include "common_widgets/snack_bar.h"
 #include "core/providers/provider_container.h"
 #include "features/pos/presentation/controllers/sale_order_controller.h"
-#include "features/pos/presentation/screens/table_pos_actions.h"
+#include "features/pos/presentation/controllers/table_pos_actions.h"
 #include "features/pos/presentation/screens/table_pos_large_form.h"
 #include "features/pos/presentation/widgets/product_configurator.h"
 #include "localization/app_localizations.h"

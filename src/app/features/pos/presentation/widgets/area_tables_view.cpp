@@ -1,7 +1,7 @@
 #include "features/pos/presentation/widgets/area_tables_view.h"
 
 #include "core/providers/provider_container.h"
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "features/pos/presentation/providers/pos_providers.h"
 #include "features/pos/presentation/widgets/load_state_stack.h"

@@ -2,7 +2,7 @@
 
 #include "common_widgets/elided_label.h"
 #include "core/providers/provider_container.h"
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "core/utils/async.h"
 
 #include <QDebug>

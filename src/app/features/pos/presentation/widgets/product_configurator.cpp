@@ -5,7 +5,7 @@
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/width_class.h"
 #include "core/providers/provider_container.h"
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
 #include "core/utils/lifetime_guard.h"

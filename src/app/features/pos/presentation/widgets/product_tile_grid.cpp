@@ -3,7 +3,7 @@
 #include "common_widgets/elided_label.h"
 #include "common_widgets/network_image_cache.h"
 #include "core/providers/provider_container.h"
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "core/utils/async.h"
 #include "core/utils/lifetime_guard.h"
 #include "core/utils/number_formatter.h"

@@ -1,7 +1,7 @@
 #include "features/pos/presentation/widgets/products_grid.h"
 
 #include "common_widgets/snack_bar.h"
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/lifetime_guard.h"
 #include "features/pos/presentation/providers/pos_product_search.h"

@@ -2,9 +2,9 @@
 
 #include "core/exceptions/app_exception.h"
 #include "core/exceptions/state_error.h"
+#include "core/network/remote_failure.h"
 #include "core/network/transport_failure_mapping.h"
 #include "core/utils/json_readers.h"
-#include "features/pos/data/datasources/remote_failure.h"
 
 #include <cmath>
 

@@ -5,9 +5,9 @@
 #include "core/constants/api_constants_provider.h"
 #include "core/providers/provider_container.h"
 #include "features/pos/data/datasources/product_remote_data_source.h"
-#include "features/pos/presentation/providers/data_source_providers.h"
 #include "features/pos/presentation/providers/pos_data_providers.h"
 #include "features/products/data/datasources/topping_remote_data_source.h"
+#include "features/products/presentation/providers/catalog_source_providers.h"
 
 namespace qev {
 

@@ -2,14 +2,14 @@
 
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/pull_to_refresh.h"
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "core/utils/async.h"
 #include "core/utils/lifetime_guard.h"
 #include "features/products/presentation/shared/catalog_routes.h"
 #include "features/products/presentation/shared/products_catalog_page_scaffold.h"
-#include "features/products/presentation/shared/products_viewport.h"
 #include "features/products/presentation/widgets/catalog_row_card.h"
 #include "features/products/presentation/widgets/catalog_state_view.h"
+#include "features/products/presentation/widgets/products_viewport.h"
 
 #include <QEvent>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 #include "features/products/presentation/screens/products_menu_screen.h"
 
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "features/products/presentation/shared/catalog_routes.h"
 #include "features/products/presentation/shared/products_page_frame.h"
-#include "features/products/presentation/shared/products_viewport.h"
 #include "features/products/presentation/widgets/catalog_nav_row.h"
+#include "features/products/presentation/widgets/products_viewport.h"
 #include "localization/texts/products_texts.h"
 
 #include <QEvent>

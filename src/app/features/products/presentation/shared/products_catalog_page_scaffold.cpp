@@ -1,11 +1,11 @@
 #include "features/products/presentation/shared/products_catalog_page_scaffold.h"
 
 #include "common_widgets/elided_label.h"
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "features/products/presentation/shared/products_page_frame.h"
-#include "features/products/presentation/shared/products_viewport.h"
 #include "features/products/presentation/widgets/catalog_icons.h"
+#include "features/products/presentation/widgets/products_viewport.h"
 #include "localization/texts/products_texts.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "features/products/presentation/shared/products_page_frame.h"
 
-#include "features/products/presentation/shared/products_viewport.h"
+#include "features/products/presentation/widgets/products_viewport.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

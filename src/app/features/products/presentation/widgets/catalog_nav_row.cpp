@@ -1,6 +1,6 @@
 #include "features/products/presentation/widgets/catalog_nav_row.h"
 
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "features/products/presentation/widgets/catalog_icons.h"
 
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "features/products/presentation/widgets/catalog_row_card.h"
 
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "features/products/presentation/widgets/discount_type_switch.h"
 
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "localization/texts/discount_texts.h"
 

@@ -1,7 +1,7 @@
 #include "features/settings/presentation/providers/table_management_provider.h"
 
 #include "core/account/account_providers.h"
-#include "features/pos/presentation/providers/pos_store_scope.h"
+#include "core/account/pos_store_scope.h"
 #include "features/settings/data/table_management_storage.h"
 
 namespace qev {

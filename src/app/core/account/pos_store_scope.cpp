@@ -1,4 +1,4 @@
-#include "features/pos/presentation/providers/pos_store_scope.h"
+#include "core/account/pos_store_scope.h"
 
 #include "core/account/account_providers.h"
 #include "core/account/account_session.h"

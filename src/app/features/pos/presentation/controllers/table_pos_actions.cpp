@@ -1,4 +1,4 @@
-#include "features/pos/presentation/screens/table_pos_actions.h"
+#include "features/pos/presentation/controllers/table_pos_actions.h"
 
 #include "common_widgets/snack_bar.h"
 #include "localization/app_localizations.h"

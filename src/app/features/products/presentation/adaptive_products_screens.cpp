@@ -1,4 +1,4 @@
-#include "features/products/presentation/shared/adaptive_products_screens.h"
+#include "features/products/presentation/adaptive_products_screens.h"
 
 #include "features/products/presentation/desktop/desktop_products_screens.h"
 #include "features/products/presentation/screens/catalog_list_placeholders.h"

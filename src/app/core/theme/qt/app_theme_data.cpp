@@ -1,4 +1,4 @@
-#include "core/theme/app_theme_data.h"
+#include "core/theme/qt/app_theme_data.h"
 
 #include "core/theme/qt/theme_scope.h"
 #include "core/theme/theme_data.h"

@@ -1,4 +1,4 @@
-#include "features/pos/data/datasources/remote_failure.h"
+#include "core/network/remote_failure.h"
 
 #include "core/exceptions/app_exception.h"
 #include "core/network/api_failure.h"

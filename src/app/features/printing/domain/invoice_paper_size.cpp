@@ -1,4 +1,4 @@
-#include "features/pos/invoice_print/invoice_paper_size.h"
+#include "features/printing/domain/invoice_paper_size.h"
 
 namespace qev {
 
