@@ -1,11 +1,15 @@
 #include "layouts/main_layout.h"
 
+#include "common_widgets/accessibility.h"
+#include "common_widgets/back_keys.h"
 #include "common_widgets/layout_intent.h"
+#include "common_widgets/ui_refresh.h"
 #include "core/navigation/route.h"
 #include "core/navigation/router.h"
 #include "core/providers/provider_container.h"
 #include "layouts/app_drawer.h"
 #include "layouts/global_app_bar.h"
+#include "localization/texts/layout_texts.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -22,14 +26,17 @@ constexpr int kDrawerEdgeGap = 56;
 constexpr int kSlideMs = 220;
 } // namespace
 
-// The dimmed layer under the open drawer; a click on it closes the drawer.
-class DrawerOverlay : public QWidget {
+// The dimmed layer under the open drawer; a click on it closes the drawer. It holds the focus
+// for Escape, so screen readers meet it as the open menu.
+class DrawerOverlay : public Refreshable<QWidget> {
 public:
-    explicit DrawerOverlay(QWidget *parent) : QWidget(parent) {
+    explicit DrawerOverlay(QWidget *parent) : Refreshable<QWidget>(parent) {
         setObjectName(QStringLiteral("drawerScrim"));
         layoutintent::markOverlay(this);
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::StrongFocus);
+        setAccessibleRole(this, QAccessible::Grouping);
+        retranslate();
     }
 
     std::function<void()> onDismiss;
@@ -37,6 +44,7 @@ public:
     double shade = 0;
 
 protected:
+    void retranslate() override { setAccessibleName(localizedText(this, texts::layout::kMenu)); }
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.fillRect(rect(), QColor(0, 0, 0, static_cast<int>(0.54 * 255 * shade)));
@@ -51,6 +59,21 @@ protected:
             return;
         }
         QWidget::keyPressEvent(event);
+    }
+    // Tab goes round the open drawer: what lies under the dimmed layer cannot be reached.
+    bool focusNextPrevChild(bool next) override {
+        QWidget *from = window()->focusWidget();
+        if (!from) return QWidget::focusNextPrevChild(next);
+        for (QWidget *candidate = from;;) {
+            candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+            if (!candidate || candidate == from) return true;
+            const bool inside = candidate == this || isAncestorOf(candidate);
+            if (inside && (candidate->focusPolicy() & Qt::TabFocus) && candidate->isVisible() &&
+                candidate->isEnabled()) {
+                candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        }
     }
 };
 
@@ -84,6 +107,7 @@ MainLayout::MainLayout(ProviderContainer &container, Router *router, QWidget *na
         if (!m_drawerOpen) m_overlay->hide();
     });
 
+    m_backKeys = new BackKeys(this, [this] { m_appBar->goBack(); });
     connect(m_appBar, &GlobalAppBar::menuRequested, this, [this] { openDrawer(); });
     connect(m_drawer, &AppDrawer::destinationChosen, this, [this](const QString &path) {
         closeDrawer();
@@ -98,7 +122,11 @@ void MainLayout::followLocation() {
     m_appBar->setPath(path);
     m_drawer->setPath(path);
     m_drawer->refreshHeader();
+    updateBackKeys();
 }
+
+// While the drawer is open, Escape is the drawer's: it closes it.
+void MainLayout::updateBackKeys() { m_backKeys->setActive(m_appBar->showsBackArrow() && !m_drawerOpen); }
 
 int MainLayout::drawerWidth() const { return std::max(0, std::min(kDrawerMaxWidth, width() - kDrawerEdgeGap)); }
 
@@ -111,6 +139,7 @@ void MainLayout::placeDrawer() {
 void MainLayout::openDrawer(bool animated) {
     if (m_drawerOpen) return;
     m_drawerOpen = true;
+    updateBackKeys();
     m_drawer->refreshHeader();
     placeDrawer();
     m_overlay->show();
@@ -131,6 +160,7 @@ void MainLayout::openDrawer(bool animated) {
 void MainLayout::closeDrawer(bool animated) {
     if (!m_drawerOpen) return;
     m_drawerOpen = false;
+    updateBackKeys();
     m_slide->stop();
     if (animated && m_overlay->isVisible()) {
         m_slide->setStartValue(m_drawer->pos());

@@ -1,6 +1,8 @@
 #include "features/authentication/presentation/screens/login_screen.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/custom_title_bar.h"
+#include "common_widgets/icon_line_edit.h"
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/sign_in_icons.h"
 #include "common_widgets/snack_bar.h"
@@ -10,7 +12,9 @@
 #include "core/navigation/router.h"
 #include "core/providers/provider_container.h"
 #include "core/storage/storage_providers.h"
+#include "core/theme/built_in_themes.h"
 #include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_scope.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
 #include "core/utils/console_line.h"
@@ -26,7 +30,6 @@
 #include "localization/localization_notifier.h"
 #include "localization/texts/sign_in_texts.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QCoro/QCoroSignal>
 #include <QFrame>
@@ -38,6 +41,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qev {
@@ -80,6 +84,9 @@ LoginScreen::LoginScreen(ProviderContainer *container, std::optional<QString> mo
                          QWidget *parent)
     : Refreshable<QWidget>(parent), m_container(container), m_mode(std::move(mode)), m_deviceType(deviceType) {
     setObjectName(QStringLiteral("loginScreen"));
+    // The page keeps its light look whatever the theme: its fields, texts and button are made
+    // for it. Only the language menu follows the window's theme.
+    ThemeScope::install(this)->setThemeData(lightThemeData());
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -125,10 +132,9 @@ void LoginScreen::buildCard() {
     m_accountLabel = textLabel("label", m_card);
     column->addWidget(m_accountLabel);
     column->addSpacing(8);
-    m_account = new QLineEdit(m_card);
+    m_account = new IconLineEdit(m_card);
     m_account->setObjectName(QStringLiteral("loginAccountField"));
     m_account->setMinimumHeight(48);
-    m_personIcon = m_account->addAction(QIcon(), QLineEdit::LeadingPosition);
     m_accountLabel->setBuddy(m_account);
     column->addWidget(m_account);
     m_accountError = textLabel("bodySmall", m_card);
@@ -153,13 +159,17 @@ void LoginScreen::buildCard() {
     passwordRow->addWidget(m_forgotPassword);
     column->addLayout(passwordRow);
     column->addSpacing(4);
-    m_password = new QLineEdit(m_card);
+    m_password = new IconLineEdit(m_card);
     m_password->setObjectName(QStringLiteral("loginPasswordField"));
     m_password->setMinimumHeight(48);
     m_password->setEchoMode(QLineEdit::Password);
-    m_lockIcon = m_password->addAction(QIcon(), QLineEdit::LeadingPosition);
-    m_passwordToggle = m_password->addAction(QIcon(), QLineEdit::TrailingPosition);
+    m_passwordToggle = new QToolButton;
     m_passwordToggle->setObjectName(QStringLiteral("loginPasswordToggle"));
+    m_passwordToggle->setAutoRaise(true);
+    m_passwordToggle->setIconSize(QSize(20, 20));
+    m_passwordToggle->setCursor(Qt::ArrowCursor);
+    m_passwordToggle->setFocusPolicy(Qt::TabFocus);
+    m_password->setTrailingButton(m_passwordToggle);
     m_passwordLabel->setBuddy(m_password);
     m_password->installEventFilter(this);
     column->addWidget(m_password);
@@ -183,6 +193,8 @@ void LoginScreen::buildCard() {
     rememberLayout->addWidget(m_rememberBox);
     m_rememberLabel = textLabel("body", m_rememberRow);
     m_rememberLabel->setWordWrap(true);
+    // The row's text names the check box for screen readers.
+    m_rememberLabel->setBuddy(m_rememberBox);
     rememberLayout->addWidget(m_rememberLabel, 1);
     m_rememberRow->installEventFilter(this);
     m_rememberLabel->installEventFilter(this);
@@ -194,9 +206,6 @@ void LoginScreen::buildCard() {
     m_submit->setObjectName(QStringLiteral("loginSubmitButton"));
     m_submit->setProperty(ThemeProperty::variant.data(), QStringLiteral("primary"));
     m_submit->setProperty(ThemeProperty::size.data(), QStringLiteral("large"));
-    // 52 high: the style's sizes would otherwise set the large button's own height.
-    m_submit->setStyleSheet(
-        QStringLiteral("QPushButton { min-height: 50px; max-height: 50px; padding-top: 0px; padding-bottom: 0px; }"));
     m_submit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_submit->setCursor(Qt::PointingHandCursor);
     // The arrow follows the label.
@@ -215,15 +224,20 @@ void LoginScreen::buildCard() {
             [this] { startDetached(handleLogin(), QStringLiteral("Signing in")); });
     connect(m_submit, &QPushButton::clicked, this,
             [this] { startDetached(handleLogin(), QStringLiteral("Signing in")); });
-    connect(m_passwordToggle, &QAction::triggered, this, [this] { setPasswordHidden(!m_hidePassword); });
+    connect(m_passwordToggle, &QToolButton::clicked, this, [this] { setPasswordHidden(!m_hidePassword); });
     connect(m_password, &QLineEdit::textEdited, this, [this] {
         // An edit the key filter did not see (a paste from the context menu) also starts afresh.
         if (m_passwordRemembered) forgetRememberedPassword();
     });
     connect(m_rememberBox, &QCheckBox::toggled, this, [this](bool checked) { setRemember(checked); });
     connect(m_forgotPassword, &QPushButton::clicked, this, &LoginScreen::showForgotPasswordNotice);
+    for (QAbstractButton *button :
+         {static_cast<QAbstractButton *>(m_forgotPassword), static_cast<QAbstractButton *>(m_passwordToggle),
+          static_cast<QAbstractButton *>(m_submit)})
+        pressOnEnter(button);
     setTabOrder(m_account, m_password);
-    setTabOrder(m_password, m_rememberBox);
+    setTabOrder(m_password, m_passwordToggle);
+    setTabOrder(m_passwordToggle, m_rememberBox);
     setTabOrder(m_rememberBox, m_submit);
 }
 
@@ -257,29 +271,42 @@ void LoginScreen::retranslate() {
     m_forgotPassword->setText(l.text(tx::kForgotPassword));
     m_rememberLabel->setText(l.text(tx::kRemember));
     m_passwordToggle->setToolTip(l.text(m_hidePassword ? tx::kShowPassword : tx::kHidePassword));
+    m_passwordToggle->setAccessibleName(m_passwordToggle->toolTip());
+    describeFields();
     if (!m_busy) m_submit->setText(l.text(add ? tx::kButtonAdd : tx::kButton));
+    // Messages already under the fields are said again in the new language.
+    showFieldMessages();
 }
 
 void LoginScreen::applyTheme() {
     const AppColors colors = AppThemeData(this).colors();
     m_windowControls->setBackground(colors.scaffoldBackground);
-    m_personIcon->setIcon(signInIcon(SignInIcon::person, colors.textSecondary, 20));
-    m_lockIcon->setIcon(signInIcon(SignInIcon::lock, colors.textSecondary, 20));
+    m_account->setLeadingIcon(signInIcon(SignInIcon::person, colors.textSecondary, 20), 20);
+    m_password->setLeadingIcon(signInIcon(SignInIcon::lock, colors.textSecondary, 20), 20);
     m_passwordToggle->setIcon(
         signInIcon(m_hidePassword ? SignInIcon::eye : SignInIcon::eyeOff, colors.textSecondary, 20));
     m_submit->setIcon(m_busy ? QIcon() : signInIcon(SignInIcon::arrowForward, colors.onPrimary, 18));
     m_spinner->setColor(colors.onPrimary);
+    // 52 high: the style's sizes would otherwise set the large button's own height. While busy the
+    // button is disabled but keeps its fill, so the white spinner on it shows.
+    m_submit->setStyleSheet(
+        QStringLiteral("QPushButton { min-height: 50px; max-height: 50px; padding-top: 0px; padding-bottom: 0px; }"
+                       "QPushButton[busy=\"true\"]:disabled { background-color: %1; border-color: %1; }")
+            .arg(cssColor(colors.primary)));
     const QString errorColor = QStringLiteral("color: %1;").arg(cssColor(colors.error));
     m_accountError->setStyleSheet(errorColor);
     m_passwordError->setStyleSheet(errorColor);
     m_forgotPassword->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(cssColor(colors.primary)));
-    m_title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    // A label's own style sheet leaves it the application's palette, so it names its colour too.
+    m_title->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(cssColor(colors.textPrimary)));
 }
 
 void LoginScreen::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     if (m_firstFrameDone) return;
     m_firstFrameDone = true;
+    // Typing starts in the account field, also when the page opens to add an account.
+    m_account->setFocus(Qt::OtherFocusReason);
     // Queued: runs once the first frame has been drawn.
     QTimer::singleShot(0, this, [this] { startDetached(afterFirstFrame(), QStringLiteral("Preparing the sign-in")); });
 }
@@ -367,30 +394,50 @@ void LoginScreen::showFieldError(QLineEdit *field, QLabel *label, const QString 
     label->setText(message);
     label->setVisible(!message.isEmpty());
     setErrorLook(field, !message.isEmpty());
+    describeFields();
+}
+
+void LoginScreen::describeFields() {
+    // A field's message is what a screen reader says after its name; without one, the password
+    // field tells its rule rather than reading out its placeholder bullets.
+    const auto messageOf = [](const QLabel *error) { return error->isHidden() ? QString() : error->text(); };
+    m_account->setAccessibleDescription(messageOf(m_accountError));
+    const QString passwordMessage = messageOf(m_passwordError);
+    m_password->setAccessibleDescription(passwordMessage.isEmpty() ? localizationsOf(this).text(tx::kPasswordTooShort)
+                                                                   : passwordMessage);
 }
 
 bool LoginScreen::validate() {
+    m_accountProblem = checkAccount(m_account->text());
+    m_passwordProblem = checkPassword(m_password->text());
+    showFieldMessages();
+    return m_accountProblem == AccountProblem::none && m_passwordProblem == PasswordProblem::none;
+}
+
+void LoginScreen::showFieldMessages() {
     const AppLocalizations &l = localizationsOf(this);
     QString accountMessage;
-    switch (checkAccount(m_account->text())) {
+    switch (m_accountProblem) {
     case AccountProblem::required: accountMessage = l.text(tx::kFieldRequired); break;
     case AccountProblem::invalid: accountMessage = l.text(tx::kAccountInvalid); break;
     case AccountProblem::tooShort: accountMessage = l.text(tx::kAccountTooShort); break;
     case AccountProblem::none: break;
     }
     QString passwordMessage;
-    switch (checkPassword(m_password->text())) {
+    switch (m_passwordProblem) {
     case PasswordProblem::required: passwordMessage = l.text(tx::kFieldRequired); break;
     case PasswordProblem::tooShort: passwordMessage = l.text(tx::kPasswordTooShort); break;
     case PasswordProblem::none: break;
     }
     showFieldError(m_account, m_accountError, accountMessage);
     showFieldError(m_password, m_passwordError, passwordMessage);
-    return accountMessage.isEmpty() && passwordMessage.isEmpty();
 }
 
 void LoginScreen::setBusy(bool busy) {
     m_busy = busy;
+    m_submit->setProperty("busy", busy);
+    m_submit->style()->unpolish(m_submit);
+    m_submit->style()->polish(m_submit);
     m_submit->setEnabled(!busy);
     m_spinner->setVisible(busy);
     if (busy) m_submit->setText(QString());
@@ -449,7 +496,7 @@ QCoro::Task<void> LoginScreen::handleLogin() {
         }
     } catch (...) {
         failure = failureText(std::current_exception());
-        consoleLine(QStringLiteral("Error details: ") + failure);
+        consoleLine(QStringLiteral("Error details: ") + replyExcerpt(failure));
     }
     if (!alive) co_return;
 
@@ -464,13 +511,20 @@ QCoro::Task<void> LoginScreen::handleLogin() {
         Router *router = Router::of(this);
         // The page that asked for a further account gets its answer before the router moves on.
         if (add && router && router->canPop()) router->pop(true);
+        // The session manager first: the account entries follow it, and the router they move
+        // builds the next page on the new session, so the store list that page reads is loaded
+        // once rather than again when the manager is dropped under it.
+        m_container->invalidate(sessionManagerProvider);
         m_container->invalidate(activeAccountProvider);
         m_container->invalidate(allAccountsProvider);
-        m_container->invalidate(sessionManagerProvider);
         if (!add && router)
             startDetached(goToStoreSelection(router, m_container), QStringLiteral("Going to the store selection"));
     }
     setBusy(false);
+    if (!failure.isNull()) {
+        m_password->setFocus(Qt::OtherFocusReason);
+        m_password->selectAll();
+    }
     Q_EMIT loginFinished(failure.isNull());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common_widgets/ui_refresh.h"
+#include "features/authentication/domain/models/sign_in_input.h"
 #include "features/authentication/presentation/authentication_viewport.h"
 
 #include <QCoro/QCoroTask>
@@ -9,17 +10,18 @@
 
 #include <optional>
 
-class QAction;
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 
 namespace qev {
 
 class AppLocalizations;
 class CustomTitleBar;
+class IconLineEdit;
 class LanguageMenuButton;
 class LoginLayout;
 class LoginPageFrame;
@@ -72,7 +74,10 @@ private:
     static QCoro::Task<void> goToStoreSelection(Router *router, ProviderContainer *container);
     void buildCard();
     bool validate();
+    // Shows the messages of the last check in the current language.
+    void showFieldMessages();
     void showFieldError(QLineEdit *field, QLabel *label, const QString &message);
+    void describeFields();
     void setBusy(bool busy);
     void setPasswordHidden(bool hidden);
     void setRemember(bool remember);
@@ -88,6 +93,8 @@ private:
     bool m_remember = true;
     bool m_passwordRemembered = false;
     bool m_firstFrameDone = false;
+    AccountProblem m_accountProblem = AccountProblem::none;
+    PasswordProblem m_passwordProblem = PasswordProblem::none;
 
     CustomTitleBar *m_windowControls;
     LoginPageFrame *m_frame;
@@ -97,14 +104,12 @@ private:
     QLabel *m_title;
     QLabel *m_subtitle;
     QLabel *m_accountLabel;
-    QLineEdit *m_account;
+    IconLineEdit *m_account;
     QLabel *m_accountError;
     QLabel *m_passwordLabel;
     QPushButton *m_forgotPassword;
-    QLineEdit *m_password;
-    QAction *m_personIcon;
-    QAction *m_lockIcon;
-    QAction *m_passwordToggle;
+    IconLineEdit *m_password;
+    QToolButton *m_passwordToggle;
     QLabel *m_passwordError;
     QWidget *m_rememberRow;
     QCheckBox *m_rememberBox;

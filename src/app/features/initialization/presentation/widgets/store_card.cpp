@@ -19,6 +19,11 @@ namespace {
 QStringList wrapLines(const QString &text, const QFont &font, int width, int maxLines) {
     QStringList lines;
     QTextLayout layout(text, font);
+    // A word longer than the line (a code, a street number run together) breaks rather than
+    // running out of the card.
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
     layout.beginLayout();
     for (;;) {
         QTextLine line = layout.createLine();
@@ -37,8 +42,9 @@ QStringList wrapLines(const QString &text, const QFont &font, int width, int max
 
 } // namespace
 
-StoreCard::StoreCard(int position, QWidget *parent) : QWidget(parent), m_position(position) {
+StoreCard::StoreCard(int position, QWidget *parent) : QAbstractButton(parent), m_position(position) {
     setObjectName(QStringLiteral("storeCard_%1").arg(position));
+    connect(this, &QAbstractButton::clicked, this, [this] { Q_EMIT chosen(m_position); });
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -46,7 +52,10 @@ StoreCard::StoreCard(int position, QWidget *parent) : QWidget(parent), m_positio
 
 void StoreCard::setLocation(const Location &location) {
     m_location = location;
-    setAccessibleName(location.locationName);
+    // The badge is drawn; screen readers hear it after the name.
+    setAccessibleName(location.isDefault ? location.locationName + QStringLiteral(", ") +
+                                               QString::fromUtf8(texts::storeselection::kDefaultBadge.vi)
+                                         : location.locationName);
     setToolTip(location.locationName);
     update();
 }
@@ -64,7 +73,41 @@ void StoreCard::setCompact(bool compact) {
     update();
 }
 
-QSize StoreCard::sizeHint() const { return {180, m_compact ? 112 : 124}; }
+namespace {
+constexpr int kNameLines = 3;
+// Room above and below the card's body (its shadow when raised included).
+constexpr int kBodyMargins = 2 + 2 + 4;
+} // namespace
+
+QFont StoreCard::nameFont() const {
+    QFont f = font();
+    f.setPixelSize(m_compact ? 12 : 14);
+    f.setWeight(QFont::DemiBold);
+    return f;
+}
+
+QFont StoreCard::badgeFont() const {
+    QFont f = font();
+    f.setPixelSize(m_compact ? 10 : 11);
+    f.setWeight(QFont::Medium);
+    return f;
+}
+
+QStringList StoreCard::nameLines() const {
+    const int padding = m_compact ? 6 : 12;
+    const int textWidth = qMax(10, width() - 6 - 2 * padding);
+    return wrapLines(m_location.locationName, nameFont(), textWidth, kNameLines);
+}
+
+// Tall enough for the icon, three lines of name and the badge.
+QSize StoreCard::sizeHint() const {
+    const int top = m_compact ? 8 : 12;
+    const int icon = m_compact ? 32 : 40;
+    const int gap = m_compact ? 6 : 8;
+    const int name = kNameLines * QFontMetrics(nameFont()).height();
+    const int badge = 3 + QFontMetrics(badgeFont()).height() + 4 + 6;
+    return {180, kBodyMargins + top + icon + gap + name + badge};
+}
 QSize StoreCard::minimumSizeHint() const { return {64, sizeHint().height()}; }
 
 void StoreCard::paintEvent(QPaintEvent *) {
@@ -102,14 +145,12 @@ void StoreCard::paintEvent(QPaintEvent *) {
     paintSignInIcon(p, SignInIcon::store, square.adjusted(inset, inset, -inset, -inset),
                     m_highlighted ? colors.onPrimary : colors.primary);
 
-    // The name, centred on at most two lines.
-    QFont nameFont = font();
-    nameFont.setPixelSize(m_compact ? 12 : 14);
-    nameFont.setWeight(QFont::DemiBold);
-    const QFontMetrics metrics(nameFont);
+    // The name, centred on at most three lines.
+    const QFont name = nameFont();
+    const QFontMetrics metrics(name);
     const int textWidth = qMax(10, int(body.width()) - 2 * padding);
-    const QStringList lines = wrapLines(m_location.locationName, nameFont, textWidth, 2);
-    p.setFont(nameFont);
+    const QStringList lines = nameLines();
+    p.setFont(name);
     p.setPen(m_highlighted ? colors.primary : colors.textPrimary);
     double y = square.bottom() + (m_compact ? 6 : 8);
     for (const QString &line : lines) {
@@ -119,9 +160,7 @@ void StoreCard::paintEvent(QPaintEvent *) {
     }
 
     if (m_location.isDefault) {
-        QFont badgeFont = font();
-        badgeFont.setPixelSize(m_compact ? 10 : 11);
-        badgeFont.setWeight(QFont::Medium);
+        const QFont badgeFont = this->badgeFont();
         const QString badge = QString::fromUtf8(texts::storeselection::kDefaultBadge.vi);
         const QFontMetrics badgeMetrics(badgeFont);
         const double w = qMin(body.width() - 8, badgeMetrics.horizontalAdvance(badge) + (m_compact ? 10.0 : 16.0));
@@ -138,20 +177,15 @@ void StoreCard::paintEvent(QPaintEvent *) {
     }
 }
 
-void StoreCard::mouseReleaseEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Q_EMIT clicked(m_position);
-    QWidget::mouseReleaseEvent(event);
-}
-
 void StoreCard::focusInEvent(QFocusEvent *event) {
-    QWidget::focusInEvent(event);
+    QAbstractButton::focusInEvent(event);
     Q_EMIT focused(m_position);
 }
 
 void StoreCard::changeEvent(QEvent *event) {
     // Repaint with the new theme's colours.
     if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) update();
-    QWidget::changeEvent(event);
+    QAbstractButton::changeEvent(event);
 }
 
 } // namespace qev

@@ -1,5 +1,6 @@
 #include "features/products/presentation/shared/products_catalog_page_scaffold.h"
 
+#include "common_widgets/back_keys.h"
 #include "common_widgets/elided_label.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
@@ -8,7 +9,6 @@
 #include "features/products/presentation/widgets/products_viewport.h"
 #include "localization/texts/products_texts.h"
 
-#include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -49,6 +49,8 @@ ProductsCatalogPageScaffold::ProductsCatalogPageScaffold(Settings settings, QWid
     connect(m_back, &QToolButton::clicked, this, [this] {
         if (m_backAction) m_backAction();
     });
+    // Escape and Alt+Left go back as the arrow does.
+    if (m_backAction) new BackKeys(this, [this] { m_backAction(); });
     m_headerRow->addWidget(m_back);
     // Keeps a mobile title centred when there is no back arrow to balance the add control.
     m_backSpacer = new QWidget(m_header);
@@ -84,7 +86,7 @@ ProductsCatalogPageScaffold::ProductsCatalogPageScaffold(Settings settings, QWid
     m_searchRow = new QWidget(content);
     auto *searchLayout = new QHBoxLayout(m_searchRow);
     searchLayout->setContentsMargins(0, 0, 0, 0);
-    m_search = new QLineEdit(m_searchRow);
+    m_search = new IconLineEdit(m_searchRow);
     m_search->setObjectName(QStringLiteral("catalogSearchField"));
     m_search->setClearButtonEnabled(true);
     m_search->setPlaceholderText(settings.searchHint);
@@ -166,12 +168,8 @@ void ProductsCatalogPageScaffold::applyTheme() {
                        "solid transparent; border-radius: 12px; padding: 7px 10px; }"
                        "QLineEdit#catalogSearchField:focus { border-color: %3; }")
             .arg(cssColor(colors.surface), cssColor(colors.textPrimary), cssColor(colors.primary)));
-    const QList<QAction *> actions = m_search->actions();
-    for (QAction *action : actions)
-        if (action->objectName() == QLatin1String("catalogSearchIcon")) m_search->removeAction(action);
-    auto *icon = m_search->addAction(catalogIcon(CatalogIcon::search, colors.textSecondary, 18),
-                                     QLineEdit::LeadingPosition);
-    icon->setObjectName(QStringLiteral("catalogSearchIcon"));
+    // Drawn by the field: screen readers meet the field, not a nameless icon button.
+    m_search->setLeadingIcon(catalogIcon(CatalogIcon::search, colors.textSecondary, 18), 18);
 }
 
 bool ProductsCatalogPageScaffold::event(QEvent *event) {
