@@ -103,9 +103,9 @@ void PullToRefresh::endPull() {
 }
 
 bool PullToRefresh::eventFilter(QObject *watched, QEvent *event) {
-    // isNull, not a conversion: while the area is being destroyed its children still report to
-    // this filter, and the area is no longer a scroll area then (reading it as one is undefined).
-    if (m_area.isNull()) return false;
+    // The area's children leave while it is being destroyed, when it is no longer a scroll area:
+    // the pointer is only tested then, never turned into one.
+    if (m_area.isNull() || event->type() == QEvent::ChildRemoved) return false;
     switch (event->type()) {
     case QEvent::ChildAdded:
         // Rows added later are watched too, so a drag that starts on one is seen.
