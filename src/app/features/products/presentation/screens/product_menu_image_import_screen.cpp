@@ -3,6 +3,7 @@
 #include "common_widgets/dialogs.h"
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/snack_bar.h"
+#include "common_widgets/wrap_layout.h"
 #include "core/utils/async.h"
 #include "features/products/presentation/controllers/product_menu_image_import_controller.h"
 #include "features/products/presentation/screens/menu_image_preview_screen.h"
@@ -10,7 +11,6 @@
 #include "features/products/presentation/widgets/menu_import_result_step.h"
 #include "features/products/presentation/widgets/menu_import_review_step.h"
 #include "features/products/presentation/widgets/menu_import_upload_step.h"
-#include "features/products/presentation/widgets/wrap_layout.h"
 #include "localization/texts/menu_import_texts.h"
 
 #include <QHBoxLayout>

@@ -3,12 +3,12 @@
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/elided_label.h"
 #include "common_widgets/layout_intent.h"
+#include "common_widgets/wrap_layout.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
 #include "features/products/presentation/controllers/product_menu_image_import_controller.h"
 #include "features/products/presentation/widgets/catalog_icons.h"
-#include "features/products/presentation/widgets/wrap_layout.h"
 #include "localization/texts/menu_import_texts.h"
 
 #include <QAction>
