@@ -12,6 +12,7 @@
 #include "core/theme/qt/theme_binding.h"
 #include "core/theme/qt/theme_scope.h"
 #include "core/utils/lifetime_guard.h"
+#include "core/utils/startup_trace.h"
 #include "localization/localization_notifier.h"
 #include "localization/localization_scope.h"
 #include "routing/app_router.h"
@@ -51,6 +52,7 @@ HaveroApp::HaveroApp(ProviderContainer &container, QWidget *parent) : QWidget(pa
         [this](const std::shared_ptr<AppLocale> &locale) { m_localization->setLocale(*locale); }, true);
     m_router = createAppRouter(container, this);
     m_captionOverlay->setChild(m_router->view());
+    startupMark("root and first page built");
 }
 
 HaveroApp::~HaveroApp() {
@@ -73,6 +75,7 @@ bool HaveroApp::event(QEvent *event) {
 }
 
 void HaveroApp::afterFirstFrame() {
+    startupMark("first frame drawn");
     bindSessionExpiry();
     Q_EMIT firstFramePainted();
 }
