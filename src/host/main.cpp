@@ -1,4 +1,6 @@
 #include "app/havero_app.h"
+#include "core/theme/qt/theme_application.h"
+#include "core/utils/startup_trace.h"
 #include "main/app_main.h"
 #include "single_instance.h"
 
@@ -9,9 +11,12 @@
 #include <QPointer>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
+#include <functional>
+#include <future>
 
 using namespace qev;
 
@@ -27,10 +32,19 @@ QElapsedTimer &processClock() {
 
 void openWindow();
 
+// What the process does once a window's first frame is on screen (the first one only).
+std::function<void()> &afterFirstFrame() {
+    static std::function<void()> step;
+    return step;
+}
+
 QCoro::Task<void> runInstance(QWidget *window) {
     QPointer<QWidget> guard(window);
     try {
         HaveroApp *root = co_await app::main(window);
+        QObject::connect(root, &HaveroApp::firstFramePainted, root, [] {
+            if (afterFirstFrame()) std::exchange(afterFirstFrame(), nullptr)();
+        });
         if (qEnvironmentVariableIsSet(kFirstPaintMarkerVariable)) {
             QObject::connect(root, &HaveroApp::firstFramePainted, root, [] {
                 std::printf("QEV_FIRST_PAINT %lld\n", static_cast<long long>(processClock().elapsed()));
@@ -94,7 +108,9 @@ void openWindow() {
 
 int main(int argc, char **argv) {
     processClock().start();
+    startupMark("main");
     QApplication application(argc, argv);
+    startupMark("QApplication");
     QApplication::setApplicationName(QStringLiteral("Qev"));
     QApplication::setOrganizationName(QStringLiteral("Qev"));
 
@@ -115,13 +131,23 @@ int main(int argc, char **argv) {
         return 2;
     }
     // One process per data folder: a second start brings the running window forward and ends.
+    // The lock waits for the disk, so it is taken on another thread while the fonts and the style
+    // are prepared; nothing of the data folder is touched before it is held.
     SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    if (!instance.claim()) {
+    std::future<bool> claiming = std::async(std::launch::async, [&instance] { return instance.claim(); });
+    prepareThemeApplication();
+    const bool claimed = claiming.get();
+    startupMark("data folder claimed, fonts registered");
+    if (!claimed) {
         const bool broughtForward = instance.bringRunningForward();
         std::fprintf(stderr, "%s\n", qPrintable(instance.alreadyRunningMessage(broughtForward)));
         return broughtForward ? 0 : 3;
     }
     QObject::connect(&instance, &SingleInstance::activationRequested, &instance, [] { bringWindowForward(); });
+    // Later starts are answered once the first window is on screen (they wait for it), or after a
+    // second should no window get that far.
+    afterFirstFrame() = [&instance] { instance.listen(); };
+    QTimer::singleShot(1000, &instance, [&instance] { instance.listen(); });
 
     for (int i = 0; i < count; ++i) openWindow();
     const int code = application.exec();

@@ -45,11 +45,12 @@ bool SingleInstance::claim() {
         std::fprintf(stderr, "❌ Cannot lock the data folder %s; going on without it\n", qPrintable(m_dataFolder));
         return true;
     }
-    listen();
+    m_claimed = true;
     return true;
 }
 
 void SingleInstance::listen() {
+    if (!m_claimed || m_server) return;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     // We hold the folder's lock, so a socket left under this name is one of a process that died.
