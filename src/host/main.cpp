@@ -1,5 +1,4 @@
 #include "app/havero_app.h"
-#include "core/theme/qt/theme_application.h"
 #include "core/utils/startup_trace.h"
 #include "main/app_main.h"
 #include "single_instance.h"
@@ -16,7 +15,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <future>
 
 using namespace qev;
 
@@ -131,18 +129,13 @@ int main(int argc, char **argv) {
         return 2;
     }
     // One process per data folder: a second start brings the running window forward and ends.
-    // The lock waits for the disk, so it is taken on another thread while the fonts and the style
-    // are prepared; nothing of the data folder is touched before it is held.
     SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    std::future<bool> claiming = std::async(std::launch::async, [&instance] { return instance.claim(); });
-    prepareThemeApplication();
-    const bool claimed = claiming.get();
-    startupMark("data folder claimed, fonts registered");
-    if (!claimed) {
+    if (!instance.claim()) {
         const bool broughtForward = instance.bringRunningForward();
         std::fprintf(stderr, "%s\n", qPrintable(instance.alreadyRunningMessage(broughtForward)));
         return broughtForward ? 0 : 3;
     }
+    startupMark("data folder claimed");
     QObject::connect(&instance, &SingleInstance::activationRequested, &instance, [] { bringWindowForward(); });
     // Later starts are answered once the first window is on screen (they wait for it), or after a
     // second should no window get that far.

@@ -6,12 +6,13 @@
 #include <memory>
 
 class QLocalServer;
-class QLockFile;
 
 namespace qev {
 
 // One Qev process per data folder: two processes over the same preferences and databases would
-// overwrite each other's work. The first process locks the folder and then listens on a local
+// overwrite each other's work. The first process locks the folder (a lock held on "qev.lock" for
+// as long as it runs, which ends with it however it ends, so a lock is never left behind; the file
+// names the process for the message of a later start) and then listens on a local
 // socket named after it; a later start finds the lock, asks the running process to bring its
 // window forward (waiting a while for it to listen) and ends. More windows come from the running
 // process.
@@ -25,9 +26,8 @@ public:
     ~SingleInstance() override;
 
     // Locks the data folder. False when another process holds the folder; a folder that cannot be
-    // locked at all (no such folder can be made) lets the start go on. Touches only files, so it
-    // may run on another thread while the application starts (nothing else may use the object
-    // meanwhile).
+    // locked at all (no such folder can be made) lets the start go on. Nothing waits for the disk:
+    // the lock lives only as long as the process.
     bool claim();
     // Once the folder is claimed: listens for later starts. Only the first call does something;
     // the host calls it once its first window is on screen.
@@ -50,7 +50,8 @@ private:
     QString serverName() const;
 
     QString m_dataFolder;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_lockFile = -1;
+    QString m_holder;
     QLocalServer *m_server = nullptr;
     bool m_claimed = false;
 };
