@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <cstdio>
+#include <ctime>
 
 namespace qev {
 
@@ -12,7 +13,11 @@ void startupMark(const char *step) {
     if (!enabled) return;
     static QElapsedTimer clock;
     if (!clock.isValid()) clock.start();
-    std::fprintf(stderr, "startup %7.2f ms  %s\n", clock.nsecsElapsed() / 1e6, step);
+    // The process's CPU time beside the wall time: on a busy machine it tells work from waiting.
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    std::fprintf(stderr, "startup %7.2f ms (cpu %7.2f ms)  %s\n", clock.nsecsElapsed() / 1e6,
+                 double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6, step);
 }
 
 } // namespace qev
