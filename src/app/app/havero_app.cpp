@@ -29,6 +29,8 @@ HaveroApp::HaveroApp(ProviderContainer &container, QWidget *parent) : QWidget(pa
     installRefreshScopes(this);
     m_localization = LocalizationScope::install(this);
     m_theme = ThemeScope::install(this);
+    // The first page and its form are built and moved into place before the window shows them.
+    m_theme->holdStyleSheetUntilShown();
 
     // The outermost layer carries the close guard: closing the window signs every account out.
     m_closeGuard = new ChildLayer(this);

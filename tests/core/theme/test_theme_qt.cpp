@@ -79,23 +79,30 @@ private Q_SLOTS:
     void interIsRegistered() { QVERIFY(registerBundledFonts().contains(QStringLiteral("Inter"))); }
 
     // Palette, fonts and style sheet of a light and a dark theme, as the widgets show them.
+    // A sheet held until the root shows (an application window's first page) gives the same look.
     void appliedToWidgets_data() {
         QTest::addColumn<QString>("themeId");
-        QTest::newRow("light") << "light";
-        QTest::newRow("dark") << "dark";
+        QTest::addColumn<bool>("heldUntilShown");
+        QTest::newRow("light") << "light" << false;
+        QTest::newRow("dark") << "dark" << false;
+        QTest::newRow("dark, sheet held until shown") << "dark" << true;
     }
     void appliedToWidgets() {
         QFETCH(QString, themeId);
+        QFETCH(bool, heldUntilShown);
         const auto data = theme(themeId);
         const AppColors c = AppThemeData::colorsOf(*data);
         Screen screen;
-        ThemeScope::install(&screen.root)->setThemeData(data);
+        ThemeScope *scope = ThemeScope::install(&screen.root);
+        if (heldUntilShown) scope->holdStyleSheetUntilShown();
+        scope->setThemeData(data);
         // Built after the theme was applied: a page with a label, and a dialog window.
         auto *latePage = new QWidget(&screen.root);
         screen.root.layout()->addWidget(latePage);
         auto *lateLabel = new QLabel(QStringLiteral("Ghi chú"), latePage);
         auto *dialog = new QDialog(&screen.root);
         auto *dialogLabel = new QLabel(QStringLiteral("Xác nhận"), dialog);
+        QCOMPARE(screen.root.styleSheet().isEmpty(), heldUntilShown);
         screen.root.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen.root));
         dialog->show();
