@@ -1,4 +1,5 @@
 #include "app/havero_app.h"
+#include "common_widgets/accessibility.h"
 #include "core/utils/startup_trace.h"
 #include "main/app_main.h"
 #include "single_instance.h"
@@ -96,6 +97,8 @@ void openWindow() {
     hostWindows().append(window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(HaveroApp::title());
+    // A window to screen readers, named by its title, not a nameless filler.
+    setAccessibleRole(window, QAccessible::Window);
     auto *newWindow = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), window);
     newWindow->setContext(Qt::WindowShortcut);
     QObject::connect(newWindow, &QShortcut::activated, window, [] { openWindow(); });

@@ -1,3 +1,4 @@
+#include "accessibility_check.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/modal_overlay.h"
 #include "common_widgets/snack_bar.h"
@@ -293,6 +294,22 @@ private Q_SLOTS:
         bar->clear();
         QVERIFY(!bar->isShowingMessage());
         QVERIFY(!bar->isVisible());
+    }
+
+    // A message is an alert to screen readers (the role they announce as it comes up), and stays
+    // readable in the window's tree while it shows. The announcement event itself needs a
+    // platform with an accessibility bridge, which the headless one has not.
+    void snackBarIsAnAlert() {
+        Screen screen;
+        showSnackBar(screen.behind, QStringLiteral("Đăng nhập thành công! Lan"), SnackBarKind::success);
+        auto *bar = SnackBarHost::of(&screen.window);
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(bar);
+        QCOMPARE(node->role(), QAccessible::AlertMessage);
+        QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Đăng nhập thành công! Lan"));
+        QVERIFY(testsupport::findAccessible(&screen.window, QAccessible::StaticText,
+                                            QStringLiteral("Đăng nhập thành công! Lan")));
+        bar->clear();
+        QVERIFY(node->state().invisible);
     }
 
     void snackBarActionRuns() {

@@ -43,6 +43,7 @@ private Q_SLOTS:
         wrapped->setWordWrap(true);
         auto *field = new QLineEdit;
         field->setPlaceholderText(QStringLiteral("Tài khoản"));
+        field->setAccessibleName(QStringLiteral("Tài khoản"));
         auto *row = new QHBoxLayout;
         row->addWidget(new QPushButton(QStringLiteral("Hủy")));
         row->addWidget(new QPushButton(QStringLiteral("Đồng ý")));

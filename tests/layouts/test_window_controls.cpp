@@ -6,6 +6,8 @@
 #include "layouts/global_app_bar.h"
 #include "test_registry.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QEnterEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -35,7 +37,7 @@ struct Shown {
         buttons = titleBar->windowButtons();
     }
 
-    void click(Button button) { QTest::mouseClick(buttons, Qt::LeftButton, {}, buttons->buttonRect(button).center()); }
+    void click(Button button) { QTest::mouseClick(buttons->button(button), Qt::LeftButton); }
 };
 
 QColor colorAtCentre(WindowControlButtons *buttons, Button button) {
@@ -98,7 +100,7 @@ private Q_SLOTS:
         AppCloseLogoutGuard guard(*app.container, app.window.get());
         QTRY_VERIFY(guard.isGuardingWindow());
         WindowControlButtons *buttons = app.mainLayout()->appBar()->titleBar()->windowButtons();
-        QTest::mouseClick(buttons, Qt::LeftButton, {}, buttons->buttonRect(Button::close).center());
+        QTest::mouseClick(buttons->button(Button::close), Qt::LeftButton);
         QTRY_VERIFY(guard.isDone());
         QTRY_VERIFY(!app.window->isVisible());
         QVERIFY(!app.container->read(sessionManagerProvider)->currentSession());
@@ -117,6 +119,39 @@ private Q_SLOTS:
         auto *title = shown.app.window->findChild<QWidget *>(QStringLiteral("appBarTitle"));
         QTest::mousePress(title, Qt::LeftButton, {}, title->rect().center());
         QCOMPARE(shown.window.calls.count("drag"), 1);
+    }
+
+    // Each circle is a button of its own for screen readers and the keyboard: named in the
+    // window's language (and again after a switch), reached by Tab, pressed by Space or Enter.
+    void buttonsWorkFromTheKeyboard() {
+        Shown shown;
+        const auto names = [&] {
+            QStringList out;
+            for (Button b : {Button::close, Button::minimize, Button::maximize}) {
+                QAccessibleInterface *node = QAccessible::queryAccessibleInterface(shown.buttons->button(b));
+                out << node->text(QAccessible::Name) + QLatin1Char('/') + QString::number(node->role());
+            }
+            return out;
+        };
+        const QString push = QLatin1Char('/') + QString::number(QAccessible::PushButton);
+        QCOMPARE(names(), (QStringList{"Đóng" + push, "Thu nhỏ" + push, "Phóng to" + push}));
+        shown.app.setEnglish(true);
+        QCOMPARE(names(), (QStringList{"Close" + push, "Minimise" + push, "Maximise" + push}));
+
+        // The circle sits inside its button, which takes the presses around it too.
+        for (Button b : {Button::close, Button::minimize, Button::maximize})
+            QVERIFY(shown.buttons->button(b)->geometry().contains(shown.buttons->buttonRect(b)));
+
+        shown.buttons->button(Button::close)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(shown.app.window->focusWidget(), Qt::Key_Tab);
+        QCOMPARE(shown.app.window->focusWidget(), shown.buttons->button(Button::minimize));
+        QTest::keyClick(shown.app.window->focusWidget(), Qt::Key_Space);
+        QCOMPARE(shown.window.calls, QStringList{"minimize"});
+        QTest::keyClick(shown.app.window->focusWidget(), Qt::Key_Tab);
+        QSignalSpy toggled(shown.buttons, &WindowControlButtons::maximizeToggled);
+        QTest::keyClick(shown.app.window->focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(toggled.size(), 1);
+        QCOMPARE(shown.window.calls, (QStringList{"minimize", "isMaximized", "maximize"}));
     }
 
     // The symbols show only while the pointer is over the group.

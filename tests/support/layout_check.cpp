@@ -1,5 +1,6 @@
 #include "layout_check.h"
 
+#include "accessibility_check.h"
 #include "common_widgets/layout_intent.h"
 
 #include <QAbstractScrollArea>
@@ -328,6 +329,8 @@ QStringList layoutProblemsAtEachSize(QWidget *window, const std::function<void(Q
             settleLayout();
         }
         for (const QString &problem : layoutProblems(window)) problems << at + problem;
+        for (const QString &problem : accessibilityProblems(window))
+            problems << at + QStringLiteral("accessibility: ") + problem;
     }
     return problems;
 }

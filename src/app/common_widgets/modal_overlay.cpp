@@ -1,5 +1,6 @@
 #include "common_widgets/modal_overlay.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/layout_intent.h"
 #include "common_widgets/snack_bar.h"
 #include "common_widgets/width_class.h"
@@ -8,8 +9,10 @@
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -60,6 +63,7 @@ ModalOverlay::ModalOverlay(QWidget *context, QWidget *content, Kind kind, Option
     layoutintent::markOverlay(this);
     contextlookup::setContextParent(this, context);
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleRole(this, QAccessible::Dialog);
     m_panel = new QFrame(this);
     m_panel->setObjectName(kind == Kind::dialog ? QStringLiteral("dialogPanel") : QStringLiteral("bottomSheetPanel"));
     m_panel->setAttribute(Qt::WA_StyledBackground);
@@ -97,6 +101,32 @@ ModalOverlay::ModalOverlay(QWidget *context, QWidget *content, Kind kind, Option
     }
     m_lastFocus = first;
     (first ? first : static_cast<QWidget *>(this))->setFocus(Qt::PopupFocusReason);
+    nameAfterContent();
+}
+
+void ModalOverlay::retranslate() {
+    // After the content has shown its texts in the new language.
+    QTimer::singleShot(0, this, &ModalOverlay::nameAfterContent);
+}
+
+void ModalOverlay::nameAfterContent() {
+    // Screen readers announce a dialog by its content's name, else by its first text: its title.
+    QString name;
+    for (QWidget *content : m_panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!content->accessibleName().isEmpty()) {
+            name = content->accessibleName();
+            break;
+        }
+    }
+    if (name.isEmpty()) {
+        for (const QLabel *label : m_panel->findChildren<QLabel *>()) {
+            if (label->isVisibleTo(m_panel) && !label->text().trimmed().isEmpty()) {
+                name = label->text().trimmed();
+                break;
+            }
+        }
+    }
+    setAccessibleName(name);
 }
 
 ModalOverlay::~ModalOverlay() {

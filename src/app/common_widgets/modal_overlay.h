@@ -51,6 +51,7 @@ public:
     static ModalOverlay *containing(QWidget *widget);
 
 protected:
+    void retranslate() override;
     void applyTheme() override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -61,6 +62,7 @@ protected:
 private:
     void place();
     bool blocks(QObject *target) const;
+    void nameAfterContent();
 
     Kind m_kind;
     Options m_options;

@@ -1,6 +1,7 @@
 #include "common_widgets/snack_bar.h"
 #include "common_widgets/layout_intent.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/modal_overlay.h"
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/status_icon.h"
@@ -40,6 +41,8 @@ SnackBarHost *SnackBarHost::of(QWidget *context) {
 
 SnackBarHost::SnackBarHost(QWidget *window) : Refreshable<QFrame>(window) {
     setObjectName(QStringLiteral("snackBar"));
+    // Screen readers announce a message as it comes up, and find it in the window while it shows.
+    setAccessibleRole(this, QAccessible::AlertMessage);
     layoutintent::markOverlay(this);
     setAttribute(Qt::WA_StyledBackground);
     m_layout = new QHBoxLayout(this);
@@ -95,6 +98,7 @@ void SnackBarHost::clear() {
 void SnackBarHost::showNext() {
     if (m_queue.empty()) {
         hide();
+        setAccessibleName(QString());
         return;
     }
     m_current = std::move(m_queue.front());
@@ -115,9 +119,11 @@ void SnackBarHost::showNext() {
     m_spinner->setVisible(o.icon == SnackBarIcon::progress);
     m_action->setVisible(!o.actionLabel.isEmpty());
     m_action->setText(o.actionLabel);
+    setAccessibleName(o.text);
     place();
     show();
     raise();
+    announceAlert(this);
     m_timer->start(o.duration);
     Q_EMIT messageShown(o.text);
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "common_widgets/ui_refresh.h"
+
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
 #include <optional>
+
+class QAbstractButton;
 
 namespace qev {
 
@@ -12,9 +16,10 @@ class WindowManager;
 
 // The window's own close, minimise and maximise buttons, drawn where the hidden system title bar
 // had them: three coloured circles that show their symbols while the pointer is over the group.
-// They act through a window manager of their window, so a close raises the window's close event
-// and goes through the close guard like any other close.
-class WindowControlButtons : public QWidget {
+// Each circle is a button of its own, named for screen readers, reached by Tab and pressed with
+// Space or Enter. They act through a window manager of their window, so a close raises the
+// window's close event and goes through the close guard like any other close.
+class WindowControlButtons : public Refreshable<QWidget> {
     Q_OBJECT
 public:
     enum class Button { close, minimize, maximize };
@@ -31,6 +36,8 @@ public:
     bool isHovered() const { return m_hovered; }
     // Where a circle is, in this widget's coordinates.
     QRect buttonRect(Button button) const;
+    // The button of a circle (owned by this widget).
+    QAbstractButton *button(Button button) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -40,20 +47,21 @@ Q_SIGNALS:
     void maximizeToggled();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void retranslate() override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    std::optional<Button> buttonAt(const QPoint &point) const;
+    void setHovered(bool hovered);
     void activate(Button button);
     QCoro::Task<void> toggleMaximized();
 
     QPointer<WindowManager> m_windowManager;
     bool m_hovered = false;
-    std::optional<Button> m_pressed;
+    QAbstractButton *m_buttons[3];
 };
 
 } // namespace qev

@@ -1,5 +1,6 @@
 #include "layouts/app_drawer.h"
 
+#include "common_widgets/accessibility.h"
 #include "core/account/account_providers.h"
 #include "core/providers/provider_container.h"
 
@@ -70,6 +71,7 @@ DrawerItem::DrawerItem(const DrawerDestination &destination, QWidget *parent)
     setObjectName(QStringLiteral("drawerItem") + QString(destination.path).replace(QLatin1Char('/'), QLatin1Char('_')));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    pressOnEnter(this);
     QFont font = this->font();
     font.setPixelSize(12);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
@@ -169,6 +171,8 @@ AppDrawer::AppDrawer(ProviderContainer &container, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes from destination to destination; the list only scrolls the focused one into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setStyleSheet(
         QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }"));
     auto *list = new QWidget(scroll);

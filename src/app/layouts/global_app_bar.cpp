@@ -1,5 +1,6 @@
 #include "layouts/global_app_bar.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/custom_title_bar.h"
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/elided_label.h"
@@ -58,6 +59,7 @@ QToolButton *barButton(const QString &name, QWidget *parent) {
     button->setIconSize(QSize(kIconSize, kIconSize));
     button->setFixedSize(40, 40);
     button->setCursor(Qt::PointingHandCursor);
+    pressOnEnter(button);
     return button;
 }
 
@@ -164,6 +166,8 @@ void GlobalAppBar::updateTitle() {
     }
     m_title->setText(title);
     m_title->setToolTip(title);
+    // A page without a title leaves the space empty, and screen readers meet no empty label.
+    m_title->setVisible(!title.isEmpty());
     placeTitle();
 }
 
@@ -213,9 +217,14 @@ QColor GlobalAppBar::foreground() const {
 
 void GlobalAppBar::retranslate() {
     const bool back = m_path == kUnpaidOrdersPath;
-    m_leading->setToolTip(localizedText(this, back ? texts::layout::kBack : texts::layout::kMenu));
-    m_periodButton->setToolTip(localizedText(this, texts::layout::kFilterPeriod));
-    m_settingsButton->setToolTip(localizedText(this, texts::layout::kSettings));
+    // Icon-only buttons: screen readers say their tool tip's text.
+    const auto name = [this](QToolButton *button, const LocalizedText &text) {
+        button->setToolTip(localizedText(this, text));
+        button->setAccessibleName(button->toolTip());
+    };
+    name(m_leading, back ? texts::layout::kBack : texts::layout::kMenu);
+    name(m_periodButton, texts::layout::kFilterPeriod);
+    name(m_settingsButton, texts::layout::kSettings);
     updateTitle();
 }
 

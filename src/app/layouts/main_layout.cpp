@@ -1,11 +1,14 @@
 #include "layouts/main_layout.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/layout_intent.h"
+#include "common_widgets/ui_refresh.h"
 #include "core/navigation/route.h"
 #include "core/navigation/router.h"
 #include "core/providers/provider_container.h"
 #include "layouts/app_drawer.h"
 #include "layouts/global_app_bar.h"
+#include "localization/texts/layout_texts.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -22,14 +25,17 @@ constexpr int kDrawerEdgeGap = 56;
 constexpr int kSlideMs = 220;
 } // namespace
 
-// The dimmed layer under the open drawer; a click on it closes the drawer.
-class DrawerOverlay : public QWidget {
+// The dimmed layer under the open drawer; a click on it closes the drawer. It holds the focus
+// for Escape, so screen readers meet it as the open menu.
+class DrawerOverlay : public Refreshable<QWidget> {
 public:
-    explicit DrawerOverlay(QWidget *parent) : QWidget(parent) {
+    explicit DrawerOverlay(QWidget *parent) : Refreshable<QWidget>(parent) {
         setObjectName(QStringLiteral("drawerScrim"));
         layoutintent::markOverlay(this);
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::StrongFocus);
+        setAccessibleRole(this, QAccessible::Grouping);
+        retranslate();
     }
 
     std::function<void()> onDismiss;
@@ -37,6 +43,7 @@ public:
     double shade = 0;
 
 protected:
+    void retranslate() override { setAccessibleName(localizedText(this, texts::layout::kMenu)); }
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.fillRect(rect(), QColor(0, 0, 0, static_cast<int>(0.54 * 255 * shade)));
@@ -51,6 +58,21 @@ protected:
             return;
         }
         QWidget::keyPressEvent(event);
+    }
+    // Tab goes round the open drawer: what lies under the dimmed layer cannot be reached.
+    bool focusNextPrevChild(bool next) override {
+        QWidget *from = window()->focusWidget();
+        if (!from) return QWidget::focusNextPrevChild(next);
+        for (QWidget *candidate = from;;) {
+            candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+            if (!candidate || candidate == from) return true;
+            const bool inside = candidate == this || isAncestorOf(candidate);
+            if (inside && (candidate->focusPolicy() & Qt::TabFocus) && candidate->isVisible() &&
+                candidate->isEnabled()) {
+                candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        }
     }
 };
 

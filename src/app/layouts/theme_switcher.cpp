@@ -1,5 +1,6 @@
 #include "layouts/theme_switcher.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/progress_spinner.h"
 #include "core/navigation/router.h"
@@ -11,6 +12,7 @@
 #include "core/theme/theme_providers.h"
 #include "core/utils/async.h"
 #include "layouts/theme_settings_page_entry.h"
+#include "localization/texts/layout_texts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -118,7 +120,8 @@ QAction *addHeading(QMenu *menu, const QString &text) {
 
 } // namespace
 
-ThemeSwitcher::ThemeSwitcher(ProviderContainer &container, QWidget *parent) : QWidget(parent), m_container(&container) {
+ThemeSwitcher::ThemeSwitcher(ProviderContainer &container, QWidget *parent)
+    : Refreshable<QWidget>(parent), m_container(&container) {
     setObjectName(QStringLiteral("themeSwitcher"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -154,6 +157,7 @@ void ThemeSwitcher::refresh() {
         m_button->setIconSize(QSize(kButtonIcon, kButtonIcon));
         m_button->setFixedSize(40, 40);
         connect(m_button, &QToolButton::clicked, this, &ThemeSwitcher::openMenu);
+        pressOnEnter(m_button);
         layout()->addWidget(m_button);
         m_spinner = new ProgressSpinner(18, m_button);
         m_spinner->move((40 - m_spinner->sizeHint().width()) / 2, (40 - m_spinner->sizeHint().height()) / 2);
@@ -161,6 +165,9 @@ void ThemeSwitcher::refresh() {
     const std::optional<AppThemeConfig> &current = theme->currentConfig();
     m_button->setToolTip(
         QStringLiteral("Switch Theme (%1)").arg(current ? current->displayName : QStringLiteral("Loading...")));
+    m_button->setAccessibleName(
+        QStringLiteral("%1 (%2)").arg(localizedText(this, texts::layout::kSwitchTheme),
+                                      current ? current->displayName : localizedText(this, texts::layout::kLoading)));
     const QColor foreground = m_foreground.isValid() ? m_foreground : AppThemeData(this).colors().textPrimary;
     m_spinner->setColor(foreground);
     m_spinner->setVisible(theme->isLoading());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common_widgets/ui_refresh.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
@@ -16,8 +18,8 @@ class ThemeController;
 // The app bar's theme menu: a button showing the current theme (a gradient dot of its primary
 // and secondary colours), which opens a menu of the themes loaded from theme files, grouped into
 // light and dark, and a way to the theme settings page. Built-in themes are chosen on that page,
-// not here. Texts are English only.
-class ThemeSwitcher : public QWidget {
+// not here. Texts are English only; the button's name for screen readers follows the language.
+class ThemeSwitcher : public Refreshable<QWidget> {
     Q_OBJECT
 public:
     // Values of the menu's entries other than theme ids.
@@ -37,6 +39,9 @@ public:
 
     // The colour of the palette icon shown while no theme is in force (the bar's foreground).
     void setForeground(const QColor &color);
+
+protected:
+    void retranslate() override { refresh(); }
 
 private:
     void refresh();

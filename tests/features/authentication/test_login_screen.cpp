@@ -9,6 +9,7 @@
 #include "localization/localization_notifier.h"
 #include "test_registry.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -37,7 +38,7 @@ class LoginScreenTest : public QObject {
     QLineEdit *password() const { return m_s->find<QLineEdit>("loginPasswordField"); }
     QPushButton *submit() const { return m_s->find<QPushButton>("loginSubmitButton"); }
     LoginScreen *screen() const { return m_s->find<LoginScreen>("loginScreen"); }
-    QAction *toggle() const { return password()->findChild<QAction *>("loginPasswordToggle"); }
+    QAbstractButton *toggle() const { return password()->findChild<QAbstractButton *>("loginPasswordToggle"); }
     std::shared_ptr<AccountStorage> storage() const { return m_s->f.sessions()->storage(); }
 
     // Starts the app on the sign-in page, once its first-frame steps are done.
@@ -255,16 +256,16 @@ private Q_SLOTS:
         QCOMPARE(password()->text(), QStringLiteral("owner-secret"));
         QVERIFY(screen()->holdsRememberedPassword());
         QVERIFY(!toggle()->isEnabled());
-        toggle()->trigger();
+        toggle()->click();
         QCOMPARE(password()->echoMode(), QLineEdit::Password);
 
         QTest::keyClick(password(), Qt::Key_Backspace);
         QCOMPARE(password()->text(), QString());
         QVERIFY(toggle()->isEnabled());
         QTest::keyClicks(password(), "new-secret");
-        toggle()->trigger();
+        toggle()->click();
         QCOMPARE(password()->echoMode(), QLineEdit::Normal);
-        toggle()->trigger();
+        toggle()->click();
         QCOMPARE(password()->echoMode(), QLineEdit::Password);
 
         // Unticking the remember row forgets the pair on the next sign-in.

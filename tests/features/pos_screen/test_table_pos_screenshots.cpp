@@ -1,3 +1,4 @@
+#include "accessibility_check.h"
 #include "table_pos_app_fixture.h"
 #include "test_registry.h"
 
@@ -9,25 +10,6 @@
 
 using namespace qev;
 using namespace testsupport;
-
-namespace {
-
-// Every control the keyboard reaches has a name a screen reader can say.
-QStringList unnamedControls(QWidget *root) {
-    QStringList problems;
-    for (QWidget *widget : root->findChildren<QWidget *>()) {
-        if (!widget->isVisible() || widget->focusPolicy() == Qt::NoFocus || !widget->isEnabled()) continue;
-        QString name = widget->accessibleName();
-        if (name.isEmpty())
-            if (auto *button = qobject_cast<QAbstractButton *>(widget)) name = button->text();
-        if (name.isEmpty() && !qobject_cast<QTabBar *>(widget) && widget->inherits("QAbstractScrollArea") == false)
-            problems << QStringLiteral("%1 (%2) has no accessible name")
-                            .arg(widget->objectName(), QString::fromLatin1(widget->metaObject()->className()));
-    }
-    return problems;
-}
-
-} // namespace
 
 // The sale screen as a cashier sees it, at the four checked sizes and in pictures: both tabs, a
 // panel full of lines and the configurator, at 1280 and 900 px.
@@ -58,9 +40,9 @@ private Q_SLOTS:
         for (int tab : {0, 1}) {
             app.form()->setMainTab(tab);
             settleLayout();
-            unnamed << unnamedControls(app.screen());
+            unnamed << accessibilityProblems(app.screen());
         }
-        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join('\n')));
+        QVERIFY2(unnamed.isEmpty(), qPrintable(accessibilityReport(unnamed)));
     }
 
     void pictures_data() {

@@ -19,6 +19,11 @@ inline constexpr LocalizedText kCustomers{"Khách hàng", "Customers"};
 inline constexpr LocalizedText kAllCustomers{"Tất cả khách hàng", "All customers"};
 inline constexpr LocalizedText kCustomerGroups{"Nhóm khách hàng", "Customer groups"};
 inline constexpr LocalizedText kUnpaidOrders{"Đơn hàng chưa thanh toán", "Unpaid orders"};
+inline constexpr LocalizedText kSwitchTheme{"Đổi giao diện", "Switch theme"};
+inline constexpr LocalizedText kLoading{"Đang tải...", "Loading..."};
+inline constexpr LocalizedText kWindowClose{"Đóng", "Close"};
+inline constexpr LocalizedText kWindowMinimize{"Thu nhỏ", "Minimise"};
+inline constexpr LocalizedText kWindowMaximize{"Phóng to", "Maximise"};
 } // namespace texts::layout
 
 } // namespace qev

@@ -12,6 +12,7 @@ inline constexpr LocalizedText kHint{"Sử dụng phím mũi tên để di chuy�
 inline constexpr LocalizedText kLoadFailed{"Không thể tải danh sách cửa hàng", "Không thể tải danh sách cửa hàng"};
 inline constexpr LocalizedText kRetry{"Thử lại", "Thử lại"};
 inline constexpr LocalizedText kEmpty{"Không có cửa hàng nào", "Không có cửa hàng nào"};
+inline constexpr LocalizedText kAppIcon{"Logo Qev", "Logo Qev"};
 inline constexpr LocalizedText kDefaultBadge{"Mặc định", "Mặc định"};
 inline constexpr LocalizedText kPreviousPage{"Trang trước (←)", "Trang trước (←)"};
 inline constexpr LocalizedText kNextPage{"Trang sau (→)", "Trang sau (→)"};

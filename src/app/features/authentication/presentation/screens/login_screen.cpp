@@ -1,6 +1,8 @@
 #include "features/authentication/presentation/screens/login_screen.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/custom_title_bar.h"
+#include "common_widgets/icon_line_edit.h"
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/sign_in_icons.h"
 #include "common_widgets/snack_bar.h"
@@ -26,7 +28,6 @@
 #include "localization/localization_notifier.h"
 #include "localization/texts/sign_in_texts.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QCoro/QCoroSignal>
 #include <QFrame>
@@ -38,6 +39,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qev {
@@ -125,10 +127,9 @@ void LoginScreen::buildCard() {
     m_accountLabel = textLabel("label", m_card);
     column->addWidget(m_accountLabel);
     column->addSpacing(8);
-    m_account = new QLineEdit(m_card);
+    m_account = new IconLineEdit(m_card);
     m_account->setObjectName(QStringLiteral("loginAccountField"));
     m_account->setMinimumHeight(48);
-    m_personIcon = m_account->addAction(QIcon(), QLineEdit::LeadingPosition);
     m_accountLabel->setBuddy(m_account);
     column->addWidget(m_account);
     m_accountError = textLabel("bodySmall", m_card);
@@ -153,13 +154,17 @@ void LoginScreen::buildCard() {
     passwordRow->addWidget(m_forgotPassword);
     column->addLayout(passwordRow);
     column->addSpacing(4);
-    m_password = new QLineEdit(m_card);
+    m_password = new IconLineEdit(m_card);
     m_password->setObjectName(QStringLiteral("loginPasswordField"));
     m_password->setMinimumHeight(48);
     m_password->setEchoMode(QLineEdit::Password);
-    m_lockIcon = m_password->addAction(QIcon(), QLineEdit::LeadingPosition);
-    m_passwordToggle = m_password->addAction(QIcon(), QLineEdit::TrailingPosition);
+    m_passwordToggle = new QToolButton;
     m_passwordToggle->setObjectName(QStringLiteral("loginPasswordToggle"));
+    m_passwordToggle->setAutoRaise(true);
+    m_passwordToggle->setIconSize(QSize(20, 20));
+    m_passwordToggle->setCursor(Qt::ArrowCursor);
+    m_passwordToggle->setFocusPolicy(Qt::TabFocus);
+    m_password->setTrailingButton(m_passwordToggle);
     m_passwordLabel->setBuddy(m_password);
     m_password->installEventFilter(this);
     column->addWidget(m_password);
@@ -183,6 +188,8 @@ void LoginScreen::buildCard() {
     rememberLayout->addWidget(m_rememberBox);
     m_rememberLabel = textLabel("body", m_rememberRow);
     m_rememberLabel->setWordWrap(true);
+    // The row's text names the check box for screen readers.
+    m_rememberLabel->setBuddy(m_rememberBox);
     rememberLayout->addWidget(m_rememberLabel, 1);
     m_rememberRow->installEventFilter(this);
     m_rememberLabel->installEventFilter(this);
@@ -215,15 +222,20 @@ void LoginScreen::buildCard() {
             [this] { startDetached(handleLogin(), QStringLiteral("Signing in")); });
     connect(m_submit, &QPushButton::clicked, this,
             [this] { startDetached(handleLogin(), QStringLiteral("Signing in")); });
-    connect(m_passwordToggle, &QAction::triggered, this, [this] { setPasswordHidden(!m_hidePassword); });
+    connect(m_passwordToggle, &QToolButton::clicked, this, [this] { setPasswordHidden(!m_hidePassword); });
     connect(m_password, &QLineEdit::textEdited, this, [this] {
         // An edit the key filter did not see (a paste from the context menu) also starts afresh.
         if (m_passwordRemembered) forgetRememberedPassword();
     });
     connect(m_rememberBox, &QCheckBox::toggled, this, [this](bool checked) { setRemember(checked); });
     connect(m_forgotPassword, &QPushButton::clicked, this, &LoginScreen::showForgotPasswordNotice);
+    for (QAbstractButton *button :
+         {static_cast<QAbstractButton *>(m_forgotPassword), static_cast<QAbstractButton *>(m_passwordToggle),
+          static_cast<QAbstractButton *>(m_submit)})
+        pressOnEnter(button);
     setTabOrder(m_account, m_password);
-    setTabOrder(m_password, m_rememberBox);
+    setTabOrder(m_password, m_passwordToggle);
+    setTabOrder(m_passwordToggle, m_rememberBox);
     setTabOrder(m_rememberBox, m_submit);
 }
 
@@ -257,14 +269,16 @@ void LoginScreen::retranslate() {
     m_forgotPassword->setText(l.text(tx::kForgotPassword));
     m_rememberLabel->setText(l.text(tx::kRemember));
     m_passwordToggle->setToolTip(l.text(m_hidePassword ? tx::kShowPassword : tx::kHidePassword));
+    m_passwordToggle->setAccessibleName(m_passwordToggle->toolTip());
+    describeFields();
     if (!m_busy) m_submit->setText(l.text(add ? tx::kButtonAdd : tx::kButton));
 }
 
 void LoginScreen::applyTheme() {
     const AppColors colors = AppThemeData(this).colors();
     m_windowControls->setBackground(colors.scaffoldBackground);
-    m_personIcon->setIcon(signInIcon(SignInIcon::person, colors.textSecondary, 20));
-    m_lockIcon->setIcon(signInIcon(SignInIcon::lock, colors.textSecondary, 20));
+    m_account->setLeadingIcon(signInIcon(SignInIcon::person, colors.textSecondary, 20), 20);
+    m_password->setLeadingIcon(signInIcon(SignInIcon::lock, colors.textSecondary, 20), 20);
     m_passwordToggle->setIcon(
         signInIcon(m_hidePassword ? SignInIcon::eye : SignInIcon::eyeOff, colors.textSecondary, 20));
     m_submit->setIcon(m_busy ? QIcon() : signInIcon(SignInIcon::arrowForward, colors.onPrimary, 18));
@@ -367,6 +381,17 @@ void LoginScreen::showFieldError(QLineEdit *field, QLabel *label, const QString 
     label->setText(message);
     label->setVisible(!message.isEmpty());
     setErrorLook(field, !message.isEmpty());
+    describeFields();
+}
+
+void LoginScreen::describeFields() {
+    // A field's message is what a screen reader says after its name; without one, the password
+    // field tells its rule rather than reading out its placeholder bullets.
+    const auto messageOf = [](const QLabel *error) { return error->isHidden() ? QString() : error->text(); };
+    m_account->setAccessibleDescription(messageOf(m_accountError));
+    const QString passwordMessage = messageOf(m_passwordError);
+    m_password->setAccessibleDescription(passwordMessage.isEmpty() ? localizationsOf(this).text(tx::kPasswordTooShort)
+                                                                   : passwordMessage);
 }
 
 bool LoginScreen::validate() {

@@ -9,17 +9,18 @@
 
 #include <optional>
 
-class QAction;
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 
 namespace qev {
 
 class AppLocalizations;
 class CustomTitleBar;
+class IconLineEdit;
 class LanguageMenuButton;
 class LoginLayout;
 class LoginPageFrame;
@@ -73,6 +74,7 @@ private:
     void buildCard();
     bool validate();
     void showFieldError(QLineEdit *field, QLabel *label, const QString &message);
+    void describeFields();
     void setBusy(bool busy);
     void setPasswordHidden(bool hidden);
     void setRemember(bool remember);
@@ -97,14 +99,12 @@ private:
     QLabel *m_title;
     QLabel *m_subtitle;
     QLabel *m_accountLabel;
-    QLineEdit *m_account;
+    IconLineEdit *m_account;
     QLabel *m_accountError;
     QLabel *m_passwordLabel;
     QPushButton *m_forgotPassword;
-    QLineEdit *m_password;
-    QAction *m_personIcon;
-    QAction *m_lockIcon;
-    QAction *m_passwordToggle;
+    IconLineEdit *m_password;
+    QToolButton *m_passwordToggle;
     QLabel *m_passwordError;
     QWidget *m_rememberRow;
     QCheckBox *m_rememberBox;

@@ -1,5 +1,6 @@
 #include "features/authentication/presentation/widgets/language_menu_button.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/sign_in_icons.h"
 #include "core/providers/provider_container.h"
@@ -44,6 +45,7 @@ LanguageMenuButton::LanguageMenuButton(ProviderContainer *container, QWidget *pa
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    pressOnEnter(this);
     connect(this, &QToolButton::clicked, this, &LanguageMenuButton::showLanguageMenu);
     retranslate();
     applyTheme();
@@ -52,6 +54,8 @@ LanguageMenuButton::LanguageMenuButton(ProviderContainer *container, QWidget *pa
 void LanguageMenuButton::retranslate() {
     setText(AppLocales::getLocaleName(currentLocale()));
     setToolTip(localizedText(this, texts::signin::kLanguage));
+    // The button shows the language in force; a screen reader says what it chooses too.
+    setAccessibleName(toolTip() + QStringLiteral(": ") + text());
     updateGeometry();
 }
 

@@ -11,6 +11,8 @@ LoginLayout::LoginLayout(QWidget *content, int verticalPadding, QWidget *parent)
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes from field to field; the area only follows the focus (it scrolls a field into view).
+    setFocusPolicy(Qt::NoFocus);
     // The page background shows through.
     setStyleSheet(QStringLiteral("QScrollArea#loginLayout { background: transparent; }"));
     viewport()->setAutoFillBackground(false);

@@ -1,5 +1,6 @@
 #include "features/initialization/presentation/screens/initialization_screen.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/message_card.h"
 #include "common_widgets/progress_spinner.h"
@@ -83,7 +84,9 @@ void wrapFailureText(QLabel *label) {
 InitializationScreen::InitializationScreen(ProviderContainer *container, QWidget *parent)
     : Refreshable<QWidget>(parent), m_container(container) {
     setObjectName(QStringLiteral("initializationScreen"));
+    // The page holds the focus to take the arrow keys; a screen reader then says what it is for.
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleRole(this, QAccessible::Grouping);
     setAttribute(Qt::WA_StyledBackground);
 
     m_column = new QVBoxLayout(this);
@@ -175,6 +178,10 @@ InitializationScreen::InitializationScreen(ProviderContainer *container, QWidget
     m_body->addWidget(m_loaded);
     m_column->addWidget(m_body, 1);
 
+    // Enter presses the focused page button rather than choosing the highlighted store.
+    pressOnEnter(m_previous);
+    pressOnEnter(m_next);
+    pressOnEnter(m_retry);
     connect(m_previous, &QToolButton::clicked, this, [this] { changePage(m_currentPage - 1); });
     connect(m_next, &QToolButton::clicked, this, [this] { changePage(m_currentPage + 1); });
     connect(m_retry, &QPushButton::clicked, this, [this] {
@@ -258,6 +265,11 @@ void InitializationScreen::retranslate() {
     m_emptyText->setText(vi(tx::kEmpty));
     m_previous->setToolTip(vi(tx::kPreviousPage));
     m_next->setToolTip(vi(tx::kNextPage));
+    setAccessibleName(vi(tx::kTitle));
+    setAccessibleDescription(vi(tx::kHint));
+    m_icon->setAccessibleName(vi(tx::kAppIcon));
+    m_previous->setAccessibleName(vi(tx::kPreviousPage));
+    m_next->setAccessibleName(vi(tx::kNextPage));
 }
 
 void InitializationScreen::applyTheme() {
@@ -338,7 +350,7 @@ StoreCard *InitializationScreen::cardAt(int position) {
     if (!card) {
         // Made the first time its position is shown, then kept for that position on every page.
         card = new StoreCard(position, m_gridHost);
-        connect(card, &StoreCard::clicked, this, [this](int p) { choose(p); });
+        connect(card, &StoreCard::chosen, this, [this](int p) { choose(p); });
         connect(card, &StoreCard::focused, this, [this](int p) { highlight(p, false); });
         // The page, not the scrolling grid around the card, takes the arrows.
         card->installEventFilter(this);
@@ -360,6 +372,14 @@ void InitializationScreen::showLoaded() {
             card->hide();
         }
     }
+    // Tab goes through the cards in reading order, then to the page buttons.
+    QWidget *last = nullptr;
+    for (int position = 0; position < stores.size(); ++position) {
+        if (last) setTabOrder(last, m_cards.value(position));
+        last = m_cards.value(position);
+    }
+    if (last) setTabOrder(last, m_previous);
+    setTabOrder(m_previous, m_next);
     // Rows below the last card take the spare room, so cards keep their height.
     m_grid->setRowStretch(kPageSize / kColumns, 1);
     const int pages = pageCount();

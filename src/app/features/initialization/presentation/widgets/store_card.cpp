@@ -37,8 +37,9 @@ QStringList wrapLines(const QString &text, const QFont &font, int width, int max
 
 } // namespace
 
-StoreCard::StoreCard(int position, QWidget *parent) : QWidget(parent), m_position(position) {
+StoreCard::StoreCard(int position, QWidget *parent) : QAbstractButton(parent), m_position(position) {
     setObjectName(QStringLiteral("storeCard_%1").arg(position));
+    connect(this, &QAbstractButton::clicked, this, [this] { Q_EMIT chosen(m_position); });
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -46,7 +47,10 @@ StoreCard::StoreCard(int position, QWidget *parent) : QWidget(parent), m_positio
 
 void StoreCard::setLocation(const Location &location) {
     m_location = location;
-    setAccessibleName(location.locationName);
+    // The badge is drawn; screen readers hear it after the name.
+    setAccessibleName(location.isDefault ? location.locationName + QStringLiteral(", ") +
+                                               QString::fromUtf8(texts::storeselection::kDefaultBadge.vi)
+                                         : location.locationName);
     setToolTip(location.locationName);
     update();
 }
@@ -138,20 +142,15 @@ void StoreCard::paintEvent(QPaintEvent *) {
     }
 }
 
-void StoreCard::mouseReleaseEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Q_EMIT clicked(m_position);
-    QWidget::mouseReleaseEvent(event);
-}
-
 void StoreCard::focusInEvent(QFocusEvent *event) {
-    QWidget::focusInEvent(event);
+    QAbstractButton::focusInEvent(event);
     Q_EMIT focused(m_position);
 }
 
 void StoreCard::changeEvent(QEvent *event) {
     // Repaint with the new theme's colours.
     if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) update();
-    QWidget::changeEvent(event);
+    QAbstractButton::changeEvent(event);
 }
 
 } // namespace qev

@@ -2,15 +2,16 @@
 
 #include "core/account/location.h"
 
-#include <QWidget>
+#include <QAbstractButton>
 
 namespace qev {
 
 // One store on the store selection page: a store icon in a small rounded square, the name on at
 // most two lines and, for the default store, a badge. The highlighted card is raised, framed in
 // the theme's primary colour, with a filled icon square and its name in that colour. Clicking it
-// chooses the store; taking the keyboard focus makes it the highlighted one.
-class StoreCard : public QWidget {
+// chooses the store; taking the keyboard focus makes it the highlighted one. It is a button to
+// screen readers, named by the store and its badge, which they can press.
+class StoreCard : public QAbstractButton {
     Q_OBJECT
 public:
     explicit StoreCard(int position, QWidget *parent = nullptr);
@@ -27,12 +28,11 @@ public:
     QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
-    void clicked(int position);
+    void chosen(int position);
     void focused(int position);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
 

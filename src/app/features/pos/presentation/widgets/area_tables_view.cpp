@@ -126,6 +126,8 @@ AreaTablesView::AreaTablesView(ProviderContainer &container, QString areaId, QSt
     m_scroll->setObjectName(QStringLiteral("areaTablesScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes from table to table; the area only scrolls the focused one into view.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(false);
     m_host = new QWidget(m_scroll);
     m_host->setObjectName(QStringLiteral("areaTablesHost"));

@@ -1,5 +1,6 @@
 #include "features/pos/presentation/widgets/products_grid.h"
 
+#include "common_widgets/icon_line_edit.h"
 #include "common_widgets/snack_bar.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
@@ -12,7 +13,6 @@
 #include "features/pos/presentation/widgets/product_tile_grid.h"
 #include "features/pos/presentation/widgets/table_pos_layout_rules.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -159,7 +159,7 @@ ProductsGrid::ProductsGrid(ProviderContainer &container, QWidget *parent)
     m_tabs->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_tabs->setMinimumWidth(120);
     tablepos::markTabScrollers(m_tabs);
-    m_search = new QLineEdit(m_content);
+    m_search = new IconLineEdit(m_content);
     m_search->setObjectName(QStringLiteral("productSearchField"));
     m_search->setPlaceholderText(QStringLiteral("Tìm sản phẩm..."));
     m_search->setAccessibleName(QStringLiteral("Tìm sản phẩm"));
@@ -205,12 +205,8 @@ void ProductsGrid::applyTheme() {
                                  .arg(cssColor(c.primaryContainer)));
     if (auto *icon = m_hintRow->findChild<QLabel *>(QStringLiteral("productsHintIcon")))
         icon->setPixmap(posIcon(PosIcon::info, c.primary, 20).pixmap(20, 20));
-    const QList<QAction *> actions = m_search->actions();
-    for (QAction *action : actions)
-        if (action->objectName() == QLatin1String("productSearchIcon")) m_search->removeAction(action);
-    auto *searchIcon = new QAction(posIcon(PosIcon::search, c.textSecondary, 20), QString(), m_search);
-    searchIcon->setObjectName(QStringLiteral("productSearchIcon"));
-    m_search->addAction(searchIcon, QLineEdit::LeadingPosition);
+    // Drawn by the field: screen readers meet the field, not a nameless icon button.
+    m_search->setLeadingIcon(posIcon(PosIcon::search, c.textSecondary, 20), 20);
 }
 
 void ProductsGrid::setCanAddProducts(bool canAdd) {

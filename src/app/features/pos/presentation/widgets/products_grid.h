@@ -14,12 +14,12 @@
 #include <functional>
 #include <memory>
 
-class QLineEdit;
 class QStackedWidget;
 class QTabBar;
 
 namespace qev {
 
+class IconLineEdit;
 class LoadStateStack;
 class ProductImageStore;
 class ProductTileGridView;
@@ -114,7 +114,7 @@ private:
     LoadStateStack *m_states;
     QWidget *m_hintRow;
     QTabBar *m_tabs;
-    QLineEdit *m_search;
+    IconLineEdit *m_search;
     QStackedWidget *m_pageStack;
 };
 

@@ -53,6 +53,8 @@ CatalogListScreen::CatalogListScreen(Settings settings, QWidget *parent)
 
     m_listScroll = new QScrollArea(m_states);
     m_listScroll->setObjectName(prefix + QStringLiteral("Scroll"));
+    // The controls inside take the focus; the area only scrolls the focused one into view.
+    m_listScroll->setFocusPolicy(Qt::NoFocus);
     m_listScroll->setWidgetResizable(true);
     m_listScroll->setFrameShape(QFrame::NoFrame);
     m_listScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

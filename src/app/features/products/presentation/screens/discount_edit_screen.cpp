@@ -166,6 +166,8 @@ DiscountEditScreen::DiscountEditScreen(QString discountId, QWidget *parent)
 
     auto *scroll = new QScrollArea(m_formPage);
     scroll->setObjectName(QStringLiteral("discountEditScroll"));
+    // The controls inside take the focus; the area only scrolls the focused one into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -35,6 +35,8 @@ ProductsMenuScreen::ProductsMenuScreen(QWidget *parent) : Refreshable<QWidget>(p
     setObjectName(QStringLiteral("productsMenuScreen"));
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("productsHubScroll"));
+    // The controls inside take the focus; the area only scrolls the focused one into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

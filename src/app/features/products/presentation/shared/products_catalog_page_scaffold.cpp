@@ -8,7 +8,6 @@
 #include "features/products/presentation/widgets/products_viewport.h"
 #include "localization/texts/products_texts.h"
 
-#include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -84,7 +83,7 @@ ProductsCatalogPageScaffold::ProductsCatalogPageScaffold(Settings settings, QWid
     m_searchRow = new QWidget(content);
     auto *searchLayout = new QHBoxLayout(m_searchRow);
     searchLayout->setContentsMargins(0, 0, 0, 0);
-    m_search = new QLineEdit(m_searchRow);
+    m_search = new IconLineEdit(m_searchRow);
     m_search->setObjectName(QStringLiteral("catalogSearchField"));
     m_search->setClearButtonEnabled(true);
     m_search->setPlaceholderText(settings.searchHint);
@@ -166,12 +165,8 @@ void ProductsCatalogPageScaffold::applyTheme() {
                        "solid transparent; border-radius: 12px; padding: 7px 10px; }"
                        "QLineEdit#catalogSearchField:focus { border-color: %3; }")
             .arg(cssColor(colors.surface), cssColor(colors.textPrimary), cssColor(colors.primary)));
-    const QList<QAction *> actions = m_search->actions();
-    for (QAction *action : actions)
-        if (action->objectName() == QLatin1String("catalogSearchIcon")) m_search->removeAction(action);
-    auto *icon = m_search->addAction(catalogIcon(CatalogIcon::search, colors.textSecondary, 18),
-                                     QLineEdit::LeadingPosition);
-    icon->setObjectName(QStringLiteral("catalogSearchIcon"));
+    // Drawn by the field: screen readers meet the field, not a nameless icon button.
+    m_search->setLeadingIcon(catalogIcon(CatalogIcon::search, colors.textSecondary, 18), 18);
 }
 
 bool ProductsCatalogPageScaffold::event(QEvent *event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common_widgets/icon_line_edit.h"
 #include "common_widgets/ui_refresh.h"
 
 #include <QColor>
@@ -9,7 +10,6 @@
 #include <functional>
 
 class QBoxLayout;
-class QLineEdit;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
@@ -74,7 +74,7 @@ private:
     QPushButton *m_addButton;
     QToolButton *m_addIcon;
     QWidget *m_searchRow;
-    QLineEdit *m_search;
+    IconLineEdit *m_search;
     bool m_mobile = false;
 };
 

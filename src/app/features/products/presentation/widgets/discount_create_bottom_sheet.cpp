@@ -86,6 +86,8 @@ DiscountCreateSheetBody::DiscountCreateSheetBody(QWidget *parent) : Refreshable<
     // The fields scroll when the window is too low for them.
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("discountCreateScroll"));
+    // The controls inside take the focus; the area only scrolls the focused one into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

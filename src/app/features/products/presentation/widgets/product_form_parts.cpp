@@ -402,6 +402,8 @@ ProductFormView::ProductFormView(Options options, QWidget *parent) : Refreshable
     // Body.
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("productFormScroll"));
+    // The controls inside take the focus; the area only scrolls the focused one into view.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

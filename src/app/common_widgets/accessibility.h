@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QAccessible>
+
+class QAbstractButton;
+class QWidget;
+
+namespace qev {
+
+// Gives `widget` the role assistive clients announce it by (a window, an alert, a group of
+// controls) where its class has only a generic one. Call it before anything asks for the widget's
+// accessible interface, in its constructor: clients keep the interface they were given.
+void setAccessibleRole(QWidget *widget, QAccessible::Role role);
+
+// Tells assistive clients that `widget`, an alert, has come up with its message, so they read it
+// out at once rather than when the user happens upon it.
+void announceAlert(QWidget *widget);
+
+// Makes Enter and Return press `button` while it has the focus, as Space does: keyboard users
+// press whatever has the focus with either. The button owns what this installs.
+void pressOnEnter(QAbstractButton *button);
+
+} // namespace qev

@@ -1,0 +1,173 @@
+#include "accessibility_check.h"
+
+#include <QAccessibleActionInterface>
+#include <QAccessibleInterface>
+#include <QDebug>
+#include <QTest>
+#include <QWidget>
+
+namespace qev::testsupport {
+namespace {
+
+QString roleName(QAccessible::Role role) {
+    const QMetaEnum roles = QMetaEnum::fromType<QAccessible::Role>();
+    const char *key = roles.valueToKey(role);
+    return key ? QString::fromLatin1(key) : QString::number(role);
+}
+
+bool isGeneric(QAccessible::Role role) {
+    return role == QAccessible::NoRole || role == QAccessible::Client || role == QAccessible::Border;
+}
+
+bool isControlRole(QAccessible::Role role) {
+    switch (role) {
+    case QAccessible::PushButton:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::PageTab:
+    case QAccessible::EditableText:
+    case QAccessible::ComboBox:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+    case QAccessible::MenuItem:
+    case QAccessible::Link: return true;
+    default: return false;
+    }
+}
+
+bool hasPressAction(QAccessibleInterface *node) {
+    QAccessibleActionInterface *actions = node->actionInterface();
+    if (!actions) return false;
+    const QStringList names = actions->actionNames();
+    return names.contains(QAccessibleActionInterface::pressAction()) ||
+           names.contains(QAccessibleActionInterface::toggleAction()) ||
+           names.contains(QAccessibleActionInterface::showMenuAction());
+}
+
+// The widget a node stands for, when it is that widget's own node (not a tab or a list item
+// painted inside it).
+QWidget *ownWidget(QAccessibleInterface *node) {
+    QObject *object = node->object();
+    if (!object || !object->isWidgetType()) return nullptr;
+    return QAccessible::queryAccessibleInterface(object) == node ? static_cast<QWidget *>(object) : nullptr;
+}
+
+bool saysSomething(const QString &text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+// A widget that shows a pointing hand is meant to be clicked; one holding a control of its own
+// (a row around its check box) leaves the speaking to that control.
+bool looksClickable(const QWidget *w) {
+    return w && w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor;
+}
+
+class Walker {
+public:
+    QStringList run(QWidget *window) {
+        if (QAccessibleInterface *root = QAccessible::queryAccessibleInterface(window)) visit(root);
+        return m_problems;
+    }
+
+private:
+    // Whether the subtree under `node` holds a control; records the problems of what it visits.
+    bool visit(QAccessibleInterface *node) {
+        const QAccessible::State state = node->state();
+        if (state.invisible || state.disabled) return false;
+        bool holdsControl = false;
+        for (int i = 0; i < node->childCount(); ++i) {
+            if (QAccessibleInterface *child = node->child(i)) holdsControl |= visit(child);
+        }
+        QWidget *widget = ownWidget(node);
+        const QAccessible::Role role = node->role();
+        // A widget that hands its focus to another (a form to its first field) is not met itself.
+        const bool focusable = state.focusable && !(widget && widget->focusProxy());
+        const bool control = focusable || hasPressAction(node) || isControlRole(role) ||
+                             (!holdsControl && looksClickable(widget));
+        if (control && role != QAccessible::PageTabList) check(node, widget, role, state);
+        return holdsControl || control;
+    }
+
+    void check(QAccessibleInterface *node, QWidget *widget, QAccessible::Role role, const QAccessible::State &state) {
+        const QString name = node->text(QAccessible::Name).trimmed();
+        const QString description = node->text(QAccessible::Description).trimmed();
+        const QString what = describe(node, widget, role);
+        if (name.isEmpty()) m_problems << QStringLiteral("no name: %1").arg(what);
+        else if (!saysSomething(name)) m_problems << QStringLiteral("name says nothing: %1 \"%2\"").arg(what, name);
+        if (!description.isEmpty() && !saysSomething(description))
+            m_problems << QStringLiteral("description says nothing: %1 \"%2\"").arg(what, description);
+        if (isGeneric(role)) m_problems << QStringLiteral("generic role: %1").arg(what);
+        if (widget && !(widget->focusPolicy() & Qt::TabFocus) && !state.readOnly)
+            m_problems << QStringLiteral("not reached by Tab: %1").arg(what);
+    }
+
+    static QString describe(QAccessibleInterface *node, QWidget *widget, QAccessible::Role role) {
+        QString out = roleName(role);
+        const QString name = node->text(QAccessible::Name);
+        if (!name.isEmpty()) out += QStringLiteral(" \"%1\"").arg(name);
+        QObject *object = node->object();
+        if (object) {
+            out += QStringLiteral(" (%1").arg(QString::fromLatin1(object->metaObject()->className()));
+            if (!object->objectName().isEmpty()) out += QLatin1Char('#') + object->objectName();
+            if (!widget) out += QStringLiteral(", an item inside it");
+            out += QLatin1Char(')');
+            if (object->objectName().isEmpty()) {
+                for (QObject *p = object->parent(); p; p = p->parent()) {
+                    if (!p->objectName().isEmpty()) {
+                        out += QStringLiteral(" in %1#%2")
+                                   .arg(QString::fromLatin1(p->metaObject()->className()), p->objectName());
+                        break;
+                    }
+                }
+            }
+        }
+        return out;
+    }
+
+    QStringList m_problems;
+};
+
+QAccessibleInterface *find(QAccessibleInterface *node, QAccessible::Role role, const QString &name) {
+    if (node->role() == role && node->text(QAccessible::Name) == name) return node;
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (QAccessibleInterface *child = node->child(i))
+            if (QAccessibleInterface *found = find(child, role, name)) return found;
+    }
+    return nullptr;
+}
+
+QString nameOf(const QWidget *w) {
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+} // namespace
+
+QStringList accessibilityProblems(QWidget *window) { return Walker().run(window); }
+
+QString accessibilityReport(const QStringList &problems) {
+    for (const QString &problem : problems) qWarning().noquote() << problem;
+    return QStringLiteral("%1 accessibility problem(s), listed above").arg(problems.size());
+}
+
+QAccessibleInterface *findAccessible(QWidget *root, QAccessible::Role role, const QString &name) {
+    QAccessibleInterface *top = QAccessible::queryAccessibleInterface(root);
+    return top ? find(top, role, name) : nullptr;
+}
+
+QStringList tabOrder(QWidget *window, int limit) {
+    QStringList order;
+    QWidget *start = window->focusWidget();
+    if (!start) return order;
+    order << nameOf(start);
+    for (int step = 0; step < limit; ++step) {
+        QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+        QWidget *now = window->focusWidget();
+        if (!now || now == start) break;
+        order << nameOf(now);
+    }
+    return order;
+}
+
+} // namespace qev::testsupport
