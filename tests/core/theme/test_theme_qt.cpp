@@ -1,6 +1,7 @@
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_application.h"
 #include "core/theme/qt/theme_cross_fade.h"
+#include "core/theme/qt/theme_icons.h"
 #include "core/theme/qt/theme_palette.h"
 #include "core/theme/qt/theme_scope.h"
 #include "core/theme/qt/theme_style_sheet.h"
@@ -11,6 +12,7 @@
 #include "test_registry.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -221,6 +223,28 @@ private Q_SLOTS:
         const QString sheet = buildThemeStyleSheet(*theme("brand_a"));
         QVERIFY(!sheet.contains(QRegularExpression(QStringLiteral("\\{[a-zA-Z]+\\}"))));
         QVERIFY(sheet.contains(QStringLiteral("QPushButton[variant=\"danger\"] { background-color: #ba1a1a;")));
+    }
+
+    // The chevron files are a cache written without a sync: one a power cut left short, or that
+    // holds something else, is written again.
+    void aDamagedChevronFileIsWrittenAgain() {
+        const QColor colour(0x12, 0x34, 0x56);
+        const QString path = themeChevronIcon(true, colour);
+        QVERIFY(!path.isEmpty());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray whole = file.readAll();
+        file.close();
+        QVERIFY(whole.startsWith("<svg") && whole.contains("#123456"));
+        for (const QByteArray &damaged : {whole.left(20), QByteArray(whole.size(), '\0')}) {
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(damaged);
+            file.close();
+            QCOMPARE(themeChevronIcon(true, colour), path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), whole);
+            file.close();
+        }
     }
 };
 
