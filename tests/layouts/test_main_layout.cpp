@@ -333,6 +333,37 @@ private Q_SLOTS:
         QCOMPARE(app.mainLayout()->appBar()->titleText(), QStringLiteral("Đơn hàng chưa thanh toán"));
     }
 
+    // Where the back arrow shows, Escape and Alt+Left do what it does; elsewhere they do nothing,
+    // and with the drawer open Escape only closes the drawer.
+    void keysGoBackWhereTheArrowShows() {
+        LayoutFixture app;
+        app.show(1280, "/reports");
+        QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
+        MainLayout *layout = app.mainLayout();
+        // The keyboard somewhere in the shell: on the bar's leading button.
+        const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QToolButton *leading = button(app.window.get(), "appBarLeading");
+            leading->setFocus();
+            QTest::keyClick(leading, key, modifiers);
+        };
+        press(Qt::Key_Escape);
+        QCOMPARE(app.router->location(), QStringLiteral("/reports"));
+        app.router->push("/unpaid-orders");
+        press(Qt::Key_Escape);
+        QCOMPARE(app.router->location(), QStringLiteral("/reports"));
+        app.router->push("/unpaid-orders");
+        press(Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(app.router->location(), QStringLiteral("/reports"));
+
+        app.router->go("/unpaid-orders");
+        layout->openDrawer(false);
+        QTest::keyClick(app.window->focusWidget(), Qt::Key_Escape);
+        QVERIFY(!layout->isDrawerOpen());
+        QCOMPARE(app.router->location(), QStringLiteral("/unpaid-orders"));
+        press(Qt::Key_Escape);
+        QCOMPARE(app.router->location(), QStringLiteral("/home"));
+    }
+
     // The bar is as tall as the theme's toolbar height (48 without one) and the page starts below it.
     void pageLiesBelowTheBar() {
         LayoutFixture app;

@@ -1,7 +1,9 @@
+#include "core/theme/qt/theme_cross_fade.h"
 #include "core/theme/theme_controller.h"
 #include "layout_fixture.h"
 #include "layouts/theme_switcher.h"
 #include "test_registry.h"
+#include "text_contrast.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -104,6 +106,39 @@ private Q_SLOTS:
         QTRY_VERIFY(page->isVisible());
         QVERIFY(app.router->canPop());
         QTest::mouseClick(page->findChild<QToolButton *>(QStringLiteral("themeSettingsBack")), Qt::LeftButton);
+        QCOMPARE(app.router->location(), QStringLiteral("/products"));
+        QVERIFY(app.mainLayout()->isVisible());
+    }
+
+    // Under a dark theme the page's back arrow stands out, and Escape or Alt+Left go back too.
+    void settingsPageInADarkTheme_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+        QTest::newRow("alt+left") << int(Qt::Key_Left) << int(Qt::AltModifier);
+    }
+
+    void settingsPageInADarkTheme() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        LayoutFixture app(false);
+        app.show(1280, "/products");
+        QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
+        auto controller = app.container->read(appThemeControllerProvider);
+        QTRY_VERIFY(loaded(*controller));
+        testsupport::runTask(controller->changeTheme(QStringLiteral("dark")));
+        QTRY_VERIFY(!app.window->findChild<ThemeCrossFade *>());
+        app.window->findChild<ThemeSwitcher *>()->choose(ThemeSwitcher::kSettingsValue);
+        QWidget *page = nullptr;
+        QTRY_VERIFY((page = app.window->findChild<QWidget *>(QStringLiteral("themeSettingsPage"))));
+        QTRY_VERIFY(page->isVisible());
+        const QStringList problems = testsupport::lowContrastTexts(app.window.get(), page);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        QTRY_VERIFY(app.window->focusWidget() &&
+                    (page->isAncestorOf(app.window->focusWidget()) || app.window->focusWidget() == page));
+        QVERIFY(app.router->canPop());
+        QTest::keyClick(app.window->focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(!app.router->canPop());
         QCOMPARE(app.router->location(), QStringLiteral("/products"));
         QVERIFY(app.mainLayout()->isVisible());
     }

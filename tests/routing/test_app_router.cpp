@@ -92,7 +92,6 @@ private Q_SLOTS:
             {"/tax-management", "AdaptiveTaxManagementScreen"},
             {"/topping", "AdaptiveToppingSettingsScreen"},
             {"/print-invoice", "AdaptiveInvoicePrintSettingsScreen"},
-            {"/print-invoice/bluetooth-scan", "AdaptiveBluetoothDevicesScanScreen"},
             {"/print-label", "AdaptiveLabelPrintSettingsScreen"},
             {"/print-label/add-printer", "AdaptiveAddLabelPrinterScreen"},
             {"/table-management", "AdaptiveTableManagementScreen"},
@@ -176,7 +175,7 @@ private Q_SLOTS:
     }
 
     // The sale screen and the catalog's lists are built screens, each a wrapper that picks its form
-    // by the width.
+    // by the width; the Bluetooth device list is one plain page at every width.
     void builtRoutesBuildTheirWrappers_data() {
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("wrapper");
@@ -190,6 +189,8 @@ private Q_SLOTS:
                                   << "AdaptiveToppingListScreen";
         QTest::newRow("discounts") << "/products/discounts"
                                    << "AdaptiveDiscountListScreen";
+        QTest::newRow("bluetooth-scan") << "/home/settings/print-invoice/bluetooth-scan"
+                                        << "bluetoothDevicesScanScreen";
     }
     void builtRoutesBuildTheirWrappers() {
         QFETCH(QString, location);

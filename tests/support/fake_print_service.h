@@ -7,7 +7,8 @@
 namespace qev::testsupport {
 
 // A print service that records the jobs it is given. It lists `printers`; a job for a printer
-// that is not listed, or any job while `refuseWith` is set, fails with PrintError.
+// that is not listed, or any job while `refuseWith` is set, fails with PrintError; the list itself
+// fails while `listFailure` is set.
 class FakePrintService : public PrintService {
 public:
     struct Job {
@@ -17,10 +18,14 @@ public:
     };
 
     QList<SystemPrinter> printersListed{{QStringLiteral("Bar"), QStringLiteral("ipp://localhost/printers/Bar")}};
-    QString refuseWith; // empty: accept
+    QString refuseWith;  // empty: accept
+    QString listFailure; // not empty: listing the printers fails with it
     QList<Job> jobs;
 
-    QCoro::Task<QList<SystemPrinter>> printers() override { co_return printersListed; }
+    QCoro::Task<QList<SystemPrinter>> printers() override {
+        if (!listFailure.isEmpty()) throw PrintError(listFailure);
+        co_return QList<SystemPrinter>(printersListed);
+    }
 
     QCoro::Task<int> printPdf(SystemPrinter printer, QString jobName, QByteArray pdf) override {
         findSystemPrinter(printersListed, printer.url);

@@ -9,6 +9,7 @@
 #include "core/navigation/router.h"
 #include "core/network/network_providers.h"
 #include "core/providers/provider_container.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_binding.h"
 #include "core/theme/qt/theme_scope.h"
 #include "core/utils/lifetime_guard.h"
@@ -18,6 +19,7 @@
 #include "routing/app_router.h"
 
 #include <QEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace qev {
@@ -74,6 +76,11 @@ bool HaveroApp::event(QEvent *event) {
         QMetaObject::invokeMethod(this, &HaveroApp::afterFirstFrame, Qt::QueuedConnection);
     }
     return QWidget::event(event);
+}
+
+void HaveroApp::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.fillRect(rect(), AppThemeData(this).colors().scaffoldBackground);
 }
 
 void HaveroApp::afterFirstFrame() {

@@ -49,6 +49,9 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent *event) override;
+    // The theme's page background under every page: the window around the root is not themed,
+    // and a page that lays no background of its own shows what lies under it.
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void afterFirstFrame();

@@ -33,6 +33,8 @@ void AdaptiveScreen::update(bool force) {
     const bool changed = !m_built || next != m_widthClass;
     m_widthClass = next;
     m_built = true;
+    // A form that moves state widgets into the new form takes the focus off them; it comes back.
+    const QPointer<QWidget> focused = isAncestorOf(window()->focusWidget()) ? window()->focusWidget() : nullptr;
     QWidget *form = buildForm(next);
     if (m_form) {
         layout()->removeWidget(m_form);
@@ -45,6 +47,8 @@ void AdaptiveScreen::update(bool force) {
         layout()->addWidget(form);
         form->show();
     }
+    if (focused && focused->isVisible() && isAncestorOf(focused) && !focused->hasFocus())
+        focused->setFocus(Qt::OtherFocusReason);
     // A hidden screen (a routed page under the top one) still counts in its stack's minimum size,
     // but a hidden widget's change of size reaches no layout: the window would keep the old
     // form's minimum and could not be narrowed. Tell the first shown ancestor.

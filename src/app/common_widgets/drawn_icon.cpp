@@ -60,6 +60,14 @@ void paintOnGrid(QPainter &p, DrawnIcon icon, const QColor &color) {
         line(p, 19.5, 12, 5, 12);
         p.drawPolyline(QPolygonF({QPointF(11, 5.5), QPointF(4.5, 12), QPointF(11, 18.5)}));
         break;
+    case DrawnIcon::refresh: {
+        QPainterPath arc;
+        arc.arcMoveTo(QRectF(5, 5, 14, 14), 60);
+        arc.arcTo(QRectF(5, 5, 14, 14), 60, 300);
+        p.drawPath(arc);
+        p.drawPolyline(QPolygonF({QPointF(17.5, 3.5), QPointF(15.5, 6.9), QPointF(19.5, 8.5)}));
+        break;
+    }
     case DrawnIcon::tune: {
         const std::pair<double, double> knobs[] = {{6.5, 15.5}, {12.0, 8.5}, {17.5, 16.5}};
         for (const auto &[y, x] : knobs) {

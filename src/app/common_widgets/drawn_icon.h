@@ -29,6 +29,7 @@ enum class DrawnIcon {
     close,
     minus,
     square,
+    refresh,
 };
 
 // Paints `icon` scaled into `rect`.

@@ -2,6 +2,7 @@
 
 #include "core/utils/clock.h"
 #include "core/utils/lifetime_guard.h"
+#include "core/utils/private_files.h"
 
 #include <QBuffer>
 #include <QCoro/QCoroNetworkReply>
@@ -64,12 +65,20 @@ NetworkImageCache::~NetworkImageCache() {
 }
 
 void NetworkImageCache::openTable() {
-    if (m_options.folder.isEmpty() || !QDir().mkpath(m_options.folder)) {
+    if (m_options.folder.isEmpty() || !makePrivateFolder(m_options.folder)) {
         qWarning().noquote() << QStringLiteral("❌ Image cache folder unusable: %1").arg(m_options.folder);
         return;
     }
+    // Pictures of customers and products, and the addresses they came from, are the user's alone:
+    // files of earlier runs are tightened, and the table's file is made before SQLite opens it,
+    // since SQLite keeps a file's permissions and gives its journal the same.
+    const QDir folder(m_options.folder);
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) makeFilePrivate(folder.filePath(name));
+    const QString tablePath = folder.filePath(QStringLiteral("image_cache.db"));
+    if (QFile table(tablePath); !table.exists())
+        static_cast<void>(table.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnlyFile));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    db.setDatabaseName(QDir(m_options.folder).filePath(QStringLiteral("image_cache.db")));
+    db.setDatabaseName(tablePath);
     if (!db.open()) {
         qWarning().noquote() << QStringLiteral("❌ Image cache table unavailable: %1").arg(db.lastError().text());
         return;
@@ -176,7 +185,8 @@ QCoro::Task<QImage> NetworkImageCache::load(QString url) {
 
     const Record record{fileNameFor(url), m_clock->nowMs()};
     QSaveFile file(filePath(record.fileName));
-    if (m_diskReady && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    if (m_diskReady && file.open(QIODevice::WriteOnly) && file.setPermissions(ownerOnlyFile) &&
+        file.write(bytes) == bytes.size() && file.commit())
         storeRecord(url, record);
     remember(url, image);
     co_return image;

@@ -90,6 +90,11 @@ void SnackBarHost::hideCurrent() {
     showNext();
 }
 
+void SnackBarHost::withdraw(const QString &text) {
+    std::erase_if(m_queue, [&text](const SnackBarOptions &queued) { return queued.text == text; });
+    if (m_current && m_current->text == text) hideCurrent();
+}
+
 void SnackBarHost::clear() {
     m_queue.clear();
     hideCurrent();

@@ -50,6 +50,8 @@ public:
     void present(SnackBarOptions options);
     // Closes the message on screen; the next queued one follows.
     void hideCurrent();
+    // Takes a message off, on screen or still queued: one about a page that has gone.
+    void withdraw(const QString &text);
     // Closes the message on screen and drops the queued ones.
     void clear();
 

@@ -202,9 +202,15 @@ void GlobalAppBar::placeTitle() {
     m_titleStack->setGeometry(x, 0, width, m_row->height());
 }
 
+bool GlobalAppBar::showsBackArrow() const { return m_path == kUnpaidOrdersPath; }
+
+void GlobalAppBar::goBack() {
+    if (m_router) popOrGo(*m_router, kHomePath);
+}
+
 void GlobalAppBar::onLeading() {
-    if (m_path == kUnpaidOrdersPath) {
-        if (m_router) popOrGo(*m_router, kHomePath);
+    if (showsBackArrow()) {
+        goBack();
         return;
     }
     Q_EMIT menuRequested();

@@ -41,6 +41,9 @@ public:
     // The title shown for the path: empty when the path has none (the dashboard's is its own
     // two-line title).
     QString titleText() const;
+    // Whether the leading button is the back arrow, and what it does then.
+    bool showsBackArrow() const;
+    void goBack();
 
     QSize sizeHint() const override;
 

@@ -1,6 +1,7 @@
 #include "layouts/main_layout.h"
 
 #include "common_widgets/accessibility.h"
+#include "common_widgets/back_keys.h"
 #include "common_widgets/layout_intent.h"
 #include "common_widgets/ui_refresh.h"
 #include "core/navigation/route.h"
@@ -106,6 +107,7 @@ MainLayout::MainLayout(ProviderContainer &container, Router *router, QWidget *na
         if (!m_drawerOpen) m_overlay->hide();
     });
 
+    m_backKeys = new BackKeys(this, [this] { m_appBar->goBack(); });
     connect(m_appBar, &GlobalAppBar::menuRequested, this, [this] { openDrawer(); });
     connect(m_drawer, &AppDrawer::destinationChosen, this, [this](const QString &path) {
         closeDrawer();
@@ -120,7 +122,11 @@ void MainLayout::followLocation() {
     m_appBar->setPath(path);
     m_drawer->setPath(path);
     m_drawer->refreshHeader();
+    updateBackKeys();
 }
+
+// While the drawer is open, Escape is the drawer's: it closes it.
+void MainLayout::updateBackKeys() { m_backKeys->setActive(m_appBar->showsBackArrow() && !m_drawerOpen); }
 
 int MainLayout::drawerWidth() const { return std::max(0, std::min(kDrawerMaxWidth, width() - kDrawerEdgeGap)); }
 
@@ -133,6 +139,7 @@ void MainLayout::placeDrawer() {
 void MainLayout::openDrawer(bool animated) {
     if (m_drawerOpen) return;
     m_drawerOpen = true;
+    updateBackKeys();
     m_drawer->refreshHeader();
     placeDrawer();
     m_overlay->show();
@@ -153,6 +160,7 @@ void MainLayout::openDrawer(bool animated) {
 void MainLayout::closeDrawer(bool animated) {
     if (!m_drawerOpen) return;
     m_drawerOpen = false;
+    updateBackKeys();
     m_slide->stop();
     if (animated && m_overlay->isVisible()) {
         m_slide->setStartValue(m_drawer->pos());

@@ -8,6 +8,7 @@ class QPropertyAnimation;
 namespace qev {
 
 class AppDrawer;
+class BackKeys;
 class DrawerOverlay;
 class GlobalAppBar;
 class ProviderContainer;
@@ -36,6 +37,7 @@ protected:
 
 private:
     void followLocation();
+    void updateBackKeys();
     void placeDrawer();
     int drawerWidth() const;
 
@@ -46,6 +48,7 @@ private:
     DrawerOverlay *m_overlay;
     AppDrawer *m_drawer;
     QPropertyAnimation *m_slide;
+    BackKeys *m_backKeys;
     bool m_drawerOpen = false;
 };
 

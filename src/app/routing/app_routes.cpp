@@ -5,6 +5,7 @@
 #include "features/authentication/presentation/screens/adaptive_login_screen.h"
 #include "features/initialization/presentation/screens/initialization_screen.h"
 #include "features/pos/presentation/screens/adaptive_table_pos_screen.h"
+#include "features/printing/presentation/screens/bluetooth_devices_scan_screen.h"
 #include "features/products/presentation/adaptive_products_screens.h"
 #include "features/products/presentation/screens/discount_edit_screen.h"
 #include "layouts/main_layout.h"
@@ -82,7 +83,7 @@ std::vector<Route> settingsRoutes() {
         page("tax-management", screen("AdaptiveTaxManagementScreen")),
         page("topping", screen("AdaptiveToppingSettingsScreen")),
         page("print-invoice", screen("AdaptiveInvoicePrintSettingsScreen"),
-             {page("bluetooth-scan", screen("AdaptiveBluetoothDevicesScanScreen"))}),
+             {page("bluetooth-scan", built<BluetoothDevicesScanScreen>())}),
         page("print-label", screen("AdaptiveLabelPrintSettingsScreen"),
              {page("add-printer", screen("AdaptiveAddLabelPrinterScreen"))}),
         page("table-management", screen("AdaptiveTableManagementScreen"),

@@ -143,6 +143,36 @@ private Q_SLOTS:
         QCOMPARE(result.errorMessage.value_or(QString()), error);
     }
 
+    // A diagnostic line shows the start of a reply and its length, never a whole page of records.
+    void diagnosticsShowOnlyTheStartOfAReply_data() {
+        QTest::addColumn<QByteArray>("body");
+        QByteArray quoted = QByteArray("[" + rows(500) + "]");
+        quoted.replace("\"", "\\\"");
+        QTest::newRow("a page of 500 records as text in data")
+            << QByteArray("{\"success\":true,\"data\":\"" + quoted + "\"}");
+        QTest::newRow("a page of 500 records without its envelope") << QByteArray("[" + rows(500) + "]");
+        QTest::newRow("a long refusal") << QByteArray("{\"success\":false,\"message\":\"" + QByteArray(3000, 'x') +
+                                                      "\"}");
+    }
+
+    void diagnosticsShowOnlyTheStartOfAReply() {
+        QFETCH(QByteArray, body);
+        static QStringList lines;
+        lines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &message) { lines << message; });
+        h->fake.failNext("GET", "/api/product", jsonReply(200, body));
+        pull();
+        qInstallMessageHandler(previous);
+        QVERIFY(!lines.isEmpty());
+        bool excerpted = false;
+        for (const QString &line : std::as_const(lines)) {
+            QVERIFY2(line.size() < 400, qPrintable(line.left(300)));
+            excerpted = excerpted || line.contains(QStringLiteral(" characters)"));
+        }
+        QVERIFY2(excerpted, qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+
     void htmlPageFails() {
         h->fake.failNext(
             "GET", "/api/product",

@@ -1,13 +1,19 @@
 #include "../initialization/sign_in_fixture.h"
 #include "captured_stdout.h"
 #include "core/account/account_storage.h"
+#include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_cross_fade.h"
+#include "core/theme/theme_controller.h"
+#include "core/theme/theme_providers.h"
 #include "features/authentication/domain/models/sign_in_input.h"
+#include "features/authentication/presentation/controllers/app_language.h"
 #include "features/authentication/presentation/screens/adaptive_login_screen.h"
 #include "features/authentication/presentation/screens/login_screen.h"
 #include "features/authentication/presentation/widgets/language_menu_button.h"
 #include "features/initialization/presentation/widgets/store_card.h"
 #include "localization/localization_notifier.h"
 #include "test_registry.h"
+#include "text_contrast.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -66,6 +72,22 @@ class LoginScreenTest : public QObject {
         return finished.first().first().toBool();
     }
 
+    // Signs in through the page, chooses the first store and, from the dashboard, opens the page
+    // in the mode "add" as the account management page does.
+    void openAddModeFromTheDashboard(const QString &accountText) {
+        QVERIFY(signInThroughThePage(accountText, m_s->f.credentials.ownerPassword));
+        QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/initialization"), 20000);
+        QTRY_VERIFY(m_s->find<StoreCard>("storeCard_0") && m_s->find<StoreCard>("storeCard_0")->isVisible());
+        QTest::mouseClick(m_s->find<StoreCard>("storeCard_0"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/home"), 20000);
+        Router *router = m_s->app->router();
+        startDetached([](QCoro::Task<QVariant> t) -> QCoro::Task<void> { co_await std::move(t); }(
+                                                      router->push(QStringLiteral("/login?mode=add"))),
+                      QStringLiteral("add account"));
+        QTRY_COMPARE(m_s->location(), QStringLiteral("/login?mode=add"));
+        QTRY_VERIFY(screen());
+    }
+
 private Q_SLOTS:
     void init() { m_s = std::make_unique<SignInApp>(); }
     void cleanup() { m_s.reset(); }
@@ -91,6 +113,19 @@ private Q_SLOTS:
         QCOMPARE(config.locationId, democafe::secondStoreId);
         QCOMPARE(config.locationName, QStringLiteral("Hạt Mộc - Thảo Điền"));
         QCOMPARE(m_s->f.starter->calls, (QStringList{"open 7", "start 7", "syncNow"}));
+    }
+
+    // Every reader of the owner's store list shares one load: the back office is asked once.
+    void anOwnersSignInAsksForTheStoresOnce() {
+        open();
+        QVERIFY(signInThroughThePage(m_s->f.credentials.ownerUserName + ".test", m_s->f.credentials.ownerPassword));
+        QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/initialization"), 20000);
+        QTRY_VERIFY(m_s->find<StoreCard>("storeCard_1") && m_s->find<StoreCard>("storeCard_1")->isVisible());
+        runQueuedWork();
+        QCOMPARE(m_s->f.fake.requestsTo("GET", "/api/auth/my-locations").size(), 1);
+        QTest::mouseClick(m_s->find<StoreCard>("storeCard_1"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/home"), 20000);
+        QCOMPARE(m_s->f.fake.requestsTo("GET", "/api/auth/my-locations").size(), 1);
     }
 
     void staffSignsInStraightToTheSaleScreen() {
@@ -277,19 +312,8 @@ private Q_SLOTS:
 
     void addingAnAccountKeepsTheFirstAndTheRememberedPair() {
         open();
-        QVERIFY(signInThroughThePage("lan.nguyen.test", m_s->f.credentials.ownerPassword));
-        QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/initialization"), 20000);
-        QTRY_VERIFY(m_s->find<StoreCard>("storeCard_0") && m_s->find<StoreCard>("storeCard_0")->isVisible());
-        QTest::mouseClick(m_s->find<StoreCard>("storeCard_0"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/home"), 20000);
-
         // The account management page opens the sign-in page in the mode "add".
-        Router *router = m_s->app->router();
-        startDetached([](QCoro::Task<QVariant> t) -> QCoro::Task<void> { co_await std::move(t); }(
-                                                      router->push(QStringLiteral("/login?mode=add"))),
-                      QStringLiteral("add account"));
-        QTRY_COMPARE(m_s->location(), QStringLiteral("/login?mode=add"));
-        QTRY_VERIFY(screen());
+        openAddModeFromTheDashboard(QStringLiteral("lan.nguyen.test"));
         QSignalSpy ready(screen(), &LoginScreen::ready);
         QVERIFY(ready.wait(5000));
         QVERIFY(screen()->isAddMode());
@@ -333,6 +357,140 @@ private Q_SLOTS:
         QCOMPARE(m_s->find<QLabel>("loginPasswordError")->text(),
                  QStringLiteral("Password must be at least 6 characters"));
         QCOMPARE(m_s->find<QLabel>("loginTitle")->text(), QStringLiteral("Đăng nhập"));
+    }
+
+    // Typing starts in the account field; after a refused sign-in, in the password field.
+    void focusGoesWhereTheUserTypesNext() {
+        open();
+        QTRY_COMPARE(m_s->app->focusWidget(), account());
+        // A narrower window changes the page's form; the field keeps the focus.
+        m_s->app->resize(400, 800);
+        QTRY_COMPARE(screen()->deviceType(), AuthenticationDeviceType::mobile);
+        QCOMPARE(m_s->app->focusWidget(), account());
+        m_s->app->resize(1280, 800);
+        QVERIFY(!signInThroughThePage(m_s->f.credentials.ownerUserName, "not-the-password"));
+        QTRY_COMPARE(m_s->app->focusWidget(), password());
+        QCOMPARE(password()->selectedText(), password()->text());
+
+        // The page opened again to add an account.
+        openAddModeFromTheDashboard(m_s->f.credentials.ownerUserName + ".test");
+        QVERIFY(screen()->isAddMode());
+        QTRY_COMPARE(m_s->app->focusWidget(), account());
+    }
+
+    // Messages already under the fields are said again when the language changes.
+    void fieldMessagesFollowTheLanguage() {
+        open();
+        QTest::mouseClick(submit(), Qt::LeftButton);
+        auto *accountError = m_s->find<QLabel>("loginAccountError");
+        auto *passwordError = m_s->find<QLabel>("loginPasswordError");
+        QCOMPARE(accountError->text(), QStringLiteral("Trường này là bắt buộc"));
+        runTask(changeAppLanguage(m_s->f.container->read(localizationNotifierProvider), AppLocales::english()));
+        QTRY_COMPARE(accountError->text(), QStringLiteral("This field is required"));
+        QCOMPARE(passwordError->text(), QStringLiteral("This field is required"));
+        QTest::keyClicks(password(), "123");
+        QTest::mouseClick(submit(), Qt::LeftButton);
+        QCOMPARE(passwordError->text(), QStringLiteral("Password must be at least 6 characters"));
+        runTask(changeAppLanguage(m_s->f.container->read(localizationNotifierProvider), AppLocales::vietnamese()));
+        QTRY_COMPARE(passwordError->text(), QStringLiteral("Mật khẩu phải có ít nhất 6 ký tự"));
+        QVERIFY(accountError->isVisible() && passwordError->isVisible());
+    }
+
+    // With a dark theme stored, the page keeps its light look; its language menu follows the
+    // theme.
+    void aDarkThemeLeavesThePageLight() {
+        m_s->f.build();
+        runTask(m_s->f.prefs->setString(QStringLiteral("selected_theme"), QStringLiteral("cosmic_purple_dark")));
+        open();
+        const QImage page = m_s->app->grab().toImage();
+        auto *frame = m_s->find<QWidget>("loginPageFrame");
+        const QPoint corner = frame->mapTo(m_s->app.get(), QPoint(2, frame->height() - 3));
+        QCOMPARE(QColor(page.pixel(corner)), AppColors::light().scaffoldBackground);
+        auto *title = m_s->find<QLabel>("loginTitle");
+        QCOMPARE(title->palette().color(QPalette::WindowText), AppColors::light().textPrimary);
+
+        auto *menuButton = m_s->find<LanguageMenuButton>("loginLanguageMenu");
+        QTest::mouseClick(menuButton, Qt::LeftButton);
+        QTRY_VERIFY(menuButton->openMenu() && menuButton->openMenu()->isVisible());
+        QMenu *menu = menuButton->openMenu();
+        const QImage shown = menu->grab().toImage();
+        const AppColors dark = AppThemeData(m_s->app.get()).colors();
+        QVERIFY(dark.textPrimary.lightness() > dark.surface.lightness());
+        QCOMPARE(QColor(shown.pixel(shown.width() / 2, 2)), dark.surface);
+        menu->close();
+
+        // A theme chosen while the page is open leaves it as it is too.
+        runTask(m_s->f.container->read(appThemeControllerProvider)->changeTheme(QStringLiteral("dark")));
+        QTRY_VERIFY(!m_s->app->findChild<ThemeCrossFade *>());
+        QCOMPARE(QColor(m_s->app->grab().toImage().pixel(corner)), AppColors::light().scaffoldBackground);
+        const QStringList problems = lowContrastTexts(m_s->app.get());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // The language codes in the menu's badges are as tall as body text, in either look.
+    void languageBadgesAreLegible_data() {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+
+    void languageBadgesAreLegible() {
+        QFETCH(QString, theme);
+        m_s->f.build();
+        runTask(m_s->f.prefs->setString(QStringLiteral("selected_theme"), theme));
+        open();
+        auto *menuButton = m_s->find<LanguageMenuButton>("loginLanguageMenu");
+        QTest::mouseClick(menuButton, Qt::LeftButton);
+        QTRY_VERIFY(menuButton->openMenu() && menuButton->openMenu()->isVisible());
+        QMenu *menu = menuButton->openMenu();
+        const AppColors colors = AppThemeData(menu).colors();
+        const QImage shown = menu->grab().toImage();
+        QAction *english = menu->findChild<QAction *>("language_en");
+        const QRect item = menu->actionGeometry(english);
+        // The badge: where the item shows the badge's fill; its letters: what stands out from it.
+        QRect badge;
+        for (int y = item.top(); y <= item.bottom(); ++y)
+            for (int x = item.left(); x <= item.right() && x < shown.width(); ++x)
+                if (QColor(shown.pixel(x, y)) == colors.primaryContainer) badge |= QRect(x, y, 1, 1);
+        QVERIFY(!badge.isEmpty());
+        int top = badge.bottom(), bottom = badge.top();
+        for (int y = badge.top(); y <= badge.bottom(); ++y)
+            for (int x = badge.left(); x <= badge.right(); ++x)
+                if (contrastRatio(QColor(shown.pixel(x, y)), colors.primaryContainer) >= 3.0) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        QFont body = menu->font();
+        body.setPixelSize(14);
+        QVERIFY2(bottom - top + 1 >= QFontMetrics(body).capHeight() - 1,
+                 qPrintable(QStringLiteral("letters %1 px tall").arg(bottom - top + 1)));
+        menu->close();
+    }
+
+    // While a sign-in runs, the spinner on the disabled button stands out from it.
+    void theBusySpinnerShows_data() { languageBadgesAreLegible_data(); }
+
+    void theBusySpinnerShows() {
+        QFETCH(QString, theme);
+        m_s->f.build();
+        runTask(m_s->f.prefs->setString(QStringLiteral("selected_theme"), theme));
+        m_s->f.fake.failNext("POST", "/api/auth/login", FakeFault::stall());
+        open();
+        typeAndSubmit("lan.nguyen.test", "owner-secret");
+        QTRY_COMPARE(m_s->f.fake.stalledCount(), 1);
+        QVERIFY(!submit()->isEnabled());
+        auto *spinner = m_s->find<QWidget>("loginSubmitProgress");
+        QVERIFY(spinner->isVisible());
+        const QImage button = submit()->grab().toImage();
+        const QColor fill(button.pixel(12, button.height() / 2));
+        const QRect area = spinner->geometry();
+        double strongest = 1;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                strongest = std::max(strongest, contrastRatio(QColor(button.pixel(x, y)), fill));
+        QVERIFY2(strongest >= 3.0, qPrintable(QStringLiteral("spinner %1:1 on %2").arg(strongest).arg(fill.name())));
+        m_s->f.fake.releaseStalled();
+        QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/initialization"), 20000);
     }
 
     void resizingKeepsWhatWasTyped() {

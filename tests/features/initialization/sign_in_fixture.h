@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <chrono>
@@ -210,6 +211,10 @@ struct SignInFixture {
 // The whole app instance (root, router, screens) over a SignInFixture's container.
 struct SignInApp {
     SignInFixture f;
+    // As the host program has it: the root inside a plain window of its own, which no theme
+    // paints (set before start()).
+    bool hosted = false;
+    std::unique_ptr<QWidget> host;
     std::unique_ptr<HaveroApp> app;
 
     // Builds the container (with the image cache in the temporary folder) and shows the root.
@@ -220,6 +225,17 @@ struct SignInApp {
         extra.push_back(networkImageCacheProvider.overrideWithValue(std::make_shared<NetworkImageCache>(images)));
         f.build(std::move(extra));
         runTask(setUpThemes(*f.container->read(themeRegistryProvider)));
+        if (hosted) {
+            host = std::make_unique<QWidget>();
+            auto *layout = new QVBoxLayout(host.get());
+            layout->setContentsMargins(0, 0, 0, 0);
+            app = std::make_unique<HaveroApp>(*f.container, host.get());
+            layout->addWidget(app.get());
+            host->resize(width, height);
+            host->show();
+            QVERIFY(QTest::qWaitForWindowExposed(host.get()));
+            return;
+        }
         app = std::make_unique<HaveroApp>(*f.container);
         app->resize(width, height);
         app->show();

@@ -1,6 +1,7 @@
 #include "backoffice/fake_reply.h"
 #include "features/initialization/presentation/screens/initialization_screen.h"
 #include "features/initialization/presentation/widgets/store_card.h"
+#include "layout_check.h"
 #include "sign_in_fixture.h"
 #include "test_registry.h"
 
@@ -174,6 +175,53 @@ private Q_SLOTS:
         QVERIFY(!screen()->isChoosing());
         QVERIFY(!m_s->find<QWidget>("storeInitializingDialog"));
         QVERIFY(m_s->f.fake.requestsTo("GET", "/api/config").isEmpty());
+    }
+
+    // A session that expires while a store is being chosen sends the user to the sign-in page;
+    // the choice's failure, arriving there, is not shown on that page.
+    void aFailureAfterThePageIsGoneShowsNothing() {
+        openWith(2);
+        waitForCards();
+        m_s->f.fake.state().revokeTokens(democafe::ownerId);
+        QPointer<InitializationScreen> page = screen();
+        QSignalSpy finished(page.data(), &InitializationScreen::selectionFinished);
+        QTest::mouseClick(card(1), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/login"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1 || !page, 20000);
+        runQueuedWork();
+        QVERIFY2(!m_s->snackBarText().startsWith(QStringLiteral("Lỗi")), qPrintable(m_s->snackBarText()));
+    }
+
+    // Names that differ only at their end stay apart on narrow cards: a name takes up to three
+    // lines before it is cut, and the card's accessible name is the whole name.
+    void longNamesWrapBeforeTheyAreCut() {
+        m_s->f.setOwnerStores(3);
+        QList<FakeLocation> &stores = m_s->f.fake.state().locations;
+        const QString common = QStringLiteral("Hạt Mộc Bình Thạnh ");
+        const QString endless = QStringLiteral("Hạt Mộc cửa hàng có một cái tên rất dài không bao giờ hết "
+                                               "trên một tấm thẻ nhỏ hẹp của màn hình điện thoại");
+        int n = 0;
+        for (FakeLocation &store : stores) {
+            if (store.accountId != democafe::accountId) continue;
+            store.name = n < 2 ? common + QString::number(n + 1) : endless;
+            ++n;
+        }
+        m_s->start(400, 800);
+        m_s->signIn(m_s->f.credentials.ownerUserName, m_s->f.credentials.ownerPassword);
+        QTRY_COMPARE(m_s->location(), QStringLiteral("/initialization"));
+        waitForCards();
+        settleLayout();
+        QVERIFY(card(0)->width() < 120);
+        const QStringList first = card(0)->nameLines(), second = card(1)->nameLines();
+        QVERIFY2(first != second, qPrintable(first.join(QLatin1Char('|'))));
+        QVERIFY(first.size() <= 3 && !first.join(QString()).contains(QChar(0x2026)));
+        QCOMPARE(first.join(QLatin1Char(' ')), QString(common + QStringLiteral("1")));
+        const QStringList third = card(2)->nameLines();
+        QCOMPARE(third.size(), 3);
+        QVERIFY(third.last().endsWith(QChar(0x2026)));
+        QCOMPARE(card(2)->accessibleName(), endless);
+        const QStringList problems = layoutProblems(m_s->app.get());
+        QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
     }
 
     void aFailedLoadOffersRetry() {

@@ -43,7 +43,8 @@ struct PosFixture {
     std::unique_ptr<ProviderContainer> container;
     QString accountKey = democafe::ownerId;
 
-    PosFixture() {
+    // `extra` overrides further entries of the container (a fake printer service, say).
+    explicit PosFixture(std::vector<Override> extra = {}) : m_extra(std::move(extra)) {
         DemoCredentials credentials;
         credentials.ownerPassword = QStringLiteral("owner-pass");
         credentials.staffPassword = QStringLiteral("staff-pass");
@@ -115,13 +116,17 @@ private:
         sync.clock = storage.clock;
         sync.lock = lock;
         sync.random = [] { return 0.5; }; // retry delays without jitter
-        container = std::make_unique<ProviderContainer>(std::vector<Override>{
+        std::vector<Override> overrides{
             sharedPreferencesProvider.overrideWithValue(storage.prefs),
             secureStorageProvider.overrideWithValue(storage.secure),
             apiConstantsProvider.overrideWithValue(std::make_shared<ApiConstants>(env)),
             offlineModuleProvider.overrideWithValue(offline),
-            syncModuleConfigProvider.overrideWithValue(std::make_shared<SyncModuleConfig>(sync))});
+            syncModuleConfigProvider.overrideWithValue(std::make_shared<SyncModuleConfig>(sync))};
+        overrides.insert(overrides.end(), m_extra.begin(), m_extra.end());
+        container = std::make_unique<ProviderContainer>(std::move(overrides));
     }
+
+    std::vector<Override> m_extra;
 };
 
 } // namespace postest

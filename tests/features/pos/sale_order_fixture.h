@@ -28,7 +28,9 @@ struct SaleOrderFixture {
     static inline const QString area = QStringLiteral("101001");
     static inline const QString areaName = QStringLiteral("Tầng 1");
 
-    explicit SaleOrderFixture(bool withAccountId = true, std::optional<qint64> store = democafe::firstStoreId) {
+    explicit SaleOrderFixture(bool withAccountId = true, std::optional<qint64> store = democafe::firstStoreId,
+                              std::vector<Override> extra = {})
+        : pos(std::move(extra)) {
         pos.signIn(store, withAccountId);
         makeController();
     }

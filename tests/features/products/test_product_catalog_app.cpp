@@ -115,6 +115,11 @@ private Q_SLOTS:
         QTRY_COMPARE(app.router().location(), QString("/products"));
         QTest::mouseClick(app.shown<CatalogNavRow>("productsHubDiscounts"), Qt::LeftButton);
         QTRY_COMPARE(app.router().location(), QString("/products/discounts"));
+        // Escape goes back as the arrow does.
+        QWidget *back = app.shown<QWidget>("catalogBackButton");
+        back->setFocus();
+        QTest::keyClick(back, Qt::Key_Escape);
+        QTRY_COMPARE(app.router().location(), QString("/products"));
     }
 
     // "ca" and then "f" within 350 ms: one search, for the trimmed text.

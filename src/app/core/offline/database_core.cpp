@@ -4,6 +4,7 @@
 #include "core/offline/json_check.h"
 #include "core/offline/process_lock.h"
 #include "core/utils/json_writer.h"
+#include "core/utils/private_files.h"
 
 #include <QDebug>
 #include <QDir>
@@ -323,7 +324,7 @@ static QString inUseMessage(const QString &what, QLockFile &lock) {
 static void replaceFile(const QString &path, const QByteArray &content) {
     const QString temporary = path + QStringLiteral(".compact");
     const QByteArray name = QFile::encodeName(temporary);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) throw DatabaseError(QStringLiteral("Cannot write %1: %2").arg(temporary, systemError(errno)));
     const bool written = writeAll(fd, content) == content.size() && syncFileData(fd);
     const int error = errno;
@@ -404,7 +405,7 @@ struct DatabaseCore::CompactionJob {
 
     void run() {
         const QByteArray name = QFile::encodeName(temporary);
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         bool ok = fd >= 0;
         qint64 size = 0;
         QByteArray chunk = meta;
@@ -614,7 +615,11 @@ void DatabaseCore::load(const SalvagePolicy &policy) {
     // What a compaction cut short by a crash left behind.
     QFile::remove(m_path + QStringLiteral(".compact"));
 
+    // The lock names this process and host; the database holds customers' details. Neither is
+    // for other users of the machine, also when an earlier version left them readable.
+    makeFilePrivate(m_lock->fileName());
     QFile file(m_path);
+    makeFilePrivate(m_path);
     if (!file.exists()) {
         createNew();
         openForAppend();
@@ -660,8 +665,8 @@ void DatabaseCore::salvage(const QByteArray &data, QList<LostLine> lost, const Q
         copyPath = m_path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
     {
         QFile copy(copyPath);
-        if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly) || copy.write(data) != data.size() || !copy.flush() ||
-            !syncFileData(copy.handle()))
+        if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnlyFile) || copy.write(data) != data.size() ||
+            !copy.flush() || !syncFileData(copy.handle()))
             throw DatabaseError(
                 QStringLiteral("Cannot open the damaged offline database %1: it could not be copied aside to %2: %3")
                     .arg(m_path, copyPath, copy.errorString()));

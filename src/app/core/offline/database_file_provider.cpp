@@ -4,6 +4,7 @@
 #include "core/offline/document_database.h"
 #include "core/offline/outbox_store.h"
 #include "core/offline/sync_state_store.h"
+#include "core/utils/private_files.h"
 #include "core/utils/safe_key.h"
 
 #include <QDateTime>
@@ -34,7 +35,7 @@ void copyFile(const QString &from, const QString &to) {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly)) throw DatabaseError(in.errorString());
     QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly)) throw DatabaseError(out.errorString());
+    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(ownerOnlyFile)) throw DatabaseError(out.errorString());
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError) throw DatabaseError(in.errorString());
@@ -99,7 +100,9 @@ QCoro::Task<void> DatabaseFileProvider::deleteDatabase(QString accountId) {
 
 QString DatabaseFileProvider::getDatabasePath(const QString &accountId) const {
     const QString folder = folderPath();
-    if (!QDir().mkpath(folder)) throw DatabaseError(QStringLiteral("Cannot create the folder %1").arg(folder));
+    // The app data folder above it holds the other accounts' databases and the preferences.
+    makePrivateFolder(QFileInfo(folder).absolutePath());
+    if (!makePrivateFolder(folder)) throw DatabaseError(QStringLiteral("Cannot create the folder %1").arg(folder));
     const QString path = QDir(folder).filePath(fileNameFor(accountId));
     migrateLegacyDatabaseIfNeeded(accountId, path);
     return path;
@@ -120,8 +123,8 @@ void DatabaseFileProvider::migrateLegacyDatabaseIfNeeded(const QString &accountI
         if (!QFileInfo(legacy).isFile()) return;
         copyFile(legacy, path);
         QSaveFile marker(path + kMigratedSuffix);
-        if (!marker.open(QIODevice::WriteOnly) || marker.write(QFile::encodeName(legacy) + '\n') < 0 ||
-            !marker.commit())
+        if (!marker.open(QIODevice::WriteOnly) || !marker.setPermissions(ownerOnlyFile) ||
+            marker.write(QFile::encodeName(legacy) + '\n') < 0 || !marker.commit())
             qWarning().noquote() << QStringLiteral("❌ Could not mark the legacy offline database as copied: %1")
                                         .arg(marker.errorString());
         qInfo().noquote() << QStringLiteral("✅ Copied the legacy offline database %1 to %2").arg(legacy, path);

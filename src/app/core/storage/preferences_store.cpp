@@ -2,6 +2,7 @@
 
 #include "core/exceptions/app_exception.h"
 #include "core/utils/json_readers.h"
+#include "core/utils/private_files.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDir>
@@ -52,8 +53,11 @@ std::shared_ptr<PreferencesStore> PreferencesStore::open(const QString &folder) 
     const QString path = QDir(folder).filePath(fileName());
     QHash<QString, QJsonValue> values;
     const QFileInfo info(path);
+    // A folder and a file left readable to others by an earlier version are tightened now.
+    if (QFileInfo(folder).isDir()) makePrivateFolder(folder);
     if (info.exists() || info.isSymLink()) {
         if (!info.isFile()) failOpen(path, QStringLiteral("it is not a file"));
+        makeFilePrivate(path);
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) failOpen(path, file.errorString());
         const QByteArray bytes = file.readAll();
@@ -170,11 +174,13 @@ void PreferencesStore::flushNow() {
 
     const QString native = QDir::toNativeSeparators(m_path);
     const QString folder = QFileInfo(m_path).absolutePath();
-    if (!QDir().mkpath(folder)) {
+    if (!makePrivateFolder(folder)) {
         flush->error = QStringLiteral("Failed to write preferences %1: cannot create the folder").arg(native);
     } else {
         QSaveFile file(m_path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        // The new file is the owner's alone before it takes the old one's place.
+        if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnlyFile) ||
+            file.write(bytes) != bytes.size() || !file.commit()) {
             flush->error = QStringLiteral("Failed to write preferences %1: %2").arg(native, file.errorString());
         }
     }

@@ -6,6 +6,7 @@
 #include "core/network/havero_api.h"
 #include "core/network/http_client.h"
 #include "core/utils/async.h"
+#include "core/utils/console_line.h"
 #include "core/utils/json_readers.h"
 #include "core/utils/json_writer.h"
 
@@ -90,9 +91,7 @@ QString unexpectedFormat(const ApiResponse &response) {
 }
 
 QString bodyExcerpt(const ApiResponse &response) {
-    constexpr qsizetype shown = 200;
-    const QString text = QString::fromUtf8(response.rawBody.left(shown)).simplified();
-    return response.rawBody.size() > shown ? text + QStringLiteral("...") : text;
+    return replyExcerpt(QString::fromUtf8(response.rawBody)).simplified();
 }
 
 // The message of the refused session behind a failure, when the session check refused a reply.
@@ -179,7 +178,8 @@ QCoro::Task<bool> HaveroSyncApi::isOnline(QString accountId) {
         if (response.data.isObject()) co_return true;
         diagnostic(QStringLiteral("HaveroSyncApi: Offline - ") + unexpectedFormat(response));
     } catch (...) {
-        diagnostic(QStringLiteral("HaveroSyncApi: Offline - ") + describeException(std::current_exception()));
+        diagnostic(QStringLiteral("HaveroSyncApi: Offline - ") +
+                   replyExcerpt(describeException(std::current_exception())));
     }
     co_return false;
 }
@@ -189,7 +189,7 @@ PullPageResponse HaveroSyncApi::readPullPage(const QString &entity, const QJsonV
         // A captive portal's page or a proxy's error: nothing was read, so the pull must not
         // count as done (its cursor would jump to now and skip every record).
         diagnostic(QStringLiteral("HaveroSyncApi: Unexpected response format for %1: %2 (type: %3)")
-                       .arg(entity, valueText(body), json::kindName(body)));
+                       .arg(entity, replyExcerpt(valueText(body)), json::kindName(body)));
         return PullPageResponse::failure(QStringLiteral("Unexpected response format for ") + entity);
     }
     const QJsonObject object = body.toObject();
@@ -203,7 +203,7 @@ PullPageResponse HaveroSyncApi::readPullPage(const QString &entity, const QJsonV
     }();
     if (success == false) {
         const QString message = memberText(object, QStringLiteral("message")).value_or(QStringLiteral("Unknown error"));
-        diagnostic(QStringLiteral("HaveroSyncApi: API returned error: ") + message);
+        diagnostic(QStringLiteral("HaveroSyncApi: API returned error: ") + replyExcerpt(message));
         return PullPageResponse::failure(message);
     }
 
@@ -221,7 +221,7 @@ PullPageResponse HaveroSyncApi::readPullPage(const QString &entity, const QJsonV
         }
     } else if (data.isString()) {
         const QString text = data.toString();
-        diagnostic(QStringLiteral("HaveroSyncApi: data field is String (likely error): ") + text);
+        diagnostic(QStringLiteral("HaveroSyncApi: data field is String (likely error): ") + replyExcerpt(text));
         const QString trimmed = text.trimmed();
         if (!trimmed.startsWith(u'{') && !trimmed.startsWith(u'[')) return PullPageResponse::failure(text);
         QJsonParseError error{};
@@ -246,7 +246,7 @@ PullPageResponse HaveroSyncApi::readPullPage(const QString &entity, const QJsonV
         total = countOf(inner);
     } else {
         diagnostic(QStringLiteral("HaveroSyncApi: Unknown data field type: %1, value: %2")
-                       .arg(json::kindName(data), valueText(data)));
+                       .arg(json::kindName(data), replyExcerpt(valueText(data))));
     }
     if (!total) total = countOf(object);
 
@@ -283,12 +283,12 @@ QCoro::Task<PullPageResponse> HaveroSyncApi::pullUpdatedSince(QString accountId,
     } catch (const ApiFailure &failure) {
         const QString status = failure.response() ? QString::number(failure.response()->statusCode)
                                                   : QStringLiteral("null");
-        diagnostic(
-            QStringLiteral("HaveroSyncApi: Pull failed %1 - %2").arg(status, failure.message().value_or(QString())));
+        diagnostic(QStringLiteral("HaveroSyncApi: Pull failed %1 - %2")
+                       .arg(status, replyExcerpt(failure.message().value_or(QString()))));
         co_return PullPageResponse::failure(extractErrorMessage(failure));
     } catch (...) {
         const QString text = describeException(std::current_exception());
-        diagnostic(QStringLiteral("HaveroSyncApi: Pull error - ") + text);
+        diagnostic(QStringLiteral("HaveroSyncApi: Pull error - ") + replyExcerpt(text));
         co_return PullPageResponse::failure(text);
     }
 }
@@ -395,8 +395,9 @@ QCoro::Task<SyncApiResponse> HaveroSyncApi::sendOnce(QString accountId, OutboxEv
             result.errorMessage = memberText(body, QStringLiteral("message"))
                                       .value_or(memberText(body, QStringLiteral("error"))
                                                     .value_or(QStringLiteral("Refused by the back office")));
-            diagnostic(QStringLiteral("HaveroSyncApi: Refused %1 - %2: %3")
-                           .arg(QString::number(response.statusCode), *result.errorCode, *result.errorMessage));
+            diagnostic(
+                QStringLiteral("HaveroSyncApi: Refused %1 - %2: %3")
+                    .arg(QString::number(response.statusCode), *result.errorCode, replyExcerpt(*result.errorMessage)));
             co_return result;
         }
         diagnostic(QStringLiteral("HaveroSyncApi: Success %1").arg(response.statusCode));
@@ -418,10 +419,10 @@ QCoro::Task<SyncApiResponse> HaveroSyncApi::sendOnce(QString accountId, OutboxEv
         }
         diagnostic(QStringLiteral("HaveroSyncApi: Failed %1 - %2")
                        .arg(result.statusCode ? QString::number(*result.statusCode) : QStringLiteral("null"),
-                            *result.errorMessage));
+                            replyExcerpt(*result.errorMessage)));
     } catch (...) {
         const QString text = describeException(std::current_exception());
-        diagnostic(QStringLiteral("HaveroSyncApi: Error - ") + text);
+        diagnostic(QStringLiteral("HaveroSyncApi: Error - ") + replyExcerpt(text));
         result = SyncApiResponse{};
         result.errorCode = QStringLiteral("UNKNOWN_ERROR");
         result.errorMessage = text;

@@ -14,6 +14,7 @@
 #include "core/sync/sync_registry.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
+#include "core/utils/console_line.h"
 
 #include <QDebug>
 
@@ -181,7 +182,8 @@ void SyncEngine::finish(SyncContext context) {
     } else if (context.error == QLatin1String("Sync already in progress")) {
         qInfo().noquote() << QStringLiteral("%1 skipped: Sync already in progress").arg(what);
     } else {
-        qInfo().noquote() << QStringLiteral("❌ %1 failed: %2").arg(what, context.error.value_or(QString()));
+        qInfo().noquote()
+            << QStringLiteral("❌ %1 failed: %2").arg(what, replyExcerpt(context.error.value_or(QString())));
     }
     m_lastContext = context;
     Q_EMIT cycleFinished(context);

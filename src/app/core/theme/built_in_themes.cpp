@@ -40,4 +40,9 @@ QList<AppThemeConfig> builtInThemes() {
     };
 }
 
+std::shared_ptr<const ThemeData> lightThemeData() {
+    static const std::shared_ptr<const ThemeData> light = builtInThemes().first().themeData;
+    return light;
+}
+
 } // namespace qev

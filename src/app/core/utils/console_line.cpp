@@ -11,4 +11,10 @@ void consoleLine(const QString &line) {
     std::fflush(stdout);
 }
 
+QString replyExcerpt(const QString &body) {
+    constexpr qsizetype shown = 200;
+    if (body.size() <= shown) return body;
+    return body.left(shown) + QStringLiteral("… (%1 characters)").arg(body.size());
+}
+
 } // namespace qev

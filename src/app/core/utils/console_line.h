@@ -14,4 +14,9 @@ using ConsoleLineSink = std::function<void(const QString &)>;
 // runs it, not for Qt's message log on standard error.
 void consoleLine(const QString &line);
 
+// A reply body (or a failure text that carries one) as a diagnostic line may show it: whole when
+// it is short, else its first 200 characters and its length. A page of customers is personal
+// data and would bury every other line.
+QString replyExcerpt(const QString &body);
+
 } // namespace qev

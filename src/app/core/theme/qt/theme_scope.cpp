@@ -114,7 +114,9 @@ void ThemeScope::apply() {
     for (QWidget *tree : trees) {
         if (!tree->styleSheet().isEmpty() && tree->styleSheet() != m_sheet) tree->setStyleSheet(QString());
         applyPalette(tree);
-        for (QWidget *widget : tree->findChildren<QWidget *>()) applyPalette(widget);
+        // A part of the tree with a scope of its own (a page with a fixed look) keeps its palette.
+        for (QWidget *widget : tree->findChildren<QWidget *>())
+            if (nearest(widget) == this) applyPalette(widget);
         // Under a style sheet a widget's font follows its parent's, so each tree carries the base font.
         tree->setFont(AppThemeData::typoOf(data).bodyMedium.toFont(themeFontFamily(data)));
         if (tree != m_root || !m_sheetHeld) tree->setStyleSheet(m_sheet);

@@ -24,7 +24,8 @@ class ThemeCrossFade;
 class ThemeScope : public QObject {
     Q_OBJECT
 public:
-    // The scope of `root`, created (with the default look applied) on first use.
+    // The scope of `root`, created (with the default look applied) on first use. A scope may sit
+    // inside another's tree: its part of the tree then follows it alone.
     static ThemeScope *install(QWidget *root);
     // The scope of the nearest ancestor (or the widget itself) that has one; none outside a tree.
     static ThemeScope *nearest(const QWidget *widget);

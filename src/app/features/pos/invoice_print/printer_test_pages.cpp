@@ -57,4 +57,26 @@ QCoro::Task<bool> sendInvoicePrinterTestEscPos(QString address, QString paperCod
     co_return co_await std::move(sending);
 }
 
+QCoro::Task<bool> sendInvoicePrinterTestBluetooth(std::shared_ptr<BleCentral> central, QString paperCode,
+                                                  QString remoteId, std::shared_ptr<const Clock> clock,
+                                                  BleWriteTimeouts timeouts) {
+    const QString id = remoteId.trimmed();
+    if (id.isEmpty()) co_return false;
+    const QDateTime now = clock ? clock->now() : QDateTime::currentDateTime();
+    const QByteArray page = buildInvoicePrinterTestPage(resolveTestPagePaperSize(paperCode), id, now);
+    QCoro::Task<bool> sending = sendTestPageToBlePrinter(std::move(central), id, page, timeouts);
+    co_return co_await std::move(sending);
+}
+
+QCoro::Task<bool> sendLabelPrinterTestBluetooth(std::shared_ptr<BleCentral> central, QString paperCode,
+                                                QString remoteId, std::shared_ptr<const Clock> clock,
+                                                BleWriteTimeouts timeouts) {
+    const QString id = remoteId.trimmed();
+    if (id.isEmpty()) co_return false;
+    const QDateTime now = clock ? clock->now() : QDateTime::currentDateTime();
+    const QByteArray page = buildLabelPrinterTestPage(resolveTestPagePaperSize(paperCode), now);
+    QCoro::Task<bool> sending = sendEscPosPayloadToBlePrinter(std::move(central), id, page, timeouts);
+    co_return co_await std::move(sending);
+}
+
 } // namespace qev

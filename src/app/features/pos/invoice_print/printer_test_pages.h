@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/printing/bluetooth/ble_printer_transport.h"
 #include "features/printing/escpos/escpos_paper.h"
 #include "features/printing/escpos/tcp_printer_connection.h"
 
@@ -29,5 +30,18 @@ QByteArray buildLabelPrinterTestPage(EscPosPaper paper, const QDateTime &now);
 QCoro::Task<bool> sendInvoicePrinterTestEscPos(QString address, QString paperCode,
                                                std::shared_ptr<const Clock> clock = nullptr,
                                                TcpPrinterTimeouts timeouts = {});
+
+// Prints the receipt printer's test page on a Bluetooth LE printer, with "IP: " and the remote id
+// in place of the address, in 20-byte chunks (no long write). False on a blank remote id (nothing
+// touched) or any failure; never throws.
+QCoro::Task<bool> sendInvoicePrinterTestBluetooth(std::shared_ptr<BleCentral> central, QString paperCode,
+                                                  QString remoteId, std::shared_ptr<const Clock> clock = nullptr,
+                                                  BleWriteTimeouts timeouts = {});
+
+// Prints the label printer's test page on a Bluetooth LE printer through the label transport.
+// False on a blank remote id or any failure; never throws.
+QCoro::Task<bool> sendLabelPrinterTestBluetooth(std::shared_ptr<BleCentral> central, QString paperCode,
+                                                QString remoteId, std::shared_ptr<const Clock> clock = nullptr,
+                                                BleWriteTimeouts timeouts = {});
 
 } // namespace qev

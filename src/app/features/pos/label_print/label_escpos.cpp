@@ -51,4 +51,14 @@ QCoro::Task<bool> printPosLabelsLan(QString address, QList<PosLabelItem> labels,
     co_return true;
 }
 
+QCoro::Task<bool> printPosLabelsBluetooth(std::shared_ptr<BleCentral> central, QList<PosLabelItem> labels,
+                                          QString paperCode, QString remoteId, BleWriteTimeouts timeouts) {
+    if (labels.isEmpty()) co_return true;
+    const QString id = remoteId.trimmed();
+    if (id.isEmpty()) co_return false;
+    const QByteArray payload = labelEscPosBatch(labels, paperCode).join();
+    QCoro::Task<bool> sending = sendEscPosPayloadToBlePrinter(std::move(central), id, payload, timeouts);
+    co_return co_await std::move(sending);
+}
+
 } // namespace qev

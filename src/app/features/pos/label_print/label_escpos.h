@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/pos/label_print/pos_label_item.h"
+#include "features/printing/bluetooth/ble_printer_transport.h"
 #include "features/printing/escpos/escpos_builder.h"
 #include "features/printing/escpos/tcp_printer_connection.h"
 
@@ -26,5 +27,11 @@ QList<QByteArray> labelEscPosBatch(const QList<PosLabelItem> &labels, const QStr
 // connecting; an empty host gives false. Never throws.
 QCoro::Task<bool> printPosLabelsLan(QString address, QList<PosLabelItem> labels, QString paperCode,
                                     TcpPrinterTimeouts timeouts = {});
+
+// Prints the batch on a Bluetooth LE printer as one payload (every label in order, each with its
+// feed and cut) by the Bluetooth write procedure. An empty batch gives true without touching the
+// radio; a blank remote id gives false. Never throws.
+QCoro::Task<bool> printPosLabelsBluetooth(std::shared_ptr<BleCentral> central, QList<PosLabelItem> labels,
+                                          QString paperCode, QString remoteId, BleWriteTimeouts timeouts = {});
 
 } // namespace qev

@@ -12,7 +12,9 @@
 #include "core/navigation/router.h"
 #include "core/providers/provider_container.h"
 #include "core/storage/storage_providers.h"
+#include "core/theme/built_in_themes.h"
 #include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_scope.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
 #include "core/utils/console_line.h"
@@ -82,6 +84,9 @@ LoginScreen::LoginScreen(ProviderContainer *container, std::optional<QString> mo
                          QWidget *parent)
     : Refreshable<QWidget>(parent), m_container(container), m_mode(std::move(mode)), m_deviceType(deviceType) {
     setObjectName(QStringLiteral("loginScreen"));
+    // The page keeps its light look whatever the theme: its fields, texts and button are made
+    // for it. Only the language menu follows the window's theme.
+    ThemeScope::install(this)->setThemeData(lightThemeData());
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -201,9 +206,6 @@ void LoginScreen::buildCard() {
     m_submit->setObjectName(QStringLiteral("loginSubmitButton"));
     m_submit->setProperty(ThemeProperty::variant.data(), QStringLiteral("primary"));
     m_submit->setProperty(ThemeProperty::size.data(), QStringLiteral("large"));
-    // 52 high: the style's sizes would otherwise set the large button's own height.
-    m_submit->setStyleSheet(
-        QStringLiteral("QPushButton { min-height: 50px; max-height: 50px; padding-top: 0px; padding-bottom: 0px; }"));
     m_submit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_submit->setCursor(Qt::PointingHandCursor);
     // The arrow follows the label.
@@ -272,6 +274,8 @@ void LoginScreen::retranslate() {
     m_passwordToggle->setAccessibleName(m_passwordToggle->toolTip());
     describeFields();
     if (!m_busy) m_submit->setText(l.text(add ? tx::kButtonAdd : tx::kButton));
+    // Messages already under the fields are said again in the new language.
+    showFieldMessages();
 }
 
 void LoginScreen::applyTheme() {
@@ -283,17 +287,26 @@ void LoginScreen::applyTheme() {
         signInIcon(m_hidePassword ? SignInIcon::eye : SignInIcon::eyeOff, colors.textSecondary, 20));
     m_submit->setIcon(m_busy ? QIcon() : signInIcon(SignInIcon::arrowForward, colors.onPrimary, 18));
     m_spinner->setColor(colors.onPrimary);
+    // 52 high: the style's sizes would otherwise set the large button's own height. While busy the
+    // button is disabled but keeps its fill, so the white spinner on it shows.
+    m_submit->setStyleSheet(
+        QStringLiteral("QPushButton { min-height: 50px; max-height: 50px; padding-top: 0px; padding-bottom: 0px; }"
+                       "QPushButton[busy=\"true\"]:disabled { background-color: %1; border-color: %1; }")
+            .arg(cssColor(colors.primary)));
     const QString errorColor = QStringLiteral("color: %1;").arg(cssColor(colors.error));
     m_accountError->setStyleSheet(errorColor);
     m_passwordError->setStyleSheet(errorColor);
     m_forgotPassword->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(cssColor(colors.primary)));
-    m_title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    // A label's own style sheet leaves it the application's palette, so it names its colour too.
+    m_title->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(cssColor(colors.textPrimary)));
 }
 
 void LoginScreen::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     if (m_firstFrameDone) return;
     m_firstFrameDone = true;
+    // Typing starts in the account field, also when the page opens to add an account.
+    m_account->setFocus(Qt::OtherFocusReason);
     // Queued: runs once the first frame has been drawn.
     QTimer::singleShot(0, this, [this] { startDetached(afterFirstFrame(), QStringLiteral("Preparing the sign-in")); });
 }
@@ -395,27 +408,36 @@ void LoginScreen::describeFields() {
 }
 
 bool LoginScreen::validate() {
+    m_accountProblem = checkAccount(m_account->text());
+    m_passwordProblem = checkPassword(m_password->text());
+    showFieldMessages();
+    return m_accountProblem == AccountProblem::none && m_passwordProblem == PasswordProblem::none;
+}
+
+void LoginScreen::showFieldMessages() {
     const AppLocalizations &l = localizationsOf(this);
     QString accountMessage;
-    switch (checkAccount(m_account->text())) {
+    switch (m_accountProblem) {
     case AccountProblem::required: accountMessage = l.text(tx::kFieldRequired); break;
     case AccountProblem::invalid: accountMessage = l.text(tx::kAccountInvalid); break;
     case AccountProblem::tooShort: accountMessage = l.text(tx::kAccountTooShort); break;
     case AccountProblem::none: break;
     }
     QString passwordMessage;
-    switch (checkPassword(m_password->text())) {
+    switch (m_passwordProblem) {
     case PasswordProblem::required: passwordMessage = l.text(tx::kFieldRequired); break;
     case PasswordProblem::tooShort: passwordMessage = l.text(tx::kPasswordTooShort); break;
     case PasswordProblem::none: break;
     }
     showFieldError(m_account, m_accountError, accountMessage);
     showFieldError(m_password, m_passwordError, passwordMessage);
-    return accountMessage.isEmpty() && passwordMessage.isEmpty();
 }
 
 void LoginScreen::setBusy(bool busy) {
     m_busy = busy;
+    m_submit->setProperty("busy", busy);
+    m_submit->style()->unpolish(m_submit);
+    m_submit->style()->polish(m_submit);
     m_submit->setEnabled(!busy);
     m_spinner->setVisible(busy);
     if (busy) m_submit->setText(QString());
@@ -474,7 +496,7 @@ QCoro::Task<void> LoginScreen::handleLogin() {
         }
     } catch (...) {
         failure = failureText(std::current_exception());
-        consoleLine(QStringLiteral("Error details: ") + failure);
+        consoleLine(QStringLiteral("Error details: ") + replyExcerpt(failure));
     }
     if (!alive) co_return;
 
@@ -489,13 +511,20 @@ QCoro::Task<void> LoginScreen::handleLogin() {
         Router *router = Router::of(this);
         // The page that asked for a further account gets its answer before the router moves on.
         if (add && router && router->canPop()) router->pop(true);
+        // The session manager first: the account entries follow it, and the router they move
+        // builds the next page on the new session, so the store list that page reads is loaded
+        // once rather than again when the manager is dropped under it.
+        m_container->invalidate(sessionManagerProvider);
         m_container->invalidate(activeAccountProvider);
         m_container->invalidate(allAccountsProvider);
-        m_container->invalidate(sessionManagerProvider);
         if (!add && router)
             startDetached(goToStoreSelection(router, m_container), QStringLiteral("Going to the store selection"));
     }
     setBusy(false);
+    if (!failure.isNull()) {
+        m_password->setFocus(Qt::OtherFocusReason);
+        m_password->selectAll();
+    }
     Q_EMIT loginFinished(failure.isNull());
 }
 

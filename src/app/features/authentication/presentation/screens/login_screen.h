@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common_widgets/ui_refresh.h"
+#include "features/authentication/domain/models/sign_in_input.h"
 #include "features/authentication/presentation/authentication_viewport.h"
 
 #include <QCoro/QCoroTask>
@@ -73,6 +74,8 @@ private:
     static QCoro::Task<void> goToStoreSelection(Router *router, ProviderContainer *container);
     void buildCard();
     bool validate();
+    // Shows the messages of the last check in the current language.
+    void showFieldMessages();
     void showFieldError(QLineEdit *field, QLabel *label, const QString &message);
     void describeFields();
     void setBusy(bool busy);
@@ -90,6 +93,8 @@ private:
     bool m_remember = true;
     bool m_passwordRemembered = false;
     bool m_firstFrameDone = false;
+    AccountProblem m_accountProblem = AccountProblem::none;
+    PasswordProblem m_passwordProblem = PasswordProblem::none;
 
     CustomTitleBar *m_windowControls;
     LoginPageFrame *m_frame;

@@ -1,10 +1,10 @@
 #include "features/authentication/presentation/widgets/language_menu_button.h"
 
 #include "common_widgets/accessibility.h"
-#include "common_widgets/drawn_icon.h"
 #include "common_widgets/sign_in_icons.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_scope.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
 #include "features/authentication/presentation/controllers/app_language.h"
@@ -21,21 +21,57 @@ namespace {
 
 constexpr int kChevronRoom = 26;
 
-// A round badge with the language's code in capitals.
-QIcon codeBadge(const QString &code, const QColor &fill, const QColor &text) {
-    return paintedIcon(24, [code, fill, text](QPainter &p) {
+// The badges in the menu: room for the code at the body text's size, left of the name.
+constexpr int kBadgeSize = 30;
+constexpr int kBadgeInset = 8;
+
+// The language menu. Each item's round badge with the language's code is painted here, at the
+// size of body text: a menu draws item icons at the small icon size, where two capitals cannot
+// be read.
+class LanguageMenu : public QMenu {
+public:
+    struct Badge {
+        QAction *action;
+        QString code;
+    };
+
+    LanguageMenu(QWidget *parent, const QColor &fill, const QColor &text, int textPixels)
+        : QMenu(parent), m_fill(fill), m_text(text), m_textPixels(textPixels) {
+        // The items leave the room at their left to the badges, and are tall enough for them.
+        setStyleSheet(QStringLiteral("QMenu::item { padding: 8px 16px 8px %1px; }"
+                                     " QMenu::indicator { width: 0px; height: 0px; }")
+                          .arg(kBadgeInset + kBadgeSize + 10));
+    }
+
+    void addBadge(QAction *action, const QString &code) { m_badges.append({action, code.toUpper()}); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override {
+        QMenu::paintEvent(event);
+        QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        p.drawEllipse(QRectF(0, 0, 24, 24));
-        QFont font = p.font();
-        font.setPixelSize(9);
+        QFont font = this->font();
+        font.setPixelSize(m_textPixels);
         font.setBold(true);
         p.setFont(font);
-        p.setPen(text);
-        p.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter, code.toUpper());
-    });
-}
+        for (const Badge &badge : std::as_const(m_badges)) {
+            const QRect item = actionGeometry(badge.action);
+            const QRectF circle(item.left() + kBadgeInset, item.center().y() + 0.5 - kBadgeSize / 2.0, kBadgeSize,
+                                kBadgeSize);
+            p.setPen(Qt::NoPen);
+            p.setBrush(m_fill);
+            p.drawEllipse(circle);
+            p.setPen(m_text);
+            p.drawText(circle, Qt::AlignCenter, badge.code);
+        }
+    }
+
+private:
+    QColor m_fill;
+    QColor m_text;
+    int m_textPixels;
+    QList<Badge> m_badges;
+};
 
 } // namespace
 
@@ -59,7 +95,14 @@ void LanguageMenuButton::retranslate() {
     updateGeometry();
 }
 
+QWidget *LanguageMenuButton::themeContext() {
+    const ThemeScope *page = ThemeScope::nearest(this);
+    QWidget *outside = page ? page->root()->parentWidget() : nullptr;
+    return outside ? outside : this;
+}
+
 void LanguageMenuButton::applyTheme() {
+    // The pill sits on the page and takes its look; the menu it opens follows the window's theme.
     const AppColors colors = AppThemeData(this).colors();
     setIcon(signInIcon(SignInIcon::globe, colors.textSecondary, 18));
     setIconSize(QSize(18, 18));
@@ -90,15 +133,18 @@ void LanguageMenuButton::paintEvent(QPaintEvent *event) {
 
 void LanguageMenuButton::showLanguageMenu() {
     if (m_menu) return;
-    const AppColors colors = AppThemeData(this).colors();
+    // The menu belongs to the window's theme, not to the page's fixed look.
+    QWidget *context = themeContext();
+    const AppThemeData theme(context);
+    const AppColors colors = theme.colors();
     const AppLocale current = currentLocale();
-    auto *menu = new QMenu(this);
+    auto *menu = new LanguageMenu(context, colors.primaryContainer, colors.onPrimaryContainer,
+                                  int(theme.typo().bodyMedium.fontSize));
     menu->setObjectName(QStringLiteral("loginLanguageMenuPopup"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const AppLocale &locale : AppLocales::supportedLocales()) {
-        QAction *action = menu->addAction(
-            codeBadge(locale.languageCode(), colors.primaryContainer, colors.onPrimaryContainer),
-            AppLocales::getLocaleName(locale));
+        QAction *action = menu->addAction(AppLocales::getLocaleName(locale));
+        menu->addBadge(action, locale.languageCode());
         action->setObjectName(QStringLiteral("language_") + locale.languageCode());
         action->setCheckable(true);
         action->setChecked(locale == current);

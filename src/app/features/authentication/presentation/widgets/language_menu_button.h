@@ -13,8 +13,9 @@ class ProviderContainer;
 
 // The sign-in page's language choice: a pill with a globe, the current language's name and a
 // down arrow. It opens a menu of English and Vietnamese, the current one marked; choosing one
-// changes the application's language (and stores the choice). Colours and text styles come from
-// the active theme.
+// changes the application's language (and stores the choice). The pill takes the look of the page
+// it sits on; the menu's colours and text styles come from the window's active theme, also on a
+// page that keeps a fixed look of its own.
 class LanguageMenuButton : public Refreshable<QToolButton> {
     Q_OBJECT
 public:
@@ -33,6 +34,8 @@ protected:
 
 private:
     AppLocale currentLocale() const;
+    // Where the window's theme is read for the menu: outside the fixed look of the page.
+    QWidget *themeContext();
 
     QPointer<ProviderContainer> m_container;
     QPointer<QMenu> m_menu;

@@ -196,7 +196,15 @@ InitializationScreen::InitializationScreen(ProviderContainer *container, QWidget
     }
 }
 
-InitializationScreen::~InitializationScreen() { closeProgressDialog(); }
+InitializationScreen::~InitializationScreen() {
+    closeProgressDialog();
+    withdrawFailure();
+}
+
+void InitializationScreen::withdrawFailure() {
+    if (m_failureHost && !m_failureShown.isEmpty()) m_failureHost->withdraw(m_failureShown);
+    m_failureShown.clear();
+}
 
 QWidget *InitializationScreen::buildFailureCard() {
     auto *page = new QWidget(m_body);
@@ -274,7 +282,8 @@ void InitializationScreen::retranslate() {
 
 void InitializationScreen::applyTheme() {
     const AppColors colors = AppThemeData(this).colors();
-    m_title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    // A label's own style sheet leaves it the application's palette, so it names its colour too.
+    m_title->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(cssColor(colors.textPrimary)));
     m_failureIcon->setPixmap(signInIcon(SignInIcon::error, colors.error, 40).pixmap(40, 40));
     m_emptyIcon->setPixmap(signInIcon(SignInIcon::store, colors.textSecondary, 40).pixmap(40, 40));
     m_retry->setIcon(signInIcon(SignInIcon::refresh, colors.onPrimary, 18));
@@ -300,6 +309,11 @@ bool InitializationScreen::event(QEvent *event) {
         for (StoreCard *card : std::as_const(m_cards)) card->setCompact(widthClassOf(this) == WidthClass::mobile);
     }
     return Refreshable<QWidget>::event(event);
+}
+
+void InitializationScreen::hideEvent(QHideEvent *event) {
+    Refreshable<QWidget>::hideEvent(event);
+    withdrawFailure();
 }
 
 void InitializationScreen::showEvent(QShowEvent *event) {
@@ -552,7 +566,13 @@ QCoro::Task<void> InitializationScreen::handleStoreSelection(Location store, boo
         if (Router *router = Router::of(this)) router->go(AppPaths::home);
         co_return;
     }
-    showSnackBar(this, vi(tx::kFailurePrefix) + failure, SnackBarKind::failure);
+    // A failure that arrives after the page has gone (a session that expired meanwhile sent the
+    // user to the sign-in) belongs to no page the user sees; one shown here goes with the page.
+    if (isVisible()) {
+        m_failureShown = vi(tx::kFailurePrefix) + failure;
+        m_failureHost = SnackBarHost::of(this);
+        showSnackBar(this, m_failureShown, SnackBarKind::failure);
+    }
     Q_EMIT selectionFinished(false);
 }
 

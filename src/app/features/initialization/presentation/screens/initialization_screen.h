@@ -22,6 +22,7 @@ class QVBoxLayout;
 
 namespace qev {
 
+class SnackBarHost;
 class ElidedLabel;
 class ProgressSpinner;
 class ProviderContainer;
@@ -61,6 +62,7 @@ protected:
     void applyTheme() override;
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -75,6 +77,9 @@ private:
     QWidget *buildFailureCard();
     QWidget *buildEmptyCard();
     void closeProgressDialog();
+    // Takes this page's failure message off the window when the page goes: it is about a choice
+    // on this page, not about the page that follows.
+    void withdrawFailure();
 
     QPointer<ProviderContainer> m_container;
     AsyncValue<QList<Location>> m_stores;
@@ -108,6 +113,8 @@ private:
     QToolButton *m_next;
     QHash<int, StoreCard *> m_cards;
     QPointer<QWidget> m_progressDialog;
+    QPointer<SnackBarHost> m_failureHost;
+    QString m_failureShown;
 };
 
 } // namespace qev

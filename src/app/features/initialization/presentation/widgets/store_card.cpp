@@ -19,6 +19,11 @@ namespace {
 QStringList wrapLines(const QString &text, const QFont &font, int width, int maxLines) {
     QStringList lines;
     QTextLayout layout(text, font);
+    // A word longer than the line (a code, a street number run together) breaks rather than
+    // running out of the card.
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
     layout.beginLayout();
     for (;;) {
         QTextLine line = layout.createLine();
@@ -68,7 +73,41 @@ void StoreCard::setCompact(bool compact) {
     update();
 }
 
-QSize StoreCard::sizeHint() const { return {180, m_compact ? 112 : 124}; }
+namespace {
+constexpr int kNameLines = 3;
+// Room above and below the card's body (its shadow when raised included).
+constexpr int kBodyMargins = 2 + 2 + 4;
+} // namespace
+
+QFont StoreCard::nameFont() const {
+    QFont f = font();
+    f.setPixelSize(m_compact ? 12 : 14);
+    f.setWeight(QFont::DemiBold);
+    return f;
+}
+
+QFont StoreCard::badgeFont() const {
+    QFont f = font();
+    f.setPixelSize(m_compact ? 10 : 11);
+    f.setWeight(QFont::Medium);
+    return f;
+}
+
+QStringList StoreCard::nameLines() const {
+    const int padding = m_compact ? 6 : 12;
+    const int textWidth = qMax(10, width() - 6 - 2 * padding);
+    return wrapLines(m_location.locationName, nameFont(), textWidth, kNameLines);
+}
+
+// Tall enough for the icon, three lines of name and the badge.
+QSize StoreCard::sizeHint() const {
+    const int top = m_compact ? 8 : 12;
+    const int icon = m_compact ? 32 : 40;
+    const int gap = m_compact ? 6 : 8;
+    const int name = kNameLines * QFontMetrics(nameFont()).height();
+    const int badge = 3 + QFontMetrics(badgeFont()).height() + 4 + 6;
+    return {180, kBodyMargins + top + icon + gap + name + badge};
+}
 QSize StoreCard::minimumSizeHint() const { return {64, sizeHint().height()}; }
 
 void StoreCard::paintEvent(QPaintEvent *) {
@@ -106,14 +145,12 @@ void StoreCard::paintEvent(QPaintEvent *) {
     paintSignInIcon(p, SignInIcon::store, square.adjusted(inset, inset, -inset, -inset),
                     m_highlighted ? colors.onPrimary : colors.primary);
 
-    // The name, centred on at most two lines.
-    QFont nameFont = font();
-    nameFont.setPixelSize(m_compact ? 12 : 14);
-    nameFont.setWeight(QFont::DemiBold);
-    const QFontMetrics metrics(nameFont);
+    // The name, centred on at most three lines.
+    const QFont name = nameFont();
+    const QFontMetrics metrics(name);
     const int textWidth = qMax(10, int(body.width()) - 2 * padding);
-    const QStringList lines = wrapLines(m_location.locationName, nameFont, textWidth, 2);
-    p.setFont(nameFont);
+    const QStringList lines = nameLines();
+    p.setFont(name);
     p.setPen(m_highlighted ? colors.primary : colors.textPrimary);
     double y = square.bottom() + (m_compact ? 6 : 8);
     for (const QString &line : lines) {
@@ -123,9 +160,7 @@ void StoreCard::paintEvent(QPaintEvent *) {
     }
 
     if (m_location.isDefault) {
-        QFont badgeFont = font();
-        badgeFont.setPixelSize(m_compact ? 10 : 11);
-        badgeFont.setWeight(QFont::Medium);
+        const QFont badgeFont = this->badgeFont();
         const QString badge = QString::fromUtf8(texts::storeselection::kDefaultBadge.vi);
         const QFontMetrics badgeMetrics(badgeFont);
         const double w = qMin(body.width() - 8, badgeMetrics.horizontalAdvance(badge) + (m_compact ? 10.0 : 16.0));

@@ -7,7 +7,7 @@
 namespace qev {
 
 // One store on the store selection page: a store icon in a small rounded square, the name on at
-// most two lines and, for the default store, a badge. The highlighted card is raised, framed in
+// most three lines and, for the default store, a badge. The highlighted card is raised, framed in
 // the theme's primary colour, with a filled icon square and its name in that colour. Clicking it
 // chooses the store; taking the keyboard focus makes it the highlighted one. It is a button to
 // screen readers, named by the store and its badge, which they can press.
@@ -24,6 +24,10 @@ public:
     // Narrow windows: a smaller icon, type and paddings, so four cards still show their names.
     void setCompact(bool compact);
 
+    // The name as the card draws it at its width: up to three lines, the last one cut with an
+    // ellipsis only when the name goes on, so stores whose names differ at the end stay apart.
+    QStringList nameLines() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -37,6 +41,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    QFont nameFont() const;
+    QFont badgeFont() const;
+
     int m_position;
     Location m_location;
     bool m_highlighted = false;

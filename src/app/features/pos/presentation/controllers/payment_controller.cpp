@@ -8,6 +8,7 @@
 #include "features/pos/data/services/invoice_outbox_service.h"
 #include "features/pos/presentation/controllers/invoice_payload.h"
 #include "features/pos/presentation/controllers/payment_receipt_printer.h"
+#include "features/pos/presentation/controllers/pos_print_actions.h"
 #include "features/pos/presentation/providers/invoice_outbox_service_provider.h"
 #include "features/pos/presentation/providers/payment_ledger.h"
 #include "features/pos/presentation/providers/pos_providers.h"
@@ -68,7 +69,8 @@ QCoro::Task<bool> isPaid(ProviderContainer &container, QString accountKey, qint6
 PaymentController::PaymentController(ProviderContainer &container, SaleOrderController &sale,
                                      std::shared_ptr<const Clock> clock, QObject *parent)
     : QObject(parent), m_container(&container), m_sale(&sale),
-      m_clock(clock ? std::move(clock) : std::make_shared<SystemClock>()) {}
+      m_clock(clock ? std::move(clock) : std::make_shared<SystemClock>()),
+      m_printer(container.read(paymentReceiptPrinterProvider)) {}
 
 PaymentController::~PaymentController() = default;
 
@@ -237,10 +239,12 @@ QCoro::Task<void> PaymentController::printReceipt(QPointer<PaymentController> se
     std::optional<QString> failure;
     try {
         co_await printer->printPaidReceipt(std::move(sale));
+    } catch (const ReceiptPrintNotice &notice) {
+        failure = notice.message();
     } catch (...) {
-        failure = saleFailureText(std::current_exception());
+        failure = kPrintFailed + saleFailureText(std::current_exception());
     }
-    if (failure && self) self->report(kPrintFailed + *failure, MessageKind::plain);
+    if (failure && self) self->report(*failure, MessageKind::plain);
 }
 
 } // namespace qev

@@ -37,7 +37,7 @@ public:
                       std::shared_ptr<const Clock> clock = nullptr, QObject *parent = nullptr);
     ~PaymentController() override;
 
-    // Where automatic receipts go; none prints nothing.
+    // Where automatic receipts go (the window's print actions unless set); none prints nothing.
     void setReceiptPrinter(std::shared_ptr<PaymentReceiptPrinter> printer) { m_printer = std::move(printer); }
 
     // Pays the current order with `method`. `enteredAmount` is the cash typed, or the amount due for

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/exceptions/plain_error.h"
 #include "features/pos/presentation/controllers/payment_amounts.h"
 #include "features/pos/presentation/controllers/receipt_model_builder.h"
 
@@ -21,6 +22,13 @@ struct PaidSale {
     QJsonObject paidInvoiceData;
     // The order as paid, with its totals; `paidInvoice` is paidInvoiceData.
     ReceiptRequest receipt;
+};
+
+// What the automatic receipt has to tell the cashier (no printer chosen, the printer unreachable),
+// thrown by printPaidReceipt: the payment shows the text as it is, after its own message.
+class ReceiptPrintNotice : public PlainError {
+public:
+    using PlainError::PlainError;
 };
 
 // Prints the automatic receipt of a recorded payment when the account's receipt settings ask for

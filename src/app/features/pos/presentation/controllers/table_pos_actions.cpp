@@ -1,6 +1,7 @@
 #include "features/pos/presentation/controllers/table_pos_actions.h"
 
 #include "common_widgets/snack_bar.h"
+#include "features/pos/presentation/controllers/table_pos_print_actions.h"
 #include "localization/app_localizations.h"
 #include "localization/texts/placeholder_texts.h"
 
@@ -8,9 +9,11 @@ namespace qev {
 
 namespace {
 
-// PLACEHOLDER: says the action is still being built.
+// PLACEHOLDER: says the action is still being built; printing is built.
 class PendingTablePosActions final : public TablePosActions {
 public:
+    explicit PendingTablePosActions(TablePosPrintActions printing) : m_printing(std::move(printing)) {}
+
     QCoro::Task<std::optional<QString>> editOrderNote(QWidget *context, QString) override {
         notReady(context);
         co_return std::nullopt;
@@ -35,18 +38,18 @@ public:
         notReady(context);
         co_return;
     }
-    QCoro::Task<void> printReceipt(QWidget *context, QPointer<SaleOrderController>) override {
-        notReady(context);
-        co_return;
+    QCoro::Task<void> printReceipt(QWidget *context, QPointer<SaleOrderController> controller) override {
+        return m_printing.printReceipt(context, std::move(controller));
     }
-    QCoro::Task<void> printLabels(QWidget *context, QPointer<SaleOrderController>) override {
-        notReady(context);
-        co_return;
+    QCoro::Task<void> printLabels(QWidget *context, QPointer<SaleOrderController> controller) override {
+        return m_printing.printLabels(context, std::move(controller));
     }
-    void forgetReceiptPrinter(QWidget *) override {}
-    void forgetLabelPrinter(QWidget *) override {}
+    void forgetReceiptPrinter(QWidget *context) override { m_printing.forgetReceiptPrinter(context); }
+    void forgetLabelPrinter(QWidget *context) override { m_printing.forgetLabelPrinter(context); }
 
 private:
+    TablePosPrintActions m_printing;
+
     static void notReady(QWidget *context) {
         if (!context) return;
         hideCurrentSnackBar(context);
@@ -57,7 +60,8 @@ private:
 } // namespace
 
 const Provider<TablePosActions> tablePosActionsProvider{
-    "tablePosActionsProvider",
-    [](Ref &) -> std::shared_ptr<TablePosActions> { return std::make_shared<PendingTablePosActions>(); }};
+    "tablePosActionsProvider", [](Ref &ref) -> std::shared_ptr<TablePosActions> {
+        return std::make_shared<PendingTablePosActions>(TablePosPrintActions(ref.watch(posPrintActionsProvider)));
+    }};
 
 } // namespace qev

@@ -59,9 +59,9 @@ public:
     virtual void forgetLabelPrinter(QWidget *context) = 0;
 };
 
-// PLACEHOLDER until the order dialogs, the payment and printing are wired in: every dialog closes
-// without an answer and every action says it is not available yet. Those features replace this
-// entry's factory.
+// PLACEHOLDER until the order dialogs and the payment are wired in: every dialog closes without an
+// answer and the payment says it is not available yet. The print actions are built
+// (TablePosPrintActions); those features replace this entry's factory and keep them.
 extern const Provider<TablePosActions> tablePosActionsProvider;
 
 } // namespace qev

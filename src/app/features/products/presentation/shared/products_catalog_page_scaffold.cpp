@@ -1,5 +1,6 @@
 #include "features/products/presentation/shared/products_catalog_page_scaffold.h"
 
+#include "common_widgets/back_keys.h"
 #include "common_widgets/elided_label.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
@@ -48,6 +49,8 @@ ProductsCatalogPageScaffold::ProductsCatalogPageScaffold(Settings settings, QWid
     connect(m_back, &QToolButton::clicked, this, [this] {
         if (m_backAction) m_backAction();
     });
+    // Escape and Alt+Left go back as the arrow does.
+    if (m_backAction) new BackKeys(this, [this] { m_backAction(); });
     m_headerRow->addWidget(m_back);
     // Keeps a mobile title centred when there is no back arrow to balance the add control.
     m_backSpacer = new QWidget(m_header);
