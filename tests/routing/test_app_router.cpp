@@ -91,9 +91,6 @@ private Q_SLOTS:
             {"/staff/new", "AdaptiveStaffNewScreen"},
             {"/tax-management", "AdaptiveTaxManagementScreen"},
             {"/topping", "AdaptiveToppingSettingsScreen"},
-            {"/print-invoice", "AdaptiveInvoicePrintSettingsScreen"},
-            {"/print-label", "AdaptiveLabelPrintSettingsScreen"},
-            {"/print-label/add-printer", "AdaptiveAddLabelPrinterScreen"},
             {"/table-management", "AdaptiveTableManagementScreen"},
             {"/table-management/all-tables", "AdaptiveAllTablesScreen"},
             {"/table-management/areas", "AdaptiveAreasListScreen"},
@@ -191,6 +188,12 @@ private Q_SLOTS:
                                    << "AdaptiveDiscountListScreen";
         QTest::newRow("bluetooth-scan") << "/home/settings/print-invoice/bluetooth-scan"
                                         << "bluetoothDevicesScanScreen";
+        QTest::newRow("print-invoice") << "/home/settings/print-invoice"
+                                       << "invoicePrintSettings";
+        QTest::newRow("print-label") << "/home/settings/print-label"
+                                     << "labelPrintSettings";
+        QTest::newRow("add-printer") << "/home/settings/print-label/add-printer"
+                                     << "addLabelPrinter";
     }
     void builtRoutesBuildTheirWrappers() {
         QFETCH(QString, location);

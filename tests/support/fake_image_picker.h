@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <deque>
+#include <exception>
 
 namespace qev::testsupport {
 
@@ -22,6 +23,9 @@ public:
 
     void queue(PickedFile file) { answers.push_back({std::move(file)}); }
     void queueCancel() { answers.push_back({}); }
+    // The next pick fails with `failure` (the platform refusing, say) before any queued answer.
+    void queueFailure(std::exception_ptr failure) { failures.push_back(std::move(failure)); }
+    std::deque<std::exception_ptr> failures;
     // Answers a pick that is waiting.
     void answer(QList<PickedFile> files) {
         answers.push_back(std::move(files));
@@ -45,6 +49,11 @@ Q_SIGNALS:
 private:
     QCoro::Task<QList<PickedFile>> take(ImagePickOptions options) {
         asked << options;
+        if (!failures.empty()) {
+            const std::exception_ptr failure = failures.front();
+            failures.pop_front();
+            std::rethrow_exception(failure);
+        }
         if (answers.empty() && waitForAnswer) co_await qCoro(this, &ScriptedImagePicker::answered);
         if (answers.empty()) co_return QList<PickedFile>();
         QList<PickedFile> files = answers.front();

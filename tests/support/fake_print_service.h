@@ -22,6 +22,7 @@ public:
     QString listFailure; // not empty: listing the printers fails with it
     QList<Job> jobs;
 
+    // A copy: QCoro's return_value moves from a non-const lvalue, which would empty the list.
     QCoro::Task<QList<SystemPrinter>> printers() override {
         if (!listFailure.isEmpty()) throw PrintError(listFailure);
         co_return QList<SystemPrinter>(printersListed);

@@ -49,6 +49,10 @@ void closeModal(QWidget *inside, const QVariant &result) {
     if (ModalOverlay *overlay = ModalOverlay::containing(inside)) overlay->finish(result);
 }
 
+void setModalDismissible(QWidget *inside, bool dismissible) {
+    if (ModalOverlay *overlay = ModalOverlay::containing(inside)) overlay->setDismissible(dismissible);
+}
+
 QCoro::Task<bool> showConfirmDialog(QWidget *context, ConfirmDialogOptions options) {
     auto *content = new QWidget();
     content->setObjectName(QStringLiteral("confirmDialog"));

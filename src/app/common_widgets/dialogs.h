@@ -51,6 +51,9 @@ QCoro::Task<QVariant> showBottomSheet(QWidget *context, QWidget *content, Bottom
 
 // Closes the dialog or sheet that holds `inside`, completing its task with `result`.
 void closeModal(QWidget *inside, const QVariant &result = {});
+// Lets the dialog or sheet that holds `inside` be dismissed (Escape, the dimmed area, a drag), or
+// not; a dialog that is not dismissible closes only through closeModal.
+void setModalDismissible(QWidget *inside, bool dismissible);
 
 struct ConfirmDialogOptions {
     QString title;

@@ -255,6 +255,8 @@ bool ModalOverlay::focusNextPrevChild(bool next) {
 }
 
 bool ModalOverlay::blocks(QObject *target) const {
+    // A layer set aside (a page the router put over the window is in use) holds nothing back.
+    if (isHidden()) return false;
     QWidget *widget = widgetOf(target);
     if (!widget || widget->window() != parentWidget()) return false;
     if (isInside(widget, this)) return false;
@@ -274,6 +276,12 @@ bool ModalOverlay::blocks(QObject *target) const {
 bool ModalOverlay::eventFilter(QObject *watched, QEvent *event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         place();
+        return false;
+    }
+    // Content that grows or shrinks (a message shown under a field) gets its size again.
+    if (watched == m_panel && event->type() == QEvent::LayoutRequest && !m_finished) {
+        QMetaObject::invokeMethod(
+            this, [this] { place(); }, Qt::QueuedConnection);
         return false;
     }
     if (m_dragStartY >= 0 && watched->isWidgetType() && isInside(watched, this)) {

@@ -47,6 +47,10 @@ public:
     std::shared_ptr<Completion> completion() const { return m_completion; }
     QWidget *panel() const;
     void finish(const QVariant &result);
+    // While off, Escape, a click on the dimmed area and a drag do not close it (a step that must
+    // not be walked away from is running).
+    void setDismissible(bool dismissible) { m_options.dismissible = dismissible; }
+    bool isDismissible() const { return m_options.dismissible; }
 
     static ModalOverlay *containing(QWidget *widget);
 

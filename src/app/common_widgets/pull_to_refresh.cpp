@@ -103,7 +103,9 @@ void PullToRefresh::endPull() {
 }
 
 bool PullToRefresh::eventFilter(QObject *watched, QEvent *event) {
-    if (!m_area) return false;
+    // The area's children leave while it is being destroyed, when it is no longer a scroll area:
+    // the pointer is only tested then, never turned into one.
+    if (m_area.isNull() || event->type() == QEvent::ChildRemoved) return false;
     switch (event->type()) {
     case QEvent::ChildAdded:
         // Rows added later are watched too, so a drag that starts on one is seen.

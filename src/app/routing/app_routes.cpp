@@ -8,6 +8,9 @@
 #include "features/printing/presentation/screens/bluetooth_devices_scan_screen.h"
 #include "features/products/presentation/adaptive_products_screens.h"
 #include "features/products/presentation/screens/discount_edit_screen.h"
+#include "features/settings/presentation/screens/add_label_printer_screen.h"
+#include "features/settings/presentation/screens/invoice_print_settings_screen.h"
+#include "features/settings/presentation/screens/label_print_settings_screen.h"
 #include "layouts/main_layout.h"
 
 #include <QJsonObject>
@@ -82,10 +85,9 @@ std::vector<Route> settingsRoutes() {
              }),
         page("tax-management", screen("AdaptiveTaxManagementScreen")),
         page("topping", screen("AdaptiveToppingSettingsScreen")),
-        page("print-invoice", screen("AdaptiveInvoicePrintSettingsScreen"),
+        page("print-invoice", built<InvoicePrintSettingsScreen>(),
              {page("bluetooth-scan", built<BluetoothDevicesScanScreen>())}),
-        page("print-label", screen("AdaptiveLabelPrintSettingsScreen"),
-             {page("add-printer", screen("AdaptiveAddLabelPrinterScreen"))}),
+        page("print-label", built<LabelPrintSettingsScreen>(), {page("add-printer", built<AddLabelPrinterScreen>())}),
         page("table-management", screen("AdaptiveTableManagementScreen"),
              {
                  page("all-tables", screen("AdaptiveAllTablesScreen"),

@@ -290,16 +290,17 @@ private Q_SLOTS:
         const QStringList second{p.productId(1)};
         if (productList == QLatin1String("saved")) {
             runTask(p.labels()->saveLabelPrinters(p.f.pos.accountKey,
-                                                  {LabelPrinterEntry{"L", " " + net, "35x22", second}}));
+                                                  {LabelPrinterEntry{"L", " " + net, "35x22", second, std::nullopt}}));
         } else if (productList == QLatin1String("saved elsewhere")) {
             runTask(p.labels()->saveLabelPrinters(p.f.pos.accountKey,
-                                                  {LabelPrinterEntry{"L", "10.0.0.9", "35x22", second}}));
+                                                  {LabelPrinterEntry{"L", "10.0.0.9", "35x22", second, std::nullopt}}));
         } else if (productList == QLatin1String("elsewhere")) {
-            runTask(p.labels()->saveLabelPrinterOverlay(p.f.pos.accountKey, "bluetooth:" + kMac,
-                                                        LabelPrinterOverlay{std::nullopt, "35x22", {"999"}}));
+            runTask(
+                p.labels()->saveLabelPrinterOverlay(p.f.pos.accountKey, "bluetooth:" + kMac,
+                                                    LabelPrinterOverlay{std::nullopt, "35x22", {"999"}, std::nullopt}));
         } else if (!productList.isEmpty()) {
-            runTask(p.labels()->saveLabelPrinterOverlay(p.f.pos.accountKey, productList,
-                                                        LabelPrinterOverlay{std::nullopt, "50x30", second}));
+            runTask(p.labels()->saveLabelPrinterOverlay(
+                p.f.pos.accountKey, productList, LabelPrinterOverlay{std::nullopt, "50x30", second, std::nullopt}));
         }
         p.chooseLabelPrinter(printerId, ipAddress);
         p.printLabels();

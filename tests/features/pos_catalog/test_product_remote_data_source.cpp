@@ -4,6 +4,7 @@
 #include "backoffice/sync_fake_data.h"
 #include "catalog_fixture.h"
 #include "features/pos/data/datasources/product_remote_data_source.h"
+#include "image_bytes.h"
 #include "test_registry.h"
 
 #include <QJsonArray>
@@ -96,8 +97,8 @@ class ProductRemoteDataSourceTest : public QObject {
                 const auto id = runTask(source->createCatalogProductUnit(account, accountId, storeId, "Chai"));
                 result = id ? QString::number(*id) : QStringLiteral("<none>");
             } else if (op == "analyze") {
-                const auto items = runTask(
-                    source->analyzeMenuImage(account, accountId, {{"JPEG", "menu.jpg"}}, storeId, {}));
+                const auto items = runTask(source->analyzeMenuImage(
+                    account, accountId, {{testsupport::jpegBytes(), "menu.jpg"}}, storeId, {}));
                 QStringList names;
                 for (const QJsonObject &item : items) names << item.value("product_name").toString();
                 result = names.join(',');
@@ -480,8 +481,9 @@ private Q_SLOTS:
     void analyzeUpload() {
         QFETCH(std::optional<QString>, provider);
         QFETCH(QString, sent);
-        const QList<PreparedMenuImage> photos{{QByteArray(5000, 'a'), "menu-1.jpg"},
-                                              {QByteArray(7000, 'b'), "menu \"2\".jpg"}};
+        const QByteArray first = testsupport::jpegBytes(QSize(100, 50));
+        const QByteArray second = testsupport::jpegBytes(QSize(60, 80), Qt::blue);
+        const QList<PreparedMenuImage> photos{{first, "menu-1.jpg"}, {second, "menu \"2\".jpg"}};
         const QList<QJsonObject> items = runTask(source->analyzeMenuImage(key, accountId, photos, storeId, provider));
         QCOMPARE(items.size(), 3);
         QCOMPARE(items.first().value("product_name").toString(), QString("Cà phê sữa đá"));
@@ -496,7 +498,10 @@ private Q_SLOTS:
             QCOMPARE(part.contentType, QByteArray("image/jpeg"));
             files << part.fileName + ":" + QString::number(part.data.size());
         }
-        QCOMPARE(files, QStringList({"menu-1.jpg:5000", "menu 2.jpg:7000"}));
+        QCOMPARE(files, QStringList({"menu-1.jpg:" + QString::number(first.size()),
+                                     "menu 2.jpg:" + QString::number(second.size())}));
+        QCOMPARE(f->fake.state().feature<FakeCatalogData>().analysedImageSizes,
+                 QList<QSize>({QSize(100, 50), QSize(60, 80)}));
         QCOMPARE(request.part("accountId")->data, QByteArray("501"));
         QCOMPARE(request.part("locationId")->data, QByteArray("101"));
         QVERIFY(request.part("accountId")->fileName.isEmpty());

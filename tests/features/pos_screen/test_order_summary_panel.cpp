@@ -29,7 +29,8 @@ public:
         calls << "surcharge";
         co_return surcharge;
     }
-    QCoro::Task<std::optional<TransferTarget>> pickTransferTable(QWidget *, std::optional<PosTable> current) override {
+    QCoro::Task<std::optional<TransferTarget>> pickTransferTable(QWidget *, std::optional<PosTable> current,
+                                                                 QSet<QString>) override {
         calls << "transfer from " + (current ? current->tableName : QString("-"));
         co_return transfer;
     }

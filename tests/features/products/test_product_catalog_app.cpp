@@ -1,4 +1,6 @@
 #include "catalog_app_fixture.h"
+#include "core/platform/image_picker.h"
+#include "fake_image_picker.h"
 #include "test_registry.h"
 
 #include <QSignalSpy>
@@ -236,11 +238,13 @@ private Q_SLOTS:
         QCOMPARE(cards[2]->fields().price, QString("35.000 đ"));
     }
 
-    // The add control opens the two options; the photo import, not built yet, says so and
+    // The add control opens the two options; a photo pick the user cancels opens nothing and
     // nothing reloads. Dismissing the sheet does nothing.
     void addOptions() {
         CatalogApp app;
-        app.start(1280);
+        auto picker = std::make_shared<ScriptedImagePicker>();
+        picker->queueCancel();
+        app.start(1280, 800, {imagePickerProvider.overrideWithValue(std::static_pointer_cast<ImagePicker>(picker))});
         app.go("/products/all");
         QVERIFY(app.waitForCards(kDemoProducts));
         QTest::mouseClick(app.shown<QWidget>("catalogAddButton"), Qt::LeftButton);
@@ -252,8 +256,9 @@ private Q_SLOTS:
         QTest::mouseClick(app.shown<QWidget>("catalogAddButton"), Qt::LeftButton);
         QTRY_VERIFY(app.shown<QWidget>("productAddOptionGallery"));
         QTest::mouseClick(app.shown<QWidget>("productAddOptionGallery"), Qt::LeftButton);
-        QTRY_COMPARE(app.s.snackBarText(), QString("Màn hình này đang được xây dựng."));
+        QTRY_COMPARE(picker->asked.size(), 1);
         QTRY_VERIFY(!app.shown<QWidget>("productAddOptionsSheet"));
+        QCOMPARE(app.s.snackBarText(), QString());
         QCOMPARE(app.searches().size(), 1);
     }
 

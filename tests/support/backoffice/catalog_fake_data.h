@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QSize>
 #include <QString>
 
 namespace qev {
@@ -27,6 +28,11 @@ struct FakeCatalogData {
     bool nestedSearchRows = false;
     // What the menu-photo analysis recognises; the demo's café menu when empty.
     QList<QJsonObject> recognisedMenuItems;
+    // The analysis's whole reply body, sent as written when not empty: number literals such as
+    // 35000.0, "success" false with a code or a sentence, an empty list, or no JSON at all.
+    QByteArray analysisReplyBody;
+    // The pictures of the last analysis request, in the order received, as decoded.
+    QList<QSize> analysedImageSizes;
 };
 
 } // namespace qev

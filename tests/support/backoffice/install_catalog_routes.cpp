@@ -14,6 +14,7 @@
 #include "backoffice/pos_store_data.h"
 #include "backoffice/sync_record_writes.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -460,21 +461,25 @@ FakeReply analyzeMenu(FakeState &state, const FakeRequest &r, FakeUser &user) {
     Q_UNUSED(store)
     const FakeMultipartPart *account = r.part("accountId");
     if (!account || QString::fromUtf8(account->data) != QString::number(user.accountId)) return foreignAccountReply();
-    int images = 0;
+    FakeCatalogData &data = state.feature<FakeCatalogData>();
+    QList<QSize> sizes;
     for (const FakeMultipartPart &part : r.parts) {
         if (part.name != QLatin1String("images[]")) continue;
-        if (part.contentType != "image/jpeg" || part.data.isEmpty())
+        // The analysis reads each picture as a JPEG, whatever the part says about itself.
+        const QImage picture = QImage::fromData(part.data, "JPEG");
+        if (part.contentType != "image/jpeg" || picture.isNull())
             return refusal(QStringLiteral("Ảnh thực đơn phải là JPEG"));
-        ++images;
+        sizes.append(picture.size());
     }
-    if (images == 0) return refusal(QStringLiteral("Vui lòng tải lên ít nhất một ảnh thực đơn"));
+    data.analysedImageSizes = sizes;
+    if (sizes.isEmpty()) return refusal(QStringLiteral("Vui lòng tải lên ít nhất một ảnh thực đơn"));
     QString provider = QStringLiteral("gemini");
     if (const FakeMultipartPart *part = r.part("provider")) {
         provider = QString::fromUtf8(part->data);
         if (provider != QLatin1String("gemini") && provider != QLatin1String("openai"))
             return refusal(QStringLiteral("Dịch vụ phân tích không được hỗ trợ: ") + provider);
     }
-    const FakeCatalogData &data = state.feature<FakeCatalogData>();
+    if (!data.analysisReplyBody.isEmpty()) return FakeReply::raw(200, data.analysisReplyBody, "application/json");
     const QList<QJsonObject> items = data.recognisedMenuItems.isEmpty() ? demoMenuItems() : data.recognisedMenuItems;
     return FakeReply::json(QJsonObject{
         {"success", true}, {"message", "Phân tích thành công"}, {"provider", provider}, {"data", toArray(items)}});

@@ -1,5 +1,6 @@
 #include "core/navigation/router.h"
 
+#include "core/navigation/pop_answering.h"
 #include "core/navigation/route_matcher.h"
 #include "core/utils/async.h"
 #include "core/utils/context_lookup.h"
@@ -418,7 +419,9 @@ bool Router::pop(const QVariant &result) {
         qWarning().noquote() << QStringLiteral("Nothing to pop at %1").arg(location());
         return false;
     }
-    discard(closed, result);
+    QVariant answer = result;
+    if (auto *page = dynamic_cast<PopAnswering *>(closed.widget.data())) answer = page->answerPop(result);
+    discard(closed, answer);
     refreshView();
     return true;
 }

@@ -61,7 +61,8 @@ public:
     // Puts a page that has no route of its own over everything (the location stays); completes
     // like push. The router takes ownership of `page`.
     QCoro::Task<QVariant> pushPage(QWidget *page);
-    // Closes the top page with `result`; false when there is nothing to close.
+    // Closes the top page with `result` (a PopAnswering page gives its own); false when there is
+    // nothing to close.
     bool pop(const QVariant &result = {});
     bool canPop() const;
 

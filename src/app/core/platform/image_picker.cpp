@@ -60,32 +60,43 @@ bool offered(const QString &path, const QStringList &extensions) {
 
 } // namespace
 
-PickedFile FileDialogImagePicker::readPicked(const QString &path) {
+ImagePickerException::ImagePickerException(QString code, QString message)
+    : m_code(std::move(code)), m_message(std::move(message)),
+      m_what((QStringLiteral("ImagePickerException(") + m_code + QStringLiteral(", ") + m_message + QLatin1Char(')'))
+                 .toUtf8()) {}
+
+PickedFile FileDialogImagePicker::readPicked(const QString &path, bool refuseUnreadable) {
     PickedFile picked;
     picked.path = path;
     picked.fileName = QFileInfo(path).fileName();
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) picked.bytes = file.readAll();
+    if (file.open(QIODevice::ReadOnly)) {
+        picked.bytes = file.readAll();
+    } else if (refuseUnreadable) {
+        throw ImagePickerException(QStringLiteral("photo_access_denied"), file.errorString());
+    }
     return picked;
 }
 
 QCoro::Task<std::optional<PickedFile>> FileDialogImagePicker::pickImage(QWidget *context, ImagePickOptions options) {
     const QStringList extensions = options.extensions;
+    const bool refuseUnreadable = options.refuseUnreadable;
     QCoro::Task<QStringList> chosen = choosePaths(context, std::move(options), false);
     const QStringList paths = co_await std::move(chosen);
     std::optional<PickedFile> picked;
     // A typed name can get past the filter; only the offered types count.
-    if (!paths.isEmpty() && offered(paths.first(), extensions)) picked = readPicked(paths.first());
+    if (!paths.isEmpty() && offered(paths.first(), extensions)) picked = readPicked(paths.first(), refuseUnreadable);
     co_return picked;
 }
 
 QCoro::Task<QList<PickedFile>> FileDialogImagePicker::pickImages(QWidget *context, ImagePickOptions options) {
     const QStringList extensions = options.extensions;
+    const bool refuseUnreadable = options.refuseUnreadable;
     QCoro::Task<QStringList> chosen = choosePaths(context, std::move(options), true);
     const QStringList paths = co_await std::move(chosen);
     QList<PickedFile> picked;
     for (const QString &path : paths)
-        if (offered(path, extensions)) picked << readPicked(path);
+        if (offered(path, extensions)) picked << readPicked(path, refuseUnreadable);
     co_return picked;
 }
 

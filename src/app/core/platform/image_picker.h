@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <optional>
 
 class QWidget;
@@ -30,6 +31,24 @@ struct ImagePickOptions {
     QStringList extensions;
     // The name of the file types in the chooser ("Ảnh").
     QString filterName;
+    // A chosen file that the system does not let us open fails the pick with ImagePickerException
+    // "photo_access_denied", rather than giving the file without bytes.
+    bool refuseUnreadable = false;
+};
+
+// The platform refused a pick. `code` names the refusal ("photo_access_denied": a chosen file the
+// system does not let us open); `message` is the system's own text.
+class ImagePickerException : public std::exception {
+public:
+    ImagePickerException(QString code, QString message);
+    const QString &code() const { return m_code; }
+    const QString &message() const { return m_message; }
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    QString m_code;
+    QString m_message;
+    QByteArray m_what;
 };
 
 // Lets the user pick image files. The chooser does not block the window: the caller awaits the
@@ -50,8 +69,9 @@ public:
     QCoro::Task<std::optional<PickedFile>> pickImage(QWidget *context, ImagePickOptions options) override;
     QCoro::Task<QList<PickedFile>> pickImages(QWidget *context, ImagePickOptions options) override;
 
-    // The bytes and file name of a chosen path (bytes empty when it cannot be read).
-    static PickedFile readPicked(const QString &path);
+    // The bytes and file name of a chosen path (bytes empty when it cannot be read, or, when
+    // `refuseUnreadable`, ImagePickerException "photo_access_denied").
+    static PickedFile readPicked(const QString &path, bool refuseUnreadable = false);
 };
 
 // The picker of this app instance; tests replace it with a scripted one.

@@ -257,12 +257,13 @@ private Q_SLOTS:
     void overlaysAreChangedOneKeyAtATime() {
         LabelPrintSettingsStorage labels(m_store);
         const QString key = QStringLiteral("label_printer_overlays_json_acc");
-        runTask(
-            labels.saveLabelPrinterOverlay(QStringLiteral("acc"), QStringLiteral("sys:ipp://h/p"),
-                                           LabelPrinterOverlay{QStringLiteral("   "), QStringLiteral("50x30"), {}}));
+        runTask(labels.saveLabelPrinterOverlay(
+            QStringLiteral("acc"), QStringLiteral("sys:ipp://h/p"),
+            LabelPrinterOverlay{QStringLiteral("   "), QStringLiteral("50x30"), {}, std::nullopt}));
         runTask(labels.saveLabelPrinterOverlay(
             QStringLiteral("acc"), QStringLiteral("bo:10.0.0.5"),
-            LabelPrinterOverlay{QStringLiteral(" Bar "), QStringLiteral("60x40"), {QStringLiteral("p1")}}));
+            LabelPrinterOverlay{
+                QStringLiteral(" Bar "), QStringLiteral("60x40"), {QStringLiteral("p1")}, std::nullopt}));
         const QJsonObject stored = QJsonDocument::fromJson(m_store->getString(key)->toUtf8()).object();
         QCOMPARE(stored.value(QStringLiteral("sys:ipp://h/p")).toObject(),
                  (QJsonObject{{"labelSizeId", "50x30"}, {"productIds", QJsonArray()}}));

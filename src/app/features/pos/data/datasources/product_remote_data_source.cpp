@@ -13,6 +13,7 @@
 #include "features/pos/data/datasources/catalog_search_rows.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 namespace qev {
 
@@ -53,6 +54,38 @@ QString uploadFileName(const QString &fileName, const QString &fallback) {
     clean.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).remove(QLatin1Char('"')).remove(QLatin1Char('\\'));
     clean = clean.trimmed();
     return clean.isEmpty() ? fallback : clean;
+}
+
+// The JSON text with every number written with a fraction or an exponent turned into a string
+// of its literal ("35000.0" stays "35000.0"); integers and everything else are left as they are.
+QByteArray realNumbersAsText(const QByteArray &json) {
+    QByteArray out;
+    out.reserve(json.size() + 16);
+    bool inString = false;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inString) {
+            out.append(c);
+            if (c == '\\' && i + 1 < json.size()) out.append(json[++i]);
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        if (c != '-' && !(c >= '0' && c <= '9')) {
+            out.append(c);
+            continue;
+        }
+        qsizetype end = i;
+        bool real = false;
+        while (end < json.size() && QByteArrayView("+-0123456789.eE").contains(json[end])) {
+            real = real || json[end] == '.' || json[end] == 'e' || json[end] == 'E';
+            ++end;
+        }
+        const QByteArray token = json.mid(i, end - i);
+        out.append(real ? '"' + token + '"' : token);
+        i = end - 1;
+    }
+    return out;
 }
 
 QCoro::Task<ApiResponse> sendMultipart(std::shared_ptr<HaveroApi> api, QString path, MultipartForm form) {
@@ -475,8 +508,14 @@ QCoro::Task<QList<QJsonObject>> ProductRemoteDataSource::analyzeMenuImage(QStrin
 
         const ApiResponse response = co_await sendMultipart(api, QStringLiteral("/api/product/analyze-menu-image"),
                                                             std::move(form));
-        const QJsonObject reply = requireAcceptedObject(response.data,
-                                                        QStringLiteral("Invalid analyze menu image response"),
+        // Read again from the bytes with the real numbers as their literal text: parsed, 35000.0
+        // would come back as the integer 35000.
+        QJsonValue body = response.data;
+        if (body.isObject()) {
+            const QJsonDocument literal = QJsonDocument::fromJson(realNumbersAsText(response.rawBody));
+            if (literal.isObject()) body = literal.object();
+        }
+        const QJsonObject reply = requireAcceptedObject(body, QStringLiteral("Invalid analyze menu image response"),
                                                         QStringLiteral("analyze_menu_image_failed"));
         const QJsonValue data = reply.value(QStringLiteral("data"));
         if (!data.isArray()) co_return items;

@@ -74,6 +74,11 @@ PaymentController::PaymentController(ProviderContainer &container, SaleOrderCont
 
 PaymentController::~PaymentController() = default;
 
+PaymentController &PaymentController::forSale(ProviderContainer &container, SaleOrderController &sale) {
+    if (auto *existing = sale.findChild<PaymentController *>(QString(), Qt::FindDirectChildrenOnly)) return *existing;
+    return *new PaymentController(container, sale, nullptr, &sale);
+}
+
 QCoro::Task<bool> PaymentController::handlePayment(OrderPaymentMethod method, double enteredAmount,
                                                    double shownAmountDue) {
     QPointer<PaymentController> self(this);
@@ -112,8 +117,9 @@ QCoro::Task<bool> PaymentController::handlePayment(OrderPaymentMethod method, do
         co_return false;
     }
     m_paying.insert(localId);
+    Q_EMIT payingChanged();
     const auto release = qScopeGuard([self, localId] {
-        if (self) self->m_paying.remove(localId);
+        if (self && self->m_paying.remove(localId)) Q_EMIT self->payingChanged();
     });
 
     // An order paid already is not saved again.

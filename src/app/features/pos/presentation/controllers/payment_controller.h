@@ -37,6 +37,13 @@ public:
                       std::shared_ptr<const Clock> clock = nullptr, QObject *parent = nullptr);
     ~PaymentController() override;
 
+    // The payment of the sale page whose order logic is `sale`: one per sale controller, its child,
+    // made on first use.
+    static PaymentController &forSale(ProviderContainer &container, SaleOrderController &sale);
+
+    // Whether a payment of the order with this local id runs now.
+    bool isPaying(quint64 localId) const { return m_paying.contains(localId); }
+
     // Where automatic receipts go (the window's print actions unless set); none prints nothing.
     void setReceiptPrinter(std::shared_ptr<PaymentReceiptPrinter> printer) { m_printer = std::move(printer); }
 
@@ -51,6 +58,8 @@ Q_SIGNALS:
     void messageReported(const QString &text, qev::SaleOrderController::MessageKind kind);
     // A payment was recorded and its order cleared (the mobile sheet closes on it).
     void paymentCompleted();
+    // A payment started or ended (see isPaying).
+    void payingChanged();
 
 private:
     void report(const QString &text, MessageKind kind) { Q_EMIT messageReported(text, kind); }

@@ -8,6 +8,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -44,8 +45,10 @@ public:
     virtual QCoro::Task<std::optional<QString>> editOrderNote(QWidget *context, QString note) = 0;
     virtual QCoro::Task<std::optional<SurchargeChoice>> pickSurcharge(QWidget *context, double amount,
                                                                       double percent) = 0;
+    // `tablesInUseHere`: the tables this screen holds lines for, which cannot take the order.
     virtual QCoro::Task<std::optional<TransferTarget>> pickTransferTable(QWidget *context,
-                                                                         std::optional<PosTable> current) = 0;
+                                                                         std::optional<PosTable> current,
+                                                                         QSet<QString> tablesInUseHere) = 0;
     virtual QCoro::Task<std::optional<PosCustomer>> pickCustomer(QWidget *context) = 0;
     virtual QCoro::Task<std::optional<OrderItemEditResult>> editLineWithoutProduct(QWidget *context,
                                                                                    PosOrderItem line) = 0;
@@ -59,9 +62,8 @@ public:
     virtual void forgetLabelPrinter(QWidget *context) = 0;
 };
 
-// PLACEHOLDER until the order dialogs and the payment are wired in: every dialog closes without an
-// answer and the payment says it is not available yet. The print actions are built
-// (TablePosPrintActions); those features replace this entry's factory and keep them.
+// The order dialogs, the payment sheet and the print actions as the app runs them (defined with
+// the dialogs, in screens/table_pos_dialog_actions).
 extern const Provider<TablePosActions> tablePosActionsProvider;
 
 } // namespace qev

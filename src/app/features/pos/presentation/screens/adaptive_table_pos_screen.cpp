@@ -3,6 +3,7 @@
 #include "common_widgets/dialogs.h"
 #include "common_widgets/snack_bar.h"
 #include "core/providers/provider_container.h"
+#include "features/pos/presentation/controllers/payment_controller.h"
 #include "features/pos/presentation/controllers/sale_order_controller.h"
 #include "features/pos/presentation/controllers/table_pos_actions.h"
 #include "features/pos/presentation/screens/table_pos_large_form.h"
@@ -61,11 +62,13 @@ AdaptiveTablePosScreen::AdaptiveTablePosScreen(ProviderContainer &container, QWi
 AdaptiveTablePosScreen::~AdaptiveTablePosScreen() = default;
 
 void AdaptiveTablePosScreen::wireController() {
-    connect(m_controller, &SaleOrderController::messageReported, this,
-            [this](const QString &text, SaleOrderController::MessageKind kind) {
-                hideCurrentSnackBar(this);
-                showSnackBar(this, text, snackKind(kind));
-            });
+    const auto showMessage = [this](const QString &text, SaleOrderController::MessageKind kind) {
+        hideCurrentSnackBar(this);
+        showSnackBar(this, text, snackKind(kind));
+    };
+    connect(m_controller, &SaleOrderController::messageReported, this, showMessage);
+    connect(&PaymentController::forSale(m_container, *m_controller), &PaymentController::messageReported, this,
+            showMessage);
     const QPointer<AdaptiveTablePosScreen> self(this);
     m_controller->setConfirmer([self](SaleConfirmation question) -> QCoro::Task<bool> {
         if (!self) co_return false;

@@ -17,8 +17,9 @@ class TablePosActions;
 // of the tables and the writes in flight carry on.
 //
 // The screen answers the controller's questions (confirmations, the line editor) and shows its
-// messages in the window's snack bar. The controller is a child of the screen; the forms reach it
-// through a QPointer, and its own coroutines stop once it is gone.
+// messages, and its payment's, in the window's snack bar. The controller is a child of the screen
+// and the payment a child of the controller; the forms reach them through QPointers, and their
+// own coroutines stop once they are gone.
 class AdaptiveTablePosScreen : public AdaptiveScreen {
     Q_OBJECT
 public:

@@ -6,6 +6,7 @@
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
 #include "features/pos/domain/models/order_totals.h"
+#include "features/pos/presentation/controllers/payment_controller.h"
 #include "features/pos/presentation/controllers/sale_order_controller.h"
 #include "features/pos/presentation/controllers/table_pos_actions.h"
 #include "features/pos/presentation/widgets/pos_icons.h"
@@ -382,6 +383,8 @@ OrderSummaryPanel::OrderSummaryPanel(ProviderContainer &container, SaleOrderCont
     });
 
     if (m_controller) {
+        m_payment = &PaymentController::forSale(m_container, *m_controller);
+        connect(m_payment, &PaymentController::payingChanged, this, &OrderSummaryPanel::refresh);
         connect(m_controller, &SaleOrderController::stateChanged, this, &OrderSummaryPanel::refresh);
         connect(m_controller, &SaleOrderController::sellVatPercentChanged, this, &OrderSummaryPanel::refreshTotals);
     }
@@ -480,7 +483,9 @@ void OrderSummaryPanel::refresh() {
     }
     m_linesScroll->setVisible(hasLines);
     m_empty->setVisible(!hasLines);
-    for (QPushButton *button : {m_printLabels, m_print, m_pay}) button->setEnabled(hasLines);
+    for (QPushButton *button : {m_printLabels, m_print}) button->setEnabled(hasLines);
+    // A payment of this order is running: the sheet that runs it is the only way on.
+    m_pay->setEnabled(hasLines && !(m_payment && m_payment->isPaying(state.current.localId)));
     refreshTotals();
 }
 
@@ -570,7 +575,7 @@ QCoro::Task<void> OrderSummaryPanel::transferTable() {
     const std::shared_ptr<TablePosActions> actions = m_actions;
     if (!actions || !controller) co_return;
     const std::optional<TransferTarget> target = co_await actions->pickTransferTable(
-        this, controller->state().selectedTable());
+        this, controller->state().selectedTable(), controller->localPendingTableIds());
     if (controller && target)
         co_await controller->transferOrderToTable(target->areaId, target->areaName, target->table);
 }

@@ -19,6 +19,7 @@ namespace qev {
 
 class ElidedLabel;
 class ProviderContainer;
+class PaymentController;
 class SaleOrderController;
 class TablePosActions;
 
@@ -109,6 +110,7 @@ private:
 
     ProviderContainer &m_container;
     QPointer<SaleOrderController> m_controller;
+    QPointer<PaymentController> m_payment; // the page's payment, a child of the controller
     std::shared_ptr<TablePosActions> m_actions;
 
     ElidedLabel *m_tableName;

@@ -81,6 +81,32 @@ void paintOnGrid(QPainter &p, PosIcon icon, const QColor &color) {
         line(p, 18, 6, 6, 18);
         break;
     case PosIcon::check: p.drawPolyline(QPolygonF({QPointF(5.5, 12.5), QPointF(10, 17), QPointF(18.5, 7.5)})); break;
+    case PosIcon::note:
+        p.drawRoundedRect(QRectF(5, 3.5, 14, 17), 2, 2);
+        line(p, 8.5, 8.5, 15.5, 8.5);
+        line(p, 8.5, 12, 15.5, 12);
+        line(p, 8.5, 15.5, 12.5, 15.5);
+        break;
+    case PosIcon::card:
+        p.drawRoundedRect(QRectF(3, 5.5, 18, 13), 2, 2);
+        line(p, 3, 9.5, 21, 9.5);
+        line(p, 6.5, 15, 10.5, 15);
+        break;
+    case PosIcon::gift:
+        p.drawRect(QRectF(4, 9, 16, 4));
+        p.drawPolyline(QPolygonF({QPointF(5.5, 13), QPointF(5.5, 20), QPointF(18.5, 20), QPointF(18.5, 13)}));
+        line(p, 12, 9, 12, 20);
+        p.drawArc(QRectF(7.5, 4.5, 4.5, 4.5), 0, 270 * 16);
+        p.drawArc(QRectF(12, 4.5, 4.5, 4.5), -90 * 16, 270 * 16);
+        break;
+    case PosIcon::warning:
+        p.drawPolygon(QPolygonF({QPointF(12, 3.5), QPointF(21, 19.5), QPointF(3, 19.5)}));
+        line(p, 12, 9.5, 12, 14);
+        dot(p, color, 12, 16.8, 1.2);
+        break;
+    case PosIcon::chevronRight:
+        p.drawPolyline(QPolygonF({QPointF(9, 5.5), QPointF(15.5, 12), QPointF(9, 18.5)}));
+        break;
     }
 }
 

@@ -22,6 +22,11 @@ enum class PosIcon {
     more,
     close,
     check,
+    note,
+    card,
+    gift,
+    warning,
+    chevronRight,
 };
 
 void paintPosIcon(QPainter &painter, PosIcon icon, const QRectF &rect, const QColor &color);

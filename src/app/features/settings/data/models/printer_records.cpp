@@ -65,17 +65,31 @@ QJsonObject InvoicePrinterEntry::toJson() const {
             {QStringLiteral("paperSizeCode"), paperSizeCode}};
 }
 
+std::optional<QString> labelPaperSizeFromJson(const QJsonObject &json) {
+    const std::optional<QString> value = optionalTextAt(json, QStringLiteral("paperSize"));
+    if (!value || value->trimmed().isEmpty()) return std::nullopt;
+    return value->trimmed();
+}
+
+namespace {
+void writePaperSize(QJsonObject &json, const std::optional<QString> &paperSize) {
+    if (paperSize && !paperSize->trimmed().isEmpty()) json.insert(QStringLiteral("paperSize"), paperSize->trimmed());
+}
+} // namespace
+
 LabelPrinterEntry LabelPrinterEntry::fromJson(const QJsonObject &json) {
     return {textAt(json, QStringLiteral("name")), textAt(json, QStringLiteral("ip")),
             normalizeStoredLabelSizeId(optionalTextAt(json, QStringLiteral("labelSizeId"))),
-            textListAt(json, QStringLiteral("productIds"))};
+            textListAt(json, QStringLiteral("productIds")), labelPaperSizeFromJson(json)};
 }
 
 QJsonObject LabelPrinterEntry::toJson() const {
-    return {{QStringLiteral("name"), name},
-            {QStringLiteral("ip"), ip},
-            {QStringLiteral("labelSizeId"), labelSizeId},
-            {QStringLiteral("productIds"), QJsonArray::fromStringList(productIds)}};
+    QJsonObject json{{QStringLiteral("name"), name},
+                     {QStringLiteral("ip"), ip},
+                     {QStringLiteral("labelSizeId"), labelSizeId},
+                     {QStringLiteral("productIds"), QJsonArray::fromStringList(productIds)}};
+    writePaperSize(json, paperSize);
+    return json;
 }
 
 LabelPrinterOverlay LabelPrinterOverlay::fromJson(const QJsonObject &json) {
@@ -84,6 +98,7 @@ LabelPrinterOverlay LabelPrinterOverlay::fromJson(const QJsonObject &json) {
     if (!name.isEmpty()) overlay.displayName = name;
     overlay.labelSizeId = normalizeStoredLabelSizeId(optionalTextAt(json, QStringLiteral("labelSizeId")));
     overlay.productIds = textListAt(json, QStringLiteral("productIds"));
+    overlay.paperSize = labelPaperSizeFromJson(json);
     return overlay;
 }
 
@@ -92,6 +107,7 @@ QJsonObject LabelPrinterOverlay::toJson() const {
                      {QStringLiteral("productIds"), QJsonArray::fromStringList(productIds)}};
     const QString name = displayName.value_or(QString()).trimmed();
     if (!name.isEmpty()) json.insert(QStringLiteral("displayName"), name);
+    writePaperSize(json, paperSize);
     return json;
 }
 

@@ -27,6 +27,11 @@ struct InvoicePrinterEntry {
     bool operator==(const InvoicePrinterEntry &) const = default;
 };
 
+// The paper of a label printer's roll, kept with the printer as "paperSize" ("3" 58 mm, "1"
+// 80 mm; older entries have none, and readers that predate it ignore it). The stored text as it
+// is, or none when missing or blank.
+std::optional<QString> labelPaperSizeFromJson(const QJsonObject &json);
+
 // A saved label printer; `ip` is a host, optionally with ":port". No product ids means every
 // product.
 struct LabelPrinterEntry {
@@ -34,6 +39,7 @@ struct LabelPrinterEntry {
     QString ip;
     QString labelSizeId = QStringLiteral("35x22");
     QStringList productIds;
+    std::optional<QString> paperSize; // see labelPaperSizeFromJson
 
     static LabelPrinterEntry fromJson(const QJsonObject &json);
     QJsonObject toJson() const;
@@ -46,6 +52,7 @@ struct LabelPrinterOverlay {
     std::optional<QString> displayName; // never blank; written trimmed
     QString labelSizeId = QStringLiteral("35x22");
     QStringList productIds;
+    std::optional<QString> paperSize; // see labelPaperSizeFromJson
 
     static LabelPrinterOverlay fromJson(const QJsonObject &json);
     QJsonObject toJson() const;

@@ -1,0 +1,245 @@
+#include "features/products/presentation/screens/product_menu_image_import_screen.h"
+
+#include "common_widgets/dialogs.h"
+#include "common_widgets/progress_spinner.h"
+#include "common_widgets/snack_bar.h"
+#include "common_widgets/wrap_layout.h"
+#include "core/utils/async.h"
+#include "features/products/presentation/controllers/product_menu_image_import_controller.h"
+#include "features/products/presentation/screens/menu_image_preview_screen.h"
+#include "features/products/presentation/widgets/catalog_icons.h"
+#include "features/products/presentation/widgets/menu_import_result_step.h"
+#include "features/products/presentation/widgets/menu_import_review_step.h"
+#include "features/products/presentation/widgets/menu_import_upload_step.h"
+#include "localization/texts/menu_import_texts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qev {
+
+namespace {
+
+const LocalizedText kSteps[] = {texts::menuimport::kStepUpload, texts::menuimport::kStepReview,
+                                texts::menuimport::kStepResult};
+
+QPushButton *footerButton(QWidget *parent, const QString &name, bool filled) {
+    auto *button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setMinimumHeight(44);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(
+        filled ? QStringLiteral("QPushButton { background: #007AFF; color: white; border: none; border-radius: 10px; "
+                                "font-weight: 600; padding: 0 12px; } QPushButton:disabled { background: #B3D7FF; }"
+                                "QPushButton:focus { border: 2px solid #004EA8; }")
+               : QStringLiteral("QPushButton { background: transparent; color: #007AFF; border: 1px solid #007AFF; "
+                                "border-radius: 10px; padding: 0 12px; } QPushButton:disabled { color: #B3D7FF; "
+                                "border-color: #B3D7FF; } QPushButton:focus { border-width: 2px; }"));
+    return button;
+}
+
+} // namespace
+
+ProductMenuImageImportScreen::ProductMenuImageImportScreen(std::shared_ptr<ProductMenuImageImportController> controller,
+                                                           QWidget *parent)
+    : Refreshable<QWidget>(parent), m_controller(std::move(controller)) {
+    setObjectName(QStringLiteral("productMenuImageImportScreen"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->setSpacing(12);
+
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    m_close = new QToolButton(this);
+    m_close->setObjectName(QStringLiteral("menuImportClose"));
+    m_close->setAutoRaise(true);
+    m_close->setFixedSize(36, 36);
+    m_close->setIcon(catalogIcon(CatalogIcon::close, QColor(0x3A, 0x3A, 0x3C), 22));
+    m_close->setIconSize(QSize(22, 22));
+    m_close->setFocusPolicy(Qt::StrongFocus);
+    connect(m_close, &QToolButton::clicked, this, [this] { closeModal(this); });
+    titleRow->addWidget(m_close);
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("menuImportTitle"));
+    m_title->setWordWrap(true);
+    QFont title = m_title->font();
+    title.setBold(true);
+    title.setPixelSize(18);
+    m_title->setFont(title);
+    titleRow->addWidget(m_title, 1);
+    layout->addLayout(titleRow);
+
+    auto *chips = new QWidget(this);
+    chips->setObjectName(QStringLiteral("menuImportSteps"));
+    auto *chipLayout = new WrapLayout(chips, 8);
+    for (int i = 0; i < 3; ++i) {
+        auto *chip = new QLabel(chips);
+        chip->setObjectName(QStringLiteral("menuImportStep_%1").arg(i));
+        chip->setAlignment(Qt::AlignCenter);
+        chipLayout->addWidget(chip);
+        m_chips << chip;
+    }
+    layout->addWidget(chips);
+
+    m_body = new QStackedWidget(this);
+    m_body->setObjectName(QStringLiteral("menuImportBody"));
+    auto *uploadScroll = new QScrollArea(m_body);
+    uploadScroll->setWidgetResizable(true);
+    // The controls inside take the focus; the area only scrolls the focused one into view.
+    uploadScroll->setFocusPolicy(Qt::NoFocus);
+    uploadScroll->setFrameShape(QFrame::NoFrame);
+    // The dialog's own face shows through.
+    uploadScroll->viewport()->setAutoFillBackground(false);
+    uploadScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_upload = new MenuImportUploadStep(m_controller.get(), uploadScroll);
+    uploadScroll->setWidget(m_upload);
+    m_upload->setAutoFillBackground(false);
+    m_body->addWidget(uploadScroll);
+    m_unitsWait = new QWidget(m_body);
+    m_unitsWait->setObjectName(QStringLiteral("menuImportUnitsLoading"));
+    auto *wait = new QVBoxLayout(m_unitsWait);
+    wait->addStretch(1);
+    wait->addWidget(new ProgressSpinner(32, m_unitsWait), 0, Qt::AlignCenter);
+    wait->addStretch(1);
+    m_body->addWidget(m_unitsWait);
+    m_review = new MenuImportReviewStep(m_controller.get(), m_body);
+    m_body->addWidget(m_review);
+    m_result = new MenuImportResultStep(m_body);
+    m_body->addWidget(m_result);
+    layout->addWidget(m_body, 1);
+
+    auto *footer = new QHBoxLayout;
+    footer->setSpacing(12);
+    m_cancel = footerButton(this, QStringLiteral("menuImportCancel"), false);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { closeModal(this); });
+    footer->addWidget(m_cancel, 1);
+    m_analyze = footerButton(this, QStringLiteral("menuImportAnalyze"), true);
+    auto *analyzeInside = new QHBoxLayout(m_analyze);
+    analyzeInside->setContentsMargins(0, 0, 0, 0);
+    m_analyzeSpinner = new ProgressSpinner(18, m_analyze);
+    m_analyzeSpinner->setColor(Qt::white);
+    analyzeInside->addWidget(m_analyzeSpinner, 0, Qt::AlignCenter);
+    connect(m_analyze, &QPushButton::clicked, this,
+            [this] { startDetached(m_controller->analyze(vietnamese()), QStringLiteral("Analysing menu photos")); });
+    footer->addWidget(m_analyze, 1);
+    m_back = footerButton(this, QStringLiteral("menuImportBack"), false);
+    connect(m_back, &QPushButton::clicked, this, [this] { m_controller->back(); });
+    footer->addWidget(m_back, 1);
+    m_import = footerButton(this, QStringLiteral("menuImportConfirm"), true);
+    connect(m_import, &QPushButton::clicked, this, [this] {
+        startDetached(m_controller->confirmImport(vietnamese()), QStringLiteral("Importing menu products"));
+    });
+    footer->addWidget(m_import, 2);
+    m_done = footerButton(this, QStringLiteral("menuImportDone"), true);
+    connect(m_done, &QPushButton::clicked, this, [this] {
+        const std::optional<MenuImageImportResult> &result = m_controller->result();
+        closeModal(this, result && result->successCount > 0);
+    });
+    footer->addWidget(m_done, 1);
+    layout->addLayout(footer);
+
+    connect(m_upload, &MenuImportUploadStep::addPhotosRequested, this,
+            [this] { startDetached(m_controller->addMoreImages(this), QStringLiteral("Adding menu photos")); });
+    connect(m_upload, &MenuImportUploadStep::previewRequested, this, [this](const PickedMenuImage &photo) {
+        startDetached(showMenuImagePreview(this, photo), QStringLiteral("Previewing a menu photo"));
+    });
+    connect(m_controller.get(), &ProductMenuImageImportController::changed, this,
+            &ProductMenuImageImportScreen::render);
+    connect(m_controller.get(), &ProductMenuImageImportController::message, this,
+            [this](const QString &text) { showSnackBar(this, text); });
+    render();
+}
+
+ProductMenuImageImportScreen::~ProductMenuImageImportScreen() { m_controller->detach(); }
+
+bool ProductMenuImageImportScreen::vietnamese() const {
+    const AppLocalizations *localizations = AppLocalizations::maybeOf(this);
+    return !localizations || localizations->isVietnamese();
+}
+
+void ProductMenuImageImportScreen::showEvent(QShowEvent *event) {
+    Refreshable<QWidget>::showEvent(event);
+    if (m_started) return;
+    m_started = true;
+    startDetached(m_controller->loadUnits(), QStringLiteral("Loading the product units"));
+}
+
+void ProductMenuImageImportScreen::render() {
+    const ProductMenuImageImportController &c = *m_controller;
+    const MenuImageImportStep step = c.step();
+    m_title->setText(localizedText(this, texts::menuimport::kTitle));
+    setAccessibleName(m_title->text());
+    m_close->setAccessibleName(localizedText(this, texts::menuimport::kClose));
+    m_close->setToolTip(m_close->accessibleName());
+    m_close->setEnabled(!c.importing());
+    for (int i = 0; i < m_chips.size(); ++i) {
+        const bool current = i == int(step);
+        m_chips[i]->setText(localizedText(this, kSteps[i]));
+        m_chips[i]->setStyleSheet(
+            current ? QStringLiteral("QLabel { background: #007AFF; color: white; font-weight: 600; "
+                                     "border-radius: 14px; padding: 5px 14px; }")
+                    : QStringLiteral("QLabel { background: #F2F2F7; color: #8E8E93; border-radius: 14px; "
+                                     "padding: 5px 14px; }"));
+    }
+
+    if (step == MenuImageImportStep::upload) {
+        m_body->setCurrentIndex(0);
+        m_upload->render();
+    } else if (step == MenuImageImportStep::review) {
+        m_body->setCurrentWidget(c.unitsLoading() ? m_unitsWait : static_cast<QWidget *>(m_review));
+        m_review->render();
+    } else {
+        if (c.result()) m_result->setResult(*c.result());
+        m_body->setCurrentWidget(m_result);
+    }
+
+    m_cancel->setVisible(step == MenuImageImportStep::upload);
+    m_cancel->setText(localizedText(this, texts::menuimport::kCancel));
+    m_cancel->setEnabled(!c.analysing());
+    m_analyze->setVisible(step == MenuImageImportStep::upload);
+    m_analyze->setAccessibleName(localizedText(this, texts::menuimport::kAnalyze));
+    m_analyze->setText(c.analysing() ? QString() : m_analyze->accessibleName());
+    m_analyze->setEnabled(c.canAnalyze());
+    m_analyzeSpinner->setVisible(c.analysing());
+    m_back->setVisible(step == MenuImageImportStep::review);
+    m_back->setText(localizedText(this, texts::menuimport::kBack));
+    m_back->setEnabled(!c.importing());
+    m_import->setVisible(step == MenuImageImportStep::review);
+    if (c.importing()) {
+        m_import->setText(localizedText(this, texts::menuimport::kImporting) +
+                          QStringLiteral(" %1%").arg(c.importProgress()));
+    } else {
+        m_import->setText(localizedText(this, texts::menuimport::kImportPrefix) + QString::number(c.validCount()) +
+                          localizedText(this, texts::menuimport::kImportSuffix));
+    }
+    m_import->setEnabled(c.canImport());
+    m_done->setVisible(step == MenuImageImportStep::result);
+    m_done->setText(localizedText(this, texts::menuimport::kClose));
+}
+
+QCoro::Task<std::optional<bool>> showProductMenuImageImportScreen(QWidget *context, QList<PickedMenuImage> photos) {
+    auto controller = std::make_shared<ProductMenuImageImportController>(MenuImportServices::of(context),
+                                                                         std::move(photos));
+    auto *screen = new ProductMenuImageImportScreen(std::move(controller));
+    DialogOptions options;
+    options.dismissible = false;
+    options.widthFactor = 0.85;
+    options.minWidth = 640;
+    options.maxWidth = 960;
+    options.heightFactor = 0.88;
+    options.minHeight = 480;
+    options.maxHeight = 900;
+    options.insets = QMargins(40, 32, 40, 32);
+    options.padding = 0;
+    QCoro::Task<QVariant> shown = showDialog(context, screen, options);
+    const QVariant result = co_await std::move(shown);
+    if (!result.isValid()) co_return std::nullopt;
+    co_return result.toBool();
+}
+
+} // namespace qev

@@ -1,0 +1,82 @@
+#include "features/products/presentation/widgets/product_picker_screen.h"
+#include "localization/texts/printer_settings_texts.h"
+#include "printer_settings_fixture.h"
+#include "test_registry.h"
+
+using namespace qev;
+
+using namespace testsupport;
+
+// Closing the window while a printer page waits (a Bluetooth scan, a picker's search) ends those
+// flows quietly when their wait ends.
+class PrinterWindowClosingTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void closeDuringScan() {
+        PrinterSettingsApp app;
+        app.start();
+        QVERIFY(app.openLabel());
+        app.bluetooth->scripted = {{device("AA:BB:CC:DD:EE:01", "Tem")}};
+        app.click("printerScanRow");
+        QTRY_VERIFY(app.bluetooth->scanning);
+        const int stops = app.bluetooth->stops;
+        app.s.app.reset();
+        QCOMPARE(app.bluetooth->stops, stops + 1);
+        app.bluetooth->report({device("AA:BB:CC:DD:EE:02")});
+        app.bluetooth->finishScan();
+        QCoreApplication::processEvents();
+    }
+
+    // The router leaves the page while its printer sheet is open: the sheet's Save and Delete do
+    // nothing to the gone page and still close the sheet.
+    void pageGoesUnderItsSheet_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("save") << "labelPrinterSheetSave";
+        QTest::newRow("delete") << "labelPrinterDelete";
+    }
+    void pageGoesUnderItsSheet() {
+        QFETCH(QString, button);
+        PrinterSettingsApp app;
+        app.start();
+        QVERIFY(app.openLabel());
+        QVERIFY(app.scanWith(app.labelPage(), {device("AA:BB:CC:DD:EE:01", "Tem")}));
+        app.click("labelBluetoothRow_0Chevron");
+        QTRY_VERIFY(app.labelSheet());
+        QPointer<LabelPrintSettingsScreen> page = app.labelPage();
+        app.go("/home");
+        QTRY_VERIFY(!page);
+        QVERIFY(app.labelSheet());
+        app.click(button);
+        QTRY_VERIFY(!app.labelSheet());
+        QVERIFY(!app.labels()->loadSelectedPosLabelPrinter(app.accountKey()));
+    }
+
+    void closeDuringPickerSearch() {
+        PrinterSettingsApp app;
+        app.setProducts({{"p1", "Cà phê", 25000}});
+        app.start();
+        auto closed = std::make_shared<bool>(false);
+        startDetached(
+            [](QWidget *context, std::shared_ptr<bool> closed) -> QCoro::Task<void> {
+                QCoro::Task<std::optional<QStringList>> picking = showProductPicker(
+                    context, {"p1"}, ProductPickerSettings{texts::printers::kProducts});
+                const std::optional<QStringList> result = co_await std::move(picking);
+                *closed = !result.has_value();
+            }(app.router().view(), closed),
+            QStringLiteral("picker"));
+        QTRY_VERIFY(app.shown<ProductPickerScreen>() && !app.shown<ProductPickerScreen>()->isLoading());
+        app.s.f.fake.failNext("POST", "/api/product/search", FakeFault::stallAfterCommit());
+        DiscountApp::type(app.named("productPickerSearch"), "c");
+        QTRY_COMPARE(app.s.f.fake.stalledCount(), 1);
+        app.s.app.reset();
+        QTRY_VERIFY(*closed);
+        const int before = app.s.f.fake.requests().size();
+        app.s.f.fake.releaseStalled();
+        // The answer lands on a picker that is gone, which asks nothing more.
+        QTRY_VERIFY(app.s.f.fake.stalledCount() == 0);
+        QCOMPARE(app.s.f.fake.requests().size(), before);
+    }
+};
+
+QEV_TEST_CLASS(PrinterWindowClosingTest)
+#include "test_printer_window_closing.moc"
