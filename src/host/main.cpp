@@ -1,5 +1,6 @@
 #include "app/havero_app.h"
 #include "common_widgets/accessibility.h"
+#include "core/utils/startup_trace.h"
 #include "main/app_main.h"
 #include "single_instance.h"
 
@@ -10,9 +11,11 @@
 #include <QPointer>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
+#include <functional>
 
 using namespace qev;
 
@@ -28,10 +31,19 @@ QElapsedTimer &processClock() {
 
 void openWindow();
 
+// What the process does once a window's first frame is on screen (the first one only).
+std::function<void()> &afterFirstFrame() {
+    static std::function<void()> step;
+    return step;
+}
+
 QCoro::Task<void> runInstance(QWidget *window) {
     QPointer<QWidget> guard(window);
     try {
         HaveroApp *root = co_await app::main(window);
+        QObject::connect(root, &HaveroApp::firstFramePainted, root, [] {
+            if (afterFirstFrame()) std::exchange(afterFirstFrame(), nullptr)();
+        });
         if (qEnvironmentVariableIsSet(kFirstPaintMarkerVariable)) {
             QObject::connect(root, &HaveroApp::firstFramePainted, root, [] {
                 std::printf("QEV_FIRST_PAINT %lld\n", static_cast<long long>(processClock().elapsed()));
@@ -97,7 +109,9 @@ void openWindow() {
 
 int main(int argc, char **argv) {
     processClock().start();
+    startupMark("main");
     QApplication application(argc, argv);
+    startupMark("QApplication");
     QApplication::setApplicationName(QStringLiteral("Qev"));
     QApplication::setOrganizationName(QStringLiteral("Qev"));
 
@@ -124,7 +138,12 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "%s\n", qPrintable(instance.alreadyRunningMessage(broughtForward)));
         return broughtForward ? 0 : 3;
     }
+    startupMark("data folder claimed");
     QObject::connect(&instance, &SingleInstance::activationRequested, &instance, [] { bringWindowForward(); });
+    // Later starts are answered once the first window is on screen (they wait for it), or after a
+    // second should no window get that far.
+    afterFirstFrame() = [&instance] { instance.listen(); };
+    QTimer::singleShot(1000, &instance, [&instance] { instance.listen(); });
 
     for (int i = 0; i < count; ++i) openWindow();
     const int code = application.exec();

@@ -2,16 +2,24 @@
 
 #include "core/offline/process_lock.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QSysInfo>
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QThread>
 
+#include <cerrno>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace qev {
 
@@ -23,7 +31,9 @@ const QByteArray kShown = "shown\n";
 SingleInstance::SingleInstance(QString dataFolder, QObject *parent)
     : QObject(parent), m_dataFolder(QDir::cleanPath(std::move(dataFolder))) {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+    if (m_lockFile >= 0) ::close(m_lockFile);
+}
 
 // A local socket name (not a path: those are short on some systems) that is the same for every
 // way of writing the folder's path.
@@ -39,17 +49,39 @@ bool SingleInstance::claim() {
         std::fprintf(stderr, "❌ Cannot create the data folder %s\n", qPrintable(m_dataFolder));
         return true;
     }
-    m_lock = std::make_unique<QLockFile>(QDir(m_dataFolder).filePath(QStringLiteral("qev.lock")));
-    if (!lockAgainstOtherProcesses(*m_lock)) {
-        if (m_lock->error() == QLockFile::LockFailedError) return false;
-        std::fprintf(stderr, "❌ Cannot lock the data folder %s; going on without it\n", qPrintable(m_dataFolder));
+    const QByteArray path = QFile::encodeName(QDir(m_dataFolder).filePath(QStringLiteral("qev.lock")));
+    const int file = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (file >= 0 && ::flock(file, LOCK_EX | LOCK_NB) == 0) {
+        // Same lines as the other lock files: process, application, host.
+        const QByteArray names = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                                 QCoreApplication::applicationName().toUtf8() + '\n' +
+                                 QSysInfo::machineHostName().toUtf8() + '\n';
+        if (::ftruncate(file, 0) != 0 || ::pwrite(file, names.constData(), size_t(names.size()), 0) != names.size())
+            std::fprintf(stderr, "❌ Cannot write the lock of the data folder %s\n", qPrintable(m_dataFolder));
+        m_lockFile = file;
+        m_claimed = true;
         return true;
     }
-    listen();
+    const bool held = file >= 0 && errno == EWOULDBLOCK;
+    if (held) {
+        QFile names;
+        if (names.open(file, QIODevice::ReadOnly)) {
+            const QList<QByteArray> lines = names.readAll().split('\n');
+            bool ok = false;
+            const qint64 pid = lines.value(0).toLongLong(&ok);
+            if (ok)
+                m_holder = describeLockHolder(pid, QString::fromUtf8(lines.value(1)),
+                                              QString::fromUtf8(lines.value(2)));
+        }
+    }
+    if (file >= 0) ::close(file);
+    if (held) return false;
+    std::fprintf(stderr, "❌ Cannot lock the data folder %s; going on without it\n", qPrintable(m_dataFolder));
     return true;
 }
 
 void SingleInstance::listen() {
+    if (!m_claimed || m_server) return;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     // We hold the folder's lock, so a socket left under this name is one of a process that died.
@@ -96,7 +128,7 @@ bool SingleInstance::bringRunningForward(int timeoutMs) {
     return socket.readLine() == kShown;
 }
 
-QString SingleInstance::holder() const { return m_lock ? lockHolder(*m_lock) : QString(); }
+QString SingleInstance::holder() const { return m_holder; }
 
 QString SingleInstance::alreadyRunningMessage(bool broughtForward) const {
     const QString who = holder();

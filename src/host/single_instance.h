@@ -6,14 +6,16 @@
 #include <memory>
 
 class QLocalServer;
-class QLockFile;
 
 namespace qev {
 
 // One Qev process per data folder: two processes over the same preferences and databases would
-// overwrite each other's work. The first process locks the folder and listens on a local socket
-// named after it; a later start finds the lock, asks the running process to bring its window
-// forward and ends. More windows come from the running process.
+// overwrite each other's work. The first process locks the folder (a lock held on "qev.lock" for
+// as long as it runs, which ends with it however it ends, so a lock is never left behind; the file
+// names the process for the message of a later start) and then listens on a local
+// socket named after it; a later start finds the lock, asks the running process to bring its
+// window forward (waiting a while for it to listen) and ends. More windows come from the running
+// process.
 //
 // Owned by the host's main function for the whole run.
 class SingleInstance : public QObject {
@@ -23,9 +25,13 @@ public:
     explicit SingleInstance(QString dataFolder, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // Locks the data folder and starts listening. False when another process holds the folder;
-    // a folder that cannot be locked at all (no such folder can be made) lets the start go on.
+    // Locks the data folder. False when another process holds the folder; a folder that cannot be
+    // locked at all (no such folder can be made) lets the start go on. Nothing waits for the disk:
+    // the lock lives only as long as the process.
     bool claim();
+    // Once the folder is claimed: listens for later starts. Only the first call does something;
+    // the host calls it once its first window is on screen.
+    void listen();
     // For a start that found the folder held: asks the running process to bring its window
     // forward. True when it confirmed.
     bool bringRunningForward(int timeoutMs = 5000);
@@ -42,11 +48,12 @@ Q_SIGNALS:
 
 private:
     QString serverName() const;
-    void listen();
 
     QString m_dataFolder;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_lockFile = -1;
+    QString m_holder;
     QLocalServer *m_server = nullptr;
+    bool m_claimed = false;
 };
 
 } // namespace qev

@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
 using namespace qev;
 
@@ -136,6 +137,27 @@ private Q_SLOTS:
         window.resize(400, 600);
         QCOMPARE(window.width(), 400);
         QCOMPARE(screen->currentForm()->objectName(), QStringLiteral("form-mobile"));
+    }
+
+    // A window the window system has just resized (a maximise) hears of its new size an event
+    // later; a screen shown in between is built for the new size, once.
+    void aScreenShownWhileTheWindowIsResizedIsBuiltOnce() {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        window.resize(1300, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.showMaximized();
+        const int maximisedWidth = window.windowHandle()->width();
+        if (widthClassFor(maximisedWidth) == WidthClass::desktop) QSKIP("the test screen is too wide");
+        QCOMPARE(window.width(), 1300); // not told yet
+        auto *screen = new CounterScreen();
+        layout->addWidget(screen);
+        screen->show();
+        QCOMPARE(screen->currentForm()->objectName(),
+                 QStringLiteral("form-") + QLatin1String(widthClassName(widthClassFor(maximisedWidth))));
+        QTRY_COMPARE(window.width(), maximisedWidth);
+        QCOMPARE(screen->builds, 1);
     }
 
     void aScreenThatIsTheWindowFollowsItsOwnSize() {

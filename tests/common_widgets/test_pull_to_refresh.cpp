@@ -16,7 +16,8 @@ using namespace qev;
 namespace {
 
 // A window with a search field over a list of 30 button rows that can be pulled to refresh; each
-// reload runs until the test ends it.
+// reload runs until the test ends it. A test ends every reload it started before the list goes:
+// a reload waits on the list's own signal and would otherwise wait for ever.
 class PulledList : public QWidget {
     Q_OBJECT
 public:
@@ -55,6 +56,12 @@ public:
     }
 
     QWidget *indicator() const { return area->findChild<QWidget *>(QStringLiteral("pullToRefreshIndicator")); }
+
+    // Ends the running reload and waits until the list has seen it end.
+    bool endReload() {
+        Q_EMIT reloadEnded();
+        return QTest::qWaitFor([this] { return !pull->isRefreshing(); });
+    }
 
     void wheel(int angle) {
         const QPoint at = area->viewport()->rect().center();
@@ -97,8 +104,7 @@ private Q_SLOTS:
         QTest::keyClick(list.search, Qt::Key_F5);
         list.wheel(720);
         QCOMPARE(list.reloads, 1);
-        Q_EMIT list.reloadEnded();
-        QTRY_VERIFY(!list.pull->isRefreshing());
+        QVERIFY(list.endReload());
         QVERIFY(!list.indicator()->isVisible());
         QCOMPARE(refreshing.count(), 2);
         // Hidden, the list does not reload.
@@ -107,6 +113,7 @@ private Q_SLOTS:
         list.area->show();
         QTest::keyClick(list.search, Qt::Key_F5);
         QCOMPARE(list.reloads, 2);
+        QVERIFY(list.endReload());
     }
 
     void wheelPastTheTop_data() {
@@ -128,6 +135,7 @@ private Q_SLOTS:
             list.wheel(angle);
         }
         QCOMPARE(list.reloads, reloads);
+        if (reloads) QVERIFY(list.endReload());
     }
 
     void wheelBelowTheTopScrollsOnly() {
@@ -165,8 +173,8 @@ private Q_SLOTS:
         QCOMPARE(list.reloads, reloads);
         QCOMPARE(list.clicks, clicks);
         QCOMPARE(list.indicator()->isVisible(), reloads > 0);
-        if (reloads) Q_EMIT list.reloadEnded();
-        QTRY_VERIFY(!list.indicator()->isVisible());
+        if (reloads) QVERIFY(list.endReload());
+        QVERIFY(!list.indicator()->isVisible());
     }
 };
 

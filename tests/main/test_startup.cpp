@@ -40,8 +40,8 @@ private Q_SLOTS:
         expected << kWindowReady;
         expected << "preferences"
                  << "api log: initialize"
-                 << "api log: clear old"
                  << "themes"
+                 << "api log: clear old"
                  << "push: shop.example u1";
         QCOMPARE(run.trace, expected);
 
@@ -54,6 +54,22 @@ private Q_SLOTS:
                  QStringLiteral("https://pos.example.com"));
         QCOMPARE(container.read(themeRegistryProvider)->getAllThemes().size(), 6);
         QCOMPARE(root->router()->location(), QStringLiteral("/login"));
+    }
+
+    // In a shown window the steps the first page does not need wait until it is drawn.
+    void cleanUpAndPushWaitForTheFirstFrame() {
+        AppFixture f;
+        f.putString(QStringLiteral("active_account_id"), QStringLiteral("u1"));
+        StartupRun run(f);
+        run.window.resize(1000, 700);
+        run.window.show();
+        HaveroApp *root = run.start();
+        QVERIFY(run.trace.contains("themes"));
+        QVERIFY(!run.trace.contains("api log: clear old"));
+        QVERIFY(run.trace.filter("push:").isEmpty());
+        QTRY_COMPARE(run.trace.filter("push:"), QStringList({"push: - u1"}));
+        QVERIFY(root->hasPaintedFirstFrame());
+        QCOMPARE(run.trace.mid(run.trace.size() - 2), QStringList({"api log: clear old", "push: - u1"}));
     }
 
     void aMissingEnvironmentFileKeepsTheDefaults_data() {

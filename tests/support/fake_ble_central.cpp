@@ -10,8 +10,12 @@ QCoro::Task<void> FakeBleCentral::enter(Step step) {
     // A step past its caller's time limit still ends later, perhaps after the test let this
     // central go: it then fails without touching it.
     const QPointer<FakeBleCentral> self(this);
-    if (const auto wait = m_delays.find(step); wait != m_delays.end() && wait->count() > 0) co_await delay(*wait);
-    if (!self) throw BleError(QStringLiteral("central gone"));
+    if (const auto wait = m_delays.find(step); wait != m_delays.end() && wait->count() > 0) {
+        ++m_waiting;
+        co_await delay(*wait);
+        if (!self) throw BleError(QStringLiteral("central gone"));
+        --m_waiting;
+    }
     if (const auto failure = m_failures.find(step); failure != m_failures.end()) throw BleError(*failure);
 }
 

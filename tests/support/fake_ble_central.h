@@ -53,6 +53,10 @@ public:
     void clearFailure(Step step) { m_failures.remove(step); }
     // Each call of `step` waits this long before it answers.
     void delayAt(Step step, std::chrono::milliseconds wait) { m_delays.insert(step, wait); }
+    // Delayed steps that have not answered yet. A test whose job gave up on a slow step waits for
+    // this to reach 0 before it lets the central go: a step still waiting when the test program
+    // ends never finishes, and the sanitizer run reports its memory as leaked.
+    int waitingSteps() const { return m_waiting; }
 
     // What the adapter reports now (and tells subscribers).
     void setAdapterState(BleAdapterState next);
@@ -97,6 +101,7 @@ private:
     bool m_scanning = false;
     QList<BleScanResult> m_results;
     int m_writes = 0;
+    int m_waiting = 0;
 };
 
 // A printer's service: one characteristic that takes the given writes.

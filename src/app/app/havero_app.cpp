@@ -13,6 +13,7 @@
 #include "core/theme/qt/theme_binding.h"
 #include "core/theme/qt/theme_scope.h"
 #include "core/utils/lifetime_guard.h"
+#include "core/utils/startup_trace.h"
 #include "localization/localization_notifier.h"
 #include "localization/localization_scope.h"
 #include "routing/app_router.h"
@@ -30,6 +31,8 @@ HaveroApp::HaveroApp(ProviderContainer &container, QWidget *parent) : QWidget(pa
     installRefreshScopes(this);
     m_localization = LocalizationScope::install(this);
     m_theme = ThemeScope::install(this);
+    // The first page and its form are built and moved into place before the window shows them.
+    m_theme->holdStyleSheetUntilShown();
 
     // The outermost layer carries the close guard: closing the window signs every account out.
     m_closeGuard = new ChildLayer(this);
@@ -53,6 +56,7 @@ HaveroApp::HaveroApp(ProviderContainer &container, QWidget *parent) : QWidget(pa
         [this](const std::shared_ptr<AppLocale> &locale) { m_localization->setLocale(*locale); }, true);
     m_router = createAppRouter(container, this);
     m_captionOverlay->setChild(m_router->view());
+    startupMark("root and first page built");
 }
 
 HaveroApp::~HaveroApp() {
@@ -80,6 +84,7 @@ void HaveroApp::paintEvent(QPaintEvent *) {
 }
 
 void HaveroApp::afterFirstFrame() {
+    startupMark("first frame drawn");
     bindSessionExpiry();
     Q_EMIT firstFramePainted();
 }

@@ -8,10 +8,12 @@
 #include "core/theme/qt/theme_application.h"
 #include "core/theme/theme_providers.h"
 #include "core/utils/async.h"
+#include "core/utils/startup_trace.h"
 #include "main/window_set_up.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -79,6 +81,29 @@ HaveroApp *placeRoot(QWidget *window, std::vector<Override> overrides) {
 } // namespace
 
 namespace {
+// What the first frame does not need: removing old API logs and connecting push notifications
+// (which may wait on the desktop session bus) run once the window shows the first page.
+QCoro::Task<void> runDeferredSteps(std::shared_ptr<StartupEnvironment> environment, StartPushTarget pushTarget,
+                                   ApiConstants constants) {
+    const StartupEnvironment &env = *environment;
+    runLogStep(env.clearOldApiLogs, env.console);
+    co_await setUpPushNotifications(std::move(pushTarget), std::move(constants), env.startPushNotifications,
+                                    env.console);
+}
+
+// Runs `step` in the turn of the event loop after the root's first frame was drawn, so that frame
+// reaches the screen first; at once when the window is not shown (no frame to wait for). A window
+// closed before its first frame runs nothing.
+void whenFirstFrameDrawn(HaveroApp *root, QWidget *window, std::function<void()> step) {
+    if (!window->isVisible()) {
+        step();
+        return;
+    }
+    QObject::connect(
+        root, &HaveroApp::firstFramePainted, root, [root, step] { QTimer::singleShot(0, root, step); },
+        Qt::SingleShotConnection);
+}
+
 QCoro::Task<HaveroApp *> run(QWidget *window, std::shared_ptr<StartupEnvironment> environment) {
     StartupEnvironment &env = *environment;
     QPointer<QWidget> host(window);
@@ -91,7 +116,6 @@ QCoro::Task<HaveroApp *> run(QWidget *window, std::shared_ptr<StartupEnvironment
     const std::shared_ptr<PreferencesStore> preferences = env.openPreferences();
 
     runLogStep(env.initializeApiLog, env.console);
-    runLogStep(env.clearOldApiLogs, env.console);
 
     auto themes = std::make_shared<ThemeRegistry>();
     try {
@@ -100,14 +124,21 @@ QCoro::Task<HaveroApp *> run(QWidget *window, std::shared_ptr<StartupEnvironment
         // Start-up goes on with whatever was registered.
     }
 
-    co_await setUpPushNotifications(*preferences, constants, env.startPushNotifications, env.console);
-
+    startupMark("preferences opened, themes registered");
+    // Notifications follow the account active at start, whatever the first page changes.
+    StartPushTarget pushTarget = readStartPushTarget(*preferences);
     if (!host) throw std::runtime_error("The window closed during start-up");
     std::vector<Override> overrides{sharedPreferencesProvider.overrideWithValue(preferences),
                                     apiConstantsProvider.overrideWithValue(std::make_shared<ApiConstants>(constants)),
                                     themeRegistryProvider.overrideWithValue(themes)};
     for (Override &extra : env.overrides) overrides.push_back(std::move(extra));
-    co_return placeRoot(host, std::move(overrides));
+    HaveroApp *root = placeRoot(host, std::move(overrides));
+    startupMark("root placed");
+    whenFirstFrameDrawn(root, host, [environment, pushTarget, constants] {
+        startDetached(runDeferredSteps(environment, pushTarget, constants),
+                      QStringLiteral("Start-up after the first frame"));
+    });
+    co_return root;
 }
 } // namespace
 

@@ -44,9 +44,11 @@ struct StartupEnvironment {
 // Starts one application instance in `window` (the host calls it once per window; instances
 // share only the files). In order: binds the UI toolkit, loads ".env", starts the window set-up
 // without waiting for it, opens the preferences store, prepares the API log, registers the
-// themes, sets up push notifications, and places the root (HaveroApp) in the window inside a
-// provider container over the opened store. Completes with the root. Fails only when there is no
-// widget application or the preferences store cannot be opened.
+// themes, and places the root (HaveroApp) in the window inside a provider container over the
+// opened store. Completes with the root. What the first frame does not need waits for it: once
+// the root's first frame is drawn (at once when the window is not shown), old API logs are
+// removed and push notifications are set up. Fails only when there is no widget application or
+// the preferences store cannot be opened.
 QCoro::Task<HaveroApp *> main(QWidget *window, StartupEnvironment environment = {});
 
 // Ends every instance still there once the event loop has returned, while the application object

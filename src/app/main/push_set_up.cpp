@@ -49,10 +49,21 @@ QCoro::Task<void> startPushNotifications(PushTarget target, const ApiConstants &
     }
 }
 
-QCoro::Task<void> setUpPushNotifications(const PreferencesStore &store, const ApiConstants &constants,
-                                         PushStarter start, ConsoleLineSink console) {
+StartPushTarget readStartPushTarget(const PreferencesStore &store) noexcept {
+    StartPushTarget reading;
     try {
-        co_await start(readPushTarget(store), constants);
+        reading.target = readPushTarget(store);
+    } catch (...) {
+        reading.readError = std::current_exception();
+    }
+    return reading;
+}
+
+QCoro::Task<void> setUpPushNotifications(StartPushTarget target, ApiConstants constants, PushStarter start,
+                                         ConsoleLineSink console) {
+    try {
+        if (target.readError) std::rethrow_exception(target.readError);
+        co_await start(target.target, constants);
     } catch (...) {
         console(QStringLiteral("Notification init note: ") + describeException(std::current_exception()));
     }

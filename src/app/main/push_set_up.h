@@ -5,6 +5,8 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <exception>
+
 #include <functional>
 #include <optional>
 
@@ -36,9 +38,17 @@ using PushStarter = std::function<QCoro::Task<void>(PushTarget, const ApiConstan
 // process.
 QCoro::Task<void> startPushNotifications(PushTarget target, const ApiConstants &constants);
 
-// Reads the target and starts the chain as one guarded block: any failure prints
-// "Notification init note: " and the error, and the instance runs without push notifications.
-QCoro::Task<void> setUpPushNotifications(const PreferencesStore &store, const ApiConstants &constants,
-                                         PushStarter start, ConsoleLineSink console);
+// The target as the store held it when the instance started, or why it could not be read.
+struct StartPushTarget {
+    PushTarget target;
+    std::exception_ptr readError;
+};
+StartPushTarget readStartPushTarget(const PreferencesStore &store) noexcept;
+
+// Starts the chain for the target read at start as one guarded block: a target that could not be
+// read, or any failure of the chain, prints "Notification init note: " and the error, and the
+// instance runs without push notifications.
+QCoro::Task<void> setUpPushNotifications(StartPushTarget target, ApiConstants constants, PushStarter start,
+                                         ConsoleLineSink console);
 
 } // namespace qev

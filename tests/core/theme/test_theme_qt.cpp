@@ -1,6 +1,7 @@
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_application.h"
 #include "core/theme/qt/theme_cross_fade.h"
+#include "core/theme/qt/theme_icons.h"
 #include "core/theme/qt/theme_palette.h"
 #include "core/theme/qt/theme_scope.h"
 #include "core/theme/qt/theme_style_sheet.h"
@@ -11,6 +12,7 @@
 #include "test_registry.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -79,23 +81,30 @@ private Q_SLOTS:
     void interIsRegistered() { QVERIFY(registerBundledFonts().contains(QStringLiteral("Inter"))); }
 
     // Palette, fonts and style sheet of a light and a dark theme, as the widgets show them.
+    // A sheet held until the root shows (an application window's first page) gives the same look.
     void appliedToWidgets_data() {
         QTest::addColumn<QString>("themeId");
-        QTest::newRow("light") << "light";
-        QTest::newRow("dark") << "dark";
+        QTest::addColumn<bool>("heldUntilShown");
+        QTest::newRow("light") << "light" << false;
+        QTest::newRow("dark") << "dark" << false;
+        QTest::newRow("dark, sheet held until shown") << "dark" << true;
     }
     void appliedToWidgets() {
         QFETCH(QString, themeId);
+        QFETCH(bool, heldUntilShown);
         const auto data = theme(themeId);
         const AppColors c = AppThemeData::colorsOf(*data);
         Screen screen;
-        ThemeScope::install(&screen.root)->setThemeData(data);
+        ThemeScope *scope = ThemeScope::install(&screen.root);
+        if (heldUntilShown) scope->holdStyleSheetUntilShown();
+        scope->setThemeData(data);
         // Built after the theme was applied: a page with a label, and a dialog window.
         auto *latePage = new QWidget(&screen.root);
         screen.root.layout()->addWidget(latePage);
         auto *lateLabel = new QLabel(QStringLiteral("Ghi chú"), latePage);
         auto *dialog = new QDialog(&screen.root);
         auto *dialogLabel = new QLabel(QStringLiteral("Xác nhận"), dialog);
+        QCOMPARE(screen.root.styleSheet().isEmpty(), heldUntilShown);
         screen.root.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen.root));
         dialog->show();
@@ -214,6 +223,28 @@ private Q_SLOTS:
         const QString sheet = buildThemeStyleSheet(*theme("brand_a"));
         QVERIFY(!sheet.contains(QRegularExpression(QStringLiteral("\\{[a-zA-Z]+\\}"))));
         QVERIFY(sheet.contains(QStringLiteral("QPushButton[variant=\"danger\"] { background-color: #ba1a1a;")));
+    }
+
+    // The chevron files are a cache written without a sync: one a power cut left short, or that
+    // holds something else, is written again.
+    void aDamagedChevronFileIsWrittenAgain() {
+        const QColor colour(0x12, 0x34, 0x56);
+        const QString path = themeChevronIcon(true, colour);
+        QVERIFY(!path.isEmpty());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray whole = file.readAll();
+        file.close();
+        QVERIFY(whole.startsWith("<svg") && whole.contains("#123456"));
+        for (const QByteArray &damaged : {whole.left(20), QByteArray(whole.size(), '\0')}) {
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(damaged);
+            file.close();
+            QCOMPARE(themeChevronIcon(true, colour), path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), whole);
+            file.close();
+        }
     }
 };
 

@@ -21,6 +21,10 @@ QString lockHolder(QLockFile &lock) {
     qint64 pid = 0;
     QString host, application;
     if (!lock.getLockInfo(&pid, &host, &application)) return {};
+    return describeLockHolder(pid, application, host);
+}
+
+QString describeLockHolder(qint64 pid, const QString &application, const QString &host) {
     QString text = QStringLiteral("process %1").arg(pid);
     if (!application.isEmpty()) text = application + QStringLiteral(", ") + text;
     if (!host.isEmpty() && host != QSysInfo::machineHostName()) text += QStringLiteral(" on ") + host;

@@ -15,5 +15,7 @@ bool lockAgainstOtherProcesses(QLockFile &lock);
 
 // Who holds a lock that could not be taken, e.g. "Qev, process 1234"; empty when unknown.
 QString lockHolder(QLockFile &lock);
+// The same text from what a lock file names: its process, application and host.
+QString describeLockHolder(qint64 pid, const QString &application, const QString &host);
 
 } // namespace qev

@@ -35,6 +35,11 @@
 //       ... now the page, its container, router and window may be used ...
 //   }
 //
+// The guard is read in the coroutine itself, never inside a member function of the owner
+// (`if (!stillShown(alive))`): calling a member of an object that is gone is already undefined,
+// whatever the function then reads, and the sanitizer run stops on it. Further checks of the page
+// come after the guard's: `if (!alive || !stillShown()) co_return;`.
+//
 // Work that must go on after the window is gone (signing out on close) lives in an object that
 // outlives the window, and holds copies and std::shared_ptr, never the page or the window.
 

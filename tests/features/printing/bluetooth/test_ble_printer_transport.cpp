@@ -157,6 +157,7 @@ private Q_SLOTS:
         QVERIFY(!runTask(sendEscPosPayloadToBlePrinter(central, remoteId, bytes(45), quick())));
         QCOMPARE(central->log, log);
         QCOMPARE(central->writeSizes(), written);
+        QTRY_COMPARE_WITH_TIMEOUT(central->waitingSteps(), 0, 5000);
     }
 
     // The first characteristic that takes writes wins, in discovery order, even when a later

@@ -8,6 +8,7 @@
 #include "core/theme/theme_data.h"
 #include "core/utils/context_lookup.h"
 
+#include <QEvent>
 #include <QVariant>
 #include <QWidget>
 
@@ -57,6 +58,23 @@ void ThemeScope::setThemeData(std::shared_ptr<const ThemeData> data) {
     Q_EMIT themeChanged();
 }
 
+void ThemeScope::holdStyleSheetUntilShown() {
+    if (m_sheetHeld || m_root->isVisible()) return;
+    m_sheetHeld = true;
+    if (!m_root->styleSheet().isEmpty()) m_root->setStyleSheet(QString());
+    m_root->installEventFilter(this);
+}
+
+bool ThemeScope::eventFilter(QObject *watched, QEvent *event) {
+    // The root's own Show comes after its children's, when the forms they build on show exist.
+    if (watched == m_root && event->type() == QEvent::Show && m_sheetHeld) {
+        m_sheetHeld = false;
+        m_root->removeEventFilter(this);
+        m_root->setStyleSheet(m_sheet);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 namespace {
 // Marks palettes the scope gave, so a widget's own palette is told apart from the theme's.
 const char *const themedPaletteProperty = "qevThemedPalette";
@@ -101,7 +119,7 @@ void ThemeScope::apply() {
             if (nearest(widget) == this) applyPalette(widget);
         // Under a style sheet a widget's font follows its parent's, so each tree carries the base font.
         tree->setFont(AppThemeData::typoOf(data).bodyMedium.toFont(themeFontFamily(data)));
-        tree->setStyleSheet(m_sheet);
+        if (tree != m_root || !m_sheetHeld) tree->setStyleSheet(m_sheet);
     }
 }
 

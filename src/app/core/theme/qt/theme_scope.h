@@ -41,12 +41,22 @@ public:
     void setThemeData(std::shared_ptr<const ThemeData> data);
     void setCrossFadeDuration(std::chrono::milliseconds duration) { m_crossFade = duration; }
 
+    // Keeps the style sheet off the root until the root is first shown (nothing to do when it is
+    // shown already); palettes, the base font and theme changes apply as usual meanwhile, and the
+    // sheet of the theme then in force goes on when it shows. Qt polishes a widget again for the
+    // sheet each time it moves into a styled tree, so a tree whose pages and forms are built and
+    // moved into place before it shows (a window's first page) is styled once, not at every move.
+    void holdStyleSheetUntilShown();
+
     // Gives `widget` the tree's palette, unless the widget chose a palette of its own; a window
     // linked to the tree only by its context gets the style sheet too.
     void applyPalette(QWidget *widget);
 
 Q_SIGNALS:
     void themeChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     explicit ThemeScope(QWidget *root);
@@ -60,6 +70,7 @@ private:
     QList<QPointer<QWidget>> m_linkedWindows;
     std::chrono::milliseconds m_crossFade{0};
     QPointer<ThemeCrossFade> m_fade;
+    bool m_sheetHeld = false;
 };
 
 } // namespace qev

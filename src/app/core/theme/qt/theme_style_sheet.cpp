@@ -39,11 +39,26 @@ public:
     void color(const QString &name, const QColor &value) { set(name, cssColor(value)); }
     void length(const QString &name, double value) { set(name, px(value)); }
 
-    void add(const QString &text) {
-        QString out = text;
-        for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
-            out.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value());
-        m_text += out;
+    // One pass over the template: a brace pair that names no value (a rule's block) stays as it is.
+    void add(QStringView text) {
+        m_text.reserve(m_text.size() + text.size() * 5 / 4);
+        qsizetype from = 0;
+        while (from < text.size()) {
+            const qsizetype open = text.indexOf(QLatin1Char('{'), from);
+            if (open < 0) break;
+            const qsizetype close = text.indexOf(QLatin1Char('}'), open + 1);
+            if (close < 0) break;
+            const auto value = m_values.constFind(text.mid(open + 1, close - open - 1).toString());
+            if (value == m_values.cend()) {
+                m_text += text.mid(from, open + 1 - from);
+                from = open + 1;
+                continue;
+            }
+            m_text += text.mid(from, open - from);
+            m_text += *value;
+            from = close + 1;
+        }
+        m_text += text.mid(from);
     }
     QString text() const { return m_text; }
 

@@ -123,10 +123,10 @@ DiscountEditScreen::DiscountEditScreen(QString discountId, QWidget *parent)
 
 DiscountEditScreen::~DiscountEditScreen() = default;
 
-bool DiscountEditScreen::stillShown(const LifetimeGuard &alive) const {
+bool DiscountEditScreen::stillShown() const {
     // A page closed through the router is hidden at once and deleted soon after; a flow that
     // comes back to it in between leaves it alone, as it does a page already deleted.
-    return alive && !isHidden();
+    return !isHidden();
 }
 
 QCoro::Task<void> DiscountEditScreen::load() {
@@ -151,7 +151,7 @@ QCoro::Task<void> DiscountEditScreen::load() {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!stillShown(alive)) co_return;
+    if (!alive || !stillShown()) co_return;
     m_loading = false;
     if (failure) {
         m_error = failureText(failure);
@@ -204,7 +204,7 @@ QCoro::Task<void> DiscountEditScreen::save() {
     QCoro::Task<bool> update = succeeds(source->updateDiscount(scope->accountKey, m_discountId, scope->locationId,
                                                                input.name, input.type, input.value));
     const bool saved = co_await std::move(update);
-    if (!stillShown(alive)) co_return;
+    if (!alive || !stillShown()) co_return;
     m_saving = false;
     render();
     if (!saved) co_return said(texts::discounts::kSaveFailed);
@@ -223,7 +223,7 @@ QCoro::Task<void> DiscountEditScreen::confirmDelete() {
     options.destructive = true;
     QCoro::Task<bool> asked = showConfirmDialog(this, std::move(options));
     const bool confirmed = co_await std::move(asked);
-    if (!stillShown(alive)) co_return;
+    if (!alive || !stillShown()) co_return;
     const std::optional<CatalogScope> scope = catalogScopeOf(this, false);
     if (!confirmed || !scope) {
         Q_EMIT deleteEnded();
@@ -232,7 +232,7 @@ QCoro::Task<void> DiscountEditScreen::confirmDelete() {
     const auto source = ProviderContainer::of(this).read(discountRemoteDataSourceProvider);
     QCoro::Task<bool> remove = succeeds(source->deleteDiscount(scope->accountKey, m_discountId, scope->locationId));
     const bool deleted = co_await std::move(remove);
-    if (!stillShown(alive)) co_return;
+    if (!alive || !stillShown()) co_return;
     showSnackBar(this, localizedText(this, deleted ? texts::discounts::kDeleted : texts::discounts::kDeleteFailed));
     Q_EMIT deleteEnded();
     if (deleted) closePage(true);

@@ -18,7 +18,6 @@ namespace qev {
 
 class CatalogEditPages;
 class DiscountTypeSwitch;
-class LifetimeGuard;
 
 // One discount of the current store, loaded from the back office when the page is first shown
 // and again after each save, with its name, value and type to change and save, and a delete
@@ -63,8 +62,9 @@ private:
     // The value Save sends: the loaded one while the field still shows it untouched, else what
     // the field reads as.
     std::optional<double> valueToSave() const;
-    // Whether a flow that waited may go on: the page exists and was not closed meanwhile.
-    bool stillShown(const LifetimeGuard &alive) const;
+    // Whether a flow that waited may go on, once its guard said the page exists: the page was not
+    // closed meanwhile.
+    bool stillShown() const;
     void render();
     void closePage(const QVariant &result = {});
 

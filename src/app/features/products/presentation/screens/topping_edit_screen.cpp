@@ -101,10 +101,10 @@ ToppingEditScreen::~ToppingEditScreen() = default;
 
 QStringList ToppingEditScreen::idsAfter() const { return m_applied->ids(); }
 
-bool ToppingEditScreen::stillShown(const LifetimeGuard &alive) const {
+bool ToppingEditScreen::stillShown() const {
     // A page closed through the router is hidden at once and deleted soon after; a flow that
     // comes back to it in between leaves it alone, as it does a page already deleted.
-    return alive && !isHidden();
+    return !isHidden();
 }
 
 QCoro::Task<void> ToppingEditScreen::load() {
@@ -140,7 +140,7 @@ QCoro::Task<void> ToppingEditScreen::load() {
             linked.clear();
         }
     }
-    if (!stillShown(alive)) co_return;
+    if (!alive || !stillShown()) co_return;
     m_loading = false;
     if (failure) {
         m_error = failureText(failure);
@@ -203,7 +203,7 @@ QCoro::Task<void> ToppingEditScreen::save() {
     } catch (...) {
         saved = false;
     }
-    if (!stillShown(alive)) co_return;
+    if (!alive || !stillShown()) co_return;
     setSaving(false);
     if (!saved) co_return said(texts::toppings::kSaveFailed);
     said(texts::toppings::kSaved);
@@ -221,7 +221,7 @@ QCoro::Task<void> ToppingEditScreen::confirmDelete() {
     options.destructive = true;
     QCoro::Task<bool> asked = showConfirmDialog(this, std::move(options));
     const bool confirmed = co_await std::move(asked);
-    if (!stillShown(alive)) co_return;
+    if (!alive || !stillShown()) co_return;
     const std::optional<CatalogScope> scope = catalogScopeOf(this, false);
     if (!confirmed || !scope) {
         Q_EMIT deleteEnded();
@@ -230,7 +230,7 @@ QCoro::Task<void> ToppingEditScreen::confirmDelete() {
     const auto source = ProviderContainer::of(this).read(toppingRemoteDataSourceProvider);
     QCoro::Task<bool> remove = succeeds(source->deleteTopping(scope->accountKey, scope->locationId, m_toppingId));
     const bool deleted = co_await std::move(remove);
-    if (!stillShown(alive)) co_return;
+    if (!alive || !stillShown()) co_return;
     showSnackBar(this, localizedText(this, deleted ? texts::toppings::kDeleted : texts::toppings::kDeleteFailed));
     Q_EMIT deleteEnded();
     if (deleted) closePage(true);

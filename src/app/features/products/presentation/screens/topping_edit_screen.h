@@ -17,7 +17,6 @@ class QToolButton;
 namespace qev {
 
 class CatalogEditPages;
-class LifetimeGuard;
 class ToppingAppliedProductsRow;
 class ToppingOptionLines;
 class ToppingSaveControl;
@@ -68,8 +67,9 @@ private:
     QCoro::Task<void> load();
     QCoro::Task<void> save();
     QCoro::Task<void> confirmDelete();
-    // Whether a flow that waited may go on: the page exists and was not closed meanwhile.
-    bool stillShown(const LifetimeGuard &alive) const;
+    // Whether a flow that waited may go on, once its guard said the page exists: the page was not
+    // closed meanwhile.
+    bool stillShown() const;
     void setSaving(bool saving);
     void render();
     void closePage(const QVariant &result = {});

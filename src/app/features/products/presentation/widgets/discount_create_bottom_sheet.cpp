@@ -134,10 +134,9 @@ void DiscountCreateSheetBody::applyTheme() {
         label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(colors.textSecondary)));
 }
 
-bool DiscountCreateSheetBody::stillShown(const LifetimeGuard &alive) {
+bool DiscountCreateSheetBody::stillShown() {
     // A closed sheet is hidden with its overlay at once and deleted soon after; a save that comes
     // back to it in between leaves it alone, as it does a sheet already deleted.
-    if (!alive) return false;
     const ModalOverlay *overlay = ModalOverlay::containing(this);
     return overlay && !overlay->isHidden();
 }
@@ -168,7 +167,7 @@ QCoro::Task<void> DiscountCreateSheetBody::submit() {
     QCoro::Task<bool> create = succeeds(source->createDiscount(scope->accountKey, *scope->accountId, scope->locationId,
                                                                input.name, input.type, input.value));
     const bool created = co_await std::move(create);
-    if (!stillShown(alive)) co_return;
+    if (!alive || !stillShown()) co_return;
     if (created) {
         showSnackBar(this, localizedText(this, texts::discounts::kAdded));
         Q_EMIT submitEnded();

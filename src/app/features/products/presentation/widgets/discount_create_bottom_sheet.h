@@ -15,7 +15,6 @@ namespace qev {
 
 class CatalogFormHeader;
 class DiscountTypeSwitch;
-class LifetimeGuard;
 
 // Opens the sheet for a new discount over `context`'s window. Completes with true once a
 // discount was created, with none when the sheet was closed any other way.
@@ -43,8 +42,9 @@ protected:
 
 private:
     QCoro::Task<void> submit();
-    // Whether a save that waited may go on: the sheet exists and was not closed meanwhile.
-    bool stillShown(const LifetimeGuard &alive);
+    // Whether a save that waited may go on, once its guard said the sheet exists: the sheet was not
+    // closed meanwhile.
+    bool stillShown();
     void setSaving(bool saving);
 
     bool m_saving = false;

@@ -172,10 +172,9 @@ void ToppingCreateSheetBody::applyTheme() {
     styleToppingDividers(this);
 }
 
-bool ToppingCreateSheetBody::stillShown(const LifetimeGuard &alive) {
+bool ToppingCreateSheetBody::stillShown() {
     // A closed sheet is hidden with its overlay at once and deleted soon after; a save that comes
     // back to it in between leaves it alone, as it does a sheet already deleted.
-    if (!alive) return false;
     const ModalOverlay *overlay = ModalOverlay::containing(this);
     return overlay && !overlay->isHidden();
 }
@@ -236,7 +235,7 @@ QCoro::Task<void> ToppingCreateSheetBody::submit() {
     } catch (...) {
         created = false;
     }
-    if (!stillShown(alive)) co_return;
+    if (!alive || !stillShown()) co_return;
     if (!created) {
         setSaving(false);
         co_return said(texts::toppings::kAddFailed);
@@ -244,7 +243,7 @@ QCoro::Task<void> ToppingCreateSheetBody::submit() {
     if (!m_applied->ids().isEmpty()) {
         QCoro::Task<bool> link = linkProducts(createdId, input.name);
         const bool linked = co_await std::move(link);
-        if (!stillShown(alive)) co_return;
+        if (!alive || !stillShown()) co_return;
         if (!linked) showSnackBar(this, localizedText(this, texts::toppings::kSaveFailed));
     }
     showSnackBar(this, localizedText(this, texts::toppings::kAdded));

@@ -16,7 +16,6 @@ class QToolButton;
 namespace qev {
 
 class CatalogFormHeader;
-class LifetimeGuard;
 class ToppingAppliedProductsRow;
 class ToppingOptionLines;
 class ToppingSaveControl;
@@ -57,8 +56,9 @@ private:
     QCoro::Task<void> submit();
     // Links the chosen products to the topping just created; false when that failed anywhere.
     QCoro::Task<bool> linkProducts(std::optional<QString> createdId, QString name);
-    // Whether a save that waited may go on: the sheet exists and was not closed meanwhile.
-    bool stillShown(const LifetimeGuard &alive);
+    // Whether a save that waited may go on, once its guard said the sheet exists: the sheet was not
+    // closed meanwhile.
+    bool stillShown();
     void setSaving(bool saving);
 
     bool m_saving = false;
