@@ -126,12 +126,6 @@ private Q_SLOTS:
         QTest::newRow("/unpaid-orders") << "/unpaid-orders"
                                         << "UnpaidOrdersScreen"
                                         << "" << true;
-        QTest::newRow("topping") << "/products/toppings/9"
-                                 << "ToppingEditScreen"
-                                 << "toppingId=\"9\"" << true;
-        QTest::newRow("topping links") << "/products/toppings/9/linked"
-                                       << "ToppingLinkedProductsScreen"
-                                       << "toppingId=\"9\"" << true;
         QTest::newRow("/customers") << "/customers"
                                     << "AdaptiveCustomersMenuScreen"
                                     << "" << true;
@@ -186,6 +180,10 @@ private Q_SLOTS:
                                   << "AdaptiveToppingListScreen";
         QTest::newRow("discounts") << "/products/discounts"
                                    << "AdaptiveDiscountListScreen";
+        QTest::newRow("topping") << "/products/toppings/9"
+                                 << "toppingEditScreen";
+        QTest::newRow("topping links") << "/products/toppings/9/linked"
+                                       << "toppingLinkedProductsScreen";
         QTest::newRow("bluetooth-scan") << "/home/settings/print-invoice/bluetooth-scan"
                                         << "bluetoothDevicesScanScreen";
         QTest::newRow("print-invoice") << "/home/settings/print-invoice"

@@ -8,6 +8,8 @@
 #include "features/printing/presentation/screens/bluetooth_devices_scan_screen.h"
 #include "features/products/presentation/adaptive_products_screens.h"
 #include "features/products/presentation/screens/discount_edit_screen.h"
+#include "features/products/presentation/screens/topping_edit_screen.h"
+#include "features/products/presentation/screens/topping_linked_products_screen.h"
 #include "features/settings/presentation/screens/add_label_printer_screen.h"
 #include "features/settings/presentation/screens/invoice_print_settings_screen.h"
 #include "features/settings/presentation/screens/label_print_settings_screen.h"
@@ -120,8 +122,14 @@ std::vector<Route> shellRoutes() {
              {
                  page("all", built<AdaptiveProductListScreen>()),
                  page("toppings", built<AdaptiveToppingListScreen>(),
-                      {page(":toppingId", screen("ToppingEditScreen", {pathParameter("toppingId")}),
-                            {page("linked", screen("ToppingLinkedProductsScreen", {pathParameter("toppingId")}))})}),
+                      {page(":toppingId",
+                            [](const RouteState &state) -> QWidget * {
+                                return new ToppingEditScreen(state.pathParameter("toppingId"));
+                            },
+                            {page("linked",
+                                  [](const RouteState &state) -> QWidget * {
+                                      return new ToppingLinkedProductsScreen(state.pathParameter("toppingId"));
+                                  })})}),
                  page("discounts", built<AdaptiveDiscountListScreen>(),
                       {page(":discountId",
                             [](const RouteState &state) -> QWidget * {

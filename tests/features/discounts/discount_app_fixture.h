@@ -64,12 +64,7 @@ struct DiscountApp : CatalogApp {
     }
     // Waits until the shown list has loaded and shows `count` rows.
     [[nodiscard]] bool waitForRows(int count) const {
-        return QTest::qWaitFor(
-            [&] {
-                return list() && !list()->isLoading() && list()->rowCards().size() == count &&
-                       (count == 0 || shown<CatalogRowCard>(QStringLiteral("discountRow_0")));
-            },
-            10000);
+        return waitForRowCards<DiscountListScreen>(count, QStringLiteral("discountRow_0"));
     }
     void openList() { go(catalogroutes::discounts); }
 
@@ -88,23 +83,6 @@ struct DiscountApp : CatalogApp {
     QLineEdit *nameField() const { return named<QLineEdit>(QStringLiteral("discountEditName")); }
     QLineEdit *valueField() const { return named<QLineEdit>(QStringLiteral("discountEditValue")); }
     ToggleSwitch *typeToggle() const { return named<ToggleSwitch>(QStringLiteral("discountTypeToggle")); }
-    // Types `text` into `widget` key by key (Vietnamese letters too, which QTest::keyClicks
-    // cannot send).
-    static void type(QWidget *widget, const QString &text) {
-        for (const QChar ch : text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QCoreApplication::sendEvent(widget, &press);
-            QCoreApplication::sendEvent(widget, &release);
-        }
-    }
-    // Replaces the text of `field` as a user does: selects it all and types.
-    static void retype(QLineEdit *field, const QString &text) {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Backspace);
-        type(field, text);
-    }
     // Clicks Save on the edit page and waits until that save (and the load after a good one) ended.
     [[nodiscard]] bool saveEdits() {
         QSignalSpy ended(editor(), &DiscountEditScreen::saveEnded);

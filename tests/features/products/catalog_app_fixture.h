@@ -13,11 +13,13 @@
 #include "features/products/presentation/screens/product_list_screen.h"
 #include "features/products/presentation/screens/products_menu_screen.h"
 #include "features/products/presentation/widgets/catalog_nav_row.h"
+#include "features/products/presentation/widgets/catalog_row_card.h"
 #include "features/products/presentation/widgets/product_card.h"
 
 #include "layout_check.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -89,6 +91,24 @@ struct CatalogApp {
         QCOMPARE(s.f.sessions()->currentSession()->config().locationId, std::optional<qint64>(democafe::firstStoreId));
     }
 
+    // Types `text` into `widget` key by key (Vietnamese letters too, which QTest::keyClicks
+    // cannot send).
+    static void type(QWidget *widget, const QString &text) {
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(widget, &press);
+            QCoreApplication::sendEvent(widget, &release);
+        }
+    }
+    // Replaces the text of `field` as a user does: selects it all and types.
+    static void retype(QLineEdit *field, const QString &text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        type(field, text);
+    }
+
     Router &router() const { return *s.app->router(); }
     void go(const QString &location) { router().go(location); }
     void resize(int width, int height = 800) {
@@ -116,6 +136,19 @@ struct CatalogApp {
         return nullptr;
     }
 
+    // Waits until the shown row list of that kind has loaded and shows `count` rows, the first of
+    // them named `firstRow`.
+    template<typename List>
+    [[nodiscard]] bool waitForRowCards(int count, const QString &firstRow) const {
+        return QTest::qWaitFor(
+            [&] {
+                List *screen = shown<List>();
+                return screen && !screen->isLoading() && screen->rowCards().size() == count &&
+                       (count == 0 || shown<CatalogRowCard>(firstRow));
+            },
+            10000);
+    }
+
     ProductListScreen *list() const { return shown<ProductListScreen>(); }
     QLineEdit *searchField() const { return shown<QLineEdit>(QStringLiteral("catalogSearchField")); }
     QStringList cardNames() const {
@@ -135,14 +168,15 @@ struct CatalogApp {
     }
 
     // What the catalog shows: "split <selected tile> <list or placeholder>", "hub (no) title",
-    // "list (no) back" (the products), "discounts (no) back" or "placeholder <screen>
-    // back=<true|false>".
+    // "list (no) back" (the products), "toppings (no) back", "discounts (no) back" or
+    // "placeholder <screen> back=<true|false>".
     QString shownForm() const {
         const auto listPart = [this](QWidget *inside) -> QString {
             for (CatalogListScreen *screen : inside->findChildren<CatalogListScreen *>())
                 if (screen->isVisible())
-                    return (qobject_cast<DiscountListScreen *>(screen) ? QStringLiteral("discounts")
-                                                                       : QStringLiteral("list")) +
+                    return (qobject_cast<DiscountListScreen *>(screen)                   ? QStringLiteral("discounts")
+                            : screen->objectName() == QLatin1String("toppingListScreen") ? QStringLiteral("toppings")
+                                                                                         : QStringLiteral("list")) +
                            (shown<QWidget>(QStringLiteral("catalogBackButton")) ? QStringLiteral(" back")
                                                                                 : QStringLiteral(" no back"));
             for (PlaceholderScreen *page : inside->findChildren<PlaceholderScreen *>())

@@ -37,9 +37,9 @@ private Q_SLOTS:
         QTest::newRow("all 1200") << 1200 << "/products/all"
                                   << "split productsMenuAll list no back";
         QTest::newRow("toppings 768") << 768 << "/products/toppings"
-                                      << "placeholder ToppingListScreen back=true";
+                                      << "toppings back";
         QTest::newRow("toppings 1200") << 1200 << "/products/toppings"
-                                       << "split productsMenuToppings placeholder ToppingListScreen back=false";
+                                       << "split productsMenuToppings toppings no back";
         QTest::newRow("discounts 767") << 767 << "/products/discounts"
                                        << "discounts back";
         QTest::newRow("discounts 1280") << 1280 << "/products/discounts"

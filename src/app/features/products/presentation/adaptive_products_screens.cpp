@@ -1,8 +1,8 @@
 #include "features/products/presentation/adaptive_products_screens.h"
 
 #include "features/products/presentation/desktop/desktop_products_screens.h"
-#include "features/products/presentation/screens/catalog_list_placeholders.h"
 #include "features/products/presentation/screens/discount_list_screen.h"
+#include "features/products/presentation/screens/topping_list_screen.h"
 #include "features/products/presentation/tablet/tablet_products_screens.h"
 
 namespace qev {
@@ -31,7 +31,7 @@ AdaptiveToppingListScreen::AdaptiveToppingListScreen(QWidget *parent) : Adaptive
 
 QWidget *AdaptiveToppingListScreen::buildForm(WidthClass widthClass) {
     if (widthClass == WidthClass::desktop) return new DesktopToppingListScreen;
-    return toppingListScreen(true);
+    return new ToppingListScreen(true);
 }
 
 AdaptiveDiscountListScreen::AdaptiveDiscountListScreen(QWidget *parent) : AdaptiveScreen(parent) {

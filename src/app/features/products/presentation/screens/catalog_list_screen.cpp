@@ -2,6 +2,7 @@
 
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/pull_to_refresh.h"
+#include "core/navigation/router.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/utils/async.h"
 #include "core/utils/lifetime_guard.h"
@@ -105,6 +106,23 @@ CatalogListScreen::CatalogListScreen(Settings settings, QWidget *parent)
 CatalogListScreen::~CatalogListScreen() = default;
 
 QString CatalogListScreen::currentSearch() const { return m_scaffold->searchField()->text().trimmed(); }
+
+QCoro::Task<void> CatalogListScreen::reloadIfAdded(QCoro::Task<std::optional<bool>> sheet) {
+    const LifetimeGuard alive(this);
+    const std::optional<bool> added = co_await std::move(sheet);
+    if (!alive || added != true) co_return;
+    co_await load(currentSearch());
+}
+
+QCoro::Task<void> CatalogListScreen::openAndReload(QString location) {
+    Router *router = Router::of(this);
+    if (!router) co_return;
+    const LifetimeGuard alive(this);
+    QCoro::Task<QVariant> page = router->push(location);
+    co_await std::move(page);
+    if (!alive) co_return;
+    co_await load(currentSearch());
+}
 
 void CatalogListScreen::showEvent(QShowEvent *event) {
     Refreshable<QWidget>::showEvent(event);

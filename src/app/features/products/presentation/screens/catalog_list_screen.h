@@ -89,6 +89,12 @@ protected:
 
     // The search text as the list loads with it: the field's text, trimmed.
     QString currentSearch() const;
+    // Waits for a create sheet and loads the list again (with the search text) when it answered
+    // true, that is when something was added.
+    QCoro::Task<void> reloadIfAdded(QCoro::Task<std::optional<bool>> sheet);
+    // Opens `location` (an edit page) on top and, once it has closed, loads the list again
+    // whatever the page did: the list may have changed under it.
+    QCoro::Task<void> openAndReload(QString location);
     ProductsCatalogPageScaffold *scaffold() const { return m_scaffold; }
 
     // Ends a load that cannot ask the back office: the rows were cleared by the caller, the list

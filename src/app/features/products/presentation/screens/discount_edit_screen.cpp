@@ -16,6 +16,7 @@
 #include "features/products/presentation/utils/catalog_session_scope.h"
 #include "features/products/presentation/utils/discount_values.h"
 #include "features/products/presentation/utils/write_outcome.h"
+#include "features/products/presentation/widgets/catalog_edit_pages.h"
 #include "features/products/presentation/widgets/catalog_form_header.h"
 #include "features/products/presentation/widgets/catalog_icons.h"
 #include "features/products/presentation/widgets/discount_type_switch.h"
@@ -36,30 +37,7 @@ namespace qev {
 
 namespace {
 
-constexpr int kColumnWidth = 720;
 constexpr int kBannerIcon = 56;
-
-QToolButton *closeControl(QWidget *parent, const char *name) {
-    auto *close = new QToolButton(parent);
-    close->setObjectName(QLatin1String(name));
-    close->setAutoRaise(true);
-    close->setFixedSize(40, 40);
-    close->setIconSize(QSize(22, 22));
-    close->setCursor(Qt::PointingHandCursor);
-    close->setFocusPolicy(Qt::StrongFocus);
-    return close;
-}
-
-// `widget` centred in the width, at most kColumnWidth wide.
-QLayout *centred(QWidget *widget) {
-    widget->setMaximumWidth(kColumnWidth);
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch(1);
-    row->addWidget(widget, 1000);
-    row->addStretch(1);
-    return row;
-}
 
 QFrame *card(QWidget *parent, const char *name) {
     auto *frame = new QFrame(parent);
@@ -74,57 +52,12 @@ DiscountEditScreen::DiscountEditScreen(QString discountId, QWidget *parent)
     : Refreshable<QWidget>(parent), m_discountId(std::move(discountId)) {
     setObjectName(QStringLiteral("discountEditScreen"));
     setAutoFillBackground(true);
-    m_pages = new QStackedWidget(this);
-    m_pages->setObjectName(QStringLiteral("discountEditPages"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_pages);
-
-    // Loading: a progress indicator over the whole page.
-    m_loadingPage = new QWidget(m_pages);
-    auto *loading = new QVBoxLayout(m_loadingPage);
-    m_spinner = new ProgressSpinner(32, m_loadingPage);
-    m_spinner->setObjectName(QStringLiteral("discountEditLoading"));
-    loading->addStretch(1);
-    loading->addWidget(m_spinner, 0, Qt::AlignCenter);
-    loading->addStretch(1);
-    m_pages->addWidget(m_loadingPage);
-
-    // A failed load: the close control and the reason, nothing to retry with.
-    m_errorPage = new QWidget(m_pages);
-    m_errorPage->setObjectName(QStringLiteral("discountEditError"));
-    auto *errorLayout = new QVBoxLayout(m_errorPage);
-    errorLayout->setContentsMargins(12, 12, 12, 12);
-    m_errorClose = closeControl(m_errorPage, "discountEditErrorClose");
-    errorLayout->addWidget(m_errorClose, 0, Qt::AlignLeft | Qt::AlignTop);
-    errorLayout->addStretch(1);
-    m_errorText = new QLabel(m_errorPage);
-    m_errorText->setObjectName(QStringLiteral("discountEditErrorText"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
-    m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QFont errorFont = m_errorText->font();
-    errorFont.setPixelSize(15);
-    m_errorText->setFont(errorFont);
-    errorLayout->addLayout(centred(m_errorText));
-    errorLayout->addStretch(2);
-    m_pages->addWidget(m_errorPage);
-
-    // The form: a fixed header row over the fields, which scroll.
-    m_formPage = new QWidget(m_pages);
-    m_formPage->setObjectName(QStringLiteral("discountEditForm"));
-    auto *form = new QVBoxLayout(m_formPage);
-    form->setContentsMargins(16, 12, 16, 0);
-    form->setSpacing(8);
-    m_close = closeControl(nullptr, "discountEditClose");
+    m_close = catalogHeaderControl(QStringLiteral("discountEditClose"));
+    m_errorClose = catalogHeaderControl(QStringLiteral("discountEditErrorClose"));
     m_save = new QPushButton;
     m_save->setObjectName(QStringLiteral("discountEditSave"));
     m_save->setProperty(ThemeProperty::variant.data(), QStringLiteral("outline"));
     m_save->setCursor(Qt::PointingHandCursor);
-    m_header = new CatalogFormHeader(m_close, m_save, 18, m_formPage);
-    m_header->setObjectName(QStringLiteral("discountEditHeader"));
-    m_header->titleLabel()->setObjectName(QStringLiteral("discountEditTitle"));
-    form->addLayout(centred(m_header));
 
     auto *fields = new QWidget;
     fields->setObjectName(QStringLiteral("discountEditFields"));
@@ -164,24 +97,11 @@ DiscountEditScreen::DiscountEditScreen(QString discountId, QWidget *parent)
     column->addWidget(m_delete, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
-    auto *scroll = new QScrollArea(m_formPage);
-    scroll->setObjectName(QStringLiteral("discountEditScroll"));
-    // The controls inside take the focus; the area only scrolls the focused one into view.
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto *scrolled = new QWidget;
-    scrolled->setObjectName(QStringLiteral("discountEditScrolled"));
-    auto *scrolledLayout = new QVBoxLayout(scrolled);
-    scrolledLayout->setContentsMargins(0, 0, 0, 0);
-    scrolledLayout->addLayout(centred(fields));
-    scroll->setWidget(scrolled);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea#discountEditScroll, QWidget#discountEditScrolled, "
-                                         "QWidget#discountEditFields { background: transparent; }"));
-    form->addWidget(scroll, 1);
-    m_pages->addWidget(m_formPage);
+    m_pages = new CatalogEditPages(QStringLiteral("discountEdit"), m_close, m_save, fields, m_errorClose, this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_pages);
+    m_pages->loadWhenFirstShown([this] { startDetached(load(), QStringLiteral("Loading a discount")); });
 
     for (QToolButton *button : {m_close, m_errorClose})
         connect(button, &QToolButton::clicked, this, [this] { closePage(); });
@@ -207,17 +127,6 @@ bool DiscountEditScreen::stillShown() const {
     // A page closed through the router is hidden at once and deleted soon after; a flow that
     // comes back to it in between leaves it alone, as it does a page already deleted.
     return !isHidden();
-}
-
-void DiscountEditScreen::showEvent(QShowEvent *event) {
-    Refreshable<QWidget>::showEvent(event);
-    if (m_firstLoadStarted) return;
-    // The first load starts once the first frame is up.
-    QTimer::singleShot(0, this, [this] {
-        if (m_firstLoadStarted || isHidden()) return;
-        m_firstLoadStarted = true;
-        startDetached(load(), QStringLiteral("Loading a discount"));
-    });
 }
 
 QCoro::Task<void> DiscountEditScreen::load() {
@@ -334,14 +243,10 @@ void DiscountEditScreen::closePage(const QVariant &result) {
 }
 
 void DiscountEditScreen::render() {
-    QWidget *page = m_formPage;
-    if (m_loading) page = m_loadingPage;
-    else if (m_error) page = m_errorPage;
-    if (page == m_errorPage)
-        m_errorText->setText(*m_error == sessionMarker ? localizedText(this, texts::discounts::kNeedSession)
-                                                       : *m_error);
     m_save->setEnabled(!m_saving);
-    m_pages->setCurrentWidget(page);
+    if (m_loading) m_pages->showLoading();
+    else if (!m_error) m_pages->showForm();
+    else m_pages->showError(*m_error == sessionMarker ? localizedText(this, texts::discounts::kNeedSession) : *m_error);
 }
 
 void DiscountEditScreen::retranslate() {
@@ -351,7 +256,7 @@ void DiscountEditScreen::retranslate() {
         button->setAccessibleName(text(texts::discounts::kClose));
     }
     m_save->setText(text(texts::discounts::kSave));
-    m_header->setTitle(text(texts::discounts::kEditTitle));
+    m_pages->header()->setTitle(text(texts::discounts::kEditTitle));
     m_name->setPlaceholderText(text(texts::discounts::kDiscountName));
     m_name->setAccessibleName(text(texts::discounts::kDiscountName));
     m_value->setPlaceholderText(text(texts::discounts::kValue));
@@ -365,10 +270,8 @@ void DiscountEditScreen::applyTheme() {
     QPalette background = palette();
     background.setColor(QPalette::Window, productsPageBackground());
     setPalette(background);
-    m_spinner->setColor(colors.primary);
     for (QToolButton *button : {m_close, m_errorClose})
         button->setIcon(catalogIcon(CatalogIcon::close, colors.textPrimary, 22));
-    m_errorText->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(colors.error)));
     m_save->setStyleSheet(
         QStringLiteral("QPushButton#discountEditSave { color: %1; border: 1px solid %1; border-radius: 8px;"
                        " padding: 6px 16px; font-weight: 600; background: transparent; }"

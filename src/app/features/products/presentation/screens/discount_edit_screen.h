@@ -12,14 +12,12 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 class QToolButton;
 
 namespace qev {
 
-class CatalogFormHeader;
+class CatalogEditPages;
 class DiscountTypeSwitch;
-class ProgressSpinner;
 
 // One discount of the current store, loaded from the back office when the page is first shown
 // and again after each save, with its name, value and type to change and save, and a delete
@@ -55,7 +53,6 @@ Q_SIGNALS:
 protected:
     void retranslate() override;
     void applyTheme() override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     QCoro::Task<void> load();
@@ -75,21 +72,14 @@ private:
     std::optional<QString> m_error;
     bool m_loading = true;
     bool m_saving = false;
-    bool m_firstLoadStarted = false;
     // What the last load gave, and whether the user has typed into the value field since.
     std::optional<DiscountDetail> m_loaded;
     bool m_valueEdited = false;
 
-    QStackedWidget *m_pages;
-    QWidget *m_loadingPage;
-    ProgressSpinner *m_spinner;
-    QWidget *m_errorPage;
+    CatalogEditPages *m_pages;
     QToolButton *m_errorClose;
-    QLabel *m_errorText;
-    QWidget *m_formPage;
     QToolButton *m_close;
     QPushButton *m_save;
-    CatalogFormHeader *m_header;
     QLabel *m_banner;
     QLineEdit *m_name;
     QLineEdit *m_value;

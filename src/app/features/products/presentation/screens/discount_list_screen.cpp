@@ -1,9 +1,7 @@
 #include "features/products/presentation/screens/discount_list_screen.h"
 
-#include "core/navigation/router.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/async.h"
-#include "core/utils/lifetime_guard.h"
 #include "features/products/data/datasources/discount_remote_data_source.h"
 #include "features/products/presentation/providers/catalog_source_providers.h"
 #include "features/products/presentation/shared/catalog_routes.h"
@@ -68,30 +66,14 @@ CatalogRowCard::Content DiscountListScreen::contentOf(const DiscountListRow &row
 CatalogRowCard *DiscountListScreen::buildCard(qsizetype index) {
     const DiscountListRow &row = m_rows[index];
     auto *card = new CatalogRowCard(contentOf(row));
-    connect(card, &CatalogRowCard::clicked, this,
-            [this, id = row.discountId] { startDetached(openEdit(id), QStringLiteral("Editing a discount")); });
+    connect(card, &CatalogRowCard::clicked, this, [this, id = row.discountId] {
+        startDetached(openAndReload(catalogroutes::discountEdit(id)), QStringLiteral("Editing a discount"));
+    });
     return card;
 }
 
-void DiscountListScreen::addPressed() { startDetached(openCreate(), QStringLiteral("Adding a discount")); }
-
-QCoro::Task<void> DiscountListScreen::openCreate() {
-    const LifetimeGuard alive(this);
-    QCoro::Task<std::optional<bool>> sheet = showDiscountCreateBottomSheet(this);
-    const std::optional<bool> added = co_await std::move(sheet);
-    if (!alive || added != true) co_return;
-    co_await load(currentSearch());
-}
-
-QCoro::Task<void> DiscountListScreen::openEdit(QString discountId) {
-    Router *router = Router::of(this);
-    if (!router) co_return;
-    const LifetimeGuard alive(this);
-    QCoro::Task<QVariant> page = router->push(catalogroutes::discountEdit(discountId));
-    co_await std::move(page);
-    // Whatever the page did, the list may have changed under it.
-    if (!alive) co_return;
-    co_await load(currentSearch());
+void DiscountListScreen::addPressed() {
+    startDetached(reloadIfAdded(showDiscountCreateBottomSheet(this)), QStringLiteral("Adding a discount"));
 }
 
 void DiscountListScreen::retranslate() {

@@ -35,8 +35,6 @@ protected:
 
 private:
     CatalogRowCard::Content contentOf(const DiscountListRow &row) const;
-    QCoro::Task<void> openCreate();
-    QCoro::Task<void> openEdit(QString discountId);
 
     QList<DiscountListRow> m_rows;
 };

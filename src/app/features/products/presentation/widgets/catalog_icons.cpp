@@ -100,6 +100,13 @@ void paintOnGrid(QPainter &p, CatalogIcon icon, const QColor &color) {
         p.drawEllipse(QPointF(15.5, 9), 1.5, 1.5);
         break;
     }
+    case CatalogIcon::menu:
+        // A list: a dot and a line per entry.
+        for (double y : {7.0, 12.0, 17.0}) {
+            line(p, 9, y, 20, y);
+            p.drawPoint(QPointF(4.5, y));
+        }
+        break;
     case CatalogIcon::ruler:
         p.drawRoundedRect(QRectF(2.5, 8, 19, 8), 1.5, 1.5);
         for (double x : {6.5, 10.5, 14.5, 18.5}) line(p, x, 8, x, x == 10.5 || x == 18.5 ? 12.5 : 11);

@@ -21,6 +21,7 @@ enum class CatalogIcon {
     code,
     error,
     dropDown,
+    menu,
     money,
     percent,
     photo,

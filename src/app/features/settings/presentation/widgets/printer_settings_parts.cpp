@@ -3,6 +3,7 @@
 #include "common_widgets/dialogs.h"
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/elided_label.h"
+#include "common_widgets/fitting_scroll_area.h"
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/snack_bar.h"
 #include "core/theme/qt/app_theme_data.h"
@@ -31,18 +32,6 @@
 namespace qev {
 
 namespace {
-
-// A scroll area that asks for the whole height of its content, so that a sheet grows to fit it
-// (up to the sheet's limit) and scrolls only beyond that.
-class FittingScrollArea : public QScrollArea {
-public:
-    using QScrollArea::QScrollArea;
-    QSize sizeHint() const override {
-        const QSize base = QScrollArea::sizeHint();
-        if (!widget()) return base;
-        return {base.width(), widget()->sizeHint().height() + 2 * frameWidth()};
-    }
-};
 
 void line(QPainter &p, double x1, double y1, double x2, double y2) { p.drawLine(QPointF(x1, y1), QPointF(x2, y2)); }
 
