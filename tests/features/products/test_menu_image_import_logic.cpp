@@ -18,9 +18,9 @@ using testsupport::runTask;
 namespace {
 
 // "id:name:default" items separated by ","; "-" for a missing default flag.
-MenuImageImportLogic::Units unitsFrom(const QString &spec) {
+MenuImageImportLogic::Units unitsFrom(const QString &listing) {
     auto units = std::make_shared<QList<CatalogPickerItem>>();
-    for (const QString &item : spec.split(',', Qt::SkipEmptyParts)) {
+    for (const QString &item : listing.split(',', Qt::SkipEmptyParts)) {
         const QStringList parts = item.split(':');
         units->append({parts[0], parts[1], parts[2] == "-" ? std::nullopt : std::optional<QString>(parts[2])});
     }
