@@ -3,6 +3,7 @@
 #include "common_widgets/accessibility.h"
 #include "common_widgets/custom_title_bar.h"
 #include "common_widgets/icon_line_edit.h"
+#include "common_widgets/measured_label.h"
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/sign_in_icons.h"
 #include "common_widgets/snack_bar.h"
@@ -51,7 +52,7 @@ namespace tx = texts::signin;
 namespace {
 
 QLabel *textLabel(const char *style, QWidget *parent) {
-    auto *label = new QLabel(parent);
+    auto *label = new MeasuredLabel(parent);
     label->setProperty(ThemeProperty::textStyle.data(), QString::fromLatin1(style));
     return label;
 }
