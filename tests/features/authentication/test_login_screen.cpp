@@ -10,6 +10,7 @@
 #include "features/authentication/presentation/screens/adaptive_login_screen.h"
 #include "features/authentication/presentation/screens/login_screen.h"
 #include "features/authentication/presentation/widgets/language_menu_button.h"
+#include "features/authentication/presentation/widgets/login_layout.h"
 #include "features/initialization/presentation/widgets/store_card.h"
 #include "localization/localization_notifier.h"
 #include "test_registry.h"
@@ -507,6 +508,33 @@ private Q_SLOTS:
         QCOMPARE(password()->text(), QStringLiteral("abc"));
         m_s->app->resize(900, 800);
         QTRY_COMPARE(screen()->deviceType(), AuthenticationDeviceType::tablet);
+    }
+
+    // The page is laid out once, by the form of the window's width class: no layout of another
+    // class is built and thrown away first.
+    void opensWithTheLayoutOfItsWidthClassOnly_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("deviceType");
+        QTest::newRow("desktop") << 1280 << int(AuthenticationDeviceType::desktop);
+        QTest::newRow("tablet") << 900 << int(AuthenticationDeviceType::tablet);
+        QTest::newRow("mobile") << 400 << int(AuthenticationDeviceType::mobile);
+    }
+    void opensWithTheLayoutOfItsWidthClassOnly() {
+        QFETCH(int, width);
+        QFETCH(int, deviceType);
+        // Every layout the page builds is placed in it, which tells its parent.
+        struct LayoutsPlaced : QObject {
+            QSet<QObject *> seen;
+            bool eventFilter(QObject *watched, QEvent *event) override {
+                if (event->type() == QEvent::ParentChange && qobject_cast<LoginLayout *>(watched)) seen.insert(watched);
+                return false;
+            }
+        } placed;
+        qApp->installEventFilter(&placed);
+        open(width);
+        qApp->removeEventFilter(&placed);
+        QCOMPARE(int(screen()->deviceType()), deviceType);
+        QCOMPARE(placed.seen.size(), 1);
     }
 
     void forgotPasswordOnlyShowsANotice() {

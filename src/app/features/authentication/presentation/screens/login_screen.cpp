@@ -81,9 +81,10 @@ const AppLocalizations &localizationsOf(const QObject *context) {
 
 } // namespace
 
-LoginScreen::LoginScreen(ProviderContainer *container, std::optional<QString> mode, AuthenticationDeviceType deviceType,
-                         QWidget *parent)
-    : Refreshable<QWidget>(parent), m_container(container), m_mode(std::move(mode)), m_deviceType(deviceType) {
+LoginScreen::LoginScreen(ProviderContainer *container, std::optional<QString> mode,
+                         std::optional<AuthenticationDeviceType> deviceType, QWidget *parent)
+    : Refreshable<QWidget>(parent), m_container(container), m_mode(std::move(mode)),
+      m_deviceType(deviceType.value_or(AuthenticationDeviceType::desktop)) {
     setObjectName(QStringLiteral("loginScreen"));
     // The page keeps its light look whatever the theme: its fields, texts and button are made
     // for it. Only the language menu follows the window's theme.
@@ -102,12 +103,15 @@ LoginScreen::LoginScreen(ProviderContainer *container, std::optional<QString> mo
     m_frame = new LoginPageFrame(this);
     outer->addWidget(m_frame);
     buildCard();
-    setDeviceType(deviceType);
+    if (deviceType) setDeviceType(*deviceType);
     retranslate();
     applyTheme();
 }
 
-LoginScreen::~LoginScreen() = default;
+LoginScreen::~LoginScreen() {
+    // The card belongs to the layout it sits in; one never placed is the page's to release.
+    if (!m_layout) delete m_card;
+}
 
 void LoginScreen::buildCard() {
     m_card = new QFrame;

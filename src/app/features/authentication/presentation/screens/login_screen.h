@@ -39,8 +39,10 @@ class Router;
 class LoginScreen : public Refreshable<QWidget> {
     Q_OBJECT
 public:
-    LoginScreen(ProviderContainer *container, std::optional<QString> mode, AuthenticationDeviceType deviceType,
-                QWidget *parent = nullptr);
+    // Without a device type the page's form is laid out by the first setDeviceType() (a form
+    // built for the window's width class), not built once for nothing before it.
+    LoginScreen(ProviderContainer *container, std::optional<QString> mode,
+                std::optional<AuthenticationDeviceType> deviceType, QWidget *parent = nullptr);
     ~LoginScreen() override;
 
     bool isAddMode() const { return m_mode == QLatin1String("add"); }
