@@ -510,6 +510,20 @@ private Q_SLOTS:
         QTRY_COMPARE(screen()->deviceType(), AuthenticationDeviceType::tablet);
     }
 
+    // The page's own first steps (the stored language, the remembered credentials, which may ask
+    // the system's credential store) come after the window's first frame, not before it.
+    void itsFirstStepsWaitForTheFirstFrame() {
+        QStringList order;
+        m_s->beforeShow = [&order](HaveroApp *app) {
+            QObject::connect(app, &HaveroApp::firstFramePainted, app, [&order] { order << "frame"; });
+            auto *page = app->findChild<LoginScreen *>(QStringLiteral("loginScreen"));
+            QVERIFY(page);
+            QObject::connect(page, &LoginScreen::ready, page, [&order] { order << "ready"; });
+        };
+        open();
+        QTRY_COMPARE(order, (QStringList{"frame", "ready"}));
+    }
+
     // The page is laid out once, by the form of the window's width class: no layout of another
     // class is built and thrown away first.
     void opensWithTheLayoutOfItsWidthClassOnly_data() {

@@ -315,8 +315,20 @@ void LoginScreen::showEvent(QShowEvent *event) {
     m_firstFrameDone = true;
     // Typing starts in the account field, also when the page opens to add an account.
     m_account->setFocus(Qt::OtherFocusReason);
-    // Queued: runs once the first frame has been drawn.
-    QTimer::singleShot(0, this, [this] { startDetached(afterFirstFrame(), QStringLiteral("Preparing the sign-in")); });
+    m_preparationDue = true;
+}
+
+bool LoginScreen::event(QEvent *event) {
+    // The steps after the first frame (the stored language, the remembered credentials, which
+    // may ask the system's credential store) wait for the page's first paint, queued so the
+    // frame is finished first. A turn of the event loop after Show is not enough: the window is
+    // painted later than that, and the frame would wait for them.
+    if (event->type() == QEvent::Paint && m_preparationDue) {
+        m_preparationDue = false;
+        QTimer::singleShot(0, this,
+                           [this] { startDetached(afterFirstFrame(), QStringLiteral("Preparing the sign-in")); });
+    }
+    return Refreshable<QWidget>::event(event);
 }
 
 QCoro::Task<void> LoginScreen::afterFirstFrame() {

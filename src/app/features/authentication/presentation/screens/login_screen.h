@@ -69,6 +69,7 @@ protected:
     void retranslate() override;
     void applyTheme() override;
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -95,6 +96,8 @@ private:
     bool m_remember = true;
     bool m_passwordRemembered = false;
     bool m_firstFrameDone = false;
+    // Shown, and the steps of afterFirstFrame() wait for the page's first paint.
+    bool m_preparationDue = false;
     AccountProblem m_accountProblem = AccountProblem::none;
     PasswordProblem m_passwordProblem = PasswordProblem::none;
 
