@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTcpServer>
 
 using namespace qev;
@@ -522,6 +523,22 @@ private Q_SLOTS:
         };
         open();
         QTRY_COMPARE(order, (QStringList{"frame", "ready"}));
+    }
+
+    // Grown so its content fits, the page's column drops its scroll bar at once, before anything
+    // is drawn, not a turn of the event loop later (a frame in between would show it).
+    void aColumnThatFitsShowsNoScrollBar() {
+        auto *content = new QWidget;
+        content->setMinimumHeight(500);
+        TabletLoginLayout layout(content);
+        layout.resize(600, 300);
+        layout.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&layout));
+        QTRY_VERIFY(layout.verticalScrollBar()->isVisible());
+        layout.resize(600, 800);
+        QVERIFY(!layout.verticalScrollBar()->isVisible());
+        layout.resize(600, 300);
+        QVERIFY(layout.verticalScrollBar()->isVisible());
     }
 
     // The page is laid out once, by the form of the window's width class: no layout of another
