@@ -10,7 +10,7 @@
 #include "core/utils/async.h"
 #include "fake_print_service.h"
 #include "features/printing/data/print_service_provider.h"
-#include "features/settings/data/print_settings_providers.h"
+#include "features/printing/data/print_settings_providers.h"
 #include "features/settings/domain/printer_settings_bluetooth.h"
 #include "features/settings/presentation/screens/add_label_printer_screen.h"
 #include "features/settings/presentation/screens/invoice_print_settings_screen.h"

@@ -1,11 +1,11 @@
 #include "features/products/presentation/controllers/product_create_controller.h"
 
+#include "core/account/system_parameter_codes.h"
 #include "core/exceptions/plain_error.h"
 #include "features/pos/data/datasources/product_remote_data_source.h"
 #include "features/products/data/datasources/topping_remote_data_source.h"
 #include "features/products/presentation/menu_image_import/menu_image_import_error_messages.h"
 #include "features/products/presentation/utils/product_number_reading.h"
-#include "features/settings/data/system_parameter_codes.h"
 #include "localization/texts/product_form_texts.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "features/printing/data/models/printer_records.h"
 #include "features/printing/data/print_service.h"
-#include "features/settings/data/models/printer_records.h"
 
 namespace qev {
 
