@@ -15,21 +15,6 @@ namespace qev {
 
 namespace productcreate {
 
-std::optional<CatalogPickerItem> pickDefault(const QList<CatalogPickerItem> &items) {
-    if (items.isEmpty()) return std::nullopt;
-    for (const CatalogPickerItem &item : items)
-        if (item.isDefault == QStringLiteral("1")) return item;
-    return items.first();
-}
-
-std::optional<qint64> parseIntId(const std::optional<QString> &id) {
-    if (!id) return std::nullopt;
-    bool ok = false;
-    const qint64 value = id->trimmed().toLongLong(&ok);
-    if (!ok) return std::nullopt;
-    return value;
-}
-
 QList<SwitchItem> menusFromCategories(const QList<CatalogPickerItem> &categories) {
     QList<SwitchItem> menus;
     for (const CatalogPickerItem &category : categories)
