@@ -208,7 +208,8 @@ QCoro::Task<void> LabelPrintSettingsScreen::openDeviceSheet(QString title, QStri
         return page ? page->forget(key, printerchoice::bluetoothPrefix + remoteId) : nothing();
     };
     options.onTestPrint = [bluetooth = bluetooth(), remoteId](LabelPrinterEntry entry) {
-        return bluetooth->sendLabelPrinterTest(entry.paperSize.value_or(QStringLiteral("1")), remoteId);
+        return bluetooth->sendLabelPrinterTest(printerchoice::codeOfPaperSize(entry.paperSize.value_or(QString())),
+                                               remoteId);
     };
     co_await showSheet(std::move(options));
 }

@@ -17,6 +17,11 @@ inline QString paperSizeOfCode(const QString &paperCode) {
     return paperCode == QLatin1String("K58") ? QStringLiteral("3") : QStringLiteral("1");
 }
 
+// The receipt paper code of a stored paper size: "K58" for "3", else "K80".
+inline QString codeOfPaperSize(const QString &paperSize) {
+    return paperSize == QLatin1String("3") ? QStringLiteral("K58") : QStringLiteral("K80");
+}
+
 inline PosInvoicePrinterSnapshot bluetooth(const QString &remoteId, const QString &name, const QString &paperSize) {
     return {bluetoothPrefix + remoteId, name, QString(), paperSize};
 }
