@@ -105,7 +105,8 @@ LoginScreen::LoginScreen(ProviderContainer *container, std::optional<QString> mo
     buildCard();
     if (deviceType) setDeviceType(*deviceType);
     retranslate();
-    applyTheme();
+    // The look (icons drawn for the theme's colours, the button's sheet) comes when the page joins
+    // its window, as for every Refreshable widget: drawn here as well, it was drawn twice.
 }
 
 LoginScreen::~LoginScreen() {
