@@ -45,6 +45,8 @@ private Q_SLOTS:
         app.tapNav(0);
         QVERIFY(app.barsShown());
         QTRY_VERIFY(app.tile(2)->inUse());
+        QVERIFY(app.tile(2)->isSelected());
+        QVERIFY(!app.tile(1)->isSelected());
 
         // The line reached the back office as typed on the calculator.
         QTRY_COMPARE(app.ordersOfTable(2).size(), 1);

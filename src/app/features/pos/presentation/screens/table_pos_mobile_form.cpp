@@ -150,7 +150,8 @@ MobileNavItem::MobileNavItem(Glyph glyph, const QString &label, QWidget *parent)
     setAccessibleName(label);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached by Tab; a tap does not leave a focus ring behind.
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_grow->setDuration(180);
     m_grow->setEasingCurve(QEasingCurve::OutCubic);
@@ -300,7 +301,7 @@ void TablePosMobileForm::buildReady(bool withTables) {
     search->setPlaceholderText(QStringLiteral("Tìm kiếm"));
     search->setAccessibleName(QStringLiteral("Tìm kiếm"));
     search->setClearButtonEnabled(true);
-    search->setMinimumHeight(34);
+    search->setFixedHeight(34);
     m_search = search;
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (!m_controller || m_controller->mobileView().searchText == text) return;
@@ -467,7 +468,7 @@ void TablePosMobileForm::applyTheme() {
                        "QPushButton#mobilePayBar { background: %3; color: white; border: none; border-radius: 10px;"
                        " font-size: 15px; font-weight: 700; }"
                        "QPushButton#mobilePayBar:pressed { background: %4; }"
-                       "QLineEdit#mobileSearchField { background: white; border: 1px solid %5; border-radius: 17px;"
+                       "QLineEdit#mobileSearchField { background: white; border: 1px solid %5; border-radius: 16px;"
                        " padding: 0 10px; }"
                        "QWidget#mobileBottomNav { background: %6; border-top-left-radius: %7px;"
                        " border-top-right-radius: %7px; }")

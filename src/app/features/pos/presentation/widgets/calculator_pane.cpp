@@ -25,6 +25,7 @@ CalculatorPane::CalculatorPane(QWidget *parent) : Refreshable<QWidget>(parent) {
     m_entryBar = new QWidget(this);
     m_entryBar->setObjectName(QStringLiteral("calculatorEntryBar"));
     m_entryBar->setAttribute(Qt::WA_StyledBackground);
+    m_entryBar->setFixedHeight(56);
     auto *bar = new QHBoxLayout(m_entryBar);
     bar->setContentsMargins(18, 6, 8, 6);
     bar->setSpacing(8);
@@ -39,10 +40,6 @@ CalculatorPane::CalculatorPane(QWidget *parent) : Refreshable<QWidget>(parent) {
     m_amount->setObjectName(QStringLiteral("calculatorAmount"));
     m_amount->setAccessibleName(QStringLiteral("Số tiền"));
     m_amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont amountFont = m_amount->font();
-    amountFont.setPixelSize(26);
-    amountFont.setWeight(QFont::ExtraBold);
-    m_amount->setFont(amountFont);
     m_clear = new QToolButton(m_entryBar);
     m_clear->setObjectName(QStringLiteral("calculatorClear"));
     m_clear->setAccessibleName(QStringLiteral("Xóa số tiền"));
@@ -86,7 +83,8 @@ CalculatorPane::CalculatorPane(QWidget *parent) : Refreshable<QWidget>(parent) {
     m_hint->setWordWrap(true);
     column->addWidget(m_hint);
 
-    m_amount->setText(shownAmount());
+    m_name->setMinimumWidth(90);
+    showAmount();
     applyTheme();
 }
 
@@ -105,11 +103,20 @@ QString CalculatorPane::shownAmount() const { return mobilepos::calculatorDispla
 
 void CalculatorPane::inputDigit(const QString &digit) {
     m_digits = mobilepos::calculatorInput(m_digits, digit);
-    m_amount->setText(shownAmount());
+    showAmount();
 }
 
 void CalculatorPane::clearAmount() {
     m_digits = QStringLiteral("0");
+    showAmount();
+}
+
+void CalculatorPane::showAmount() {
+    // A long amount takes smaller figures, so the name keeps room on a narrow phone.
+    QFont font = m_amount->font();
+    font.setPixelSize(m_digits.size() > 10 ? 17 : m_digits.size() > 7 ? 22 : 26);
+    font.setWeight(QFont::ExtraBold);
+    m_amount->setFont(font);
     m_amount->setText(shownAmount());
 }
 
@@ -131,7 +138,7 @@ void CalculatorPane::applyTheme() {
     const AppColors c = ThemeGroupedX::theme(this).colors();
     const QString primary = cssColor(c.primary);
     setStyleSheet(
-        QStringLiteral("QWidget#calculatorEntryBar { background: white; border: 1px solid %1; border-radius: 26px; }"
+        QStringLiteral("QWidget#calculatorEntryBar { background: white; border: 1px solid %1; border-radius: 27px; }"
                        "QLineEdit#calculatorName { background: transparent; border: none; font-size: 16px; }"
                        "QToolButton#calculatorClear { background: #EEF0F3; border: none; border-radius: 14px; }"
                        "QPushButton { background: white; color: %2; border: 1px solid %3; border-radius: 18px;"

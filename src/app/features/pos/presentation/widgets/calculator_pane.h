@@ -41,6 +41,7 @@ protected:
     void applyTheme() override;
 
 private:
+    void showAmount();
     QPushButton *key(const QString &label, const QString &name, const QString &accessibleName);
 
     bool m_canAddProducts = false;

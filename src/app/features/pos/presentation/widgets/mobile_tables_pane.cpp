@@ -39,6 +39,8 @@ MobileTablesPane::MobileTablesPane(ProviderContainer &container, QPointer<SaleOr
     m_host->setObjectName(QStringLiteral("mobileTablesHost"));
     m_scroll->setWidget(m_host);
     m_scroll->viewport()->setAutoFillBackground(false);
+    // The tiles follow the list's width, which changes as its scroll bar comes and goes too.
+    m_scroll->viewport()->installEventFilter(this);
     m_states = new LoadStateStack(m_scroll, QStringLiteral("mobileTablesMessage"), this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -169,6 +171,11 @@ void MobileTablesPane::clearTiles() {
     m_groupTiles.clear();
 }
 
+bool MobileTablesPane::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) placeTiles();
+    return Refreshable<QWidget>::eventFilter(watched, event);
+}
+
 void MobileTablesPane::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     placeTiles();
@@ -202,7 +209,7 @@ void MobileTablesPane::applyTheme() {
     const AppColors c = ThemeGroupedX::theme(this).colors();
     m_scroll->setStyleSheet(
         QStringLiteral("QScrollArea#mobileTablesScroll, QWidget#mobileTablesHost { background: %1; }")
-            .arg(cssColor(c.scaffoldBackground)));
+            .arg(cssColor(c.surface)));
     for (QLabel *header : std::as_const(m_headers))
         header->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.textSecondary)));
 }

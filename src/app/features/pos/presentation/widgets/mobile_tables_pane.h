@@ -38,6 +38,7 @@ public:
     QStringList areaHeaders() const;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void applyTheme() override;
