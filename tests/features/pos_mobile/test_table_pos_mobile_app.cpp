@@ -197,6 +197,27 @@ private Q_SLOTS:
         QVERIFY(!app.tileNames().contains("Bàn 7"));
     }
 
+    // Tables still loading: the progress indicator until one area has tables, then those while
+    // the others load.
+    void tablesWhileLoading() {
+        MobilePosApp app;
+        app.fake().failAlways("GET", "/api/area/*", FakeFault::stall());
+        app.openMobile();
+        QTRY_VERIFY(app.tablesPane());
+        QTRY_COMPARE(app.fake().stalledCount(), 3);
+        QCOMPARE(app.tablesPane()->shownState(), QString("loading"));
+        // The garden's answer comes first.
+        app.fake().clearFaults();
+        app.fake().failAlways("GET", "/api/area/" + app.firstArea + "/tables", FakeFault::stall());
+        app.fake().failAlways("GET", "/api/area/" + app.secondArea + "/tables", FakeFault::stall());
+        app.s.f.container->invalidate(posTablesProvider(app.gardenArea));
+        QTRY_COMPARE(app.tablesPane()->areaHeaders(), QStringList({"SÂN VƯỜN"}));
+        QCOMPARE(app.tablesPane()->shownState(), QString("tables"));
+        app.fake().clearFaults();
+        app.fake().releaseStalled();
+        QTRY_COMPARE(app.tablesPane()->areaHeaders(), QStringList({"TẦNG 1", "TẦNG 2", "SÂN VƯỜN"}));
+    }
+
     // A store without any table: "Không có bàn."
     void noTableAnywhere() {
         MobilePosApp app;
