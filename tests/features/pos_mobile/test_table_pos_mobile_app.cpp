@@ -59,6 +59,28 @@ private Q_SLOTS:
         QCOMPARE(line.value("description").toString(), QString("Nhập từ bảng tính"));
     }
 
+    // The header's menu: its entries, 48 px each, run the order's actions.
+    void orderMenu() {
+        MobilePosApp app;
+        app.openAtTables();
+        app.clickTile(4);
+        QTRY_VERIFY(app.menuButton()->isEnabled());
+        QTest::mouseClick(app.menuButton(), Qt::LeftButton);
+        QWidget *menu = nullptr;
+        QTRY_VERIFY((menu = app.shown<QWidget>("orderActionMenu")) != nullptr);
+        QStringList entries;
+        for (auto *entry : menu->findChildren<QPushButton *>()) {
+            entries << entry->text();
+            QCOMPARE(entry->height(), 48);
+        }
+        QCOMPARE(entries, QStringList({"Ghi chú đơn", "Chuyển bàn", "Phụ thu", "Hủy đơn"}));
+        QTest::mouseClick(menu->findChild<QPushButton *>("orderMenuEntry_Phụ thu"), Qt::LeftButton);
+        QWidget *dialog = nullptr;
+        QTRY_VERIFY((dialog = app.shown<QWidget>("surchargeDialog")) != nullptr);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("surchargeAmount_0"), Qt::LeftButton);
+        QTRY_COMPARE(app.controller()->state().surchargeAmount(), 30000.0);
+    }
+
     // The calculator's keys, its checks in order, and the line it adds.
     void calculator() {
         MobilePosApp app;

@@ -54,11 +54,15 @@ SheetFrame sheetFrame(const QString &name, const QString &title, const QString &
     font.setPixelSize(18);
     font.setWeight(QFont::Bold);
     heading->setFont(font);
-    auto *explanation = new QLabel(caption, sheet);
+    // Rich text for the caption's roomier line height.
+    auto *explanation = new QLabel(
+        QStringLiteral("<p style=\"line-height: 135%;\">%1</p>").arg(caption.toHtmlEscaped()), sheet);
     explanation->setObjectName(QStringLiteral("mobileFilterCaption"));
+    explanation->setTextFormat(Qt::RichText);
+    explanation->setAccessibleName(caption);
     explanation->setWordWrap(true);
-    explanation->setStyleSheet(QStringLiteral("color: %1; line-height: 135%;")
-                                   .arg(cssColor(ThemeGroupedX::theme(sheet).colors().textSecondary)));
+    explanation->setStyleSheet(
+        QStringLiteral("color: %1;").arg(cssColor(ThemeGroupedX::theme(sheet).colors().textSecondary)));
     layout->addWidget(heading);
     layout->addWidget(explanation);
     auto *scroll = new QScrollArea(sheet);
