@@ -5,12 +5,12 @@
 #include "../pos_screen/table_pos_app_fixture.h"
 #include "core/account/account_storage.h"
 #include "core/account/pos_store_scope.h"
+#include "features/pos/data/table_management_storage.h"
+#include "features/pos/presentation/providers/table_management_provider.h"
 #include "features/pos/presentation/screens/table_pos_mobile_form.h"
 #include "features/pos/presentation/widgets/calculator_pane.h"
 #include "features/pos/presentation/widgets/mobile_filter_sheets.h"
 #include "features/pos/presentation/widgets/mobile_tables_pane.h"
-#include "features/settings/data/table_management_storage.h"
-#include "features/settings/presentation/providers/table_management_provider.h"
 #include "run_task.h"
 
 #include <QToolButton>

@@ -6,8 +6,8 @@
 #include "features/pos/presentation/controllers/sale_order_controller.h"
 #include "features/pos/presentation/controllers/table_pos_actions.h"
 #include "features/pos/presentation/providers/pos_providers.h"
+#include "features/pos/presentation/providers/table_management_provider.h"
 #include "features/pos/presentation/widgets/load_state_stack.h"
-#include "features/settings/presentation/providers/table_management_provider.h"
 
 #include <QVBoxLayout>
 

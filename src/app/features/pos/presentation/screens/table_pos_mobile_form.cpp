@@ -10,6 +10,7 @@
 #include "features/pos/presentation/controllers/sale_order_controller.h"
 #include "features/pos/presentation/controllers/table_pos_actions.h"
 #include "features/pos/presentation/providers/pos_providers.h"
+#include "features/pos/presentation/providers/table_management_provider.h"
 #include "features/pos/presentation/widgets/calculator_pane.h"
 #include "features/pos/presentation/widgets/load_state_stack.h"
 #include "features/pos/presentation/widgets/mobile_filter_sheets.h"
@@ -17,7 +18,6 @@
 #include "features/pos/presentation/widgets/mobile_tables_pane.h"
 #include "features/pos/presentation/widgets/order_action_menu.h"
 #include "features/pos/presentation/widgets/pos_icons.h"
-#include "features/settings/presentation/providers/table_management_provider.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
