@@ -74,6 +74,9 @@ private Q_SLOTS:
             QCOMPARE(entry->height(), 48);
         }
         QCOMPARE(entries, QStringList({"Ghi chú đơn", "Chuyển bàn", "Phụ thu", "Hủy đơn"}));
+        // "Hủy đơn" in the theme's error colour, the others in the text colour.
+        QVERIFY(menu->findChild<QPushButton *>("orderMenuEntry_Hủy đơn")->styleSheet().contains("color"));
+        QVERIFY(menu->findChild<QPushButton *>("orderMenuEntry_Phụ thu")->styleSheet().isEmpty());
         QTest::mouseClick(menu->findChild<QPushButton *>("orderMenuEntry_Phụ thu"), Qt::LeftButton);
         QWidget *dialog = nullptr;
         QTRY_VERIFY((dialog = app.shown<QWidget>("surchargeDialog")) != nullptr);

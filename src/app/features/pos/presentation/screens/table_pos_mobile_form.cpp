@@ -419,21 +419,21 @@ QCoro::Task<void> TablePosMobileForm::runOrderMenuEntry(QString entry) {
     const QPointer<SaleOrderController> controller = m_controller;
     const std::shared_ptr<TablePosActions> actions = m_actions;
     if (!controller) co_return;
-    if (entry == QLatin1String("Hủy đơn")) {
+    if (entry == QStringLiteral("Hủy đơn")) {
         co_await controller->cancelCurrentOrder();
         co_return;
     }
     if (!actions) co_return;
-    if (entry == QLatin1String("Ghi chú đơn")) {
+    if (entry == QStringLiteral("Ghi chú đơn")) {
         const std::optional<QString> note = co_await actions->editOrderNote(this, controller->state().orderNote());
         if (controller && note) co_await controller->setOrderNote(*note);
-    } else if (entry == QLatin1String("Chuyển bàn")) {
+    } else if (entry == QStringLiteral("Chuyển bàn")) {
         if (!controller->state().selectedTable()) co_return;
         const std::optional<TransferTarget> target = co_await actions->pickTransferTable(
             this, controller->state().selectedTable(), controller->localPendingTableIds());
         if (controller && target)
             co_await controller->transferOrderToTable(target->areaId, target->areaName, target->table);
-    } else if (entry == QLatin1String("Phụ thu")) {
+    } else if (entry == QStringLiteral("Phụ thu")) {
         // The picker opens without a choice, whatever the order carries now.
         const std::optional<SurchargeChoice> choice = co_await actions->pickSurcharge(this, 0, 0);
         if (controller && choice) controller->applyOrderSurcharge(choice->amount, choice->percent);

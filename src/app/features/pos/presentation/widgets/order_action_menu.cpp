@@ -26,8 +26,7 @@ OrderActionMenu::OrderActionMenu(const QStringList &entries, const QColor &error
         auto *button = new QPushButton(entry, this);
         button->setObjectName(QStringLiteral("orderMenuEntry_") + entry);
         button->setMinimumWidth(180);
-        if (entryHeight > 0) button->setFixedHeight(entryHeight);
-        if (entry == QLatin1String("Hủy đơn"))
+        if (entry == QStringLiteral("Hủy đơn"))
             button->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(errorColor)));
         connect(button, &QPushButton::clicked, this, [this, entry, onChosen] {
             close();
@@ -35,6 +34,11 @@ OrderActionMenu::OrderActionMenu(const QStringList &entries, const QColor &error
         });
         layout->addWidget(button);
     }
+    if (entryHeight <= 0) return;
+    // The app's style sheet sets a button's minimum height when it is polished: the entries take
+    // their own height after that.
+    ensurePolished();
+    for (QPushButton *button : findChildren<QPushButton *>()) button->setFixedHeight(entryHeight);
 }
 
 void OrderActionMenu::keyPressEvent(QKeyEvent *event) {
