@@ -149,9 +149,11 @@ struct TablePosApp {
         return configurator() ? configurator()->findChild<T *>(name) : nullptr;
     }
 
-    QStringList panelLines() const {
+    QStringList panelLines() const { return cardLines(panel()); }
+    // The lines of an order panel as "name | subtitle | quantity | total".
+    static QStringList cardLines(OrderSummaryPanel *p) {
         QStringList lines;
-        if (OrderSummaryPanel *p = panel())
+        if (p)
             for (OrderLineCard *card : p->lineCards())
                 lines << card->findChild<QLabel *>(QStringLiteral("orderLineName"))->text() + QStringLiteral(" | ") +
                              card->findChild<QLabel *>(QStringLiteral("orderLineSubtitle"))->text() +
