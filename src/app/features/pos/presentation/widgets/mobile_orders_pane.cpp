@@ -10,7 +10,7 @@
 #include "core/utils/number_formatter.h"
 #include "features/pos/presentation/controllers/sale_order_controller.h"
 #include "features/pos/presentation/widgets/clamped_label.h"
-#include "features/pos/presentation/widgets/mobile_sale_rules.h"
+#include "features/pos/presentation/widgets/mobile_list_rules.h"
 #include "features/pos/presentation/widgets/pos_icons.h"
 #include "features/settings/presentation/providers/table_management_provider.h"
 

@@ -8,7 +8,7 @@
 #include "features/pos/presentation/providers/pos_providers.h"
 #include "features/pos/presentation/widgets/choose_table_hint.h"
 #include "features/pos/presentation/widgets/load_state_stack.h"
-#include "features/pos/presentation/widgets/mobile_sale_rules.h"
+#include "features/pos/presentation/widgets/mobile_list_rules.h"
 #include "features/pos/presentation/widgets/pos_icons.h"
 #include "features/pos/presentation/widgets/product_configurator.h"
 #include "features/pos/presentation/widgets/product_tile_grid.h"

@@ -1,6 +1,6 @@
 #include "test_registry.h"
 
-#include "features/pos/presentation/widgets/mobile_sale_rules.h"
+#include "features/pos/presentation/widgets/mobile_list_rules.h"
 
 #include <QTest>
 
@@ -52,7 +52,7 @@ PosOrderItem line(const QString &name, const QString &unit, int quantity, const 
 
 // The figures of the phone-wide panes: row labels, the products a menu stands for, and which
 // order lines a search shows (by their index in the whole order).
-class MobileSaleRulesTest : public QObject {
+class MobileListRulesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void trailingLabel_data() {
@@ -190,6 +190,6 @@ private Q_SLOTS:
     }
 };
 
-QEV_TEST_CLASS(MobileSaleRulesTest)
+QEV_TEST_CLASS(MobileListRulesTest)
 
-#include "test_mobile_sale_rules.moc"
+#include "test_mobile_list_rules.moc"

@@ -1,4 +1,4 @@
-#include "features/pos/presentation/widgets/mobile_sale_rules.h"
+#include "features/pos/presentation/widgets/mobile_list_rules.h"
 
 #include "core/utils/number_formatter.h"
 

@@ -10,7 +10,7 @@
 
 namespace qev {
 
-// What the sale screen's phone-wide panes show, worked out from the figures alone.
+// What the phone-wide product and order lists show, worked out from the figures alone.
 namespace mobilepos {
 
 // The text at the end of a product row: "—" without units, the one unit's price as a grouped
