@@ -204,6 +204,23 @@ private Q_SLOTS:
         }
     }
 
+    // A tapped line opens its editor over the sheet; the sheet shows the edited line.
+    void editsALine() {
+        SheetApp app;
+        app.openMobile();
+        app.chooseTable(1);
+        app.addLine("Món ngoài thực đơn", 20000, 1, "");
+        QVERIFY(app.openSheet());
+        QCOMPARE(app.sheetLines(), QStringList({"Món ngoài thực đơn |  | x1 | 20.000"}));
+        QTest::mouseClick(app.sheet()->panel()->lineCards().first(), Qt::LeftButton);
+        OrderItemEditDialog *editor = nullptr;
+        QTRY_VERIFY((editor = app.shown<OrderItemEditDialog>()) != nullptr);
+        QTest::mouseClick(app.dialogChild<QToolButton>(editor, "lineEditPlus"), Qt::LeftButton);
+        QTest::mouseClick(app.dialogChild<QPushButton>(editor, "lineEditSave"), Qt::LeftButton);
+        QTRY_VERIFY(!app.shown<OrderItemEditDialog>());
+        QTRY_COMPARE(app.sheetLines(), QStringList({"Món ngoài thực đơn |  | x2 | 40.000"}));
+    }
+
     // A tap on the dimmed screen closes the sheet and changes nothing.
     void tapOutsideCloses() {
         SheetApp app;
