@@ -3,7 +3,7 @@
 
 #include "core/account/account_providers.h"
 #include "features/pos/presentation/controllers/table_pos_actions.h"
-#include "features/settings/data/print_settings_providers.h"
+#include "features/printing/data/print_settings_providers.h"
 
 #include <QApplication>
 #include <QJsonArray>

@@ -4,7 +4,7 @@
 #include "common_widgets/progress_spinner.h"
 #include "core/account/account_providers.h"
 #include "features/pos/domain/models/order_totals.h"
-#include "features/settings/data/print_settings_providers.h"
+#include "features/printing/data/print_settings_providers.h"
 
 #include <QLineEdit>
 

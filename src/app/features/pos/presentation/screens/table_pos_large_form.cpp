@@ -9,12 +9,12 @@
 #include "features/pos/presentation/controllers/sale_order_controller.h"
 #include "features/pos/presentation/controllers/table_pos_actions.h"
 #include "features/pos/presentation/providers/pos_providers.h"
+#include "features/pos/presentation/providers/table_management_provider.h"
 #include "features/pos/presentation/widgets/area_tables_view.h"
 #include "features/pos/presentation/widgets/load_state_stack.h"
 #include "features/pos/presentation/widgets/order_summary_panel.h"
 #include "features/pos/presentation/widgets/products_grid.h"
 #include "features/pos/presentation/widgets/table_pos_layout_rules.h"
-#include "features/settings/presentation/providers/table_management_provider.h"
 
 #include <QHBoxLayout>
 #include <QStackedWidget>

@@ -12,7 +12,7 @@
 #include "features/pos/presentation/widgets/clamped_label.h"
 #include "features/pos/presentation/widgets/mobile_list_rules.h"
 #include "features/pos/presentation/widgets/pos_icons.h"
-#include "features/settings/presentation/providers/table_management_provider.h"
+#include "features/pos/presentation/providers/table_management_provider.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

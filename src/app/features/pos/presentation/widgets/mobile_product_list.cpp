@@ -12,7 +12,7 @@
 #include "features/pos/presentation/widgets/pos_icons.h"
 #include "features/pos/presentation/widgets/product_configurator.h"
 #include "features/pos/presentation/widgets/product_tile_grid.h"
-#include "features/settings/presentation/providers/table_management_provider.h"
+#include "features/pos/presentation/providers/table_management_provider.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

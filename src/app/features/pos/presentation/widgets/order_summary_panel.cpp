@@ -11,12 +11,12 @@
 #include "features/pos/presentation/controllers/payment_controller.h"
 #include "features/pos/presentation/controllers/sale_order_controller.h"
 #include "features/pos/presentation/controllers/table_pos_actions.h"
+#include "features/pos/presentation/providers/table_management_provider.h"
 #include "features/pos/presentation/widgets/clamped_label.h"
 #include "features/pos/presentation/widgets/mobile_list_rules.h"
 #include "features/pos/presentation/widgets/order_action_flows.h"
 #include "features/pos/presentation/widgets/pos_icons.h"
 #include "features/pos/presentation/widgets/table_pos_layout_rules.h"
-#include "features/settings/presentation/providers/table_management_provider.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
-#include "features/settings/presentation/providers/store_location_provider.h"
+#include "features/pos/presentation/providers/store_location_provider.h"
 
 #include "core/network/network_providers.h"
-#include "features/settings/data/datasources/store_location_remote_data_source.h"
+#include "features/pos/data/datasources/store_location_remote_data_source.h"
 
 namespace qev {
 

@@ -1,4 +1,4 @@
-#include "features/settings/data/table_management_storage.h"
+#include "features/pos/data/table_management_storage.h"
 
 #include <QJsonValue>
 

@@ -1,4 +1,4 @@
-#include "features/settings/data/printer_preferences.h"
+#include "features/printing/data/printer_preferences.h"
 
 #include "core/storage/preferences_store.h"
 #include "core/utils/safe_key.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/settings/data/models/printer_records.h"
-#include "features/settings/data/printer_preferences.h"
+#include "features/printing/data/models/printer_records.h"
+#include "features/printing/data/printer_preferences.h"
 
 #include <QJsonArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "features/settings/data/datasources/store_location_remote_data_source.h"
+#include "features/pos/data/datasources/store_location_remote_data_source.h"
 
 #include "core/exceptions/state_error.h"
 #include "core/network/api_client_registry.h"

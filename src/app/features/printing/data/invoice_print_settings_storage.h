@@ -1,8 +1,8 @@
 #pragma once
 
-#include "features/settings/data/models/print_settings_snapshots.h"
-#include "features/settings/data/models/printer_records.h"
-#include "features/settings/data/printer_preferences.h"
+#include "features/printing/data/models/print_settings_snapshots.h"
+#include "features/printing/data/models/printer_records.h"
+#include "features/printing/data/printer_preferences.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "features/settings/presentation/providers/table_management_provider.h"
+#include "features/pos/presentation/providers/table_management_provider.h"
 
 #include "core/account/account_providers.h"
 #include "core/account/pos_store_scope.h"
-#include "features/settings/data/table_management_storage.h"
+#include "features/pos/data/table_management_storage.h"
 
 namespace qev {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
-#include "features/settings/data/invoice_print_settings_storage.h"
-#include "features/settings/data/label_print_settings_storage.h"
+#include "features/printing/data/invoice_print_settings_storage.h"
+#include "features/printing/data/label_print_settings_storage.h"
 
 namespace qev {
 

@@ -1,7 +1,7 @@
-#include "../pos/pos_fixture.h"
 #include "core/account/pos_store_scope.h"
-#include "features/settings/data/table_management_storage.h"
-#include "features/settings/presentation/providers/table_management_provider.h"
+#include "features/pos/data/table_management_storage.h"
+#include "features/pos/presentation/providers/table_management_provider.h"
+#include "pos_fixture.h"
 #include "test_registry.h"
 
 #include <QTest>

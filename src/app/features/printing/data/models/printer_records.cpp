@@ -1,4 +1,4 @@
-#include "features/settings/data/models/printer_records.h"
+#include "features/printing/data/models/printer_records.h"
 
 #include "core/utils/json_readers.h"
 

@@ -1,4 +1,4 @@
-#include "features/settings/data/print_settings_providers.h"
+#include "features/printing/data/print_settings_providers.h"
 
 #include "core/storage/storage_providers.h"
 

@@ -1,6 +1,6 @@
-#include "features/settings/data/label_print_settings_storage.h"
+#include "features/printing/data/label_print_settings_storage.h"
 
-#include "features/settings/data/printer_entry_lists.h"
+#include "features/printing/data/printer_entry_lists.h"
 
 namespace qev {
 

@@ -1,9 +1,9 @@
-#include "../pos/pos_fixture.h"
 #include "backoffice/store_location_fake_data.h"
 #include "core/exceptions/state_error.h"
 #include "core/network/api_failure.h"
-#include "features/settings/data/datasources/store_location_remote_data_source.h"
-#include "features/settings/presentation/providers/store_location_provider.h"
+#include "features/pos/data/datasources/store_location_remote_data_source.h"
+#include "features/pos/presentation/providers/store_location_provider.h"
+#include "pos_fixture.h"
 #include "test_registry.h"
 
 #include <QTest>

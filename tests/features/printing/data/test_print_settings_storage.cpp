@@ -1,6 +1,6 @@
 #include "core/storage/preferences_store.h"
-#include "features/settings/data/invoice_print_settings_storage.h"
-#include "features/settings/data/label_print_settings_storage.h"
+#include "features/printing/data/invoice_print_settings_storage.h"
+#include "features/printing/data/label_print_settings_storage.h"
 #include "run_task.h"
 #include "test_registry.h"
 
