@@ -15,6 +15,7 @@
 #include "features/pos/presentation/widgets/clamped_label.h"
 #include "features/pos/presentation/widgets/mobile_list_rules.h"
 #include "features/pos/presentation/widgets/order_action_flows.h"
+#include "features/pos/presentation/widgets/order_action_menu.h"
 #include "features/pos/presentation/widgets/pos_icons.h"
 #include "features/pos/presentation/widgets/table_pos_layout_rules.h"
 
@@ -52,45 +53,6 @@ QToolButton *squareButton(PosIcon icon, const QString &name, const QString &acce
     button->setAccessibleName(accessibleName);
     return button;
 }
-
-// The order menu: a small pop-up list of the order's actions under its button.
-class OrderActionMenu : public QFrame {
-public:
-    OrderActionMenu(const QStringList &entries, const QColor &errorColor, std::function<void(QString)> onChosen,
-                    QWidget *parent)
-        : QFrame(parent, Qt::Popup) {
-        setObjectName(QStringLiteral("orderActionMenu"));
-        setAttribute(Qt::WA_DeleteOnClose);
-        setStyleSheet(QStringLiteral("QFrame#orderActionMenu { background: white; border: 1px solid #D9DCE1;"
-                                     " border-radius: 8px; }"
-                                     "QPushButton { text-align: left; border: none; padding: 10px 18px;"
-                                     " background: transparent; }"
-                                     "QPushButton:hover, QPushButton:focus { background: #EEF2F8; }"));
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(4, 4, 4, 4);
-        layout->setSpacing(0);
-        for (const QString &entry : entries) {
-            auto *button = new QPushButton(entry, this);
-            button->setObjectName(QStringLiteral("orderMenuEntry_") + entry);
-            button->setMinimumWidth(180);
-            if (entry == kCancelEntry) button->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(errorColor)));
-            connect(button, &QPushButton::clicked, this, [this, entry, onChosen] {
-                close();
-                onChosen(entry);
-            });
-            layout->addWidget(button);
-        }
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override {
-        if (event->key() == Qt::Key_Escape) {
-            close();
-            return;
-        }
-        QFrame::keyPressEvent(event);
-    }
-};
 
 } // namespace
 
@@ -669,19 +631,9 @@ QStringList OrderSummaryPanel::orderMenuEntries() const {
 }
 
 void OrderSummaryPanel::openOrderMenu() {
-    const QColor error = ThemeGroupedX::theme(this).colors().error;
-    auto *menu = new OrderActionMenu(
-        orderMenuEntries(), error,
-        [self = QPointer<OrderSummaryPanel>(this)](QString entry) {
-            if (self) startDetached(self->runOrderMenuEntry(entry), QStringLiteral("Running an order action"));
-        },
-        this);
-    menu->adjustSize();
-    const QPoint below = m_menuButton->mapToGlobal(
-        QPoint(m_menuButton->width() - menu->width(), m_menuButton->height()));
-    menu->move(below);
-    menu->show();
-    if (auto *first = menu->findChild<QPushButton *>()) first->setFocus(Qt::PopupFocusReason);
+    showOrderActionMenu(m_menuButton, orderMenuEntries(), [self = QPointer<OrderSummaryPanel>(this)](QString entry) {
+        if (self) startDetached(self->runOrderMenuEntry(entry), QStringLiteral("Running an order action"));
+    });
 }
 
 QCoro::Task<void> OrderSummaryPanel::runOrderMenuEntry(QString entry) {
