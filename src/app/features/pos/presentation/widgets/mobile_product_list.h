@@ -118,6 +118,9 @@ public:
     void setQuery(const QString &query);
     // A favourite menu's id, or none for every product.
     void setCategoryFilter(std::optional<QString> favouriteId);
+    // The query as used: trimmed and lower-cased.
+    const QString &query() const { return m_query; }
+    const std::optional<QString> &categoryFilter() const { return m_favouriteId; }
 
     bool canAddProducts() const;
     MobileProductListView *view() const { return m_view; }
