@@ -178,16 +178,6 @@ private Q_SLOTS:
         QCOMPARE(mobilepos::mobileOrderItemSubtitle(line("Trà", "", 1)), QString());
         QCOMPARE(mobilepos::unitQuantityLabel(line("Trà", "  ", 1)), QString("x 1"));
     }
-
-    // "Tạm tính": after line discounts, before tax and surcharge.
-    void linesTotal() {
-        PosOrderItem discounted = line("Trà", "Ly", 3); // 30.000 less 5.000
-        discounted.discountAmount = 5000;
-        PosOrderItem overDiscounted = line("Bánh", "Cái", 1); // never below 0
-        overDiscounted.discountAmount = 50000;
-        QCOMPARE(mobilepos::linesTotal({discounted, line("Cà phê", "Ly", 2), overDiscounted}), 45000.0);
-        QCOMPARE(mobilepos::linesTotal({}), 0.0);
-    }
 };
 
 QEV_TEST_CLASS(MobileListRulesTest)

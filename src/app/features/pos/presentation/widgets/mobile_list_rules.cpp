@@ -99,12 +99,6 @@ QString mobileOrderItemSubtitle(const PosOrderItem &line) {
     return options == QStringLiteral("Tùy chọn mặc định") ? QString() : options;
 }
 
-double linesTotal(const QList<PosOrderItem> &lines) {
-    double total = 0;
-    for (const PosOrderItem &line : lines) total += line.lineTotal();
-    return total;
-}
-
 } // namespace mobilepos
 
 } // namespace qev

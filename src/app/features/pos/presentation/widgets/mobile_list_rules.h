@@ -43,9 +43,6 @@ QString orderLineToppingsText(const PosOrderItem &line);
 // except that the default options text gives none.
 QString mobileOrderItemSubtitle(const PosOrderItem &line);
 
-// The sum of the lines' totals (after line discounts, before tax and surcharge).
-double linesTotal(const QList<PosOrderItem> &lines);
-
 } // namespace mobilepos
 
 } // namespace qev

@@ -9,10 +9,11 @@
 #include "core/utils/async.h"
 #include "core/utils/number_formatter.h"
 #include "features/pos/presentation/controllers/sale_order_controller.h"
+#include "features/pos/presentation/providers/table_management_provider.h"
 #include "features/pos/presentation/widgets/clamped_label.h"
 #include "features/pos/presentation/widgets/mobile_list_rules.h"
+#include "features/pos/presentation/widgets/mobile_sale_rules.h"
 #include "features/pos/presentation/widgets/pos_icons.h"
-#include "features/pos/presentation/providers/table_management_provider.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -327,7 +328,7 @@ void MobileOrdersPane::refresh() {
         }
     }
     m_noMatch->setVisible(matching.isEmpty());
-    m_total->setText(NumberFormatter::formatNumber(mobilepos::linesTotal(lines)));
+    m_total->setText(NumberFormatter::formatNumber(mobilepos::orderLinesTotal(lines)));
 }
 
 void MobileOrdersPane::applyTheme() {

@@ -6,13 +6,13 @@
 #include "core/utils/async.h"
 #include "features/pos/presentation/controllers/sale_order_controller.h"
 #include "features/pos/presentation/providers/pos_providers.h"
+#include "features/pos/presentation/providers/table_management_provider.h"
 #include "features/pos/presentation/widgets/choose_table_hint.h"
 #include "features/pos/presentation/widgets/load_state_stack.h"
 #include "features/pos/presentation/widgets/mobile_list_rules.h"
 #include "features/pos/presentation/widgets/pos_icons.h"
 #include "features/pos/presentation/widgets/product_configurator.h"
 #include "features/pos/presentation/widgets/product_tile_grid.h"
-#include "features/pos/presentation/providers/table_management_provider.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
