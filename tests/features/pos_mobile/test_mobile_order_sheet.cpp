@@ -56,13 +56,6 @@ private:
 };
 
 struct SheetApp : MobilePanesApp {
-    // No receipt after payment: these tests read the payment's own message.
-    void withoutReceiptPrint() {
-        const auto container = s.f.container.get();
-        const QString account = container->read(sessionManagerProvider)->currentSession()->config().accountKey;
-        runTask(container->read(invoicePrintSettingsStorageProvider)
-                    ->save(account, InvoicePrintSettingsSnapshot{}.copyWith({}, {}, false)));
-    }
     void chooseFromSheetMenu(const QString &entry) {
         QTest::mouseClick(inSheet<QToolButton>("orderActionMenuButton"), Qt::LeftButton);
         QWidget *menu = nullptr;

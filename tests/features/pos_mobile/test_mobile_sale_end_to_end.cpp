@@ -1,54 +1,8 @@
-#include "mobile_app_fixture.h"
+#include "phone_sale_fixture.h"
 #include "test_registry.h"
-
-#include "../pos_screen/order_dialogs_fixture.h"
-#include "features/pos/presentation/widgets/mobile_order_sheet.h"
-#include "features/pos/presentation/widgets/mobile_orders_pane.h"
-#include "features/printing/data/print_settings_providers.h"
 
 using namespace qev;
 using namespace testsupport;
-
-namespace {
-
-struct PhoneSale : MobilePosApp {
-    MobileProductList *products() const { return shown<MobileProductList>(); }
-    MobileOrdersPane *orders() const { return shown<MobileOrdersPane>(); }
-    MobileOrderSheet *sheet() const { return shown<MobileOrderSheet>(); }
-    template<typename T = QWidget>
-    T *inSheet(const QString &name) const {
-        return sheet() ? sheet()->findChild<T *>(name) : nullptr;
-    }
-    QList<FakeRequest> invoicePosts() { return fake().requestsTo("POST", QStringLiteral("/api/invoice")); }
-    // No receipt after payment: the payment's own message is read.
-    void withoutReceiptPrint() {
-        const auto container = s.f.container.get();
-        const QString account = container->read(sessionManagerProvider)->currentSession()->config().accountKey;
-        runTask(container->read(invoicePrintSettingsStorageProvider)
-                    ->save(account, InvoicePrintSettingsSnapshot{}.copyWith({}, {}, false)));
-    }
-    void clickProductRow(const QString &name) {
-        MobileProductList *list = products();
-        QVERIFY(list);
-        QTRY_COMPARE(list->shownState(), QString("list"));
-        const qsizetype at = list->rowNames().indexOf(name);
-        QVERIFY2(at >= 0, qPrintable(name));
-        const QModelIndex row = list->view()->listModel()->index(int(at));
-        list->view()->scrollTo(row);
-        QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, list->view()->visualRect(row).center());
-    }
-    // Pays the order on the open sheet in cash, with the amount due.
-    void payCash() {
-        QTest::mouseClick(inSheet<QPushButton>("payButton"), Qt::LeftButton);
-        PaymentSheet *payment = nullptr;
-        QTRY_VERIFY((payment = shown<PaymentSheet>()) != nullptr);
-        QVERIFY(payment->asBottomSheet());
-        QTRY_VERIFY(focusedInWindow(payment->cashField()));
-        QTest::keyClick(payment->cashField(), Qt::Key_Return);
-    }
-};
-
-} // namespace
 
 // A sale on a phone-wide window from the first tap to the invoice, through the whole app against
 // the fake back office.

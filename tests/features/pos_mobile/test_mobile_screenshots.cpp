@@ -1,5 +1,5 @@
 #include "accessibility_check.h"
-#include "mobile_panes_fixture.h"
+#include "phone_sale_fixture.h"
 #include "test_registry.h"
 
 using namespace qev;
@@ -7,48 +7,48 @@ using namespace testsupport;
 
 namespace {
 
-// Bàn 1 with three lines, one with toppings and a note, and a surcharge.
-void ringUp(MobilePanesApp &app) {
-    app.openMobile();
-    app.chooseTable(1);
-    app.addLine("Bạc xỉu", 29000, 1, "Nhỏ", "CF03");
-    app.addLine("Trà sữa trân châu đường đen", 42000, 2, "Lớn", "TS01");
-    app.addLine("Món", 12000, 1, "");
+// Bàn 1 on the phone form with three lines and a note and a surcharge on the order.
+void ringUp(PhoneSale &app) {
+    app.openAtTables();
+    app.clickTile(1);
+    QTRY_COMPARE(app.mobile()->shownPane(), 1);
+    for (const char *name : {"Bạc xỉu", "Trà sữa trân châu đường đen", "Tiramisu"}) {
+        app.clickProductRow(name);
+        QTRY_VERIFY(app.configurator());
+        QTest::mouseClick(app.inConfigurator<QPushButton>("configuratorAddButton"), Qt::LeftButton);
+        QTRY_VERIFY(!app.configurator());
+    }
+    QTRY_COMPARE(app.controller()->state().orderItems().size(), qsizetype(3));
     runTask(app.controller()->setOrderNote("Khách ngồi ngoài sân"));
     app.controller()->applyOrderSurcharge(0, 5);
     QTRY_COMPARE(app.ordersOfTable(1).size(), 1);
 }
 
-QStringList checks(MobilePanesApp &app, QWidget *shown) {
+QStringList checks(PhoneSale &app, QWidget *shown) {
     settleLayout();
     return layoutProblems(app.s.app.get()) + accessibilityProblems(shown);
 }
 
 } // namespace
 
-// The phone-wide panes and sheets at 400 px: laid out without clipping or overlap, every control
-// named, and in pictures for the eye.
+// The phone form's product list, orders pane and sheets at 400 px: laid out without clipping or
+// overlap, every control named, and in pictures for the eye.
 class MobileScreenshotsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void panesAndSheets() {
-        MobilePanesApp app;
+        PhoneSale app;
         ringUp(app);
 
-        MobileProductList *list = app.productList();
-        QTRY_COMPARE(list->shownState(), QString("list"));
-        QStringList problems = checks(app, list);
+        QStringList problems = checks(app, app.products());
         app.s.screenshot("mobile_product_list");
-        list->hide();
-
-        MobileOrdersPane *pane = app.ordersPane();
-        problems << checks(app, pane);
+        app.tapNav(3);
+        problems << checks(app, app.orders());
         app.s.screenshot("mobile_orders_pane");
-        pane->hide();
 
-        MobileOrderSheet *sheet = app.openSheet();
-        QVERIFY(sheet);
-        problems << checks(app, sheet);
+        QTest::mouseClick(app.orders()->findChild<QPushButton *>("mobileOrdersOpenSummary"), Qt::LeftButton);
+        QTRY_VERIFY(app.sheet());
+        problems << checks(app, app.sheet());
         app.s.screenshot("mobile_order_sheet");
         QTest::mouseClick(app.inSheet<QPushButton>("payButton"), Qt::LeftButton);
         QTRY_VERIFY(app.shown<PaymentSheet>());
@@ -57,16 +57,23 @@ private Q_SLOTS:
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
     }
 
+    // Without a table: the hint over the list.
+    void productListWithoutTable() {
+        PhoneSale app;
+        app.openAtTables();
+        app.tapNav(1);
+        QTRY_COMPARE(app.products()->shownState(), QString("list"));
+        const QStringList problems = checks(app, app.products());
+        QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
+        app.s.screenshot("mobile_product_list_no_table");
+    }
+
     void configuratorSheet() {
-        MobilePanesApp app;
-        app.openMobile();
-        app.chooseTable(1);
-        MobileProductList *list = app.productList();
-        QTRY_COMPARE(list->shownState(), QString("list"));
-        list->setQuery("trân châu");
-        QCOMPARE(list->rowNames().size(), qsizetype(1));
-        const QRect row = list->view()->visualRect(list->view()->listModel()->index(0));
-        QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, row.center());
+        PhoneSale app;
+        app.openAtTables();
+        app.clickTile(1);
+        QTRY_COMPARE(app.mobile()->shownPane(), 1);
+        app.clickProductRow("Trà sữa trân châu đường đen");
         QTRY_VERIFY(app.configurator());
         settleLayout();
         app.s.screenshot("mobile_configurator_sheet");
