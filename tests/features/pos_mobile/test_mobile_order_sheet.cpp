@@ -21,6 +21,7 @@ public:
     explicit ScriptedActions(std::shared_ptr<TablePosActions> real) : m_real(std::move(real)) {}
     QStringList opened;
     std::optional<PosCustomer> customer;
+    std::optional<TransferTarget> transfer; // none: the real dialog
 
     QCoro::Task<std::optional<QString>> editOrderNote(QWidget *, QString note) override {
         opened << "note " + note;
@@ -32,7 +33,9 @@ public:
     }
     QCoro::Task<std::optional<TransferTarget>> pickTransferTable(QWidget *c, std::optional<PosTable> t,
                                                                  QSet<QString> s) override {
-        return m_real->pickTransferTable(c, std::move(t), std::move(s));
+        if (!transfer) co_return co_await m_real->pickTransferTable(c, std::move(t), std::move(s));
+        opened << "transfer from " + (t ? t->tableName : QString("-"));
+        co_return transfer;
     }
     QCoro::Task<std::optional<PosCustomer>> pickCustomer(QWidget *) override {
         opened << "customer";
@@ -169,6 +172,23 @@ private Q_SLOTS:
 
         QTest::mouseClick(app.inSheet<QToolButton>("orderSheetClose"), Qt::LeftButton);
         QTRY_VERIFY(!app.sheet());
+    }
+
+    // A move from the sheet's menu shows the new table in the open sheet.
+    void transferShowsAtOnce() {
+        SheetApp app;
+        app.openMobile();
+        app.chooseTable(1);
+        app.addLine("Bạc xỉu", 29000);
+        QTRY_COMPARE(app.ordersOfTable(1).size(), 1);
+        auto actions = std::make_shared<ScriptedActions>(app.screen()->actions());
+        actions->transfer = TransferTarget{app.firstArea, app.firstAreaName, app.table(5)};
+        QVERIFY(app.openSheet(actions));
+        app.chooseFromSheetMenu("Chuyển bàn");
+        QTRY_COMPARE(app.inSheet<QLabel>("orderPanelTableName")->text(), QString("Bàn 5"));
+        QCOMPARE(actions->opened, QStringList({"transfer from Bàn 1"}));
+        QVERIFY(app.sheet());
+        QTRY_COMPARE(app.ordersOfTable(5).size(), 1);
     }
 
     // "Hủy đơn" closes the sheet whatever the answer; a no keeps the order.
