@@ -10,6 +10,7 @@
 #include "features/pos/presentation/screens/table_pos_mobile_form.h"
 #include "features/pos/presentation/widgets/calculator_pane.h"
 #include "features/pos/presentation/widgets/mobile_filter_sheets.h"
+#include "features/pos/presentation/widgets/mobile_product_list.h"
 #include "features/pos/presentation/widgets/mobile_tables_pane.h"
 #include "run_task.h"
 

@@ -285,7 +285,8 @@ private Q_SLOTS:
         app.chooseOption(sheet, "101002");
         QTRY_COMPARE(app.view().categoryFilterId, std::optional<QString>("101002"));
         QVERIFY(app.filterLit());
-        QCOMPARE(app.mobile()->pane(1)->property("categoryFilter").toString(), QString("101002"));
+        QCOMPARE(qobject_cast<MobileProductList *>(app.mobile()->pane(1))->categoryFilter(),
+                 std::optional<QString>("101002"));
         app.tapNav(0);
         QVERIFY(!app.filterLit());
         app.tapNav(1);
@@ -378,7 +379,7 @@ private Q_SLOTS:
         QCOMPARE(app.title(), QString("Bàn 1 — Tầng 1 [0]"));
         app.tapNav(1);
         QVERIFY(app.filterLit());
-        QCOMPARE(app.mobile()->pane(1)->property("query").toString(), QString("bạc"));
+        QCOMPARE(qobject_cast<MobileProductList *>(app.mobile()->pane(1))->query(), QString("bạc"));
     }
 };
 

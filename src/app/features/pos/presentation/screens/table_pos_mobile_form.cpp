@@ -14,8 +14,12 @@
 #include "features/pos/presentation/widgets/calculator_pane.h"
 #include "features/pos/presentation/widgets/load_state_stack.h"
 #include "features/pos/presentation/widgets/mobile_filter_sheets.h"
+#include "features/pos/presentation/widgets/mobile_order_sheet.h"
+#include "features/pos/presentation/widgets/mobile_orders_pane.h"
+#include "features/pos/presentation/widgets/mobile_product_list.h"
 #include "features/pos/presentation/widgets/mobile_sale_rules.h"
 #include "features/pos/presentation/widgets/mobile_tables_pane.h"
+#include "features/pos/presentation/widgets/order_action_flows.h"
 #include "features/pos/presentation/widgets/order_action_menu.h"
 #include "features/pos/presentation/widgets/pos_icons.h"
 
@@ -44,49 +48,50 @@ const QColor kNavIdle(0x9A, 0xA0, 0xA6);
 using mobilepos::PaneKind;
 
 // ---- built apart: the products pane, the order-lines pane and the order sheet ----
-//
-// PLACEHOLDERS until their widgets exist. The products pane will be
-// MobileProductList(container, controller, actions, parent), told the search text and the menu
-// filter through setQuery() and setCategoryFilter(); the order-lines pane MobileOrdersPane(container,
-// controller, parent), told the search text through setQuery(); the order sheet
-// showMobileOrderSheet(context, container, controller, actions).
 
-QWidget *placeholderPane(const QString &name, const QString &title) {
-    auto *pane = new QLabel(title);
-    pane->setObjectName(name);
-    pane->setAlignment(Qt::AlignCenter);
-    pane->setWordWrap(true);
-    return pane;
+void openOrderSheet(QWidget *context, ProviderContainer &container, QPointer<SaleOrderController> controller,
+                    std::shared_ptr<TablePosActions> actions) {
+    startDetached(showMobileOrderSheet(context, container, std::move(controller), std::move(actions)),
+                  QStringLiteral("Showing the order"));
 }
 
-QWidget *buildProductsPane(ProviderContainer &, QPointer<SaleOrderController> controller,
-                           std::shared_ptr<TablePosActions>) {
-    QWidget *pane = placeholderPane(QStringLiteral("mobileProductsPane"), QStringLiteral("Sản phẩm"));
-    const auto apply = [pane, controller] {
+// The products pane follows the form's search text and menu filter.
+QWidget *buildProductsPane(ProviderContainer &container, QPointer<SaleOrderController> controller,
+                           std::shared_ptr<TablePosActions> actions) {
+    auto *list = new MobileProductList(container, controller, std::move(actions));
+    const auto apply = [list, controller] {
         if (!controller) return;
         const MobileSaleView &view = controller->mobileView();
-        // list->setQuery(view.searchText); list->setCategoryFilter(view.categoryFilterId);
-        pane->setProperty("query", view.searchText);
-        pane->setProperty("categoryFilter", view.categoryFilterId.value_or(QString()));
+        list->setQuery(view.searchText);
+        list->setCategoryFilter(view.categoryFilterId);
     };
-    if (controller) QObject::connect(controller, &SaleOrderController::mobileViewChanged, pane, apply);
+    if (controller) QObject::connect(controller, &SaleOrderController::mobileViewChanged, list, apply);
     apply();
-    return pane;
+    return list;
 }
 
-QWidget *buildOrdersPane(ProviderContainer &, QPointer<SaleOrderController> controller) {
-    QWidget *pane = placeholderPane(QStringLiteral("mobileOrdersPane"), QStringLiteral("Đơn hàng"));
+// The order-lines pane shares the form's search text both ways; its note button and its button to
+// the order sheet open them.
+QWidget *buildOrdersPane(ProviderContainer &container, QPointer<SaleOrderController> controller,
+                         std::shared_ptr<TablePosActions> actions) {
+    auto *pane = new MobileOrdersPane(container, controller);
     const auto apply = [pane, controller] {
-        // ordersPane->setQuery(controller->mobileView().searchText);
-        if (controller) pane->setProperty("query", controller->mobileView().searchText);
+        if (controller) pane->setQuery(controller->mobileView().searchText);
     };
     if (controller) QObject::connect(controller, &SaleOrderController::mobileViewChanged, pane, apply);
     apply();
+    QObject::connect(pane, &MobileOrdersPane::queryEdited, pane, [controller](const QString &text) {
+        if (!controller) return;
+        MobileSaleView view = controller->mobileView();
+        view.searchText = text;
+        controller->setMobileView(std::move(view));
+    });
+    QObject::connect(pane, &MobileOrdersPane::noteRequested, pane, [pane, controller, actions] {
+        startDetached(editOrderNoteFlow(pane, controller, actions), QStringLiteral("Editing the order's note"));
+    });
+    QObject::connect(pane, &MobileOrdersPane::summaryRequested, pane,
+                     [pane, &container, controller, actions] { openOrderSheet(pane, container, controller, actions); });
     return pane;
-}
-
-void openOrderSheet(QWidget *, ProviderContainer &, QPointer<SaleOrderController>, std::shared_ptr<TablePosActions>) {
-    // startDetached(showMobileOrderSheet(context, container, controller, actions), "Showing the order");
 }
 
 // ---- the bottom bar's icons ----
@@ -339,7 +344,7 @@ void TablePosMobileForm::buildReady(bool withTables) {
         if (withTables) selectPane(0);
     });
     m_panes->addWidget(m_calculator);
-    m_panes->addWidget(buildOrdersPane(m_container, m_controller));
+    m_panes->addWidget(buildOrdersPane(m_container, m_controller, m_actions));
     column->addWidget(m_panes, 1);
 
     // The bottom bar.
@@ -423,20 +428,13 @@ QCoro::Task<void> TablePosMobileForm::runOrderMenuEntry(QString entry) {
         co_await controller->cancelCurrentOrder();
         co_return;
     }
-    if (!actions) co_return;
     if (entry == QStringLiteral("Ghi chú đơn")) {
-        const std::optional<QString> note = co_await actions->editOrderNote(this, controller->state().orderNote());
-        if (controller && note) co_await controller->setOrderNote(*note);
+        co_await editOrderNoteFlow(this, controller, actions);
     } else if (entry == QStringLiteral("Chuyển bàn")) {
-        if (!controller->state().selectedTable()) co_return;
-        const std::optional<TransferTarget> target = co_await actions->pickTransferTable(
-            this, controller->state().selectedTable(), controller->localPendingTableIds());
-        if (controller && target)
-            co_await controller->transferOrderToTable(target->areaId, target->areaName, target->table);
+        co_await transferOrderFlow(this, controller, actions, true);
     } else if (entry == QStringLiteral("Phụ thu")) {
         // The picker opens without a choice, whatever the order carries now.
-        const std::optional<SurchargeChoice> choice = co_await actions->pickSurcharge(this, 0, 0);
-        if (controller && choice) controller->applyOrderSurcharge(choice->amount, choice->percent);
+        co_await pickOrderSurchargeFlow(this, controller, actions, false);
     }
 }
 
