@@ -6,26 +6,65 @@
 //   build/bench/bench_startup
 //
 // The difference between the two is what the application adds to a bare window: loading the
-// library, the settings, the theme files and the first screen.
+// library, the settings, the theme files and the first screen. Besides the wall time, the CPU time
+// the child had used by then (all its threads, read from /proc once it is stopped) tells work from
+// waiting on a busy machine; both ratios (medians) are printed at the end.
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <signal.h>
 #include <stdexcept>
+#include <vector>
 
 namespace {
+
+struct Sample {
+    double wallSeconds = 0;
+    double cpuSeconds = 0;
+};
+
+// Per program, the samples of every iteration.
+std::map<QString, std::vector<Sample>> &samples() {
+    static std::map<QString, std::vector<Sample>> all;
+    return all;
+}
+
+// CPU time used so far by every thread of process `pid` (nanoseconds in schedstat).
+double cpuSecondsOf(qint64 pid) {
+    double total = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        total += stat.readAll().split(' ').value(0).toDouble() / 1e9;
+    }
+    return total;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
 
 QString programPath(const QString &relative) {
     return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(relative);
 }
 
-// Starts `program` and waits for its first-frame line; the elapsed wall time in seconds.
-double timeToFirstPaint(const QString &program) {
+// Starts `program` and waits for its first-frame line; the elapsed wall time and the CPU time the
+// program had used by then, in seconds.
+Sample timeToFirstPaint(const QString &program) {
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -45,22 +84,29 @@ double timeToFirstPaint(const QString &program) {
     process.start(program, {});
     if (!process.waitForStarted(10000)) throw std::runtime_error("could not start " + program.toStdString());
     QByteArray output;
-    double seconds = -1;
-    while (seconds < 0) {
+    Sample sample{-1, 0};
+    while (sample.wallSeconds < 0) {
         if (!process.waitForReadyRead(20000)) break;
         output += process.readAllStandardOutput();
-        if (output.contains("QEV_FIRST_PAINT")) seconds = clock.nsecsElapsed() / 1e9;
+        if (output.contains("QEV_FIRST_PAINT")) {
+            sample.wallSeconds = clock.nsecsElapsed() / 1e9;
+            // Stopped first: what it does after its first frame does not count.
+            ::kill(static_cast<pid_t>(process.processId()), SIGSTOP);
+            sample.cpuSeconds = cpuSecondsOf(process.processId());
+        }
     }
     process.kill();
     process.waitForFinished(5000);
-    if (seconds < 0) throw std::runtime_error(program.toStdString() + " never reported its first frame");
-    return seconds;
+    if (sample.wallSeconds < 0) throw std::runtime_error(program.toStdString() + " never reported its first frame");
+    return sample;
 }
 
 void runStartup(benchmark::State &state, const QString &program) {
     for (auto _ : state) {
         try {
-            state.SetIterationTime(timeToFirstPaint(program));
+            const Sample sample = timeToFirstPaint(program);
+            samples()[program].push_back(sample);
+            state.SetIterationTime(sample.wallSeconds);
         } catch (const std::exception &e) {
             state.SkipWithError(e.what());
             break;
@@ -84,5 +130,21 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    const auto minimal = samples().find(programPath(QStringLiteral("bench_startup_minimal_window")));
+    const auto qev = samples().find(programPath(QStringLiteral("../src/host/Qev")));
+    if (minimal != samples().end() && qev != samples().end()) {
+        auto medianOf = [](const std::vector<Sample> &all, double Sample::*field) {
+            std::vector<double> values;
+            for (const Sample &sample : all) values.push_back(sample.*field);
+            return median(values) * 1e3;
+        };
+        const double wallMinimal = medianOf(minimal->second, &Sample::wallSeconds);
+        const double wallQev = medianOf(qev->second, &Sample::wallSeconds);
+        const double cpuMinimal = medianOf(minimal->second, &Sample::cpuSeconds);
+        const double cpuQev = medianOf(qev->second, &Sample::cpuSeconds);
+        std::printf("Medians to the first frame: wall %.1f ms vs %.1f ms (%.2fx), CPU %.1f ms vs %.1f ms (%.2fx), "
+                    "Qev vs the minimal window\n",
+                    wallQev, wallMinimal, wallQev / wallMinimal, cpuQev, cpuMinimal, cpuQev / cpuMinimal);
+    }
     return 0;
 }

@@ -41,6 +41,7 @@ QCoro::Task<QVariant> showBottomSheet(QWidget *context, QWidget *content, Bottom
     o.maxHeightFactor = options.maxHeightFactor;
     o.showDragHandle = options.showDragHandle;
     o.barrierOpacity = options.barrierOpacity;
+    o.bare = options.bare;
     auto *overlay = new ModalOverlay(context, content, ModalOverlay::Kind::bottomSheet, o);
     return waitFor(overlay->completion());
 }

@@ -44,6 +44,9 @@ struct BottomSheetOptions {
     int maxWidth = 720;
     bool showDragHandle = true;
     double barrierOpacity = 0.54;
+    // The content draws its own surface and corners: the sheet adds no background and no room
+    // around it.
+    bool bare = false;
 };
 
 QCoro::Task<QVariant> showDialog(QWidget *context, QWidget *content, DialogOptions options = {});

@@ -68,8 +68,8 @@ ModalOverlay::ModalOverlay(QWidget *context, QWidget *content, Kind kind, Option
     m_panel->setObjectName(kind == Kind::dialog ? QStringLiteral("dialogPanel") : QStringLiteral("bottomSheetPanel"));
     m_panel->setAttribute(Qt::WA_StyledBackground);
     auto *layout = new QVBoxLayout(m_panel);
-    const int padding = kind == Kind::dialog ? options.padding : 16;
-    layout->setContentsMargins(padding, kind == Kind::dialog ? padding : 8, padding, padding);
+    const int padding = kind == Kind::dialog ? options.padding : options.bare ? 0 : 16;
+    layout->setContentsMargins(padding, kind == Kind::dialog || options.bare ? padding : 8, padding, padding);
     layout->setSpacing(8);
     if (kind == Kind::bottomSheet && options.showDragHandle) {
         m_handle = new QWidget(m_panel);
@@ -167,9 +167,10 @@ void ModalOverlay::applyTheme() {
     const QString corners = m_kind == Kind::dialog
                                 ? QStringLiteral("border-radius: 12px;")
                                 : QStringLiteral("border-top-left-radius: 16px; border-top-right-radius: 16px;");
-    m_panel->setStyleSheet(QStringLiteral("#%1 { background: %2; %3 } #sheetDragHandle { background: #BDBDBD;"
-                                          " border-radius: 2px; }")
-                               .arg(m_panel->objectName(), surface.name(), corners));
+    m_panel->setStyleSheet(
+        QStringLiteral("#%1 { background: %2; %3 } #sheetDragHandle { background: #BDBDBD;"
+                       " border-radius: 2px; }")
+            .arg(m_panel->objectName(), m_options.bare ? QStringLiteral("transparent") : surface.name(), corners));
 }
 
 void ModalOverlay::place() {

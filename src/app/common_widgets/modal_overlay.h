@@ -27,6 +27,8 @@ public:
         int maxWidth = 560;
         double maxHeightFactor = 0.9;
         bool showDragHandle = false;
+        // Bottom sheets only; see BottomSheetOptions.
+        bool bare = false;
         // Dialogs only; see DialogOptions.
         double widthFactor = 0;
         int minWidth = 0;

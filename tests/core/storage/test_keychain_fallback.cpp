@@ -3,7 +3,11 @@
 #include "test_registry.h"
 
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 using namespace qev;
 
@@ -37,6 +41,36 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^⚠️ No secure credential store")));
         runTask(storage.write(QStringLiteral("k"), QStringLiteral("v")));
         QVERIFY(!runTask(next.read(QStringLiteral("k"))));
+    }
+
+    // Looking for a keychain makes blocking bus calls: they run off the UI thread, which goes on
+    // meanwhile, and once for calls that wait together.
+    void theKeychainIsLookedForOffTheUiThreadOnce() {
+        QSemaphore release;
+        std::atomic<int> probes = 0;
+        std::atomic<bool> onUiThread = false;
+        KeychainSecureStorage storage(QStringLiteral("QevTest"), [&] {
+            ++probes;
+            onUiThread = QThread::currentThread() == qApp->thread();
+            release.tryAcquire(1, 5000);
+            return false;
+        });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^⚠️ No secure credential store")));
+        QCoro::Task<std::optional<QString>> first = storage.read(QStringLiteral("a"));
+        QCoro::Task<std::optional<QString>> second = storage.read(QStringLiteral("b"));
+        bool firstDone = false;
+        bool secondDone = false;
+        first.then([&](const std::optional<QString> &) { firstDone = true; });
+        second.then([&](const std::optional<QString> &) { secondDone = true; });
+        // The UI thread turns while the probe is held.
+        QTRY_COMPARE(probes.load(), 1);
+        QCoreApplication::processEvents();
+        QVERIFY(!firstDone && !secondDone);
+        release.release();
+        QTRY_VERIFY(firstDone && secondDone);
+        QCOMPARE(probes.load(), 1);
+        QVERIFY(!onUiThread);
+        QVERIFY(storage.keepsSecretsInMemory());
     }
 };
 

@@ -192,6 +192,8 @@ private Q_SLOTS:
                  (QStringList{"light", "dark", "blue", "high_contrast", "brand_a", "brand_b", "aurora_modern_dark",
                               "aurora_modern", "cosmic_purple_dark", "cosmic_purple"}));
         QStringList shipped = ThemeManager::discoverThemePaths(AssetBundle().manifest());
+        // Listing the themes folder alone finds the same files as the whole bundle's listing.
+        QCOMPARE(ThemeManager::discoverThemePaths(AssetBundle().manifest(QStringLiteral("assets/themes"))), shipped);
         QStringList fallback = ThemeManager::fallbackThemePaths();
         shipped.sort();
         fallback.sort();

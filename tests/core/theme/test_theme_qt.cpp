@@ -199,6 +199,53 @@ private Q_SLOTS:
         QCOMPARE(overlay.palette().color(QPalette::Window), AppColors::dark().scaffoldBackground);
     }
 
+    // A part with a scope of its own (a page with a fixed look, built and held like a window's
+    // first page) keeps its look whatever the window's theme does. While both themes give the
+    // same sheet the part goes by the window's; a part with a sheet of its own between the two
+    // roots keeps its own, or that sheet would win over the theme's rules.
+    void nestedScopeKeepsItsLook_data() {
+        QTest::addColumn<bool>("sheetBetween");
+        QTest::newRow("directly under the window's root") << false;
+        QTest::newRow("under a part with a sheet of its own") << true;
+    }
+    void nestedScopeKeepsItsLook() {
+        QFETCH(bool, sheetBetween);
+        const QColor lightPrimary = AppThemeData::colorsOf(*theme("light")).primary;
+        Screen screen;
+        ThemeScope *outer = ThemeScope::install(&screen.root);
+        outer->holdStyleSheetUntilShown();
+        outer->setThemeData(theme("light"));
+        auto *middle = new QWidget(&screen.root);
+        screen.root.layout()->addWidget(middle);
+        if (sheetBetween) middle->setStyleSheet(QStringLiteral("QPushButton { background-color: #ff0000; }"));
+        auto *middleLayout = new QVBoxLayout(middle);
+        auto *page = new QWidget(middle);
+        middleLayout->addWidget(page);
+        auto *pageLayout = new QVBoxLayout(page);
+        auto *button = new QPushButton(QStringLiteral("Đăng nhập"), page);
+        button->setProperty("variant", QStringLiteral("primary"));
+        button->setFocusPolicy(Qt::NoFocus);
+        pageLayout->addWidget(button);
+        ThemeScope *inner = ThemeScope::install(page);
+        inner->holdStyleSheetUntilShown();
+        inner->setThemeData(theme("light"));
+        screen.root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen.root));
+        const QPoint at(6, button->height() / 2);
+        QCOMPARE(pixel(button, at), lightPrimary);
+        QCOMPARE(page->styleSheet().isEmpty(), !sheetBetween);
+
+        outer->setThemeData(theme("dark"));
+        QCOMPARE(pixel(screen.primary, QPoint(6, screen.primary->height() / 2)), AppColors::dark().primary);
+        QCOMPARE(pixel(button, at), lightPrimary);
+        outer->setThemeData(theme("light"));
+        QCOMPARE(pixel(button, at), lightPrimary);
+        // The part's own change of theme reaches it, whatever the window shows.
+        inner->setThemeData(theme("dark"));
+        QCOMPARE(pixel(button, at), AppColors::dark().primary);
+        QCOMPARE(pixel(screen.primary, QPoint(6, screen.primary->height() / 2)), lightPrimary);
+    }
+
     // The old look fades out over the new one and then goes away.
     void crossFade() {
         Screen screen;

@@ -10,6 +10,7 @@
 #include "features/authentication/presentation/screens/adaptive_login_screen.h"
 #include "features/authentication/presentation/screens/login_screen.h"
 #include "features/authentication/presentation/widgets/language_menu_button.h"
+#include "features/authentication/presentation/widgets/login_layout.h"
 #include "features/initialization/presentation/widgets/store_card.h"
 #include "localization/localization_notifier.h"
 #include "test_registry.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTcpServer>
 
 using namespace qev;
@@ -507,6 +509,63 @@ private Q_SLOTS:
         QCOMPARE(password()->text(), QStringLiteral("abc"));
         m_s->app->resize(900, 800);
         QTRY_COMPARE(screen()->deviceType(), AuthenticationDeviceType::tablet);
+    }
+
+    // The page's own first steps (the stored language, the remembered credentials, which may ask
+    // the system's credential store) come after the window's first frame, not before it.
+    void itsFirstStepsWaitForTheFirstFrame() {
+        QStringList order;
+        m_s->beforeShow = [&order](HaveroApp *app) {
+            QObject::connect(app, &HaveroApp::firstFramePainted, app, [&order] { order << "frame"; });
+            auto *page = app->findChild<LoginScreen *>(QStringLiteral("loginScreen"));
+            QVERIFY(page);
+            QObject::connect(page, &LoginScreen::ready, page, [&order] { order << "ready"; });
+        };
+        open();
+        QTRY_COMPARE(order, (QStringList{"frame", "ready"}));
+    }
+
+    // Grown so its content fits, the page's column drops its scroll bar at once, before anything
+    // is drawn, not a turn of the event loop later (a frame in between would show it).
+    void aColumnThatFitsShowsNoScrollBar() {
+        auto *content = new QWidget;
+        content->setMinimumHeight(500);
+        TabletLoginLayout layout(content);
+        layout.resize(600, 300);
+        layout.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&layout));
+        QTRY_VERIFY(layout.verticalScrollBar()->isVisible());
+        layout.resize(600, 800);
+        QVERIFY(!layout.verticalScrollBar()->isVisible());
+        layout.resize(600, 300);
+        QVERIFY(layout.verticalScrollBar()->isVisible());
+    }
+
+    // The page is laid out once, by the form of the window's width class: no layout of another
+    // class is built and thrown away first.
+    void opensWithTheLayoutOfItsWidthClassOnly_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("deviceType");
+        QTest::newRow("desktop") << 1280 << int(AuthenticationDeviceType::desktop);
+        QTest::newRow("tablet") << 900 << int(AuthenticationDeviceType::tablet);
+        QTest::newRow("mobile") << 400 << int(AuthenticationDeviceType::mobile);
+    }
+    void opensWithTheLayoutOfItsWidthClassOnly() {
+        QFETCH(int, width);
+        QFETCH(int, deviceType);
+        // Every layout the page builds is placed in it, which tells its parent.
+        struct LayoutsPlaced : QObject {
+            QSet<QObject *> seen;
+            bool eventFilter(QObject *watched, QEvent *event) override {
+                if (event->type() == QEvent::ParentChange && qobject_cast<LoginLayout *>(watched)) seen.insert(watched);
+                return false;
+            }
+        } placed;
+        qApp->installEventFilter(&placed);
+        open(width);
+        qApp->removeEventFilter(&placed);
+        QCOMPARE(int(screen()->deviceType()), deviceType);
+        QCOMPARE(placed.seen.size(), 1);
     }
 
     void forgotPasswordOnlyShowsANotice() {

@@ -216,6 +216,8 @@ struct SignInApp {
     bool hosted = false;
     std::unique_ptr<QWidget> host;
     std::unique_ptr<HaveroApp> app;
+    // Called with the root once it is built, before it shows (not in the hosted form).
+    std::function<void(HaveroApp *)> beforeShow;
 
     // Builds the container (with the image cache in the temporary folder) and shows the root.
     void start(int width = 1280, int height = 800, std::vector<Override> extra = {}) {
@@ -237,6 +239,7 @@ struct SignInApp {
             return;
         }
         app = std::make_unique<HaveroApp>(*f.container);
+        if (beforeShow) beforeShow(app.get());
         app->resize(width, height);
         app->show();
         QVERIFY(QTest::qWaitForWindowExposed(app.get()));

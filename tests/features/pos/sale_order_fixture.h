@@ -2,8 +2,8 @@
 
 #include "core/account/pos_store_scope.h"
 #include "core/utils/clock.h"
+#include "features/pos/data/table_management_storage.h"
 #include "features/pos/presentation/controllers/sale_order_controller.h"
-#include "features/settings/data/table_management_storage.h"
 #include "pos_fixture.h"
 #include "run_task.h"
 

@@ -1,7 +1,7 @@
 #include "features/pos/presentation/providers/payment_ledger.h"
 #include "features/pos/presentation/providers/pending_open_order_notifier.h"
 #include "features/pos/presentation/providers/pos_providers.h"
-#include "features/settings/presentation/providers/table_management_provider.h"
+#include "features/pos/presentation/providers/table_management_provider.h"
 #include "payment_fixture.h"
 #include "test_registry.h"
 

@@ -5,7 +5,7 @@
 #include "features/pos/presentation/controllers/pos_print_actions.h"
 #include "features/printing/bluetooth/ble_central_provider.h"
 #include "features/printing/data/print_service_provider.h"
-#include "features/settings/data/print_settings_providers.h"
+#include "features/printing/data/print_settings_providers.h"
 #include "payment_fixture.h"
 #include "run_task.h"
 #include "sale_order_fixture.h"

@@ -5,6 +5,7 @@
 
 #include "../initialization/sign_in_fixture.h"
 #include "backoffice/pos_store_data.h"
+#include "core/account/account_providers.h"
 #include "features/initialization/presentation/widgets/store_card.h"
 #include "features/pos/presentation/controllers/sale_order_controller.h"
 #include "features/pos/presentation/screens/adaptive_table_pos_screen.h"
@@ -14,8 +15,10 @@
 #include "features/pos/presentation/widgets/product_configurator.h"
 #include "features/pos/presentation/widgets/product_tile_grid.h"
 #include "features/pos/presentation/widgets/products_grid.h"
+#include "features/printing/data/print_settings_providers.h"
 
 #include "layout_check.h"
+#include "run_task.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +55,15 @@ struct TablePosApp {
     void resize(int width, int height = 800) {
         s.app->resize(width, height);
         settleLayout();
+    }
+
+    // No receipt after a payment: a test reads the payment's own message, which a print message
+    // would follow.
+    void withoutReceiptPrint() {
+        const auto container = s.f.container.get();
+        const QString account = container->read(sessionManagerProvider)->currentSession()->config().accountKey;
+        runTask(container->read(invoicePrintSettingsStorageProvider)
+                    ->save(account, InvoicePrintSettingsSnapshot{}.copyWith({}, {}, false)));
     }
 
     PosStoreData &store(int id = democafe::firstStoreId) { return s.f.fake.state().feature<FakePosData>().store(id); }
@@ -149,9 +161,11 @@ struct TablePosApp {
         return configurator() ? configurator()->findChild<T *>(name) : nullptr;
     }
 
-    QStringList panelLines() const {
+    QStringList panelLines() const { return cardLines(panel()); }
+    // The lines of an order panel as "name | subtitle | quantity | total".
+    static QStringList cardLines(OrderSummaryPanel *p) {
         QStringList lines;
-        if (OrderSummaryPanel *p = panel())
+        if (p)
             for (OrderLineCard *card : p->lineCards())
                 lines << card->findChild<QLabel *>(QStringLiteral("orderLineName"))->text() + QStringLiteral(" | ") +
                              card->findChild<QLabel *>(QStringLiteral("orderLineSubtitle"))->text() +

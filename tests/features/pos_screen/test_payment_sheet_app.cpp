@@ -4,7 +4,7 @@
 #include "common_widgets/progress_spinner.h"
 #include "core/account/account_providers.h"
 #include "features/pos/domain/models/order_totals.h"
-#include "features/settings/data/print_settings_providers.h"
+#include "features/printing/data/print_settings_providers.h"
 
 #include <QLineEdit>
 
@@ -18,10 +18,7 @@ struct PaymentApp : OrderDialogsApp {
     // own message, which a print message would follow (the printing tests cover that).
     void orderOneLine(int table = 1, int width = 1280) {
         OrderDialogsApp::orderOneLine(table, width);
-        const auto container = s.f.container.get();
-        const QString account = container->read(sessionManagerProvider)->currentSession()->config().accountKey;
-        runTask(container->read(invoicePrintSettingsStorageProvider)
-                    ->save(account, InvoicePrintSettingsSnapshot{}.copyWith({}, {}, false)));
+        withoutReceiptPrint();
     }
     PaymentSheet *sheet() const { return shown<PaymentSheet>(); }
     template<typename T>

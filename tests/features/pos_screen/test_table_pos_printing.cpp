@@ -1,7 +1,7 @@
 #include "escpos_decoder.h"
 #include "fake_ble_central.h"
 #include "features/printing/bluetooth/ble_central_provider.h"
-#include "features/settings/data/print_settings_providers.h"
+#include "features/printing/data/print_settings_providers.h"
 #include "table_pos_app_fixture.h"
 #include "test_registry.h"
 

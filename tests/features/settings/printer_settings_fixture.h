@@ -8,9 +8,11 @@
 #include "common_widgets/snack_bar.h"
 #include "core/account/session_manager.h"
 #include "core/utils/async.h"
+#include "fake_ble_central.h"
 #include "fake_print_service.h"
+#include "features/printing/bluetooth/ble_central_provider.h"
 #include "features/printing/data/print_service_provider.h"
-#include "features/settings/data/print_settings_providers.h"
+#include "features/printing/data/print_settings_providers.h"
 #include "features/settings/domain/printer_settings_bluetooth.h"
 #include "features/settings/presentation/screens/add_label_printer_screen.h"
 #include "features/settings/presentation/screens/invoice_print_settings_screen.h"
@@ -50,7 +52,7 @@ public:
     bool testResult = true;
     QStringList tests; // "invoice <paper> <id>" / "label <paper> <id>"
 
-    bool isPluginUsable() override { return usable; }
+    QCoro::Task<bool> isPluginUsable() override { co_return usable; }
     QCoro::Task<bool> checkPermissions() override { co_return permitted; }
     QCoro::Task<std::optional<BluetoothAdapterState>> readAdapterState() override { co_return adapter; }
     QCoro::Task<void> scan() override {
@@ -101,6 +103,15 @@ struct PrinterSettingsApp : DiscountApp {
             width, height,
             {printerSettingsBluetoothProvider.overrideWithValue(
                  std::static_pointer_cast<PrinterSettingsBluetooth>(bluetooth)),
+             printServiceProvider.overrideWithValue(std::static_pointer_cast<PrintService>(printService))});
+    }
+
+    // The app's own Bluetooth wiring over a scripted central in place of the scripted Bluetooth.
+    std::shared_ptr<FakeBleCentral> central = std::make_shared<FakeBleCentral>();
+    void startOverCentral(int width = 1280, int height = 800) {
+        CatalogApp::start(
+            width, height,
+            {bleCentralProvider.overrideWithValue(std::static_pointer_cast<BleCentral>(central)),
              printServiceProvider.overrideWithValue(std::static_pointer_cast<PrintService>(printService))});
     }
 

@@ -58,7 +58,7 @@ private Q_SLOTS:
         QSignalSpy tested(app.labelSheet(), &EditLabelPrinterSheet::testEnded);
         app.click("labelPrinterTest");
         QTRY_COMPARE(tested.count(), 1);
-        QCOMPARE(app.bluetooth->tests, QStringList{"label 3 " + kDevice});
+        QCOMPARE(app.bluetooth->tests, QStringList{"label K58 " + kDevice});
         DiscountApp::retype(app.named<QLineEdit>("labelPrinterName"), "  Máy tem  ");
         QSignalSpy changed(app.labelPage(), &PrinterSettingsPage::changeEnded);
         app.click("labelPrinterSheetSave");

@@ -27,6 +27,20 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
     }
 
+    // The same over the app's own Bluetooth wiring: the central is told to stop, which ends the
+    // scan's wait.
+    void closeDuringCentralScan() {
+        PrinterSettingsApp app;
+        app.startOverCentral();
+        QVERIFY(app.openLabel());
+        app.click("printerScanRow");
+        QTRY_VERIFY(app.central->isScanning());
+        app.s.app.reset();
+        QTRY_VERIFY(!app.central->isScanning());
+        app.central->reportScanResults({});
+        QCoreApplication::processEvents();
+    }
+
     // The router leaves the page while its printer sheet is open: the sheet's Save and Delete do
     // nothing to the gone page and still close the sheet.
     void pageGoesUnderItsSheet_data() {

@@ -1,5 +1,7 @@
 #include "core/storage/keychain_secure_storage.h"
 
+#include "core/utils/thread_pool_work.h"
+
 #include <QCoro/QCoroSignal>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -42,20 +44,29 @@ bool KeychainSecureStorage::platformKeychainAvailable() {
 KeychainSecureStorage::KeychainSecureStorage(QString service, Probe probe)
     : m_service(std::move(service)), m_probe(std::move(probe)) {}
 
-bool KeychainSecureStorage::keychainAvailable() {
+QCoro::Task<bool> KeychainSecureStorage::keychainAvailable() {
+    if (m_available) co_return *m_available;
+    if (!m_probing) {
+        // Connecting to the session bus and asking it for the services are blocking calls, which
+        // would hold the window still (right after its first frame, when the sign-in page looks
+        // for remembered credentials); they run on the pool while the window goes on.
+        m_probing = startOnThreadPool([probe = m_probe] { return probe ? probe() : true; });
+    }
+    const bool available = co_await *m_probing;
     if (!m_available) {
-        m_available = m_probe ? m_probe() : true;
+        m_available = available;
+        m_probing.reset();
         if (!*m_available) {
             qWarning().noquote() << QStringLiteral(
                 "⚠️ No secure credential store is available: sign-in tokens and the remembered password "
                 "are kept in memory for this run only.");
         }
     }
-    return *m_available;
+    co_return *m_available;
 }
 
 QCoro::Task<std::optional<QString>> KeychainSecureStorage::read(const QString &key) {
-    if (!keychainAvailable()) co_return co_await m_memory.read(key);
+    if (!co_await keychainAvailable()) co_return co_await m_memory.read(key);
     QKeychain::ReadPasswordJob job(m_service);
     job.setKey(key);
     co_await run(job);
@@ -65,7 +76,7 @@ QCoro::Task<std::optional<QString>> KeychainSecureStorage::read(const QString &k
 }
 
 QCoro::Task<void> KeychainSecureStorage::write(const QString &key, const QString &value) {
-    if (!keychainAvailable()) co_return co_await m_memory.write(key, value);
+    if (!co_await keychainAvailable()) co_return co_await m_memory.write(key, value);
     QKeychain::WritePasswordJob job(m_service);
     job.setKey(key);
     job.setTextData(value);
@@ -74,7 +85,7 @@ QCoro::Task<void> KeychainSecureStorage::write(const QString &key, const QString
 }
 
 QCoro::Task<void> KeychainSecureStorage::remove(const QString &key) {
-    if (!keychainAvailable()) co_return co_await m_memory.remove(key);
+    if (!co_await keychainAvailable()) co_return co_await m_memory.remove(key);
     QKeychain::DeletePasswordJob job(m_service);
     job.setKey(key);
     co_await run(job);

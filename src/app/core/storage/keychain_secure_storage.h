@@ -2,6 +2,8 @@
 
 #include "core/storage/in_memory_secure_storage.h"
 
+#include <QFuture>
+
 #include <functional>
 
 namespace qev {
@@ -20,7 +22,8 @@ public:
     static bool platformKeychainAvailable();
 
     // `service` names this application's entries in the keychain; `probe` decides once, on first
-    // use, whether there is a keychain.
+    // use, whether there is a keychain. It runs on Qt's global thread pool (the bus calls block),
+    // once however many calls wait for it.
     explicit KeychainSecureStorage(QString service = defaultService(), Probe probe = &platformKeychainAvailable);
 
     QCoro::Task<std::optional<QString>> read(const QString &key) override;
@@ -31,11 +34,12 @@ public:
     bool keepsSecretsInMemory() const { return m_available.has_value() && !*m_available; }
 
 private:
-    bool keychainAvailable();
+    QCoro::Task<bool> keychainAvailable();
 
     QString m_service;
     Probe m_probe;
     std::optional<bool> m_available;
+    std::optional<QFuture<bool>> m_probing;
     InMemorySecureStorage m_memory;
 };
 

@@ -10,9 +10,9 @@ AssetBundle::AssetBundle(QString root) : m_root(std::move(root)) {
     if (!m_root.endsWith(QLatin1Char('/'))) m_root += QLatin1Char('/');
 }
 
-QStringList AssetBundle::manifest() const {
+QStringList AssetBundle::manifest(const QString &folder) const {
     QStringList paths;
-    QDirIterator it(m_root, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(folder.isEmpty() ? m_root : m_root + folder, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
         if (file.startsWith(m_root)) paths.append(file.mid(m_root.size()));

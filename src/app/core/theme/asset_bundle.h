@@ -21,7 +21,9 @@ public:
     explicit AssetBundle(QString root = QStringLiteral(":/"));
 
     // Every asset path the bundle holds, sorted; the listing of the bundle's tree is its manifest.
-    QStringList manifest() const;
+    // With a folder ("assets/themes"), only the paths below it: the compiled-in tree also holds
+    // fonts, images and the toolkit's own files, and walking all of it costs a start-up dearly.
+    QStringList manifest(const QString &folder = QString()) const;
     // The bytes of one asset; fails with AssetLoadError when it is missing or unreadable.
     QByteArray load(const QString &path) const;
 

@@ -21,7 +21,7 @@ QCoro::Task<void> ThemeManager::initialize() {
 QCoro::Task<void> ThemeManager::loadAllThemes() {
     QStringList paths;
     try {
-        paths = discoverThemePaths(m_bundle.manifest());
+        paths = discoverThemePaths(m_bundle.manifest(QStringLiteral("assets/themes")));
     } catch (...) {
         paths.clear();
     }

@@ -26,6 +26,8 @@ const std::shared_ptr<const ThemeData> &themeWithoutTokens() {
 
 ThemeScope::ThemeScope(QWidget *root) : QObject(root), m_root(root), m_data(themeWithoutTokens()) {
     setObjectName(QStringLiteral("qev_theme_scope"));
+    // Its Show (for a held sheet) and its moves (the enclosing scope may change).
+    root->installEventFilter(this);
 }
 
 ThemeScope *ThemeScope::install(QWidget *root) {
@@ -62,17 +64,45 @@ void ThemeScope::holdStyleSheetUntilShown() {
     if (m_sheetHeld || m_root->isVisible()) return;
     m_sheetHeld = true;
     if (!m_root->styleSheet().isEmpty()) m_root->setStyleSheet(QString());
-    m_root->installEventFilter(this);
 }
 
 bool ThemeScope::eventFilter(QObject *watched, QEvent *event) {
-    // The root's own Show comes after its children's, when the forms they build on show exist.
-    if (watched == m_root && event->type() == QEvent::Show && m_sheetHeld) {
-        m_sheetHeld = false;
-        m_root->removeEventFilter(this);
-        m_root->setStyleSheet(m_sheet);
+    if (watched == m_root) {
+        // The root's own Show comes after its children's, when the forms they build on show exist.
+        if (event->type() == QEvent::Show && m_sheetHeld) {
+            m_sheetHeld = false;
+            applyRootSheet();
+        } else if (event->type() == QEvent::ParentChange && !m_sheetHeld) {
+            applyRootSheet();
+        }
     }
     return QObject::eventFilter(watched, event);
+}
+
+ThemeScope *ThemeScope::enclosingScopeWithSameSheet() const {
+    QWidget *parent = m_root->parentWidget();
+    ThemeScope *outer = parent ? nearest(parent) : nullptr;
+    if (!outer || outer->m_sheet != m_sheet) return nullptr;
+    // Only a root under the outer root's sheet alone (no sheet of its own between them; not an
+    // overlay linked only by its context) looks the same without a sheet of its own.
+    for (QWidget *w = parent; w != outer->m_root; w = w->parentWidget())
+        if (!w || !w->styleSheet().isEmpty()) return nullptr;
+    return outer;
+}
+
+void ThemeScope::applyRootSheet() {
+    // A scope inside another that gives the same sheet leaves its root under that one: an equal
+    // sheet of its own changes no rule, but makes Qt style the whole part again (about a tenth of
+    // a window's start-up when the first page is such a part). It takes its own sheet again once
+    // the outer one changes.
+    ThemeScope *outer = enclosingScopeWithSameSheet();
+    if (outer != m_outer) {
+        if (m_outer) disconnect(m_outer, &ThemeScope::themeChanged, this, &ThemeScope::applyRootSheet);
+        m_outer = outer;
+        if (outer) connect(outer, &ThemeScope::themeChanged, this, &ThemeScope::applyRootSheet);
+    }
+    const QString sheet = outer ? QString() : m_sheet;
+    if (m_root->styleSheet() != sheet) m_root->setStyleSheet(sheet);
 }
 
 namespace {
@@ -119,7 +149,8 @@ void ThemeScope::apply() {
             if (nearest(widget) == this) applyPalette(widget);
         // Under a style sheet a widget's font follows its parent's, so each tree carries the base font.
         tree->setFont(AppThemeData::typoOf(data).bodyMedium.toFont(themeFontFamily(data)));
-        if (tree != m_root || !m_sheetHeld) tree->setStyleSheet(m_sheet);
+        if (tree != m_root) tree->setStyleSheet(m_sheet);
+        else if (!m_sheetHeld) applyRootSheet();
     }
 }
 

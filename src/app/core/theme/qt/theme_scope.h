@@ -61,6 +61,9 @@ protected:
 private:
     explicit ThemeScope(QWidget *root);
     void apply();
+    // Puts the sheet on the root, or none when an enclosing scope's equal sheet already covers it.
+    void applyRootSheet();
+    ThemeScope *enclosingScopeWithSameSheet() const;
     bool isInTree(const QWidget *widget) const;
 
     QWidget *m_root;
@@ -70,6 +73,8 @@ private:
     QList<QPointer<QWidget>> m_linkedWindows;
     std::chrono::milliseconds m_crossFade{0};
     QPointer<ThemeCrossFade> m_fade;
+    // The enclosing scope whose sheet stands for this root's own while the two are equal.
+    QPointer<ThemeScope> m_outer;
     bool m_sheetHeld = false;
 };
 

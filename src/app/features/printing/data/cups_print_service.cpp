@@ -1,12 +1,10 @@
 #include "features/printing/data/cups_print_service.h"
 
-#include <QCoro/QCoroFuture>
-#include <QFuture>
+#include "core/utils/thread_pool_work.h"
+
 #include <QHash>
 #include <QLibrary>
 #include <QPrinterInfo>
-#include <QPromise>
-#include <QThreadPool>
 
 #include <cups/cups.h>
 
@@ -60,20 +58,6 @@ const CupsLibrary &cups() {
         return l;
     }();
     return library;
-}
-
-// Runs blocking work on the global thread pool; the work reports failures in its result.
-template<typename Work>
-QCoro::Task<std::invoke_result_t<Work>> onThreadPool(Work work) {
-    using Result = std::invoke_result_t<Work>;
-    auto promise = std::make_shared<QPromise<Result>>();
-    QFuture<Result> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
-        promise->addResult(work());
-        promise->finish();
-    });
-    co_return co_await future;
 }
 
 // Queue name to CUPS URI, for every queue the server lists.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/settings/data/models/printer_records.h"
+#include "features/printing/data/models/printer_records.h"
 
 #include <QString>
 

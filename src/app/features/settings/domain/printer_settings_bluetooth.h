@@ -31,7 +31,8 @@ enum class BluetoothAdapterState { unknown, unavailable, unauthorized, turningOn
 class PrinterSettingsBluetooth : public QObject {
     Q_OBJECT
 public:
-    virtual bool isPluginUsable() = 0;
+    // False when Bluetooth LE cannot be used here (no adapter, no system support).
+    virtual QCoro::Task<bool> isPluginUsable() = 0;
     // False when the user refused the permission.
     virtual QCoro::Task<bool> checkPermissions() = 0;
     // None when the state cannot be read.
@@ -44,7 +45,8 @@ public:
     virtual QCoro::Task<void> stopScan() = 0;
     // The application's page in the system settings.
     virtual QCoro::Task<void> openAppSettings() = 0;
-    // The test pages; true when sent. Never throw.
+    // The test pages on the paper of a saved entry's code ("K58" 58 mm, any other 80 mm); true
+    // when sent. Never throw.
     virtual QCoro::Task<bool> sendInvoicePrinterTest(QString paperCode, QString remoteId) = 0;
     virtual QCoro::Task<bool> sendLabelPrinterTest(QString paperCode, QString remoteId) = 0;
 
@@ -53,21 +55,7 @@ Q_SIGNALS:
     void scanResultsChanged(const QList<BluetoothScanDevice> &devices);
 };
 
-// Bluetooth for a build without a Bluetooth LE central: scanning is not available and test pages
-// are not sent.
-class UnavailablePrinterSettingsBluetooth : public PrinterSettingsBluetooth {
-    Q_OBJECT
-public:
-    bool isPluginUsable() override { return false; }
-    QCoro::Task<bool> checkPermissions() override { co_return false; }
-    QCoro::Task<std::optional<BluetoothAdapterState>> readAdapterState() override { co_return std::nullopt; }
-    QCoro::Task<void> scan() override { co_return; }
-    QCoro::Task<void> stopScan() override { co_return; }
-    QCoro::Task<void> openAppSettings() override { co_return; }
-    QCoro::Task<bool> sendInvoicePrinterTest(QString, QString) override { co_return false; }
-    QCoro::Task<bool> sendLabelPrinterTest(QString, QString) override { co_return false; }
-};
-
+// The window's Bluetooth LE central behind the pages (BlePrinterSettingsBluetooth).
 extern const Provider<PrinterSettingsBluetooth> printerSettingsBluetoothProvider;
 
 } // namespace qev

@@ -8,7 +8,8 @@ namespace qev {
 AdaptiveLoginScreen::AdaptiveLoginScreen(ProviderContainer *container, std::optional<QString> mode, QWidget *parent)
     : AdaptiveScreen(parent) {
     setObjectName(QStringLiteral("adaptiveLoginScreen"));
-    m_screen = new LoginScreen(container, std::move(mode), AuthenticationDeviceType::desktop, this);
+    // The form built for the window's width class lays the page out.
+    m_screen = new LoginScreen(container, std::move(mode), std::nullopt, this);
     m_screen->hide();
 }
 

@@ -3,6 +3,7 @@
 #include "common_widgets/accessibility.h"
 #include "common_widgets/custom_title_bar.h"
 #include "common_widgets/icon_line_edit.h"
+#include "common_widgets/measured_label.h"
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/sign_in_icons.h"
 #include "common_widgets/snack_bar.h"
@@ -51,7 +52,7 @@ namespace tx = texts::signin;
 namespace {
 
 QLabel *textLabel(const char *style, QWidget *parent) {
-    auto *label = new QLabel(parent);
+    auto *label = new MeasuredLabel(parent);
     label->setProperty(ThemeProperty::textStyle.data(), QString::fromLatin1(style));
     return label;
 }
@@ -80,9 +81,10 @@ const AppLocalizations &localizationsOf(const QObject *context) {
 
 } // namespace
 
-LoginScreen::LoginScreen(ProviderContainer *container, std::optional<QString> mode, AuthenticationDeviceType deviceType,
-                         QWidget *parent)
-    : Refreshable<QWidget>(parent), m_container(container), m_mode(std::move(mode)), m_deviceType(deviceType) {
+LoginScreen::LoginScreen(ProviderContainer *container, std::optional<QString> mode,
+                         std::optional<AuthenticationDeviceType> deviceType, QWidget *parent)
+    : Refreshable<QWidget>(parent), m_container(container), m_mode(std::move(mode)),
+      m_deviceType(deviceType.value_or(AuthenticationDeviceType::desktop)) {
     setObjectName(QStringLiteral("loginScreen"));
     // The page keeps its light look whatever the theme: its fields, texts and button are made
     // for it. Only the language menu follows the window's theme.
@@ -101,12 +103,16 @@ LoginScreen::LoginScreen(ProviderContainer *container, std::optional<QString> mo
     m_frame = new LoginPageFrame(this);
     outer->addWidget(m_frame);
     buildCard();
-    setDeviceType(deviceType);
+    if (deviceType) setDeviceType(*deviceType);
     retranslate();
-    applyTheme();
+    // The look (icons drawn for the theme's colours, the button's sheet) comes when the page joins
+    // its window, as for every Refreshable widget: drawn here as well, it was drawn twice.
 }
 
-LoginScreen::~LoginScreen() = default;
+LoginScreen::~LoginScreen() {
+    // The card belongs to the layout it sits in; one never placed is the page's to release.
+    if (!m_layout) delete m_card;
+}
 
 void LoginScreen::buildCard() {
     m_card = new QFrame;
@@ -310,8 +316,20 @@ void LoginScreen::showEvent(QShowEvent *event) {
     m_firstFrameDone = true;
     // Typing starts in the account field, also when the page opens to add an account.
     m_account->setFocus(Qt::OtherFocusReason);
-    // Queued: runs once the first frame has been drawn.
-    QTimer::singleShot(0, this, [this] { startDetached(afterFirstFrame(), QStringLiteral("Preparing the sign-in")); });
+    m_preparationDue = true;
+}
+
+bool LoginScreen::event(QEvent *event) {
+    // The steps after the first frame (the stored language, the remembered credentials, which
+    // may ask the system's credential store) wait for the page's first paint, queued so the
+    // frame is finished first. A turn of the event loop after Show is not enough: the window is
+    // painted later than that, and the frame would wait for them.
+    if (event->type() == QEvent::Paint && m_preparationDue) {
+        m_preparationDue = false;
+        QTimer::singleShot(0, this,
+                           [this] { startDetached(afterFirstFrame(), QStringLiteral("Preparing the sign-in")); });
+    }
+    return Refreshable<QWidget>::event(event);
 }
 
 QCoro::Task<void> LoginScreen::afterFirstFrame() {

@@ -39,8 +39,10 @@ class Router;
 class LoginScreen : public Refreshable<QWidget> {
     Q_OBJECT
 public:
-    LoginScreen(ProviderContainer *container, std::optional<QString> mode, AuthenticationDeviceType deviceType,
-                QWidget *parent = nullptr);
+    // Without a device type the page's form is laid out by the first setDeviceType() (a form
+    // built for the window's width class), not built once for nothing before it.
+    LoginScreen(ProviderContainer *container, std::optional<QString> mode,
+                std::optional<AuthenticationDeviceType> deviceType, QWidget *parent = nullptr);
     ~LoginScreen() override;
 
     bool isAddMode() const { return m_mode == QLatin1String("add"); }
@@ -67,6 +69,7 @@ protected:
     void retranslate() override;
     void applyTheme() override;
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -93,6 +96,8 @@ private:
     bool m_remember = true;
     bool m_passwordRemembered = false;
     bool m_firstFrameDone = false;
+    // Shown, and the steps of afterFirstFrame() wait for the page's first paint.
+    bool m_preparationDue = false;
     AccountProblem m_accountProblem = AccountProblem::none;
     PasswordProblem m_passwordProblem = PasswordProblem::none;
 

@@ -1,5 +1,6 @@
 #include "features/authentication/presentation/widgets/login_layout.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -33,6 +34,16 @@ LoginLayout::LoginLayout(QWidget *content, int verticalPadding, QWidget *parent)
     setWidget(m_column);
     // setWidget gives the column a background of its own; the page's shows through instead.
     m_column->setAutoFillBackground(false);
+}
+
+void LoginLayout::resizeEvent(QResizeEvent *event) {
+    QScrollArea::resizeEvent(event);
+    // The area sets its scroll bars from the column's old size before it fits the column to the
+    // new one, and puts them right only on a layout request handled later: a frame drawn in
+    // between shows a scroll bar the column does not need (a maximised window's first frame did,
+    // and was drawn again). Done again now, with the column at its new size, they are right first.
+    QEvent request(QEvent::LayoutRequest);
+    QScrollArea::event(&request);
 }
 
 QWidget *LoginLayout::takeContent() {

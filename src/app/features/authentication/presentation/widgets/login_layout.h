@@ -18,6 +18,7 @@ public:
 
 protected:
     LoginLayout(QWidget *content, int verticalPadding, QWidget *parent);
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QPointer<QWidget> m_content;

@@ -13,8 +13,8 @@
 #include "features/pos/presentation/controllers/receipt_model_builder.h"
 #include "features/printing/bluetooth/ble_central_provider.h"
 #include "features/printing/data/print_service_provider.h"
+#include "features/printing/data/print_settings_providers.h"
 #include "features/printing/domain/printer_target.h"
-#include "features/settings/data/print_settings_providers.h"
 #include "localization/localization_notifier.h"
 #include "localization/texts/print_action_texts.h"
 

@@ -2,16 +2,16 @@
 
 #include "core/account/account_providers.h"
 #include "core/account/account_session.h"
+#include "core/account/system_parameter_codes.h"
 #include "core/constants/api_constants.h"
 #include "core/constants/api_constants_provider.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/clock.h"
+#include "features/pos/data/datasources/store_location_remote_data_source.h"
 #include "features/pos/domain/models/pos_row_fields.h"
 #include "features/pos/domain/models/sell_parameters.h"
 #include "features/pos/invoice_print/resolve_print_invoice_code.h"
-#include "features/settings/data/datasources/store_location_remote_data_source.h"
-#include "features/settings/data/system_parameter_codes.h"
-#include "features/settings/presentation/providers/store_location_provider.h"
+#include "features/pos/presentation/providers/store_location_provider.h"
 
 #include <QRegularExpression>
 #include <QUrl>

@@ -3,6 +3,7 @@
 #include "core/account/account_providers.h"
 #include "core/account/account_session.h"
 #include "core/account/pos_store_scope.h"
+#include "core/account/system_parameter_codes.h"
 #include "core/exceptions/app_exception.h"
 #include "core/exceptions/plain_error.h"
 #include "core/exceptions/state_error.h"
@@ -21,8 +22,7 @@
 #include "features/pos/presentation/providers/pending_open_order_notifier.h"
 #include "features/pos/presentation/providers/pos_data_providers.h"
 #include "features/pos/presentation/providers/pos_providers.h"
-#include "features/settings/data/system_parameter_codes.h"
-#include "features/settings/presentation/providers/table_management_provider.h"
+#include "features/pos/presentation/providers/table_management_provider.h"
 
 namespace qev {
 

@@ -43,6 +43,18 @@ struct SavedOrderRef {
 class OrderWriteQueue;
 class ProviderContainer;
 
+// What the phone-width form shows, kept by the controller so that it survives a change of width
+// class: the pane, the area and menu filters and the one search text of its tables, products and
+// order lines.
+struct MobileSaleView {
+    int paneIndex = 0;
+    std::optional<QString> areaFilterId;     // none: all areas
+    std::optional<QString> categoryFilterId; // a favourite menu's id; none: all products
+    QString searchText;                      // as typed
+
+    bool operator==(const MobileSaleView &) const = default;
+};
+
 // The sale screen's order logic: the order being rung up, one draft per table, the choice of a
 // table with the load of its pending order, the take-over of an order handed over by another
 // screen, and the writes of every order to the back office as a pending sales order.
@@ -170,7 +182,15 @@ public:
     OrderTotals currentTotals() const;
     OrderTotals totalsOf(const SaleOrder &order) const;
 
+    const MobileSaleView &mobileView() const { return m_mobileView; }
+    void setMobileView(MobileSaleView view) {
+        if (view == m_mobileView) return;
+        m_mobileView = std::move(view);
+        Q_EMIT mobileViewChanged();
+    }
+
 Q_SIGNALS:
+    void mobileViewChanged();
     void messageReported(const QString &text, qev::SaleOrderController::MessageKind kind);
     void paneRequested(qev::SaleOrderController::Pane pane);
     void sellVatPercentChanged(double percent);
@@ -237,6 +257,7 @@ private:
     OrderItemEditor m_editor;
     double m_sellVatPercent = 0;
     std::optional<QString> m_vatSessionKey; // account key "_" store id of the last refresh
+    MobileSaleView m_mobileView;
 };
 
 // A failure as the sale screen writes it after its own text: the message of a back-office

@@ -7,13 +7,10 @@
 #include "features/pos/presentation/controllers/sale_order_controller.h"
 #include "features/pos/presentation/controllers/table_pos_actions.h"
 #include "features/pos/presentation/screens/table_pos_large_form.h"
+#include "features/pos/presentation/screens/table_pos_mobile_form.h"
 #include "features/pos/presentation/widgets/product_configurator.h"
-#include "localization/app_localizations.h"
-#include "localization/texts/placeholder_texts.h"
 
-#include <QLabel>
 #include <QPointer>
-#include <QVBoxLayout>
 
 namespace qev {
 
@@ -26,28 +23,6 @@ SnackBarKind snackKind(SaleOrderController::MessageKind kind) {
     case SaleOrderController::MessageKind::plain: break;
     }
     return SnackBarKind::plain;
-}
-
-// PLACEHOLDER: the sale screen below 768 px until its mobile form is built.
-QWidget *mobilePlaceholder() {
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("mobileTablePosScreen"));
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(24, 24, 24, 24);
-    auto *title = new QLabel(QStringLiteral("MobileTablePosScreen"), page);
-    title->setObjectName(QStringLiteral("placeholderScreenName"));
-    title->setAlignment(Qt::AlignCenter);
-    title->setWordWrap(true);
-    title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700;"));
-    auto *note = new QLabel(localizedText(page, texts::placeholder::kNotReady), page);
-    note->setObjectName(QStringLiteral("placeholderNote"));
-    note->setAlignment(Qt::AlignCenter);
-    note->setWordWrap(true);
-    layout->addStretch();
-    layout->addWidget(title);
-    layout->addWidget(note);
-    layout->addStretch();
-    return page;
 }
 
 } // namespace
@@ -101,7 +76,7 @@ void AdaptiveTablePosScreen::showEvent(QShowEvent *event) {
 }
 
 QWidget *AdaptiveTablePosScreen::buildForm(WidthClass widthClass) {
-    if (widthClass == WidthClass::mobile) return mobilePlaceholder();
+    if (widthClass == WidthClass::mobile) return new TablePosMobileForm(m_container, m_controller, m_actions);
     return new TablePosLargeForm(m_container, m_controller, m_actions, widthClass);
 }
 

@@ -12,7 +12,7 @@ class TablePosActions;
 
 // "/table-pos": the sale screen. It owns the order logic (one SaleOrderController) and shows it in
 // the form of the window's width class: the desktop form from 1200 logical pixels, the tablet form
-// from 768 (both TablePosLargeForm), and below that a placeholder until the mobile form exists.
+// from 768 (both TablePosLargeForm), and below that the phone form (TablePosMobileForm).
 // Crossing a width class builds the other form over the same controller, so the order, the drafts
 // of the tables and the writes in flight carry on.
 //

@@ -1,8 +1,5 @@
 #include "features/pos/presentation/screens/table_pos_large_form.h"
 
-#include "core/account/account_providers.h"
-#include "core/account/account_session.h"
-#include "core/account/session_manager.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
@@ -10,11 +7,9 @@
 #include "features/pos/presentation/controllers/table_pos_actions.h"
 #include "features/pos/presentation/providers/pos_providers.h"
 #include "features/pos/presentation/widgets/area_tables_view.h"
-#include "features/pos/presentation/widgets/load_state_stack.h"
 #include "features/pos/presentation/widgets/order_summary_panel.h"
 #include "features/pos/presentation/widgets/products_grid.h"
 #include "features/pos/presentation/widgets/table_pos_layout_rules.h"
-#include "features/settings/presentation/providers/table_management_provider.h"
 
 #include <QHBoxLayout>
 #include <QStackedWidget>
@@ -35,38 +30,18 @@ QString areasKey(const QList<PosArea> &areas) {
 
 TablePosLargeForm::TablePosLargeForm(ProviderContainer &container, SaleOrderController *controller,
                                      std::shared_ptr<TablePosActions> actions, WidthClass widthClass, QWidget *parent)
-    : Refreshable<QWidget>(parent), m_container(container), m_controller(controller), m_actions(std::move(actions)),
-      m_widthClass(widthClass) {
+    : TablePosForm(container, controller, std::move(actions), parent), m_widthClass(widthClass) {
     setObjectName(widthClass == WidthClass::desktop ? QStringLiteral("desktopTablePosScreen")
                                                     : QStringLiteral("tabletTablePosScreen"));
-    // The window may be narrowed past what this form needs: the screen then swaps in the mobile
-    // form, which it can only do once the window has taken the new width.
-    setMinimumSize(1, 1);
-    m_readyHost = new QWidget;
-    m_readyHost->setObjectName(QStringLiteral("tablePosReadyHost"));
-    auto *hostLayout = new QVBoxLayout(m_readyHost);
-    hostLayout->setContentsMargins(0, 0, 0, 0);
-    m_states = new LoadStateStack(m_readyHost, QStringLiteral("tablePosMessage"), this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_states);
-
-    m_container.listen(sessionManagerProvider, this, [this] { refreshBody(); });
-    m_container.listen(tableManagementEnabledProvider, this, [this] { refreshBody(); });
     followController();
-    refreshBody();
-}
-
-QString TablePosLargeForm::messageText() const {
-    const QString state = m_states->shownState();
-    return state.startsWith(QLatin1String("message: ")) ? state.mid(9) : QString();
+    start();
 }
 
 void TablePosLargeForm::followController() {
     if (!m_controller) return;
     connect(m_controller, &SaleOrderController::stateChanged, this, [this] {
         if (!m_controller) return;
-        const bool tables = m_body == Body::withTables;
+        const bool tables = body() == Body::withTables;
         if (m_grid) m_grid->setCanAddProducts(!tables || m_controller->state().selectedTable().has_value());
         const QSet<QString> local = m_controller->localPendingTableIds();
         for (const QPointer<AreaTablesView> &view : std::as_const(m_areaViews))
@@ -76,47 +51,7 @@ void TablePosLargeForm::followController() {
             [this](SaleOrderController::Pane pane) { setMainTab(pane == SaleOrderController::Pane::tables ? 0 : 1); });
 }
 
-void TablePosLargeForm::showMessage(Body body, const QString &text) {
-    m_body = body;
-    m_states->showMessage(text);
-}
-
-void TablePosLargeForm::refreshBody() {
-    const std::optional<AccountSession> session = m_container.read(sessionManagerProvider)->currentSession();
-    if (!session || !session->config().locationId) {
-        m_areasSubscription.reset();
-        showMessage(Body::noStore, QStringLiteral("Vui lòng chọn account và location để sử dụng màn hình bàn."));
-        return;
-    }
-    if (!*m_container.read(tableManagementEnabledProvider)) {
-        m_areasSubscription.reset();
-        if (m_body != Body::productsOnly) buildReady(false);
-        m_body = Body::productsOnly;
-        m_states->showContent();
-        return;
-    }
-    if (!m_areasSubscription) m_areasSubscription = m_container.listen(posAreasProvider, [this] { refreshBody(); });
-    // While the areas reload, what was built from the last list stays.
-    const AsyncValue<QList<PosArea>> areas = m_container.read(posAreasProvider);
-    if (!m_states->hasValueOrShow(areas, QStringLiteral("Không tải được danh sách khu vực."))) {
-        m_body = areas.isLoading() ? Body::loadingAreas : Body::areasFailed;
-        return;
-    }
-    if (areas.value().isEmpty()) {
-        showMessage(Body::noAreas, QStringLiteral("Chưa có khu vực bàn nào được cấu hình."));
-        return;
-    }
-    if (m_body != Body::withTables) buildReady(true);
-    m_body = Body::withTables;
-    buildAreaTabs(areas.value());
-    m_states->showContent();
-}
-
 void TablePosLargeForm::buildReady(bool withTables) {
-    if (m_ready) {
-        m_readyHost->layout()->removeWidget(m_ready);
-        m_ready->deleteLater();
-    }
     m_mainTabs = nullptr;
     m_mainPages = nullptr;
     m_areaTabs = nullptr;
@@ -124,7 +59,7 @@ void TablePosLargeForm::buildReady(bool withTables) {
     m_areaViews.clear();
     m_areas.clear();
 
-    m_ready = new QWidget(m_readyHost);
+    m_ready = new QWidget(readyHost());
     m_ready->setObjectName(QStringLiteral("tablePosReady"));
     auto *column = new QVBoxLayout(m_ready);
     column->setContentsMargins(0, 0, 0, 0);
@@ -195,7 +130,7 @@ void TablePosLargeForm::buildReady(bool withTables) {
     panelLayout->addWidget(slot);
     panelLayout->addWidget(m_panel, 1);
     row->addWidget(m_panelColumn);
-    m_readyHost->layout()->addWidget(m_ready);
+    setReady(m_ready);
     fitPanel();
     applyTheme();
 }

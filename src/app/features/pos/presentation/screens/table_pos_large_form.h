@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common_widgets/ui_refresh.h"
 #include "common_widgets/width_class.h"
 #include "core/providers/provider_container.h"
 #include "features/pos/domain/models/pos_area.h"
+#include "features/pos/presentation/screens/table_pos_form.h"
 
 #include <QList>
 #include <QPointer>
@@ -18,7 +18,6 @@ class QVBoxLayout;
 namespace qev {
 
 class AreaTablesView;
-class LoadStateStack;
 class OrderSummaryPanel;
 class ProductsGrid;
 class SaleOrderController;
@@ -27,23 +26,16 @@ class TablePosActions;
 // The sale screen's desktop and tablet form, a view of the screen's controller; the adaptive
 // screen throws it away when the window crosses a width class, and nothing of the order is lost.
 //
-// Before the order can be rung up it shows why not: no store chosen, the areas loading, failing
-// or missing. With table management: the tabs "Chọn bàn" (one tab per area, each a grid of
+// With table management: the tabs "Chọn bàn" (one tab per area, each a grid of
 // tables) and "Chọn sản phẩm" (the catalog) beside the order panel; without it, the catalog and
 // the panel alone. Above the panel a slot holds banners other parts of the screen add.
-class TablePosLargeForm : public Refreshable<QWidget> {
+class TablePosLargeForm : public TablePosForm {
     Q_OBJECT
 public:
-    enum class Body { noStore, loadingAreas, areasFailed, noAreas, withTables, productsOnly };
-    Q_ENUM(Body)
-
     TablePosLargeForm(ProviderContainer &container, SaleOrderController *controller,
                       std::shared_ptr<TablePosActions> actions, WidthClass widthClass, QWidget *parent = nullptr);
 
     WidthClass widthClass() const { return m_widthClass; }
-    Body body() const { return m_body; }
-    // The text shown when the order cannot be rung up ("" otherwise).
-    QString messageText() const;
 
     ProductsGrid *productsGrid() const { return m_grid; }
     OrderSummaryPanel *panel() const { return m_panel; }
@@ -59,25 +51,18 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void applyTheme() override;
 
+    void buildReady(bool withTables) override;
+    void showAreas(const QList<PosArea> &areas) override { buildAreaTabs(areas); }
+
 private:
-    void refreshBody();
-    void showMessage(Body body, const QString &text);
-    void buildReady(bool withTables);
     void buildAreaTabs(const QList<PosArea> &areas);
     void areaTabChanged(int index);
     void followController();
     void fitPanel();
 
-    ProviderContainer &m_container;
-    QPointer<SaleOrderController> m_controller;
-    std::shared_ptr<TablePosActions> m_actions;
     WidthClass m_widthClass;
-    Body m_body = Body::noStore;
-    std::optional<ProviderSubscription> m_areasSubscription;
     QList<PosArea> m_areas;
 
-    LoadStateStack *m_states;
-    QWidget *m_readyHost;
     QWidget *m_ready = nullptr;
     QTabBar *m_mainTabs = nullptr;
     QStackedWidget *m_mainPages = nullptr;

@@ -29,6 +29,7 @@ public:
 
     const PosTable &table() const { return m_table; }
     bool inUse() const { return m_inUse; }
+    bool isSelected() const { return m_selected; }
     void setInUse(bool inUse);
 
     QSize sizeHint() const override { return {160, 160}; }

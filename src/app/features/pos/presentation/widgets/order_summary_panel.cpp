@@ -1,17 +1,23 @@
 #include "features/pos/presentation/widgets/order_summary_panel.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/elided_label.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
+#include "core/utils/number_formatter.h"
 #include "features/pos/domain/models/order_totals.h"
 #include "features/pos/presentation/controllers/payment_controller.h"
 #include "features/pos/presentation/controllers/sale_order_controller.h"
 #include "features/pos/presentation/controllers/table_pos_actions.h"
+#include "features/pos/presentation/providers/table_management_provider.h"
+#include "features/pos/presentation/widgets/clamped_label.h"
+#include "features/pos/presentation/widgets/mobile_list_rules.h"
+#include "features/pos/presentation/widgets/order_action_flows.h"
+#include "features/pos/presentation/widgets/order_action_menu.h"
 #include "features/pos/presentation/widgets/pos_icons.h"
 #include "features/pos/presentation/widgets/table_pos_layout_rules.h"
-#include "features/settings/presentation/providers/table_management_provider.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -47,45 +53,6 @@ QToolButton *squareButton(PosIcon icon, const QString &name, const QString &acce
     button->setAccessibleName(accessibleName);
     return button;
 }
-
-// The order menu: a small pop-up list of the order's actions under its button.
-class OrderActionMenu : public QFrame {
-public:
-    OrderActionMenu(const QStringList &entries, const QColor &errorColor, std::function<void(QString)> onChosen,
-                    QWidget *parent)
-        : QFrame(parent, Qt::Popup) {
-        setObjectName(QStringLiteral("orderActionMenu"));
-        setAttribute(Qt::WA_DeleteOnClose);
-        setStyleSheet(QStringLiteral("QFrame#orderActionMenu { background: white; border: 1px solid #D9DCE1;"
-                                     " border-radius: 8px; }"
-                                     "QPushButton { text-align: left; border: none; padding: 10px 18px;"
-                                     " background: transparent; }"
-                                     "QPushButton:hover, QPushButton:focus { background: #EEF2F8; }"));
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(4, 4, 4, 4);
-        layout->setSpacing(0);
-        for (const QString &entry : entries) {
-            auto *button = new QPushButton(entry, this);
-            button->setObjectName(QStringLiteral("orderMenuEntry_") + entry);
-            button->setMinimumWidth(180);
-            if (entry == kCancelEntry) button->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(errorColor)));
-            connect(button, &QPushButton::clicked, this, [this, entry, onChosen] {
-                close();
-                onChosen(entry);
-            });
-            layout->addWidget(button);
-        }
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override {
-        if (event->key() == Qt::Key_Escape) {
-            close();
-            return;
-        }
-        QFrame::keyPressEvent(event);
-    }
-};
 
 } // namespace
 
@@ -128,12 +95,56 @@ bool LongPressWatcher::eventFilter(QObject *watched, QEvent *event) {
 
 // ---- a line ----
 
-OrderLineCard::OrderLineCard(QWidget *parent) : Refreshable<QFrame>(parent) {
+OrderLineCard::OrderLineCard(QWidget *parent, bool mobile) : Refreshable<QFrame>(parent), m_mobile(mobile) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    // Pressed to edit its line.
+    setAccessibleRole(this, QAccessible::Button);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 10, 10, 12);
     layout->setSpacing(4);
+
+    m_subtitle = new QLabel(this);
+    m_subtitle->setObjectName(QStringLiteral("orderLineSubtitle"));
+    m_subtitle->setWordWrap(true);
+    m_subtitle->setProperty(ThemeProperty::textStyle.latin1(), QStringLiteral("caption"));
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("orderLineNote"));
+    m_note->setWordWrap(true);
+    m_note->setStyleSheet(QStringLiteral("font-style: italic;"));
+    m_quantity = new QLabel(this);
+    m_quantity->setObjectName(QStringLiteral("orderLineQuantity"));
+    m_quantity->setAlignment(Qt::AlignCenter);
+    m_quantity->setProperty("mobile", m_mobile);
+    m_total = new QLabel(this);
+    m_total->setObjectName(QStringLiteral("orderLineTotal"));
+    m_total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_total->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
+
+    if (m_mobile) {
+        // A badge with the quantity, the name and the total; the unit and the note under them.
+        auto *top = new QHBoxLayout();
+        top->setSpacing(10);
+        m_quantity->setFixedSize(36, 36);
+        auto *name = new ClampedLabel(2, this);
+        m_name = name;
+        m_name->setObjectName(QStringLiteral("orderLineName"));
+        m_name->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700;"));
+        top->addWidget(m_quantity, 0, Qt::AlignTop);
+        top->addWidget(m_name, 1);
+        top->addWidget(m_total, 0, Qt::AlignTop);
+        layout->addLayout(top);
+        auto *below = new QVBoxLayout();
+        below->setContentsMargins(46, 0, 0, 0);
+        below->setSpacing(2);
+        below->addWidget(m_subtitle);
+        below->addWidget(m_note);
+        layout->addLayout(below);
+        m_remove = nullptr;
+        m_minus = nullptr;
+        m_plus = nullptr;
+        return;
+    }
 
     auto *top = new QHBoxLayout();
     m_name = new ElidedLabel(this);
@@ -145,15 +156,6 @@ OrderLineCard::OrderLineCard(QWidget *parent) : Refreshable<QFrame>(parent) {
     top->addWidget(m_name, 1);
     top->addWidget(m_remove, 0, Qt::AlignTop);
     layout->addLayout(top);
-
-    m_subtitle = new QLabel(this);
-    m_subtitle->setObjectName(QStringLiteral("orderLineSubtitle"));
-    m_subtitle->setWordWrap(true);
-    m_subtitle->setProperty(ThemeProperty::textStyle.latin1(), QStringLiteral("caption"));
-    m_note = new QLabel(this);
-    m_note->setObjectName(QStringLiteral("orderLineNote"));
-    m_note->setWordWrap(true);
-    m_note->setStyleSheet(QStringLiteral("font-style: italic;"));
     layout->addWidget(m_subtitle);
     layout->addWidget(m_note);
 
@@ -162,15 +164,8 @@ OrderLineCard::OrderLineCard(QWidget *parent) : Refreshable<QFrame>(parent) {
     m_minus = squareButton(PosIcon::remove, QStringLiteral("orderLineMinus"), QStringLiteral("Giảm số lượng"), 44, 22,
                            this);
     m_plus = squareButton(PosIcon::add, QStringLiteral("orderLinePlus"), QStringLiteral("Tăng số lượng"), 44, 22, this);
-    m_quantity = new QLabel(this);
-    m_quantity->setObjectName(QStringLiteral("orderLineQuantity"));
-    m_quantity->setAlignment(Qt::AlignCenter);
     m_quantity->setMinimumWidth(32);
     m_quantity->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
-    m_total = new QLabel(this);
-    m_total->setObjectName(QStringLiteral("orderLineTotal"));
-    m_total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_total->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
     bottom->addWidget(m_minus);
     bottom->addWidget(m_quantity);
     bottom->addWidget(m_plus);
@@ -188,14 +183,20 @@ void OrderLineCard::setLine(int index, const PosOrderItem &item) {
     m_index = index;
     setObjectName(QStringLiteral("orderLineCard_%1").arg(index));
     if (renamed) applyTheme();
-    m_name->setText(item.productName);
     setAccessibleName(item.productName);
-    const QString subtitle = tablepos::orderLineSubtitle(item);
+    const QString subtitle = m_mobile ? mobilepos::mobileOrderItemSubtitle(item) : tablepos::orderLineSubtitle(item);
     m_subtitle->setText(subtitle);
     m_subtitle->setVisible(!subtitle.isEmpty());
     const std::optional<QString> note = item.trimmedNote();
     m_note->setText(note.value_or(QString()));
     m_note->setVisible(note.has_value());
+    if (m_mobile) {
+        static_cast<ClampedLabel *>(m_name)->setFullText(item.productName);
+        m_quantity->setText(QStringLiteral("x") + QString::number(item.quantity));
+        m_total->setText(NumberFormatter::formatNumber(item.lineTotal()));
+        return;
+    }
+    m_name->setText(item.productName);
     m_quantity->setText(QString::number(item.quantity));
     m_total->setText(formatVnd(item.lineTotal()));
 }
@@ -205,8 +206,11 @@ void OrderLineCard::applyTheme() {
     setStyleSheet(QStringLiteral("QFrame#%4 { background: %1; border: 1px solid %2; border-radius: 12px; }"
                                  "QFrame#%4:focus { border: 2px solid %3; }"
                                  "QToolButton#orderLineMinus, QToolButton#orderLinePlus { border: 1px solid %2;"
-                                 " border-radius: 10px; background: %1; }")
-                      .arg(cssColor(c.surface), cssColor(c.borderVariant), cssColor(c.primary), objectName()));
+                                 " border-radius: 10px; background: %1; }"
+                                 "QLabel#orderLineQuantity[mobile=\"true\"] { background: %5; color: %3;"
+                                 " border-radius: 18px; font-weight: 700; }")
+                      .arg(cssColor(c.surface), cssColor(c.borderVariant), cssColor(c.primary), objectName(),
+                           cssColor(c.primaryContainer)));
 }
 
 void OrderLineCard::mouseReleaseEvent(QMouseEvent *event) {
@@ -228,14 +232,14 @@ void OrderLineCard::keyPressEvent(QKeyEvent *event) {
 // ---- the panel ----
 
 OrderSummaryPanel::OrderSummaryPanel(ProviderContainer &container, SaleOrderController *controller,
-                                     std::shared_ptr<TablePosActions> actions, QWidget *parent)
-    : Refreshable<QFrame>(parent), m_container(container), m_controller(controller), m_actions(std::move(actions)) {
+                                     std::shared_ptr<TablePosActions> actions, QWidget *parent, Form form)
+    : Refreshable<QFrame>(parent), m_container(container), m_form(form), m_controller(controller),
+      m_actions(std::move(actions)) {
     setObjectName(QStringLiteral("orderSummaryPanel"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 14, 12, 14);
+    layout->setContentsMargins(12, isMobile() ? 8 : 14, 12, 14);
     layout->setSpacing(10);
 
-    auto *header = new QHBoxLayout();
     m_tableName = new ElidedLabel(this);
     m_tableName->setObjectName(QStringLiteral("orderPanelTableName"));
     m_tableName->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700;"));
@@ -243,42 +247,53 @@ OrderSummaryPanel::OrderSummaryPanel(ProviderContainer &container, SaleOrderCont
                                 40, 22, this);
     m_menuButton->setAutoRaise(true);
     m_menuButton->setToolTip(QStringLiteral("Thao tác đơn"));
-    header->addWidget(m_tableName, 1);
-    header->addWidget(m_menuButton);
-    layout->addLayout(header);
-
-    auto *customerRow = new QHBoxLayout();
     m_customer = new QPushButton(this);
     m_customer->setObjectName(QStringLiteral("customerChip"));
     m_customer->setCursor(Qt::PointingHandCursor);
     m_customer->setIconSize(QSize(18, 18));
-    customerRow->addWidget(m_customer);
-    customerRow->addStretch();
-    layout->addLayout(customerRow);
+    if (isMobile()) {
+        buildMobileHeader(layout);
+    } else {
+        auto *header = new QHBoxLayout();
+        header->addWidget(m_tableName, 1);
+        header->addWidget(m_menuButton);
+        layout->addLayout(header);
+        auto *customerRow = new QHBoxLayout();
+        customerRow->addWidget(m_customer);
+        customerRow->addStretch();
+        layout->addLayout(customerRow);
+    }
 
-    auto *titleRow = new QHBoxLayout();
-    auto *title = new QLabel(QStringLiteral("Đơn hàng"), this);
-    title->setObjectName(QStringLiteral("orderPanelTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
     m_clearAll = new QPushButton(QStringLiteral("Xóa tất cả"), this);
     m_clearAll->setObjectName(QStringLiteral("clearAllButton"));
     m_clearAll->setProperty(ThemeProperty::variant.latin1(), QStringLiteral("ghost"));
     m_clearAll->setProperty(ThemeProperty::size.latin1(), QStringLiteral("small"));
     m_clearAll->setCursor(Qt::PointingHandCursor);
-    titleRow->addWidget(title, 1);
-    titleRow->addWidget(m_clearAll);
-    layout->addLayout(titleRow);
+    if (isMobile()) {
+        // The sheet has no "Xóa tất cả".
+        m_clearAll->hide();
+    } else {
+        auto *titleRow = new QHBoxLayout();
+        auto *title = new QLabel(QStringLiteral("Đơn hàng"), this);
+        title->setObjectName(QStringLiteral("orderPanelTitle"));
+        title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
+        titleRow->addWidget(title, 1);
+        titleRow->addWidget(m_clearAll);
+        layout->addLayout(titleRow);
+    }
 
     m_linesScroll = new QScrollArea(this);
     m_linesScroll->setObjectName(QStringLiteral("orderLinesScroll"));
     m_linesScroll->setWidgetResizable(true);
     m_linesScroll->setFrameShape(QFrame::NoFrame);
     m_linesScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The keyboard goes from card to card; the area itself takes no focus.
+    m_linesScroll->setFocusPolicy(Qt::NoFocus);
     m_linesHost = new QWidget(m_linesScroll);
     m_linesHost->setObjectName(QStringLiteral("orderLinesHost"));
     m_linesLayout = new QVBoxLayout(m_linesHost);
     m_linesLayout->setContentsMargins(0, 0, 4, 0);
-    m_linesLayout->setSpacing(16);
+    m_linesLayout->setSpacing(isMobile() ? 10 : 16);
     m_linesLayout->addStretch(1);
     m_linesScroll->setWidget(m_linesHost);
     layout->addWidget(m_linesScroll, 1);
@@ -296,13 +311,23 @@ OrderSummaryPanel::OrderSummaryPanel(ProviderContainer &container, SaleOrderCont
     emptyText->setProperty(ThemeProperty::textStyle.latin1(), QStringLiteral("caption"));
     emptyLayout->addWidget(cart);
     emptyLayout->addWidget(emptyText);
+    if (isMobile()) {
+        m_emptyHint = new QLabel(QStringLiteral("Thêm món ở tab \"Món\" để đơn hàng xuất hiện tại đây."), m_empty);
+        m_emptyHint->setObjectName(QStringLiteral("orderEmptyHint"));
+        m_emptyHint->setAlignment(Qt::AlignCenter);
+        m_emptyHint->setWordWrap(true);
+        m_emptyHint->setProperty(ThemeProperty::textStyle.latin1(), QStringLiteral("caption"));
+        emptyLayout->addWidget(m_emptyHint);
+        // Below 120 px the placeholder is compact: the icon and its text only.
+        m_empty->installEventFilter(this);
+    }
     emptyLayout->addStretch();
     layout->addWidget(m_empty, 1);
 
     auto *totals = new QFrame(this);
     totals->setObjectName(QStringLiteral("orderTotals"));
     auto *totalsLayout = new QVBoxLayout(totals);
-    totalsLayout->setContentsMargins(0, 10, 0, 10);
+    totalsLayout->setContentsMargins(isMobile() ? QMargins(14, 12, 14, 12) : QMargins(0, 10, 0, 10));
     totalsLayout->setSpacing(6);
     const char *names[] = {"subtotal", "discount", "net", "tax", "surcharge", "note", "grand"};
     for (int i = 0; i <= grandRow; ++i) {
@@ -338,6 +363,11 @@ OrderSummaryPanel::OrderSummaryPanel(ProviderContainer &container, SaleOrderCont
     m_totalsRows[grandRow].label->setText(QStringLiteral("Thành tiền"));
     for (QLabel *label : {m_totalsRows[grandRow].label, m_totalsRows[grandRow].value})
         label->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
+    if (isMobile()) {
+        // The note closes the grey box, under the grand total.
+        totalsLayout->removeWidget(m_totalsRows[noteRow].row);
+        totalsLayout->addWidget(m_totalsRows[noteRow].row);
+    }
     layout->addWidget(totals);
 
     auto *buttons = new QHBoxLayout();
@@ -355,9 +385,20 @@ OrderSummaryPanel::OrderSummaryPanel(ProviderContainer &container, SaleOrderCont
         button->setMinimumWidth(0);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setCursor(Qt::PointingHandCursor);
-        buttons->addWidget(button, 1);
+        buttons->addWidget(button, isMobile() && button == m_pay ? 2 : 1);
     }
     layout->addLayout(buttons);
+    if (isMobile()) {
+        m_buttonsHint = new QLabel(this);
+        m_buttonsHint->setObjectName(QStringLiteral("orderButtonsHint"));
+        m_buttonsHint->setTextFormat(Qt::RichText);
+        m_buttonsHint->setText(QStringLiteral("Nhấn <b>Thanh toán</b> để mở cửa sổ chọn phương thức. Giữ nút <b>In</b>"
+                                              " để đổi máy in đã lưu."));
+        m_buttonsHint->setAlignment(Qt::AlignCenter);
+        m_buttonsHint->setWordWrap(true);
+        m_buttonsHint->setProperty(ThemeProperty::textStyle.latin1(), QStringLiteral("caption"));
+        layout->addWidget(m_buttonsHint);
+    }
 
     connect(m_menuButton, &QToolButton::clicked, this, &OrderSummaryPanel::openOrderMenu);
     connect(m_customer, &QPushButton::clicked, this,
@@ -385,6 +426,9 @@ OrderSummaryPanel::OrderSummaryPanel(ProviderContainer &container, SaleOrderCont
     if (m_controller) {
         m_payment = &PaymentController::forSale(m_container, *m_controller);
         connect(m_payment, &PaymentController::payingChanged, this, &OrderSummaryPanel::refresh);
+        // A payment recorded from the sheet ends it: the order it showed is paid and cleared.
+        if (isMobile())
+            connect(m_payment, &PaymentController::paymentCompleted, this, &OrderSummaryPanel::closeRequested);
         connect(m_controller, &SaleOrderController::stateChanged, this, &OrderSummaryPanel::refresh);
         connect(m_controller, &SaleOrderController::sellVatPercentChanged, this, &OrderSummaryPanel::refreshTotals);
     }
@@ -394,6 +438,54 @@ OrderSummaryPanel::OrderSummaryPanel(ProviderContainer &container, SaleOrderCont
 }
 
 bool OrderSummaryPanel::tableManagement() const { return readTableManagementEnabled(m_container); }
+
+void OrderSummaryPanel::buildMobileHeader(QVBoxLayout *layout) {
+    auto *handle = new QWidget(this);
+    handle->setObjectName(QStringLiteral("orderSheetDragHandle"));
+    handle->setAttribute(Qt::WA_StyledBackground);
+    handle->setFixedSize(40, 5);
+    layout->addWidget(handle, 0, Qt::AlignHCenter);
+
+    auto *header = new QHBoxLayout();
+    header->setSpacing(4);
+    auto *titles = new QVBoxLayout();
+    titles->setSpacing(2);
+    m_areaName = new QLabel(this);
+    m_areaName->setObjectName(QStringLiteral("orderPanelAreaName"));
+    m_areaName->setProperty(ThemeProperty::textStyle.latin1(), QStringLiteral("caption"));
+    titles->addWidget(m_tableName);
+    titles->addWidget(m_areaName);
+    header->addLayout(titles, 1);
+    header->addWidget(m_menuButton, 0, Qt::AlignTop);
+    m_close = squareButton(PosIcon::close, QStringLiteral("orderSheetClose"), QStringLiteral("Đóng"), 40, 22, this);
+    m_close->setAutoRaise(true);
+    m_close->setToolTip(QStringLiteral("Đóng"));
+    connect(m_close, &QToolButton::clicked, this, &OrderSummaryPanel::closeRequested);
+    header->addWidget(m_close, 0, Qt::AlignTop);
+    layout->addLayout(header);
+
+    // The customer across the width, with an edit mark at its end.
+    m_customer->setMinimumHeight(44);
+    m_customer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *inside = new QHBoxLayout(m_customer);
+    inside->setContentsMargins(0, 0, 12, 0);
+    inside->addStretch(1);
+    auto *edit = new QLabel(m_customer);
+    edit->setObjectName(QStringLiteral("customerEditMark"));
+    edit->setAttribute(Qt::WA_TransparentForMouseEvents);
+    inside->addWidget(edit);
+    layout->addWidget(m_customer);
+    auto *title = new QLabel(QStringLiteral("Đơn hàng"), this);
+    title->setObjectName(QStringLiteral("orderPanelTitle"));
+    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
+    layout->addWidget(title);
+}
+
+bool OrderSummaryPanel::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_empty && event->type() == QEvent::Resize && m_emptyHint)
+        m_emptyHint->setVisible(m_empty->height() >= 120);
+    return Refreshable<QFrame>::eventFilter(watched, event);
+}
 
 QList<OrderLineCard *> OrderSummaryPanel::lineCards() const {
     QList<OrderLineCard *> shown;
@@ -432,6 +524,25 @@ void OrderSummaryPanel::applyTheme() {
                                  "QPushButton#payButton:disabled { background: #C9CDD3; color: #F4F5F6; }")
                       .arg(cssColor(Qt::white), cssColor(c.divider), cssColor(c.borderVariant),
                            cssColor(c.textDisabled), cssColor(c.divider)));
+    if (isMobile()) {
+        // The sheet's own look: no side border, the totals in a grey box, the customer across the
+        // width, and "Thanh toán" in the theme's primary colour.
+        setStyleSheet(styleSheet() +
+                      QStringLiteral("QFrame#orderSummaryPanel { background: transparent; border: none; }"
+                                     "QWidget#orderSheetDragHandle { background: %1; border-radius: 2px; }"
+                                     "QFrame#orderTotals { border: none; border-radius: 14px; background: %2; }"
+                                     "QPushButton#customerChip { border-radius: 12px; padding: 8px 12px;"
+                                     " text-align: left; background: %3; }"
+                                     "QPushButton#printLabelsButton { background: %3; }"
+                                     "QPushButton#printButton { background: %2; }"
+                                     "QPushButton#payButton { background: %4; color: %5; }"
+                                     "QPushButton#payButton:disabled { background: #C9CDD3; color: #F4F5F6; }")
+                          .arg(cssColor(c.borderVariant), cssColor(c.scaffoldBackground), cssColor(c.surface),
+                               cssColor(c.primary), cssColor(c.onPrimary)));
+        if (auto *edit = m_customer->findChild<QLabel *>(QStringLiteral("customerEditMark")))
+            edit->setPixmap(posIcon(PosIcon::edit, c.textSecondary, 18).pixmap(18, 18));
+        if (m_close) m_close->setIcon(posIcon(PosIcon::close, c.textPrimary, 22));
+    }
     m_totalsRows[discountRow].label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.error)));
     m_totalsRows[discountRow].value->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.error)));
     m_customer->setIcon(posIcon(PosIcon::person, c.textSecondary, 18));
@@ -446,16 +557,21 @@ void OrderSummaryPanel::refresh() {
     const bool hasLines = !state.orderItems().isEmpty();
     m_tableName->setVisible(tables);
     m_tableName->setText(state.selectedTable() ? state.selectedTable()->tableName : QStringLiteral("Chưa chọn bàn"));
+    if (m_areaName) {
+        const QString area = state.selectedAreaName().value_or(QString()).trimmed();
+        m_areaName->setText(area);
+        m_areaName->setVisible(tables && !area.isEmpty());
+    }
     m_menuButton->setEnabled(tablepos::orderMenuEnabled(tables, state.selectedTable().has_value(), hasLines));
     const QString customer = tablepos::customerLabel(state.selectedCustomer());
     m_customer->setText(customer);
     m_customer->setAccessibleName(QStringLiteral("Khách hàng: ") + customer);
-    m_clearAll->setVisible(hasLines);
+    m_clearAll->setVisible(hasLines && !isMobile());
 
     // The cards are kept and filled again; only a longer order makes new ones.
     const QList<PosOrderItem> &items = state.orderItems();
     while (m_cards.size() < items.size()) {
-        auto *card = new OrderLineCard(m_linesHost);
+        auto *card = new OrderLineCard(m_linesHost, isMobile());
         connect(card, &OrderLineCard::editRequested, this, [this](int index) {
             if (m_controller)
                 startDetached(m_controller->editOrderItemAt(index), QStringLiteral("Editing an order line"));
@@ -496,7 +612,7 @@ void OrderSummaryPanel::refreshTotals() {
     m_totalsRows[subtotalRow].value->setText(formatVnd(totals.subtotal));
     m_totalsRows[discountRow].value->setText(formatVnd(totals.discount));
     m_totalsRows[netRow].value->setText(formatVnd(totals.netSubtotal));
-    m_totalsRows[netRow].row->setVisible(totals.discount > 0);
+    m_totalsRows[netRow].row->setVisible(totals.discount > 0 && !isMobile());
     m_totalsRows[taxRow].value->setText(formatVnd(totals.tax));
     m_totalsRows[surchargeRow].label->setText(
         tablepos::surchargeLabel(state.surchargeAmount(), state.surchargePercent()));
@@ -515,19 +631,9 @@ QStringList OrderSummaryPanel::orderMenuEntries() const {
 }
 
 void OrderSummaryPanel::openOrderMenu() {
-    const QColor error = ThemeGroupedX::theme(this).colors().error;
-    auto *menu = new OrderActionMenu(
-        orderMenuEntries(), error,
-        [self = QPointer<OrderSummaryPanel>(this)](QString entry) {
-            if (self) startDetached(self->runOrderMenuEntry(entry), QStringLiteral("Running an order action"));
-        },
-        this);
-    menu->adjustSize();
-    const QPoint below = m_menuButton->mapToGlobal(
-        QPoint(m_menuButton->width() - menu->width(), m_menuButton->height()));
-    menu->move(below);
-    menu->show();
-    if (auto *first = menu->findChild<QPushButton *>()) first->setFocus(Qt::PopupFocusReason);
+    showOrderActionMenu(m_menuButton, orderMenuEntries(), [self = QPointer<OrderSummaryPanel>(this)](QString entry) {
+        if (self) startDetached(self->runOrderMenuEntry(entry), QStringLiteral("Running an order action"));
+    });
 }
 
 QCoro::Task<void> OrderSummaryPanel::runOrderMenuEntry(QString entry) {
@@ -538,7 +644,10 @@ QCoro::Task<void> OrderSummaryPanel::runOrderMenuEntry(QString entry) {
     } else if (entry == kSurchargeEntry) {
         co_await pickSurcharge();
     } else if (entry == kCancelEntry) {
+        const QPointer<OrderSummaryPanel> self(this);
         if (const QPointer<SaleOrderController> controller = m_controller) co_await controller->cancelCurrentOrder();
+        // The sheet closes after the question, whatever the answer.
+        if (self && self->isMobile()) Q_EMIT self->closeRequested();
     }
 }
 
@@ -553,31 +662,13 @@ QCoro::Task<void> OrderSummaryPanel::selectCustomer() {
     if (controller && customer) controller->setCustomer(customer);
 }
 
-QCoro::Task<void> OrderSummaryPanel::editNote() {
-    const QPointer<SaleOrderController> controller = m_controller;
-    const std::shared_ptr<TablePosActions> actions = m_actions;
-    if (!actions || !controller) co_return;
-    const std::optional<QString> note = co_await actions->editOrderNote(this, controller->state().orderNote());
-    if (controller && note) co_await controller->setOrderNote(*note);
-}
+QCoro::Task<void> OrderSummaryPanel::editNote() { return editOrderNoteFlow(this, m_controller, m_actions); }
 
 QCoro::Task<void> OrderSummaryPanel::pickSurcharge() {
-    const QPointer<SaleOrderController> controller = m_controller;
-    const std::shared_ptr<TablePosActions> actions = m_actions;
-    if (!actions || !controller) co_return;
-    const std::optional<SurchargeChoice> choice = co_await actions->pickSurcharge(
-        this, controller->state().surchargeAmount(), controller->state().surchargePercent());
-    if (controller && choice) controller->applyOrderSurcharge(choice->amount, choice->percent);
+    // The sheet's picker opens without the current surcharge chosen.
+    return pickOrderSurchargeFlow(this, m_controller, m_actions, !isMobile());
 }
 
-QCoro::Task<void> OrderSummaryPanel::transferTable() {
-    const QPointer<SaleOrderController> controller = m_controller;
-    const std::shared_ptr<TablePosActions> actions = m_actions;
-    if (!actions || !controller) co_return;
-    const std::optional<TransferTarget> target = co_await actions->pickTransferTable(
-        this, controller->state().selectedTable(), controller->localPendingTableIds());
-    if (controller && target)
-        co_await controller->transferOrderToTable(target->areaId, target->areaName, target->table);
-}
+QCoro::Task<void> OrderSummaryPanel::transferTable() { return transferOrderFlow(this, m_controller, m_actions, false); }
 
 } // namespace qev

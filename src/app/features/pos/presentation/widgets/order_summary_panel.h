@@ -43,11 +43,13 @@ private:
 };
 
 // One line of the order in the desktop and tablet panel: name and delete, the unit and toppings,
-// the note, and the quantity steppers with the line total. A tap on the card edits the line.
+// the note, and the quantity steppers with the line total. In the phone-wide order sheet
+// (`mobile`): a quantity badge, the name on two lines at most and the total, over the unit (or
+// the options) and the note, without buttons. A tap on the card edits the line.
 class OrderLineCard : public Refreshable<QFrame> {
     Q_OBJECT
 public:
-    explicit OrderLineCard(QWidget *parent = nullptr);
+    explicit OrderLineCard(QWidget *parent = nullptr, bool mobile = false);
 
     void setLine(int index, const PosOrderItem &item);
     int index() const { return m_index; }
@@ -63,8 +65,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    bool m_mobile;
     int m_index = -1;
-    ElidedLabel *m_name;
+    QLabel *m_name;
     QToolButton *m_remove;
     QLabel *m_subtitle;
     QLabel *m_note;
@@ -79,11 +82,21 @@ private:
 // "In tem", "In", "Thanh toán". It holds no order data: it draws the controller's state and turns
 // the cashier's actions into the controller's operations, or into the dialogs, payment and print
 // actions of TablePosActions.
+//
+// In its phone-wide form it fills the order sheet: a drag handle, the table over its area, a close
+// button, the customer across the width, line cards without buttons, the totals in a grey box,
+// "Thanh toán" twice as wide as the print buttons, and a hint on the buttons. It then asks to be
+// closed (closeRequested) by its close button, once "Hủy đơn" has run whatever the answer, and
+// once a payment has been recorded.
 class OrderSummaryPanel : public Refreshable<QFrame> {
     Q_OBJECT
 public:
+    enum class Form { side, mobileSheet };
+
     OrderSummaryPanel(ProviderContainer &container, SaleOrderController *controller,
-                      std::shared_ptr<TablePosActions> actions, QWidget *parent = nullptr);
+                      std::shared_ptr<TablePosActions> actions, QWidget *parent = nullptr, Form form = Form::side);
+
+    Form form() const { return m_form; }
 
     QList<OrderLineCard *> lineCards() const;
     // The totals rows now shown, "label: value" each.
@@ -94,9 +107,14 @@ public:
     // Runs the menu's entry of that text.
     QCoro::Task<void> runOrderMenuEntry(QString entry);
 
+Q_SIGNALS:
+    // The phone-wide form is done: its sheet closes.
+    void closeRequested();
+
 protected:
     void retranslate() override;
     void applyTheme() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();
@@ -107,20 +125,26 @@ private:
     QCoro::Task<void> pickSurcharge();
     QCoro::Task<void> transferTable();
     bool tableManagement() const;
+    bool isMobile() const { return m_form == Form::mobileSheet; }
+    void buildMobileHeader(QVBoxLayout *layout);
 
     ProviderContainer &m_container;
+    Form m_form;
     QPointer<SaleOrderController> m_controller;
     QPointer<PaymentController> m_payment; // the page's payment, a child of the controller
     std::shared_ptr<TablePosActions> m_actions;
 
     ElidedLabel *m_tableName;
+    QLabel *m_areaName = nullptr; // phone-wide form only
     QToolButton *m_menuButton;
+    QToolButton *m_close = nullptr; // phone-wide form only
     QPushButton *m_customer;
     QPushButton *m_clearAll;
     QScrollArea *m_linesScroll;
     QWidget *m_linesHost;
     QVBoxLayout *m_linesLayout;
     QWidget *m_empty;
+    QLabel *m_emptyHint = nullptr; // phone-wide form only
     QList<OrderLineCard *> m_cards;
     // The totals rows, each a label and its value: subtotal, discount, net, tax, surcharge, note,
     // grand total.
@@ -133,6 +157,7 @@ private:
     QPushButton *m_printLabels;
     QPushButton *m_print;
     QPushButton *m_pay;
+    QLabel *m_buttonsHint = nullptr; // phone-wide form only
 };
 
 } // namespace qev

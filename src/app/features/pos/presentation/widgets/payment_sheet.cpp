@@ -322,7 +322,10 @@ void PaymentSheet::buildChips() {
         chip->setFixedHeight(m_mobile ? 40 : 56);
         chip->setMinimumWidth(40);
         chip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        chip->setStyleSheet(QStringLiteral("font-size: %1px;").arg(m_mobile ? 13 : 18));
+        // Four chips share a phone-wide row: the amount gets the chip's width, not the theme's
+        // button padding.
+        chip->setStyleSheet(m_mobile ? QStringLiteral("font-size: 13px; padding: 0 2px;")
+                                     : QStringLiteral("font-size: 18px;"));
         connect(chip, &QPushButton::clicked, this, [this, amount] { setCashAmount(amount); });
         row->addWidget(chip, 1);
         m_chips.append(chip);

@@ -7,6 +7,7 @@
 #include "core/utils/lifetime_guard.h"
 #include "features/pos/presentation/providers/pos_product_search.h"
 #include "features/pos/presentation/providers/pos_providers.h"
+#include "features/pos/presentation/widgets/choose_table_hint.h"
 #include "features/pos/presentation/widgets/load_state_stack.h"
 #include "features/pos/presentation/widgets/pos_icons.h"
 #include "features/pos/presentation/widgets/product_configurator.h"
@@ -123,25 +124,8 @@ ProductsGrid::ProductsGrid(ProviderContainer &container, QWidget *parent)
     layout->setContentsMargins(16, 12, 16, 0);
     layout->setSpacing(10);
 
-    m_hintRow = new QFrame(m_content);
-    m_hintRow->setObjectName(QStringLiteral("productsHintRow"));
-    auto *hint = new QHBoxLayout(m_hintRow);
-    hint->setContentsMargins(12, 6, 8, 6);
-    hint->setSpacing(8);
-    auto *hintIcon = new QLabel(m_hintRow);
-    hintIcon->setObjectName(QStringLiteral("productsHintIcon"));
-    hintIcon->setFixedSize(20, 20);
-    auto *hintText = new QLabel(QStringLiteral("Vui lòng chọn bàn trước khi chọn hoặc thêm sản phẩm."), m_hintRow);
-    hintText->setObjectName(QStringLiteral("productsHintText"));
-    hintText->setWordWrap(true);
-    auto *chooseTable = new QPushButton(QStringLiteral("Chọn bàn"), m_hintRow);
-    chooseTable->setObjectName(QStringLiteral("productsHintChooseTable"));
-    chooseTable->setProperty(ThemeProperty::variant.latin1(), QStringLiteral("ghost"));
-    chooseTable->setCursor(Qt::PointingHandCursor);
-    hint->addWidget(hintIcon);
-    hint->addWidget(hintText, 1);
-    hint->addWidget(chooseTable);
-    connect(chooseTable, &QPushButton::clicked, this, [this] {
+    m_hintRow = new ChooseTableHint(QStringLiteral("products"), m_content);
+    connect(m_hintRow, &ChooseTableHint::chooseTableRequested, this, [this] {
         if (m_onRequestTable) m_onRequestTable();
     });
     layout->addWidget(m_hintRow);
@@ -201,10 +185,6 @@ void ProductsGrid::applyTheme() {
                                          " font-weight: 600; }"
                                          "QTabBar#productMenuTabs::tab:selected { background: %2; color: %3; }")
                               .arg(cssColor(c.textSecondary), cssColor(c.primary), cssColor(c.onPrimary)));
-    m_hintRow->setStyleSheet(QStringLiteral("QFrame#productsHintRow { background: %1; border-radius: 10px; }")
-                                 .arg(cssColor(c.primaryContainer)));
-    if (auto *icon = m_hintRow->findChild<QLabel *>(QStringLiteral("productsHintIcon")))
-        icon->setPixmap(posIcon(PosIcon::info, c.primary, 20).pixmap(20, 20));
     // Drawn by the field: screen readers meet the field, not a nameless icon button.
     m_search->setLeadingIcon(posIcon(PosIcon::search, c.textSecondary, 20), 20);
 }

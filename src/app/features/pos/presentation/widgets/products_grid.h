@@ -19,6 +19,7 @@ class QTabBar;
 
 namespace qev {
 
+class ChooseTableHint;
 class IconLineEdit;
 class LoadStateStack;
 class ProductImageStore;
@@ -112,7 +113,7 @@ private:
     ProductImageStore *m_images;
     QWidget *m_content;
     LoadStateStack *m_states;
-    QWidget *m_hintRow;
+    ChooseTableHint *m_hintRow;
     QTabBar *m_tabs;
     IconLineEdit *m_search;
     QStackedWidget *m_pageStack;

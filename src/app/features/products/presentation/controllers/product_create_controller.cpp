@@ -1,11 +1,11 @@
 #include "features/products/presentation/controllers/product_create_controller.h"
 
+#include "core/account/system_parameter_codes.h"
 #include "core/exceptions/plain_error.h"
 #include "features/pos/data/datasources/product_remote_data_source.h"
 #include "features/products/data/datasources/topping_remote_data_source.h"
 #include "features/products/presentation/menu_image_import/menu_image_import_error_messages.h"
 #include "features/products/presentation/utils/product_number_reading.h"
-#include "features/settings/data/system_parameter_codes.h"
 #include "localization/texts/product_form_texts.h"
 
 #include <QHash>
@@ -14,21 +14,6 @@
 namespace qev {
 
 namespace productcreate {
-
-std::optional<CatalogPickerItem> pickDefault(const QList<CatalogPickerItem> &items) {
-    if (items.isEmpty()) return std::nullopt;
-    for (const CatalogPickerItem &item : items)
-        if (item.isDefault == QStringLiteral("1")) return item;
-    return items.first();
-}
-
-std::optional<qint64> parseIntId(const std::optional<QString> &id) {
-    if (!id) return std::nullopt;
-    bool ok = false;
-    const qint64 value = id->trimmed().toLongLong(&ok);
-    if (!ok) return std::nullopt;
-    return value;
-}
 
 QList<SwitchItem> menusFromCategories(const QList<CatalogPickerItem> &categories) {
     QList<SwitchItem> menus;

@@ -2,6 +2,7 @@
 
 #include "features/pos/data/models/catalog_picker_item.h"
 #include "features/products/presentation/controllers/product_form_values.h"
+#include "features/products/presentation/utils/catalog_lookups.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -124,11 +125,6 @@ private:
 };
 
 namespace productcreate {
-// The default item of a lookup: the first whose default flag is "1", else the first; none for an
-// empty list.
-std::optional<CatalogPickerItem> pickDefault(const QList<CatalogPickerItem> &items);
-// An id text read as an integer; none when it is missing, empty or no integer.
-std::optional<qint64> parseIntId(const std::optional<QString> &id);
 // The menu switches: every category with a non-blank id, in order, none selected.
 QList<SwitchItem> menusFromCategories(const QList<CatalogPickerItem> &categories);
 } // namespace productcreate

@@ -1,8 +1,8 @@
 #include "features/products/presentation/menu_image_import/menu_image_import_logic.h"
 
 #include "features/pos/data/datasources/product_remote_data_source.h"
-#include "features/products/presentation/controllers/product_create_controller.h"
 #include "features/products/presentation/menu_image_import/menu_image_import_error_messages.h"
+#include "features/products/presentation/utils/catalog_lookups.h"
 #include "features/products/presentation/utils/product_number_reading.h"
 
 #include <QHash>

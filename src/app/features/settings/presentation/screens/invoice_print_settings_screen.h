@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/settings/data/models/print_settings_snapshots.h"
-#include "features/settings/data/models/printer_records.h"
+#include "features/printing/data/models/print_settings_snapshots.h"
+#include "features/printing/data/models/printer_records.h"
 #include "features/settings/presentation/screens/printer_settings_page.h"
 
 #include <optional>

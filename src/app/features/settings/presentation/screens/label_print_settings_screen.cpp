@@ -5,8 +5,8 @@
 #include "core/utils/async.h"
 #include "core/utils/lifetime_guard.h"
 #include "features/pos/label_print/label_pdf.h"
-#include "features/settings/data/label_print_settings_storage.h"
-#include "features/settings/data/print_settings_providers.h"
+#include "features/printing/data/label_print_settings_storage.h"
+#include "features/printing/data/print_settings_providers.h"
 #include "features/settings/presentation/utils/printer_choices.h"
 #include "features/settings/presentation/widgets/label_printer_form.h"
 #include "features/settings/presentation/widgets/printer_settings_parts.h"
@@ -208,7 +208,8 @@ QCoro::Task<void> LabelPrintSettingsScreen::openDeviceSheet(QString title, QStri
         return page ? page->forget(key, printerchoice::bluetoothPrefix + remoteId) : nothing();
     };
     options.onTestPrint = [bluetooth = bluetooth(), remoteId](LabelPrinterEntry entry) {
-        return bluetooth->sendLabelPrinterTest(entry.paperSize.value_or(QStringLiteral("1")), remoteId);
+        return bluetooth->sendLabelPrinterTest(printerchoice::codeOfPaperSize(entry.paperSize.value_or(QString())),
+                                               remoteId);
     };
     co_await showSheet(std::move(options));
 }

@@ -163,7 +163,9 @@ QCoro::Task<void> PrinterSettingsPage::scanBluetoothPrinters() {
         showSnackBar(this, localizedText(this, message));
         Q_EMIT scanEnded();
     };
-    if (!bluetooth->isPluginUsable()) co_return stop(texts::printers::kScanUnavailable);
+    const bool usable = co_await bluetooth->isPluginUsable();
+    if (!alive) co_return;
+    if (!usable) co_return stop(texts::printers::kScanUnavailable);
     const bool permitted = co_await bluetooth->checkPermissions();
     if (!alive) co_return;
     if (!permitted) co_return stop(texts::printers::kNeedPermission);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "features/printing/data/models/printer_records.h"
 #include "features/printing/data/print_service.h"
-#include "features/settings/data/models/printer_records.h"
 
 namespace qev {
 
@@ -15,6 +15,11 @@ inline const QString savedIpPrefix = QStringLiteral("saved_ip_");
 // "3" for the receipt paper code "K58", else "1".
 inline QString paperSizeOfCode(const QString &paperCode) {
     return paperCode == QLatin1String("K58") ? QStringLiteral("3") : QStringLiteral("1");
+}
+
+// The receipt paper code of a stored paper size: "K58" for "3", else "K80".
+inline QString codeOfPaperSize(const QString &paperSize) {
+    return paperSize == QLatin1String("3") ? QStringLiteral("K58") : QStringLiteral("K80");
 }
 
 inline PosInvoicePrinterSnapshot bluetooth(const QString &remoteId, const QString &name, const QString &paperSize) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common_widgets/ui_refresh.h"
-#include "features/settings/data/models/printer_records.h"
+#include "features/printing/data/models/printer_records.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "common_widgets/ui_refresh.h"
 #include "features/pos/label_print/pos_label_item.h"
-#include "features/settings/data/models/printer_records.h"
+#include "features/printing/data/models/printer_records.h"
 #include "localization/app_localizations.h"
 
 #include <QCoro/QCoroTask>
