@@ -12,6 +12,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <vector>
+
 namespace qev {
 
 namespace {
@@ -21,6 +23,22 @@ const char *const scopeProperty = "qevThemeScope";
 const std::shared_ptr<const ThemeData> &themeWithoutTokens() {
     static const auto empty = std::make_shared<const ThemeData>();
     return empty;
+}
+
+// The style sheet of `data`, built once per theme object (theme objects do not change): a window
+// and each page with a fixed look of its own ask for it, the first ones before the theme they
+// end with is known.
+QString styleSheetOf(const std::shared_ptr<const ThemeData> &data) {
+    struct Built {
+        std::weak_ptr<const ThemeData> data;
+        QString sheet;
+    };
+    static std::vector<Built> built;
+    std::erase_if(built, [](const Built &entry) { return entry.data.expired(); });
+    for (const Built &entry : built)
+        if (entry.data.lock() == data) return entry.sheet;
+    built.push_back({data, buildThemeStyleSheet(*data)});
+    return built.back().sheet;
 }
 } // namespace
 
@@ -137,7 +155,7 @@ void ThemeScope::apply() {
     // Qt keeps style rules it worked out for widgets not yet shown when a sheet replaces another,
     // so the old sheet is taken off first; the palettes go on in between, so the new sheet's
     // colours land on the new palette.
-    m_sheet = buildThemeStyleSheet(data);
+    m_sheet = styleSheetOf(m_data);
     m_linkedWindows.removeAll(nullptr);
     QList<QWidget *> trees{m_root};
     for (QWidget *window : std::as_const(m_linkedWindows)) trees.append(window);
