@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QResource>
 #include <QWidget>
 
 #include <cstdio>
@@ -22,9 +23,10 @@ namespace {
 bool systemHasSameFile(const QString &bundled, const QString &name) {
 #ifdef QEV_SYSTEM_INTER_DIR
     QFile system(QStringLiteral(QEV_SYSTEM_INTER_DIR "/") + name);
-    QFile copy(bundled);
-    if (!system.open(QIODevice::ReadOnly) || !copy.open(QIODevice::ReadOnly)) return false;
-    return system.size() == copy.size() && system.readAll() == copy.readAll();
+    if (!system.open(QIODevice::ReadOnly)) return false;
+    // Stored uncompressed, so this reads it in place.
+    const QByteArray copy = QResource(bundled).uncompressedData();
+    return system.size() == copy.size() && system.readAll() == copy;
 #else
     Q_UNUSED(bundled);
     Q_UNUSED(name);
