@@ -27,12 +27,11 @@ namespace qev {
 HaveroApp::HaveroApp(ProviderContainer &container, QWidget *parent) : QWidget(parent), m_container(&container) {
     setObjectName(QStringLiteral("haveroApp"));
     container.attachTo(this);
+    // The first page and its form are built and moved into place before the window shows them.
+    m_theme = ThemeScope::installHeld(this);
     // Language and theme changes reach every widget of the window through the hub.
     installRefreshScopes(this);
     m_localization = LocalizationScope::install(this);
-    m_theme = ThemeScope::install(this);
-    // The first page and its form are built and moved into place before the window shows them.
-    m_theme->holdStyleSheetUntilShown();
 
     // The outermost layer carries the close guard: closing the window signs every account out.
     m_closeGuard = new ChildLayer(this);

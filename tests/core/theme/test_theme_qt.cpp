@@ -85,17 +85,21 @@ private Q_SLOTS:
     void appliedToWidgets_data() {
         QTest::addColumn<QString>("themeId");
         QTest::addColumn<bool>("heldUntilShown");
-        QTest::newRow("light") << "light" << false;
-        QTest::newRow("dark") << "dark" << false;
-        QTest::newRow("dark, sheet held until shown") << "dark" << true;
+        QTest::addColumn<bool>("installedHeld");
+        QTest::newRow("light") << "light" << false << false;
+        QTest::newRow("dark") << "dark" << false << false;
+        QTest::newRow("dark, sheet held until shown") << "dark" << true << false;
+        QTest::newRow("dark, installed with the sheet held") << "dark" << true << true;
     }
     void appliedToWidgets() {
         QFETCH(QString, themeId);
         QFETCH(bool, heldUntilShown);
+        QFETCH(bool, installedHeld);
         const auto data = theme(themeId);
         const AppColors c = AppThemeData::colorsOf(*data);
         Screen screen;
-        ThemeScope *scope = ThemeScope::install(&screen.root);
+        ThemeScope *scope = installedHeld ? ThemeScope::installHeld(&screen.root) : ThemeScope::install(&screen.root);
+        QCOMPARE(screen.root.styleSheet().isEmpty(), installedHeld);
         if (heldUntilShown) scope->holdStyleSheetUntilShown();
         scope->setThemeData(data);
         // Built after the theme was applied: a page with a label, and a dialog window.

@@ -13,6 +13,10 @@ void setContextParent(QObject *object, QObject *contextParent) {
 
 namespace {
 QObject *objectProperty(const QObject *object, const char *property) {
+    // The links are dynamic properties. Asking property() first searches every declared property
+    // of the class and its bases by name, for each ancestor of each widget that looks (thousands
+    // of times before a window's first frame); most objects carry a few dynamic names at most.
+    if (!object->dynamicPropertyNames().contains(property)) return nullptr;
     const QVariant value = object->property(property);
     if (!value.isValid()) return nullptr;
     if (value.canConvert<QPointer<QObject>>()) return value.value<QPointer<QObject>>().data();

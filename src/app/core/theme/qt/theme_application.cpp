@@ -7,12 +7,42 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
+#include <QResource>
 #include <QWidget>
 
 #include <cstdio>
 
 namespace qev {
+
+namespace {
+// Whether the system's font folder holds the very file bundled as `bundled` (the build copies the
+// faces from there). Fontconfig then knows the face already: registering the copy would only
+// read and index it again (about a twentieth of a window's start-up).
+bool systemHasSameFile(const QString &bundled, const QString &name) {
+#ifdef QEV_SYSTEM_INTER_DIR
+    QFile system(QStringLiteral(QEV_SYSTEM_INTER_DIR "/") + name);
+    if (!system.open(QIODevice::ReadOnly)) return false;
+    // Stored uncompressed, so this reads it in place.
+    const QByteArray copy = QResource(bundled).uncompressedData();
+    return system.size() == copy.size() && system.readAll() == copy;
+#else
+    Q_UNUSED(bundled);
+    Q_UNUSED(name);
+    return false;
+#endif
+}
+
+// The bundled faces are the system's own when every file is the same and the system's font
+// list has the family.
+bool systemHasBundledFaces(const QDir &dir, const QStringList &names) {
+    if (names.isEmpty()) return false;
+    for (const QString &name : names)
+        if (!systemHasSameFile(dir.filePath(name), name)) return false;
+    return QFontDatabase::hasFamily(QString(AppTypography::fontFamily));
+}
+} // namespace
 
 QStringList registerBundledFonts() {
     static QStringList families;
@@ -20,7 +50,12 @@ QStringList registerBundledFonts() {
     if (done) return families;
     done = true;
     const QDir dir(QStringLiteral(":/assets/fonts"));
-    for (const QString &name : dir.entryList({QStringLiteral("Inter-*.otf")}, QDir::Files, QDir::Name)) {
+    const QStringList names = dir.entryList({QStringLiteral("Inter-*.otf")}, QDir::Files, QDir::Name);
+    if (systemHasBundledFaces(dir, names)) {
+        families.append(QString(AppTypography::fontFamily));
+        return families;
+    }
+    for (const QString &name : names) {
         const int id = QFontDatabase::addApplicationFont(dir.filePath(name));
         if (id < 0) {
             std::printf("❌ Could not register font %s\n", qPrintable(name));

@@ -12,6 +12,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <vector>
+
 namespace qev {
 
 namespace {
@@ -22,6 +24,22 @@ const std::shared_ptr<const ThemeData> &themeWithoutTokens() {
     static const auto empty = std::make_shared<const ThemeData>();
     return empty;
 }
+
+// The style sheet of `data`, built once per theme object (theme objects do not change): a window
+// and each page with a fixed look of its own ask for it, the first ones before the theme they
+// end with is known.
+QString styleSheetOf(const std::shared_ptr<const ThemeData> &data) {
+    struct Built {
+        std::weak_ptr<const ThemeData> data;
+        QString sheet;
+    };
+    static std::vector<Built> built;
+    std::erase_if(built, [](const Built &entry) { return entry.data.expired(); });
+    for (const Built &entry : built)
+        if (entry.data.lock() == data) return entry.sheet;
+    built.push_back({data, buildThemeStyleSheet(*data)});
+    return built.back().sheet;
+}
 } // namespace
 
 ThemeScope::ThemeScope(QWidget *root) : QObject(root), m_root(root), m_data(themeWithoutTokens()) {
@@ -30,13 +48,29 @@ ThemeScope::ThemeScope(QWidget *root) : QObject(root), m_root(root), m_data(them
     root->installEventFilter(this);
 }
 
-ThemeScope *ThemeScope::install(QWidget *root) {
-    if (auto *existing = root->findChild<ThemeScope *>(QString(), Qt::FindDirectChildrenOnly)) return existing;
+ThemeScope *ThemeScope::install(QWidget *root) { return install(root, false); }
+
+ThemeScope *ThemeScope::installHeld(QWidget *root) { return install(root, true); }
+
+ThemeScope *ThemeScope::install(QWidget *root, bool holdSheet) {
+    if (auto *existing = root->findChild<ThemeScope *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (holdSheet) existing->holdStyleSheetUntilShown();
+        return existing;
+    }
     prepareThemeApplication();
     auto *scope = new ThemeScope(root);
     root->setProperty(scopeProperty, QVariant::fromValue<QObject *>(scope));
+    if (holdSheet && !root->isVisible()) scope->m_sheetHeld = true;
     scope->apply();
     return scope;
+}
+
+const QString &ThemeScope::sheet() const {
+    if (m_sheetData != m_data) {
+        m_sheet = styleSheetOf(m_data);
+        m_sheetData = m_data;
+    }
+    return m_sheet;
 }
 
 ThemeScope *ThemeScope::nearest(const QWidget *widget) {
@@ -82,7 +116,7 @@ bool ThemeScope::eventFilter(QObject *watched, QEvent *event) {
 ThemeScope *ThemeScope::enclosingScopeWithSameSheet() const {
     QWidget *parent = m_root->parentWidget();
     ThemeScope *outer = parent ? nearest(parent) : nullptr;
-    if (!outer || outer->m_sheet != m_sheet) return nullptr;
+    if (!outer || outer->sheet() != sheet()) return nullptr;
     // Only a root under the outer root's sheet alone (no sheet of its own between them; not an
     // overlay linked only by its context) looks the same without a sheet of its own.
     for (QWidget *w = parent; w != outer->m_root; w = w->parentWidget())
@@ -101,8 +135,8 @@ void ThemeScope::applyRootSheet() {
         m_outer = outer;
         if (outer) connect(outer, &ThemeScope::themeChanged, this, &ThemeScope::applyRootSheet);
     }
-    const QString sheet = outer ? QString() : m_sheet;
-    if (m_root->styleSheet() != sheet) m_root->setStyleSheet(sheet);
+    const QString own = outer ? QString() : sheet();
+    if (m_root->styleSheet() != own) m_root->setStyleSheet(own);
 }
 
 namespace {
@@ -121,7 +155,7 @@ void ThemeScope::applyPalette(QWidget *widget) {
     // root's style sheet, so it carries the sheet itself.
     if (widget->isWindow() && widget != m_root && !isInTree(widget)) {
         if (!m_linkedWindows.contains(widget)) m_linkedWindows.append(widget);
-        if (widget->styleSheet() != m_sheet) widget->setStyleSheet(m_sheet);
+        if (widget->styleSheet() != sheet()) widget->setStyleSheet(sheet());
     }
 }
 
@@ -136,20 +170,20 @@ void ThemeScope::apply() {
     m_palette = buildThemePalette(data);
     // Qt keeps style rules it worked out for widgets not yet shown when a sheet replaces another,
     // so the old sheet is taken off first; the palettes go on in between, so the new sheet's
-    // colours land on the new palette.
-    m_sheet = buildThemeStyleSheet(data);
+    // colours land on the new palette. The sheet itself is built when first put on a widget: a
+    // root held until shown has its final theme by then.
     m_linkedWindows.removeAll(nullptr);
     QList<QWidget *> trees{m_root};
     for (QWidget *window : std::as_const(m_linkedWindows)) trees.append(window);
     for (QWidget *tree : trees) {
-        if (!tree->styleSheet().isEmpty() && tree->styleSheet() != m_sheet) tree->setStyleSheet(QString());
+        if (!tree->styleSheet().isEmpty() && tree->styleSheet() != sheet()) tree->setStyleSheet(QString());
         applyPalette(tree);
         // A part of the tree with a scope of its own (a page with a fixed look) keeps its palette.
         for (QWidget *widget : tree->findChildren<QWidget *>())
             if (nearest(widget) == this) applyPalette(widget);
         // Under a style sheet a widget's font follows its parent's, so each tree carries the base font.
         tree->setFont(AppThemeData::typoOf(data).bodyMedium.toFont(themeFontFamily(data)));
-        if (tree != m_root) tree->setStyleSheet(m_sheet);
+        if (tree != m_root) tree->setStyleSheet(sheet());
         else if (!m_sheetHeld) applyRootSheet();
     }
 }

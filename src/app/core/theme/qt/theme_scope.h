@@ -27,6 +27,10 @@ public:
     // The scope of `root`, created (with the default look applied) on first use. A scope may sit
     // inside another's tree: its part of the tree then follows it alone.
     static ThemeScope *install(QWidget *root);
+    // As install, with the style sheet held until the root is first shown (see
+    // holdStyleSheetUntilShown) from the start: the default look's sheet never goes on a root that
+    // takes its own theme before it shows.
+    static ThemeScope *installHeld(QWidget *root);
     // The scope of the nearest ancestor (or the widget itself) that has one; none outside a tree.
     static ThemeScope *nearest(const QWidget *widget);
     // The theme in force for `widget`: its scope's, else a theme without token groups, under which
@@ -60,6 +64,7 @@ protected:
 
 private:
     explicit ThemeScope(QWidget *root);
+    static ThemeScope *install(QWidget *root, bool holdSheet);
     void apply();
     // Puts the sheet on the root, or none when an enclosing scope's equal sheet already covers it.
     void applyRootSheet();
@@ -69,7 +74,10 @@ private:
     QWidget *m_root;
     std::shared_ptr<const ThemeData> m_data;
     QPalette m_palette;
-    QString m_sheet;
+    // The sheet of m_data, built on first use (see sheet()).
+    const QString &sheet() const;
+    mutable QString m_sheet;
+    mutable std::shared_ptr<const ThemeData> m_sheetData;
     QList<QPointer<QWidget>> m_linkedWindows;
     std::chrono::milliseconds m_crossFade{0};
     QPointer<ThemeCrossFade> m_fade;

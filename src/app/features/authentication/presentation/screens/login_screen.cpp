@@ -88,9 +88,8 @@ LoginScreen::LoginScreen(ProviderContainer *container, std::optional<QString> mo
     setObjectName(QStringLiteral("loginScreen"));
     // The page keeps its light look whatever the theme: its fields, texts and button are made
     // for it. Only the language menu follows the window's theme.
-    ThemeScope *look = ThemeScope::install(this);
     // Its card moves between layouts and forms before it first shows: styled once, when shown.
-    look->holdStyleSheetUntilShown();
+    ThemeScope *look = ThemeScope::installHeld(this);
     look->setThemeData(lightThemeData());
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
