@@ -29,7 +29,7 @@ private Q_SLOTS:
         QCOMPARE(app.rowTexts(),
                  QStringList({"Lẻ, VNĐ, 12,5đ", "Khách quen, %, 10%", "Giờ vàng, %, 12,5%", "-, VNĐ, 15.000đ"}));
         app.setEnglish(true);
-        QTRY_COMPARE(app.rowTexts().first(), QString("Lẻ, VND, 12,5đ"));
+        QTRY_COMPARE(app.rowTexts().value(0), QString("Lẻ, VND, 12,5đ"));
         QCOMPARE(app.named<QLabel>("catalogPageTitle")->text(), QString("Discounts"));
         QCOMPARE(app.searchField()->placeholderText(), QString("Search"));
     }

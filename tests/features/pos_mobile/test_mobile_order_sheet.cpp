@@ -163,7 +163,7 @@ private Q_SLOTS:
         QTest::mouseClick(app.inSheet<QPushButton>("customerChip"), Qt::LeftButton);
         QTRY_COMPARE(app.inSheet<QPushButton>("customerChip")->text(), QString("Nguyễn Thị Hồng"));
         QCOMPARE(app.controller()->state().selectedCustomer()->customerId, QString("201"));
-        QTRY_COMPARE(app.ordersOfTable(1).first().value("customer_id").toVariant().toString(), QString("201"));
+        QTRY_COMPARE(app.ordersOfTable(1).value(0).value("customer_id").toVariant().toString(), QString("201"));
 
         app.chooseFromSheetMenu("Ghi chú đơn");
         QTRY_COMPARE(actions->opened.last(), QString("note Ít đá"));

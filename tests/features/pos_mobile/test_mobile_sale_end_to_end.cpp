@@ -54,7 +54,7 @@ private Q_SLOTS:
         QTest::mouseClick(picker->rows().first(), Qt::LeftButton);
         QTRY_VERIFY(!app.shown<CustomerPickerDialog>());
         QTRY_COMPARE(app.inSheet<QPushButton>("customerChip")->text(), QString("Khách mẫu 7"));
-        QTRY_COMPARE(app.ordersOfTable(1).first().value("customer_id").toVariant().toString(), QString("101907"));
+        QTRY_COMPARE(app.ordersOfTable(1).value(0).value("customer_id").toVariant().toString(), QString("101907"));
 
         const double due = app.controller()->currentTotals().grandTotal;
         app.payCash();
