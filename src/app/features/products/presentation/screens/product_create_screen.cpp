@@ -120,6 +120,11 @@ QCoro::Task<std::optional<bool>> showProductCreateScreen(QWidget *context) {
     auto controller = std::make_shared<ProductCreateController>(ProductFormServices::of(context));
     auto picker = ProviderContainer::of(context).read(imagePickerProvider);
     auto *screen = new ProductCreateScreen(std::move(controller), std::move(picker));
+    QCoro::Task<std::optional<bool>> shown = showProductFormDialog(context, screen);
+    co_return co_await std::move(shown);
+}
+
+QCoro::Task<std::optional<bool>> showProductFormDialog(QWidget *context, QWidget *screen) {
     DialogOptions options;
     options.dismissible = false;
     options.widthFactor = 0.85;

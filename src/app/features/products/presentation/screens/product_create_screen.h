@@ -23,6 +23,10 @@ class ProductFormView;
 // products were added with save-and-continue).
 QCoro::Task<std::optional<bool>> showProductCreateScreen(QWidget *context);
 
+// Shows `screen` (the dialog takes it) in the large modal frame of the product forms, which a click
+// outside does not close; gives the bool the screen closed with, none when it closed without one.
+QCoro::Task<std::optional<bool>> showProductFormDialog(QWidget *context, QWidget *screen);
+
 // The create form's page: ProductFormView with "Làm lại", "Lưu" and the save-and-continue arrow,
 // driven by its controller (which it shares with the requests it starts; see
 // ProductCreateController). Closing the page detaches the controller.

@@ -7,6 +7,7 @@
 #include "core/utils/async.h"
 #include "features/products/presentation/controllers/product_menu_image_import_controller.h"
 #include "features/products/presentation/screens/menu_image_preview_screen.h"
+#include "features/products/presentation/screens/product_create_screen.h"
 #include "features/products/presentation/widgets/catalog_icons.h"
 #include "features/products/presentation/widgets/menu_import_result_step.h"
 #include "features/products/presentation/widgets/menu_import_review_step.h"
@@ -226,20 +227,8 @@ QCoro::Task<std::optional<bool>> showProductMenuImageImportScreen(QWidget *conte
     auto controller = std::make_shared<ProductMenuImageImportController>(MenuImportServices::of(context),
                                                                          std::move(photos));
     auto *screen = new ProductMenuImageImportScreen(std::move(controller));
-    DialogOptions options;
-    options.dismissible = false;
-    options.widthFactor = 0.85;
-    options.minWidth = 640;
-    options.maxWidth = 960;
-    options.heightFactor = 0.88;
-    options.minHeight = 480;
-    options.maxHeight = 900;
-    options.insets = QMargins(40, 32, 40, 32);
-    options.padding = 0;
-    QCoro::Task<QVariant> shown = showDialog(context, screen, options);
-    const QVariant result = co_await std::move(shown);
-    if (!result.isValid()) co_return std::nullopt;
-    co_return result.toBool();
+    QCoro::Task<std::optional<bool>> shown = showProductFormDialog(context, screen);
+    co_return co_await std::move(shown);
 }
 
 } // namespace qev
