@@ -1,5 +1,7 @@
 #include "fake_tcp_printer.h"
 
+#include <algorithm>
+
 #include <QHostAddress>
 #include <QRandomGenerator>
 #include <QTcpSocket>
@@ -93,6 +95,15 @@ QList<QByteArray> FakeTcpPrinter::received() const {
     QList<QByteArray> out;
     for (const Connection &c : m_connections) out << c.bytes;
     return out;
+}
+
+bool FakeTcpPrinter::waitForEnded(int count, int timeoutMs) {
+    return QTest::qWaitFor(
+        [&] {
+            return m_connections.size() >= count && std::all_of(m_connections.cbegin(), m_connections.cbegin() + count,
+                                                                [](const Connection &c) { return c.ended; });
+        },
+        timeoutMs);
 }
 
 void FakeTcpPrinter::accept() {

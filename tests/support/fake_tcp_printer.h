@@ -63,6 +63,9 @@ public:
     const QList<Connection> &connections() const { return m_connections; }
     // The bytes of every connection, in order of arrival.
     QList<QByteArray> received() const;
+    // Waits until at least `count` connections have arrived and the first `count` have ended, so
+    // their bytes are all read (a client's job ends when the bytes reach the kernel, not us).
+    bool waitForEnded(int count, int timeoutMs = 5000);
 
 Q_SIGNALS:
     void connectionAccepted(int index);

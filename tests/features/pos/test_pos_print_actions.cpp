@@ -159,6 +159,7 @@ private Q_SLOTS:
         p.print();
 
         QCOMPARE(p.messages, messages);
+        if (route == QLatin1String("network")) QVERIFY(p.network.waitForEnded(1));
         QCOMPARE(p.network.connections().size(), route == QLatin1String("network") ? 1 : 0);
         if (route == QLatin1String("network"))
             QVERIFY(!testsupport::decodeEscPos(p.network.received().first()).rasters.isEmpty());
@@ -308,6 +309,7 @@ private Q_SLOTS:
         QVERIFY2(p.messages.isEmpty(), qPrintable(p.messages.join('\n')));
         const auto cuts = [](const QByteArray &bytes) { return testsupport::decodeEscPos(bytes).cuts; };
         QCOMPARE(cuts(p.central->received()), route == QLatin1String("bluetooth") ? labels : 0);
+        if (route == QLatin1String("network")) QVERIFY(p.network.waitForEnded(labels));
         QCOMPARE(p.network.connections().size(), route == QLatin1String("network") ? labels : 0);
         QCOMPARE(p.system->jobs.size(), route == QLatin1String("system") ? 1 : 0);
         const QByteArray sent = route == QLatin1String("bluetooth") ? p.central->received()

@@ -307,7 +307,7 @@ private Q_SLOTS:
         app.click("invoicePrinterTest");
         QTRY_COMPARE(tested.count(), 2);
         QCOMPARE(app.takeSnackBar(), QStringLiteral("Đã gửi lệnh in thử."));
-        QTRY_COMPARE(printer.received().size(), 1);
+        QVERIFY(printer.waitForEnded(1));
         QVERIFY(decodeEscPos(printer.received().first()).trimmedLines().join('\n').contains(printer.host()));
     }
 

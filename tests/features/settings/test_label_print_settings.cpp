@@ -178,7 +178,7 @@ private Q_SLOTS:
         item.productName = "Trà sữa";
         item.price = 45000;
         QVERIFY(runTask(printPosLabelsLan(target.address, {item}, choice.paperSize)));
-        QTRY_COMPARE(printer.received().size(), 1);
+        QVERIFY(printer.waitForEnded(1));
         const EscPosDecoded decoded = decodeEscPos(printer.received().first());
         QCOMPARE(decoded.runs.last().text, QStringLiteral("45.000"));
         QCOMPARE(decoded.runs.last().x, 306);
@@ -242,7 +242,7 @@ private Q_SLOTS:
         app.click("labelPrinterTest");
         QTRY_COMPARE(tested.count(), 1);
         QCOMPARE(app.takeSnackBar(), QStringLiteral("Đã gửi lệnh in thử."));
-        QTRY_COMPARE(printer.received().size(), 1);
+        QVERIFY(printer.waitForEnded(1));
         // Laid out for the 80 mm head, as the batch on paper "1" is.
         QCOMPARE(decodeEscPos(printer.received().first()).runs.last().x,
                  decodeEscPos(labelEscPosBatch(labelTestBatch(), "1").first()).runs.last().x);

@@ -225,6 +225,7 @@ private Q_SLOTS:
         testsupport::FakeTcpPrinter network;
         QVERIFY(network.listen());
         QVERIFY(runTask(printPosLabelsLan(network.address(), twoLabels(), QStringLiteral("1"))));
+        QVERIFY(network.waitForEnded(2));
         auto labels = printerWith({blePrinterService(false, true)});
         QVERIFY(runTask(printPosLabelsBluetooth(labels, twoLabels(), QStringLiteral("1"), kPrinter, quick())));
         QEV_COMPARE_ESCPOS(labels->received(), network.received().join());
