@@ -40,7 +40,8 @@ public:
         query.addBindValue(record.fileName);
         query.addBindValue(record.fetchedAtMs);
         if (!query.exec())
-            qWarning().noquote() << QStringLiteral("❌ Image cache record not written: %1").arg(query.lastError().text());
+            qWarning().noquote()
+                << QStringLiteral("❌ Image cache record not written: %1").arg(query.lastError().text());
     }
 
 private:

@@ -34,19 +34,21 @@ QCoro::Task<bool> KeychainSecureStorage::keychainAvailable() {
         // Connecting to the session bus and asking it for the services are blocking calls, which
         // would hold the window still (right after its first frame, when the sign-in page looks
         // for remembered credentials); they run on the pool while the window goes on.
-        m_probing = startOnThreadPool([probe = m_probe] { return probe ? probe() : true; });
-    }
-    bool available = co_await *m_probing;
-    if (!m_available) {
-        if (available) {
+        // Loading the keychain library (on first use) is blocking work of the same kind.
+        m_probing = startOnThreadPool([probe = m_probe] {
+            if (probe && !probe()) return false;
             // A keychain without the library that talks to it is no keychain for this run.
             try {
                 keychainModule();
+                return true;
             } catch (const LazyModuleError &e) {
                 qWarning().noquote() << e.message();
-                available = false;
+                return false;
             }
-        }
+        });
+    }
+    const bool available = co_await *m_probing;
+    if (!m_available) {
         m_available = available;
         m_probing.reset();
         if (!*m_available) {
