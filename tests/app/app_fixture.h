@@ -5,6 +5,8 @@
 #include "core/constants/api_constants_provider.h"
 #include "core/providers/provider_container.h"
 #include "core/storage/storage_providers.h"
+#include "features/initialization/domain/services/offline_sync_starter.h"
+#include "features/initialization/presentation/providers/initialization_providers.h"
 
 #include <memory>
 #include <optional>
@@ -14,13 +16,23 @@ namespace qev {
 
 namespace testsupport {
 
+// Leaves the offline database and sync of a restored session closed, so an instance talks to no
+// back office unless its test asks it to.
+class ClosedOfflineSync final : public OfflineSyncStarter {
+public:
+    QCoro::Task<void> openForAccount(QString) override { co_return; }
+    QCoro::Task<void> startForAccount(QString) override { co_return; }
+    QCoro::Task<void> syncNow() override { co_return; }
+};
+
 // The storage of one installation (preferences in a temporary folder, secrets in memory) and the
 // provider containers of the app instances that run over it.
 struct AppFixture : StorageFixture {
     // The overrides start-up gives an instance, with the in-memory secrets of the tests.
     std::vector<Override> overrides() const {
         return {sharedPreferencesProvider.overrideWithValue(prefs), secureStorageProvider.overrideWithValue(secure),
-                apiConstantsProvider.overrideWithValue(std::make_shared<ApiConstants>())};
+                apiConstantsProvider.overrideWithValue(std::make_shared<ApiConstants>()),
+                offlineSyncStarterProvider.overrideWithValue(std::make_shared<ClosedOfflineSync>())};
     }
     std::unique_ptr<ProviderContainer> container() const { return std::make_unique<ProviderContainer>(overrides()); }
 

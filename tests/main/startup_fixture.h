@@ -103,6 +103,7 @@ struct StartupRun {
             co_return;
         };
         env.overrides.push_back(secureStorageProvider.overrideWithValue(f.secure));
+        env.overrides.push_back(offlineSyncStarterProvider.overrideWithValue(std::make_shared<ClosedOfflineSync>()));
     }
 
     HaveroApp *start() { return runTask(app::main(&window, std::move(env))); }

@@ -12,8 +12,12 @@
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_binding.h"
 #include "core/theme/qt/theme_scope.h"
+#include "core/utils/async.h"
+#include "core/utils/console_line.h"
 #include "core/utils/lifetime_guard.h"
 #include "core/utils/startup_trace.h"
+#include "features/initialization/domain/services/offline_sync_starter.h"
+#include "features/initialization/presentation/providers/initialization_providers.h"
 #include "localization/localization_notifier.h"
 #include "localization/localization_scope.h"
 #include "routing/app_router.h"
@@ -85,7 +89,28 @@ void HaveroApp::paintEvent(QPaintEvent *) {
 void HaveroApp::afterFirstFrame() {
     startupMark("first frame drawn");
     bindSessionExpiry();
+    startDetached(resumeOfflineSync(), QStringLiteral("Offline sync of the restored session"));
     Q_EMIT firstFramePainted();
+}
+
+QCoro::Task<void> HaveroApp::resumeOfflineSync() {
+    const LifetimeGuard alive(this);
+    if (!m_container) co_return;
+    const std::optional<AccountSession> session = m_container->read(sessionManagerProvider)->currentSession();
+    if (!session || !session->config().locationId) co_return;
+    const QString accountKey = session->config().accountKey;
+    const std::shared_ptr<OfflineSyncStarter> starter = m_container->read(offlineSyncStarterProvider);
+    try {
+        co_await starter->openForAccount(accountKey);
+        if (!alive) co_return;
+        co_await starter->startForAccount(accountKey);
+        if (!alive) co_return;
+        co_await starter->syncNow();
+    } catch (...) {
+        // The sale screen opens the database itself when it needs it; the sync starts on the
+        // next sign-in or store choice.
+        consoleLine(QStringLiteral("Offline sync note: ") + describeException(std::current_exception()));
+    }
 }
 
 void HaveroApp::bindSessionExpiry() {

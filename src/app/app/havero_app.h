@@ -55,6 +55,11 @@ protected:
 
 private:
     void afterFirstFrame();
+    // A window that opens on an account whose store is already chosen (a start after a restart)
+    // passes neither the sign-in nor the store choice, which open the account's offline database
+    // and start its sync: it does both itself, so sales queued before the restart are sent and
+    // the catalog kept fresh without waiting for the next sale.
+    QCoro::Task<void> resumeOfflineSync();
     void bindSessionExpiry();
     void clearSessionExpiryBinding();
 

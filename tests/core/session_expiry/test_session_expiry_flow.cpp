@@ -73,7 +73,9 @@ private Q_SLOTS:
         m_container = std::make_unique<ProviderContainer>(
             std::vector<Override>{sharedPreferencesProvider.overrideWithValue(m_fixture->prefs),
                                   secureStorageProvider.overrideWithValue(m_fixture->secure),
-                                  apiConstantsProvider.overrideWithValue(std::make_shared<ApiConstants>(env))});
+                                  apiConstantsProvider.overrideWithValue(std::make_shared<ApiConstants>(env)),
+                                  // Only the requests of each test reach the back office.
+                                  offlineSyncStarterProvider.overrideWithValue(std::make_shared<testsupport::ClosedOfflineSync>())});
         const auto manager = m_container->read(sessionManagerProvider);
         AppFixture::signIn(*manager, QStringLiteral("1"), 10);
         AppFixture::signIn(*manager, QStringLiteral("2"), 20);

@@ -8,6 +8,7 @@
 #include "core/theme/theme_data.h"
 #include "core/theme/theme_registry.h"
 #include "core/theme/tokens/app_input_theme.h"
+#include "core/theme/tokens/app_typography.h"
 #include "core/utils/context_lookup.h"
 #include "test_registry.h"
 
@@ -265,6 +266,34 @@ private Q_SLOTS:
         late->show();
         QCOMPARE(screen.root.children().last(), fade);
         QTRY_VERIFY_WITH_TIMEOUT(!screen.root.findChild<ThemeCrossFade *>(), 2000);
+    }
+
+    // The font a label is given when built is the one the sheet gives it, for every text style,
+    // so it is not measured again when the sheet arrives; a name the sheet does not know leaves
+    // the parent's font.
+    void labelFontMatchesTheSheet() {
+        const auto data = theme(QStringLiteral("dark"));
+        QWidget root;
+        auto *layout = new QVBoxLayout(&root);
+        ThemeScope::install(&root)->setThemeData(data);
+        QStringList names{QStringLiteral("body"), QStringLiteral("caption"), QStringLiteral("title"),
+                          QStringLiteral("label"), QStringLiteral("unknown")};
+        for (const auto &role : AppTypography::roles()) names << QString(role.name);
+        QList<QPair<QLabel *, QFont>> labels;
+        for (const QString &name : std::as_const(names)) {
+            auto *label = new QLabel(name, &root);
+            label->setProperty(ThemeProperty::textStyle.data(), name);
+            labels.append({label, themedLabelFont(*data, name, root.font())});
+            layout->addWidget(label);
+        }
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        for (const auto &[label, preset] : std::as_const(labels)) {
+            QVERIFY2(label->font() == preset,
+                     qPrintable(label->text() + QStringLiteral(": ") + label->font().toString() +
+                                QStringLiteral(" vs ") + preset.toString()));
+        }
+        QCOMPARE(themedLabelFont(*data, QStringLiteral("unknown"), root.font()), root.font());
     }
 
     void styleSheetColours() {

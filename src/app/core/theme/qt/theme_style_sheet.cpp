@@ -12,9 +12,11 @@
 #include "core/theme/tokens/app_input_tokens.h"
 #include "core/theme/tokens/theme_lerp.h"
 
+#include <QFont>
 #include <QHash>
 
 #include <cmath>
+#include <optional>
 
 namespace qev {
 
@@ -67,6 +69,20 @@ private:
     QString m_text;
 };
 
+// Label text styles beyond the typography's roles: a role with a colour of the theme.
+constexpr const char *kCompositeLabelStyles[] = {"body", "caption", "title", "label"};
+
+// The style of a label whose textStyle is `name`: a typography role, or one of the composites.
+std::optional<AppTextStyle> labelTextStyle(const AppTypography &typo, const AppColors &c, QStringView name) {
+    for (const auto &role : AppTypography::roles())
+        if (name == role.name) return typo.*role.member;
+    if (name == u"body") return typo.bodyMedium.withColor(c.textPrimary);
+    if (name == u"caption") return typo.bodySmall.withColor(c.textSecondary);
+    if (name == u"title") return typo.titleLarge.withColor(c.textPrimary);
+    if (name == u"label") return typo.labelLarge.withColor(c.textPrimary);
+    return std::nullopt;
+}
+
 QString fontRules(const AppTextStyle &style) {
     QString rules = QStringLiteral("font-size: %1; font-weight: %2;").arg(px(style.fontSize)).arg(style.fontWeight);
     if (style.color) rules += QStringLiteral(" color: %1;").arg(cssColor(*style.color));
@@ -102,6 +118,17 @@ void addButtonVariant(Sheet &sheet, const QString &selector, const AppButtonVari
                              "{sel}:disabled { background-color: {disBg}; color: {disFg}; border-color: {disBd}; }\n"));
 }
 } // namespace
+
+QFont themedLabelFont(const ThemeData &data, QStringView textStyle, const QFont &parentFont) {
+    QFont font = parentFont;
+    const std::optional<AppTextStyle> style = labelTextStyle(AppThemeData::typoOf(data), AppThemeData::colorsOf(data),
+                                                             textStyle);
+    if (!style) return font;
+    // As fontRules writes them: whole pixels and the weight; the rest comes from the parent.
+    font.setPixelSize(int(std::max(1L, std::lround(style->fontSize))));
+    font.setWeight(QFont::Weight(style->fontWeight));
+    return font;
+}
 
 QString buildThemeStyleSheet(const ThemeData &data) {
     const AppColors c = AppThemeData::colorsOf(data);
@@ -278,14 +305,9 @@ QSplitter::handle { background: {divider}; }
     // Text roles for labels.
     for (const auto &role : AppTypography::roles())
         s.add(QStringLiteral("QLabel[textStyle=\"%1\"] { %2 }\n").arg(role.name, fontRules(typo.*role.member)));
-    const std::pair<const char *, AppTextStyle> composites[] = {
-        {"body", typo.bodyMedium.withColor(c.textPrimary)},
-        {"caption", typo.bodySmall.withColor(c.textSecondary)},
-        {"title", typo.titleLarge.withColor(c.textPrimary)},
-        {"label", typo.labelLarge.withColor(c.textPrimary)},
-    };
-    for (const auto &[name, style] : composites)
-        s.add(QStringLiteral("QLabel[textStyle=\"%1\"] { %2 }\n").arg(QLatin1String(name), fontRules(style)));
+    for (const char *name : kCompositeLabelStyles)
+        s.add(QStringLiteral("QLabel[textStyle=\"%1\"] { %2 }\n")
+                  .arg(QLatin1String(name), fontRules(*labelTextStyle(typo, c, QString::fromLatin1(name)))));
     return s.text();
 }
 

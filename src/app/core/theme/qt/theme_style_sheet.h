@@ -2,8 +2,10 @@
 
 #include <QLatin1StringView>
 #include <QString>
+#include <QStringView>
 
 class QColor;
+class QFont;
 
 namespace qev {
 
@@ -28,6 +30,11 @@ inline constexpr QLatin1StringView error{"error"};
 // The application style sheet of a theme, generated from its tokens (the light defaults where it
 // has none).
 QString buildThemeStyleSheet(const ThemeData &data);
+
+// The font the theme's sheet gives a label with the textStyle `textStyle` under a parent whose font
+// is `parentFont` (the sheet sets only size and weight); `parentFont` for a name it does not know.
+// A label given it when built is measured once, not again when the sheet reaches it.
+QFont themedLabelFont(const ThemeData &data, QStringView textStyle, const QFont &parentFont);
 
 // A colour as style sheets write it.
 QString cssColor(const QColor &color);

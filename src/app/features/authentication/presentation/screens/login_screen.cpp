@@ -51,9 +51,15 @@ namespace tx = texts::signin;
 
 namespace {
 
-QLabel *textLabel(const char *style, QWidget *parent) {
+// A label in a text style of the theme, with the font the theme's sheet will give it already set:
+// its wrapped text is measured once, not again when the page's sheet arrives with its first show.
+QLabel *textLabel(const char *style, QWidget *parent, QFont::Weight weight = QFont::Weight(0)) {
     auto *label = new MeasuredLabel(parent);
-    label->setProperty(ThemeProperty::textStyle.data(), QString::fromLatin1(style));
+    const QString name = QString::fromLatin1(style);
+    label->setProperty(ThemeProperty::textStyle.data(), name);
+    QFont font = themedLabelFont(*ThemeScope::themeOf(parent), name, label->font());
+    if (weight) font.setWeight(weight);
+    label->setFont(font);
     return label;
 }
 
@@ -127,7 +133,8 @@ void LoginScreen::buildCard() {
     column->addLayout(languageRow);
     column->addSpacing(16);
 
-    m_title = textLabel("headlineSmall", m_card);
+    // Bold by its own sheet (applyTheme).
+    m_title = textLabel("headlineSmall", m_card, QFont::Bold);
     m_title->setObjectName(QStringLiteral("loginTitle"));
     column->addWidget(m_title);
     column->addSpacing(6);
