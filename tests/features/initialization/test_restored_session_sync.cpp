@@ -55,8 +55,7 @@ private Q_SLOTS:
         app.start();
         QTRY_COMPARE_WITH_TIMEOUT(app.location(), page, 20000);
         QTRY_VERIFY(app.app->hasPaintedFirstFrame());
-        const QStringList expected =
-            started ? QStringList{"open " + key, "start " + key, "syncNow"} : QStringList();
+        const QStringList expected = started ? QStringList{"open " + key, "start " + key, "syncNow"} : QStringList();
         // The steps run after the first frame; a later turn of the event loop settles them.
         QTRY_COMPARE(app.f.starter->calls, expected);
         runQueuedWork();
@@ -78,11 +77,11 @@ private Q_SLOTS:
             {"refTransactionCode", "DH.0042"},
             {"paymentType", 1},
             {"paidAmount", 45000},
-            {"details", QJsonArray{QJsonObject{
-                            {"product_id", "301"}, {"quantity", 1}, {"price", 45000}, {"amount", 45000}}}}};
+            {"details",
+             QJsonArray{QJsonObject{{"product_id", "301"}, {"quantity", 1}, {"price", 45000}, {"amount", 45000}}}}};
         app.f.fake.failAlways("*", "*", FakeFault::drop());
-        const InvoiceCreateOutcome outcome =
-            runTask(service->createInvoiceNowOrEnqueue(key, payload, QStringLiteral("DH.0042")));
+        const InvoiceCreateOutcome outcome = runTask(
+            service->createInvoiceNowOrEnqueue(key, payload, QStringLiteral("DH.0042")));
         QCOMPARE(outcome.dispatchResult, InvoiceCreateDispatchResult::queuedForSync);
         // The push the sale started fails into the outage; the back office comes back later.
         QVERIFY(QTest::qWaitFor([&] { return !SyncLock::processWide()->isHeld(key); }, 10000));

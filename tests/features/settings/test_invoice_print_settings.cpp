@@ -3,6 +3,8 @@
 #include "printer_settings_fixture.h"
 #include "test_registry.h"
 
+#include <QAccessible>
+
 #include "escpos_decoder.h"
 #include "fake_tcp_printer.h"
 
@@ -95,6 +97,12 @@ private Q_SLOTS:
         QVERIFY(app.scanWith(app.invoicePage(), {device(kDevice, "XP-58"), device(kOther)}));
         QCOMPARE(app.named<PrinterRow>("invoiceBluetoothRow_1")->title(), QStringLiteral("Thiết bị không tên"));
         QCOMPARE(app.named<PrinterRow>("invoiceBluetoothRow_0")->isChosen(), chosenId == "bluetooth_" + kDevice);
+        // Screen readers are told which printer is the choice.
+        const auto announcedChosen = [&](const char *row) {
+            return QAccessible::queryAccessibleInterface(app.named<PrinterRow>(row))->state().checked;
+        };
+        QCOMPARE(announcedChosen("invoiceBluetoothRow_0"), chosenId == "bluetooth_" + kDevice);
+        QCOMPARE(announcedChosen("invoiceBluetoothRow_1"), chosenId == "bluetooth_" + kOther);
         QVERIFY(app.change(app.invoicePage(), "invoiceBluetoothRow_0"));
         const auto choice = app.invoices()->loadSelectedPosInvoicePrinter(app.accountKey());
         QVERIFY(choice);
@@ -102,6 +110,7 @@ private Q_SLOTS:
         QCOMPARE(resolvePrinterTarget(*choice, PrintPurpose::Receipt),
                  (PrinterTarget{PrinterTarget::Route::Bluetooth, kDevice}));
         QVERIFY(app.named<PrinterRow>("invoiceBluetoothRow_0")->isChosen());
+        QVERIFY(announcedChosen("invoiceBluetoothRow_0"));
         QCOMPARE(app.takeSnackBar(), QStringLiteral("Đã lưu máy in."));
     }
 

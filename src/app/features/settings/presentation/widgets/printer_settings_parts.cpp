@@ -198,6 +198,7 @@ PrinterRow::PrinterRow(QWidget *parent, const QString &name) : Refreshable<QAbst
     setObjectName(name);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    setCheckable(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 8, 8, 8);
@@ -232,6 +233,7 @@ PrinterRow::PrinterRow(QWidget *parent, const QString &name) : Refreshable<QAbst
 void PrinterRow::set(PrinterIcon icon, const QString &title, const QString &subtitle, bool chosen) {
     m_icon = icon;
     m_chosen = chosen;
+    setChecked(chosen);
     m_title->setText(title);
     m_subtitle->setText(subtitle);
     m_subtitle->setVisible(!subtitle.isEmpty());

@@ -103,6 +103,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void applyTheme() override;
+    // The row is checked while its printer is the choice (what screen readers announce); a click
+    // asks for the choice and leaves the state to set(), which follows the saved choice.
+    void nextCheckState() override {}
 
 private:
     void refreshIcons();
