@@ -1,5 +1,6 @@
 #include "common_widgets/network_image_cache.h"
 
+#include "core/platform/lazy_module.h"
 #include "core/utils/clock.h"
 #include "core/utils/lifetime_guard.h"
 #include "core/utils/private_files.h"
@@ -14,9 +15,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSaveFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -49,20 +47,14 @@ QUrl checkedUrl(const QString &text) {
 
 NetworkImageCache::NetworkImageCache(NetworkImageCacheOptions options, QObject *parent)
     : QObject(parent), m_options(std::move(options)), m_clock(m_options.clock),
-      m_network(std::make_shared<QNetworkAccessManager>()),
-      m_connectionName(QStringLiteral("qev_image_cache_%1").arg(reinterpret_cast<quintptr>(this), 0, 16)) {
+      m_network(std::make_shared<QNetworkAccessManager>()) {
     if (!m_clock) m_clock = std::make_shared<SystemClock>();
     // Kilobytes of decoded pixels kept for the run.
     m_memory.setMaxCost(64 * 1024);
     openTable();
 }
 
-NetworkImageCache::~NetworkImageCache() {
-    if (QSqlDatabase::contains(m_connectionName)) {
-        QSqlDatabase::database(m_connectionName, false).close();
-        QSqlDatabase::removeDatabase(m_connectionName);
-    }
-}
+NetworkImageCache::~NetworkImageCache() = default;
 
 void NetworkImageCache::openTable() {
     if (m_options.folder.isEmpty() || !makePrivateFolder(m_options.folder)) {
@@ -77,38 +69,23 @@ void NetworkImageCache::openTable() {
     const QString tablePath = folder.filePath(QStringLiteral("image_cache.db"));
     if (QFile table(tablePath); !table.exists())
         static_cast<void>(table.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnlyFile));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    db.setDatabaseName(tablePath);
-    if (!db.open()) {
-        qWarning().noquote() << QStringLiteral("❌ Image cache table unavailable: %1").arg(db.lastError().text());
-        return;
+    QString error;
+    try {
+        m_index.reset(imageCacheIndexModule().open(tablePath, &error));
+    } catch (const LazyModuleError &e) {
+        error = e.message();
     }
-    QSqlQuery query(db);
-    m_diskReady = query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS cache_object ("
-                                            "url TEXT PRIMARY KEY, file_name TEXT NOT NULL, "
-                                            "fetched_at INTEGER NOT NULL)"));
-    if (!m_diskReady)
-        qWarning().noquote() << QStringLiteral("❌ Image cache table unavailable: %1").arg(query.lastError().text());
+    m_diskReady = m_index != nullptr;
+    if (!m_diskReady) qWarning().noquote() << QStringLiteral("❌ Image cache table unavailable: %1").arg(error);
 }
 
 std::optional<NetworkImageCache::Record> NetworkImageCache::findRecord(const QString &url) const {
-    if (!m_diskReady) return std::nullopt;
-    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
-    query.prepare(QStringLiteral("SELECT file_name, fetched_at FROM cache_object WHERE url = ?"));
-    query.addBindValue(url);
-    if (!query.exec() || !query.next()) return std::nullopt;
-    return Record{query.value(0).toString(), query.value(1).toLongLong()};
+    if (!m_index) return std::nullopt;
+    return m_index->find(url);
 }
 
 void NetworkImageCache::storeRecord(const QString &url, const Record &record) {
-    if (!m_diskReady) return;
-    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
-    query.prepare(QStringLiteral("INSERT OR REPLACE INTO cache_object (url, file_name, fetched_at) VALUES (?, ?, ?)"));
-    query.addBindValue(url);
-    query.addBindValue(record.fileName);
-    query.addBindValue(record.fetchedAtMs);
-    if (!query.exec())
-        qWarning().noquote() << QStringLiteral("❌ Image cache record not written: %1").arg(query.lastError().text());
+    if (m_index) m_index->store(url, record);
 }
 
 QString NetworkImageCache::filePath(const QString &fileName) const { return QDir(m_options.folder).filePath(fileName); }
@@ -190,6 +167,12 @@ QCoro::Task<QImage> NetworkImageCache::load(QString url) {
         storeRecord(url, record);
     remember(url, image);
     co_return image;
+}
+
+const ImageCacheIndexModule &imageCacheIndexModule() {
+    static const ImageCacheIndexModule &module = *lazyModuleFunction<decltype(qevImageCacheIndexModule)>(
+        QString::fromLatin1(imageCacheIndexModuleFile), imageCacheIndexModuleEntry)();
+    return module;
 }
 
 const Provider<NetworkImageCache> networkImageCacheProvider{

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common_widgets/image_cache_index.h"
 #include "core/providers/provider_container.h"
 
 #include <QCache>
@@ -57,10 +58,7 @@ public:
     bool hasDiskCache() const { return m_diskReady; }
 
 private:
-    struct Record {
-        QString fileName;
-        qint64 fetchedAtMs = 0;
-    };
+    using Record = ImageCacheIndex::Record;
     void openTable();
     std::optional<Record> findRecord(const QString &url) const;
     void storeRecord(const QString &url, const Record &record);
@@ -71,7 +69,8 @@ private:
     NetworkImageCacheOptions m_options;
     std::shared_ptr<const Clock> m_clock;
     std::shared_ptr<QNetworkAccessManager> m_network;
-    QString m_connectionName;
+    // Null when the table could not be opened.
+    std::unique_ptr<ImageCacheIndex> m_index;
     bool m_diskReady = false;
     QCache<QString, QImage> m_memory;
 };

@@ -1,12 +1,14 @@
 #include "core/push_notification/pusher_channels_client.h"
 
+#include "core/platform/lazy_module.h"
+#include "core/push_notification/web_socket_connection.h"
+
 #include <QDebug>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QUrlQuery>
-#include <QWebSocket>
 
 #include <algorithm>
 #include <stdexcept>
@@ -97,13 +99,20 @@ void PusherChannelsClient::reconnect() {
 void PusherChannelsClient::openSocket() {
     m_lossReported = false;
     m_activityTimeout = m_options.activityTimeout;
-    auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    WebSocketConnection *socket = nullptr;
+    try {
+        socket = createWebSocketConnection(this);
+    } catch (const LazyModuleError &e) {
+        // Reported once the caller is back on the event loop, as a connection that failed.
+        QMetaObject::invokeMethod(
+            this, [this, message = e.message()] { lost(message); }, Qt::QueuedConnection);
+        return;
+    }
     m_socket = socket;
-    connect(socket, &QWebSocket::connected, this, [this] { restartActivityTimer(); });
-    connect(socket, &QWebSocket::textMessageReceived, this, &PusherChannelsClient::handleText);
-    connect(socket, &QWebSocket::disconnected, this, [this] { lost(QStringLiteral("connection closed")); });
-    connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
-            [this, socket](QAbstractSocket::SocketError) { lost(socket->errorString()); });
+    connect(socket, &WebSocketConnection::connected, this, [this] { restartActivityTimer(); });
+    connect(socket, &WebSocketConnection::textMessageReceived, this, &PusherChannelsClient::handleText);
+    connect(socket, &WebSocketConnection::disconnected, this, [this] { lost(QStringLiteral("connection closed")); });
+    connect(socket, &WebSocketConnection::failed, this, [this, socket] { lost(socket->errorString()); });
     socket->open(m_options.endpoint);
 }
 
@@ -113,7 +122,7 @@ void PusherChannelsClient::dropSocket() {
     m_connected = false;
     m_socketId.clear();
     if (!m_socket) return;
-    QWebSocket *socket = m_socket;
+    WebSocketConnection *socket = m_socket;
     m_socket = nullptr;
     socket->disconnect(this);
     socket->abort();

@@ -10,9 +10,9 @@
 
 #include <chrono>
 
-class QWebSocket;
-
 namespace qev {
+
+class WebSocketConnection;
 
 // Where and how a Pusher Channels client connects.
 struct PusherClientOptions {
@@ -86,7 +86,7 @@ private:
     void restartActivityTimer();
 
     PusherClientOptions m_options;
-    QPointer<QWebSocket> m_socket;
+    QPointer<WebSocketConnection> m_socket;
     bool m_connected = false;
     bool m_lossReported = false;
     QString m_socketId;

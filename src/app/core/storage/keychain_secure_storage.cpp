@@ -1,31 +1,15 @@
 #include "core/storage/keychain_secure_storage.h"
 
+#include "core/platform/lazy_module.h"
+#include "core/storage/keychain_module.h"
 #include "core/utils/thread_pool_work.h"
 
-#include <QCoro/QCoroSignal>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
 #include <QDebug>
-#include <qt6keychain/keychain.h>
 
 namespace qev {
-
-namespace {
-
-// Runs one keychain job to its end. The job object lives in the caller's frame.
-QCoro::Task<void> run(QKeychain::Job &job) {
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.start(); // queued: the job starts on the event loop, after we wait for it below
-    co_await qCoro(&job, &QKeychain::Job::finished);
-}
-
-[[noreturn]] void fail(const char *what, const QKeychain::Job &job) {
-    throw SecureStorageError(QStringLiteral("Secure store %1 failed: %2").arg(QLatin1String(what), job.errorString()));
-}
-
-} // namespace
 
 bool KeychainSecureStorage::platformKeychainAvailable() {
     const QDBusConnection bus = QDBusConnection::sessionBus();
@@ -50,7 +34,18 @@ QCoro::Task<bool> KeychainSecureStorage::keychainAvailable() {
         // Connecting to the session bus and asking it for the services are blocking calls, which
         // would hold the window still (right after its first frame, when the sign-in page looks
         // for remembered credentials); they run on the pool while the window goes on.
-        m_probing = startOnThreadPool([probe = m_probe] { return probe ? probe() : true; });
+        // Loading the keychain library (on first use) is blocking work of the same kind.
+        m_probing = startOnThreadPool([probe = m_probe] {
+            if (probe && !probe()) return false;
+            // A keychain without the library that talks to it is no keychain for this run.
+            try {
+                keychainModule();
+                return true;
+            } catch (const LazyModuleError &e) {
+                qWarning().noquote() << e.message();
+                return false;
+            }
+        });
     }
     const bool available = co_await *m_probing;
     if (!m_available) {
@@ -67,29 +62,26 @@ QCoro::Task<bool> KeychainSecureStorage::keychainAvailable() {
 
 QCoro::Task<std::optional<QString>> KeychainSecureStorage::read(const QString &key) {
     if (!co_await keychainAvailable()) co_return co_await m_memory.read(key);
-    QKeychain::ReadPasswordJob job(m_service);
-    job.setKey(key);
-    co_await run(job);
-    if (job.error() == QKeychain::EntryNotFound) co_return std::nullopt;
-    if (job.error() != QKeychain::NoError) fail("read", job);
-    co_return job.textData();
+    // Awaited tasks are named first: GCC 12 destroys temporaries of a co_await expression twice.
+    QCoro::Task<std::optional<QString>> reading = keychainModule().read(m_service, key);
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<void> KeychainSecureStorage::write(const QString &key, const QString &value) {
     if (!co_await keychainAvailable()) co_return co_await m_memory.write(key, value);
-    QKeychain::WritePasswordJob job(m_service);
-    job.setKey(key);
-    job.setTextData(value);
-    co_await run(job);
-    if (job.error() != QKeychain::NoError) fail("write", job);
+    QCoro::Task<void> writing = keychainModule().write(m_service, key, value);
+    co_await std::move(writing);
 }
 
 QCoro::Task<void> KeychainSecureStorage::remove(const QString &key) {
     if (!co_await keychainAvailable()) co_return co_await m_memory.remove(key);
-    QKeychain::DeletePasswordJob job(m_service);
-    job.setKey(key);
-    co_await run(job);
-    if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound) fail("delete", job);
+    QCoro::Task<void> removing = keychainModule().remove(m_service, key);
+    co_await std::move(removing);
+}
+
+const KeychainModule &keychainModule() {
+    return *lazyModuleFunction<decltype(qevKeychainModule)>(QString::fromLatin1(keychainModuleFile),
+                                                            keychainModuleEntry)();
 }
 
 } // namespace qev

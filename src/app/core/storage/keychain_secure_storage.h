@@ -10,8 +10,9 @@ namespace qev {
 
 // Secrets in the platform keychain through qtkeychain (the Secret Service on Linux, the Keychain
 // on macOS), never in a plain file: qtkeychain's insecure fallback stays off. Where the platform
-// has no keychain at all, secrets are kept in memory for this run only and one warning line says
-// so. A keychain that exists but fails (locked, access refused) is reported as a failure.
+// has no keychain at all (or the keychain library cannot be loaded), secrets are kept in memory
+// for this run only and one warning line says so. A keychain that exists but fails (locked,
+// access refused) is reported as a failure.
 class KeychainSecureStorage final : public SecureStorage {
 public:
     using Probe = std::function<bool()>;

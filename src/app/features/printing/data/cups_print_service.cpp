@@ -1,10 +1,11 @@
 #include "features/printing/data/cups_print_service.h"
 
+#include "core/platform/lazy_module.h"
 #include "core/utils/thread_pool_work.h"
+#include "features/printing/printing_module.h"
 
 #include <QHash>
 #include <QLibrary>
-#include <QPrinterInfo>
 
 #include <cups/cups.h>
 
@@ -117,7 +118,12 @@ Submission submitPdf(const QString &uri, const QString &jobName, const QByteArra
 
 QCoro::Task<QList<SystemPrinter>> CupsPrintService::printers() {
     // Qt's list is what print dialogs of this machine show; libcups adds each queue's URI.
-    const QStringList names = QPrinterInfo::availablePrinterNames();
+    QStringList names;
+    try {
+        names = printingModule().availablePrinterNames();
+    } catch (const LazyModuleError &e) {
+        throw PrintError(e.message());
+    }
     // Awaited tasks are named first: GCC 12 destroys temporaries of a co_await expression twice.
     QCoro::Task<QHash<QString, QString>> listing = onThreadPool([] { return queueUris(); });
     const QHash<QString, QString> uris = co_await std::move(listing);

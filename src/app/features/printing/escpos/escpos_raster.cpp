@@ -1,7 +1,8 @@
 #include "features/printing/escpos/escpos_raster.h"
 
-#include <QBuffer>
-#include <QPdfDocument>
+#include "core/platform/lazy_module.h"
+#include "features/printing/data/print_error.h"
+#include "features/printing/printing_module.h"
 
 #include <algorithm>
 
@@ -44,22 +45,11 @@ void appendBlock(QByteArray &out, const QImage &image, int firstRow, int rows) {
 } // namespace
 
 QList<QImage> rasterizePdfPages(const QByteArray &pdf, int printWidth) {
-    QByteArray data = pdf;
-    QBuffer buffer(&data);
-    if (!buffer.open(QIODevice::ReadOnly)) return {};
-    QPdfDocument document;
-    document.load(&buffer);
-    if (document.status() != QPdfDocument::Status::Ready) return {};
-    QList<QImage> pages;
-    for (int page = 0; page < document.pageCount(); ++page) {
-        const QSizeF points = document.pagePointSize(page);
-        if (!(points.width() > 0) || !(points.height() > 0)) continue;
-        // Straight at the print head's resolution, so no scaling happens afterwards.
-        const int height = std::max(1, qRound(points.height() * printWidth / points.width()));
-        const QImage rendered = document.render(page, QSize(printWidth, height));
-        if (!rendered.isNull()) pages << rendered;
+    try {
+        return printingModule().rasterizePdfPages(pdf, printWidth);
+    } catch (const LazyModuleError &e) {
+        throw PrintError(e.message());
     }
-    return pages;
 }
 
 QByteArray escPosRasterImage(const QImage &source, int printWidth) {

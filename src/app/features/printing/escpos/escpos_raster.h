@@ -12,7 +12,8 @@ namespace qev {
 
 // Every page of a PDF rendered exactly `printWidth` pixels wide (the height in proportion), in
 // page order; pages that cannot be rendered are left out. Empty when the bytes do not load as a
-// PDF. The images are transparent where the page has nothing drawn: the paper shows there.
+// PDF. The images are transparent where the page has nothing drawn: the paper shows there. Fails
+// with PrintError when the PDF renderer cannot be loaded.
 QList<QImage> rasterizePdfPages(const QByteArray &pdf, int printWidth);
 
 // One image as GS v 0 (normal density) blocks: rows top to bottom, eight pixels a byte with the

@@ -1,4 +1,4 @@
-#include "features/printing/bluetooth/qt_ble_central.h"
+#include "printing/qt_ble_central.h"
 
 #include "core/utils/async.h"
 
