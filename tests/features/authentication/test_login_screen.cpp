@@ -553,11 +553,17 @@ private Q_SLOTS:
     void opensWithTheLayoutOfItsWidthClassOnly() {
         QFETCH(int, width);
         QFETCH(int, deviceType);
-        // Every layout the page builds is placed in it, which tells its parent.
+        // Every layout the page builds takes the page's column into it, which tells the column.
         struct LayoutsPlaced : QObject {
             QSet<QObject *> seen;
             bool eventFilter(QObject *watched, QEvent *event) override {
-                if (event->type() == QEvent::ParentChange && qobject_cast<LoginLayout *>(watched)) seen.insert(watched);
+                if (event->type() != QEvent::ParentChange) return false;
+                for (QObject *o = watched->parent(); o; o = o->parent()) {
+                    if (qobject_cast<LoginLayout *>(o)) {
+                        seen.insert(o);
+                        break;
+                    }
+                }
                 return false;
             }
         } placed;

@@ -262,9 +262,10 @@ void LoginScreen::setDeviceType(AuthenticationDeviceType deviceType) {
     if (m_layout) m_layout->takeContent();
     LoginLayout *next = nullptr;
     switch (deviceType) {
-    case AuthenticationDeviceType::desktop: next = new DesktopLoginLayout(m_card); break;
-    case AuthenticationDeviceType::tablet: next = new TabletLoginLayout(m_card); break;
-    case AuthenticationDeviceType::mobile: next = new MobileLoginLayout(m_card); break;
+    // Built in the frame it shows in: moved there afterwards, its widgets would be styled again.
+    case AuthenticationDeviceType::desktop: next = new DesktopLoginLayout(m_card, m_frame); break;
+    case AuthenticationDeviceType::tablet: next = new TabletLoginLayout(m_card, m_frame); break;
+    case AuthenticationDeviceType::mobile: next = new MobileLoginLayout(m_card, m_frame); break;
     }
     const int padding = deviceType == AuthenticationDeviceType::mobile ? 22 : 32;
     m_card->layout()->setContentsMargins(padding, padding - 8, padding, padding);

@@ -14,8 +14,8 @@ LoginLayout::LoginLayout(QWidget *content, int verticalPadding, QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab goes from field to field; the area only follows the focus (it scrolls a field into view).
     setFocusPolicy(Qt::NoFocus);
-    // The page background shows through.
-    setStyleSheet(QStringLiteral("QScrollArea#loginLayout { background: transparent; }"));
+    // The page background shows through: neither the area nor its viewport fills itself. (No
+    // style sheet of its own: Qt styles a widget with one again, with all it holds, at every move.)
     viewport()->setAutoFillBackground(false);
 
     auto *rows = new QVBoxLayout(m_column);

@@ -16,7 +16,7 @@ void LoginPageFrame::setChild(QWidget *child) {
     if (child == m_child) return;
     m_child = child;
     if (child) {
-        child->setParent(this);
+        if (child->parentWidget() != this) child->setParent(this);
         child->show();
     }
     place();
