@@ -97,16 +97,14 @@ void MobileProductRowDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     // The picture, or the initials on a tinted field.
     const QRectF picture(row.left() + kSidePadding, row.top() + (row.height() - kPicture) / 2.0, kPicture, kPicture);
     const QPainterPath frame = roundedRect(picture, 20);
-    const QString url = product.imageUrl.value_or(QString()).trimmed();
-    QPixmap pixmap;
-    if (!url.isEmpty() && m_images) pixmap = m_images->pixmap(url, picture.size().toSize());
+    const ProductImageStore::Picture shown = ProductImageStore::pictureOf(m_images, product, picture.size().toSize());
     p.save();
     p.setClipPath(frame);
-    if (!pixmap.isNull()) {
-        p.drawPixmap(picture.topLeft(), pixmap);
+    if (!shown.pixmap.isNull()) {
+        p.drawPixmap(picture.topLeft(), shown.pixmap);
     } else {
         p.fillPath(frame, m_colors.pictureField);
-        if (url.isEmpty() || !m_images || m_images->hasFailed(url)) {
+        if (shown.showInitials) {
             QFont initials = option.font;
             initials.setPixelSize(14);
             initials.setBold(true);
@@ -323,10 +321,7 @@ void MobileProductList::refresh() {
         m_states->showMessage(kNoProducts);
         return;
     }
-    if (!m_catalog || !m_catalogSource.isSharedWith(products.value())) {
-        m_catalogSource = products.value();
-        m_catalog = std::make_shared<const posgrid::CatalogIndex>(m_catalogSource);
-    }
+    m_catalog = posgrid::catalogFor(m_catalog, products.value());
     m_states->showContent();
     refreshBody();
 }

@@ -147,7 +147,6 @@ private:
     std::optional<QString> m_favouriteId;
     std::optional<ProviderSubscription> m_itemsSubscription;
     std::shared_ptr<const posgrid::CatalogIndex> m_catalog;
-    QList<PosProduct> m_catalogSource; // the list the index was built from
 
     ProductImageStore *m_images;
     QWidget *m_content;

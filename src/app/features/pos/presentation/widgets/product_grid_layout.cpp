@@ -41,6 +41,12 @@ CatalogIndex::CatalogIndex(QList<PosProduct> products) : m_products(std::move(pr
     });
 }
 
+std::shared_ptr<const CatalogIndex> catalogFor(std::shared_ptr<const CatalogIndex> current,
+                                               const QList<PosProduct> &products) {
+    if (current && current->products().isSharedWith(products)) return current;
+    return std::make_shared<const CatalogIndex>(products);
+}
+
 bool CatalogIndex::matches(int index, const QString &lowerQuery) const {
     if (lowerQuery.isEmpty()) return true;
     return m_lowerNames.at(index).contains(lowerQuery) || m_lowerCodes.at(index).contains(lowerQuery);

@@ -41,6 +41,11 @@ private:
     QList<int> m_sorted;
 };
 
+// `current` when it was built from this very list (shared, not merely equal), else a new index of
+// `products`: a list is indexed once, however often the widgets that show it refresh.
+std::shared_ptr<const CatalogIndex> catalogFor(std::shared_ptr<const CatalogIndex> current,
+                                               const QList<PosProduct> &products);
+
 // An entry of the grid: a product index, or an empty slot.
 inline constexpr int kEmptySlot = -1;
 

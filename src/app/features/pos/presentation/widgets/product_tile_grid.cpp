@@ -41,6 +41,15 @@ QPainterPath rounded(const QRectF &rect, qreal radius) {
 ProductImageStore::ProductImageStore(ProviderContainer &container, QObject *parent)
     : QObject(parent), m_container(&container) {}
 
+ProductImageStore::Picture ProductImageStore::pictureOf(ProductImageStore *images, const PosProduct &product,
+                                                        QSize size) {
+    const QString url = product.imageUrl.value_or(QString()).trimmed();
+    Picture picture;
+    if (!url.isEmpty() && images) picture.pixmap = images->pixmap(url, size);
+    picture.showInitials = picture.pixmap.isNull() && (url.isEmpty() || !images || images->hasFailed(url));
+    return picture;
+}
+
 QPixmap ProductImageStore::pixmap(const QString &url, QSize size) {
     if (size.isEmpty()) return {};
     if (const auto scaled = m_scaled.constFind(url); scaled != m_scaled.constEnd() && scaled->size() == size)
@@ -224,15 +233,13 @@ void ProductTileDelegate::paintProduct(QPainter &p, const QRectF &tile, const Po
 
     p.save();
     p.setClipPath(outline);
-    const QString url = product.imageUrl.value_or(QString()).trimmed();
-    QPixmap pixmap;
-    if (!url.isEmpty() && m_images) pixmap = m_images->pixmap(url, picture.size().toSize());
-    if (!pixmap.isNull()) {
-        p.drawPixmap(picture.topLeft(), pixmap);
+    const ProductImageStore::Picture shown = ProductImageStore::pictureOf(m_images, product, picture.size().toSize());
+    if (!shown.pixmap.isNull()) {
+        p.drawPixmap(picture.topLeft(), shown.pixmap);
     } else {
         p.fillRect(picture, m_colors.pictureField);
         // While a picture loads its field stays plain; without one, or when it failed, the initial.
-        if (url.isEmpty() || !m_images || m_images->hasFailed(url)) {
+        if (shown.showInitials) {
             QFont initialFont = option.font;
             initialFont.setPixelSize(int(std::clamp(picture.height() * 0.6, 10.0, 64.0)));
             initialFont.setBold(true);

@@ -34,6 +34,14 @@ public:
     bool hasFailed(const QString &url) const { return m_failed.contains(url); }
     bool isLoaded(const QString &url) const { return m_images.contains(url); }
 
+    // What a product's picture field of `size` shows: its picture, else its initials once there
+    // is no picture to wait for (none, no store, or its load failed); while it loads, neither.
+    struct Picture {
+        QPixmap pixmap;
+        bool showInitials = false;
+    };
+    static Picture pictureOf(ProductImageStore *images, const PosProduct &product, QSize size);
+
 Q_SIGNALS:
     // A load ended, with a picture or without.
     void imageSettled(const QString &url);

@@ -214,9 +214,8 @@ void ProductsGrid::refresh() {
         m_states->showMessage(kNoProducts);
         return;
     }
-    if (!m_catalog || !m_catalogSource.isSharedWith(products.value())) {
-        m_catalogSource = products.value();
-        m_catalog = std::make_shared<const posgrid::CatalogIndex>(m_catalogSource);
+    if (const auto catalog = posgrid::catalogFor(m_catalog, products.value()); catalog != m_catalog) {
+        m_catalog = catalog;
         for (ProductMenuPage *page : m_pages) page->setCatalog(m_catalog);
     }
     rebuildTabs(favourites.value());

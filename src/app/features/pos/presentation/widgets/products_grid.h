@@ -106,8 +106,7 @@ private:
     std::function<void()> m_onRequestTable;
     QString m_searchText;
     std::shared_ptr<const posgrid::CatalogIndex> m_catalog;
-    QList<PosProduct> m_catalogSource; // the list the index was built from
-    QStringList m_tabKeys;             // favourite id and name of each menu tab
+    QStringList m_tabKeys; // favourite id and name of each menu tab
     QList<ProductMenuPage *> m_pages;
 
     ProductImageStore *m_images;
