@@ -1,14 +1,16 @@
 // Cold start to the first painted screen: Qev (the host, its first window and the sign-in page)
-// against a minimal Qt Widgets window program, side by side. Each iteration starts the program
+// against a minimal Qt Widgets window program, side by side, and against the sign-in page's parts
+// put together with plain Qt Widgets (bench_startup_plain_form). Each iteration starts the program
 // as a child process under the offscreen platform with a fresh data folder and stops the clock
 // when the program reports that its first frame has been drawn (QEV_FIRST_PAINT_MARKER).
 //
 //   build/bench/bench_startup
 //
-// The difference between the two is what the application adds to a bare window: loading the
-// library, the settings, the theme files and the first screen. Besides the wall time, the CPU time
-// the child had used by then (all its threads, read from /proc once it is stopped) tells work from
-// waiting on a busy machine; both ratios (medians) are printed at the end.
+// The difference to the minimal window is what the application adds to a bare window: loading the
+// library, the settings, the theme files and the first screen; the difference to the plain form
+// is what it adds to the page itself. Both yardsticks link Qt Widgets only. Besides the wall time,
+// the CPU time the child had used by then (all its threads, read from /proc once it is stopped)
+// tells work from waiting on a busy machine; both ratios (medians) are printed at the end.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +26,7 @@
 #include <map>
 #include <signal.h>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -118,11 +121,16 @@ void BM_Startup_MinimalQtWindow(benchmark::State &state) {
     runStartup(state, programPath(QStringLiteral("bench_startup_minimal_window")));
 }
 
+void BM_Startup_PlainForm(benchmark::State &state) {
+    runStartup(state, programPath(QStringLiteral("bench_startup_plain_form")));
+}
+
 void BM_Startup_Qev(benchmark::State &state) { runStartup(state, programPath(QStringLiteral("../src/host/Qev"))); }
 
 } // namespace
 
 BENCHMARK(BM_Startup_MinimalQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Startup_PlainForm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_Startup_Qev)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char **argv) {
@@ -130,21 +138,24 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const auto minimal = samples().find(programPath(QStringLiteral("bench_startup_minimal_window")));
-    const auto qev = samples().find(programPath(QStringLiteral("../src/host/Qev")));
-    if (minimal != samples().end() && qev != samples().end()) {
-        auto medianOf = [](const std::vector<Sample> &all, double Sample::*field) {
-            std::vector<double> values;
-            for (const Sample &sample : all) values.push_back(sample.*field);
-            return median(values) * 1e3;
-        };
-        const double wallMinimal = medianOf(minimal->second, &Sample::wallSeconds);
-        const double wallQev = medianOf(qev->second, &Sample::wallSeconds);
-        const double cpuMinimal = medianOf(minimal->second, &Sample::cpuSeconds);
-        const double cpuQev = medianOf(qev->second, &Sample::cpuSeconds);
+    auto medianOf = [](const QString &program, double Sample::*field) {
+        const auto found = samples().find(programPath(program));
+        if (found == samples().end()) return 0.0;
+        std::vector<double> values;
+        for (const Sample &sample : found->second) values.push_back(sample.*field);
+        return median(values) * 1e3;
+    };
+    const QString qev = QStringLiteral("../src/host/Qev");
+    const double wallQev = medianOf(qev, &Sample::wallSeconds);
+    const double cpuQev = medianOf(qev, &Sample::cpuSeconds);
+    for (const auto &[program, name] : {std::pair{QStringLiteral("bench_startup_minimal_window"), "the minimal window"},
+                                        std::pair{QStringLiteral("bench_startup_plain_form"), "the plain form"}}) {
+        const double wall = medianOf(program, &Sample::wallSeconds);
+        const double cpu = medianOf(program, &Sample::cpuSeconds);
+        if (wall <= 0 || wallQev <= 0) continue;
         std::printf("Medians to the first frame: wall %.1f ms vs %.1f ms (%.2fx), CPU %.1f ms vs %.1f ms (%.2fx), "
-                    "Qev vs the minimal window\n",
-                    wallQev, wallMinimal, wallQev / wallMinimal, cpuQev, cpuMinimal, cpuQev / cpuMinimal);
+                    "Qev vs %s\n",
+                    wallQev, wall, wallQev / wall, cpuQev, cpu, cpuQev / cpu, name);
     }
     return 0;
 }
