@@ -92,9 +92,11 @@ private Q_SLOTS:
         startApp();
         expire(QStringLiteral("2"));
         QTRY_COMPARE(storedAccountIds(), QStringList{QStringLiteral("1")});
-        QTRY_COMPARE(m_app->router()->location(), AppPaths::home);
+        // The stored list changes before the removal has ended (the account's secrets are deleted
+        // next), so the session in use is waited for as well.
         const auto manager = m_container->read(sessionManagerProvider);
-        QCOMPARE(manager->currentSession()->config().accountKey, QStringLiteral("1"));
+        QTRY_COMPARE(manager->currentSession()->config().accountKey, QStringLiteral("1"));
+        QTRY_COMPARE(m_app->router()->location(), AppPaths::home);
         QVERIFY_THROWS_EXCEPTION(StateError,
                                  m_container->read(apiClientRegistryProvider)->clientFor(QStringLiteral("2")));
         // The account's configuration stays for its next sign-in.
