@@ -74,7 +74,8 @@ int main(int argc, char **argv) {
     language->setText(QStringLiteral("Tiếng Việt"));
     column->addWidget(language, 0, Qt::AlignRight);
     column->addWidget(label(QStringLiteral("Đăng nhập"), inter(24, QFont::Bold)));
-    QLabel *greeting = label(QStringLiteral("Chào mừng quay lại! Nhập thông tin để tiếp tục."), inter(12, QFont::Normal));
+    QLabel *greeting = label(QStringLiteral("Chào mừng quay lại! Nhập thông tin để tiếp tục."),
+                             inter(12, QFont::Normal));
     greeting->setWordWrap(true);
     column->addWidget(greeting);
     column->addWidget(label(QStringLiteral("Tài khoản"), inter(14, QFont::Medium)));
