@@ -6,43 +6,20 @@
 // QEV_FIRST_PAINT_MARKER set it prints "QEV_FIRST_PAINT <ms>" once its first frame has been drawn,
 // then quits.
 
+#include "startup_first_paint.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cstdio>
-
 namespace {
-class FirstPaint : public QObject {
-public:
-    explicit FirstPaint(QElapsedTimer *clock) : m_clock(clock) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Paint && !m_done) {
-            m_done = true;
-            QTimer::singleShot(0, [clock = m_clock] {
-                std::printf("QEV_FIRST_PAINT %lld\n", static_cast<long long>(clock->elapsed()));
-                std::fflush(stdout);
-                QCoreApplication::quit();
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QElapsedTimer *m_clock;
-    bool m_done = false;
-};
 
 QFont inter(int pixels, QFont::Weight weight) {
     QFont font(QStringLiteral("Inter"));
@@ -112,8 +89,8 @@ int main(int argc, char **argv) {
     outer->addStretch();
 
     window.resize(1200, 800);
-    FirstPaint marker(&clock);
-    if (qEnvironmentVariableIsSet("QEV_FIRST_PAINT_MARKER")) window.installEventFilter(&marker);
+    FirstPaintMarker marker(&clock);
+    marker.watch(&window);
     window.showMaximized();
     return application.exec();
 }
