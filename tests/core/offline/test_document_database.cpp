@@ -6,8 +6,11 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QLockFile>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace qev;
 
@@ -204,16 +207,40 @@ private Q_SLOTS:
     // A compaction that ends while a commit waits for it hands that commit to the new file, and
     // the next compaction may start at once (a steady stream of commits that never lets the
     // event loop run): neither may lose the commit. The file is closed right after such a commit.
+    // The compaction's worker is held back until enough commits came meanwhile for the new file to
+    // need compacting at once: how fast the worker runs does not decide what is tested.
     void commitsSurviveCompactionsBackToBack() {
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        QSemaphore workerHeld;
+        pool->setMaxThreadCount(1);
+        pool->start([&workerHeld] { workerHeld.acquire(); });
+        // Also when a check fails: the worker is never left held.
+        const auto restore = qScopeGuard([&] {
+            workerHeld.release();
+            pool->waitForDone();
+            pool->setMaxThreadCount(threads);
+        });
         int commits = 0;
         {
             auto db = DocumentDatabase::open(path());
-            bool backToBack = false;
-            for (int lines = db->lineCount(); !backToBack && commits < 500000; ++commits) {
+            auto commit = [&] {
                 db->transaction([&](DatabaseTransaction &txn) {
                     txn.put(S, QStringLiteral("last"), QJsonObject{{"n", commits}});
                     txn.put(S, QStringLiteral("e%1").arg(commits), QJsonObject{{"n", commits}});
                 });
+                ++commits;
+            };
+            while (!db->isCompacting() && commits < 100000) commit();
+            QVERIFY(db->isCompacting());
+            // Each commit adds two lines, one of them obsolete: this many leave over a fifth of the new
+            // file obsolete.
+            const int meanwhile = db->lineCount();
+            for (int i = 0; i < meanwhile; ++i) commit();
+            workerHeld.release();
+            bool backToBack = false;
+            for (int lines = db->lineCount(); !backToBack && commits < 500000;) {
+                commit();
                 // One compaction was put in place and another one started.
                 backToBack = db->lineCount() < lines && db->isCompacting();
                 lines = db->lineCount();
