@@ -145,7 +145,8 @@ private Q_SLOTS:
         QVERIFY(printer.listen());
         const QList<PosLabelItem> labels = numbered(3);
         QVERIFY(runTask(printPosLabelsLan(printer.address(), labels, QStringLiteral("1"))));
-        QTRY_VERIFY(printer.connections().size() == 3 && printer.connections()[2].ended);
+        // Each label's job ends when its bytes reach the system: every connection is read to its end.
+        QVERIFY(printer.waitForEnded(3));
         QCOMPARE(printer.received(), labelEscPosBatch(labels, QStringLiteral("1")));
     }
 

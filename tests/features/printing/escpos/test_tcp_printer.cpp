@@ -120,7 +120,8 @@ private Q_SLOTS:
         first.resume();
         QTRY_VERIFY(jobA->done && jobB->done);
         QVERIFY(jobA->result && jobB->result);
-        QTRY_VERIFY(first.connections().size() == 2 && first.connections()[1].ended);
+        // A job ends when its bytes reach the system; the printer may still be reading the first.
+        QVERIFY(first.waitForEnded(2));
         QVERIFY(first.connections()[0].bytes == a);
         QCOMPARE(first.connections()[1].bytes, b);
     }
