@@ -6,6 +6,7 @@
 #include "../initialization/sign_in_fixture.h"
 #include "backoffice/pos_store_data.h"
 #include "core/account/account_providers.h"
+#include "core/sync/sync_lock.h"
 #include "features/initialization/presentation/widgets/store_card.h"
 #include "features/pos/presentation/controllers/sale_order_controller.h"
 #include "features/pos/presentation/screens/adaptive_table_pos_screen.h"
@@ -31,6 +32,18 @@ namespace testsupport {
 
 struct TablePosApp {
     SignInApp s;
+
+    // A payment sets off a push of the outbox in the background. It ends before the app goes:
+    // its requests would otherwise be dropped with the app's clients, and the steps waiting on
+    // them would never end (the sanitizers report them as leaks).
+    ~TablePosApp() {
+        if (!s.app || !s.f.container) return;
+        const std::optional<AccountSession> session = s.f.container->read(sessionManagerProvider)->currentSession();
+        if (!session) return;
+        const QString account = session->config().accountKey;
+        if (!QTest::qWaitFor([&] { return !SyncLock::processWide()->isHeld(account); }, 10000))
+            qWarning("A sync cycle was still running when the app closed");
+    }
 
     static inline const QString firstArea = QStringLiteral("101001");
     static QString tableId(int number) { return QString::number(101100 + number); }
