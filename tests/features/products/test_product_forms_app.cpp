@@ -128,9 +128,10 @@ private Q_SLOTS:
         screen->form()->nameField()->setText("Americano đá");
         f.click("productFormSave");
         QTRY_VERIFY(!f.app.shown<ProductEditScreen>());
+        // The list the page went back to shows the same number of cards until its reload lands.
+        QTRY_COMPARE(f.app.searches().size(), 2);
         QVERIFY(f.app.waitForCards(kDemoProducts));
-        QCOMPARE(f.app.searches().size(), 2);
-        QCOMPARE(f.app.cardNames().first(), QString("Americano đá"));
+        QTRY_COMPARE(f.app.cardNames().first(), QString("Americano đá"));
         QCOMPARE(f.app.router().location(), QString("/products/all"));
     }
 
