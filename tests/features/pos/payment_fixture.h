@@ -83,13 +83,13 @@ struct PaymentFixture : SaleOrderFixture {
         add(line(QStringLiteral("Bánh mì chảo"), 105000));
     }
 
-    double total() { return controller->currentTotals().grandTotal; }
+    Money total() { return controller->currentTotals().grandTotal; }
     // Pays the current order as the sheet does, showing its grand total of now.
-    QCoro::Task<bool> startPaying(OrderPaymentMethod method, std::optional<double> entered = std::nullopt) {
-        const double due = total();
+    QCoro::Task<bool> startPaying(OrderPaymentMethod method, std::optional<Money> entered = std::nullopt) {
+        const Money due = total();
         return payment->handlePayment(method, entered.value_or(due), due);
     }
-    bool pay(OrderPaymentMethod method, std::optional<double> entered = std::nullopt) {
+    bool pay(OrderPaymentMethod method, std::optional<Money> entered = std::nullopt) {
         return testsupport::runTask(startPaying(method, entered));
     }
 

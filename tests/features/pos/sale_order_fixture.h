@@ -78,10 +78,10 @@ struct SaleOrderFixture {
         item.productCode = QStringLiteral("SP-") + name.left(3);
         item.productType = QStringLiteral("1");
         item.unitName = QStringLiteral("Ly");
-        item.unitPrice = price;
+        item.unitPrice = Money::fromAmount(price);
         item.productUnitId = QStringLiteral("1");
         item.quantity = quantity;
-        item.discountAmount = discount;
+        item.discountAmount = Money::fromAmount(discount);
         return item;
     }
 

@@ -24,18 +24,18 @@ namespace {
 QString describe(const PosOrderItem &i) {
     QStringList toppings;
     for (const auto &t : i.toppings)
-        toppings << QStringLiteral("%1:%2/%3:%4").arg(t.id, t.toppingName, t.toppingOptionName).arg(t.price);
+        toppings << QStringLiteral("%1:%2/%3:%4").arg(t.id, t.toppingName, t.toppingOptionName).arg(t.price.dong());
     return QStringList{i.productId,
                        i.productName,
                        i.productCode,
                        i.productType,
                        i.unitName,
-                       QString::number(i.unitPrice),
+                       QString::number(i.unitPrice.dong()),
                        i.productUnitId.value_or("<none>"),
                        QString::number(i.quantity),
                        toppings.join(','),
                        i.note.value_or("<none>"),
-                       QString::number(i.discountAmount)}
+                       QString::number(i.discountAmount.dong())}
         .join('|');
 }
 

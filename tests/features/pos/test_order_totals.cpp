@@ -18,10 +18,10 @@ PosOrderItem line(double price, int quantity, double discount = 0, double toppin
     item.productId = QStringLiteral("1");
     item.productName = QStringLiteral("Cà phê");
     item.unitName = QStringLiteral("Ly");
-    item.unitPrice = price;
+    item.unitPrice = Money::fromAmount(price);
     item.quantity = quantity;
-    item.discountAmount = discount;
-    if (topping > 0) item.toppings = {PosToppingOption{"9", "Topping", "Trân châu", topping}};
+    item.discountAmount = Money::fromAmount(discount);
+    if (topping > 0) item.toppings = {PosToppingOption{"9", "Topping", "Trân châu", Money::fromAmount(topping)}};
     return item;
 }
 
@@ -69,8 +69,11 @@ private Q_SLOTS:
         QFETCH(bool, vatOn);
         QFETCH(double, vatPercent);
         QFETCH(QList<double>, expected);
-        const OrderTotals t = OrderTotals::of(lines, surchargeAmount, surchargePercent, vatOn, vatPercent);
-        QCOMPARE((QList<double>{t.subtotal, t.discount, t.netSubtotal, t.tax, t.surcharge, t.grandTotal}), expected);
+        const OrderTotals t = OrderTotals::of(lines, Money::fromAmount(surchargeAmount), surchargePercent, vatOn,
+                                              vatPercent);
+        QCOMPARE((QList<double>{t.subtotal.toDouble(), t.discount.toDouble(), t.netSubtotal.toDouble(),
+                                t.tax.toDouble(), t.surcharge.toDouble(), t.grandTotal.toDouble()}),
+                 expected);
     }
 
     void formatVnd_data() {
@@ -78,28 +81,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("grouped") << 45000.0 << "45.000đ";
         QTest::newRow("millions") << 1234567.0 << "1.234.567đ";
-        QTest::newRow("fraction rounded for display") << 13332.6 << "13.333đ";
         QTest::newRow("zero") << 0.0 << "0đ";
     }
     void formatVnd() {
         QFETCH(double, amount);
         QFETCH(QString, expected);
-        QCOMPARE(qev::formatVnd(amount), expected);
-    }
-
-    void roundToWholeDong_data() {
-        QTest::addColumn<double>("amount");
-        QTest::addColumn<double>("expected");
-        QTest::newRow("below half") << 987.4 << 987.0;
-        QTest::newRow("half up") << 500.5 << 501.0;
-        // 0.7 % of 5500 is 38.5; in binary it comes out a hair below.
-        QTest::newRow("binary noise below a half") << 5500 * 0.7 / 100 << 39.0;
-        QTest::newRow("whole stays") << 988.0 << 988.0;
-    }
-    void roundToWholeDong() {
-        QFETCH(double, amount);
-        QFETCH(double, expected);
-        QCOMPARE(qev::roundToWholeDong(amount), expected);
+        QCOMPARE(qev::formatVnd(Money::fromAmount(amount)), expected);
     }
 
     void vatParameters_data() {
@@ -163,7 +150,7 @@ private Q_SLOTS:
         QFETCH(QList<PosDiscount>, offered);
         QFETCH(double, base);
         QFETCH(double, expected);
-        QCOMPARE(tablePosLineDiscountFor(chosen, offered, base), expected);
+        QCOMPARE(tablePosLineDiscountFor(chosen, offered, Money::fromAmount(base)).toDouble(), expected);
     }
 
     // The panels' quantity steps: the quantity stays within 1..999 and the discount follows it per
@@ -189,9 +176,9 @@ private Q_SLOTS:
         QFETCH(int, expectedQuantity);
         QFETCH(double, expectedDiscount);
         const PosOrderItem stepped = copyOrderItemWithQuantity(line(20000, quantity, discount), newQuantity);
-        QCOMPARE(stepped.quantity, expectedQuantity);
-        QCOMPARE(stepped.discountAmount, expectedDiscount);
-        QCOMPARE(stepped.unitPrice, 20000.0);
+        QCOMPARE(stepped.quantity, double(expectedQuantity));
+        QCOMPARE(stepped.discountAmount.toDouble(), expectedDiscount);
+        QCOMPARE(stepped.unitPrice, Money(20000));
     }
 
     // The simple line editor: quantity from the line unclamped, then stepped within 1..999; the
@@ -213,8 +200,8 @@ private Q_SLOTS:
         const OrderItemEditResult saved = editor.save();
         QVERIFY(!saved.deleted);
         QCOMPARE(saved.item->quantity, 3);
-        QCOMPARE(saved.item->discountAmount, 4000.0);
-        QCOMPARE(saved.item->lineTotal(), 56000.0);
+        QCOMPARE(saved.item->discountAmount, Money(4000));
+        QCOMPARE(saved.item->lineTotal(), Money(56000));
         QVERIFY(!saved.item->note.has_value());
         QCOMPARE(saved.item->toppings, item.toppings);
 
@@ -228,7 +215,7 @@ private Q_SLOTS:
 
         OrderItemEditDialogState shrinking(line(20000, 3, 50000));
         shrinking.changeQty(-2);
-        QCOMPARE(shrinking.buildUpdatedItem().discountAmount, 20000.0);
+        QCOMPARE(shrinking.buildUpdatedItem().discountAmount, Money(20000));
         QVERIFY(OrderItemEditResult::deletion().deleted);
     }
 };

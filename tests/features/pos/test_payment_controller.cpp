@@ -68,9 +68,9 @@ private Q_SLOTS:
         QCOMPARE(printed.paidInvoiceData.value("invoice_code").toString(), QStringLiteral("HD000001"));
         QCOMPARE(printed.receipt.paidInvoice, std::optional<QJsonObject>(printed.paidInvoiceData));
         QCOMPARE(printed.receipt.order.items.size(), 2);
-        QCOMPARE(printed.receipt.totals.grandTotal, 185000.0);
+        QCOMPARE(printed.receipt.totals.grandTotal, Money(185000));
         QCOMPARE(printed.referenceCode, code);
-        QCOMPARE(printed.changeAmount, 15000.0);
+        QCOMPARE(printed.changeAmount, Money(15000));
     }
 
     // Refusals before anything is recorded: the order and its pending order stay, and nothing
@@ -93,8 +93,8 @@ private Q_SLOTS:
     void refusedBeforeRecording() {
         QFETCH(QString, situation);
         QFETCH(QStringList, messages);
-        std::optional<double> shown;
-        double entered = 185000;
+        std::optional<Money> shown;
+        Money entered = 185000;
         if (situation == "no lines") {
             f->choose(1);
         } else if (situation == "no table") {
@@ -135,7 +135,7 @@ private Q_SLOTS:
         }
         if (situation != "total changed") {
             f->messages.clear();
-            const double due = shown.value_or(f->total());
+            const Money due = shown.value_or(f->total());
             QVERIFY(!runTask(f->payment->handlePayment(cash, situation == "cash below" ? entered : due, due)));
         }
         QCOMPARE(f->messages, messages);
@@ -245,7 +245,7 @@ private Q_SLOTS:
         runTask(
             other.handleTableSelected(SaleOrderFixture::area, SaleOrderFixture::areaName, SaleOrderFixture::table(1)));
         QCOMPARE(other.state().orderItems().size(), 2);
-        const double due = other.currentTotals().grandTotal;
+        const Money due = other.currentTotals().grandTotal;
         QVERIFY(!runTask(otherPayment.handlePayment(card, due, due)));
 
         f->fake().releaseStalled();

@@ -34,7 +34,7 @@ private Q_SLOTS:
         const qint64 orderId = f->orderOfTable(1);
         const QString code = f->store().orders.value(orderId).value("order_code").toString();
         QVERIFY(!code.isEmpty());
-        QCOMPARE(f->total(), 185000.0);
+        QCOMPARE(f->total(), Money(185000));
 
         // The back office becomes unreachable; the cash sale is queued.
         f->fake().failAlways("*", "*", FakeFault::drop());

@@ -34,7 +34,7 @@ SaleOrder order185k() {
     return order;
 }
 
-InvoiceSale sale(OrderPaymentMethod method, double entered, SaleOrder order = order185k(), bool vat = false) {
+InvoiceSale sale(OrderPaymentMethod method, Money entered, SaleOrder order = order185k(), bool vat = false) {
     const OrderTotals totals = OrderTotals::of(order.items, order.surchargeAmount, order.surchargePercent, vat, 8);
     return InvoiceSale{account(),
                        order,
@@ -57,15 +57,15 @@ private Q_SLOTS:
         QTest::newRow("40 000: a multiple of 5 000 and 10 000") << 40000.0 << QList<double>{40000, 45000, 50000, 60000};
         QTest::newRow("15 000") << 15000.0 << QList<double>{15000, 20000};
         QTest::newRow("185 000") << 185000.0 << QList<double>{185000, 190000, 200000};
-        QTest::newRow("a fraction") << 47000.4 << QList<double>{47000.4, 50000, 60000};
         QTest::newRow("0: none") << 0.0 << QList<double>{};
         QTest::newRow("below 0: none") << -5000.0 << QList<double>{};
-        QTest::newRow("not a number: none") << std::nan("") << QList<double>{};
     }
     void quickAmounts() {
         QFETCH(double, due);
         QFETCH(QList<double>, amounts);
-        QCOMPARE(qev::quickAmounts(due), amounts);
+        QList<double> offered;
+        for (const Money amount : qev::quickAmounts(Money::fromAmount(due))) offered << amount.toDouble();
+        QCOMPARE(offered, amounts);
     }
 
     // The cash field keeps digits only and regroups them; the same text reads back as its amount.
@@ -101,7 +101,7 @@ private Q_SLOTS:
                                                                                                                typed);
         QCOMPARE(value.text, shown);
         QCOMPARE(value.cursorPosition, int(shown.size()));
-        QCOMPARE(parseAmount(typed), amount);
+        QCOMPARE(parseAmount(typed).toDouble(), amount);
     }
 
     void methods() {
@@ -120,15 +120,12 @@ private Q_SLOTS:
         QTest::addColumn<double>("pay");
         QTest::addColumn<double>("cash");
         QTest::addColumn<double>("change");
-        const double nan = std::numeric_limits<double>::quiet_NaN();
         QTest::newRow("card ignores the entry") << OrderPaymentMethod::card << 999999.0 << 185000.0 << 0.0 << 0.0;
         QTest::newRow("cash 200 000: 15 000 back")
             << OrderPaymentMethod::cash << 200000.0 << 200000.0 << 200000.0 << 15000.0;
         QTest::newRow("cash exact") << OrderPaymentMethod::cash << 185000.0 << 185000.0 << 185000.0 << 0.0;
         QTest::newRow("voucher pays what was entered")
             << OrderPaymentMethod::voucher << 185000.0 << 185000.0 << 0.0 << 0.0;
-        QTest::newRow("cash not a number: the grand total")
-            << OrderPaymentMethod::cash << nan << 185000.0 << 185000.0 << 0.0;
     }
     void paidAmounts() {
         QFETCH(OrderPaymentMethod, method);
@@ -136,7 +133,7 @@ private Q_SLOTS:
         QFETCH(double, pay);
         QFETCH(double, cash);
         QFETCH(double, change);
-        const QJsonObject payload = buildInvoicePayload(sale(method, entered));
+        const QJsonObject payload = buildInvoicePayload(sale(method, Money::fromAmount(entered)));
         QCOMPARE(payload.value("amount").toDouble(), 185000.0);
         QCOMPARE(payload.value("paymentType").toInt(), paymentTypeCode(method));
         QCOMPARE(payload.value("payAmount").toDouble(), pay);

@@ -162,7 +162,7 @@ private Q_SLOTS:
         // An absolute picture address on an old host is moved onto the back office.
         QCOMPARE(bacXiu->imageUrl.value_or(""), f->fake.baseUrl().toString() + "/uploads/products/CF03.jpg");
         QCOMPARE(bacXiu->units.size(), 2);
-        QCOMPARE(bacXiu->units[0].price, 29000.0);
+        QCOMPARE(bacXiu->units[0].price, Money(29000));
         QCOMPARE(bacXiu->toppings.size(), 2);
         QCOMPARE(bacXiu->toppings[1].options[1].toppingOptionName, QStringLiteral("Ít đá"));
     }

@@ -19,6 +19,7 @@ using postest::obj;
 
 namespace {
 QString num(double d) { return QString::number(d, 'g', 15); }
+QString num(Money m) { return QString::number(m.dong()); }
 QString opt(const std::optional<QString> &v) { return v ? *v : QStringLiteral("<none>"); }
 
 QString describe(const PosProduct &p) {
@@ -240,28 +241,29 @@ private Q_SLOTS:
 
     void lineTotal_data() {
         QTest::addColumn<double>("unitPrice");
-        QTest::addColumn<int>("quantity");
+        QTest::addColumn<double>("quantity");
         QTest::addColumn<QList<double>>("toppings");
         QTest::addColumn<double>("discount");
         QTest::addColumn<double>("expected");
-        QTest::newRow("plain") << 25000.0 << 2 << QList<double>{} << 0.0 << 50000.0;
-        QTest::newRow("toppings per unit") << 25000.0 << 2 << QList<double>{5000, 3000} << 0.0 << 66000.0;
-        QTest::newRow("line discount") << 25000.0 << 2 << QList<double>{5000} << 6000.0 << 54000.0;
-        QTest::newRow("discount larger than the line") << 20000.0 << 2 << QList<double>{5000} << 60000.0 << 0.0;
-        QTest::newRow("zero quantity") << 20000.0 << 0 << QList<double>{5000} << 0.0 << 0.0;
+        QTest::newRow("plain") << 25000.0 << 2.0 << QList<double>{} << 0.0 << 50000.0;
+        QTest::newRow("toppings per unit") << 25000.0 << 2.0 << QList<double>{5000, 3000} << 0.0 << 66000.0;
+        QTest::newRow("line discount") << 25000.0 << 2.0 << QList<double>{5000} << 6000.0 << 54000.0;
+        QTest::newRow("discount larger than the line") << 20000.0 << 2.0 << QList<double>{5000} << 60000.0 << 0.0;
+        QTest::newRow("sold by weight: half up to the dong") << 45001.0 << 0.5 << QList<double>{} << 0.0 << 22501.0;
+        QTest::newRow("zero quantity") << 20000.0 << 0.0 << QList<double>{5000} << 0.0 << 0.0;
     }
     void lineTotal() {
         QFETCH(double, unitPrice);
-        QFETCH(int, quantity);
+        QFETCH(double, quantity);
         QFETCH(QList<double>, toppings);
         QFETCH(double, discount);
         QFETCH(double, expected);
         PosOrderItem item;
-        item.unitPrice = unitPrice;
+        item.unitPrice = Money::fromAmount(unitPrice);
         item.quantity = quantity;
-        item.discountAmount = discount;
-        for (double price : toppings) item.toppings.append(PosToppingOption{"t", "g", "o", price});
-        QCOMPARE(item.lineTotal(), expected);
+        item.discountAmount = Money::fromAmount(discount);
+        for (double price : toppings) item.toppings.append(PosToppingOption{"t", "g", "o", Money::fromAmount(price)});
+        QCOMPARE(item.lineTotal().toDouble(), expected);
     }
 
     void noteAndOptionsText() {
@@ -293,7 +295,12 @@ private Q_SLOTS:
             << obj("{'quantity':1,'price':10000,'reduction_amount':0,'reduction_percent':10}")
             << "|||||10000||1|[]|<none>|0|";
         QTest::newRow("reduction price times fractional quantity")
-            << obj("{'quantity':'2.9','price':5000,'reductionPrice':'1000'}") << "|||||5000||2|[]|<none>|2900|";
+            << obj("{'quantity':'2.9','price':5000,'reductionPrice':'1000'}") << "|||||5000||2.9|[]|<none>|2900|";
+        QTest::newRow("sold by weight: 0.5 kg keeps its quantity; money whole dong, half up")
+            << obj("{'quantity':'0.5','price':'90000.5','reduction_amount':'1500.5','toppings':[{'price':'999.5'}]}")
+            << "|||||90001||0.5|[:/:1000]|<none>|1501|";
+        QTest::newRow("a reduction percent read back: whole dong, half up")
+            << obj("{'quantity':3,'price':12345,'reduction_percent':'10'}") << "|||||12345||3|[]|<none>|3704|";
         QTest::newRow("a discount above the line is kept to the line")
             << obj("{'quantity':1,'price':10000,'reduction_amount':'15000','toppings':[{'price':2000}]}")
             << "|||||10000||1|[:/:2000]|<none>|12000|";
@@ -340,8 +347,8 @@ private Q_SLOTS:
         const PosToppingOption back = posToppingOptionFromApiJson(row);
         QCOMPARE(QStringList({back.id, back.toppingName, back.toppingOptionName, num(back.price)}),
                  QStringList({"77", "Size", "Thêm shot", "8000"}));
-        QCOMPARE(posToppingPriceFromApiJson(obj("{}")), 0.0);
-        QCOMPARE(posToppingPriceFromApiJson(obj("{'topping_amount':null,'price':'1500'}")), 1500.0);
+        QCOMPARE(posToppingPriceFromApiJson(obj("{}")), Money(0));
+        QCOMPARE(posToppingPriceFromApiJson(obj("{'topping_amount':null,'price':'1500'}")), Money(1500));
         QCOMPARE(posToppingOptionFromApiJson(obj("{'topping_id':3}")).id, QStringLiteral("3"));
     }
 

@@ -25,9 +25,9 @@ PosOrderItem orderLine(const QString &name, double price, int quantity, double d
     item.productId = QStringLiteral("1");
     item.productName = name;
     item.unitName = QStringLiteral("Ly");
-    item.unitPrice = price;
+    item.unitPrice = Money::fromAmount(price);
     item.quantity = quantity;
-    item.discountAmount = discount;
+    item.discountAmount = Money::fromAmount(discount);
     item.toppings = std::move(toppings);
     return item;
 }
@@ -54,9 +54,16 @@ ReceiptContext context(QJsonObject parameters = {}, std::optional<QJsonObject> r
     return c;
 }
 
+// Amounts as plain numbers, to compare with a list of figures.
+QList<double> dong(std::initializer_list<Money> amounts) {
+    QList<double> out;
+    for (const Money amount : amounts) out << amount.toDouble();
+    return out;
+}
+
 QStringList lineNames(const QList<PrintableInvoiceToppingLine> &lines) {
     QStringList out;
-    for (const PrintableInvoiceToppingLine &line : lines) out << line.name + '=' + QString::number(line.amount);
+    for (const PrintableInvoiceToppingLine &line : lines) out << line.name + '=' + QString::number(line.amount.dong());
     return out;
 }
 
@@ -257,17 +264,17 @@ private Q_SLOTS:
         QVERIFY(!invoice.staffName);
         QCOMPARE(invoice.details.size(), 2);
         const PrintableInvoiceDetail &latte = invoice.details.at(0);
-        QCOMPARE(latte.unitPrice, 20000.0);
-        QCOMPARE(latte.amount, 45000.0);
-        QCOMPARE(latte.discountAmount, 5000.0);
+        QCOMPARE(latte.unitPrice, Money(20000));
+        QCOMPARE(latte.amount, Money(45000));
+        QCOMPARE(latte.discountAmount, Money(5000));
         QCOMPARE(latte.discountPercent, std::optional<double>(10));
         QCOMPARE(lineNames(*latte.toppingLines), QStringList{"Topping: Thêm shot=5000"});
         QVERIFY(!invoice.details.at(1).toppingLines);
         QVERIFY(!invoice.details.at(1).discountPercent);
         QCOMPARE(invoice.totalQuantity, 3.0);
         // 8 % of 60000, as the panel shows it
-        QCOMPARE((QList<double>{invoice.subtotal, invoice.discountAmount, invoice.taxAmount, invoice.totalAmount,
-                                invoice.paidAmount, invoice.changeAmount}),
+        QCOMPARE((dong({invoice.subtotal, invoice.discountAmount, invoice.taxAmount, invoice.totalAmount,
+                        invoice.paidAmount, invoice.changeAmount})),
                  (QList<double>{65000, 5000, 4800, 64800, 64800, 0}));
 
         // Another code replaces the order's; a customer without a name prints the walk-in label.
@@ -305,28 +312,28 @@ private Q_SLOTS:
         QVERIFY(!latte.note);
         QCOMPARE(lineNames(*latte.toppingLines), (QStringList{"Topping: Thêm shot=5000", "Đá=0"}));
         QCOMPARE(latte.discountPercent, std::optional<double>(11.111111111111111)); // 5000 of 45000
-        QCOMPARE(invoice.details.at(1).unitPrice, 55000.0);
+        QCOMPARE(invoice.details.at(1).unitPrice, Money(55000));
         QCOMPARE(invoice.details.at(1).note, std::optional<QString>(QStringLiteral("ít ngọt")));
         QCOMPARE(invoice.totalQuantity, 3.0);
-        QCOMPARE((QList<double>{invoice.subtotal, invoice.discountAmount, invoice.taxAmount, invoice.surchargeAmount,
-                                invoice.totalAmount, invoice.paidAmount, invoice.changeAmount}),
+        QCOMPARE((dong({invoice.subtotal, invoice.discountAmount, invoice.taxAmount, invoice.surchargeAmount,
+                        invoice.totalAmount, invoice.paidAmount, invoice.changeAmount})),
                  (QList<double>{100000, 6000, 7600, 2000, 103600, 200000, 96400}));
     }
 
     // A paid invoice without details prints the open order's lines and totals, its header from
-    // the invoice.
+    // the invoice; what the invoice does not name (table, customer) is the order's.
     void paidInvoiceWithoutDetails_data() {
         QTest::addColumn<QJsonObject>("paid");
         QTest::addColumn<QString>("customer");
         QTest::addColumn<QString>("table");
         QTest::newRow("only a reference code and a status")
             << obj("{'ref_transaction_code':'DH.000042','payment_status':'1'}") << "Khách lẻ"
-            << "";
+            << "Bàn 3 - Tầng 1";
         QTest::newRow("empty customer name, empty details")
             << obj("{'ref_transaction_code':'DH.1','customer_name':'','table_name':'Bàn 9','details':[]}") << ""
             << "Bàn 9";
         QTest::newRow("details not a list") << obj("{'ref_transaction_code':'DH.1','details':{'a':1}}") << "Khách lẻ"
-                                            << "";
+                                            << "Bàn 3 - Tầng 1";
     }
     void paidInvoiceWithoutDetails() {
         QFETCH(QJsonObject, paid);
@@ -341,7 +348,14 @@ private Q_SLOTS:
         QCOMPARE(invoice.details.size(), 2);
         QCOMPARE(invoice.totalAmount, request.totals.grandTotal);
         QCOMPARE(invoice.paidAmount, request.totals.grandTotal);
-        QCOMPARE(invoice.changeAmount, 0.0);
+        QCOMPARE(invoice.changeAmount, Money(0));
+
+        // The payment says what it took: a queued invoice's receipt shows the real cash and change.
+        request.tendered = request.totals.grandTotal + 35200;
+        request.change = 35200;
+        const PrintableInvoice paidInCash = ReceiptModelBuilder::compose(context(), request).invoice;
+        QCOMPARE(paidInCash.paidAmount, request.totals.grandTotal + 35200);
+        QCOMPARE(paidInCash.changeAmount, Money(35200));
     }
 
     void apiValues() {

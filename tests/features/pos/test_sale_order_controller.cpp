@@ -66,14 +66,14 @@ private Q_SLOTS:
         QCOMPARE(f->lineNames(), QStringList({"Cà phê sữa"}));
         QCOMPARE(f->state().selectedCustomer()->name, QStringLiteral("Trần Văn Minh"));
         QCOMPARE(f->state().orderNote(), QStringLiteral("ít đá"));
-        QCOMPARE(f->state().surchargeAmount(), 5000.0);
+        QCOMPARE(f->state().surchargeAmount(), Money(5000));
         runTask(std::move(back));
         // ...and the unsent surcharge is not overwritten by the back office's copy.
         QCOMPARE(f->state().currentOrderId(), std::optional<QString>(QString::number(f->orderOfTable(1))));
         QCOMPARE(f->lineNames(), QStringList({"Cà phê sữa"}));
         QCOMPARE(f->state().selectedCustomer()->customerId, QStringLiteral("101802"));
         QCOMPARE(f->state().orderNote(), QStringLiteral("ít đá"));
-        QCOMPARE(f->state().surchargeAmount(), 5000.0);
+        QCOMPARE(f->state().surchargeAmount(), Money(5000));
 
         // Table 2 had nothing unsent: the back office's copy replaces the draft.
         f->choose(2);
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QCOMPARE(f->lineNames(), QStringList({"Bạc xỉu"}));
         QCOMPARE(f->state().orderNote(), QStringLiteral("Mang ra sau"));
         // A percent read back is the percent: the amount it came to is recomputed from the lines.
-        QCOMPARE(f->state().surchargeAmount(), 0.0);
+        QCOMPARE(f->state().surchargeAmount(), Money(0));
         QCOMPARE(f->state().surchargePercent(), 10.0);
 
         f->add(SaleOrderFixture::line("Trà đào", 35000));
@@ -363,7 +363,7 @@ private Q_SLOTS:
         QFETCH(double, surchargePercent);
         QFETCH(QJsonObject, expected);
         f->choose(1);
-        f->c().applyOrderSurcharge(surchargeAmount, surchargePercent);
+        f->c().applyOrderSurcharge(Money::fromAmount(surchargeAmount), surchargePercent);
         for (const PosOrderItem &item : lines) f->add(item);
         const QJsonObject last = f->fake().requests().last().jsonObject();
         for (auto it = expected.begin(); it != expected.end(); ++it)
@@ -448,7 +448,7 @@ private Q_SLOTS:
 
         f->makeController(); // a new sale screen
         f->choose(1);
-        QCOMPARE(f->state().surchargeAmount(), 0.0);
+        QCOMPARE(f->state().surchargeAmount(), Money(0));
         QCOMPARE(f->state().surchargePercent(), 10.0);
         f->add(SaleOrderFixture::line("Bánh flan", 30000));
         const QJsonObject update = f->updates().last().jsonObject();

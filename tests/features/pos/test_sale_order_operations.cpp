@@ -305,7 +305,7 @@ private Q_SLOTS:
         QCOMPARE(edits.size(), 1);
         QCOMPARE(edits.at(0).second->productId, fromCatalog.productId);
         QCOMPARE(f->state().orderItems().at(1).quantity, 3);
-        QCOMPARE(f->state().orderItems().at(1).discountAmount, 90000.0);
+        QCOMPARE(f->state().orderItems().at(1).discountAmount, Money(90000));
         QCOMPARE(f->lineNames().size(), 3);
         QCOMPARE(f->messages, QStringList({"plain: Đã cập nhật món đã chọn."}));
         QCOMPARE(f->updates().last().jsonObject().value("details").toArray().at(1).toObject().value("quantity").toInt(),
@@ -335,7 +335,7 @@ private Q_SLOTS:
         QVERIFY(!f->state().currentOrderId());
         QVERIFY(!f->state().selectedCustomer());
         QCOMPARE(f->state().orderNote(), QStringLiteral("Ít đá"));
-        QCOMPARE(f->state().surchargeAmount(), 5000.0);
+        QCOMPARE(f->state().surchargeAmount(), Money(5000));
         QVERIFY(f->state().tableDrafts.isEmpty());
         QCOMPARE(f->messages, QStringList({"plain: Đã xóa món khỏi đơn hàng."}));
     }
@@ -400,14 +400,14 @@ private Q_SLOTS:
         QCOMPARE(f->c().sellVatPercent(), 10.0);
         f->choose(1);
         f->add(SaleOrderFixture::line("Cà phê", 12345));
-        QCOMPARE(f->c().currentTotals().tax, 1235.0); // 10 % of 12345, half up
+        QCOMPARE(f->c().currentTotals().tax, Money(1235)); // 10 % of 12345, half up
 
         QSignalSpy changed(&f->c(), &SaleOrderController::sellVatPercentChanged);
         runTask(f->c().refreshSellVatPercent()); // the demo store says 8
         QCOMPARE(f->c().sellVatPercent(), 8.0);
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(f->c().currentTotals().tax, 988.0);
-        QCOMPARE(f->c().currentTotals().grandTotal, 13333.0);
+        QCOMPARE(f->c().currentTotals().tax, Money(988));
+        QCOMPARE(f->c().currentTotals().grandTotal, Money(13333));
         const FakeRequest asked = f->fake().lastRequest();
         QCOMPARE(asked.path, QStringLiteral("/api/config/by-param-name/SP_SELL_VAT_VALUE"));
         QCOMPARE(asked.queryValue("locationId"), QStringLiteral("101"));

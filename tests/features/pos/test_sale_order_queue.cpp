@@ -25,7 +25,7 @@ QString describe(const SaleOrder &o) {
                        o.customer ? o.customer->name : "-",
                        o.orderId.value_or("-"),
                        o.note,
-                       QString::number(o.surchargeAmount),
+                       QString::number(o.surchargeAmount.dong()),
                        QString::number(o.surchargePercent)}
         .join('|');
 }

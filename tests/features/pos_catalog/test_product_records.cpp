@@ -174,7 +174,9 @@ private Q_SLOTS:
         QFETCH(double, amount);
         QFETCH(double, quantity);
         QFETCH(QJsonObject, expected);
-        QCOMPARE(InvoiceApiPayloadHelper::detailReductionFields(discount, amount, quantity), expected);
+        QCOMPARE(InvoiceApiPayloadHelper::detailReductionFields(Money::fromAmount(discount), Money::fromAmount(amount),
+                                                                quantity),
+                 expected);
     }
 };
 

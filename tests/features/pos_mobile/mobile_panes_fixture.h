@@ -56,7 +56,7 @@ struct MobilePanesApp : OrderDialogsApp {
         item.productCode = code;
         item.productType = QStringLiteral("1");
         item.unitName = unit;
-        item.unitPrice = price;
+        item.unitPrice = Money::fromAmount(price);
         item.quantity = quantity;
         const qsizetype before = controller()->state().orderItems().size();
         runTask(controller()->handleProductAdded(item));

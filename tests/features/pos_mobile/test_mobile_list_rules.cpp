@@ -19,7 +19,7 @@ PosProduct product(const QString &id, const QString &name, const QString &catego
         PosProductUnit unit;
         unit.productUnitId = QString::number(i);
         unit.unitName = QStringLiteral("U");
-        unit.price = price;
+        unit.price = Money::fromAmount(price);
         p.units.append(unit);
     }
     return p;

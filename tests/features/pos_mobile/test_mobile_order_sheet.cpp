@@ -27,8 +27,8 @@ public:
         opened << "note " + note;
         co_return std::nullopt;
     }
-    QCoro::Task<std::optional<SurchargeChoice>> pickSurcharge(QWidget *, double amount, double percent) override {
-        opened << QString("surcharge %1 %2").arg(amount).arg(percent);
+    QCoro::Task<std::optional<SurchargeChoice>> pickSurcharge(QWidget *, Money amount, double percent) override {
+        opened << QString("surcharge %1 %2").arg(amount.dong()).arg(percent);
         co_return std::nullopt;
     }
     QCoro::Task<std::optional<TransferTarget>> pickTransferTable(QWidget *c, std::optional<PosTable> t,
@@ -101,7 +101,7 @@ private Q_SLOTS:
         app.fake().releaseStalled();
         QTRY_COMPARE(app.sheetLines(), QStringList({"Bạc xỉu | Ly | x2 | 58.000"}));
         QVERIFY(app.inSheet<QPushButton>("payButton")->isEnabled());
-        const double due = app.controller()->currentTotals().grandTotal;
+        const Money due = app.controller()->currentTotals().grandTotal;
 
         QTest::mouseClick(app.inSheet<QPushButton>("payButton"), Qt::LeftButton);
         PaymentSheet *payment = nullptr;
@@ -117,7 +117,7 @@ private Q_SLOTS:
         QTRY_COMPARE(app.s.snackBarText(), QString("Thanh toán tiền mặt thành công"));
         QCOMPARE(app.invoicePosts().size(), qsizetype(1));
         const QJsonObject invoice = app.invoicePosts().last().jsonObject();
-        QCOMPARE(invoice.value("payAmount").toDouble(), due);
+        QCOMPARE(invoice.value("payAmount").toDouble(), due.toDouble());
         const QJsonArray details = invoice.value("details").toArray();
         QCOMPARE(details.size(), qsizetype(1));
         QVERIFY(QJsonDocument(details.first().toObject()).toJson().contains("Bạc xỉu"));

@@ -56,7 +56,7 @@ private Q_SLOTS:
         QTRY_COMPARE(app.inSheet<QPushButton>("customerChip")->text(), QString("Khách mẫu 7"));
         QTRY_COMPARE(app.ordersOfTable(1).value(0).value("customer_id").toVariant().toString(), QString("101907"));
 
-        const double due = app.controller()->currentTotals().grandTotal;
+        const Money due = app.controller()->currentTotals().grandTotal;
         app.payCash();
         QTRY_VERIFY(!app.sheet());
         QTRY_VERIFY(!app.shown<PaymentSheet>());
@@ -65,7 +65,7 @@ private Q_SLOTS:
         QTRY_COMPARE(app.s.snackBarText(), QString("Thanh toán tiền mặt thành công"));
         QCOMPARE(app.invoicePosts().size(), qsizetype(1));
         const QJsonObject invoice = app.invoicePosts().first().jsonObject();
-        QCOMPARE(invoice.value("payAmount").toDouble(), due);
+        QCOMPARE(invoice.value("payAmount").toDouble(), due.toDouble());
         QCOMPARE(invoice.value("details").toArray().size(), qsizetype(2));
     }
 

@@ -194,14 +194,14 @@ private Q_SLOTS:
         QCOMPARE(line.productCode, QString(""));
         QCOMPARE(line.productType, QString("1"));
         QCOMPARE(line.unitName, QString("Món"));
-        QCOMPARE(line.unitPrice, 999999999999.0);
+        QCOMPARE(line.unitPrice, Money(999999999999));
         QCOMPARE(line.productUnitId, std::optional<QString>(QString()));
         QCOMPARE(line.quantity, 1);
         QVERIFY(line.toppings.isEmpty());
         QCOMPARE(line.note, std::optional<QString>("Nhập từ bảng tính"));
-        QCOMPARE(line.discountAmount, 0.0);
+        QCOMPARE(line.discountAmount, Money(0));
         QVERIFY(line.discountIds.isEmpty());
-        QCOMPARE(line.lineTotal(), 999999999999.0);
+        QCOMPARE(line.lineTotal(), Money(999999999999));
     }
 
     void tileSide_data() {

@@ -81,7 +81,7 @@ private Q_SLOTS:
         QWidget *dialog = nullptr;
         QTRY_VERIFY((dialog = app.shown<QWidget>("surchargeDialog")) != nullptr);
         QTest::mouseClick(dialog->findChild<QPushButton *>("surchargeAmount_0"), Qt::LeftButton);
-        QTRY_COMPARE(app.controller()->state().surchargeAmount(), 30000.0);
+        QTRY_COMPARE(app.controller()->state().surchargeAmount(), Money(30000));
     }
 
     // The calculator's keys, its checks in order, and the line it adds.
@@ -133,7 +133,7 @@ private Q_SLOTS:
         QCOMPARE(line.productId, QString());
         QCOMPARE(line.productName, QString("Phí ship"));
         QCOMPARE(line.unitName, QString("Món"));
-        QCOMPARE(line.unitPrice, 25000.0);
+        QCOMPARE(line.unitPrice, Money(25000));
         QCOMPARE(line.quantity, 1);
         QCOMPARE(line.note, std::optional<QString>("Nhập từ bảng tính"));
         QCOMPARE(app.calculatorName()->text(), QString());

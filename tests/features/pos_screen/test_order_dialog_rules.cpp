@@ -132,8 +132,6 @@ private Q_SLOTS:
         QTest::newRow("change") << 50000.0 << 47000.0 << true << 3000.0 << false;
         QTest::newRow("short") << 40000.0 << 47000.0 << false << 7000.0 << false;
         QTest::newRow("nothing typed") << 0.0 << 47000.0 << false << 47000.0 << false;
-        // A due with a fraction is pre-filled rounded down: short by less than 1, chip chosen.
-        QTest::newRow("fraction below") << 47000.0 << 47000.4 << false << 0.4 << true;
         QTest::newRow("one off") << 47001.0 << 47000.0 << true << 1.0 << false;
     }
     void cashLine() {
@@ -142,10 +140,10 @@ private Q_SLOTS:
         QFETCH(bool, enough);
         QFETCH(double, amount);
         QFETCH(bool, chipOnDue);
-        const CashStatus status = cashStatus(entered, due);
+        const CashStatus status = cashStatus(Money::fromAmount(entered), Money::fromAmount(due));
         QCOMPARE(status.enough, enough);
-        QVERIFY2(qAbs(status.amount - amount) < 1e-6, qPrintable(QString::number(status.amount)));
-        QCOMPARE(quickAmountSelected(entered, due), chipOnDue);
+        QCOMPARE(status.amount, Money::fromAmount(amount));
+        QCOMPARE(quickAmountSelected(Money::fromAmount(entered), Money::fromAmount(due)), chipOnDue);
     }
 };
 

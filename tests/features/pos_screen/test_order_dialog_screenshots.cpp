@@ -173,7 +173,7 @@ private Q_SLOTS:
         QCOMPARE(panel->geometry().bottom(), bare.height() - 1);
         QCOMPARE(panel->height(), qRound(800 * 0.88));
         QCOMPARE(panel->width(), 400);
-        QCOMPARE(sheet->quickAmounts(), QList<double>({47000, 50000, 60000}));
+        QCOMPARE(sheet->quickAmounts(), QList<Money>({47000, 50000, 60000}));
         picture<PaymentSheet>(&bare, "payment_sheet_400", problems);
 
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));

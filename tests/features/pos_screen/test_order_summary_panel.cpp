@@ -25,7 +25,7 @@ public:
         calls << "note " + current;
         co_return note;
     }
-    QCoro::Task<std::optional<SurchargeChoice>> pickSurcharge(QWidget *, double, double) override {
+    QCoro::Task<std::optional<SurchargeChoice>> pickSurcharge(QWidget *, Money, double) override {
         calls << "surcharge";
         co_return surcharge;
     }

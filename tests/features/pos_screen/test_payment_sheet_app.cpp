@@ -45,7 +45,7 @@ private Q_SLOTS:
     void cashByEnter() {
         PaymentApp app;
         app.orderOneLine();
-        const double due = app.controller()->currentTotals().grandTotal;
+        const Money due = app.controller()->currentTotals().grandTotal;
         const QString dueText = NumberFormatter::formatNumber(due);
         app.openSheet();
         PaymentSheet *sheet = app.sheet();
@@ -64,7 +64,7 @@ private Q_SLOTS:
         QTRY_COMPARE(app.invoicePosts().size(), 1);
         const QJsonObject invoice = app.lastInvoice();
         QCOMPARE(invoice.value("paymentType").toInt(), 1);
-        QCOMPARE(invoice.value("payAmount").toDouble(), due);
+        QCOMPARE(invoice.value("payAmount").toDouble(), due.toDouble());
         QCOMPARE(invoice.value("changeAmount").toDouble(), 0.0);
         QTRY_VERIFY(app.panelLines().isEmpty());
         QTRY_COMPARE(app.s.snackBarText(), QString("Thanh toán tiền mặt thành công"));
@@ -76,11 +76,11 @@ private Q_SLOTS:
     void cashTyping() {
         PaymentApp app;
         app.orderOneLine();
-        const double due = app.controller()->currentTotals().grandTotal; // with the store's VAT
+        const Money due = app.controller()->currentTotals().grandTotal; // with the store's VAT
         app.openSheet();
         PaymentSheet *sheet = app.sheet();
         QTRY_VERIFY(focusedInWindow(sheet->cashField()));
-        const QList<double> chips = quickAmounts(due);
+        const QList<Money> chips = quickAmounts(due);
         QCOMPARE(sheet->quickAmounts(), chips);
         QVERIFY(chips.size() >= 3);
 
@@ -108,8 +108,8 @@ private Q_SLOTS:
         QTest::mouseClick(app.inSheet<QPushButton>("paymentCashPay"), Qt::LeftButton);
         QTRY_VERIFY(!app.sheet());
         QTRY_COMPARE(app.invoicePosts().size(), 1);
-        QCOMPARE(app.lastInvoice().value("cashAmount").toDouble(), chips.at(2));
-        QCOMPARE(app.lastInvoice().value("changeAmount").toDouble(), chips.at(2) - due);
+        QCOMPARE(app.lastInvoice().value("cashAmount").toDouble(), chips.at(2).toDouble());
+        QCOMPARE(app.lastInvoice().value("changeAmount").toDouble(), (chips.at(2) - due).toDouble());
     }
 
     // The back office cannot be reached at payment: the invoice waits in the outbox, the sale is
@@ -130,14 +130,14 @@ private Q_SLOTS:
     void card() {
         PaymentApp app;
         app.orderOneLine();
-        const double due = app.controller()->currentTotals().grandTotal;
+        const Money due = app.controller()->currentTotals().grandTotal;
         app.openSheet();
         app.sheet()->cashField()->clear();
         QTest::mouseClick(app.inSheet<QWidget>("paymentCardTile"), Qt::LeftButton);
         QTRY_VERIFY(!app.sheet());
         QTRY_COMPARE(app.invoicePosts().size(), 1);
         QCOMPARE(app.lastInvoice().value("paymentType").toInt(), 2);
-        QCOMPARE(app.lastInvoice().value("payAmount").toDouble(), due);
+        QCOMPARE(app.lastInvoice().value("payAmount").toDouble(), due.toDouble());
         QCOMPARE(app.lastInvoice().value("cashAmount").toDouble(), 0.0);
         QTRY_COMPARE(app.s.snackBarText(), QString("Thanh toán bằng thẻ thành công"));
     }
@@ -147,7 +147,7 @@ private Q_SLOTS:
     void totalMovedWhileOpen() {
         PaymentApp app;
         app.orderOneLine();
-        const double due = app.controller()->currentTotals().grandTotal;
+        const Money due = app.controller()->currentTotals().grandTotal;
         app.openSheet();
         app.controller()->applyOrderSurcharge(10000, 0);
         QTest::keyClick(app.sheet()->cashField(), Qt::Key_Return);
@@ -162,7 +162,7 @@ private Q_SLOTS:
         QTest::keyClick(app.sheet()->cashField(), Qt::Key_Return);
         QTRY_VERIFY(!app.sheet());
         QTRY_COMPARE(app.invoicePosts().size(), 1);
-        QCOMPARE(app.lastInvoice().value("amount").toDouble(), due + 10000);
+        QCOMPARE(app.lastInvoice().value("amount").toDouble(), (due + 10000).toDouble());
     }
 
     // While the invoice is on its way nothing closes the sheet or starts a second payment; once

@@ -20,7 +20,7 @@ PosProductUnit unit(const QString &id, const QString &name, double price, bool i
     PosProductUnit u;
     u.productUnitId = id;
     u.unitName = name;
-    u.price = price;
+    u.price = Money::fromAmount(price);
     u.isDefault = isDefault;
     return u;
 }
@@ -104,10 +104,10 @@ private Q_SLOTS:
         state.setDiscounts(discounts());
         for (const QString &id : chosen) state.toggleDiscount(id);
         state.changeQuantity(quantity - 1);
-        QCOMPARE(state.lineDiscountAmount(), discount);
-        QCOMPARE(state.finalTotal(), total);
-        QCOMPARE(state.buildItem().discountAmount, discount);
-        QCOMPARE(state.buildItem().lineTotal(), total);
+        QCOMPARE(state.lineDiscountAmount(), Money::fromAmount(discount));
+        QCOMPARE(state.finalTotal(), Money::fromAmount(total));
+        QCOMPARE(state.buildItem().discountAmount, Money::fromAmount(discount));
+        QCOMPARE(state.buildItem().lineTotal(), Money::fromAmount(total));
     }
 
     // The line is made from the figures of the moment: a change right before saving counts.
@@ -118,9 +118,9 @@ private Q_SLOTS:
         state.changeQuantity(2);
         state.selectUnit(unit("u", "Ly", 60000, true));
         const PosOrderItem line = state.buildItem();
-        QCOMPARE(line.discountAmount, 18000.0);
+        QCOMPARE(line.discountAmount, Money(18000));
         QCOMPARE(line.discountIds, QStringList{"p10"});
-        QCOMPARE(line.unitPrice, 60000.0);
+        QCOMPARE(line.unitPrice, Money(60000));
         QCOMPARE(line.quantity, 3);
     }
 
@@ -132,19 +132,19 @@ private Q_SLOTS:
         line.discountIds = {"p10"};
         line.discountAmount = 4000;
         ProductConfiguratorState state(priced(40000), line);
-        QCOMPARE(state.lineDiscountAmount(), 4000.0); // as saved, until something changes
+        QCOMPARE(state.lineDiscountAmount(), Money(4000)); // as saved, until something changes
         QVERIFY(!state.waitsForDiscounts());
         state.changeQuantity(1);
         QVERIFY(state.waitsForDiscounts());
         state.setDiscounts(discounts());
         QVERIFY(!state.waitsForDiscounts());
-        QCOMPARE(state.lineDiscountAmount(), 8000.0);
+        QCOMPARE(state.lineDiscountAmount(), Money(8000));
 
         ProductConfiguratorState failed(priced(40000), line);
         failed.changeQuantity(1);
         failed.setDiscounts(std::nullopt, true);
         QVERIFY(!failed.waitsForDiscounts());
-        QCOMPARE(failed.lineDiscountAmount(), 0.0);
+        QCOMPARE(failed.lineDiscountAmount(), Money(0));
     }
 
     void toppings() {
@@ -159,7 +159,7 @@ private Q_SLOTS:
         state.selectToppingOption(2, 0); // another group combines
         QCOMPARE(state.buildItem().toppings.size(), 2);
         QCOMPARE(state.buildItem().toppings.at(0).toppingOptionName, QString("Nhiều"));
-        QCOMPARE(state.currentTotal(), 55000.0);
+        QCOMPARE(state.currentTotal(), Money(55000));
         state.selectToppingOption(2, 0); // the chosen one again clears the group
         QCOMPARE(state.buildItem().toppings.size(), 1);
         QCOMPARE(ProductConfiguratorState::optionTitle({"x", "Đá", " ", 0}), QString("Đá"));
@@ -172,7 +172,7 @@ private Q_SLOTS:
     void unitCards() {
         ProductConfiguratorState state(tea(), std::nullopt);
         QCOMPARE(state.selectedUnit().productUnitId, QString("u2"));
-        QCOMPARE(state.baseUnitPrice(), 50000.0);
+        QCOMPARE(state.baseUnitPrice(), Money(50000));
         QCOMPARE(state.unitExtraText(tea().units.at(0)), QString("Miễn phí"));
         QCOMPARE(state.unitExtraText(tea().units.at(2)), QString("+5.000đ"));
         QCOMPARE(state.unitTitle(unit("x", " ", 0)), QString("Chưa chọn"));
@@ -195,7 +195,7 @@ private Q_SLOTS:
         QCOMPARE(state.unitChoices().size(), 1);
         const PosOrderItem line = state.buildItem();
         QCOMPARE(line.unitName, unitName);
-        QCOMPARE(line.unitPrice, 0.0);
+        QCOMPARE(line.unitPrice, Money(0));
         QCOMPARE(line.productUnitId, std::optional<QString>(QString()));
         QCOMPARE(line.productType, QString("1"));
     }
@@ -288,7 +288,7 @@ private Q_SLOTS:
         const std::optional<PosOrderItem> line = **s.added;
         QVERIFY(line);
         QCOMPARE(line->quantity, 3);
-        QCOMPARE(line->discountAmount, 12000.0);
+        QCOMPARE(line->discountAmount, Money(12000));
         QCOMPARE(line->discountIds, QStringList{"101011"});
         QCOMPARE(line->unitName, QString("Ly"));
     }
@@ -385,7 +385,7 @@ private Q_SLOTS:
         QCOMPARE(s.child<QLabel>("configuratorDiscountMessage")->text(), message);
         QTest::mouseClick(s.child<QPushButton>("configuratorAddButton"), Qt::LeftButton);
         QTRY_VERIFY(s.added->has_value());
-        QCOMPARE((**s.added)->discountAmount, 0.0);
+        QCOMPARE((**s.added)->discountAmount, Money(0));
     }
 };
 

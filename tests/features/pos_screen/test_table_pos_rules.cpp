@@ -12,7 +12,7 @@ PosProductUnit unit(const QString &id, const QString &name, double price, bool i
     PosProductUnit u;
     u.productUnitId = id;
     u.unitName = name;
-    u.price = price;
+    u.price = Money::fromAmount(price);
     u.isDefault = isDefault;
     return u;
 }
@@ -245,7 +245,7 @@ private Q_SLOTS:
         QFETCH(double, expected);
         PosProduct p = product("1", "x");
         p.units = units;
-        QCOMPARE(posgrid::tilePrice(p), expected);
+        QCOMPARE(posgrid::tilePrice(p).toDouble(), expected);
     }
 
     void lineSubtitle_data() {

@@ -159,6 +159,34 @@ FakeReply pull(FakeSyncData &data, const QString &entity, const FakeRequest &req
     return FakeReply::json(QJsonObject{{"success", true}, {"message", "OK"}, {"data", page}, {"count", count}});
 }
 
+// "taxAmount" -> "tax_amount".
+QString snakeCase(const QString &key) {
+    QString out;
+    for (const QChar c : key) {
+        if (c.isUpper()) out += QLatin1Char('_') + c.toLower();
+        else out += c;
+    }
+    return out;
+}
+
+// The invoice as the back office answers it: its members under snake_case names, its lines too
+// (the camelCase names of the request are kept beside them).
+QJsonObject withSnakeCaseKeys(const QJsonObject &object) {
+    QJsonObject out = object;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        QJsonValue value = it.value();
+        if (value.isArray()) {
+            QJsonArray rows;
+            for (const QJsonValue &row : value.toArray())
+                rows.append(row.isObject() ? withSnakeCaseKeys(row.toObject()) : row);
+            value = rows;
+        }
+        out.insert(it.key(), value);
+        if (!out.contains(snakeCase(it.key()))) out.insert(snakeCase(it.key()), value);
+    }
+    return out;
+}
+
 // POST /api/invoice?locationId=<store>
 FakeReply createInvoice(FakeState &state, FakeSyncData &data, const FakeRequest &request, const FakeUser &user) {
     ++data.account(user.accountId).createRequests[QString::fromUtf8(request.header("Idempotency-Key"))];
@@ -184,7 +212,7 @@ FakeReply createInvoice(FakeState &state, FakeSyncData &data, const FakeRequest 
     }
 
     const qint64 id = account.nextInvoiceId++;
-    QJsonObject row = payload;
+    QJsonObject row = withSnakeCaseKeys(payload);
     row.insert("invoice_id", QString::number(id));
     row.insert("invoice_code", QStringLiteral("HD%1").arg(id, 6, 10, QLatin1Char('0')));
     row.insert("location_id", QString::number(locationId));

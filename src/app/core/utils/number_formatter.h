@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/money.h"
+
 #include <QString>
 
 namespace qev {
@@ -13,6 +15,8 @@ public:
     static QString formatDecimal(double value) { return formatNumber(value); }
     // The same for a whole number, exact over the whole 64-bit range (a double is not beyond 2^53).
     static QString formatInteger(qint64 value);
+    // Money in whole dong, exact: formatInteger of its dong.
+    static QString formatNumber(Money value) { return formatInteger(value.dong()); }
     // formatNumber, a no-break space and "đ".
     static QString formatCurrency(double value);
     // The decimal pattern of the Vietnamese locale: digits grouped by three with ".", then "," and

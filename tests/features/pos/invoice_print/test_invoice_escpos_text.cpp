@@ -172,9 +172,9 @@ private Q_SLOTS:
         QFETCH(double, surcharge);
         QFETCH(QStringList, labels);
         PrintableInvoice invoice = sampleReceipt();
-        invoice.discountAmount = discount;
-        invoice.taxAmount = tax;
-        invoice.surchargeAmount = surcharge;
+        invoice.discountAmount = Money::fromAmount(discount);
+        invoice.taxAmount = Money::fromAmount(tax);
+        invoice.surchargeAmount = Money::fromAmount(surcharge);
         InvoicePrintConfig config = sampleReceiptConfig();
         config.showTax = showTax;
         const EscPosDecoded decoded = decodeEscPos(

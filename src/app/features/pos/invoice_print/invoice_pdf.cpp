@@ -79,7 +79,7 @@ void addItemsSection(PdfFlow &flow, const PrintableInvoice &invoice, const Invoi
 }
 
 void addSummaryRow(PdfFlow &flow, const InvoiceTypography &t, const QString &leftLabel, const QString &rightLabel,
-                   double amount, bool isTotalRow = false) {
+                   Money amount, bool isTotalRow = false) {
     const QFont &font = isTotalRow ? t.total : t.body;
     QList<PdfCell> cells{PdfCell::flexible({leftLabel, font})};
     if (!rightLabel.isEmpty()) cells << PdfCell::natural({rightLabel, font}) << PdfCell::gap(4);

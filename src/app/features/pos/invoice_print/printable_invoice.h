@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/money.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -11,22 +13,22 @@ namespace qev {
 // One topping of a receipt line: the topping group, or the group, ": " and the chosen option.
 struct PrintableInvoiceToppingLine {
     QString name;
-    double amount = 0;
+    Money amount;
 
     bool operator==(const PrintableInvoiceToppingLine &) const = default;
 };
 
-// One receipt line. Amounts are whole currency units kept as doubles.
+// One receipt line. Amounts are whole dong.
 struct PrintableInvoiceDetail {
     QString productName;
     QString unitName; // may be empty
     double quantity = 0;
-    double unitPrice = 0;
-    double amount = 0;
+    Money unitPrice;
+    Money amount;
     std::optional<QString> note;
     // Absent (not an empty list) when the line has no toppings.
     std::optional<QList<PrintableInvoiceToppingLine>> toppingLines;
-    double discountAmount = 0;
+    Money discountAmount;
     // The line discount as a percentage of the line's gross amount; absent without a discount.
     std::optional<double> discountPercent;
 
@@ -52,13 +54,13 @@ struct PrintableInvoice {
     std::optional<QString> staffName;
     QList<PrintableInvoiceDetail> details;
     double totalQuantity = 0;
-    double subtotal = 0;
-    double discountAmount = 0; // order and line discounts together
-    double taxAmount = 0;
-    double surchargeAmount = 0;
-    double totalAmount = 0;
-    double paidAmount = 0;
-    double changeAmount = 0;
+    Money subtotal;
+    Money discountAmount; // order and line discounts together
+    Money taxAmount;
+    Money surchargeAmount;
+    Money totalAmount;
+    Money paidAmount;
+    Money changeAmount;
     QString description; // invoice note, may be empty
 
     bool operator==(const PrintableInvoice &) const = default;

@@ -7,6 +7,7 @@
 namespace qev::invoiceprint {
 
 QString formatCurrency(double amount) { return NumberFormatter::formatNumber(amount); }
+QString formatCurrency(Money amount) { return NumberFormatter::formatInteger(amount.dong()); }
 
 QString formatQuantity(double quantity) {
     if (std::isfinite(quantity) && quantity == std::trunc(quantity) && std::abs(quantity) < 9e15)

@@ -2,26 +2,26 @@
 
 namespace qev {
 
-QJsonObject InvoiceApiPayloadHelper::headerReductionFields(double reductionAmount, double reductionPercent,
-                                                           double productReductionAmount, double subtotal) {
+QJsonObject InvoiceApiPayloadHelper::headerReductionFields(Money reductionAmount, double reductionPercent,
+                                                           Money productReductionAmount, Money subtotal) {
     return QJsonObject{
-        {QStringLiteral("totalAmount"), subtotal},
-        {QStringLiteral("productAmount"), subtotal},
-        {QStringLiteral("productReductionAmount"), productReductionAmount},
-        {QStringLiteral("reductionAmount"), reductionAmount},
+        {QStringLiteral("totalAmount"), subtotal.toJson()},
+        {QStringLiteral("productAmount"), subtotal.toJson()},
+        {QStringLiteral("productReductionAmount"), productReductionAmount.toJson()},
+        {QStringLiteral("reductionAmount"), reductionAmount.toJson()},
         {QStringLiteral("reductionPercent"), reductionPercent},
     };
 }
 
-QJsonObject InvoiceApiPayloadHelper::detailReductionFields(double discount, double lineAmount, double quantity) {
+QJsonObject InvoiceApiPayloadHelper::detailReductionFields(Money discount, Money lineAmount, double quantity) {
     // A quantity of 0, below 0 or not a number divides as 1.
     const double perUnitDivisor = quantity > 0 ? quantity : 1;
-    const double reductionPrice = discount > 0 ? discount / perUnitDivisor : 0;
-    const double reductionPercent = discount > 0 && lineAmount > 0 ? discount / lineAmount * 100 : 0;
+    const Money reductionPrice = discount > 0 ? discount.dividedBy(perUnitDivisor) : Money();
+    const double reductionPercent = discount > 0 ? discount.percentOf(lineAmount) : 0;
     return QJsonObject{
-        {QStringLiteral("reductionPrice"), reductionPrice},
+        {QStringLiteral("reductionPrice"), reductionPrice.toJson()},
         {QStringLiteral("reductionPercent"), reductionPercent},
-        {QStringLiteral("reductionAmount"), discount},
+        {QStringLiteral("reductionAmount"), discount.toJson()},
     };
 }
 

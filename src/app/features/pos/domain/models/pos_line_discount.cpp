@@ -1,27 +1,25 @@
 #include "features/pos/domain/models/pos_line_discount.h"
 
-#include "features/pos/domain/models/order_totals.h"
-
 #include <algorithm>
 
 namespace qev {
 
 namespace {
-double withinBase(double amount, double baseTotal) {
-    if (!(amount > 0)) return 0; // NaN too
+Money withinBase(Money amount, Money baseTotal) {
+    if (amount < 0) return 0;
     return std::min(amount, baseTotal);
 }
 } // namespace
 
-double tablePosLineDiscountForRule(const PosDiscount &discount, double baseTotal) {
-    if (!(baseTotal > 0)) return 0;
-    const double amount = discount.isPercent() ? roundToWholeDong(discount.value * baseTotal / 100) : discount.value;
+Money tablePosLineDiscountForRule(const PosDiscount &discount, Money baseTotal) {
+    if (baseTotal <= 0) return 0;
+    const Money amount = discount.isPercent() ? baseTotal.percent(discount.value) : Money::fromAmount(discount.value);
     return withinBase(amount, baseTotal);
 }
 
-double tablePosLineDiscountFor(const QStringList &selectedIds, const QList<PosDiscount> &discounts, double baseTotal) {
-    if (!(baseTotal > 0)) return 0;
-    double sum = 0;
+Money tablePosLineDiscountFor(const QStringList &selectedIds, const QList<PosDiscount> &discounts, Money baseTotal) {
+    if (baseTotal <= 0) return 0;
+    Money sum;
     for (const QString &id : selectedIds) {
         const auto found = std::find_if(discounts.cbegin(), discounts.cend(),
                                         [&](const PosDiscount &d) { return d.id == id; });

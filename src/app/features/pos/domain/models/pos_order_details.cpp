@@ -1,5 +1,6 @@
 #include "features/pos/domain/models/pos_order_details.h"
 
+#include "core/utils/money.h"
 #include "features/pos/domain/models/pos_row_fields.h"
 
 #include <cmath>
@@ -13,8 +14,8 @@ QJsonObject posToppingOptionToApiJson(const PosToppingOption &option) {
         {QStringLiteral("topping_option_id"), option.id},
         {QStringLiteral("topping_name"), option.toppingName},
         {QStringLiteral("topping_option_name"), option.toppingOptionName},
-        {QStringLiteral("topping_amount"), option.price},
-        {QStringLiteral("price"), option.price},
+        {QStringLiteral("topping_amount"), option.price.toJson()},
+        {QStringLiteral("price"), option.price.toJson()},
         {QStringLiteral("quantity"), 1},
     };
 }
@@ -29,32 +30,27 @@ std::optional<double> presentNumber(const QJsonValue &value) {
     return d;
 }
 
-// Money off one detail row. q is the quantity before its fraction is cut, p the unit price and t
+// Money off one detail row, rounded half up once here. q is the quantity, p the unit price and t
 // the sum of the row's topping prices.
-double resolveLineDiscountAmount(const QJsonObject &row, double q, double p, double t) {
+Money resolveLineDiscountAmount(const QJsonObject &row, double q, double p, double t) {
     const double a = posrow::number(posrow::firstPresent(row, {"reduction_amount", "reductionAmount"}), -1);
-    if (a >= 0) return a;
+    if (a >= 0) return Money::fromAmount(a);
     const double r = posrow::number(posrow::firstPresent(row, {"reduction_price", "reductionPrice"}), 0);
-    if (r > 0) return r * q;
+    if (r > 0) return Money::fromAmount(r * q);
     const double g = p * q + t;
     const double pc = posrow::number(posrow::firstPresent(row, {"reduction_percent", "reductionPercent"}), 0);
-    if (pc > 0 && g > 0) return g * pc / 100;
+    if (pc > 0 && g > 0) return Money::fromAmount(g * pc / 100);
     const double m = posrow::number(row.value(QLatin1String("amount")), g);
-    return g - m > 0 ? g - m : 0;
+    return g - m > 0 ? Money::fromAmount(g - m) : Money();
 }
 
-int truncatedQuantity(double q) {
-    if (!std::isfinite(q)) return 0;
-    const double t = std::trunc(q);
-    if (t > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    if (t < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-    return static_cast<int>(t);
-}
+// A quantity as the back office holds it (0.5 kg stays 0.5); not a number gives 0.
+double readQuantity(double q) { return std::isfinite(q) ? q : 0; }
 } // namespace
 
-double posToppingPriceFromApiJson(const QJsonObject &row) {
-    if (auto amount = presentNumber(row.value(QLatin1String("topping_amount")))) return *amount;
-    if (auto price = presentNumber(row.value(QLatin1String("price")))) return *price;
+Money posToppingPriceFromApiJson(const QJsonObject &row) {
+    if (auto amount = presentNumber(row.value(QLatin1String("topping_amount")))) return Money::fromAmount(*amount);
+    if (auto price = presentNumber(row.value(QLatin1String("price")))) return Money::fromAmount(*price);
     return 0;
 }
 
@@ -80,7 +76,7 @@ QList<PosOrderItem> parsePosOrderItemsFromOrderDetails(const QJsonValue &details
             item.toppings.append(posToppingOptionFromApiJson(topping));
         }
         double t = 0;
-        for (const PosToppingOption &topping : item.toppings) t += topping.price;
+        for (const PosToppingOption &topping : item.toppings) t += topping.price.toDouble();
 
         item.discountAmount = resolveLineDiscountAmount(row, q, p, t);
         item.productId = posrow::text(row, "product_id");
@@ -89,8 +85,8 @@ QList<PosOrderItem> parsePosOrderItemsFromOrderDetails(const QJsonValue &details
         item.productType = posrow::text(row, "product_type");
         item.unitName = posrow::text(row, "unit_name");
         item.productUnitId = posrow::text(row, "product_unit_id");
-        item.unitPrice = p;
-        item.quantity = truncatedQuantity(q);
+        item.unitPrice = Money::fromAmount(p);
+        item.quantity = readQuantity(q);
         const QString description = posrow::text(row, "description");
         if (!description.isEmpty()) item.note = description;
         // A stored discount above the line (or below 0) would make the order's totals disagree

@@ -18,8 +18,9 @@ namespace qev {
 QJsonObject posToppingOptionToApiJson(const PosToppingOption &option);
 // One topping row of a sales-order detail read back into an option.
 PosToppingOption posToppingOptionFromApiJson(const QJsonObject &row);
-// Price of a topping row: "topping_amount" when it reads as a number, else "price", else 0.
-double posToppingPriceFromApiJson(const QJsonObject &row);
+// Price of a topping row: "topping_amount" when it reads as a number, else "price", else 0;
+// rounded half up to whole dong.
+Money posToppingPriceFromApiJson(const QJsonObject &row);
 
 // The order lines of a sales order's "details" (absent or null gives no lines). Entries that are
 // not objects are skipped. Fails with JsonReadError when the details or a detail's "toppings" are

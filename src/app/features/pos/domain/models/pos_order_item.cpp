@@ -4,22 +4,21 @@
 
 namespace qev {
 
-double PosOrderItem::grossAmount() const {
-    double toppingSum = 0;
-    for (const PosToppingOption &topping : toppings) toppingSum += topping.price;
-    return (unitPrice + toppingSum) * quantity;
+Money PosOrderItem::grossAmount() const {
+    Money unitWithToppings = unitPrice;
+    for (const PosToppingOption &topping : toppings) unitWithToppings += topping.price;
+    return unitWithToppings.times(quantity);
 }
 
-double PosOrderItem::lineTotal() const {
-    const double total = grossAmount() - discountAmount;
-    return total < 0 ? 0 : total;
+Money PosOrderItem::lineTotal() const {
+    const Money total = grossAmount() - discountAmount;
+    return total < 0 ? Money() : total;
 }
 
 PosOrderItem PosOrderItem::withDiscountClamped() const {
     PosOrderItem clamped = *this;
-    const double gross = std::max(0.0, grossAmount());
-    // NaN and negative discounts count as none.
-    if (!(clamped.discountAmount > 0)) {
+    const Money gross = std::max(Money(), grossAmount());
+    if (clamped.discountAmount < 0) {
         clamped.discountAmount = 0;
     } else if (clamped.discountAmount > gross) {
         clamped.discountAmount = gross;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/money.h"
 #include "features/pos/domain/models/pos_topping_option.h"
 
 #include <QList>
@@ -17,19 +18,21 @@ struct PosOrderItem {
     QString productCode;
     QString productType; // "1" for a line made from a catalog product
     QString unitName;
-    double unitPrice = 0; // one unit, toppings excluded
+    Money unitPrice; // one unit, toppings excluded
     std::optional<QString> productUnitId;
-    int quantity = 0;
+    // Whole for a line rung up here; a line read back from the back office may be sold by weight
+    // (0.5 kg).
+    double quantity = 0;
     QList<PosToppingOption> toppings;
     std::optional<QString> note;
-    double discountAmount = 0; // money off the whole line, not per unit
+    Money discountAmount; // money off the whole line, not per unit
     QStringList discountIds;
 
-    // (unit price + toppings) x quantity: the line before its discount. Each chosen topping counts
-    // once per unit.
-    double grossAmount() const;
+    // (unit price + toppings) x quantity, rounded half up for a fractional quantity: the line before
+    // its discount. Each chosen topping counts once per unit.
+    Money grossAmount() const;
     // grossAmount() - line discount; never below 0.
-    double lineTotal() const;
+    Money lineTotal() const;
     // The same line with its discount kept within 0..grossAmount(): money off a line never exceeds
     // the line, so the order's discount and totals stay consistent with what is charged.
     PosOrderItem withDiscountClamped() const;

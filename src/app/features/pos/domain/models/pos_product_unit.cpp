@@ -8,7 +8,7 @@ PosProductUnit PosProductUnit::fromJson(const QJsonObject &row) {
     PosProductUnit unit;
     unit.productUnitId = posrow::text(row, "product_unit_id");
     unit.unitName = posrow::text(row, "unit_name");
-    unit.price = posrow::number(posrow::firstPresent(row, {"price", "retail_price"}));
+    unit.price = Money::fromAmount(posrow::number(posrow::firstPresent(row, {"price", "retail_price"})));
     const QJsonValue barcode = row.value(QLatin1String("barcode"));
     if (posrow::isPresent(barcode)) unit.barcode = posrow::text(barcode);
     const QJsonValue defaultUnit = row.value(QLatin1String("default_unit"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/money.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -11,7 +13,7 @@ namespace qev {
 struct PosProductUnit {
     QString productUnitId;
     QString unitName;
-    double price = 0;
+    Money price;
     std::optional<QString> barcode;
     bool isDefault = false;
 

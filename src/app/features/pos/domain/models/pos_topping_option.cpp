@@ -9,7 +9,7 @@ PosToppingOption PosToppingOption::fromJson(const QJsonObject &row, const QStrin
     option.id = posrow::text(row, "topping_option_id");
     option.toppingName = groupName;
     option.toppingOptionName = posrow::text(row, "topping_option_name");
-    option.price = posrow::number(row.value(QLatin1String("price")));
+    option.price = Money::fromAmount(posrow::number(row.value(QLatin1String("price"))));
     return option;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/money.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -10,7 +12,7 @@ struct PosToppingOption {
     QString id;
     QString toppingName; // the group's name
     QString toppingOptionName;
-    double price = 0;
+    Money price;
 
     // One entry of a catalog topping group's "options"; the group's name is passed in.
     static PosToppingOption fromJson(const QJsonObject &row, const QString &groupName);

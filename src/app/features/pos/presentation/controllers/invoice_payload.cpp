@@ -5,7 +5,6 @@
 #include <QJsonArray>
 
 #include <algorithm>
-#include <cmath>
 
 namespace qev {
 
@@ -43,14 +42,14 @@ QJsonObject buildInvoicePayload(const InvoiceSale &sale) {
         // The order's note stays with the pending order.
         {QStringLiteral("description"), QString()},
         {QStringLiteral("refTransactionCode"), sale.referenceCode},
-        {QStringLiteral("surchargeAmount"), sale.totals.surcharge},
-        {QStringLiteral("taxAmount"), sale.totals.tax},
-        {QStringLiteral("amount"), sale.totals.grandTotal},
+        {QStringLiteral("surchargeAmount"), sale.totals.surcharge.toJson()},
+        {QStringLiteral("taxAmount"), sale.totals.tax.toJson()},
+        {QStringLiteral("amount"), sale.totals.grandTotal.toJson()},
         {QStringLiteral("paymentType"), paymentTypeCode(sale.method)},
         {QStringLiteral("paymentStatus"), 1},
-        {QStringLiteral("payAmount"), sale.payAmount},
-        {QStringLiteral("cashAmount"), cash ? QJsonValue(sale.payAmount) : QJsonValue(0)},
-        {QStringLiteral("changeAmount"), changeAmount(sale.method, sale.payAmount, sale.totals.grandTotal)},
+        {QStringLiteral("payAmount"), sale.payAmount.toJson()},
+        {QStringLiteral("cashAmount"), cash ? sale.payAmount.toJson() : QJsonValue(0)},
+        {QStringLiteral("changeAmount"), changeAmount(sale.method, sale.payAmount, sale.totals.grandTotal).toJson()},
         {QStringLiteral("dispStatus"), 1},
         {QStringLiteral("invoiceDate"), sale.paidAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
     };
@@ -61,13 +60,12 @@ QJsonObject buildInvoicePayload(const InvoiceSale &sale) {
     return payload;
 }
 
-double amountPaid(OrderPaymentMethod method, double enteredAmount, double grandTotal) {
-    if (method == OrderPaymentMethod::card || !std::isfinite(enteredAmount)) return grandTotal;
-    return enteredAmount;
+Money amountPaid(OrderPaymentMethod method, Money enteredAmount, Money grandTotal) {
+    return method == OrderPaymentMethod::card ? grandTotal : enteredAmount;
 }
 
-double changeAmount(OrderPaymentMethod method, double payAmount, double grandTotal) {
-    return method == OrderPaymentMethod::cash ? std::max(0.0, payAmount - grandTotal) : 0.0;
+Money changeAmount(OrderPaymentMethod method, Money payAmount, Money grandTotal) {
+    return method == OrderPaymentMethod::cash ? std::max(Money(), payAmount - grandTotal) : Money();
 }
 
 std::optional<QString> orderReferenceCode(const std::optional<QString> &orderCode) {

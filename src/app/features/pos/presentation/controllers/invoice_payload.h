@@ -20,22 +20,21 @@ struct InvoiceSale {
     SaleOrder order;
     OrderTotals totals;
     OrderPaymentMethod method = OrderPaymentMethod::cash;
-    double payAmount = 0;
+    Money payAmount;
     QString referenceCode;
     QDateTime paidAt; // local time
 };
 
-// The invoice as POST "/api/invoice" takes it. Amounts are doubles; "cashAmount" and
+// The invoice as POST "/api/invoice" takes it. Amounts are whole dong; "cashAmount" and
 // "changeAmount" are the cash paid and the change, 0 for card and voucher.
 QJsonObject buildInvoicePayload(const InvoiceSale &sale);
 // One "details" row of the invoice.
 QJsonObject invoiceDetailRow(const PosOrderItem &item);
 
-// What is paid: the grand total for card; for cash and voucher the amount entered, or the grand
-// total when that is not a finite number.
-double amountPaid(OrderPaymentMethod method, double enteredAmount, double grandTotal);
+// What is paid: the grand total for card; for cash and voucher the amount entered.
+Money amountPaid(OrderPaymentMethod method, Money enteredAmount, Money grandTotal);
 // Cash: what is paid beyond the grand total (never below 0); card and voucher: 0.
-double changeAmount(OrderPaymentMethod method, double payAmount, double grandTotal);
+Money changeAmount(OrderPaymentMethod method, Money payAmount, Money grandTotal);
 
 // The sale's reference code when its pending order has a code: that code trimmed; none when the
 // code is missing or blank.

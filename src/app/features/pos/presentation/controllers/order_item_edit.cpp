@@ -12,13 +12,20 @@ namespace qev {
 OrderItemEditDialogState::OrderItemEditDialogState(PosOrderItem item)
     : m_item(std::move(item)), m_quantity(m_item.quantity), m_noteText(m_item.note.value_or(QString())) {}
 
-void OrderItemEditDialogState::changeQty(int step) {
-    const qint64 next = qint64(m_quantity) + step;
-    m_quantity = int(std::clamp<qint64>(next, kMinQuantity, kMaxQuantity));
+double steppedQuantity(double quantity, int step) {
+    const double next = quantity + step;
+    if (next < OrderItemEditDialogState::kMinQuantity)
+        return std::min<double>(quantity, OrderItemEditDialogState::kMinQuantity);
+    return std::min<double>(next, OrderItemEditDialogState::kMaxQuantity);
+}
+
+double quantityWithinLimits(double quantity) {
+    if (quantity > 0 && quantity < OrderItemEditDialogState::kMinQuantity) return quantity;
+    return std::clamp<double>(quantity, OrderItemEditDialogState::kMinQuantity, OrderItemEditDialogState::kMaxQuantity);
 }
 
 QString OrderItemEditDialogState::priceText() const {
-    return m_item.unitName + QStringLiteral(" • ") + NumberFormatter::formatNumber(m_item.unitPrice);
+    return m_item.unitName + QStringLiteral(" • ") + NumberFormatter::formatInteger(m_item.unitPrice.dong());
 }
 
 QString OrderItemEditDialogState::toppingsText() const {
@@ -29,7 +36,7 @@ QString OrderItemEditDialogState::toppingsText() const {
 }
 
 QString OrderItemEditDialogState::totalText() const {
-    return QStringLiteral("Thành tiền: ") + NumberFormatter::formatNumber(buildUpdatedItem().lineTotal());
+    return QStringLiteral("Thành tiền: ") + NumberFormatter::formatInteger(buildUpdatedItem().lineTotal().dong());
 }
 
 PosOrderItem OrderItemEditDialogState::buildUpdatedItem() const {
@@ -40,14 +47,10 @@ PosOrderItem OrderItemEditDialogState::buildUpdatedItem() const {
     return updated.withDiscountClamped();
 }
 
-PosOrderItem copyOrderItemWithQuantity(const PosOrderItem &item, int quantity) {
+PosOrderItem copyOrderItemWithQuantity(const PosOrderItem &item, double quantity) {
     PosOrderItem copy = item;
-    copy.quantity = std::clamp(quantity, OrderItemEditDialogState::kMinQuantity,
-                               OrderItemEditDialogState::kMaxQuantity);
-    const double perUnit = item.quantity >= 1 ? item.discountAmount / item.quantity : 0;
-    // Whole dong, like every amount the till derives: a percent discount split per unit would
-    // otherwise leave fractions of a dong on the line.
-    copy.discountAmount = std::max(0.0, roundToWholeDong(perUnit * copy.quantity));
+    copy.quantity = quantityWithinLimits(quantity);
+    copy.discountAmount = item.quantity > 0 ? item.discountAmount.times(copy.quantity / item.quantity) : Money();
     return copy.withDiscountClamped();
 }
 

@@ -17,6 +17,12 @@ struct OrderItemEditResult {
     static OrderItemEditResult deletion() { return OrderItemEditResult{std::nullopt, true}; }
 };
 
+// A quantity plus a step of the line editors, kept within 1..999; a step below 1 leaves a quantity
+// sold by weight (0.5 kg) as it is, and others at 1.
+double steppedQuantity(double quantity, int step);
+// A line's quantity kept within 1..999, except a fraction below 1 (0.5 kg), which stays.
+double quantityWithinLimits(double quantity);
+
 // The simple line editor, for a line whose product is not in the catalog (a calculator line, or a
 // product that left the catalog): it changes only the quantity and the note, or deletes the line.
 // The view shows these values and turns its buttons into the calls below; this class holds no
@@ -30,12 +36,12 @@ public:
     explicit OrderItemEditDialogState(PosOrderItem item);
 
     const PosOrderItem &item() const { return m_item; }
-    int quantity() const { return m_quantity; }
+    double quantity() const { return m_quantity; }
     const QString &noteText() const { return m_noteText; }
     void setNoteText(const QString &text) { m_noteText = text; }
 
-    // The quantity plus the step, kept within 1..999.
-    void changeQty(int step);
+    // The quantity stepped (see steppedQuantity).
+    void changeQty(int step) { m_quantity = steppedQuantity(m_quantity, step); }
 
     // The title: the product's name.
     const QString &title() const { return m_item.productName; }
@@ -53,14 +59,14 @@ public:
 
 private:
     PosOrderItem m_item;
-    int m_quantity = 0;
+    double m_quantity = 0;
     QString m_noteText;
 };
 
 // The line of `item` at another quantity, for the quantity steps of the order panels: the
-// quantity is kept within 1..999 and the line discount follows it per unit (the discount per unit
-// is the old discount over the old quantity, none below a quantity of 1), rounded to whole dong,
-// never below 0 nor above the new gross amount.
-PosOrderItem copyOrderItemWithQuantity(const PosOrderItem &item, int quantity);
+// quantity is kept within 1..999 (a fraction below 1 stays) and the line discount follows it in
+// proportion (none from a quantity that is not above 0), rounded half up to whole dong, never
+// below 0 nor above the new gross amount.
+PosOrderItem copyOrderItemWithQuantity(const PosOrderItem &item, double quantity);
 
 } // namespace qev

@@ -5,7 +5,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 namespace qev {
@@ -43,19 +42,19 @@ int paymentTypeCode(OrderPaymentMethod method) {
     return 1;
 }
 
-QList<double> quickAmounts(double amountDue) {
-    if (!(amountDue > 0)) return {};
-    QList<double> amounts{amountDue};
-    for (const double step : {5000.0, 10000.0, 20000.0}) {
-        // The next multiple strictly above, computed as a multiple so that it is exact.
-        const double next = (std::floor(amountDue / step) + 1) * step;
+QList<Money> quickAmounts(Money amountDue) {
+    if (amountDue <= 0) return {};
+    QList<Money> amounts{amountDue};
+    for (const qint64 step : {5000, 10000, 20000}) {
+        // The next multiple strictly above.
+        const Money next = (amountDue.dong() / step + 1) * step;
         if (!amounts.contains(next)) amounts.append(next);
     }
     std::sort(amounts.begin(), amounts.end());
     return amounts.mid(0, 4);
 }
 
-double parseAmount(const QString &text) { return double(digitsValue(text).value_or(0)); }
+Money parseAmount(const QString &text) { return digitsValue(text).value_or(0); }
 
 ThousandSeparatorInputFormatter::Value ThousandSeparatorInputFormatter::formatEditUpdate(const QString &oldText,
                                                                                          const QString &newText) {

@@ -31,7 +31,7 @@ const QString kDeletionNotQueued = QStringLiteral(
     "Hoá đơn đã được ghi nhận nhưng không lưu được lệnh xoá đơn hàng chờ: ");
 const QString kPrintFailed = QStringLiteral("Không in được hoá đơn: ");
 
-QString totalChanged(double grandTotal) {
+QString totalChanged(Money grandTotal) {
     return QStringLiteral("Thành tiền đã thay đổi: ") + formatVnd(grandTotal) +
            QStringLiteral(". Vui lòng kiểm tra lại.");
 }
@@ -79,8 +79,8 @@ PaymentController &PaymentController::forSale(ProviderContainer &container, Sale
     return *new PaymentController(container, sale, nullptr, &sale);
 }
 
-QCoro::Task<bool> PaymentController::handlePayment(OrderPaymentMethod method, double enteredAmount,
-                                                   double shownAmountDue) {
+QCoro::Task<bool> PaymentController::handlePayment(OrderPaymentMethod method, Money enteredAmount,
+                                                   Money shownAmountDue) {
     QPointer<PaymentController> self(this);
     // Held apart from `this`: after the hand-over the order is cleared even when this controller
     // has gone.
@@ -157,11 +157,11 @@ QCoro::Task<bool> PaymentController::handlePayment(OrderPaymentMethod method, do
 
     // The sheet showed an amount due; the cashier agreed to that one.
     const OrderTotals totals = sale->totalsOf(order);
-    if (qRound64(totals.grandTotal) != qRound64(shownAmountDue)) {
+    if (totals.grandTotal != shownAmountDue) {
         report(totalChanged(totals.grandTotal), MessageKind::plain);
         co_return false;
     }
-    const double payAmount = amountPaid(method, enteredAmount, totals.grandTotal);
+    const Money payAmount = amountPaid(method, enteredAmount, totals.grandTotal);
     if (method != OrderPaymentMethod::card && payAmount < totals.grandTotal) {
         report(kAmountTooLow, MessageKind::plain);
         co_return false;
@@ -234,7 +234,7 @@ QCoro::Task<bool> PaymentController::handlePayment(OrderPaymentMethod method, do
         paid.paidInvoiceData = outcome.invoice ? *outcome.invoice
                                                : QJsonObject{{QStringLiteral("ref_transaction_code"), referenceCode},
                                                              {QStringLiteral("payment_status"), QStringLiteral("1")}};
-        paid.receipt = ReceiptRequest{order, totals, referenceCode, paid.paidInvoiceData};
+        paid.receipt = ReceiptRequest{order, totals, referenceCode, paid.paidInvoiceData, payAmount, paid.changeAmount};
         startDetached(printReceipt(self, printer, std::move(paid)), QStringLiteral("Printing the paid receipt"));
     }
     co_return true;

@@ -52,7 +52,7 @@ public:
     // the order's grand total. True once the invoice is created or queued (the order is cleared
     // then, whatever comes after); false when nothing was recorded, the reason shown except for
     // an order without lines or, with table management, without table or area.
-    QCoro::Task<bool> handlePayment(OrderPaymentMethod method, double enteredAmount, double shownAmountDue);
+    QCoro::Task<bool> handlePayment(OrderPaymentMethod method, Money enteredAmount, Money shownAmountDue);
 
 Q_SIGNALS:
     void messageReported(const QString &text, qev::SaleOrderController::MessageKind kind);

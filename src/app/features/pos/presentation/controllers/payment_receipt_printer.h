@@ -15,8 +15,8 @@ struct PaidSale {
     QString accountKey;
     QString referenceCode;
     OrderPaymentMethod method = OrderPaymentMethod::cash;
-    double payAmount = 0;
-    double changeAmount = 0;
+    Money payAmount;
+    Money changeAmount;
     // The invoice the back office created, or, when it was queued,
     // {"ref_transaction_code": reference code, "payment_status": "1"}.
     QJsonObject paidInvoiceData;

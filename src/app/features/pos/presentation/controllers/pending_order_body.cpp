@@ -6,6 +6,7 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qev {
 
@@ -13,6 +14,12 @@ namespace {
 
 QJsonValue textOrNull(const std::optional<QString> &text) {
     return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
+}
+
+// A whole quantity as an integer, one sold by weight (0.5 kg) as it is.
+QJsonValue quantityJson(double quantity) {
+    if (quantity == std::trunc(quantity) && std::abs(quantity) < 1e15) return QJsonValue(qint64(quantity));
+    return QJsonValue(quantity);
 }
 
 } // namespace
@@ -34,25 +41,25 @@ namespace {
 // The figures under both their camelCase and snake_case names (the create body has no snake_case
 // product, wholesale and total amounts).
 void insertFigures(QJsonObject &body, const PendingOrderFigures &f, bool withSnakeCaseTotals) {
-    body.insert(QStringLiteral("quantity"), f.quantity);
-    body.insert(QStringLiteral("amount"), f.amount);
+    body.insert(QStringLiteral("quantity"), quantityJson(f.quantity));
+    body.insert(QStringLiteral("amount"), f.amount.toJson());
     if (withSnakeCaseTotals) {
-        body.insert(QStringLiteral("product_amount"), f.gross);
-        body.insert(QStringLiteral("wholesale_amount"), f.gross);
-        body.insert(QStringLiteral("total_amount"), f.amount);
+        body.insert(QStringLiteral("product_amount"), f.gross.toJson());
+        body.insert(QStringLiteral("wholesale_amount"), f.gross.toJson());
+        body.insert(QStringLiteral("total_amount"), f.amount.toJson());
     }
-    body.insert(QStringLiteral("productAmount"), f.gross);
-    body.insert(QStringLiteral("wholesaleAmount"), f.gross);
-    body.insert(QStringLiteral("totalAmount"), f.amount);
-    body.insert(QStringLiteral("productReductionAmount"), f.discount);
-    body.insert(QStringLiteral("reductionAmount"), f.discount);
+    body.insert(QStringLiteral("productAmount"), f.gross.toJson());
+    body.insert(QStringLiteral("wholesaleAmount"), f.gross.toJson());
+    body.insert(QStringLiteral("totalAmount"), f.amount.toJson());
+    body.insert(QStringLiteral("productReductionAmount"), f.discount.toJson());
+    body.insert(QStringLiteral("reductionAmount"), f.discount.toJson());
     body.insert(QStringLiteral("reductionPercent"), f.reductionPercent);
-    body.insert(QStringLiteral("product_reduction_amount"), f.discount);
-    body.insert(QStringLiteral("reduction_amount"), f.discount);
+    body.insert(QStringLiteral("product_reduction_amount"), f.discount.toJson());
+    body.insert(QStringLiteral("reduction_amount"), f.discount.toJson());
     body.insert(QStringLiteral("reduction_percent"), f.reductionPercent);
-    body.insert(QStringLiteral("surchargeAmount"), f.surcharge);
+    body.insert(QStringLiteral("surchargeAmount"), f.surcharge.toJson());
     body.insert(QStringLiteral("surchargePercent"), f.surchargePercentSent);
-    body.insert(QStringLiteral("surcharge_amount"), f.surcharge);
+    body.insert(QStringLiteral("surcharge_amount"), f.surcharge.toJson());
     body.insert(QStringLiteral("surcharge_percent"), f.surchargePercentSent);
 }
 
@@ -77,11 +84,11 @@ PendingOrderFigures PendingOrderFigures::of(const SaleOrder &order) {
     for (const PosOrderItem &item : order.items) f.quantity += item.quantity;
     f.gross = totals.subtotal;
     f.discount = totals.discount;
-    f.net = std::max(0.0, f.gross - f.discount);
+    f.net = std::max(Money(), f.gross - f.discount);
     f.surcharge = totals.surcharge;
     f.surchargePercentSent = order.surchargeAmount > 0 ? 0 : order.surchargePercent;
     f.amount = f.net + f.surcharge;
-    f.reductionPercent = f.gross > 0 ? f.discount / f.gross * 100 : 0;
+    f.reductionPercent = f.discount.percentOf(f.gross);
     return f;
 }
 
@@ -99,23 +106,24 @@ QJsonObject orderLineFields(const PosOrderItem &item) {
         {QStringLiteral("manufactureName"), QString()},
         {QStringLiteral("productUnitId"), textOrNull(item.productUnitId)},
         {QStringLiteral("unitName"), item.unitName},
-        {QStringLiteral("quantity"), item.quantity},
-        {QStringLiteral("baseQuantity"), item.quantity},
-        {QStringLiteral("productPrice"), item.unitPrice},
-        {QStringLiteral("price"), item.unitPrice},
-        {QStringLiteral("amount"), item.lineTotal()},
+        {QStringLiteral("quantity"), quantityJson(item.quantity)},
+        {QStringLiteral("baseQuantity"), quantityJson(item.quantity)},
+        {QStringLiteral("productPrice"), item.unitPrice.toJson()},
+        {QStringLiteral("price"), item.unitPrice.toJson()},
+        {QStringLiteral("amount"), item.lineTotal().toJson()},
         {QStringLiteral("description"), item.note.value_or(QString())},
         {QStringLiteral("toppings"), toppings},
     };
 }
 
 QJsonObject pendingOrderDetailRow(const PosOrderItem &item) {
-    const double total = item.lineTotal();
-    const double discount = item.discountAmount;
+    const Money total = item.lineTotal();
+    const Money discount = item.discountAmount;
     QJsonObject row = orderLineFields(item);
-    row.insert(QStringLiteral("reduction_price"), item.quantity >= 1 ? discount / item.quantity : 0.0);
-    row.insert(QStringLiteral("reduction_percent"), total + discount > 0 ? discount / (total + discount) * 100 : 0.0);
-    row.insert(QStringLiteral("reduction_amount"), discount);
+    row.insert(QStringLiteral("reduction_price"),
+               (item.quantity >= 1 ? discount.dividedBy(item.quantity) : Money()).toJson());
+    row.insert(QStringLiteral("reduction_percent"), discount.percentOf(total + discount));
+    row.insert(QStringLiteral("reduction_amount"), discount.toJson());
     row.insert(QStringLiteral("receiveIssue"), QStringLiteral("2"));
     return row;
 }

@@ -25,12 +25,12 @@ struct PendingOrderAccount {
 
 // The figures of an order as its pending sales order carries them.
 struct PendingOrderFigures {
-    double gross = 0;                // lines before their discounts
-    double discount = 0;             // sum of the line discounts
-    double net = 0;                  // gross - discount, never below 0
-    double surcharge = 0;            // the amount, else the percent of the gross
+    Money gross;                     // lines before their discounts
+    Money discount;                  // sum of the line discounts
+    Money net;                       // gross - discount, never below 0
+    Money surcharge;                 // the amount, else the percent of the gross
     double surchargePercentSent = 0; // 0 when a fixed amount is set
-    double amount = 0;               // net + surcharge
+    Money amount;                    // net + surcharge
     double reductionPercent = 0;     // discount / gross x 100
     double quantity = 0;             // sum of the line quantities
 

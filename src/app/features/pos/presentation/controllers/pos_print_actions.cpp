@@ -380,9 +380,14 @@ QList<PosLabelItem> PosPrintActions::buildLabelItems(const QList<PosOrderItem> &
     const int count = int(lines.size());
     for (int i = 0; i < count; ++i) {
         const PosOrderItem &line = lines.at(i);
-        labels << PosLabelItem{
-            line.productName, labelOptionLines(line), line.trimmedNote(), line.lineTotal(), tableName, i + 1, count,
-            printedAt};
+        labels << PosLabelItem{line.productName,
+                               labelOptionLines(line),
+                               line.trimmedNote(),
+                               line.lineTotal().toDouble(),
+                               tableName,
+                               i + 1,
+                               count,
+                               printedAt};
     }
     return labels;
 }

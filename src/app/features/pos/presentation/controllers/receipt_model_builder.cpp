@@ -63,9 +63,9 @@ bool startsWithAnyCase(const QString &text, std::initializer_list<const char *> 
 }
 
 // An amount's share of a base, as a percentage; none unless both are above 0.
-std::optional<double> percentOf(double discount, double base) {
-    if (!(discount > 0) || !(base > 0)) return std::nullopt;
-    return discount / base * 100;
+std::optional<double> percentOf(Money discount, Money base) {
+    if (discount <= 0 || base <= 0) return std::nullopt;
+    return discount.percentOf(base);
 }
 
 PrintableInvoiceDetail detailOfOrderLine(const PosOrderItem &item) {
@@ -161,13 +161,22 @@ ReceiptModel ReceiptModelBuilder::compose(const ReceiptContext &context, const R
     const QList<PrintableInvoiceDetail> paidLines = request.paidInvoice ? detailsFromPaidInvoice(*request.paidInvoice)
                                                                         : QList<PrintableInvoiceDetail>{};
 
+    const QString orderTableLabel = joinNonEmpty(
+        {order.table ? order.table->tableName : QString(), order.areaName.value_or(QString())});
+    const QString orderCustomer = order.customer ? order.customer->displayName() : kWalkIn;
     if (request.paidInvoice) {
         const QJsonObject &paid = *request.paidInvoice;
         invoice.invoiceCode = resolvePrintInvoiceCode(paid);
         invoice.invoiceDate = parseApiDateTime(paid.value(QLatin1String("invoice_date"))).value_or(context.now);
-        invoice.tableLabel = joinNonEmpty({posrow::text(paid, "table_name"), posrow::text(paid, "area_name")});
+        // An invoice that does not name its table or customer (one queued for sync is known only
+        // by its reference code) is the order's: the receipt names the order's.
+        const QJsonValue table = paid.value(QLatin1String("table_name"));
+        const QJsonValue area = paid.value(QLatin1String("area_name"));
+        invoice.tableLabel = posrow::isPresent(table) || posrow::isPresent(area)
+                                 ? joinNonEmpty({posrow::text(table), posrow::text(area)})
+                                 : orderTableLabel;
         const QJsonValue customer = paid.value(QLatin1String("customer_name"));
-        invoice.customerName = posrow::isPresent(customer) ? posrow::text(customer) : kWalkIn;
+        invoice.customerName = posrow::isPresent(customer) ? posrow::text(customer) : orderCustomer;
         const QJsonValue staff = paid.value(QLatin1String("invoice_full_name"));
         if (posrow::isPresent(staff)) invoice.staffName = posrow::text(staff);
         invoice.description = posrow::text(paid, "description");
@@ -179,23 +188,25 @@ ReceiptModel ReceiptModelBuilder::compose(const ReceiptContext &context, const R
                         {QStringLiteral("payment_status"), QStringLiteral("0")},
                         {QStringLiteral("payment_type"), QStringLiteral("0")}});
         invoice.invoiceDate = context.now;
-        invoice.tableLabel = joinNonEmpty(
-            {order.table ? order.table->tableName : QString(), order.areaName.value_or(QString())});
-        invoice.customerName = order.customer ? order.customer->displayName() : kWalkIn;
+        invoice.tableLabel = orderTableLabel;
+        invoice.customerName = orderCustomer;
     }
 
     if (!paidLines.isEmpty()) {
         const QJsonObject &paid = *request.paidInvoice;
         invoice.details = paidLines;
         for (const PrintableInvoiceDetail &detail : paidLines) invoice.totalQuantity += detail.quantity;
-        invoice.subtotal = parseApiAmount(either(paid, "product_amount", "total_amount"));
-        invoice.discountAmount = parseApiAmount(paid.value(QLatin1String("product_reduction_amount"))) +
-                                 parseApiAmount(paid.value(QLatin1String("reduction_amount")));
-        invoice.taxAmount = parseApiAmount(paid.value(QLatin1String("tax_amount")));
-        invoice.surchargeAmount = parseApiAmount(either(paid, "surcharge_amount", "surcharge_value"));
-        invoice.totalAmount = parseApiAmount(paid.value(QLatin1String("amount")));
-        invoice.paidAmount = parseApiAmount(paid.value(QLatin1String("pay_amount")));
-        invoice.changeAmount = parseApiAmount(paid.value(QLatin1String("change_amount")));
+        invoice.subtotal = parseApiMoney(either(paid, "product_amount", "total_amount"));
+        invoice.discountAmount = parseApiMoney(paid.value(QLatin1String("product_reduction_amount"))) +
+                                 parseApiMoney(paid.value(QLatin1String("reduction_amount")));
+        invoice.taxAmount = parseApiMoney(paid.value(QLatin1String("tax_amount")));
+        invoice.surchargeAmount = parseApiMoney(either(paid, "surcharge_amount", "surcharge_value"));
+        invoice.totalAmount = parseApiMoney(paid.value(QLatin1String("amount")));
+        const QJsonValue payAmount = paid.value(QLatin1String("pay_amount"));
+        const QJsonValue changeAmount = paid.value(QLatin1String("change_amount"));
+        invoice.paidAmount = posrow::isPresent(payAmount) ? parseApiMoney(payAmount) : request.tendered.value_or(0);
+        invoice.changeAmount = posrow::isPresent(changeAmount) ? parseApiMoney(changeAmount)
+                                                               : request.change.value_or(0);
     } else {
         for (const PosOrderItem &item : order.items) {
             invoice.details.append(detailOfOrderLine(item));
@@ -206,8 +217,9 @@ ReceiptModel ReceiptModelBuilder::compose(const ReceiptContext &context, const R
         invoice.taxAmount = request.totals.tax;
         invoice.surchargeAmount = request.totals.surcharge;
         invoice.totalAmount = request.totals.grandTotal;
-        invoice.paidAmount = request.totals.grandTotal;
-        invoice.changeAmount = 0;
+        // What the payment took when it is known; a bill before payment shows the total as paid.
+        invoice.paidAmount = request.tendered.value_or(request.totals.grandTotal);
+        invoice.changeAmount = request.change.value_or(0);
     }
     return model;
 }
@@ -289,7 +301,7 @@ QList<PrintableInvoiceToppingLine> ReceiptModelBuilder::composeInvoiceToppingLin
     for (const QString &group : groupNames) {
         const QList<PosToppingOption> &chosen = groups.value(group);
         bool anyVisible = false;
-        double sum = 0;
+        Money sum;
         for (const PosToppingOption &option : chosen) {
             sum += option.price;
             const QString name = option.toppingOptionName.trimmed();
@@ -308,25 +320,25 @@ QList<PrintableInvoiceDetail> ReceiptModelBuilder::detailsFromPaidInvoice(const 
     for (const QJsonObject &row : posrow::objectList(invoice.value(QLatin1String("details")))) {
         PrintableInvoiceDetail detail;
         detail.quantity = parseApiAmount(row.value(QLatin1String("quantity")));
-        detail.unitPrice = parseApiAmount(either(row, "product_price", "price"));
-        detail.amount = parseApiAmount(row.value(QLatin1String("amount")));
-        detail.discountAmount = parseApiAmount(row.value(QLatin1String("reduction_amount")));
+        detail.unitPrice = parseApiMoney(either(row, "product_price", "price"));
+        detail.amount = parseApiMoney(row.value(QLatin1String("amount")));
+        detail.discountAmount = parseApiMoney(row.value(QLatin1String("reduction_amount")));
         detail.productName = posrow::text(row, "product_name");
         detail.unitName = posrow::text(either(row, "unit_name", "base_unit_name"));
         const QJsonValue note = row.value(QLatin1String("description"));
         if (posrow::isPresent(note)) detail.note = posrow::text(note);
-        double toppingSum = 0;
+        Money toppingSum;
         QList<PrintableInvoiceToppingLine> toppings;
         for (const QJsonObject &topping : posrow::objectList(row.value(QLatin1String("toppings")))) {
             QString name = posrow::text(topping, "topping_name");
             const QString option = posrow::text(topping, "topping_option_name");
             if (!option.isEmpty()) name += QStringLiteral(": ") + option;
-            const double amount = parseApiAmount(topping.value(QLatin1String("topping_amount")));
+            const Money amount = parseApiMoney(topping.value(QLatin1String("topping_amount")));
             toppingSum += amount;
             toppings.append({name, amount});
         }
         if (!toppings.isEmpty()) detail.toppingLines = toppings;
-        detail.discountPercent = percentOf(detail.discountAmount, detail.unitPrice * detail.quantity + toppingSum);
+        detail.discountPercent = percentOf(detail.discountAmount, detail.unitPrice.times(detail.quantity) + toppingSum);
         details.append(detail);
     }
     return details;

@@ -37,6 +37,10 @@ struct ReceiptRequest {
     OrderTotals totals;                     // the order's totals as the panel shows them
     std::optional<QString> orderCode;       // replaces the order's own code
     std::optional<QJsonObject> paidInvoice; // the back office's invoice (snake_case keys)
+    // What the payment took and gave back, for an invoice whose reply does not say (one queued
+    // for sync is known only by its reference code).
+    std::optional<Money> tendered = std::nullopt;
+    std::optional<Money> change = std::nullopt;
 };
 
 // What a receipt takes from the session and the back office besides the sale.
@@ -91,8 +95,10 @@ public:
     // The lines of a paid invoice's "details" (no lines when it is not a list; entries that are
     // not objects are passed over).
     static QList<PrintableInvoiceDetail> detailsFromPaidInvoice(const QJsonObject &invoice);
-    // A number as is; other values read from their text; missing, null or unreadable: 0.
+    // A number as is; other values read from their text; missing, null or unreadable: 0. Money
+    // is rounded half up to whole dong as it is read.
     static double parseApiAmount(const QJsonValue &value);
+    static Money parseApiMoney(const QJsonValue &value) { return Money::fromAmount(parseApiAmount(value)); }
     // A date with an optional time, local unless it names a zone (then turned to local time);
     // none for null or unreadable text.
     static std::optional<QDateTime> parseApiDateTime(const QJsonValue &value);

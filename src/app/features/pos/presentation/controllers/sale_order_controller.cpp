@@ -224,7 +224,8 @@ void SaleOrderController::applyOrderDataFromServer(quint64 localId, const QJsonO
     const QString code = orderCode ? *orderCode : posrow::text(order, "order_code");
     const std::optional<PosCustomer> customer = parsePosCustomerFromOrderData(order);
     const QString note = posrow::text(posrow::firstPresent(order, {"description", "note"})).trimmed();
-    double surchargeAmount = posrow::number(posrow::firstPresent(order, {"surcharge_amount", "surchargeAmount"}), 0);
+    Money surchargeAmount = Money::fromAmount(
+        posrow::number(posrow::firstPresent(order, {"surcharge_amount", "surchargeAmount"}), 0));
     const double surchargePercent = posrow::number(
         posrow::firstPresent(order, {"surcharge_percent", "surchargePercent"}), 0);
     // The back office sends back the amount a percent came to; the percent is what the cashier
@@ -509,9 +510,9 @@ QCoro::Task<void> SaleOrderController::setOrderNote(QString note) {
     if (!state().current.items.isEmpty()) co_await syncOrderWithServer(false);
 }
 
-void SaleOrderController::applyOrderSurcharge(double amount, double percent) {
+void SaleOrderController::applyOrderSurcharge(Money amount, double percent) {
     changeCurrentOrder([&](SaleOrder &order) {
-        order.surchargeAmount = amount < 0 ? 0 : amount;
+        order.surchargeAmount = amount < 0 ? Money() : amount;
         order.surchargePercent = percent < 0 ? 0 : percent;
     });
 }
@@ -527,12 +528,12 @@ void SaleOrderController::setCustomer(std::optional<PosCustomer> customer) {
 QCoro::Task<void> SaleOrderController::changeOrderItemQuantity(int index, int step) {
     const QList<PosOrderItem> &items = state().current.items;
     if (index < 0 || index >= items.size() || step == 0) co_return;
-    const qint64 next = qint64(items.at(index).quantity) + step;
-    if (next < 1) {
+    const double next = items.at(index).quantity + step;
+    if (next < OrderItemEditDialogState::kMinQuantity) {
         co_await removeOrderItemAt(index, false);
         co_return;
     }
-    const int quantity = int(std::min<qint64>(next, OrderItemEditDialogState::kMaxQuantity));
+    const double quantity = std::min<double>(next, OrderItemEditDialogState::kMaxQuantity);
     changeCurrentOrder(
         [&](SaleOrder &order) { order.items[index] = copyOrderItemWithQuantity(order.items.at(index), quantity); });
     co_await syncOrderWithServer(false);

@@ -134,7 +134,7 @@ public:
     // The note, trimmed; saved when the order has lines.
     QCoro::Task<void> setOrderNote(QString note);
     // Kept with the order (negative values count as 0) and sent with its next save.
-    void applyOrderSurcharge(double amount, double percent);
+    void applyOrderSurcharge(Money amount, double percent);
     // Saved, without waiting, when the order has lines.
     void setCustomer(std::optional<PosCustomer> customer);
 

@@ -29,7 +29,7 @@ struct SaleOrder {
     std::optional<QString> orderId;      // the pending sales order on the back office
     std::optional<QString> orderCode;    // never empty
     QString note;                        // kept trimmed
-    double surchargeAmount = 0;
+    Money surchargeAmount;
     double surchargePercent = 0;
 
     // Counts as a table in use.
@@ -55,7 +55,7 @@ struct SaleOrderState {
     const std::optional<QString> &currentOrderId() const { return current.orderId; }
     const std::optional<QString> &currentOrderCode() const { return current.orderCode; }
     const QString &orderNote() const { return current.note; }
-    double surchargeAmount() const { return current.surchargeAmount; }
+    Money surchargeAmount() const { return current.surchargeAmount; }
     double surchargePercent() const { return current.surchargePercent; }
 
     // Tables whose draft has a line or an order id, and the current table when the current order

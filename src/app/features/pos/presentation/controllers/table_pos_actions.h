@@ -21,7 +21,7 @@ class SaleOrderController;
 
 // A surcharge as the surcharge picker answers it.
 struct SurchargeChoice {
-    double amount = 0;
+    Money amount;
     double percent = 0;
 };
 
@@ -43,7 +43,7 @@ public:
     virtual ~TablePosActions() = default;
 
     virtual QCoro::Task<std::optional<QString>> editOrderNote(QWidget *context, QString note) = 0;
-    virtual QCoro::Task<std::optional<SurchargeChoice>> pickSurcharge(QWidget *context, double amount,
+    virtual QCoro::Task<std::optional<SurchargeChoice>> pickSurcharge(QWidget *context, Money amount,
                                                                       double percent) = 0;
     // `tablesInUseHere`: the tables this screen holds lines for, which cannot take the order.
     virtual QCoro::Task<std::optional<TransferTarget>> pickTransferTable(QWidget *context,

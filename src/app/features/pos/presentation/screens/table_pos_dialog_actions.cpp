@@ -23,7 +23,7 @@ public:
     QCoro::Task<std::optional<QString>> editOrderNote(QWidget *context, QString note) override {
         return showTablePosOrderNoteDialog(context, std::move(note));
     }
-    QCoro::Task<std::optional<SurchargeChoice>> pickSurcharge(QWidget *context, double, double) override {
+    QCoro::Task<std::optional<SurchargeChoice>> pickSurcharge(QWidget *context, Money, double) override {
         return showTablePosSurchargeDialog(context);
     }
     QCoro::Task<std::optional<TransferTarget>> pickTransferTable(QWidget *context, std::optional<PosTable> current,

@@ -66,13 +66,13 @@ bool filterHighlighted(bool tableManagement, int shownIndex, bool areaFilterSet,
     return false;
 }
 
-double orderLinesTotal(const QList<PosOrderItem> &items) {
-    double total = 0;
+Money orderLinesTotal(const QList<PosOrderItem> &items) {
+    Money total;
     for (const PosOrderItem &item : items) total += item.lineTotal();
     return total;
 }
 
-QString payBarText(double total) { return QStringLiteral("THANH TOÁN ") + NumberFormatter::formatNumber(total); }
+QString payBarText(Money total) { return QStringLiteral("THANH TOÁN ") + NumberFormatter::formatNumber(total); }
 
 QList<PosArea> areasByPosition(QList<PosArea> areas) {
     std::stable_sort(areas.begin(), areas.end(),
@@ -109,7 +109,7 @@ PosOrderItem calculatorLine(const QString &name, const QString &digits) {
     line.productCode = QString();
     line.productType = QStringLiteral("1");
     line.unitName = QStringLiteral("Món");
-    line.unitPrice = double(calculatorAmount(digits));
+    line.unitPrice = std::min(calculatorAmount(digits), Money::limit);
     line.productUnitId = QString();
     line.quantity = 1;
     line.note = QStringLiteral("Nhập từ bảng tính");

@@ -48,9 +48,9 @@ bool showsPayBarAndSearch(bool tableManagement, int shownIndex);
 bool filterHighlighted(bool tableManagement, int shownIndex, bool areaFilterSet, bool categoryFilterSet);
 
 // The sum of the lines' totals (after line discounts; no tax, no surcharge).
-double orderLinesTotal(const QList<PosOrderItem> &items);
+Money orderLinesTotal(const QList<PosOrderItem> &items);
 // "THANH TOÁN " and the sum, grouped, without currency sign.
-QString payBarText(double total);
+QString payBarText(Money total);
 
 // The areas of the area filter sheet: by ascending position (equal positions keep their order).
 QList<PosArea> areasByPosition(QList<PosArea> areas);

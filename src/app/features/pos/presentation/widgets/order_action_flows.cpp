@@ -15,7 +15,7 @@ QCoro::Task<void> editOrderNoteFlow(QWidget *context, QPointer<SaleOrderControll
 QCoro::Task<void> pickOrderSurchargeFlow(QWidget *context, QPointer<SaleOrderController> controller,
                                          std::shared_ptr<TablePosActions> actions, bool showCurrent) {
     if (!actions || !controller) co_return;
-    const double amount = showCurrent ? controller->state().surchargeAmount() : 0;
+    const Money amount = showCurrent ? controller->state().surchargeAmount() : Money();
     const double percent = showCurrent ? controller->state().surchargePercent() : 0;
     const std::optional<SurchargeChoice> choice = co_await actions->pickSurcharge(context, amount, percent);
     if (controller && choice) controller->applyOrderSurcharge(choice->amount, choice->percent);

@@ -78,12 +78,12 @@ SurchargeInput readSurchargeInput(const QString &text, SurchargeMode mode) {
     return {*value, QString()};
 }
 
-CashStatus cashStatus(double entered, double amountDue) {
-    if (entered >= amountDue) return {true, std::max(0.0, entered - amountDue)};
-    return {false, std::max(0.0, amountDue - entered)};
+CashStatus cashStatus(Money entered, Money amountDue) {
+    if (entered >= amountDue) return {true, entered - amountDue};
+    return {false, amountDue - entered};
 }
 
-bool quickAmountSelected(double entered, double chip) { return std::abs(entered - chip) < 1; }
+bool quickAmountSelected(Money entered, Money chip) { return entered == chip; }
 
 } // namespace tablepos
 

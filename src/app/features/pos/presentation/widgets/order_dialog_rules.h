@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/money.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -55,13 +57,13 @@ SurchargeInput readSurchargeInput(const QString &text, SurchargeMode mode);
 // else what is missing; never below 0.
 struct CashStatus {
     bool enough = false;
-    double amount = 0;
+    Money amount;
 
     bool operator==(const CashStatus &) const = default;
 };
-CashStatus cashStatus(double entered, double amountDue);
-// A suggested amount shows as chosen while the typed cash is within 1 of it.
-bool quickAmountSelected(double entered, double chip);
+CashStatus cashStatus(Money entered, Money amountDue);
+// A suggested amount shows as chosen while the typed cash is that amount.
+bool quickAmountSelected(Money entered, Money chip);
 
 } // namespace tablepos
 

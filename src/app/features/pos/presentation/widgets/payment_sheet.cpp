@@ -39,7 +39,7 @@ constexpr int kDialogMaxWidth = 980;
 
 const QColor kChipAccent(0x1E, 0x6F, 0xE8);
 
-QString vnd(double amount) { return NumberFormatter::formatNumber(amount) + QStringLiteral(" VND"); }
+QString vnd(Money amount) { return NumberFormatter::formatInteger(amount.dong()) + QStringLiteral(" VND"); }
 
 } // namespace
 
@@ -135,7 +135,7 @@ void PaymentMethodTile::keyPressEvent(QKeyEvent *event) {
 
 // ---- the sheet ----
 
-PaymentSheet::PaymentSheet(double amountDue, QString customerName, bool asBottomSheet, bool mobile, QWidget *parent)
+PaymentSheet::PaymentSheet(Money amountDue, QString customerName, bool asBottomSheet, bool mobile, QWidget *parent)
     : Refreshable<QWidget>(parent), m_amountDue(amountDue), m_customerName(std::move(customerName)),
       m_asBottomSheet(asBottomSheet), m_mobile(mobile) {
     setObjectName(QStringLiteral("paymentSheet"));
@@ -314,8 +314,8 @@ void PaymentSheet::buildChips() {
     m_quickAmounts = qev::quickAmounts(m_amountDue);
     auto *row = static_cast<QHBoxLayout *>(m_chipsRow->layout());
     for (int i = 0; i < m_quickAmounts.size(); ++i) {
-        const double amount = m_quickAmounts.at(i);
-        auto *chip = new QPushButton(NumberFormatter::formatNumber(amount), m_chipsRow);
+        const Money amount = m_quickAmounts.at(i);
+        auto *chip = new QPushButton(NumberFormatter::formatInteger(amount.dong()), m_chipsRow);
         chip->setObjectName(QStringLiteral("quickAmount_%1").arg(i));
         chip->setProperty("quickAmountChip", true);
         chip->setCursor(Qt::PointingHandCursor);
@@ -333,18 +333,18 @@ void PaymentSheet::buildChips() {
     m_chipsRow->setVisible(!m_chips.isEmpty());
 }
 
-void PaymentSheet::setAmountDue(double amountDue) {
+void PaymentSheet::setAmountDue(Money amountDue) {
     m_amountDue = amountDue;
     m_headerAmount->setText(vnd(m_amountDue));
     buildChips();
     setCashAmount(m_amountDue);
 }
 
-double PaymentSheet::enteredAmount() const { return parseAmount(m_cash->text()); }
+Money PaymentSheet::enteredAmount() const { return parseAmount(m_cash->text()); }
 
-void PaymentSheet::setCashAmount(double amount) {
-    m_cash->setText(
-        ThousandSeparatorInputFormatter::formatEditUpdate(QString(), NumberFormatter::formatNumber(amount)).text);
+void PaymentSheet::setCashAmount(Money amount) {
+    // Exactly the amount: the field shows whole dong, so what is shown is what is paid.
+    m_cash->setText(NumberFormatter::formatInteger(std::max(amount, Money()).dong()));
     m_cash->setCursorPosition(int(m_cash->text().size()));
     refreshStatus();
 }
@@ -362,8 +362,8 @@ void PaymentSheet::cashEdited(const QString &text) {
 
 QList<bool> PaymentSheet::quickAmountSelection() const {
     QList<bool> selected;
-    const double entered = enteredAmount();
-    for (const double amount : m_quickAmounts) selected << tablepos::quickAmountSelected(entered, amount);
+    const Money entered = enteredAmount();
+    for (const Money amount : m_quickAmounts) selected << tablepos::quickAmountSelected(entered, amount);
     return selected;
 }
 
@@ -372,7 +372,7 @@ QString PaymentSheet::statusText() const {
 }
 
 void PaymentSheet::refreshStatus() {
-    const double entered = enteredAmount();
+    const Money entered = enteredAmount();
     const tablepos::CashStatus status = tablepos::cashStatus(entered, m_amountDue);
     const AppColors c = ThemeGroupedX::theme(this).colors();
     const QColor color = status.enough ? c.success : c.error;
@@ -401,7 +401,7 @@ void PaymentSheet::focusCash() {
 
 void PaymentSheet::payCash() {
     if (m_isPaying) return;
-    const double entered = enteredAmount();
+    const Money entered = enteredAmount();
     if (entered >= m_amountDue) {
         startDetached(runPay(OrderPaymentMethod::cash, entered), QStringLiteral("Paying in cash"));
         return;
@@ -410,7 +410,7 @@ void PaymentSheet::payCash() {
     showSnackBar(this, QStringLiteral("Số tiền chưa đủ để thanh toán."));
 }
 
-QCoro::Task<void> PaymentSheet::runPay(OrderPaymentMethod method, double amount) {
+QCoro::Task<void> PaymentSheet::runPay(OrderPaymentMethod method, Money amount) {
     if (m_isPaying || !m_onPay) co_return;
     const QPointer<PaymentSheet> self(this);
     const PayHandler onPay = m_onPay;
@@ -504,15 +504,15 @@ QCoro::Task<void> showTablePosPaymentSheet(QWidget *context, QPointer<SaleOrderC
     const bool asBottomSheet = inMobileOrderSheet || mobile;
     auto *sheet = new PaymentSheet(sale->currentTotals().grandTotal, customerName, asBottomSheet, mobile);
     const QPointer<PaymentSheet> sheetGuard(sheet);
-    sheet->setOnPay([paymentGuard, sale, sheetGuard](OrderPaymentMethod method, double entered) -> QCoro::Task<bool> {
+    sheet->setOnPay([paymentGuard, sale, sheetGuard](OrderPaymentMethod method, Money entered) -> QCoro::Task<bool> {
         if (!paymentGuard || !sheetGuard) co_return false;
         QCoro::Task<bool> paying = paymentGuard->handlePayment(method, entered, sheetGuard->amountDue());
         const bool paid = co_await std::move(paying);
         // Refused because the order's total moved while the sheet was open: the sheet shows the
         // total of now, for the cashier to take again.
         if (!paid && sale && sheetGuard && !sale->state().orderItems().isEmpty()) {
-            const double now = sale->currentTotals().grandTotal;
-            if (qRound64(now) != qRound64(sheetGuard->amountDue())) sheetGuard->setAmountDue(now);
+            const Money now = sale->currentTotals().grandTotal;
+            if (now != sheetGuard->amountDue()) sheetGuard->setAmountDue(now);
         }
         co_return paid;
     });

@@ -60,21 +60,21 @@ private:
 class PaymentSheet : public Refreshable<QWidget> {
     Q_OBJECT
 public:
-    using PayHandler = std::function<QCoro::Task<bool>(OrderPaymentMethod method, double enteredAmount)>;
+    using PayHandler = std::function<QCoro::Task<bool>(OrderPaymentMethod method, Money enteredAmount)>;
 
     // `mobile` takes the phone-wide sizes (field above a full-width button, smaller chips).
-    PaymentSheet(double amountDue, QString customerName, bool asBottomSheet, bool mobile, QWidget *parent = nullptr);
+    PaymentSheet(Money amountDue, QString customerName, bool asBottomSheet, bool mobile, QWidget *parent = nullptr);
 
     void setOnPay(PayHandler onPay) { m_onPay = std::move(onPay); }
-    double amountDue() const { return m_amountDue; }
+    Money amountDue() const { return m_amountDue; }
     // Shows a new amount due (the order's total changed) and fills the cash field with it again.
-    void setAmountDue(double amountDue);
+    void setAmountDue(Money amountDue);
     bool isPaying() const { return m_isPaying; }
     bool asBottomSheet() const { return m_asBottomSheet; }
 
     QLineEdit *cashField() const { return m_cash; }
     // The suggested amounts now offered, and which of them shows as chosen.
-    QList<double> quickAmounts() const { return m_quickAmounts; }
+    QList<Money> quickAmounts() const { return m_quickAmounts; }
     QList<bool> quickAmountSelection() const;
     // "Tiền thừa trả khách: 0đ" or "Số tiền còn thiếu: 5.000đ".
     QString statusText() const;
@@ -83,7 +83,7 @@ public:
     void focusCash();
     // The pay button and Enter in the cash field.
     void payCash();
-    QCoro::Task<void> runPay(OrderPaymentMethod method, double amount);
+    QCoro::Task<void> runPay(OrderPaymentMethod method, Money amount);
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return false; }
@@ -96,19 +96,19 @@ private:
     QWidget *buildBody();
     QWidget *buildFooter();
     void buildChips();
-    void setCashAmount(double amount);
+    void setCashAmount(Money amount);
     void cashEdited(const QString &text);
     void refreshStatus();
     void setPaying(bool paying);
-    double enteredAmount() const;
+    Money enteredAmount() const;
 
-    double m_amountDue;
+    Money m_amountDue;
     QString m_customerName;
     bool m_asBottomSheet;
     bool m_mobile;
     PayHandler m_onPay;
     bool m_isPaying = false;
-    QList<double> m_quickAmounts;
+    QList<Money> m_quickAmounts;
 
     QToolButton *m_close = nullptr;
     QLabel *m_headerAmount = nullptr;

@@ -2,6 +2,7 @@
 
 #include "features/pos/domain/models/order_totals.h"
 #include "features/pos/domain/models/pos_line_discount.h"
+#include "features/pos/presentation/controllers/order_item_edit.h"
 
 #include <algorithm>
 
@@ -32,7 +33,7 @@ ProductConfiguratorState::ProductConfiguratorState(PosProduct product, std::opti
     : m_product(std::move(product)), m_editMode(initialItem.has_value()), m_vietnamese(vietnamese) {
     m_selectedUnit = initialUnit(m_product, initialItem);
     if (!initialItem) return;
-    m_quantity = std::clamp(initialItem->quantity, kMinQuantity, kMaxQuantity);
+    m_quantity = quantityWithinLimits(initialItem->quantity);
     m_noteText = initialItem->note.value_or(QString());
     m_selectedDiscountIds = initialItem->discountIds;
     m_lineDiscount = initialItem->discountAmount;
@@ -67,12 +68,12 @@ QString ProductConfiguratorState::unitTitle(const PosProductUnit &unit) const {
 }
 
 QString ProductConfiguratorState::unitExtraText(const PosProductUnit &unit) const {
-    const double extra = unit.price - baseUnitPrice();
+    const Money extra = unit.price - baseUnitPrice();
     if (extra > 0) return QStringLiteral("+") + formatVnd(extra);
     return QStringLiteral("Miễn phí");
 }
 
-double ProductConfiguratorState::baseUnitPrice() const {
+Money ProductConfiguratorState::baseUnitPrice() const {
     if (m_product.units.isEmpty()) return m_selectedUnit.price;
     for (const PosProductUnit &unit : m_product.units)
         if (unit.isDefault) return unit.price;
@@ -102,13 +103,13 @@ QList<PosToppingOption> ProductConfiguratorState::selectedToppings() const {
     return chosen;
 }
 
-double ProductConfiguratorState::currentTotal() const {
-    double toppings = 0;
-    for (const PosToppingOption &option : selectedToppings()) toppings += option.price;
-    return (m_selectedUnit.price + toppings) * m_quantity;
+Money ProductConfiguratorState::currentTotal() const {
+    Money unit = m_selectedUnit.price;
+    for (const PosToppingOption &option : selectedToppings()) unit += option.price;
+    return unit.times(m_quantity);
 }
 
-double ProductConfiguratorState::finalTotal() const { return std::max(0.0, currentTotal() - m_lineDiscount); }
+Money ProductConfiguratorState::finalTotal() const { return std::max(Money(), currentTotal() - m_lineDiscount); }
 
 void ProductConfiguratorState::selectUnit(const PosProductUnit &unit) {
     m_selectedUnit = unit;
@@ -132,7 +133,7 @@ void ProductConfiguratorState::toggleDiscount(const QString &discountId) {
 }
 
 void ProductConfiguratorState::changeQuantity(int step) {
-    m_quantity = int(std::clamp<qint64>(qint64(m_quantity) + step, kMinQuantity, kMaxQuantity));
+    m_quantity = steppedQuantity(m_quantity, step);
     recalculateLineDiscount();
 }
 

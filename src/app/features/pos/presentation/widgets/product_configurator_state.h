@@ -45,7 +45,7 @@ public:
     // Under the card: "+5.000đ" above the base price, else "Miễn phí".
     QString unitExtraText(const PosProductUnit &unit) const;
     // Shown after "Giá gốc ": the default unit's price, else the first unit's, else the chosen one's.
-    double baseUnitPrice() const;
+    Money baseUnitPrice() const;
 
     QList<ToppingGroup> toppingGroups() const;
     // An option's title: its name, else its group's name.
@@ -57,15 +57,15 @@ public:
     const QStringList &selectedDiscountIds() const { return m_selectedDiscountIds; }
     bool isDiscountSelected(const QString &id) const { return m_selectedDiscountIds.contains(id); }
 
-    int quantity() const { return m_quantity; }
+    double quantity() const { return m_quantity; }
     const QString &noteText() const { return m_noteText; }
     void setNoteText(const QString &text) { m_noteText = text; }
 
     // (unit price + chosen toppings) x quantity.
-    double currentTotal() const;
-    double lineDiscountAmount() const { return m_lineDiscount; }
+    Money currentTotal() const;
+    Money lineDiscountAmount() const { return m_lineDiscount; }
     // currentTotal() - the line discount, never below 0: the total of the line it gives.
-    double finalTotal() const;
+    Money finalTotal() const;
 
     // Changes, each followed by the line discount worked out again.
     void selectUnit(const PosProductUnit &unit);
@@ -93,11 +93,11 @@ private:
     bool m_editMode = false;
     bool m_vietnamese = true;
     PosProductUnit m_selectedUnit;
-    int m_quantity = 1;
+    double m_quantity = 1;
     QString m_noteText;
     QStringList m_selectedOptionIds;   // in the order chosen
     QStringList m_selectedDiscountIds; // in the order chosen
-    double m_lineDiscount = 0;
+    Money m_lineDiscount;
     std::optional<QList<PosDiscount>> m_discounts;
     bool m_discountsFailed = false;
     // Something was chosen since the configurator opened (an edited line keeps its saved discount

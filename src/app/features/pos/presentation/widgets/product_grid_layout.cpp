@@ -137,7 +137,7 @@ QString tileInitial(const PosProduct &product) {
     return leadingGraphemes(source, 1).toUpper();
 }
 
-double tilePrice(const PosProduct &product) {
+Money tilePrice(const PosProduct &product) {
     if (product.units.isEmpty()) return 0;
     for (const PosProductUnit &unit : product.units)
         if (unit.isDefault) return unit.price;

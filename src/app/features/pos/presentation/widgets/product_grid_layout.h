@@ -85,7 +85,7 @@ GridCells allProductsCells(const CatalogIndex &catalog, const QString &lowerQuer
 // initials, else of its trimmed name, else "P"; upper-cased.
 QString tileInitial(const PosProduct &product);
 // The price on a tile: the default unit's, else the first unit's; 0 without units.
-double tilePrice(const PosProduct &product);
+Money tilePrice(const PosProduct &product);
 
 } // namespace posgrid
 

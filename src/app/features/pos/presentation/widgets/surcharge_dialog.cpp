@@ -186,7 +186,7 @@ QCoro::Task<std::optional<SurchargeChoice>> showTablePosSurchargeDialog(QWidget 
     const QVariant answer = co_await std::move(shown);
     const QVariantList values = answer.toList();
     if (values.size() != 2) co_return std::nullopt;
-    co_return SurchargeChoice{values.at(0).toDouble(), values.at(1).toDouble()};
+    co_return SurchargeChoice{Money::fromAmount(values.at(0).toDouble()), values.at(1).toDouble()};
 }
 
 } // namespace qev

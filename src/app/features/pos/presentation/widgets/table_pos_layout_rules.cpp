@@ -48,8 +48,8 @@ QString percentText(double value) {
     return QString::number(value, 'f', 1);
 }
 
-QString surchargeLabel(double surchargeAmount, double surchargePercent) {
-    if (surchargePercent > 0 && !(surchargeAmount > 0))
+QString surchargeLabel(Money surchargeAmount, double surchargePercent) {
+    if (surchargePercent > 0 && surchargeAmount <= 0)
         return QStringLiteral("Phụ thu (") + percentText(surchargePercent) + QStringLiteral("%)");
     return QStringLiteral("Phụ thu");
 }

@@ -29,7 +29,7 @@ int tableGridColumns(int availableWidth, WidthClass widthClass);
 QString orderLineSubtitle(const PosOrderItem &item);
 
 // "Phụ thu (2.5%)" for a surcharge given only as a percent, else "Phụ thu".
-QString surchargeLabel(double surchargeAmount, double surchargePercent);
+QString surchargeLabel(Money surchargeAmount, double surchargePercent);
 
 // "Khách lẻ" without a customer, "Khach le" for a customer without a name, else the name.
 QString customerLabel(const std::optional<PosCustomer> &customer);
