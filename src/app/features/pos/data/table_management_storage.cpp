@@ -1,31 +1,14 @@
 #include "features/pos/data/table_management_storage.h"
 
-#include <QJsonValue>
+#include "core/account/system_parameter_value.h"
+#include "core/storage/account_preferences.h"
+#include "core/storage/preferences_store.h"
 
 namespace qev {
 
-namespace {
-
-// The text form of a parameter value as the back office means it: a whole number without a
-// fraction ("1", not "1.0").
-QString valueText(const QJsonValue &value) {
-    if (value.isString()) return value.toString();
-    if (value.isBool()) return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    if (value.isDouble()) return QString::number(value.toDouble(), 'g', 17);
-    return QString();
-}
-
-} // namespace
-
 std::optional<QString> TableManagementStorage::paramValueFromSystem(
     const std::optional<QJsonObject> &systemParameters) {
-    if (!systemParameters) return std::nullopt;
-    const QJsonValue entry = systemParameters->value(parameterCode());
-    if (entry.isString()) return entry.toString();
-    if (!entry.isObject()) return std::nullopt;
-    const QJsonValue inner = entry.toObject().value(QLatin1String("param_value"));
-    if (inner.isNull() || inner.isUndefined() || inner.isArray() || inner.isObject()) return std::nullopt;
-    return valueText(inner);
+    return systemParameterValue(systemParameters, parameterCode());
 }
 
 bool TableManagementStorage::parseEnabled(const QString &value) { return value == QLatin1String("1"); }
@@ -34,6 +17,20 @@ bool TableManagementStorage::enabledFromConfig(const std::optional<QJsonObject> 
     const std::optional<QString> value = paramValueFromSystem(systemParameters);
     if (!value || value->isEmpty()) return true;
     return parseEnabled(*value);
+}
+
+bool TableManagementStorage::loadEnabled(const PreferencesStore &store, const std::optional<QString> &accountKey,
+                                         const std::optional<QJsonObject> &systemParameters) {
+    const std::optional<QString> value = paramValueFromSystem(systemParameters);
+    if (value && !value->isEmpty()) return parseEnabled(*value);
+    return accountprefs::readBool(store, accountprefs::key(preferencePrefix(), accountKey)).value_or(true);
+}
+
+QCoro::Task<void> TableManagementStorage::saveEnabled(std::shared_ptr<PreferencesStore> store,
+                                                      std::optional<QString> accountKey, bool enabled) {
+    const QString key = accountprefs::key(preferencePrefix(), accountKey);
+    QCoro::Task<void> writing = store->setBool(key, enabled);
+    co_await std::move(writing);
 }
 
 } // namespace qev

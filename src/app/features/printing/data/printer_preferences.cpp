@@ -1,7 +1,7 @@
 #include "features/printing/data/printer_preferences.h"
 
+#include "core/storage/account_preferences.h"
 #include "core/storage/preferences_store.h"
-#include "core/utils/safe_key.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -14,7 +14,7 @@ namespace qev {
 PrinterPreferences::PrinterPreferences(std::shared_ptr<PreferencesStore> store) : m_store(std::move(store)) {}
 
 QString PrinterPreferences::key(const QString &prefix, const std::optional<QString> &accountKey) {
-    return prefix + safeKeyPart(accountKey.value_or(QString()));
+    return accountprefs::key(prefix, accountKey);
 }
 
 // The store's typed getters throw on a value of another kind; a printer setting that cannot be
