@@ -1,21 +1,18 @@
 #include "app/havero_app.h"
-#include "common_widgets/accessibility.h"
+#include "core/utils/console_line.h"
 #include "core/utils/startup_trace.h"
 #include "main/app_main.h"
+#include "quit_signals.h"
 #include "single_instance.h"
+#include "window_host.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QKeySequence>
-#include <QPointer>
-#include <QShortcut>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QWidget>
 
 #include <cstdio>
-#include <functional>
 
 using namespace qev;
 
@@ -24,91 +21,11 @@ namespace {
 // Set to print one line when a window's first frame is drawn (start-up measurements).
 constexpr const char *kFirstPaintMarkerVariable = "QEV_FIRST_PAINT_MARKER";
 
-QElapsedTimer &processClock() {
-    static QElapsedTimer clock;
-    return clock;
-}
-
-void openWindow();
-
-// What the process does once a window's first frame is on screen (the first one only).
-std::function<void()> &afterFirstFrame() {
-    static std::function<void()> step;
-    return step;
-}
-
-QCoro::Task<void> runInstance(QWidget *window) {
-    QPointer<QWidget> guard(window);
-    try {
-        HaveroApp *root = co_await app::main(window);
-        QObject::connect(root, &HaveroApp::firstFramePainted, root, [] {
-            if (afterFirstFrame()) std::exchange(afterFirstFrame(), nullptr)();
-        });
-        if (qEnvironmentVariableIsSet(kFirstPaintMarkerVariable)) {
-            QObject::connect(root, &HaveroApp::firstFramePainted, root, [] {
-                std::printf("QEV_FIRST_PAINT %lld\n", static_cast<long long>(processClock().elapsed()));
-                std::fflush(stdout);
-            });
-        }
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "❌ Qev could not start: %s\n", e.what());
-        // Without another window running there is nothing to wait for.
-        bool othersOpen = false;
-        for (QWidget *w : QApplication::topLevelWidgets()) othersOpen |= w != guard && w->isVisible();
-        // Queued: the failure may come before the event loop runs.
-        if (!othersOpen)
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-        else if (guard) guard->deleteLater();
-    }
-}
-
-// The windows of this process, oldest first.
-QList<QPointer<QWidget>> &hostWindows() {
-    static QList<QPointer<QWidget>> windows;
-    return windows;
-}
-
-// Another start of Qev on this data folder asked for a window: the active one, else the newest
-// one still open, comes forward (restored when minimised).
-void bringWindowForward() {
-    QWidget *target = nullptr;
-    for (const QPointer<QWidget> &w : std::as_const(hostWindows())) {
-        if (!w || !w->isVisible()) continue;
-        target = w;
-        if (w == QApplication::activeWindow()) break;
-    }
-    if (!target) {
-        openWindow();
-        return;
-    }
-    target->setWindowState((target->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    target->show();
-    target->raise();
-    target->activateWindow();
-    std::printf("✅ Another start of Qev on this data folder: brought its window forward\n");
-    std::fflush(stdout);
-}
-
-// Every window runs its own instance of the application over the same files.
-void openWindow() {
-    auto *window = new QWidget;
-    hostWindows().removeAll(nullptr);
-    hostWindows().append(window);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(HaveroApp::title());
-    // A window to screen readers, named by its title, not a nameless filler.
-    setAccessibleRole(window, QAccessible::Window);
-    auto *newWindow = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), window);
-    newWindow->setContext(Qt::WindowShortcut);
-    QObject::connect(newWindow, &QShortcut::activated, window, [] { openWindow(); });
-    runInstance(window);
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
-    processClock().start();
+    QElapsedTimer processClock;
+    processClock.start();
     startupMark("main");
     QApplication application(argc, argv);
     startupMark("QApplication");
@@ -124,7 +41,11 @@ int main(int argc, char **argv) {
                                QStringLiteral("Number of windows to open at start (each runs its own instance; "
                                               "Ctrl+Shift+N opens another)."),
                                QStringLiteral("count"), QStringLiteral("1"));
+    QCommandLineOption newWindow(QStringLiteral("new-window"),
+                                 QStringLiteral("Open a new window in the Qev already running on this data folder "
+                                                "(without one, Qev starts as usual)."));
     parser.addOption(windows);
+    parser.addOption(newWindow);
     parser.process(application);
 
     bool ok = false;
@@ -133,21 +54,48 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "--windows takes a number from 1 to 8\n");
         return 2;
     }
-    // One process per data folder: a second start brings the running window forward and ends.
+    // One process per data folder: a later start hands its request to the running one and ends.
     SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     if (!instance.claim()) {
-        const bool broughtForward = instance.bringRunningForward();
-        std::fprintf(stderr, "%s\n", qPrintable(instance.alreadyRunningMessage(broughtForward)));
-        return broughtForward ? 0 : 3;
+        const auto request = parser.isSet(newWindow) ? SingleInstance::Request::newWindow
+                                                     : SingleInstance::Request::bringForward;
+        const bool confirmed = instance.askRunning(request);
+        std::fprintf(stderr, "%s\n", qPrintable(instance.alreadyRunningMessage(request, confirmed)));
+        return confirmed ? 0 : 3;
     }
     startupMark("data folder claimed");
-    QObject::connect(&instance, &SingleInstance::activationRequested, &instance, [] { bringWindowForward(); });
+
+    WindowHost host;
+    QObject::connect(&instance, &SingleInstance::activationRequested, &host, [&host] {
+        host.handleReopen();
+        consoleLine(QStringLiteral("✅ Another start of Qev on this data folder: brought its windows forward"));
+    });
+    QObject::connect(&instance, &SingleInstance::newWindowRequested, &host, [&host] { host.createNewWindow(); });
     // Later starts are answered once the first window is on screen (they wait for it), or after a
     // second should no window get that far.
-    afterFirstFrame() = [&instance] { instance.listen(); };
+    QObject::connect(&host, &WindowHost::instanceStarted, &instance, [&instance](QWidget *, HaveroApp *root) {
+        QObject::connect(root, &HaveroApp::firstFramePainted, &instance, [&instance] { instance.listen(); });
+    });
     QTimer::singleShot(1000, &instance, [&instance] { instance.listen(); });
+    if (qEnvironmentVariableIsSet(kFirstPaintMarkerVariable)) {
+        QObject::connect(&host, &WindowHost::instanceStarted, &host, [&processClock](QWidget *, HaveroApp *root) {
+            QObject::connect(root, &HaveroApp::firstFramePainted, root, [&processClock] {
+                std::printf("QEV_FIRST_PAINT %lld\n", static_cast<long long>(processClock.elapsed()));
+                std::fflush(stdout);
+            });
+        });
+    }
 
-    for (int i = 0; i < count; ++i) openWindow();
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::received, &host, [](int signal) {
+        consoleLine(QStringLiteral("Received %1: quitting").arg(QuitSignals::name(signal)));
+        // Not quit(): that asks every window to close first, and a window whose close is held
+        // back (its sign-out runs) would call the quit off. The loop ends at once; the quit steps
+        // run, then every instance ends.
+        QCoreApplication::exit(0);
+    });
+
+    for (int i = 0; i < count; ++i) host.createNewWindow();
     const int code = application.exec();
     // A window closed in the last turn of the loop may only be scheduled for deletion, and others
     // may still be open: every instance shuts down now (files closed, objects released) rather

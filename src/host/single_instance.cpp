@@ -24,8 +24,11 @@
 namespace qev {
 
 namespace {
+// One line asks, one line answers.
 const QByteArray kShowRequest = "show\n";
 const QByteArray kShown = "shown\n";
+const QByteArray kNewWindowRequest = "new-window\n";
+const QByteArray kOpened = "opened\n";
 } // namespace
 
 SingleInstance::SingleInstance(QString dataFolder, QObject *parent)
@@ -97,19 +100,22 @@ void SingleInstance::listen() {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
                 if (!socket->canReadLine()) return;
-                if (socket->readLine() != kShowRequest) {
-                    socket->disconnectFromServer();
-                    return;
+                const QByteArray request = socket->readLine();
+                if (request == kShowRequest) {
+                    Q_EMIT activationRequested();
+                    socket->write(kShown);
+                } else if (request == kNewWindowRequest) {
+                    Q_EMIT newWindowRequested();
+                    socket->write(kOpened);
                 }
-                Q_EMIT activationRequested();
-                socket->write(kShown);
                 socket->disconnectFromServer();
             });
         }
     });
 }
 
-bool SingleInstance::bringRunningForward(int timeoutMs) {
+bool SingleInstance::askRunning(Request request, int timeoutMs) {
+    const bool newWindow = request == Request::newWindow;
     // The running process may hold the lock a moment before it listens.
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
@@ -119,25 +125,25 @@ bool SingleInstance::bringRunningForward(int timeoutMs) {
         if (deadline.hasExpired()) return false;
         QThread::msleep(50);
     }
-    socket.write(kShowRequest);
+    socket.write(newWindow ? kNewWindowRequest : kShowRequest);
     if (!socket.waitForBytesWritten(int(std::max<qint64>(1, deadline.remainingTime())))) return false;
     while (!socket.canReadLine()) {
         if (deadline.hasExpired() || !socket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
             return false;
     }
-    return socket.readLine() == kShown;
+    return socket.readLine() == (newWindow ? kOpened : kShown);
 }
 
 QString SingleInstance::holder() const { return m_holder; }
 
-QString SingleInstance::alreadyRunningMessage(bool broughtForward) const {
+QString SingleInstance::alreadyRunningMessage(Request request, bool confirmed) const {
     const QString who = holder();
     QString text = QStringLiteral("Qev is already running for the data folder %1 (%2).")
                        .arg(QDir::toNativeSeparators(m_dataFolder),
                             who.isEmpty() ? QStringLiteral("another process") : who);
-    text += broughtForward
-                ? QStringLiteral(" Its window was brought forward; open more windows from it (Ctrl+Shift+N).")
-                : QStringLiteral(" Its window could not be reached; switch to it, or end it first.");
+    if (!confirmed) text += QStringLiteral(" Its window could not be reached; switch to it, or end it first.");
+    else if (request == Request::newWindow) text += QStringLiteral(" It opened a new window.");
+    else text += QStringLiteral(" Its window was brought forward; open more windows from it (Ctrl+Shift+N).");
     return text;
 }
 

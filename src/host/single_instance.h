@@ -14,14 +14,17 @@ namespace qev {
 // as long as it runs, which ends with it however it ends, so a lock is never left behind; the file
 // names the process for the message of a later start) and then listens on a local
 // socket named after it; a later start finds the lock, asks the running process to bring its
-// window forward (waiting a while for it to listen) and ends. More windows come from the running
-// process.
+// windows forward or to open a new one (waiting a while for it to listen) and ends. More windows
+// come from the running process.
 //
 // Owned by the host's main function for the whole run.
 class SingleInstance : public QObject {
     Q_OBJECT
 
 public:
+    // What a later start asks of the running process.
+    enum class Request { bringForward, newWindow };
+
     explicit SingleInstance(QString dataFolder, QObject *parent = nullptr);
     ~SingleInstance() override;
 
@@ -32,19 +35,21 @@ public:
     // Once the folder is claimed: listens for later starts. Only the first call does something;
     // the host calls it once its first window is on screen.
     void listen();
-    // For a start that found the folder held: asks the running process to bring its window
-    // forward. True when it confirmed.
-    bool bringRunningForward(int timeoutMs = 5000);
+    // For a start that found the folder held: asks the running process to bring its windows
+    // forward, or to open a new window. True when it confirmed.
+    bool askRunning(Request request, int timeoutMs = 5000);
 
     const QString &dataFolder() const { return m_dataFolder; }
     // The process holding the folder, e.g. "Qev, process 1234" (after a failed claim).
     QString holder() const;
     // The message for a start that found the folder held.
-    QString alreadyRunningMessage(bool broughtForward) const;
+    QString alreadyRunningMessage(Request request, bool confirmed) const;
 
 Q_SIGNALS:
-    // Another start asked for this process's window.
+    // Another start asked for this process's windows.
     void activationRequested();
+    // Another start asked for a new window.
+    void newWindowRequested();
 
 private:
     QString serverName() const;

@@ -2,14 +2,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace qev {
 
 // Two real Qev processes over one data folder (headless): the second start ends with a message
-// naming the folder and the running process, and the running one brings its window forward.
+// naming the folder and the running process, and the running one brings its windows forward or
+// opens a new one; a quit signal ends the running one in order.
 class SingleInstanceTest : public QObject {
     Q_OBJECT
 
@@ -18,7 +21,7 @@ class SingleInstanceTest : public QObject {
     QString program() const { return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../src/host/Qev"); }
     QString dataFolder() const { return m_home.filePath("data/Qev/Qev"); }
 
-    void start(QProcess &process) {
+    void start(QProcess &process, const QStringList &arguments = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("QEV_FIRST_PAINT_MARKER", "1");
@@ -28,7 +31,7 @@ class SingleInstanceTest : public QObject {
         env.insert("XDG_CACHE_HOME", m_home.filePath("cache"));
         env.remove("DBUS_SESSION_BUS_ADDRESS");
         process.setProcessEnvironment(env);
-        process.start(program(), {});
+        process.start(program(), arguments);
         QVERIFY2(process.waitForStarted(10000), qPrintable(process.errorString()));
     }
 
@@ -62,7 +65,7 @@ private Q_SLOTS:
                     .arg(first.processId())),
             qPrintable(message));
         QVERIFY(!second.readAllStandardOutput().contains("QEV_FIRST_PAINT")); // it never opened a window
-        QVERIFY2(waitForOutput(first, "brought its window forward", firstOutput), firstOutput.constData());
+        QVERIFY2(waitForOutput(first, "brought its windows forward", firstOutput), firstOutput.constData());
         QCOMPARE(first.state(), QProcess::Running);
 
         // A process that died leaves its lock behind; the next start takes the folder over.
@@ -74,6 +77,58 @@ private Q_SLOTS:
         QVERIFY2(waitForOutput(third, "QEV_FIRST_PAINT", thirdOutput), third.readAllStandardError().constData());
         third.kill();
         QVERIFY(third.waitForFinished(10000));
+    }
+
+    // "Qev --new-window" (the desktop entry's action) opens a window in the running process and
+    // ends; SIGTERM then quits the running one through its quit steps, with success.
+    void newWindowThenQuitSignal() {
+        QProcess first;
+        start(first);
+        QByteArray firstOutput;
+        QVERIFY2(waitForOutput(first, "QEV_FIRST_PAINT", firstOutput), first.readAllStandardError().constData());
+
+        QProcess second;
+        start(second, {"--new-window"});
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        const QString message = QString::fromUtf8(second.readAllStandardError());
+        QVERIFY2(message.contains("It opened a new window."), qPrintable(message));
+        QVERIFY2(waitForOutput(first, "New window created and tracked. Total windows: 2", firstOutput),
+                 firstOutput.constData());
+
+        first.terminate();
+        QVERIFY2(first.waitForFinished(30000), firstOutput.constData());
+        firstOutput += first.readAllStandardOutput();
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first.exitCode(), 0);
+        QVERIFY2(firstOutput.contains("Received SIGTERM: quitting\nQev is quitting: 2 window(s) open"),
+                 firstOutput.constData());
+    }
+
+    // The desktop entry installs to share/applications and passes the desktop-file checker.
+    void desktopEntryIsValid() {
+        const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+        if (validator.isEmpty()) QSKIP("desktop-file-validate not found (the desktop-file-utils package)");
+        QTemporaryDir prefix;
+        QProcess install;
+        install.start("cmake", {"--install", QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(".."),
+                                "--prefix", prefix.path(), "--component", "desktop"});
+        QVERIFY(install.waitForFinished(60000));
+        QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());
+        const QString entry = prefix.filePath("share/applications/qev.desktop");
+
+        QProcess validate;
+        validate.start(validator, {entry});
+        QVERIFY(validate.waitForFinished(30000));
+        const QByteArray complaints = validate.readAllStandardOutput() + validate.readAllStandardError();
+        QVERIFY2(validate.exitCode() == 0 && complaints.isEmpty(), complaints.constData());
+
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY(text.contains("Actions=new-window;"));
+        QVERIFY(text.contains("[Desktop Action new-window]\nName=New Window\nExec=Qev --new-window\n"));
     }
 };
 

@@ -273,7 +273,8 @@ private Q_SLOTS:
         QVERIFY(w.s.f.fake.requestsTo("GET", "/api/discount/*").isEmpty());
     }
 
-    // Closed while its save runs: when the save ends, the gone page is left alone.
+    // Closed while its save runs: when the save ends, the gone page is left alone (it loads
+    // nothing again) and the save's message shows over the list.
     void closedWhileSaving() {
         DiscountApp app;
         app.addDiscount("d1", "Giờ vàng", 10, "PERCENT");
@@ -291,7 +292,7 @@ private Q_SLOTS:
         app.searchField()->insert("vàng");
         QTRY_COMPARE(app.lastSearchText(), QString("vàng"));
         QVERIFY(app.waitForRows(2));
-        QCOMPARE(app.s.snackBarText(), QString());
+        QCOMPARE(app.takeSnackBar(), QString("Đã lưu"));
         QCOMPARE(app.reads().size(), 1);
     }
 };

@@ -3,6 +3,8 @@
 #include "features/products/presentation/providers/catalog_source_providers.h"
 #include "test_registry.h"
 
+#include <QPointer>
+
 using namespace qev;
 
 using namespace testsupport;
@@ -59,6 +61,45 @@ private Q_SLOTS:
         const DiscountSearchResult rows = runTask(
             source->searchDiscounts(config.accountKey, *config.accountId, *config.locationId, QString()));
         QCOMPARE(rows.rows.size(), flow == "create" ? 4 : flow == "delete" ? 2 : 3);
+    }
+
+    // The edit page is popped through the router (the window stays) while the back office holds
+    // its save; when the reply comes, the gone page is not touched, and the list it was opened
+    // from shows the save's message and the discounts as now stored. "refused": the discount was
+    // deleted elsewhere meanwhile.
+    void pagePoppedWhileSaving_data() {
+        QTest::addColumn<bool>("deletedMeanwhile");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("saved") << false << "Đã lưu"
+                               << "Giảm mới, VNĐ, 5.000đ|" + DiscountApp::demoRows[1];
+        QTest::newRow("refused") << true << "Không thể lưu" << DiscountApp::demoRows[1];
+    }
+    void pagePoppedWhileSaving() {
+        QFETCH(bool, deletedMeanwhile);
+        QFETCH(QString, message);
+        QFETCH(QString, rows);
+        DiscountApp app;
+        app.start(1280);
+        QVERIFY(app.openEditorFromList(2));
+        QPointer<DiscountEditScreen> page = app.editor();
+        const QString id = page->discountId();
+        app.nameField()->clear();
+        DiscountApp::type(app.nameField(), "Giảm mới");
+        app.s.f.fake.failNext("PUT", "/api/discount/*", FakeFault::stall());
+        QTest::mouseClick(app.named("discountEditSave"), Qt::LeftButton);
+        QTRY_COMPARE(app.s.f.fake.stalledCount(), 1);
+
+        QVERIFY(app.router().pop());
+        QTRY_VERIFY(!page);
+        QVERIFY(app.waitForRows(2));
+        QCOMPARE(app.rowTexts(), DiscountApp::demoRows);
+        if (deletedMeanwhile)
+            app.store().discounts.removeIf(
+                [&](const QJsonObject &row) { return row["discount_id"].toVariant().toString() == id; });
+        app.s.f.fake.releaseStalled();
+        QCOMPARE(app.takeSnackBar(), message);
+        QTRY_COMPARE(app.rowTexts().join("|"), rows);
     }
 };
 

@@ -486,8 +486,9 @@ private Q_SLOTS:
         QVERIFY(f.fake().requests().isEmpty());
     }
 
-    // Closing the dialog while a save runs: the save goes on with its remaining requests in order
-    // and shows nothing; the dialog gives false.
+    // Closing the dialog while a save runs: the save goes on with its remaining requests in order;
+    // once it has ended, the dialog gives true (something was added) and the save's message shows
+    // where the form was opened from.
     void closingDuringASave() {
         ProductFormFixture f;
         const QString id = nextProductId(f.store());
@@ -502,14 +503,15 @@ private Q_SLOTS:
         QVERIFY(!f.find<QPushButton>("productFormReset")->isEnabled());
         const QPointer<ProductCreateController> controller = screen->controller();
         QTest::mouseClick(f.find<QToolButton>("productFormClose"), Qt::LeftButton);
-        QTRY_COMPARE(*f.createResult, std::optional<bool>(false));
         QTRY_VERIFY(!f.window.findChild<ProductCreateScreen *>());
+        QVERIFY(!f.createResult->has_value());
         // The controller lives as long as the save that holds it.
         QVERIFY(controller);
         f.fake().releaseStalled();
+        QTRY_COMPARE(*f.createResult, std::optional<bool>(true));
         QTRY_VERIFY(!controller);
         QCOMPARE(f.requestsSince(), QStringList{kProductPost} + followUps(id, false));
-        QCOMPARE(f.snackBarText(), QString());
+        QCOMPARE(f.snackBarText(), QString("Đã thêm sản phẩm"));
     }
 
     // "Chọn ảnh": png, jpg, jpeg or gif; an empty file or a cancel keeps the picture picked before.

@@ -164,6 +164,62 @@ private Q_SLOTS:
         QCOMPARE(f.app.lastSearchText(), QString("trà"));
     }
 
+    // A form is left while the back office holds its save, the window staying: the edit page
+    // popped through the router, the create dialog closed. The save runs to its end, its message
+    // shows over the list, and the list loads again with what the back office then holds.
+    // "failed": the topping links are refused after the update went through.
+    void formLeftWhileSaving_data() {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<bool>("linksFail");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shownName");
+        QTest::newRow("edit saved") << "edit" << false << "Cập nhật sản phẩm thành công"
+                                    << "Americano đá";
+        QTest::newRow("edit failed") << "edit" << true << "Lưu sản phẩm thất bại: AppException: Lỗi máy chủ (Code: 500)"
+                                     << "Americano đá";
+        QTest::newRow("create saved") << "create" << false << "Đã thêm sản phẩm"
+                                      << "Ắc ăn sáng";
+    }
+    void formLeftWhileSaving() {
+        QFETCH(QString, form);
+        QFETCH(bool, linksFail);
+        QFETCH(QString, message);
+        QFETCH(QString, shownName);
+        FormsApp f;
+        f.start();
+        QVERIFY(f.app.waitForCards(kDemoProducts));
+        QPointer<QWidget> screen;
+        if (form == "edit") {
+            QPointer<ProductEditScreen> edit = f.openEdit(0);
+            QVERIFY(edit);
+            edit->form()->nameField()->setText(shownName);
+            f.fake().failNext("PUT", "/api/product/*", FakeFault::stall());
+            if (linksFail)
+                f.fake().failNext("POST", "/api/product/" + *edit->controller()->product().id + "/toppings",
+                                  FakeFault::status(500, kServerError));
+            screen = edit.data();
+        } else {
+            QPointer<ProductCreateScreen> create = f.openCreate();
+            QVERIFY(create);
+            create->form()->nameField()->setText(shownName);
+            ProductFormFixture_typeRow(create->form());
+            f.fake().failNext("POST", "/api/product", FakeFault::stall());
+            screen = create.data();
+        }
+        f.click("productFormSave");
+        QTRY_COMPARE(f.fake().stalledCount(), 1);
+
+        if (form == "edit") QVERIFY(f.app.router().pop());
+        else f.click("productFormClose");
+        QTRY_VERIFY(!screen);
+        QVERIFY(f.app.waitForCards(kDemoProducts));
+        QVERIFY(!f.app.cardNames().contains(shownName));
+        f.fake().releaseStalled();
+        QTRY_COMPARE(f.app.s.snackBarText(), message);
+        QTRY_COMPARE(f.app.searches().size(), 2);
+        QTRY_VERIFY(f.app.cardNames().contains(shownName));
+    }
+
     // The window closes while a save or a load waits for the back office: the save still sends
     // what follows once the reply comes, the load changes nothing, and nothing touches the
     // window that went.

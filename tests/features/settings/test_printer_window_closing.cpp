@@ -90,6 +90,39 @@ private Q_SLOTS:
         QTRY_VERIFY(app.s.f.fake.stalledCount() == 0);
         QCOMPARE(app.s.f.fake.requests().size(), before);
     }
+
+    // The add page is left in the same turn as its Save, so its write ends after the page went:
+    // the printer is saved, its message shows over the page shown then, and the gone page leaves
+    // nothing else ("popped": the label settings it returned to stay, with the new printer).
+    void addPageLeftWhileSaving_data() {
+        QTest::addColumn<bool>("popped");
+        QTest::addColumn<QString>("location");
+        QTest::newRow("popped") << true << "/home/settings/print-label";
+        QTest::newRow("gone elsewhere") << false << "/home";
+    }
+    void addPageLeftWhileSaving() {
+        QFETCH(bool, popped);
+        QFETCH(QString, location);
+        PrinterSettingsApp app;
+        app.start();
+        QVERIFY(app.openLabel());
+        app.go("/home/settings/print-label/add-printer");
+        QTRY_VERIFY(app.shown<AddLabelPrinterScreen>());
+        QPointer<AddLabelPrinterScreen> page = app.shown<AddLabelPrinterScreen>();
+        app.named<QLineEdit>("labelPrinterAddress")->setText("192.168.1.50");
+        DiscountApp::type(app.named("labelPrinterName"), "Tem quầy");
+        QSignalSpy saved(page.data(), &AddLabelPrinterScreen::saveEnded);
+        app.click("addLabelPrinterSave");
+        if (popped) QVERIFY(app.router().pop());
+        else app.go("/home");
+
+        QTRY_VERIFY(!page);
+        QCOMPARE(app.takeSnackBar(), QStringLiteral("Đã lưu máy in tem."));
+        QCOMPARE(saved.count(), 0);
+        QCOMPARE(app.s.location(), location);
+        QCOMPARE(app.labels()->loadLabelPrinters(app.accountKey()).size(), 1);
+        if (popped) QTRY_VERIFY(app.named("labelNetworkRow_0"));
+    }
 };
 
 QEV_TEST_CLASS(PrinterWindowClosingTest)

@@ -223,10 +223,7 @@ private Q_SLOTS:
     void deleteAsksAndLeavesProductsAlone() {
         ToppingApp app;
         app.start(1280);
-        app.openList();
-        QVERIFY(app.waitForRows(3));
-        QTest::mouseClick(app.list()->rowCards().at(2), Qt::LeftButton);
-        QTRY_VERIFY(app.editor() && !app.editor()->isLoading());
+        QVERIFY(app.openEditorFromList(2));
         auto messages = app.watchMessages();
         QSignalSpy deleted(app.editor(), &ToppingEditScreen::deleteEnded);
 

@@ -1,6 +1,8 @@
 #include "test_registry.h"
 #include "topping_app_fixture.h"
 
+#include <QPointer>
+
 using namespace qev;
 
 using namespace testsupport;
@@ -70,6 +72,51 @@ private Q_SLOTS:
             QTRY_COMPARE(app.linkRequests().size(), 2);
             QCOMPARE(app.toppingsOf(ToppingApp::banhMi), QString("4"));
         }
+    }
+
+    // The edit page is popped through the router (the window stays) while the back office holds
+    // a request of its save; when the reply comes, the gone page is not touched, the save runs to
+    // its end, and the list it was opened from shows the save's message and the toppings as now
+    // stored.
+    void pagePoppedWhileSaving_data() {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<bool>("linkWriteFails");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("linkRequests");
+        QTest::newRow("update held") << "PUT /api/topping/3" << false << "Đã lưu" << 12;
+        QTest::newRow("link change held") << "GET /api/product/101516/toppings" << false << "Đã lưu" << 12;
+        QTest::newRow("link change fails") << "GET /api/product/101516/toppings" << true << "Không thể lưu" << 2;
+    }
+    void pagePoppedWhileSaving() {
+        QFETCH(QString, held);
+        QFETCH(bool, linkWriteFails);
+        QFETCH(QString, message);
+        QFETCH(int, linkRequests);
+        ToppingApp app;
+        app.start(1280);
+        QVERIFY(app.openEditorFromList(2));
+        QPointer<ToppingEditScreen> page = app.editor();
+        QCOMPARE(page->toppingId(), QString("3"));
+        app.named<QLineEdit>("toppingEditName")->clear();
+        ToppingApp::type(app.named("toppingEditName"), "Thêm mới");
+        app.named<ToppingAppliedProductsRow>("toppingAppliedProducts")->setIds({ToppingApp::banhMi});
+        const QStringList request = held.split(' ');
+        app.fake().failNext(request[0].toLatin1(), request[1], FakeFault::stall());
+        if (linkWriteFails) app.fake().failNext("POST", "/api/product/101516/toppings", FakeFault::status(500));
+        auto messages = app.watchMessages();
+        QTest::mouseClick(app.named("toppingEditSave"), Qt::LeftButton);
+        QTRY_COMPARE(app.fake().stalledCount(), 1);
+
+        QVERIFY(app.router().pop());
+        QTRY_VERIFY(!page);
+        QVERIFY(app.waitForRows(3));
+        const int searches = app.searches().size();
+        app.fake().releaseStalled();
+        QCOMPARE(app.takeMessages(*messages, 1), QStringList{message});
+        QTRY_COMPARE(app.searches().size(), searches + 1);
+        QTRY_COMPARE(app.rowNames(), (QStringList{"Đường", "Đá", "Thêm mới"}));
+        QCOMPARE(app.linkRequests().size(), linkRequests);
+        QCOMPARE(app.toppingsOf(ToppingApp::banhMi), linkWriteFails ? QString("") : QString("3"));
     }
 };
 

@@ -82,6 +82,13 @@ struct ToppingApp : CatalogApp {
         go(catalogroutes::toppingEdit(id));
         return QTest::qWaitFor([&] { return editor() && !editor()->isLoading(); }, 10000);
     }
+    // Opens the list, waits for its three demo rows, and opens row `row`'s edit page on top of it.
+    [[nodiscard]] bool openEditorFromList(int row) {
+        openList();
+        if (!waitForRows(3)) return false;
+        QTest::mouseClick(list()->rowCards().at(row), Qt::LeftButton);
+        return QTest::qWaitFor([&] { return editor() && !editor()->isLoading(); }, 10000);
+    }
     [[nodiscard]] bool openSheet() {
         QTest::mouseClick(named("catalogAddButton"), Qt::LeftButton);
         return QTest::qWaitFor([&] { return sheet() != nullptr; }, 10000);

@@ -61,10 +61,16 @@ void QtWindowManager::minimize() {
     if (m_window) m_window->showMinimized();
 }
 
-void QtWindowManager::setTitleBarHidden(bool, bool windowButtonsVisible) {
-    // Window systems outside macOS cannot hide the title bar and keep the system's buttons; the
-    // native frame stays so the window can always be moved and closed.
+void QtWindowManager::setTitleBarHidden(bool hidden, bool windowButtonsVisible) {
+    // Without the system's frame the app's own title bar moves, closes, minimises and maximises
+    // the window; the window buttons are the app's own, so there are none of the system's to
+    // show or hide.
     Q_UNUSED(windowButtonsVisible)
+    if (!m_window || m_window->windowFlags().testFlag(Qt::FramelessWindowHint) == hidden) return;
+    const bool shown = m_window->isVisible();
+    m_window->setWindowFlag(Qt::FramelessWindowHint, hidden);
+    // Changing the flags of a shown window hides it.
+    if (shown) m_window->show();
 }
 
 void QtWindowManager::startDragging() {

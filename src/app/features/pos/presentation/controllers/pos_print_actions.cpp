@@ -100,10 +100,8 @@ QCoro::Task<void> PosPrintActions::handlePrint(QPointer<SaleOrderController> sal
 
     std::optional<QString> code = sale->state().current.orderCode;
     std::optional<QString> failure;
-    bool saved = false;
     try {
         const SavedOrderRef ref = co_await sale->ensurePendingOrderSaved();
-        saved = ref.saved;
         if (ref.orderCode) code = ref.orderCode;
     } catch (...) {
         failure = failureText(std::current_exception());
@@ -112,8 +110,9 @@ QCoro::Task<void> PosPrintActions::handlePrint(QPointer<SaleOrderController> sal
         if (feedback.isShown()) feedback.say(message(text::kSaveBeforePrintFailed, MessageKind::warning, *failure));
         co_return;
     }
-    // An order the back office did not take is not printed; the save has said why.
-    if (!saved || !sale || !feedback.isShown()) co_return;
+    // A save the back office refused has said why in red; the bill of the order on screen is
+    // printed all the same, so the guests can check it while the back office is away.
+    if (!sale || !feedback.isShown()) co_return;
     const SaleOrder order = sale->state().current;
     job.request = ReceiptRequest{order, sale->totalsOf(order), code, std::nullopt};
     QCoro::Task<void> printing = printReceipt(std::move(job), std::move(feedback));

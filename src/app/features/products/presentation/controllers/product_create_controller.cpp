@@ -2,6 +2,7 @@
 
 #include "core/account/system_parameter_codes.h"
 #include "core/exceptions/plain_error.h"
+#include "core/navigation/pending_save.h"
 #include "features/pos/data/datasources/product_remote_data_source.h"
 #include "features/products/data/datasources/topping_remote_data_source.h"
 #include "features/products/presentation/menu_image_import/menu_image_import_error_messages.h"
@@ -161,6 +162,17 @@ void ProductCreateController::reset() {
     Q_EMIT changed();
 }
 
+std::shared_ptr<PendingSave> ProductCreateController::beginPendingSave() {
+    m_pendingSave = std::make_shared<PendingSave>();
+    return m_pendingSave;
+}
+
+void ProductCreateController::endPendingSave(const std::shared_ptr<PendingSave> &pending, bool created,
+                                             const QString &message) {
+    if (m_pendingSave == pending) m_pendingSave.reset();
+    pending->end(created, message);
+}
+
 void ProductCreateController::setSaving(bool on) {
     if (m_detached) return;
     m_saving = on;
@@ -218,6 +230,7 @@ QCoro::Task<void> ProductCreateController::save(Input input, bool saveAndContinu
         const std::optional<ProductFormScope> scope = ProductFormScope::of(m_services.session());
         if (!scope) co_return;
         setSaving(true);
+        const auto pending = beginPendingSave();
         std::exception_ptr failure;
         try {
             QCoro::Task<void> followUps = runFollowUps(*scope);
@@ -225,6 +238,9 @@ QCoro::Task<void> ProductCreateController::save(Input input, bool saveAndContinu
         } catch (...) {
             failure = std::current_exception();
         }
+        endPendingSave(
+            pending, !failure,
+            pick(vietnamese, failure ? texts::productform::kFollowUpsPending : texts::productform::kProductAdded));
         if (m_detached) co_return;
         if (failure) {
             m_finishingReason = MenuImageImportErrorMessages::humanize(vietnamese, failure);
@@ -269,6 +285,7 @@ QCoro::Task<void> ProductCreateController::save(Input input, bool saveAndContinu
     const std::optional<ProductFormScope> scope = ProductFormScope::of(m_services.session());
     if (!scope) co_return;
     setSaving(true);
+    const auto pending = beginPendingSave();
 
     std::exception_ptr failure;
     try {
@@ -297,17 +314,19 @@ QCoro::Task<void> ProductCreateController::save(Input input, bool saveAndContinu
                 if (unitId) m_units.append(CatalogPickerItem{QString::number(*unitId), size, std::nullopt});
             }
             if (!unitId) {
-                if (!m_detached)
-                    Q_EMIT message(pick(vietnamese, texts::productform::kCouldNotAdd) +
-                                   QStringLiteral(": không tạo được đơn vị «") + size + QStringLiteral("»."));
+                const QString refusal = pick(vietnamese, texts::productform::kCouldNotAdd) +
+                                        QStringLiteral(": không tạo được đơn vị «") + size + QStringLiteral("».");
+                endPendingSave(pending, false, refusal);
+                if (!m_detached) Q_EMIT message(refusal);
                 setSaving(false);
                 co_return;
             }
             unitIds.insert(key, *unitId);
             if (*unitId == defaultUnitId) {
-                if (!m_detached)
-                    Q_EMIT message(QStringLiteral("Tên size «") + size +
-                                   QStringLiteral("» trùng đơn vị mặc định. Đổi tên size hoặc đơn vị mặc định."));
+                const QString refusal = QStringLiteral("Tên size «") + size +
+                                        QStringLiteral("» trùng đơn vị mặc định. Đổi tên size hoặc đơn vị mặc định.");
+                endPendingSave(pending, false, refusal);
+                if (!m_detached) Q_EMIT message(refusal);
                 setSaving(false);
                 co_return;
             }
@@ -357,6 +376,9 @@ QCoro::Task<void> ProductCreateController::save(Input input, bool saveAndContinu
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!failure) endPendingSave(pending, true, pick(vietnamese, texts::productform::kProductAdded));
+    else if (m_created) endPendingSave(pending, false, pick(vietnamese, texts::productform::kFollowUpsPending));
+    else endPendingSave(pending, false, MenuImageImportErrorMessages::humanize(vietnamese, failure));
     if (m_detached) co_return;
     if (!failure) {
         finishSave(saveAndContinue, vietnamese);

@@ -12,12 +12,15 @@
 
 namespace qev {
 
+class PendingSave;
+
 // The state and requests of the product create form: the lookups and their defaults, the topping
 // and menu switches, the picked picture, and the save (units, product, picture, toppings, menus).
 //
 // Shared by the form and by the requests it started: a save that is running when the form closes
 // goes on with its remaining requests in order and shows nothing, and a load that ends after the
-// form closed changes nothing. The form calls detach() when it goes.
+// form closed changes nothing. The form calls detach() when it goes. A running save's
+// pendingSave() ends with the message the form would have shown, for whoever opened the form.
 //
 // Once the back office has created the product and named it, the controller keeps its id and
 // what was to follow (picture, toppings, menus). When one of those fails, the form turns
@@ -41,6 +44,9 @@ public:
     const QList<CatalogPickerItem> &units() const { return m_units; }
     const std::optional<PickedPicture> &picture() const { return m_picture; }
     bool saving() const { return m_saving; }
+    // The save running now (null when none runs); it ends with the save, true once the product
+    // is complete.
+    std::shared_ptr<PendingSave> pendingSave() const { return m_pendingSave; }
     // A product was created, but some of its picture, topping and menu calls failed.
     bool finishing() const { return m_created.has_value(); }
     // Why the last of those calls failed, as the user reads it.
@@ -92,6 +98,9 @@ private:
     void applyParameters();
     void pickDefaults();
     void setSaving(bool on);
+    std::shared_ptr<PendingSave> beginPendingSave();
+    // Ends `pending` (and lets it go when it is the running one).
+    void endPendingSave(const std::shared_ptr<PendingSave> &pending, bool created, const QString &message);
     QCoro::Task<void> runFollowUps(ProductFormScope scope);
     void finishSave(bool saveAndContinue, bool vietnamese);
     QStringList selectedIds(const QList<SwitchItem> &items) const;
@@ -120,6 +129,7 @@ private:
 
     std::optional<PickedPicture> m_picture;
     bool m_saving = false;
+    std::shared_ptr<PendingSave> m_pendingSave;
     std::optional<Created> m_created;
     QString m_finishingReason;
 };

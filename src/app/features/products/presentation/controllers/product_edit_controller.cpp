@@ -2,6 +2,7 @@
 
 #include "core/constants/api_constants.h"
 #include "core/exceptions/plain_error.h"
+#include "core/navigation/pending_save.h"
 #include "core/utils/json_readers.h"
 #include "features/pos/data/datasources/product_remote_data_source.h"
 #include "features/products/data/datasources/topping_remote_data_source.h"
@@ -367,6 +368,8 @@ QCoro::Task<void> ProductEditController::save(Input input) {
     for (const SwitchItem &item : m_menus)
         if (item.selected) menuIds << item.id;
     const std::optional<PickedPicture> picture = m_picture;
+    const auto pending = std::make_shared<PendingSave>();
+    m_pendingSave = pending;
     setFlag(m_saving, true);
 
     std::exception_ptr failure;
@@ -388,13 +391,13 @@ QCoro::Task<void> ProductEditController::save(Input input) {
     } catch (...) {
         failure = std::current_exception();
     }
+    m_pendingSave.reset();
+    const QString outcome = failure ? vi(texts::productform::kSaveFailed) + failureText(failure)
+                                    : vi(texts::productform::kUpdated);
+    pending->end(!failure, outcome);
     if (m_detached) co_return;
-    if (failure) {
-        Q_EMIT message(vi(texts::productform::kSaveFailed) + failureText(failure));
-    } else {
-        Q_EMIT message(vi(texts::productform::kUpdated));
-        Q_EMIT closeRequested(true);
-    }
+    Q_EMIT message(outcome);
+    if (!failure) Q_EMIT closeRequested(true);
     setFlag(m_saving, false);
 }
 

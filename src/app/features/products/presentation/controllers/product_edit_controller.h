@@ -13,13 +13,16 @@
 
 namespace qev {
 
+class PendingSave;
+
 // The state and requests of the product edit form for one product: the load of what the form
 // shows beside the product as the list gave it (picture, unit rows, toppings, menus and the links
 // between them), the save and the delete.
 //
 // Shared by the form and by the requests it started (see ProductCreateController): a save goes on
-// after the form closed and shows nothing; a load that ends after that changes nothing. The form
-// calls detach() when it goes.
+// after the form closed and shows nothing there, but ends its pendingSave() with the message the
+// form would have shown, for whoever opened the form; a load that ends after that changes
+// nothing. The form calls detach() when it goes.
 //
 // Saving writes back the product's units, topping links and menu links as the form shows them, so
 // it is refused until the load has read them all: a product whose links could not be read would
@@ -48,6 +51,8 @@ public:
     bool saving() const { return m_saving; }
     bool deleting() const { return m_deleting; }
     bool busy() const { return m_saving || m_deleting; }
+    // The save running now (null when none runs); it ends with the save.
+    std::shared_ptr<PendingSave> pendingSave() const { return m_pendingSave; }
 
     void setToppingSelected(int index, bool on);
     void setMenuSelected(int index, bool on);
@@ -92,6 +97,7 @@ private:
     std::optional<PickedPicture> m_picture;
     bool m_saving = false;
     bool m_deleting = false;
+    std::shared_ptr<PendingSave> m_pendingSave;
 };
 
 namespace productedit {

@@ -2,6 +2,8 @@
 
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/pull_to_refresh.h"
+#include "common_widgets/snack_bar.h"
+#include "core/navigation/pending_save.h"
 #include "core/navigation/router.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/utils/async.h"
@@ -119,8 +121,16 @@ QCoro::Task<void> CatalogListScreen::openAndReload(QString location) {
     if (!router) co_return;
     const LifetimeGuard alive(this);
     QCoro::Task<QVariant> page = router->push(location);
-    co_await std::move(page);
+    const QVariant closedWith = co_await std::move(page);
     if (!alive) co_return;
+    co_await load(currentSearch());
+    // Left while it saved: the save's outcome shows here once it has ended, with the rows as the
+    // back office then holds them.
+    const std::shared_ptr<PendingSave> pending = PendingSave::of(closedWith);
+    if (!pending) co_return;
+    co_await PendingSave::ended(pending);
+    if (!alive) co_return;
+    showSnackBar(this, pending->message());
     co_await load(currentSearch());
 }
 

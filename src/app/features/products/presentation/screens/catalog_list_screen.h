@@ -93,7 +93,8 @@ protected:
     // true, that is when something was added.
     QCoro::Task<void> reloadIfAdded(QCoro::Task<std::optional<bool>> sheet);
     // Opens `location` (an edit page) on top and, once it has closed, loads the list again
-    // whatever the page did: the list may have changed under it.
+    // whatever the page did: the list may have changed under it. When the page was left while it
+    // saved, the save's message shows once it has ended, and the list loads again.
     QCoro::Task<void> openAndReload(QString location);
     ProductsCatalogPageScaffold *scaffold() const { return m_scaffold; }
 

@@ -1,36 +1,21 @@
 #include "features/products/presentation/screens/discount_edit_screen.h"
 
-#include "common_widgets/dialogs.h"
 #include "common_widgets/elided_label.h"
-#include "common_widgets/progress_spinner.h"
-#include "common_widgets/snack_bar.h"
-#include "core/exceptions/plain_error.h"
-#include "core/navigation/router.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
-#include "core/utils/async.h"
-#include "core/utils/lifetime_guard.h"
 #include "features/products/data/datasources/discount_remote_data_source.h"
 #include "features/products/presentation/providers/catalog_source_providers.h"
-#include "features/products/presentation/utils/catalog_session_scope.h"
 #include "features/products/presentation/utils/discount_values.h"
 #include "features/products/presentation/utils/write_outcome.h"
-#include "features/products/presentation/widgets/catalog_edit_pages.h"
-#include "features/products/presentation/widgets/catalog_form_header.h"
 #include "features/products/presentation/widgets/catalog_icons.h"
 #include "features/products/presentation/widgets/discount_type_switch.h"
-#include "features/products/presentation/widgets/products_viewport.h"
 #include "localization/texts/discount_texts.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStackedWidget>
-#include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qev {
@@ -46,14 +31,31 @@ QFrame *card(QWidget *parent, const char *name) {
     return frame;
 }
 
+CatalogEditScreen::Texts discountEditTexts() {
+    namespace t = texts::discounts;
+    return {t::kEditTitle,     t::kClose,  t::kNeedSession, t::kSaved,   t::kSaveFailed,  t::kDeleteTitle,
+            t::kDeleteMessage, t::kCancel, t::kDelete,      t::kDeleted, t::kDeleteFailed};
+}
+
+QCoro::Task<DiscountDetail> readDiscount(std::shared_ptr<DiscountRemoteDataSource> source, CatalogScope scope,
+                                         QString discountId) {
+    co_return co_await source->getDiscount(scope.accountKey, discountId, scope.locationId);
+}
+
+QCoro::Task<bool> writeDiscount(std::shared_ptr<DiscountRemoteDataSource> source, CatalogScope scope,
+                                QString discountId, discountvalues::DiscountInput input) {
+    co_return co_await succeeds(
+        source->updateDiscount(scope.accountKey, discountId, scope.locationId, input.name, input.type, input.value));
+}
+
 } // namespace
 
 DiscountEditScreen::DiscountEditScreen(QString discountId, QWidget *parent)
-    : Refreshable<QWidget>(parent), m_discountId(std::move(discountId)) {
+    : CatalogEditScreen(QStringLiteral("discountEdit"), QStringLiteral("discountEditClose"),
+                        QStringLiteral("discountEditErrorClose"), CatalogIcon::close, discountEditTexts(),
+                        QStringLiteral("a discount"), parent),
+      m_discountId(std::move(discountId)) {
     setObjectName(QStringLiteral("discountEditScreen"));
-    setAutoFillBackground(true);
-    m_close = catalogHeaderControl(QStringLiteral("discountEditClose"));
-    m_errorClose = catalogHeaderControl(QStringLiteral("discountEditErrorClose"));
     m_save = new QPushButton;
     m_save->setObjectName(QStringLiteral("discountEditSave"));
     m_save->setProperty(ThemeProperty::variant.data(), QStringLiteral("outline"));
@@ -97,77 +99,33 @@ DiscountEditScreen::DiscountEditScreen(QString discountId, QWidget *parent)
     column->addWidget(m_delete, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
-    m_pages = new CatalogEditPages(QStringLiteral("discountEdit"), m_close, m_save, fields, m_errorClose, this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_pages);
-    m_pages->loadWhenFirstShown([this] { startDetached(load(), QStringLiteral("Loading a discount")); });
-
-    for (QToolButton *button : {m_close, m_errorClose})
-        connect(button, &QToolButton::clicked, this, [this] { closePage(); });
-    connect(m_save, &QPushButton::clicked, this,
-            [this] { startDetached(save(), QStringLiteral("Saving a discount")); });
-    for (QLineEdit *field : {m_name, m_value})
-        connect(field, &QLineEdit::returnPressed, this, [this] {
-            if (m_save->isEnabled()) m_save->click();
-        });
-    connect(m_delete, &QPushButton::clicked, this,
-            [this] { startDetached(confirmDelete(), QStringLiteral("Deleting a discount")); });
+    setUpPages(m_save, m_save, m_delete, fields);
+    for (QLineEdit *field : {m_name, m_value}) saveOnReturn(field, m_save);
     connect(m_value, &QLineEdit::textEdited, this, [this] { m_valueEdited = true; });
     connect(m_type, &DiscountTypeSwitch::percentToggled, this, [this](bool percent) { onTypeToggle(percent); });
 
     retranslate();
     applyTheme();
-    render();
 }
 
 DiscountEditScreen::~DiscountEditScreen() = default;
 
-bool DiscountEditScreen::stillShown() const {
-    // A page closed through the router is hidden at once and deleted soon after; a flow that
-    // comes back to it in between leaves it alone, as it does a page already deleted.
-    return !isHidden();
-}
-
 QCoro::Task<void> DiscountEditScreen::load() {
-    const std::optional<CatalogScope> scope = catalogScopeOf(this, false);
-    if (!scope) {
-        m_loading = false;
-        m_error = sessionMarker;
-        render();
-        Q_EMIT loadEnded();
-        co_return;
-    }
-    m_loading = true;
-    m_error.reset();
-    render();
-    const LifetimeGuard alive(this);
-    const auto source = ProviderContainer::of(this).read(discountRemoteDataSourceProvider);
-    std::optional<DiscountDetail> detail;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<DiscountDetail> fetch = source->getDiscount(scope->accountKey, m_discountId, scope->locationId);
-        detail = co_await std::move(fetch);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!alive || !stillShown()) co_return;
-    m_loading = false;
-    if (failure) {
-        m_error = failureText(failure);
-    } else {
-        m_loaded = detail;
-        m_valueEdited = false;
-        // Any type but a percentage opens, and saves, as an amount.
-        const bool percent = detail->discountType == discountvalues::percentType;
-        m_name->setText(detail->discountName);
-        // A name longer than the field shows its start.
-        m_name->setCursorPosition(0);
-        m_type->setPercent(percent);
-        m_value->setText(discountvalues::formatValueForField(detail->value, percent));
-    }
-    render();
-    Q_EMIT loadEnded();
+    const std::optional<CatalogScope> scope = beginLoad();
+    if (!scope) co_return;
+    co_await runLoad<DiscountDetail>(
+        readDiscount(ProviderContainer::of(this).read(discountRemoteDataSourceProvider), *scope, m_discountId),
+        [this](DiscountDetail detail) {
+            m_loaded = detail;
+            m_valueEdited = false;
+            // Any type but a percentage opens, and saves, as an amount.
+            const bool percent = detail.discountType == discountvalues::percentType;
+            m_name->setText(detail.discountName);
+            // A name longer than the field shows its start.
+            m_name->setCursorPosition(0);
+            m_type->setPercent(percent);
+            m_value->setText(discountvalues::formatValueForField(detail.value, percent));
+        });
 }
 
 std::optional<double> DiscountEditScreen::valueToSave() const {
@@ -185,93 +143,36 @@ void DiscountEditScreen::onTypeToggle(bool percent) {
 }
 
 QCoro::Task<void> DiscountEditScreen::save() {
-    if (m_saving) co_return;
-    const auto said = [this](const LocalizedText &message) {
-        showSnackBar(this, localizedText(this, message));
-        Q_EMIT saveEnded();
-    };
     const std::variant<discountvalues::DiscountInput, LocalizedText> checked = discountvalues::checkInput(
         m_name->text(), valueToSave(), m_type->isPercent());
-    if (const auto *refusal = std::get_if<LocalizedText>(&checked)) co_return said(*refusal);
-    const discountvalues::DiscountInput input = std::get<discountvalues::DiscountInput>(checked);
+    if (const auto *refusal = std::get_if<LocalizedText>(&checked)) co_return refuseSave(*refusal);
     const std::optional<CatalogScope> scope = catalogScopeOf(this, false);
-    if (!scope) co_return said(texts::discounts::kNeedSession);
-
-    const LifetimeGuard alive(this);
-    const auto source = ProviderContainer::of(this).read(discountRemoteDataSourceProvider);
-    m_saving = true;
-    render();
-    QCoro::Task<bool> update = succeeds(source->updateDiscount(scope->accountKey, m_discountId, scope->locationId,
-                                                               input.name, input.type, input.value));
-    const bool saved = co_await std::move(update);
-    if (!alive || !stillShown()) co_return;
-    m_saving = false;
-    render();
-    if (!saved) co_return said(texts::discounts::kSaveFailed);
-    said(texts::discounts::kSaved);
-    // What the back office now holds, which may differ from what was typed.
-    co_await load();
+    if (!scope) co_return refuseSave(texts::discounts::kNeedSession);
+    co_await runSave(writeDiscount(ProviderContainer::of(this).read(discountRemoteDataSourceProvider), *scope,
+                                   m_discountId, std::get<discountvalues::DiscountInput>(checked)));
 }
 
-QCoro::Task<void> DiscountEditScreen::confirmDelete() {
-    const LifetimeGuard alive(this);
-    ConfirmDialogOptions options;
-    options.title = localizedText(this, texts::discounts::kDeleteTitle);
-    options.message = localizedText(this, texts::discounts::kDeleteMessage);
-    options.cancelText = localizedText(this, texts::discounts::kCancel);
-    options.confirmText = localizedText(this, texts::discounts::kDelete);
-    options.destructive = true;
-    QCoro::Task<bool> asked = showConfirmDialog(this, std::move(options));
-    const bool confirmed = co_await std::move(asked);
-    if (!alive || !stillShown()) co_return;
-    const std::optional<CatalogScope> scope = catalogScopeOf(this, false);
-    if (!confirmed || !scope) {
-        Q_EMIT deleteEnded();
-        co_return;
-    }
-    const auto source = ProviderContainer::of(this).read(discountRemoteDataSourceProvider);
-    QCoro::Task<bool> remove = succeeds(source->deleteDiscount(scope->accountKey, m_discountId, scope->locationId));
-    const bool deleted = co_await std::move(remove);
-    if (!alive || !stillShown()) co_return;
-    showSnackBar(this, localizedText(this, deleted ? texts::discounts::kDeleted : texts::discounts::kDeleteFailed));
-    Q_EMIT deleteEnded();
-    if (deleted) closePage(true);
-}
+void DiscountEditScreen::showSaving(bool saving) { m_save->setEnabled(!saving); }
 
-void DiscountEditScreen::closePage(const QVariant &result) {
-    if (Router *router = Router::of(this)) router->pop(result);
-}
-
-void DiscountEditScreen::render() {
-    m_save->setEnabled(!m_saving);
-    if (m_loading) m_pages->showLoading();
-    else if (!m_error) m_pages->showForm();
-    else m_pages->showError(*m_error == sessionMarker ? localizedText(this, texts::discounts::kNeedSession) : *m_error);
+std::function<QCoro::Task<bool>(CatalogScope)> DiscountEditScreen::removal() const {
+    return [source = ProviderContainer::of(this).read(discountRemoteDataSourceProvider), id = m_discountId](
+               CatalogScope scope) { return succeeds(source->deleteDiscount(scope.accountKey, id, scope.locationId)); };
 }
 
 void DiscountEditScreen::retranslate() {
     const auto text = [this](const LocalizedText &pair) { return localizedText(this, pair); };
-    for (QToolButton *button : {m_close, m_errorClose}) {
-        button->setToolTip(text(texts::discounts::kClose));
-        button->setAccessibleName(text(texts::discounts::kClose));
-    }
     m_save->setText(text(texts::discounts::kSave));
-    m_pages->header()->setTitle(text(texts::discounts::kEditTitle));
     m_name->setPlaceholderText(text(texts::discounts::kDiscountName));
     m_name->setAccessibleName(text(texts::discounts::kDiscountName));
     m_value->setPlaceholderText(text(texts::discounts::kValue));
     m_value->setAccessibleName(text(texts::discounts::kValue));
     m_delete->setText(text(texts::discounts::kDelete));
-    if (m_error) render();
+    CatalogEditScreen::retranslate();
 }
 
 void DiscountEditScreen::applyTheme() {
+    CatalogEditScreen::applyTheme();
     const AppColors colors = AppThemeData(this).colors();
-    QPalette background = palette();
-    background.setColor(QPalette::Window, productsPageBackground());
-    setPalette(background);
-    for (QToolButton *button : {m_close, m_errorClose})
-        button->setIcon(catalogIcon(CatalogIcon::close, colors.textPrimary, 22));
     m_save->setStyleSheet(
         QStringLiteral("QPushButton#discountEditSave { color: %1; border: 1px solid %1; border-radius: 8px;"
                        " padding: 6px 16px; font-weight: 600; background: transparent; }"

@@ -2,9 +2,11 @@
 
 #include "common_widgets/dialogs.h"
 #include "common_widgets/snack_bar.h"
+#include "core/navigation/pending_save.h"
 #include "core/platform/image_picker.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/async.h"
+#include "core/utils/lifetime_guard.h"
 #include "features/products/presentation/controllers/product_create_controller.h"
 #include "features/products/presentation/widgets/product_form_parts.h"
 #include "localization/texts/product_form_texts.h"
@@ -117,11 +119,20 @@ void ProductCreateScreen::save(bool saveAndContinue) {
 }
 
 QCoro::Task<std::optional<bool>> showProductCreateScreen(QWidget *context) {
+    const LifetimeGuard contextAlive(context);
     auto controller = std::make_shared<ProductCreateController>(ProductFormServices::of(context));
     auto picker = ProviderContainer::of(context).read(imagePickerProvider);
-    auto *screen = new ProductCreateScreen(std::move(controller), std::move(picker));
+    auto *screen = new ProductCreateScreen(controller, std::move(picker));
     QCoro::Task<std::optional<bool>> shown = showProductFormDialog(context, screen);
-    co_return co_await std::move(shown);
+    const std::optional<bool> result = co_await std::move(shown);
+    // Closed while it saved: the save goes on; once it has ended, its message shows where the
+    // form was opened from, and it counts as an addition whatever its outcome: a failing save
+    // may have created the product already.
+    const std::shared_ptr<PendingSave> pending = controller->pendingSave();
+    if (!pending) co_return result;
+    co_await PendingSave::ended(pending);
+    if (contextAlive) showProductFormMessage(context, pending->message());
+    co_return true;
 }
 
 QCoro::Task<std::optional<bool>> showProductFormDialog(QWidget *context, QWidget *screen) {

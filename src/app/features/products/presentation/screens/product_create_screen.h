@@ -20,7 +20,8 @@ class ProductFormView;
 
 // The product create form in a modal dialog that a click outside does not close; gives true when
 // it was closed by a save with "Lưu", false when closed with its close control (also after
-// products were added with save-and-continue).
+// products were added with save-and-continue). Closed while a save runs, it gives true once that
+// save has ended, after showing the save's message on `context`.
 QCoro::Task<std::optional<bool>> showProductCreateScreen(QWidget *context);
 
 // Shows `screen` (the dialog takes it) in the large modal frame of the product forms, which a click

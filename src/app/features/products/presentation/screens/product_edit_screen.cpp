@@ -3,6 +3,7 @@
 #include "common_widgets/dialogs.h"
 #include "common_widgets/network_image_cache.h"
 #include "common_widgets/snack_bar.h"
+#include "core/navigation/pending_save.h"
 #include "core/navigation/router.h"
 #include "core/platform/image_picker.h"
 #include "core/providers/provider_container.h"
@@ -191,14 +192,24 @@ QCoro::Task<void> ProductEditScreen::deleteProduct() {
 QCoro::Task<std::optional<bool>> showProductEditScreen(QWidget *context, ProductDto product) {
     Router *router = Router::of(context);
     if (!router) co_return std::nullopt;
+    const LifetimeGuard contextAlive(context);
     ProviderContainer &container = ProviderContainer::of(context);
     auto controller = std::make_shared<ProductEditController>(ProductFormServices::of(context), std::move(product));
-    auto *page = new ProductEditScreen(std::move(controller), container.read(imagePickerProvider),
+    auto *page = new ProductEditScreen(controller, container.read(imagePickerProvider),
                                        container.read(networkImageCacheProvider));
     QCoro::Task<QVariant> pushed = router->pushPage(page);
     const QVariant result = co_await std::move(pushed);
-    if (!result.isValid()) co_return std::nullopt;
-    co_return result.toBool();
+    // Left while it saved: the save goes on; once it has ended, its message shows where the page
+    // was opened from, and it counts as a change whatever its outcome: a failing save may have
+    // written part of the product.
+    const std::shared_ptr<PendingSave> pending = controller->pendingSave();
+    if (!pending) {
+        if (!result.isValid()) co_return std::nullopt;
+        co_return result.toBool();
+    }
+    co_await PendingSave::ended(pending);
+    if (contextAlive) showProductFormMessage(context, pending->message());
+    co_return true;
 }
 
 } // namespace qev

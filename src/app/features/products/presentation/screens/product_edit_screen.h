@@ -21,7 +21,9 @@ class ProductEditController;
 class ProductFormView;
 
 // The product edit form as a page over the current one; gives true when the product was saved or
-// deleted, false when the form was closed with its close control.
+// deleted, false when the form was closed with its close control. When the page is left while it
+// saves, it gives true once that save has ended (part of it may have been written even when it
+// failed), after showing the save's message on `context`.
 QCoro::Task<std::optional<bool>> showProductEditScreen(QWidget *context, ProductDto product);
 
 // The edit form's page: ProductFormView with "Xoá", "Lưu" and the arrow (which saves too),

@@ -1,22 +1,18 @@
 #pragma once
 
-#include "common_widgets/ui_refresh.h"
+#include "features/products/presentation/screens/catalog_edit_screen.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
-#include <optional>
-
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
 
 namespace qev {
 
-class CatalogEditPages;
 class ToppingAppliedProductsRow;
 class ToppingOptionLines;
 class ToppingSaveControl;
@@ -35,56 +31,34 @@ class ToppingSaveControl;
 // description, which the page does not show, is sent back as loaded) and then brings the
 // products' topping lists in line with the choice. When either fails, the input and the products
 // as loaded stay, so the next Save sends the update again and repeats the whole link change.
-// Deleting the topping leaves the products' topping lists as they are.
-class ToppingEditScreen : public Refreshable<QWidget> {
+// Deleting the topping leaves the products' topping lists as they are. A save left running when
+// the page closes still runs to its end, link change included (see CatalogEditScreen).
+class ToppingEditScreen : public CatalogEditScreen {
     Q_OBJECT
 public:
     explicit ToppingEditScreen(QString toppingId, QWidget *parent = nullptr);
     ~ToppingEditScreen() override;
 
     const QString &toppingId() const { return m_toppingId; }
-    bool isLoading() const { return m_loading; }
-    bool isSaving() const { return m_saving; }
-    // A failure's text form, or sessionMarker.
-    const std::optional<QString> &errorText() const { return m_error; }
-    static inline const QString sessionMarker = QStringLiteral("session");
     // The products linked at the last load, and those chosen now.
     const QStringList &idsBefore() const { return m_idsBefore; }
     QStringList idsAfter() const;
     ToppingOptionLines *optionLines() const { return m_options; }
 
-Q_SIGNALS:
-    // After each load, save and delete that ended (or stopped before asking anything).
-    void loadEnded();
-    void saveEnded();
-    void deleteEnded();
-
 protected:
     void retranslate() override;
     void applyTheme() override;
+    QCoro::Task<void> load() override;
+    void showSaving(bool saving) override;
+    QCoro::Task<void> save() override;
+    std::function<QCoro::Task<bool>(CatalogScope)> removal() const override;
 
 private:
-    QCoro::Task<void> load();
-    QCoro::Task<void> save();
-    QCoro::Task<void> confirmDelete();
-    // Whether a flow that waited may go on, once its guard said the page exists: the page was not
-    // closed meanwhile.
-    bool stillShown() const;
-    void setSaving(bool saving);
-    void render();
-    void closePage(const QVariant &result = {});
-
     QString m_toppingId;
-    std::optional<QString> m_error;
-    bool m_loading = true;
-    bool m_saving = false;
     // Never shown: the loaded description, sent back with every save.
     QString m_description;
     QStringList m_idsBefore;
 
-    CatalogEditPages *m_pages;
-    QToolButton *m_errorBack;
-    QToolButton *m_back;
     ToppingSaveControl *m_save;
     QLineEdit *m_name;
     ToppingAppliedProductsRow *m_applied;

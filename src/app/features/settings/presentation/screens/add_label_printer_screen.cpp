@@ -19,6 +19,7 @@
 #include "features/settings/presentation/widgets/printer_settings_parts.h"
 #include "localization/texts/printer_settings_texts.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -87,6 +88,9 @@ QCoro::Task<void> AddLabelPrinterScreen::save() {
         co_return;
     }
     const LifetimeGuard alive(this);
+    // Taken now: the write may end after the page was left.
+    const QString savedText = localizedText(this, texts::printers::kLabelPrinterSaved);
+    const QPointer<QWidget> window(this->window());
     std::optional<QString> key;
     if (const std::optional<AccountSession> session =
             ProviderContainer::of(this).read(sessionManagerProvider)->currentSession())
@@ -96,8 +100,13 @@ QCoro::Task<void> AddLabelPrinterScreen::save() {
     printers.append(LabelPrinterEntry{name, address, m_form->labelSizeId(), m_form->productIds(), m_form->paperSize()});
     QCoro::Task<void> writing = storage->saveLabelPrinters(key, printers);
     co_await std::move(writing);
-    if (!alive) co_return;
-    showSnackBar(this, localizedText(this, texts::printers::kLabelPrinterSaved));
+    if (!alive || isHidden()) {
+        // Left while it wrote: the message shows over whatever the window shows now (the label
+        // settings read the printers again when shown), and nothing more is left.
+        if (window) showSnackBar(window, savedText);
+        co_return;
+    }
+    showSnackBar(this, savedText);
     Q_EMIT saveEnded();
     popOrGo(this, kLabelSettingsLocation);
 }

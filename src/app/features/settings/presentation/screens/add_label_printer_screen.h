@@ -16,7 +16,8 @@ class LabelPrinterForm;
 // A page that adds one network label printer to the account's saved label printers: the name,
 // the address, the products, the label size and the paper width. Save appends it (even when one
 // with the same address is saved) and leaves the page; "Test print" sends the test label over the
-// network on 80 mm paper.
+// network on 80 mm paper. A save left running when the page closes still writes the printer, and
+// its message shows over the page shown then.
 class AddLabelPrinterScreen : public Refreshable<QWidget> {
     Q_OBJECT
 public:
