@@ -8,6 +8,7 @@
 // Files live in a temporary folder under $QEV_BENCH_DIR (default: the system's temporary folder),
 // which must be on a real disk for the durable writes to mean anything.
 
+#include "bench_fixtures.h"
 #include "core/offline/database_core.h"
 #include "core/offline/database_file_provider.h"
 #include "core/offline/document_database.h"
@@ -237,7 +238,7 @@ struct Fixture {
 };
 
 Fixture &fixture() {
-    static Fixture f;
+    static Fixture &f = bench::holdUntilExit(std::make_unique<Fixture>());
     return f;
 }
 
@@ -565,5 +566,6 @@ int main(int argc, char **argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
     benchmark::Shutdown();
+    bench::releaseFixtures();
     return 0;
 }

@@ -9,6 +9,7 @@
 // the application writes it (every page's reply goes into the day's JSON log). BM_Catalog_Read
 // and BM_Catalog_Sort show the share of reading rows and of sorting, without the network.
 
+#include "bench_fixtures.h"
 #include "bench_owner_session.h"
 #include "features/pos/presentation/providers/pos_product_rows.h"
 #include "features/pos/presentation/providers/pos_providers.h"
@@ -46,9 +47,9 @@ struct CatalogFixture {
 };
 
 CatalogFixture &fixture(int products, bool apiLog) {
-    static std::map<std::pair<int, bool>, std::unique_ptr<CatalogFixture>> fixtures;
-    auto &slot = fixtures[{products, apiLog}];
-    if (!slot) slot = std::make_unique<CatalogFixture>(products, apiLog);
+    static std::map<std::pair<int, bool>, CatalogFixture *> fixtures;
+    CatalogFixture *&slot = fixtures[{products, apiLog}];
+    if (!slot) slot = &bench::holdUntilExit(std::make_unique<CatalogFixture>(products, apiLog));
     return *slot;
 }
 
@@ -110,5 +111,6 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    bench::releaseFixtures();
     return 0;
 }

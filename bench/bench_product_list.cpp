@@ -8,6 +8,7 @@
 // BM_ProductList_SearchOnly is the request and the reading of the rows without the screen,
 // BM_ProductList_Paint the painting of the shown list alone.
 
+#include "bench_fixtures.h"
 #include "bench_owner_session.h"
 #include "features/pos/data/datasources/product_remote_data_source.h"
 #include "features/pos/presentation/providers/pos_data_providers.h"
@@ -57,9 +58,9 @@ struct ListFixture {
 };
 
 ListFixture &fixture(int products) {
-    static std::map<int, std::unique_ptr<ListFixture>> fixtures;
-    auto &slot = fixtures[products];
-    if (!slot) slot = std::make_unique<ListFixture>(products);
+    static std::map<int, ListFixture *> fixtures;
+    ListFixture *&slot = fixtures[products];
+    if (!slot) slot = &bench::holdUntilExit(std::make_unique<ListFixture>(products));
     return *slot;
 }
 
@@ -100,5 +101,6 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    bench::releaseFixtures();
     return 0;
 }

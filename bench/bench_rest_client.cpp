@@ -8,6 +8,7 @@
 
 #include "backoffice/fake_back_office.h"
 #include "backoffice/fake_reply.h"
+#include "bench_fixtures.h"
 #include "core/account/account_session.h"
 #include "core/constants/env_file.h"
 #include "core/network/api_log_files.h"
@@ -87,7 +88,7 @@ struct Fixture {
 };
 
 Fixture &fixture() {
-    static Fixture f;
+    static Fixture &f = bench::holdUntilExit(std::make_unique<Fixture>());
     return f;
 }
 
@@ -168,5 +169,6 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    bench::releaseFixtures();
     return 0;
 }

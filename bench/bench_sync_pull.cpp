@@ -2,8 +2,10 @@
 // through the real REST client with its API log:
 //
 //  - BM_FirstFullPull: a full sync cycle into an empty database of 5,000 products and 20,000
-//    customers, pulled in pages of 500 (reachability checks, pages, merge, indexes, cursors).
-//    Counters: the database file's final size, the bytes appended to it, compactions, pages.
+//    customers (and of a chain's 50,000 and 200,000), pulled in pages of 500 (reachability
+//    checks, pages, merge, indexes, cursors). Counters: the database file's final size, the bytes
+//    appended to it, compactions, pages, and what the API log grew by. The goals are printed at
+//    the end: the small pull within 0.6 s, the large one no slower per record.
 //  - BM_DrainOutbox: a push-only cycle that sends 300 queued invoices (6 rounds of 50), each
 //    acknowledged by a durable outbox write.
 //
@@ -18,6 +20,7 @@
 #include "backoffice/fake_request.h"
 #include "backoffice/fake_state.h"
 #include "backoffice/sync_fake_data.h"
+#include "bench_fixtures.h"
 #include "core/account/account_storage.h"
 #include "core/account/session_manager.h"
 #include "core/constants/env_file.h"
@@ -39,11 +42,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <map>
 #include <memory>
 
 using namespace qev;
@@ -53,8 +59,6 @@ namespace {
 const QString kAccount = QStringLiteral("u1");
 constexpr int kBackOfficeAccount = 501;
 constexpr int kStore = 101;
-constexpr int kProducts = 5000;
-constexpr int kCustomers = 20000;
 constexpr int kInvoices = 300;
 
 void quiet(QtMsgType type, const QMessageLogContext &, const QString &message) {
@@ -69,7 +73,9 @@ struct Backend {
     std::shared_ptr<HaveroSyncApi> api;
     std::shared_ptr<SessionManager> sessions;
 
-    Backend() {
+    QString logPath;
+
+    Backend(int products, int customers) {
         fake.listen();
         FakeLocation store;
         store.locationId = kStore;
@@ -82,8 +88,8 @@ struct Backend {
         fake.state().users.append(owner);
         auto &data = fake.state().feature<FakeSyncData>();
         const qint64 t0 = QDateTime::currentSecsSinceEpoch() - 30 * 24 * 3600;
-        syncseed::addRecords(data, kBackOfficeAccount, QStringLiteral("product"), kProducts, t0);
-        syncseed::addRecords(data, kBackOfficeAccount, QStringLiteral("customer"), kCustomers, t0 + kProducts);
+        syncseed::addRecords(data, kBackOfficeAccount, QStringLiteral("product"), products, t0);
+        syncseed::addRecords(data, kBackOfficeAccount, QStringLiteral("customer"), customers, t0 + products);
 
         auto prefs = PreferencesStore::open(dir.filePath("prefs"));
         auto storage = std::make_shared<AccountStorage>(std::make_shared<InMemorySecureStorage>(),
@@ -93,6 +99,7 @@ struct Backend {
             EnvFile::fromText(QStringLiteral("API_URL_PRODUCTION=") + fake.baseUrl().toString()));
         settings.log = std::make_shared<ApiLogFiles>(dir.filePath("logs"), std::make_shared<SystemClock>());
         settings.log->initialize();
+        logPath = settings.log->jsonFilePath();
         sessions = std::make_shared<SessionManager>(storage, settings.constants);
         UserAccount account;
         account.id = kAccount;
@@ -105,9 +112,20 @@ struct Backend {
     }
 };
 
-Backend &backend() {
-    static Backend b;
+// One back office per size of data, the last one asked for: a chain's data takes much memory.
+std::unique_ptr<Backend> &backendSlot() {
+    static std::unique_ptr<Backend> b;
     return b;
+}
+Backend &backend(int products = 5000, int customers = 20000) {
+    static std::pair<int, int> size;
+    std::unique_ptr<Backend> &b = backendSlot();
+    if (!b || size != std::pair(products, customers)) {
+        b.reset();
+        b = std::make_unique<Backend>(products, customers);
+        size = {products, customers};
+    }
+    return *b;
 }
 
 // An empty database of the account and an engine over it.
@@ -118,12 +136,11 @@ struct Run {
     std::shared_ptr<SyncEngine> engine;
     QString path;
 
-    Run() {
+    explicit Run(const std::shared_ptr<HaveroSyncApi> &api) {
         offline = std::make_shared<OfflineModule>(
             std::make_shared<DatabaseFileProvider>(dir.filePath("support"), dir.filePath("documents")), clock);
         testsupport::runTask(offline->openForAccount(kAccount));
-        engine = SyncEngine::create(offline, backend().api,
-                                    std::make_shared<const SyncRegistry>(createDefaultRegistry()),
+        engine = SyncEngine::create(offline, api, std::make_shared<const SyncRegistry>(createDefaultRegistry()),
                                     SyncLock::create(clock), RetryPolicy(clock), clock);
         path = QDir(dir.filePath("support"))
                    .filePath(QStringLiteral("offline_dbs/") + DatabaseFileProvider::fileNameFor(kAccount));
@@ -156,13 +173,17 @@ struct FileWatch {
 };
 
 void BM_FirstFullPull(benchmark::State &state) {
-    Backend &b = backend();
+    const int products = int(state.range(0));
+    const int customers = int(state.range(1));
+    Backend &b = backend(products, customers);
+    qint64 logBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto run = std::make_unique<Run>();
+        auto run = std::make_unique<Run>(b.api);
         FileWatch watch(run->path);
         const auto connection = QObject::connect(&b.fake, &FakeBackOffice::requestReceived, [&] { watch.look(); });
         b.fake.clearRequests();
+        const qint64 logBefore = QFileInfo(b.logPath).size();
         state.ResumeTiming();
 
         testsupport::runTask(run->engine->syncNow(kAccount), 600000);
@@ -170,28 +191,30 @@ void BM_FirstFullPull(benchmark::State &state) {
         state.PauseTiming();
         QObject::disconnect(connection);
         watch.look();
+        logBytes = QFileInfo(b.logPath).size() - logBefore;
         if (!run->engine->lastContext()->success) state.SkipWithError("the cycle failed");
-        const int products = testsupport::runTask(run->offline->documentStore()->count("product"));
-        const int customers = testsupport::runTask(run->offline->documentStore()->count("customer"));
-        if (products != kProducts || customers != kCustomers) state.SkipWithError("records missing");
+        const int productCount = testsupport::runTask(run->offline->documentStore()->count("product"));
+        const int customerCount = testsupport::runTask(run->offline->documentStore()->count("customer"));
+        if (productCount != products || customerCount != customers) state.SkipWithError("records missing");
         state.counters["file_MiB"] = double(watch.size) / (1024 * 1024);
         state.counters["appended_MiB"] = double(watch.appended) / (1024 * 1024);
         state.counters["compactions"] = watch.compactions;
         state.counters["pages"] = double(b.fake.requestsTo("GET", "/api/product").size() +
                                          b.fake.requestsTo("GET", "/api/customer").size() +
                                          b.fake.requestsTo("GET", "/api/promotion").size());
-        state.counters["records_per_s"] = benchmark::Counter(double(kProducts + kCustomers),
+        state.counters["records_per_s"] = benchmark::Counter(double(products + customers),
                                                              benchmark::Counter::kIsIterationInvariantRate);
+        state.counters["apilog_MiB"] = double(logBytes) / (1024 * 1024);
         run.reset();
         state.ResumeTiming();
     }
 }
 
 void BM_DrainOutbox(benchmark::State &state) {
-    backend();
+    Backend &b = backend();
     for (auto _ : state) {
         state.PauseTiming();
-        auto run = std::make_unique<Run>();
+        auto run = std::make_unique<Run>(b.api);
         const qint64 now = run->clock->nowSeconds();
         for (int i = 0; i < kInvoices; ++i) {
             OutboxEvent e;
@@ -221,9 +244,40 @@ void BM_DrainOutbox(benchmark::State &state) {
     }
 }
 
+// Prints the pull's goals after the table: the shop's first pull within 0.6 s, and a chain's no
+// slower per record.
+class PullReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            if (!run.error_occurred)
+                m_ms[run.benchmark_name()] = run.GetAdjustedRealTime() *
+                                             benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
+                                             benchmark::GetTimeUnitMultiplier(run.time_unit);
+    }
+    void printGoals() const {
+        const auto small = m_ms.find("BM_FirstFullPull/5000/20000/iterations:3");
+        const auto large = m_ms.find("BM_FirstFullPull/50000/200000/iterations:1");
+        std::printf("\nGoals:\n");
+        if (small != m_ms.end())
+            std::printf("  first full pull of 5,000 + 20,000: %.0f ms (goal: at most 600 ms, %s)\n", small->second,
+                        small->second <= 600 ? "met" : "NOT met");
+        if (small != m_ms.end() && large != m_ms.end())
+            std::printf(
+                "  50,000 + 200,000: %.0f ms = %.2fx ten times the small pull (goal: at most 1.0x, linear, %s)\n",
+                large->second, large->second / (10 * small->second),
+                large->second <= 10 * small->second ? "met" : "NOT met");
+    }
+
+private:
+    std::map<std::string, double> m_ms;
+};
+
 } // namespace
 
-BENCHMARK(BM_FirstFullPull)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstFullPull)->Args({5000, 20000})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstFullPull)->Args({50000, 200000})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DrainOutbox)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv) {
@@ -231,7 +285,11 @@ int main(int argc, char **argv) {
     qInstallMessageHandler(quiet); // one diagnostic line per page and per send
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    PullReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printGoals();
     benchmark::Shutdown();
+    backendSlot().reset(); // the last back office goes before the application object
+    bench::releaseFixtures();
     return 0;
 }

@@ -29,6 +29,8 @@
 #include "features/pos/presentation/widgets/product_tile_grid.h"
 #include "features/pos/presentation/widgets/products_grid.h"
 
+#include "bench_fixtures.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -137,7 +139,7 @@ struct SaleScreen {
 };
 
 SaleScreen &saleScreen() {
-    static SaleScreen s;
+    static SaleScreen &s = bench::holdUntilExit(std::make_unique<SaleScreen>());
     return s;
 }
 
@@ -269,5 +271,6 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    bench::releaseFixtures();
     return 0;
 }

@@ -296,6 +296,23 @@ private Q_SLOTS:
         QVERIFY(!bar->isVisible());
     }
 
+    // A message that holds is not hidden by the next one: that waits behind it until its time
+    // is up; clearing the bar still takes it off.
+    void heldSnackBarIsNotReplaced() {
+        Screen screen;
+        auto *bar = SnackBarHost::of(&screen.window);
+        showSnackBar(screen.behind,
+                     {.text = QStringLiteral("Thanh toán tiền mặt thành công"), .duration = 80ms, .holds = true});
+        hideCurrentSnackBar(screen.behind);
+        showSnackBar(screen.behind, QStringLiteral("Chọn máy in hóa đơn trong Cài đặt > In hóa đơn."));
+        QCOMPARE(bar->currentText(), QStringLiteral("Thanh toán tiền mặt thành công"));
+        QTRY_COMPARE_WITH_TIMEOUT(bar->currentText(), QStringLiteral("Chọn máy in hóa đơn trong Cài đặt > In hóa đơn."),
+                                  2000);
+        showSnackBar(screen.behind, {.text = QStringLiteral("Giữ"), .holds = true});
+        bar->clear();
+        QVERIFY(!bar->isShowingMessage());
+    }
+
     // A message is an alert to screen readers (the role they announce as it comes up), and stays
     // readable in the window's tree while it shows. The announcement event itself needs a
     // platform with an accessibility bridge, which the headless one has not.

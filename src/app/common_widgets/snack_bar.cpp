@@ -65,10 +65,10 @@ SnackBarHost::SnackBarHost(QWidget *window) : Refreshable<QFrame>(window) {
     m_layout->addWidget(m_action);
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, &SnackBarHost::hideCurrent);
+    connect(m_timer, &QTimer::timeout, this, &SnackBarHost::close);
     connect(m_action, &QPushButton::clicked, this, [this] {
         auto onAction = m_current ? m_current->onAction : std::function<void()>();
-        hideCurrent();
+        close();
         if (onAction) onAction();
     });
     window->installEventFilter(this);
@@ -81,6 +81,11 @@ void SnackBarHost::present(SnackBarOptions options) {
 }
 
 void SnackBarHost::hideCurrent() {
+    if (m_current && m_current->holds) return;
+    close();
+}
+
+void SnackBarHost::close() {
     m_timer->stop();
     if (m_current) {
         const QString text = m_current->text;
@@ -92,12 +97,12 @@ void SnackBarHost::hideCurrent() {
 
 void SnackBarHost::withdraw(const QString &text) {
     std::erase_if(m_queue, [&text](const SnackBarOptions &queued) { return queued.text == text; });
-    if (m_current && m_current->text == text) hideCurrent();
+    if (m_current && m_current->text == text) close();
 }
 
 void SnackBarHost::clear() {
     m_queue.clear();
-    hideCurrent();
+    close();
 }
 
 void SnackBarHost::showNext() {

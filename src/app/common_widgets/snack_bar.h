@@ -34,6 +34,9 @@ struct SnackBarOptions {
     std::chrono::milliseconds duration = std::chrono::seconds(4);
     QString actionLabel = {};
     std::function<void()> onAction = {};
+    // Stays for its whole duration: hideCurrent() leaves it on screen and what comes next waits
+    // behind it. For an outcome the user must not miss (a payment recorded).
+    bool holds = false;
 };
 
 QColor snackBarColor(SnackBarKind kind);
@@ -48,7 +51,7 @@ public:
 
     // Queues a message; shown at once when nothing else is.
     void present(SnackBarOptions options);
-    // Closes the message on screen; the next queued one follows.
+    // Closes the message on screen, unless it holds; the next queued one follows.
     void hideCurrent();
     // Takes a message off, on screen or still queued: one about a page that has gone.
     void withdraw(const QString &text);
@@ -69,6 +72,7 @@ protected:
 
 private:
     explicit SnackBarHost(QWidget *window);
+    void close();
     void showNext();
     void place();
 

@@ -228,6 +228,75 @@ private Q_SLOTS:
         QVERIFY(!readAll(files->jsonFilePath()).contains("jwt-secret"));
     }
 
+    // Bulk reads (pull pages) set a bound on the body the log keeps; everything else, a sale's
+    // own requests included, keeps its whole masked body.
+    void replyBodiesWithinTheLogLimit_data() {
+        QTest::addColumn<qsizetype>("limit");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("asError");
+        QTest::addColumn<bool>("bounded");
+        QTest::newRow("a large pull page") << qsizetype(4096) << 500 << false << true;
+        QTest::newRow("a large pull page refused") << qsizetype(4096) << 500 << true << true;
+        QTest::newRow("a small pull page") << qsizetype(4096) << 3 << false << false;
+        QTest::newRow("a sale's own large reply") << qsizetype(0) << 500 << false << false;
+    }
+
+    void replyBodiesWithinTheLogLimit() {
+        QFETCH(qsizetype, limit);
+        QFETCH(int, rows);
+        QFETCH(bool, asError);
+        QFETCH(bool, bounded);
+        QTemporaryDir tmp;
+        auto files = std::make_shared<ApiLogFiles>(tmp.filePath(QStringLiteral("logs")), m_clock);
+        files->initialize();
+        ApiLogger logger(files);
+
+        ApiRequest request = signInRequest();
+        request.method = "GET";
+        request.json.reset();
+        request.logBodyLimit = limit;
+        QJsonArray data;
+        for (int i = 0; i < rows; ++i)
+            data.append(QJsonObject{{"product_id", QStringLiteral("P%1").arg(i)},
+                                    {"name", QStringLiteral("Cà phê sữa đá %1").arg(i)},
+                                    {"accessToken", "row-secret"}});
+        ApiResponse response;
+        response.request = request;
+        response.statusCode = asError ? 500 : 200;
+        response.statusMessage = asError ? QStringLiteral("Internal Server Error") : QStringLiteral("OK");
+        response.headers = {{"Content-Type", "application/json"}, {"Set-Cookie", "sid=1"}};
+        response.data = QJsonObject{{"success", true}, {"data", data}, {"count", rows}};
+        response.rawBody = QJsonDocument(response.data.toObject()).toJson(QJsonDocument::Compact);
+        logger.onRequest(request);
+        if (asError) logger.onError(ApiFailure(ApiFailureType::BadResponse, request, QStringLiteral("boom"), response));
+        else QVERIFY(!logger.onResponse(response));
+
+        const QByteArray file = readAll(files->jsonFilePath());
+        QVERIFY(!file.contains("row-secret") && !file.contains("very-secret-token") && !file.contains("sid=1"));
+        const QJsonArray all = records(files->jsonFilePath());
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(all.at(0).toObject().value("headers").toObject().value("Authorization").toString(),
+                 QStringLiteral("[MASKED]"));
+        const QJsonObject reply = all.at(1).toObject();
+        QCOMPARE(reply.value("statusCode").toInt(), response.statusCode);
+        const QString name = asError ? QStringLiteral("responseData") : QStringLiteral("data");
+        const QJsonValue body = reply.value(name);
+        if (!bounded) {
+            const QJsonArray kept = body.toObject().value("data").toArray();
+            QCOMPARE(kept.size(), rows);
+            QCOMPARE(kept.last().toObject().value("accessToken").toString(), QStringLiteral("[MASKED]"));
+            QVERIFY(!reply.contains(name + "Size"));
+            return;
+        }
+        // The start of the masked body, as text, and the size of the whole.
+        QVERIFY(body.isString());
+        QVERIFY2(body.toString().toUtf8().size() <= limit, qPrintable(QString::number(body.toString().size())));
+        QVERIFY(body.toString().toUtf8().size() > limit - 200);
+        QVERIFY(body.toString().contains("\"accessToken\": \"[MASKED]\""));
+        QCOMPARE(reply.value(name + "Size").toInteger(), response.rawBody.size());
+        QVERIFY(file.size() < 3 * limit);
+    }
+
     void multipartRequestsAreNotRecorded() {
         QTemporaryDir tmp;
         auto files = std::make_shared<ApiLogFiles>(tmp.filePath(QStringLiteral("logs")), m_clock);

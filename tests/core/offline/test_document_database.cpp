@@ -316,6 +316,19 @@ private Q_SLOTS:
             << compactedMeta(3) + '\n' + a + b.left(10) << QStringList{"a"}
             << QStringList{
                    "line 3 (store and key unreadable): the file ends 2 lines before the end of its compacted part"};
+        QTest::newRow("a number beyond a double's range")
+            << head + a + j("{'key':'x','store':'s','value':{'v':1e400}}\n") + b << QStringList{"a", "b"}
+            << QStringList{"line 3 (s x): unreadable (illegal number)"};
+        // Longer than any meta line, so not a first write cut short: every line is still read.
+        QByteArray carriageReturns = head;
+        QStringList all;
+        for (int i = 0; carriageReturns.size() < 20 * 1024; ++i) {
+            all << QStringLiteral("r%1").arg(i, 4, 10, QLatin1Char('0'));
+            carriageReturns += j("{'key':'") + all.last().toLatin1() + j("','store':'s','value':{'v':1}}\n");
+        }
+        QTest::newRow("a 20 KB file whose line ends are all carriage returns")
+            << carriageReturns.replace('\n', '\r') << all
+            << QStringList{"line 1 (store and key unreadable): the file of"};
 
         // A commit of three lines whose middle line is damaged is dropped whole; the commits
         // around it stay.

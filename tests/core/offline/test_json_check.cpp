@@ -51,6 +51,17 @@ private Q_SLOTS:
         QTest::newRow("overlong UTF-8") << QByteArray("{\"a\":\"\xC0\xAF\"}") << false;
         QTest::newRow("UTF-8 surrogate") << QByteArray("{\"a\":\"\xED\xA0\x80\"}") << false;
         QTest::newRow("beyond U+10FFFF") << QByteArray("{\"a\":\"\xF4\x90\x80\x80\"}") << false;
+        // Numbers at the edge of a double's range: the check and the parser must agree both ways.
+        QTest::newRow("number 1e400") << j("{'a':1e400}") << false;
+        QTest::newRow("number -1E+400") << j("{'a':-1E+400}") << false;
+        QTest::newRow("number 1e-400") << j("{'a':1e-400}") << false;
+        QTest::newRow("number of 400 digits") << QByteArray("{\"a\":") + QByteArray(400, '9') + "}" << false;
+        QTest::newRow("number 0.(350 zeros)1") << QByteArray("{\"a\":0.") + QByteArray(350, '0') + "1}" << false;
+        QTest::newRow("number 176499E9900") << j("{'total':176499E9900}") << false;
+        QTest::newRow("number 1e308") << j("{'a':1e308}") << true;
+        QTest::newRow("number 4e-324") << j("{'a':4e-324}") << true;
+        QTest::newRow("number 0e99999") << j("{'a':0e99999}") << true;
+        QTest::newRow("number of 299 digits") << QByteArray("{\"a\":") + QByteArray(299, '9') + "}" << true;
         QTest::newRow("nested too deep") << QByteArray("{\"a\":") + QByteArray(300, '[') + QByteArray(300, ']') + "}"
                                          << false;
     }
@@ -60,6 +71,8 @@ private Q_SLOTS:
         QFETCH(bool, valid);
         QCOMPARE(isJsonObject(text), valid);
         if (valid) QVERIFY(QJsonDocument::fromJson(text).isObject()); // what the check passes, the parser reads
+        if (QByteArrayView(QTest::currentDataTag()).startsWith("number"))
+            QCOMPARE(QJsonDocument::fromJson(text).isObject(), valid);
     }
 };
 

@@ -90,7 +90,10 @@ class OfflineModuleTest : public QObject {
         GarbageLastLine,
         OnlyGarbage,
         InflightEventOfWrongKind,
-        PendingEventOfWrongKind
+        PendingEventOfWrongKind,
+        NumberBeyondRangeInAnEvent,
+        NumberBeyondRangeInADocument,
+        CarriageReturnLineEnds
     };
 
     static QByteArray damaged(Damage damage, const QString &path) {
@@ -114,6 +117,10 @@ class OfflineModuleTest : public QObject {
             replace(3, "\"createdAt\":", "\"createdAt\":\"yesterday\",\"was\":");
             break;
         case PendingEventOfWrongKind: replace(9, "\"nextRetryAt\":", "\"nextRetryAt\":\"soon\",\"was\":"); break;
+        // Well-formed text, but a number no double holds: the parser refuses it like any damage.
+        case NumberBeyondRangeInAnEvent: replace(6, "\"createdAt\":", "\"createdAt\":1e400,\"was\":"); break;
+        case NumberBeyondRangeInADocument: replace(4, "\"createdAt\":", "\"createdAt\":1e400,\"was\":"); break;
+        case CarriageReturnLineEnds: return lines.join('\r');
         case TruncatedCompaction: {
             // Rewrites of a scratch record make the sixth one compact the file (documents, the
             // outbox, the scratch record, then the cursor); the file is then cut inside E2's line.
@@ -291,6 +298,16 @@ private Q_SLOTS:
         QTest::newRow("a pending event with a field of the wrong kind")
             << int(PendingEventOfWrongKind) << all << QStringList{"E1:pending", "E2:succeeded", "E3:dead(unreadable)"}
             << qint64(500) << QStringList{};
+        QTest::newRow("1e400 in an outbox event")
+            << int(NumberBeyondRangeInAnEvent) << all << QStringList{"E1:pending", "E2:dead(unreadable)", "E3:pending"}
+            << qint64(0) << QStringList{"line 6 (outbox E2): unreadable (illegal number)"};
+        QTest::newRow("1e400 in a document")
+            << int(NumberBeyondRangeInADocument) << QStringList{"P1", "P3"}
+            << QStringList{"E1:pending", "E2:succeeded", "E3:pending"} << qint64(0)
+            << QStringList{"line 4 (documents product:P2): unreadable (illegal number)"};
+        QTest::newRow("every line end a carriage return")
+            << int(CarriageReturnLineEnds) << all << QStringList{"E1:pending", "E2:succeeded", "E3:pending"}
+            << qint64(0) << QStringList{"line 1 (store and key unreadable): the file of"};
     }
 
     void damagedFilesOpen() {

@@ -8,6 +8,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 
 using namespace qev;
 
@@ -322,6 +323,57 @@ private Q_SLOTS:
     void localTimeWithoutZone() {
         const QJsonObject out = synctransform::transformProductFromServer(obj("{'upd_dttm':'2024-05-01 10:00:00'}"));
         QCOMPARE(out.value("updatedAt").toInteger(), QDateTime(QDate(2024, 5, 1), QTime(10, 0)).toSecsSinceEpoch());
+    }
+
+    // Dates are read by hand, with the zone's offsets remembered per hour: they must give what
+    // the system's own conversion gives, around changes of offset too.
+    void datesReadLikeTheSystem_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("utc"); // -1: the local time as the system reads it; -2: unreadable
+        const QByteArray berlin = "Europe/Berlin";
+        QTest::newRow("date only, UTC") << QByteArray("UTC") << "2024-05-01" << qint64(1714521600);
+        QTest::newRow("minutes only, Z") << QByteArray("UTC") << "2024-05-01T03:00Z" << qint64(1714532400);
+        QTest::newRow("offset without colon") << berlin << "2024-05-01 10:00:00+0700" << qint64(1714532400);
+        QTest::newRow("negative offset, hours only") << berlin << "2024-05-01 10:00:00-03" << qint64(1714568400);
+        QTest::newRow("blank before the zone") << berlin << " 2024-05-01 10:00:00.5 Z " << qint64(1714557600);
+        QTest::newRow("before 1970") << berlin << "1969-12-31T23:59:59Z" << qint64(-1);
+        QTest::newRow("local, summer") << berlin << "2024-05-01 10:00:00" << qint64(-1);
+        QTest::newRow("local, winter") << berlin << "2024-01-15 10:00:00" << qint64(-1);
+        QTest::newRow("local, the second before the spring change") << berlin << "2024-03-31 01:59:59" << qint64(-1);
+        QTest::newRow("local, inside the skipped hour") << berlin << "2024-03-31 02:30:00" << qint64(-1);
+        QTest::newRow("local, after the spring change") << berlin << "2024-03-31 03:00:00" << qint64(-1);
+        QTest::newRow("local, the repeated hour") << berlin << "2024-10-27 02:30:00" << qint64(-1);
+        QTest::newRow("local, after the autumn change") << berlin << "2024-10-27 03:00:00" << qint64(-1);
+        QTest::newRow("local, Vietnam") << QByteArray("Asia/Ho_Chi_Minh") << "2024-05-01 10:00:00"
+                                        << qint64(1714532400);
+        for (const char *bad : {"2024-5-01", "2024-05-01T", "2024-05-01 10", "2024-05-01 10:00:0",
+                                "2024-05-01 10:00:00.", "2024-05-01 10:00:00+07:", "2024-05-01 10:00:00+7",
+                                "2024-02-30", "2024-05-01 24:00", "0000-01-01", "２024-05-01", "2024-05-01x", ""})
+            QTest::newRow(bad) << QByteArray("UTC") << QString::fromUtf8(bad) << qint64(-2);
+    }
+
+    void datesReadLikeTheSystem() {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, text);
+        QFETCH(qint64, utc);
+        const QByteArray before = qgetenv("TZ");
+        const bool had = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", zone);
+        const auto restore = qScopeGuard([&] { had ? qputenv("TZ", before) : qunsetenv("TZ"); });
+        const auto seconds = synctransform::parseDateTimeSeconds(text);
+        if (utc == -2) {
+            QVERIFY(!seconds);
+            return;
+        }
+        if (utc == -1) {
+            const QDateTime system = QDateTime::fromString(text.trimmed().left(19).replace(u' ', u'T'), Qt::ISODate);
+            const QDateTime local(system.date(), system.time(), text.endsWith('Z') ? Qt::UTC : Qt::LocalTime);
+            QCOMPARE(seconds.has_value(), local.isValid());
+            if (local.isValid()) QCOMPARE(*seconds, local.toSecsSinceEpoch());
+            return;
+        }
+        QCOMPARE(seconds, std::optional<qint64>(utc));
     }
 
     void registry() {

@@ -61,7 +61,7 @@ struct PaymentFixture : SaleOrderFixture {
         payment->setReceiptPrinter(printer);
         QObject::connect(payment.get(), &PaymentController::messageReported,
                          [this](const QString &text, SaleOrderController::MessageKind kind) {
-                             static const char *names[] = {"plain", "red", "orange"};
+                             static const char *names[] = {"plain", "red", "orange", "outcome"};
                              messages << QString::fromLatin1(names[int(kind)]) + QStringLiteral(": ") + text;
                          });
         QObject::connect(payment.get(), &PaymentController::paymentCompleted, [this] { ++completed; });

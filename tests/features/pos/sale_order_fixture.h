@@ -39,7 +39,7 @@ struct SaleOrderFixture {
         controller = std::make_unique<SaleOrderController>(*pos.container, clock);
         QObject::connect(controller.get(), &SaleOrderController::messageReported,
                          [this](const QString &text, SaleOrderController::MessageKind kind) {
-                             static const char *names[] = {"plain", "red", "orange"};
+                             static const char *names[] = {"plain", "red", "orange", "outcome"};
                              messages << QString::fromLatin1(names[int(kind)]) + QStringLiteral(": ") + text;
                          });
     }

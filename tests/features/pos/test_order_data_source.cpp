@@ -267,7 +267,7 @@ private Q_SLOTS:
         QTest::newRow("count not a number") << QJsonValue(obj("{'data':[{}],'count':'many'}")) << "1|1|0|0";
         QTest::newRow("sub totals without amount are not summed")
             << QJsonValue(obj("{'data':[{'amount':9}],'subTotals':{'taxAmount':'3'}}")) << "1|1|0|3";
-        QTest::newRow("not an object") << QJsonValue(QStringLiteral("oops")) << "0|0|0|0";
+        QTest::newRow("not an object") << QJsonValue(QStringLiteral("oops")) << "fail:search-pending failed";
         QTest::newRow("refused with message")
             << QJsonValue(obj("{'success':false,'message':'Không có quyền'}")) << "fail:Không có quyền";
         QTest::newRow("refused without message")

@@ -38,7 +38,7 @@ private Q_SLOTS:
         f->messages.clear();
 
         QVERIFY(f->pay(cash, 200000));
-        QCOMPARE(f->messages, QStringList{"plain: Thanh toán tiền mặt thành công"});
+        QCOMPARE(f->messages, QStringList{"outcome: Thanh toán tiền mặt thành công"});
         QCOMPARE(f->completed, 1);
         QVERIFY(f->state().orderItems().isEmpty());
         QVERIFY(!f->state().currentOrderId());
@@ -209,7 +209,7 @@ private Q_SLOTS:
         f->fake().failAlways("POST", "/api/invoice", FakeFault::dropAfterCommit());
         f->messages.clear();
         QVERIFY(f->pay(cash));
-        QCOMPARE(f->messages, QStringList{"plain: Thanh toán tiền mặt thành công (đang chờ đồng bộ)"});
+        QCOMPARE(f->messages, QStringList{"outcome: Thanh toán tiền mặt thành công (đang chờ đồng bộ)"});
         QCOMPARE(f->invoices(), 1); // made by the back office, not known to the till
         QVERIFY(f->pos.syncSettled());
         QCOMPARE(f->deletesOf(orderId), 0); // held behind the undelivered invoice
@@ -251,7 +251,7 @@ private Q_SLOTS:
         f->fake().releaseStalled();
         QVERIFY(runTask(std::move(first)));
         QCOMPARE(f->messages,
-                 (QStringList{"plain: Đơn hàng đang được thanh toán.", "plain: Thanh toán bằng thẻ thành công"}));
+                 (QStringList{"plain: Đơn hàng đang được thanh toán.", "outcome: Thanh toán bằng thẻ thành công"}));
         QCOMPARE(otherMessages, QStringList{"Đơn hàng đang được thanh toán."});
         QCOMPARE(f->invoices(), 1);
         QCOMPARE(f->fake().requestsTo("POST", "/api/invoice").size(), 1);
@@ -290,7 +290,7 @@ private Q_SLOTS:
         f->messages.clear();
         QVERIFY(f->pay(card)); // answered while the print still runs
         QCOMPARE(f->printer->running, 1);
-        QCOMPARE(f->messages, QStringList{"plain: Thanh toán bằng thẻ thành công"});
+        QCOMPARE(f->messages, QStringList{"outcome: Thanh toán bằng thẻ thành công"});
         f->printer->release();
         QTRY_COMPARE(f->messages.size(), 2);
         QCOMPARE(f->messages.last(), QStringLiteral("plain: Không in được hoá đơn: Máy in hết giấy"));

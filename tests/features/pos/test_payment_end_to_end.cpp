@@ -40,7 +40,7 @@ private Q_SLOTS:
         f->fake().failAlways("*", "*", FakeFault::drop());
         f->messages.clear();
         QVERIFY(f->pay(OrderPaymentMethod::cash, 200000));
-        QCOMPARE(f->messages.last(), QStringLiteral("plain: Thanh toán tiền mặt thành công (đang chờ đồng bộ)"));
+        QCOMPARE(f->messages.last(), QStringLiteral("outcome: Thanh toán tiền mặt thành công (đang chờ đồng bộ)"));
         QVERIFY(f->state().orderItems().isEmpty());
         QCOMPARE(f->printer->printed.size(), 1);
         QCOMPARE(f->printer->printed.first().paidInvoiceData,

@@ -52,6 +52,8 @@ struct PrintFixture {
         options.tcp.connect = 2s;
         options.tcp.writeStall = 2s;
         options.bluetooth.connect = 500ms;
+        options.bluetooth.pacePerByte = 0us;
+        options.bluetooth.drainBeforeDisconnect = 0ms;
         options.clock = f.clock;
         actions = std::make_unique<PosPrintActions>(*f.pos.container, options);
     }
@@ -59,7 +61,7 @@ struct PrintFixture {
     PrintActionFeedback feedback() {
         return PrintActionFeedback{[this] { return shown; },
                                    [this](const PrintActionMessage &m) {
-                                       static const char *names[] = {"plain", "red", "orange"};
+                                       static const char *names[] = {"plain", "red", "orange", "outcome"};
                                        messages << QString::fromLatin1(names[int(m.kind)]) + QStringLiteral(": ") +
                                                        QString::fromUtf8(m.text.vi) + m.suffix;
                                    }};
@@ -189,6 +191,23 @@ private Q_SLOTS:
         QVERIFY(p.system->jobs.isEmpty());
     }
 
+    // A job the queue keeps (paused printer, held job) is said to wait, for receipts and labels
+    // alike; the printer stays chosen, since nothing failed.
+    void heldSystemJobsAreSaidToWait() {
+        PrintFixture p;
+        p.ringUp();
+        p.system->holdJobs = true;
+        p.chooseReceiptPrinter(kSystemUrl);
+        p.chooseLabelPrinter(kSystemUrl);
+        p.print();
+        p.printLabels();
+        const QString waiting = QStringLiteral("orange: Lệnh in đang chờ: máy in đang tạm dừng hoặc lệnh in bị giữ.");
+        QCOMPARE(p.messages, (QStringList{waiting, waiting}));
+        QCOMPARE(p.system->jobs.size(), 2);
+        QVERIFY(p.receipts()->loadSelectedPosInvoicePrinter(p.f.pos.accountKey));
+        QVERIFY(p.labels()->loadSelectedPosLabelPrinter(p.f.pos.accountKey));
+    }
+
     // Receipt printing switched off: said in Vietnamese whatever the language, and nothing is
     // saved, built or sent. An order without lines prints nothing and says nothing; neither does
     // a panel that went away before the printer was known.
@@ -215,21 +234,21 @@ private Q_SLOTS:
         QCOMPARE(p.messages.size(), 1);
     }
 
-    // An order the back office does not take is not printed: the save reports why, and nothing
-    // reaches the printer.
-    void failedSaveStopsThePrint() {
+    // The back office refuses the save before the bill (503): the save says so in red, and the
+    // bill of the order on screen still reaches the network printer.
+    void failedSaveStillPrintsTheBill() {
         PrintFixture p;
         p.ringUp();
-        p.chooseReceiptPrinter(kMac);
-        p.f.fake().failNext("PUT", "/api/order/*", FakeFault::status(500));
+        p.chooseReceiptPrinter(p.network.address());
+        p.f.fake().failNext("PUT", "/api/order/*", FakeFault::status(503));
         p.f.messages.clear();
         p.print();
-        QVERIFY(p.central->log.isEmpty());
-        QVERIFY(p.messages.isEmpty());
         QCOMPARE(p.f.messages.size(), 1);
         QVERIFY2(p.f.messages.first().startsWith(QLatin1String("red: ")), qPrintable(p.f.messages.first()));
-        p.print();
-        QTRY_VERIFY(!p.central->written.isEmpty());
+        QVERIFY(p.messages.isEmpty());
+        QVERIFY(p.network.waitForEnded(1));
+        QVERIFY(!testsupport::decodeEscPos(p.network.received().first()).rasters.isEmpty());
+        QCOMPARE(p.f.state().orderItems().size(), 3);
     }
 
     // The long presses forget the choices and say so.
@@ -415,7 +434,7 @@ private Q_SLOTS:
         f.messages.clear();
         QVERIFY(f.pay(card));
         QTRY_COMPARE(f.messages.size(), 2);
-        QCOMPARE(f.messages, (QStringList{"plain: Thanh toán bằng thẻ thành công",
+        QCOMPARE(f.messages, (QStringList{"outcome: Thanh toán bằng thẻ thành công",
                                           "plain: Không in được. Kiểm tra IP máy in và mạng LAN."}));
         QCOMPARE(f.invoices(), 1);
         QVERIFY(f.state().orderItems().isEmpty());
@@ -425,7 +444,7 @@ private Q_SLOTS:
         f.ringUp185k(2);
         f.messages.clear();
         QVERIFY(f.pay(card));
-        QCOMPARE(f.messages, QStringList{"plain: Thanh toán bằng thẻ thành công"});
+        QCOMPARE(f.messages, QStringList{"outcome: Thanh toán bằng thẻ thành công"});
         QCOMPARE(f.invoices(), 2);
     }
 

@@ -9,6 +9,9 @@
 #include "pos_fixture.h"
 #include "test_registry.h"
 
+#include "backoffice/fake_fault.h"
+#include "core/exceptions/app_exception.h"
+#include "core/network/api_failure.h"
 #include <QJsonArray>
 #include <QTest>
 
@@ -127,17 +130,17 @@ private Q_SLOTS:
         QCOMPARE(products.last().productId, rows.first().value("product_id").toVariant().toString());
     }
 
-    void catalogFailingOnPage3IsEmptyUntilTheNextSync() {
+    void catalogFailingOnPage3FailsUntilTheNextSync() {
         f->store().products = posseed::generatedProducts(2500);
         f->signIn();
         int seen = 0;
         connect(&f->fake, &FakeBackOffice::requestReceived, this, [&](const QByteArray &, const QString &path) {
             if (path == kCatalog && ++seen == 3) f->fake.failNext("POST", kCatalog, FakeFault::status(500));
         });
-        QVERIFY(f->load(posProductsProvider).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(ApiFailure, f->load(posProductsProvider));
         QCOMPARE(catalogRequests(), 3);
         // Kept as it is until the scope is checked again, which loads it anew.
-        QVERIFY(f->load(posProductsProvider).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(ApiFailure, f->load(posProductsProvider));
         QCOMPARE(catalogRequests(), 3);
         QVERIFY(syncPosStoreScope(*f->container));
         QCOMPARE(f->load(posProductsProvider).size(), 2500);
@@ -216,18 +219,18 @@ private Q_SLOTS:
     void failedRecordLoadIsTriedAgainAtSync() {
         f->signIn();
         f->fake.failAlways("POST", "/api/area/search", FakeFault::status(503, jsonBytes("{'message':'bảo trì'}")));
-        QVERIFY(f->load(posAreasProvider).isEmpty());
-        QVERIFY(f->load(posAllTablesFlatProvider).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(ApiFailure, f->load(posAreasProvider));
+        QVERIFY_THROWS_EXCEPTION(ApiFailure, f->load(posAllTablesFlatProvider));
         f->fake.clearFaults();
         QVERIFY(syncPosStoreScope(*f->container));
         QCOMPARE(f->load(posAreasProvider).size(), 3);
         QCOMPARE(f->load(posAllTablesFlatProvider).size(), 13);
 
-        // One area's tables failing leaves the flat list short until the next sync.
+        // One area's tables failing fails the flat list, never a short one, until the next sync.
         f->fake.failAlways("GET", "/api/area/101002/tables", FakeFault::status(500));
         f->container->invalidate(posTablesProvider);
         f->container->invalidate(posAllTablesFlatProvider);
-        QCOMPARE(f->load(posAllTablesFlatProvider).size(), 9);
+        QVERIFY_THROWS_EXCEPTION(ApiFailure, f->load(posAllTablesFlatProvider));
         f->fake.clearFaults();
         QVERIFY(syncPosStoreScope(*f->container));
         QCOMPARE(f->load(posAllTablesFlatProvider).size(), 13);
@@ -259,14 +262,94 @@ private Q_SLOTS:
         QCOMPARE(stored->count, 4);
         QCOMPARE(stored->amount, 100000.0);
 
-        // A refused search leaves an empty set and the last stored result.
+        // A refused search is a failure, never an empty set (a table in use would look free); the
+        // entry keeps the last set and the store the last result.
         f->fake.failNext("POST", "/api/order/search-pending",
                          FakeFault::replyWith(FakeReply::json(obj("{'success':false,'message':'Lỗi'}"))));
         f->container->invalidate(posPendingTablesProvider);
-        QVERIFY(f->load(posPendingTablesProvider).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(ServerException, f->load(posPendingTablesProvider));
+        QCOMPARE(f->container->read(posPendingTablesProvider).value(), QSet<QString>({"101101", "101105"}));
         QCOMPARE(f->container->read(pendingOrdersStoreProvider)->state()->rows.size(), 4);
         f->container->read(pendingOrdersStoreProvider)->clear();
         QVERIFY(!f->container->read(pendingOrdersStoreProvider)->state());
+    }
+
+    // Every list of the sale screen, the back office failing as it does in the field: the entry
+    // fails (never an empty list), keeps the list it had, and the next sync loads it again.
+    void failedListsAreFailures_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("fault");
+        const QList<std::array<const char *, 3>> lists{
+            {"areas", "POST", "/api/area/search"},
+            {"tables", "GET", "/api/area/101001/tables"},
+            {"tables in use", "POST", "/api/order/search-pending"},
+            {"favourites", "GET", "/api/favourite"},
+            {"favourite items", "GET", "/api/favourite/101002/items"},
+            {"discounts", "GET", "/api/discount/active"},
+            {"customers", "POST", "/api/customer/searchByNameAndPhone"},
+            {"products", "POST", "/api/product/search-for-pos"},
+        };
+        for (const auto &[list, method, path] : lists)
+            for (const char *fault : {"503", "dropped", "HTML 200", "refused"})
+                QTest::addRow("%s, %s", list, fault) << list << method << path << fault;
+    }
+    void failedListsAreFailures() {
+        QFETCH(QString, list);
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(QString, fault);
+        f->signIn();
+        // Something at the tables in use, so that keeping the last set shows.
+        runTask(
+            f->container->read(orderRemoteDataSourceProvider)
+                ->createOrder(
+                    f->accountKey,
+                    obj("{'locationId':101,'tableId':'101101','details':[{'productId':'101501','quantity':1,'amount':25000}],"
+                        "'amount':25000}")));
+        struct Probe {
+            std::function<void()> invalidate;
+            std::function<bool()> hasValue;
+            std::function<bool()> hasError;
+            std::function<qsizetype()> size; // waits for the load
+        };
+        const auto probe = [&](auto entry) {
+            return Probe{[this, entry] { f->container->invalidate(entry); },
+                         [this, entry] { return f->container->read(entry).hasValue(); },
+                         [this, entry] { return f->container->read(entry).hasError(); },
+                         [this, entry] { return qsizetype(runTask(f->container->future(entry)).size()); }};
+        };
+        const QHash<QString, Probe> probes{
+            {"areas", probe(posAreasProvider)},
+            {"tables", probe(posTablesProvider("101001"))},
+            {"tables in use", probe(posPendingTablesProvider)},
+            {"favourites", probe(posFavouritesProvider)},
+            {"favourite items", probe(posFavouriteItemsProvider("101002"))},
+            {"discounts", probe(posDiscountsProvider)},
+            {"customers", probe(posCustomersProvider("minh"))},
+            {"products", probe(posProductsProvider)},
+        };
+        const Probe &p = probes.value(list);
+        // Customers are dropped once unread: a listener holds them as the picker does.
+        const ProviderSubscription held = f->container->listen(posCustomersProvider("minh"), [] {});
+        const qsizetype good = p.size();
+        QVERIFY(good > 0);
+
+        FakeFault failure = FakeFault::status(503, jsonBytes("{'success':false,'message':'bảo trì'}"));
+        if (fault == "dropped") failure = FakeFault::drop();
+        if (fault == "HTML 200") failure = FakeFault::htmlPage(200);
+        if (fault == "refused")
+            failure = FakeFault::replyWith(FakeReply::json(obj("{'success':false,'message':'Lỗi'}")));
+        f->fake.failAlways(method.toLatin1(), path, failure);
+        p.invalidate();
+        QVERIFY_THROWS_EXCEPTION(std::exception, p.size());
+        QVERIFY(p.hasError());
+        QVERIFY(p.hasValue()); // the last good list, for the screens to keep
+        f->fake.clearFaults();
+        QVERIFY(syncPosStoreScope(*f->container)); // the automatic retry
+        QCOMPARE(p.size(), good);
+        QVERIFY(!p.hasError());
     }
 
     void flatTablesByAreaThenTablePosition() {

@@ -79,15 +79,16 @@ private Q_SLOTS:
         QTest::newRow("stalled, then given") << "stall"
                                              << ""
                                              << "list";
+        // A menu that could not be loaded is no empty menu.
         QTest::newRow("server error") << "500"
                                       << ""
-                                      << "message: Không có món trong danh mục đã chọn.";
+                                      << "message: Không tải được sản phẩm yêu thích.";
         QTest::newRow("server error with a query") << "500"
                                                    << "trà"
-                                                   << "message: Không có món khớp bộ lọc.";
+                                                   << "message: Không tải được sản phẩm yêu thích.";
         QTest::newRow("unreadable body") << "json"
                                          << ""
-                                         << "message: Không có món trong danh mục đã chọn.";
+                                         << "message: Không tải được sản phẩm yêu thích.";
     }
     void menuItemsLoadOrFail() {
         QFETCH(QString, fault);
@@ -109,7 +110,13 @@ private Q_SLOTS:
             app.fake().releaseStalled();
         }
         QTRY_COMPARE(list->shownState(), shown);
-        if (fault == "stall")
+        if (fault != "stall") {
+            // "Thử lại" once the back office answers again.
+            app.fake().clearFaults();
+            QTest::mouseClick(list->findChild<QPushButton *>("mobileProductsBodyMessageRetry"), Qt::LeftButton);
+            QTRY_COMPARE(list->shownState(), QString("list"));
+        }
+        if (query.isEmpty())
             QCOMPARE(list->rowNames(),
                      QStringList({"Sinh tố bơ", "Trà chanh giã tay", "Trà vải hoa hồng", "Trà đào cam sả"}));
     }

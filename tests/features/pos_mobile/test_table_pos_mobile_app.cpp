@@ -1,6 +1,8 @@
 #include "mobile_app_fixture.h"
 #include "test_registry.h"
 
+#include "core/utils/number_formatter.h"
+#include "features/pos/domain/models/order_totals.h"
 #include "features/pos/presentation/providers/pos_providers.h"
 
 using namespace qev;
@@ -39,7 +41,15 @@ private Q_SLOTS:
         app.keys("15000");
         app.key("add");
         QTRY_COMPARE(app.title(), QString("Bàn 2 — Tầng 1 [1]"));
-        QCOMPARE(app.payBar()->text(), QString("THANH TOÁN 15.000"));
+        const OrderTotals lineOnly = app.controller()->currentTotals();
+        QCOMPARE(app.payBar()->text(), "THANH TOÁN " + NumberFormatter::formatNumber(lineOnly.grandTotal));
+        // A surcharge, with the store's tax, is part of what the bar names: the amount the
+        // payment will ask, not the lines' sum.
+        app.controller()->applyOrderSurcharge(5000, 0);
+        const double due = app.controller()->currentTotals().grandTotal;
+        QCOMPARE(due, lineOnly.grandTotal + 5000);
+        QCOMPARE(app.payBar()->text(), "THANH TOÁN " + NumberFormatter::formatNumber(due));
+        QCOMPARE(app.payBar()->accessibleName(), app.payBar()->text());
         app.tapNav(3);
         QVERIFY(!app.barsShown());
         app.tapNav(0);

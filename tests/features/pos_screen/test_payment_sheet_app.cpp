@@ -2,11 +2,16 @@
 #include "test_registry.h"
 
 #include "common_widgets/progress_spinner.h"
+#include "common_widgets/snack_bar.h"
 #include "core/account/account_providers.h"
 #include "features/pos/domain/models/order_totals.h"
+#include "features/pos/presentation/controllers/payment_controller.h"
 #include "features/printing/data/print_settings_providers.h"
 
+#include <QAccessible>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QSignalSpy>
 
 using namespace qev;
 using namespace testsupport;
@@ -124,6 +129,46 @@ private Q_SLOTS:
         QTRY_COMPARE(app.s.snackBarText(), QString("Thanh toán tiền mặt thành công (đang chờ đồng bộ)"));
         QVERIFY(app.panelLines().isEmpty());
         QVERIFY(!app.invoicePosts().isEmpty()); // tried at once, then queued
+    }
+
+    // With the default settings (receipt after payment on) and no receipt printer chosen, the
+    // payment's outcome stays on screen and is announced; the printer hint comes after it, not in
+    // its place. Online and with the invoice queued for later.
+    void outcomeStaysBeforeThePrinterHint_data() {
+        QTest::addColumn<bool>("queued");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("online") << false << "Thanh toán tiền mặt thành công";
+        QTest::newRow("queued") << true << "Thanh toán tiền mặt thành công (đang chờ đồng bộ)";
+    }
+    void outcomeStaysBeforeThePrinterHint() {
+        QFETCH(bool, queued);
+        QFETCH(QString, outcome);
+        const QString hint = "Chọn máy in hóa đơn trong Cài đặt > In hóa đơn.";
+        PaymentApp app;
+        app.OrderDialogsApp::orderOneLine();
+        if (queued) app.fake().failAlways("POST", "/api/invoice", FakeFault::drop());
+        QSignalSpy reported(&PaymentController::forSale(*app.s.f.container, *app.controller()),
+                            &PaymentController::messageReported);
+        app.openSheet();
+        QTest::keyClick(app.sheet()->cashField(), Qt::Key_Return);
+        QTRY_COMPARE(app.s.snackBarText(), outcome);
+        QElapsedTimer shownFor;
+        shownFor.start();
+        auto *bar = app.s.app->findChild<SnackBarHost *>();
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(bar);
+        QCOMPARE(node->role(), QAccessible::AlertMessage);
+        QCOMPARE(node->text(QAccessible::Name), outcome);
+
+        // The automatic receipt found no printer and said so...
+        QTRY_COMPARE(reported.size(), 2);
+        QCOMPARE(reported.last().first().toString(), hint);
+        // ...and a second on, the outcome is still what the cashier reads.
+        QVERIFY(QTest::qWaitFor([&] { return shownFor.elapsed() >= 1000; }, 5000));
+        QCOMPARE(app.s.snackBarText(), outcome);
+        QVERIFY(bar->isVisible());
+        // The hint follows once the outcome has had its time.
+        QTRY_COMPARE_WITH_TIMEOUT(app.s.snackBarText(), hint, 10000);
+        QVERIFY(shownFor.elapsed() >= 3900);
     }
 
     // The card tile pays the amount due whatever the cash field holds.

@@ -1,9 +1,11 @@
 #include "table_pos_app_fixture.h"
 #include "test_registry.h"
 
+#include "core/utils/async.h"
 #include "features/pos/presentation/providers/pos_providers.h"
 
 #include <QJsonArray>
+#include <QScrollArea>
 #include <QToolButton>
 
 using namespace qev;
@@ -243,6 +245,34 @@ private Q_SLOTS:
         QCOMPARE(app.form()->messageText(), QString("Vui lòng chọn account và location để sử dụng màn hình bàn."));
         QVERIFY(!app.grid());
         screen->close();
+    }
+
+    // At 1280 × 800 the order list holds a few lines: each line added, or changed below the
+    // fold, is scrolled into view.
+    void orderListFollowsItsLines() {
+        TablePosApp app;
+        app.openAtTable(1);
+        auto *scroll = app.panel()->findChild<QScrollArea *>("orderLinesScroll");
+        const auto inView = [&](int line) {
+            OrderLineCard *card = app.panel()->lineCards().value(line);
+            if (!card || !card->isVisible()) return false;
+            const QRect at(card->mapTo(scroll->viewport(), QPoint(0, 0)), card->size());
+            return scroll->viewport()->rect().contains(at);
+        };
+        for (int added = 1; added <= 6; ++added) {
+            QTest::keyClicks(app.search(), "8935000100017");
+            QTest::keyClick(app.search(), Qt::Key_Return);
+            QTRY_COMPARE(app.panelLines().size(), added);
+            QTRY_VERIFY2(inView(added - 1), qPrintable(QString("line %1").arg(added)));
+        }
+        QVERIFY(!inView(0)); // the list is longer than its room
+
+        // The first line changes: the list goes back up to it.
+        QTest::mouseClick(app.panel()->lineCards().last()->findChild<QToolButton *>("orderLinePlus"), Qt::LeftButton);
+        QTRY_COMPARE(app.panelLines().last(), QString("Bánh mì thịt nướng | Size Cái | 2 | 60.000đ"));
+        startDetached(app.controller()->changeOrderItemQuantity(0, 1), "Changing the first line");
+        QTRY_VERIFY(inView(0));
+        QVERIFY(!inView(5));
     }
 
     // A store that sells without tables: catalog and panel at once, no hint, no table needed.

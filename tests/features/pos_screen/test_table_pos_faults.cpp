@@ -1,4 +1,4 @@
-#include "table_pos_app_fixture.h"
+#include "order_dialogs_fixture.h"
 #include "test_registry.h"
 
 #include "core/account/pos_store_scope.h"
@@ -40,9 +40,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("shown");
         QTest::newRow("server error") << "500"
-                                      << "message: Chưa có sản phẩm để bán.";
+                                      << "message: Không tải được danh sách sản phẩm.";
         QTest::newRow("dropped connection") << "drop"
-                                            << "message: Chưa có sản phẩm để bán.";
+                                            << "message: Không tải được danh sách sản phẩm.";
         QTest::newRow("unreadable rows") << "unreadable"
                                          << "message: Không tải được danh sách sản phẩm.";
     }
@@ -72,6 +72,131 @@ private Q_SLOTS:
         QVERIFY(app.waitForGrid());
         QCOMPARE(app.grid()->shownState(), QString("tabs"));
         QVERIFY(app.gridNames().contains("Bạc xỉu"));
+    }
+
+    // Each list of the sale screen, its load failing as a back office that is down, unreachable
+    // or behind a portal does: the list says it failed (never that it is empty) with "Thử lại",
+    // which loads it again once the back office is back.
+    void listsShowTheirFailure_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("fault");
+        for (const char *fault : {"503", "dropped", "HTML 200"}) {
+            QTest::addRow("areas, %s", fault) << "areas" << fault;
+            QTest::addRow("tables in use, %s", fault) << "tables in use" << fault;
+        }
+        QTest::newRow("tables, HTML 200") << "tables"
+                                          << "HTML 200";
+        QTest::newRow("favourite items, dropped") << "favourite items"
+                                                  << "dropped";
+        QTest::newRow("customers, 503") << "customers"
+                                        << "503";
+    }
+    void listsShowTheirFailure() {
+        QFETCH(QString, list);
+        QFETCH(QString, fault);
+        struct ListCase {
+            QString method;
+            QString path;
+            QString failure;
+            QString retry; // the button's object name
+        };
+        const QHash<QString, ListCase> cases{
+            {"areas", {"POST", "/api/area/search", "Không tải được danh sách khu vực.", "tablePosMessageRetry"}},
+            {"tables",
+             {"GET", "/api/area/" + TablePosApp::firstArea + "/tables", "Không tải được danh sách bàn.",
+              "areaTablesMessageRetry"}},
+            {"tables in use",
+             {"POST", "/api/order/search-pending", "Không tải được danh sách bàn đang dùng.",
+              "areaTablesMessageRetry"}},
+            {"favourite items",
+             {"GET", "/api/favourite/*", "Không tải được sản phẩm yêu thích.", "productMenuMessageRetry"}},
+            {"customers",
+             {"POST", "/api/customer/searchByNameAndPhone", "Không tải được danh sách khách hàng.",
+              "customerPickerMessageRetry"}},
+        };
+        const ListCase c = cases.value(list);
+        OrderDialogsApp app;
+        FakeFault failure = FakeFault::status(503, R"({"success":false,"message":"Bảo trì"})");
+        if (fault == "dropped") failure = FakeFault::drop();
+        if (fault == "HTML 200") failure = FakeFault::htmlPage(200);
+        app.fake().failAlways(c.method.toLatin1(), c.path, failure);
+
+        // What the list shows now, and what it shows once loaded.
+        std::function<QString()> shown;
+        QString loaded;
+        if (list == "areas") {
+            app.open(1280);
+            shown = [&] { return app.form() ? "message: " + app.form()->messageText() : QString(); };
+            QTRY_COMPARE(shown(), "message: " + c.failure);
+            QVERIFY(!app.form()->messageText().contains("Chưa có khu vực"));
+        } else if (list == "tables" || list == "tables in use") {
+            app.open(1280);
+            const auto view = [&] { return app.s.app->findChild<AreaTablesView *>("areaTables_" + app.firstArea); };
+            QTRY_VERIFY(view());
+            shown = [view] { return view()->shownState(); };
+            loaded = "grid";
+        } else if (list == "favourite items") {
+            app.openAtTable(1);
+            app.shown<QTabBar>("productMenuTabs")->setCurrentIndex(1);
+            shown = [&] { return app.grid()->currentPage()->shownState(); };
+            loaded = "grid";
+        } else {
+            app.openAtTable(1);
+            QTest::mouseClick(app.panelChild<QPushButton>("customerChip"), Qt::LeftButton);
+            QTRY_VERIFY(app.shown<CustomerPickerDialog>());
+            shown = [&] { return app.shown<CustomerPickerDialog>()->shownState(); };
+            loaded = "content";
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), "message: " + c.failure, 15000);
+        QPushButton *retry = app.shown<QPushButton>(c.retry);
+        QVERIFY(retry);
+        QCOMPARE(retry->text(), QString("Thử lại"));
+
+        app.fake().clearFaults();
+        QTest::mouseClick(retry, Qt::LeftButton);
+        if (list == "areas") {
+            QVERIFY(app.waitForTables());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(shown(), loaded, 15000);
+        }
+    }
+
+    // Tables in use on another till keep their mark while the back office cannot say again which
+    // tables are in use: the last known set stays, under a line that says the reload failed.
+    void tablesInUseKeepTheirLastState() {
+        OrderDialogsApp app;
+        app.seedOrder(2, 101501, "Cà phê", 1, 25000);
+        app.open(1280);
+        QVERIFY(app.waitForTables());
+        QTRY_VERIFY(app.tile(2)->inUse());
+        auto *view = app.s.app->findChild<AreaTablesView *>("areaTables_" + app.firstArea);
+        QVERIFY(view->failureLine().isEmpty());
+
+        app.fake().failAlways("POST", "/api/order/search-pending", FakeFault::htmlPage(200));
+        app.s.f.container->invalidate(posPendingTablesProvider);
+        QTRY_COMPARE(view->failureLine(), QString("Không tải được danh sách bàn đang dùng."));
+        QCOMPARE(view->shownState(), QString("grid"));
+        QVERIFY(app.tile(2)->inUse());
+        QVERIFY(!app.tile(3)->inUse());
+
+        // Back: "Thử lại" brings the set, the line goes.
+        app.fake().clearFaults();
+        app.store().orders.clear();
+        QTest::mouseClick(app.shown<QPushButton>("areaTablesMessageFailureRetry"), Qt::LeftButton);
+        QTRY_VERIFY(view->failureLine().isEmpty());
+        QTRY_VERIFY(!app.tile(2)->inUse());
+    }
+
+    // A back office that holds the areas: the screen waits (never "no area configured") and
+    // shows the tables once they come.
+    void stalledAreasAreLoading() {
+        TablePosApp app;
+        app.fake().failNext("POST", "/api/area/search", FakeFault::stall());
+        app.open(1280);
+        QTRY_COMPARE(app.fake().stalledCount(), 1);
+        QCOMPARE(app.form()->body(), TablePosLargeForm::Body::loadingAreas);
+        app.fake().releaseStalled();
+        QVERIFY(app.waitForTables());
     }
 
     // A picture that cannot be had shows the initial; the others come.

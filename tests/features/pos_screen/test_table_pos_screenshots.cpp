@@ -2,6 +2,8 @@
 #include "table_pos_app_fixture.h"
 #include "test_registry.h"
 
+#include "features/pos/presentation/providers/pos_providers.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QJsonArray>
@@ -42,6 +44,63 @@ private Q_SLOTS:
             settleLayout();
             unnamed << accessibilityProblems(app.screen());
         }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(accessibilityReport(unnamed)));
+    }
+
+    // The failure states at each size, named and reachable: the areas' failure text with
+    // "Thử lại", and the tables under the line that says the tables in use could not be loaded
+    // again (their last marks kept).
+    void failuresAtEachSize() {
+        {
+            TablePosApp app;
+            app.fake().failAlways("POST", "/api/area/search", FakeFault::htmlPage(200));
+            app.open(1280);
+            QTRY_COMPARE(app.form()->body(), TablePosLargeForm::Body::areasFailed);
+            settleLayout();
+            app.s.screenshot("table_pos_1280_areas_failed");
+            QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
+                if (size.width() == 400) app.s.screenshot("table_pos_400_areas_failed");
+            });
+            QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
+            app.resize(1280);
+            QTRY_VERIFY(app.form());
+            const QStringList unnamed = accessibilityProblems(app.screen());
+            QVERIFY2(unnamed.isEmpty(), qPrintable(accessibilityReport(unnamed)));
+        }
+        TablePosApp app;
+        app.store().orders.insert(9001, QJsonObject{{"order_id", 9001},
+                                                    {"order_code", "DH.009001"},
+                                                    {"ref_transaction_code", QJsonValue::Null},
+                                                    {"table_id", app.tableId(5).toLongLong()},
+                                                    {"details", QJsonArray()}});
+        app.open(1280);
+        QVERIFY(app.waitForTables());
+        QTRY_VERIFY(app.tile(5)->inUse());
+        app.fake().failAlways("POST", "/api/order/search-pending", FakeFault::status(503));
+        app.s.f.container->invalidate(posPendingTablesProvider);
+        auto *view = app.s.app->findChild<AreaTablesView *>("areaTables_" + app.firstArea);
+        QTRY_VERIFY(!view->failureLine().isEmpty());
+        QVERIFY(app.tile(5)->inUse());
+        settleLayout();
+        app.s.screenshot("table_pos_1280_tables_in_use_failed");
+        QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
+            if (size.width() < 768) {
+                if (size.width() == 400) app.s.screenshot("table_pos_400_tables_in_use_failed");
+                return;
+            }
+            QTRY_VERIFY(app.form());
+            if (app.form()->body() == TablePosLargeForm::Body::withTables) {
+                app.form()->setMainTab(0);
+                settleLayout();
+                if (size.width() == 900) app.s.screenshot("table_pos_900_tables_in_use_failed");
+            }
+        });
+        QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
+        app.resize(1280);
+        QTRY_VERIFY(app.form() && app.form()->widthClass() == WidthClass::desktop);
+        app.form()->setMainTab(0);
+        settleLayout();
+        const QStringList unnamed = accessibilityProblems(app.screen());
         QVERIFY2(unnamed.isEmpty(), qPrintable(accessibilityReport(unnamed)));
     }
 

@@ -23,7 +23,23 @@ namespace qev {
 
 void FakeSyncData::put(int accountId, const QString &entity, const QJsonObject &row, qint64 updatedAt) {
     const QString id = row.value(idMember(entity)).toString();
-    accounts[accountId].records[entity].insert(id, FakeSyncRecord{row, updatedAt});
+    FakeSyncAccount &account = accounts[accountId];
+    account.records[entity].insert(id, FakeSyncRecord{row, updatedAt});
+    ++account.generation;
+}
+
+const QList<const FakeSyncRecord *> &FakeSyncAccount::byUpdateTime(const QString &entity) {
+    const QMap<QString, FakeSyncRecord> &all = records[entity];
+    TimeOrder &order = m_timeOrder[entity];
+    if (order.generation == generation && order.size == all.size()) return order.rows;
+    order.rows.clear();
+    order.rows.reserve(all.size());
+    for (const FakeSyncRecord &record : all) order.rows.append(&record);
+    std::stable_sort(order.rows.begin(), order.rows.end(),
+                     [](const FakeSyncRecord *a, const FakeSyncRecord *b) { return a->updatedAt < b->updatedAt; });
+    order.generation = generation;
+    order.size = all.size();
+    return order.rows;
 }
 
 int FakeSyncData::invoiceCount(int accountId) const {
@@ -100,9 +116,29 @@ namespace {
 
 const QString timeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
+// A time as this computer's local time. The offset is asked for once per hour of time rather
+// than for every row (each ask reads the time zone again); a test that sets TZ starts afresh.
+QString localTimeText(qint64 seconds) {
+    static QHash<qint64, int> offsetByHour;
+    static QByteArray zone;
+    if (const QByteArray now = qgetenv("TZ"); now != zone) {
+        offsetByHour.clear();
+        zone = now;
+    }
+    const qint64 hour = seconds >= 0 ? seconds / 3600 : -((-seconds + 3599) / 3600);
+    auto offset = offsetByHour.constFind(hour);
+    if (offset == offsetByHour.constEnd()) {
+        const int atStart = QDateTime::fromSecsSinceEpoch(hour * 3600).offsetFromUtc();
+        if (QDateTime::fromSecsSinceEpoch(hour * 3600 + 3599).offsetFromUtc() != atStart)
+            return QDateTime::fromSecsSinceEpoch(seconds).toString(timeFormat);
+        offset = offsetByHour.insert(hour, atStart);
+    }
+    return QDateTime::fromSecsSinceEpoch(seconds + *offset, Qt::UTC).toString(timeFormat);
+}
+
 QJsonObject rowOut(const FakeSyncRecord &record) {
     QJsonObject row = record.row;
-    row.insert("upd_dttm", QDateTime::fromSecsSinceEpoch(record.updatedAt).toLocalTime().toString(timeFormat));
+    row.insert("upd_dttm", localTimeText(record.updatedAt));
     return row;
 }
 
@@ -142,19 +178,17 @@ FakeReply pull(FakeSyncData &data, const QString &entity, const FakeRequest &req
         after = time.toSecsSinceEpoch();
     }
 
-    QList<const FakeSyncRecord *> rows;
-    const QMap<QString, FakeSyncRecord> &records = data.account(user.accountId).records[entity];
-    for (const FakeSyncRecord &record : records) {
-        if (!after || record.updatedAt > *after) rows.append(&record);
-    }
     // Oldest change first, so a client reading page after page sees each change once.
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const FakeSyncRecord *a, const FakeSyncRecord *b) { return a->updatedAt < b->updatedAt; });
+    const QList<const FakeSyncRecord *> &all = data.account(user.accountId).byUpdateTime(entity);
+    const auto first = !after ? all.begin()
+                              : std::upper_bound(all.begin(), all.end(), *after,
+                                                 [](qint64 t, const FakeSyncRecord *r) { return t < r->updatedAt; });
+    const qsizetype start = first - all.begin();
 
     QJsonArray page;
-    const qsizetype from = qsizetype(pageNumber - 1) * pageSize;
-    for (qsizetype i = from; i < rows.size() && i < from + pageSize; ++i) page.append(rowOut(*rows[i]));
-    const qint64 count = rows.size();
+    const qsizetype from = start + qsizetype(pageNumber - 1) * pageSize;
+    for (qsizetype i = from; i < all.size() && i < from + pageSize; ++i) page.append(rowOut(*all[i]));
+    const qint64 count = all.size() - start;
     if (data.nestedPages) return FakeReply::success(QJsonObject{{"data", page}, {"count", count}});
     return FakeReply::json(QJsonObject{{"success", true}, {"message", "OK"}, {"data", page}, {"count", count}});
 }

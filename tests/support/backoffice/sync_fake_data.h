@@ -36,6 +36,22 @@ struct FakeSyncAccount {
     QHash<QString, int> createRequests;
     qint64 nextInvoiceId = 1;
     qint64 nextRecordId = 1;
+    // Bumped by every change of a record (FakeSyncData::put, the record writes); code that
+    // changes `records` directly bumps it too.
+    quint64 generation = 0;
+
+    // The entity's records, oldest change first (ties in id order), as pages give them. Kept
+    // between pages while nothing changes: sorting every record for every page makes a chain's
+    // pull quadratic.
+    const QList<const FakeSyncRecord *> &byUpdateTime(const QString &entity);
+
+private:
+    struct TimeOrder {
+        quint64 generation = 0;
+        qsizetype size = -1;
+        QList<const FakeSyncRecord *> rows;
+    };
+    QHash<QString, TimeOrder> m_timeOrder;
 };
 
 // What the fake back office serves to the sync engine (`fake.state().feature<FakeSyncData>()`).

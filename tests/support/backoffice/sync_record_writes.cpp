@@ -39,6 +39,7 @@ std::optional<FakeReply> writeKnownRecord(FakeState &state, int accountId, const
         it->row.insert("deleted", true);
     }
     it->updatedAt = data.now().toSecsSinceEpoch();
+    ++data.account(accountId).generation;
     return FakeReply::success(it->row);
 }
 

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -43,6 +44,21 @@ public:
         m_out += '{';
     }
 
+    // Writes no more of a value than about `budget` bytes (0: no bound); see cut().
+    static RecordWriter bounded(qsizetype budget) {
+        RecordWriter w;
+        w.m_out.clear();
+        w.m_budget = budget;
+        return w;
+    }
+    // The text written, cut to `limit` bytes at a character's start.
+    QByteArray cut(qsizetype limit) const {
+        qsizetype end = std::min(limit, m_out.size());
+        while (end > 0 && end < m_out.size() && (static_cast<unsigned char>(m_out[end]) & 0xC0) == 0x80) --end;
+        return m_out.first(end);
+    }
+    void value(const QJsonValue &value, bool mask) { appendValue(value, 0, mask); }
+
     void member(QLatin1String name, const QJsonValue &value, bool mask = false) {
         m_out += m_first ? "\n  " : ",\n  ";
         m_first = false;
@@ -62,7 +78,10 @@ private:
         m_out.append(depth * 2, ' ');
     }
 
+    bool overBudget() const { return m_budget > 0 && m_out.size() > m_budget; }
+
     void appendValue(const QJsonValue &value, int depth, bool mask) {
+        if (overBudget()) return;
         switch (value.type()) {
         case QJsonValue::Object: {
             const QJsonObject object = value.toObject();
@@ -72,7 +91,7 @@ private:
             }
             m_out += '{';
             bool first = true;
-            for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            for (auto it = object.constBegin(); it != object.constEnd() && !overBudget(); ++it) {
                 if (!first) m_out += ',';
                 first = false;
                 indent(depth + 1);
@@ -95,6 +114,7 @@ private:
             m_out += '[';
             bool first = true;
             for (const QJsonValue &item : array) {
+                if (overBudget()) break;
                 if (!first) m_out += ',';
                 first = false;
                 indent(depth + 1);
@@ -152,7 +172,23 @@ private:
 
     QByteArray m_out;
     bool m_first = true;
+    qsizetype m_budget = 0;
 };
+
+// Writes a reply's body as "<name>", masked; a body larger than the request's log limit is
+// written as the first `logBodyLimit` bytes of its masked text (a string), followed by
+// `sizeName`, the body's size in bytes as received.
+void bodyMembers(RecordWriter &record, QLatin1String name, QLatin1String sizeName, const ApiResponse &response) {
+    const qsizetype limit = response.request.logBodyLimit;
+    if (limit <= 0 || response.rawBody.size() <= limit) {
+        record.member(name, response.data, true);
+        return;
+    }
+    RecordWriter text = RecordWriter::bounded(limit);
+    text.value(response.data, true);
+    record.member(name, QString::fromUtf8(text.cut(limit)));
+    record.member(sizeName, double(response.rawBody.size()));
+}
 
 QString timestamp(const ApiLogFiles &files) {
     return files.clock().now().toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
@@ -245,7 +281,7 @@ std::optional<ApiFailure> ApiLogger::onResponse(ApiResponse &response) {
     record.member(QLatin1String("statusCode"), response.statusCode);
     record.member(QLatin1String("statusMessage"), response.statusMessage);
     record.member(QLatin1String("headers"), responseHeaders(response.headers));
-    record.member(QLatin1String("data"), response.data, true);
+    bodyMembers(record, QLatin1String("data"), QLatin1String("dataSize"), response);
     record.member(QLatin1String("duration"), QString(QString::number(elapsed.count()) + QStringLiteral("ms")));
     m_files->appendRecord(record.finish());
     return std::nullopt;
@@ -264,7 +300,8 @@ void ApiLogger::onError(const ApiFailure &failure) {
                   failure.message() ? QJsonValue(*failure.message()) : QJsonValue(QJsonValue::Null));
     record.member(QLatin1String("statusCode"),
                   response ? QJsonValue(response->statusCode) : QJsonValue(QJsonValue::Null));
-    record.member(QLatin1String("responseData"), response ? response->data : QJsonValue(QJsonValue::Null), true);
+    if (response) bodyMembers(record, QLatin1String("responseData"), QLatin1String("responseDataSize"), *response);
+    else record.member(QLatin1String("responseData"), QJsonValue(QJsonValue::Null));
     m_files->appendRecord(record.finish());
 }
 

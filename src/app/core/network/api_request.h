@@ -23,6 +23,9 @@ struct ApiRequest {
     HttpHeaders headers;
     std::optional<QJsonValue> json;         // sent as JSON when set
     std::optional<MultipartForm> multipart; // sent as multipart/form-data when set
+    // The most bytes of the reply's body that the API log writes (0: all of it). Bulk reads such
+    // as pull pages set it: whole, they would fill the log with megabytes of every record.
+    qsizetype logBodyLimit = 0;
 
     QUrl url; // resolved by the client
     std::chrono::steady_clock::time_point startedAt{};

@@ -21,6 +21,7 @@ QCoro::Task<ApiResponse> HaveroApi::get(const QString &path, const QJsonObject &
                                         const RequestOptions &options) const {
     ApiRequest r = request("GET", path, queryParameters);
     r.headers = options.headers;
+    r.logBodyLimit = options.logBodyLimit;
     return m_client->send(std::move(r));
 }
 

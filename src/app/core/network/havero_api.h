@@ -11,7 +11,8 @@ namespace qev {
 
 // A request's own options.
 struct RequestOptions {
-    HttpHeaders headers; // set over the client's default headers
+    HttpHeaders headers;        // set over the client's default headers
+    qsizetype logBodyLimit = 0; // see ApiRequest
 };
 
 // The back-office client with its four request operations. Paths are relative to the base URL;

@@ -34,6 +34,9 @@ constexpr int kFormatVersion = 1;
 const QString kDefaultStore = QStringLiteral("_main");
 // In the meta line of a file written whole: how many record lines follow it.
 const QString kLinesKey = QStringLiteral("lines");
+// The longest meta line this engine writes, its line end included.
+constexpr qsizetype kLongestMetaLine =
+    QByteArrayView(R"({"version":-9223372036854775808,"qev_jsonl":1,"lines":-2147483648})").size() + 1;
 
 QHash<QString, std::weak_ptr<DatabaseCore>> &openCores() {
     static QHash<QString, std::weak_ptr<DatabaseCore>> cores;
@@ -375,10 +378,12 @@ static QByteArray commitText(const std::vector<const PendingWrite *> &changes, q
 
 // A compaction, written on a worker thread so that the core's thread never waits for it. The
 // worker writes the live records of a snapshot (texts only, shared, never changed in place) to
-// "<file>.compact". Commits go on into the old file meanwhile and are kept here too; under the
-// lock, the worker then appends them to the new file, flushes it and renames it over the old one.
-// A commit holds the same lock while it appends, so none can land in the old file once it has
-// been replaced; the core's thread only has to open the new file for its next append.
+// "<file>.compact". Commits go on into the old file meanwhile and are kept here too; the worker
+// copies them to the new file and flushes it without holding the lock, as often as new ones come
+// in, and takes the lock only to rename the new file over the old one once it holds every commit
+// (or, after a few rounds under a stream of commits, to copy the last few and flush them). A commit
+// holds the same lock while it appends, so none can land in the old file once it has been
+// replaced; the core's thread only has to open the new file for its next append.
 struct DatabaseCore::CompactionJob {
     struct Record {
         QString store;
@@ -396,11 +401,12 @@ struct DatabaseCore::CompactionJob {
     int lines = 0;                                        // of the new file, once it is in place
     bool replaced = false;                                // the new file is in place
     bool done = false;
+    bool folderSynced = false; // the rename has reached the disk
     QString error;
 
     void wait() {
         std::unique_lock lock(mutex);
-        finished.wait(lock, [this] { return done; });
+        finished.wait(lock, [this] { return done && folderSynced; });
     }
 
     void run() {
@@ -422,31 +428,55 @@ struct DatabaseCore::CompactionJob {
             chunk += databaseLine(PendingWrite{r.store, r.key, false, {}, r.json});
             if (chunk.size() >= (1 << 18)) flush();
         }
-        flush();
         const int written = 1 + int(records.size());
         records = {};
+        int caughtUp = 0;
+        // The commits made since the snapshot, as text of the new file.
+        auto catchUp = [&](std::vector<std::vector<PendingWrite>> &commits) {
+            for (const std::vector<PendingWrite> &commit : commits) {
+                std::vector<const PendingWrite *> changes;
+                for (const PendingWrite &w : commit) changes.push_back(&w);
+                chunk += commitText(changes, size + chunk.size());
+                caughtUp += int(commit.size());
+            }
+            commits.clear();
+        };
+        auto writeAndSync = [&] {
+            ok = ok && writeAll(fd, chunk) == chunk.size() && syncFileData(fd);
+            size += chunk.size();
+            chunk.clear();
+        };
 
         std::unique_lock lock(mutex);
-        int caughtUp = 0;
-        for (const std::vector<PendingWrite> &commit : sinceSnapshot) {
-            std::vector<const PendingWrite *> changes;
-            for (const PendingWrite &w : commit) changes.push_back(&w);
-            chunk += commitText(changes, size + chunk.size());
-            caughtUp += int(commit.size());
+        for (int round = 0; ok && round < 4; ++round) {
+            std::vector<std::vector<PendingWrite>> commits = std::exchange(sinceSnapshot, {});
+            lock.unlock();
+            catchUp(commits);
+            writeAndSync();
+            lock.lock();
+            if (sinceSnapshot.empty()) break;
         }
-        sinceSnapshot = {};
-        ok = ok && writeAll(fd, chunk) == chunk.size() && syncFileData(fd);
+        // Whatever came in during the last flush (nothing, unless commits keep streaming in).
+        if (!sinceSnapshot.empty()) {
+            catchUp(sinceSnapshot);
+            writeAndSync();
+        }
         ok = ok && ::rename(name.constData(), QFile::encodeName(path).constData()) == 0;
         if (!ok) error = systemError(errno);
         if (fd >= 0) ::close(fd);
         if (ok) {
-            syncDirectory(QFileInfo(path).absolutePath());
             lines = written + caughtUp;
             replaced = true;
         } else {
             ::unlink(name.constData());
         }
         done = true;
+        lock.unlock();
+        // Made durable outside the lock; a commit that must reach the disk before this has
+        // happened does it itself (see DatabaseCore::commit).
+        if (ok) syncDirectory(QFileInfo(path).absolutePath());
+        lock.lock();
+        folderSynced = true;
         finished.notify_all();
     }
 };
@@ -501,11 +531,19 @@ struct DatabaseCore::Loader {
     std::optional<OpenCommit> open;
 
     void run() {
+        // A file without a single line end can be a first write cut short only when it is no
+        // longer than a meta line. Anything longer is damage (say a tool turned every line end
+        // into "\r"): it is read at "\r" instead, so that whatever it holds can still be kept.
+        char lineEnd = '\n';
+        if (!data.contains('\n') && data.size() > kLongestMetaLine) {
+            lineEnd = '\r';
+            lose(1, {}, {}, QStringLiteral("the file of %1 bytes has no line end").arg(data.size()));
+        }
         qint64 pos = 0;
         int number = 0;
         while (pos < data.size()) {
             ++number;
-            const qint64 nl = data.indexOf('\n', pos);
+            const qint64 nl = data.indexOf(lineEnd, pos);
             if (nl < 0) break; // an unterminated last line is a write cut short: never kept
             readLine(pos, nl, number);
             pos = nl + 1;
@@ -913,12 +951,16 @@ void DatabaseCore::commit(const std::vector<PendingWrite> &writes) {
     const auto job = m_compaction;
     std::unique_lock<std::mutex> running;
     if (job) {
+        // The worker holds the lock only for moments (taking the commits made meanwhile, renaming).
         running = std::unique_lock(job->mutex);
         if (job->done) {
             // It ended since: the new file may be in place already, and this commit goes there.
+            const bool renameOnDisk = !job->replaced || job->folderSynced;
             running.unlock();
             finishCompaction();
             if (!m_brokenReason.isEmpty()) throw DatabaseError(m_brokenReason);
+            // A commit that must survive a power cut needs the file's new name on the disk first.
+            if (durable && !renameOnDisk) syncDirectory(QFileInfo(m_path).absolutePath());
         }
     }
     appendToFile(commitText(changes, m_fileSize), durable);
@@ -928,7 +970,8 @@ void DatabaseCore::commit(const std::vector<PendingWrite> &writes) {
         for (const PendingWrite *w : changes) copy.push_back(*w);
         job->sinceSnapshot.push_back(std::move(copy));
     }
-    for (const PendingWrite *w : changes) apply(w->store, w->key, w->deleted, w->value, w->json);
+    for (const PendingWrite *w : changes)
+        apply(w->store, w->key, w->deleted, w->valueKnown ? std::optional(w->value) : std::nullopt, w->json);
     m_lineCount += int(changes.size());
     compactIfNeeded();
 }
@@ -978,7 +1021,7 @@ void DatabaseCore::settleCompaction() {
     {
         // Never waits: while the worker holds the lock it is still busy.
         std::unique_lock lock(m_compaction->mutex, std::try_to_lock);
-        if (!lock.owns_lock() || !m_compaction->done) return;
+        if (!lock.owns_lock() || !m_compaction->done || !m_compaction->folderSynced) return;
     }
     finishCompaction();
 }

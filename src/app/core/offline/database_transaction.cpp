@@ -2,6 +2,7 @@
 
 #include "core/offline/database_core.h"
 #include "core/offline/database_error.h"
+#include "core/offline/json_check.h"
 #include "core/utils/json_writer.h"
 
 #include <QJsonDocument>
@@ -15,6 +16,12 @@ PendingWrite pendingValue(const QString &store, const QString &key, const QByteA
         throw DatabaseError(QStringLiteral("The value of record %1 in store %2 is not a JSON object").arg(key, store));
     if (json.contains('\n') || json.contains('\r')) return pendingValue(store, key, doc.object());
     return PendingWrite{store, key, false, doc.object(), json};
+}
+
+PendingWrite pendingText(const QString &store, const QString &key, const QByteArray &json) {
+    // Anything but one JSON object on one line goes the long way, which refuses or rewrites it.
+    if (json.contains('\n') || json.contains('\r') || !isJsonObject(json)) return pendingValue(store, key, json);
+    return PendingWrite{store, key, false, {}, json, false};
 }
 
 PendingWrite pendingValue(const QString &store, const QString &key, const QJsonObject &value) {

@@ -48,5 +48,7 @@ private:
 // Text spread over several lines is written compactly instead, so each record stays on one line.
 PendingWrite pendingValue(const QString &store, const QString &key, const QByteArray &json);
 PendingWrite pendingValue(const QString &store, const QString &key, const QJsonObject &value);
+// The same for a write outside a transaction: the text is checked rather than parsed.
+PendingWrite pendingText(const QString &store, const QString &key, const QByteArray &json);
 
 } // namespace qev

@@ -49,7 +49,7 @@ void DocumentDatabase::put(const QString &store, const QString &key, const QJson
 }
 
 void DocumentDatabase::putJson(const QString &store, const QString &key, const QByteArray &json) {
-    commitOne(pendingValue(store, key, json));
+    commitOne(pendingText(store, key, json));
 }
 
 void DocumentDatabase::remove(const QString &store, const QString &key) {

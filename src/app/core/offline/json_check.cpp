@@ -17,6 +17,8 @@ public:
 
 private:
     static constexpr int kMaxDepth = 256;
+    // Shorter numbers without an exponent are always within the range of a double.
+    static constexpr int kLongestPlainNumber = 300;
 
     const char *m_p;
     const char *m_end;
@@ -94,6 +96,7 @@ private:
     }
 
     bool number() {
+        const char *start = m_p;
         take('-');
         if (take('0')) {
             if (m_p < m_end && isDigit(*m_p)) return false;
@@ -101,12 +104,20 @@ private:
             return false;
         }
         if (take('.') && !digits()) return false;
+        bool exponent = false;
         if (m_p < m_end && (*m_p == 'e' || *m_p == 'E')) {
             ++m_p;
             if (!take('+')) take('-');
             if (!digits()) return false;
+            exponent = true;
         }
-        return true;
+        // The parser refuses a number beyond the range of a double (1e400, or 1e-400 which is not
+        // zero but rounds to it). Only an exponent or some 300 digits can get there, so only those
+        // pay for the conversion, which is the parser's own.
+        if (!exponent && m_p - start < kLongestPlainNumber) return true;
+        bool ok = false;
+        (void)QByteArrayView(start, m_p - start).toDouble(&ok);
+        return ok;
     }
 
     static int hexValue(char c) {

@@ -277,7 +277,9 @@ QCoro::Task<PullPageResponse> HaveroSyncApi::pullUpdatedSince(QString accountId,
         // The query is written here rather than by the client: the back office reads nested
         // members in bracket form, in this order.
         const QString pathAndQuery = entityToPath(entity) + u'?' + pullQuery(since, page);
-        QCoro::Task<ApiResponse> request = client->get(pathAndQuery);
+        RequestOptions options;
+        options.logBodyLimit = pullPageLogLimit;
+        QCoro::Task<ApiResponse> request = client->get(pathAndQuery, {}, options);
         const ApiResponse response = co_await std::move(request);
         co_return readPullPage(entity, response.data, page);
     } catch (const ApiFailure &failure) {

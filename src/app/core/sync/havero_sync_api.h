@@ -28,6 +28,9 @@ public:
     using ClientSource = std::function<std::shared_ptr<HaveroApi>(const QString &accountId)>;
 
     static constexpr int pageSize = 500;
+    // The most of a pull page's body that the API log keeps: whole pages of a first pull are
+    // megabytes of every product and customer, and the log keeps who asked what, status and size.
+    static constexpr qsizetype pullPageLogLimit = 4096;
     // A pending sales order of the sale screen; its deletion, queued after payment, goes to
     // DELETE /api/order/<id> with the account and store of its payload in the query. A 404, or a
     // refusal after which the order cannot be read, means it is gone already: that counts as

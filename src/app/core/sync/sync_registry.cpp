@@ -3,8 +3,11 @@
 #include "core/utils/json_readers.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
+#include <QHash>
 #include <QTimeZone>
+
+#include <chrono>
+#include <cstdlib>
 
 namespace qev {
 
@@ -52,37 +55,118 @@ std::optional<qint64> integerOf(const QJsonValue &value) {
     return value.isDouble() ? json::checkedInteger(value) : std::nullopt;
 }
 
-qint64 floorDiv(qint64 ms, qint64 by) { return ms >= 0 ? ms / by : -((-ms + by - 1) / by); }
+} // namespace
+
+namespace {
+
+// Reads `count` ASCII digits at `pos`; -1 when they are not all there.
+int digitsAt(QStringView text, qsizetype pos, int count) {
+    if (pos + count > text.size()) return -1;
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = text[pos + i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+bool isAsciiSpace(QChar c) {
+    const char16_t u = c.unicode();
+    return u == u' ' || (u >= u'\t' && u <= u'\r');
+}
+
+// The computer's UTC offset for a local time given as seconds since the epoch as if it were UTC.
+// Asking the system (mktime) reads the time zone again for every date of every pulled record, so
+// the offsets of whole local hours are remembered: an hour whose start and end have the same
+// offset has it throughout (a zone changes its offset at most once an hour). An hour holding a
+// change is asked for each time. What is remembered is dropped after a minute, or at once when
+// the TZ variable changes, so a change of the computer's zone is seen by the next pull.
+// None for a local time that the system does not take (one skipped by a change of offset).
+std::optional<qint64> localOffsetSeconds(qint64 localSeconds) {
+    auto systemOffset = [](qint64 local) -> std::optional<qint64> {
+        const QDateTime asUtc = QDateTime::fromSecsSinceEpoch(local, Qt::UTC);
+        const QDateTime inZone(asUtc.date(), asUtc.time(), Qt::LocalTime);
+        if (!inZone.isValid()) return std::nullopt;
+        return local - inZone.toSecsSinceEpoch();
+    };
+    struct Remembered {
+        QHash<qint64, qint64> offsetByHour;
+        std::chrono::steady_clock::time_point since;
+        QByteArray zone;
+    };
+    thread_local Remembered remembered;
+    const auto now = std::chrono::steady_clock::now();
+    const char *zone = std::getenv("TZ");
+    const QByteArrayView zoneNow = zone ? QByteArrayView(zone) : QByteArrayView();
+    if (now - remembered.since > std::chrono::minutes(1) || remembered.zone != zoneNow) {
+        remembered.offsetByHour.clear();
+        remembered.since = now;
+        remembered.zone = zoneNow.toByteArray();
+    }
+    const qint64 hour = localSeconds >= 0 ? localSeconds / 3600 : -((-localSeconds + 3599) / 3600);
+    if (const auto it = remembered.offsetByHour.constFind(hour); it != remembered.offsetByHour.constEnd()) return *it;
+    const auto atStart = systemOffset(hour * 3600);
+    if (!atStart || systemOffset(hour * 3600 + 3599) != atStart) return systemOffset(localSeconds);
+    remembered.offsetByHour.insert(hour, *atStart);
+    return atStart;
+}
 
 } // namespace
 
+// Read by hand rather than with a regular expression and QDateTime: it runs for two fields of
+// every pulled record. Accepts "YYYY-MM-DD", optionally followed by a blank or "T" and "hh:mm",
+// ":ss" and a fraction after "." or ","; then, after optional white space, "Z", "z" or an offset
+// "+hh", "+hhmm" or "+hh:mm" (or "-"). Without a zone the time is the computer's local time.
 std::optional<qint64> parseDateTimeSeconds(const QString &text) {
-    static const QRegularExpression pattern(
-        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d+))?)?)?"
-                       "\\s*(Z|z|[+-]\\d{2}(?::?\\d{2})?)?$"));
-    const auto m = pattern.match(text.trimmed());
-    if (!m.hasMatch()) return std::nullopt;
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(),
-                     m.captured(7).isEmpty() ? 0 : m.captured(7).left(3).leftJustified(3, u'0').toInt());
-    if (!date.isValid() || !time.isValid()) return std::nullopt;
-
-    const QString zone = m.captured(8);
-    QDateTime dateTime;
-    if (zone.isEmpty()) {
-        dateTime = QDateTime(date, time, Qt::LocalTime);
-    } else if (zone.compare(QLatin1String("Z"), Qt::CaseInsensitive) == 0) {
-        dateTime = QDateTime(date, time, Qt::UTC);
-    } else {
-        QString digits = zone.mid(1);
-        digits.remove(u':');
-        const int hours = digits.left(2).toInt();
-        const int minutes = digits.size() > 2 ? digits.mid(2, 2).toInt() : 0;
-        const int offset = (hours * 3600 + minutes * 60) * (zone.startsWith(u'-') ? -1 : 1);
-        dateTime = QDateTime(date, time, Qt::OffsetFromUTC, offset);
+    const QStringView t = QStringView(text).trimmed();
+    const int year = digitsAt(t, 0, 4);
+    const int month = t.size() > 4 && t[4] == u'-' ? digitsAt(t, 5, 2) : -1;
+    const int day = t.size() > 7 && t[7] == u'-' ? digitsAt(t, 8, 2) : -1;
+    if (year < 0 || month < 0 || day < 0) return std::nullopt;
+    qsizetype pos = 10;
+    int hour = 0, minute = 0, second = 0;
+    if (pos < t.size() && (t[pos] == u' ' || t[pos] == u'T') && digitsAt(t, pos + 1, 2) >= 0 && pos + 3 < t.size() &&
+        t[pos + 3] == u':' && digitsAt(t, pos + 4, 2) >= 0) {
+        hour = digitsAt(t, pos + 1, 2);
+        minute = digitsAt(t, pos + 4, 2);
+        pos += 6;
+        if (pos < t.size() && t[pos] == u':' && digitsAt(t, pos + 1, 2) >= 0) {
+            second = digitsAt(t, pos + 1, 2);
+            pos += 3;
+            if (pos + 1 < t.size() && (t[pos] == u'.' || t[pos] == u',') && digitsAt(t, pos + 1, 1) >= 0) {
+                ++pos;
+                while (pos < t.size() && digitsAt(t, pos, 1) >= 0) ++pos;
+            }
+        }
     }
-    if (!dateTime.isValid()) return std::nullopt;
-    return floorDiv(dateTime.toMSecsSinceEpoch(), 1000);
+    while (pos < t.size() && isAsciiSpace(t[pos])) ++pos;
+    std::optional<qint64> offset;
+    if (pos < t.size() && (t[pos] == u'Z' || t[pos] == u'z')) {
+        offset = 0;
+        ++pos;
+    } else if (pos < t.size() && (t[pos] == u'+' || t[pos] == u'-')) {
+        const int sign = t[pos] == u'-' ? -1 : 1;
+        const int hours = digitsAt(t, pos + 1, 2);
+        if (hours < 0) return std::nullopt;
+        pos += 3;
+        int minutes = 0;
+        const qsizetype colon = pos < t.size() && t[pos] == u':' ? 1 : 0;
+        if (digitsAt(t, pos + colon, 2) >= 0) {
+            minutes = digitsAt(t, pos + colon, 2);
+            pos += colon + 2;
+        }
+        offset = sign * qint64(hours * 3600 + minutes * 60);
+    }
+    if (pos != t.size()) return std::nullopt;
+    const QDate date(year, month, day);
+    if (!date.isValid() || !QTime::isValid(hour, minute, second, 0)) return std::nullopt;
+
+    const qint64 local = (date.toJulianDay() - QDate(1970, 1, 1).toJulianDay()) * 86400 + hour * 3600 + minute * 60 +
+                         second;
+    if (!offset) offset = localOffsetSeconds(local);
+    if (!offset) return std::nullopt;
+    return local - *offset;
 }
 
 QJsonObject fromServer(const QJsonObject &row, const QString &idMember) {

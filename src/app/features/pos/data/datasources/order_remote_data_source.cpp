@@ -179,8 +179,10 @@ QCoro::Task<QList<QJsonObject>> OrderRemoteDataSource::searchPendingOrders(QStri
 }
 
 PendingOrdersSearchResult OrderRemoteDataSource::parseSearchPendingOrdersResponse(const QJsonValue &response) {
+    // Something other than the back office's answer (a portal's page) is no empty search: a table
+    // in use elsewhere would look free.
+    if (!response.isObject()) throw ServerException(QStringLiteral("search-pending failed"));
     PendingOrdersSearchResult result;
-    if (!response.isObject()) return result;
     const QJsonObject body = response.toObject();
     if (isExplicitly(body, false)) {
         const QJsonValue message = body.value(QLatin1String("message"));

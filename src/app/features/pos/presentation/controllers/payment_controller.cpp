@@ -219,7 +219,7 @@ QCoro::Task<bool> PaymentController::handlePayment(OrderPaymentMethod method, do
         const bool queued = outcome.dispatchResult == InvoiceCreateDispatchResult::queuedForSync;
         report(paymentMethodLabel(method) +
                    (queued ? QStringLiteral(" thành công (đang chờ đồng bộ)") : QStringLiteral(" thành công")),
-               MessageKind::plain);
+               MessageKind::outcome);
         if (deletionFailure) report(kDeletionNotQueued + *deletionFailure, MessageKind::failure);
     }
 

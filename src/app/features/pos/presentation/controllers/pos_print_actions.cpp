@@ -100,10 +100,8 @@ QCoro::Task<void> PosPrintActions::handlePrint(QPointer<SaleOrderController> sal
 
     std::optional<QString> code = sale->state().current.orderCode;
     std::optional<QString> failure;
-    bool saved = false;
     try {
         const SavedOrderRef ref = co_await sale->ensurePendingOrderSaved();
-        saved = ref.saved;
         if (ref.orderCode) code = ref.orderCode;
     } catch (...) {
         failure = failureText(std::current_exception());
@@ -112,8 +110,9 @@ QCoro::Task<void> PosPrintActions::handlePrint(QPointer<SaleOrderController> sal
         if (feedback.isShown()) feedback.say(message(text::kSaveBeforePrintFailed, MessageKind::warning, *failure));
         co_return;
     }
-    // An order the back office did not take is not printed; the save has said why.
-    if (!saved || !sale || !feedback.isShown()) co_return;
+    // A save the back office refused has said why in red; the bill of the order on screen is
+    // printed all the same, so the guests can check it while the back office is away.
+    if (!sale || !feedback.isShown()) co_return;
     const SaleOrder order = sale->state().current;
     job.request = ReceiptRequest{order, sale->totalsOf(order), code, std::nullopt};
     QCoro::Task<void> printing = printReceipt(std::move(job), std::move(feedback));
@@ -180,12 +179,15 @@ QCoro::Task<void> PosPrintActions::printReceipt(ReceiptJob job, PrintActionFeedb
     }
     case PrinterTarget::Route::System: {
         bool failed = false;
+        bool waiting = false;
         try {
             const QList<SystemPrinter> printers = co_await job.printService->printers();
             const SystemPrinter printer = findSystemPrinter(printers, target.address);
             if (!feedback.isShown()) co_return;
-            co_await printInvoiceWithPrinter(job.printService, printer, model.config, model.invoice, model.paperSize,
-                                             job.logo);
+            QCoro::Task<PrintSubmission> printing = printInvoiceWithPrinter(job.printService, printer, model.config,
+                                                                            model.invoice, model.paperSize, job.logo);
+            const PrintSubmission submission = co_await std::move(printing);
+            waiting = submission.waiting;
         } catch (...) {
             qWarning().noquote() << QStringLiteral("❌ System receipt print failed: ") +
                                         describeException(std::current_exception());
@@ -199,6 +201,9 @@ QCoro::Task<void> PosPrintActions::printReceipt(ReceiptJob job, PrintActionFeedb
                 forgetQuietly("receipt");
             }
             if (feedback.isShown()) feedback.say(message(text::kSystemPrintFailed));
+        } else if (waiting && feedback.isShown()) {
+            // Accepted, but the queue keeps it: not printed until someone releases it.
+            feedback.say(message(text::kSystemPrintWaiting, MessageKind::warning));
         }
         co_return;
     }
@@ -267,6 +272,7 @@ QCoro::Task<void> PosPrintActions::handlePrintLabels(QPointer<SaleOrderControlle
     }
     case PrinterTarget::Route::System: {
         bool failed = false;
+        bool waiting = false;
         try {
             // A print service that cannot list its printers fails the print like a missing printer.
             const QList<SystemPrinter> printers = co_await printService->printers();
@@ -288,7 +294,10 @@ QCoro::Task<void> PosPrintActions::handlePrintLabels(QPointer<SaleOrderControlle
                 labelLogo.logoAuthToken = model.invoice.logoAuthToken;
             }
             const SystemPrinter printer = findSystemPrinter(printers, id);
-            co_await printPosLabelsWithPrinter(printService, printer, labels, labelSize, labelLogo, logo);
+            QCoro::Task<PrintSubmission> printing = printPosLabelsWithPrinter(printService, printer, labels, labelSize,
+                                                                              labelLogo, logo);
+            const PrintSubmission submission = co_await std::move(printing);
+            waiting = submission.waiting;
         } catch (...) {
             qWarning().noquote() << QStringLiteral("❌ System label print failed: ") +
                                         describeException(std::current_exception());
@@ -301,6 +310,8 @@ QCoro::Task<void> PosPrintActions::handlePrintLabels(QPointer<SaleOrderControlle
                 forgetQuietly("label");
             }
             if (feedback.isShown()) feedback.say(message(text::kSystemLabelPrintFailed));
+        } else if (waiting && feedback.isShown()) {
+            feedback.say(message(text::kSystemPrintWaiting, MessageKind::warning));
         }
         co_return;
     }

@@ -71,8 +71,10 @@ class SaleOrderController : public Notifier<SaleOrderState> {
     Q_OBJECT
 public:
     // How the view shows a message: a 4-second snack bar replacing the one on screen, in the
-    // default colour, red (a back-office failure) or orange (a missing precondition).
-    enum class MessageKind { plain, failure, warning };
+    // default colour, red (a back-office failure) or orange (a missing precondition). An outcome
+    // (a payment recorded) is in the default colour and is not replaced: what comes after it, a
+    // printer's trouble say, waits until it has had its time.
+    enum class MessageKind { plain, failure, warning, outcome };
     Q_ENUM(MessageKind)
     // What the view is asked to show: the tables, or the products of the chosen table.
     enum class Pane { tables, products };

@@ -8,6 +8,7 @@
 #include "core/network/api_path.h"
 #include "core/network/havero_api.h"
 #include "core/network/network_providers.h"
+#include "core/network/remote_failure.h"
 #include "features/pos/data/datasources/order_remote_data_source.h"
 #include "features/pos/domain/models/pos_row_fields.h"
 #include "features/pos/presentation/providers/payment_ledger.h"
@@ -26,20 +27,24 @@ namespace {
 constexpr int kCatalogPageSize = 1000;
 constexpr int kCatalogMaxPages = 50;
 
-// A failed load gives an empty value now and is dropped at the scope's next sync(), so that it
-// loads again then.
+// A load that failed on the way to the back office is dropped at the scope's next sync(), so that
+// it loads again then; until then the entry holds the failure (with the last good value, which
+// the screens keep showing).
 void retryLater(const std::shared_ptr<PosStoreScopeNotifier> &scope, const Ref &ref) {
     scope->noteFailedLoad([ref] {
         if (ref.isActive()) ref.invalidateSelf();
     });
 }
 
+// The rows of a list reply. A body that is not the back office's list (a refusal, a portal's
+// page, a list missing) is a failure, never an empty list.
 template<typename R>
 QList<R> readRows(const QJsonValue &body, R (*reader)(const QJsonObject &)) {
+    const QJsonObject object = body.toObject();
+    const QJsonValue data = object.value(QLatin1String("data"));
+    if (!body.isObject() || isRefusal(object) || !data.isArray())
+        throw ServerException(bodyMessageOr(object, QStringLiteral("Không đọc được danh sách từ hệ thống.")));
     QList<R> records;
-    if (!body.isObject()) return records;
-    const QJsonValue data = body.toObject().value(QLatin1String("data"));
-    if (!data.isArray()) return records;
     for (const QJsonObject &row : posrow::objectList(data)) records.append(reader(row));
     return records;
 }
@@ -52,10 +57,9 @@ void sortByPosition(QList<R> &records) {
 enum class Method { Get, Post };
 
 // One request of a record entry: ids beside "params" in the body (POST) or in the query (GET).
-// A failure of the REST client gives nothing; other failures pass.
-QCoro::Task<std::optional<ApiResponse>> fetch(Ref &ref, const std::shared_ptr<PosStoreScopeNotifier> &scopeNotifier,
-                                              const PosStoreScope &scope, Method method, QString path,
-                                              QJsonObject params = {}) {
+// A failure of the REST client is tried again at the scope's next sync(); every failure passes.
+QCoro::Task<ApiResponse> fetch(Ref &ref, const std::shared_ptr<PosStoreScopeNotifier> &scopeNotifier,
+                               const PosStoreScope &scope, Method method, QString path, QJsonObject params = {}) {
     // Taken before the request is guarded: an account without a session is an error, not empty.
     const std::shared_ptr<HaveroApi> client = ref.read(apiClientRegistryProvider)->clientFor(scope.accountKey);
     const QJsonObject ids{{QStringLiteral("accountId"), scope.accountIdValue()},
@@ -65,9 +69,10 @@ QCoro::Task<std::optional<ApiResponse>> fetch(Ref &ref, const std::shared_ptr<Po
         QJsonObject body = ids;
         body.insert(QStringLiteral("params"), params);
         co_return co_await client->post(path, body);
-    } catch (const ApiFailure &) {}
-    retryLater(scopeNotifier, ref);
-    co_return std::nullopt;
+    } catch (const ApiFailure &) {
+        retryLater(scopeNotifier, ref);
+        throw;
+    }
 }
 
 template<typename R>
@@ -76,9 +81,15 @@ QCoro::Task<QList<R>> loadRecords(Ref &ref, Method method, QString path, QJsonOb
     const auto scopeNotifier = ref.watch(posStoreScopeProvider);
     const PosStoreScope scope = scopeNotifier->state();
     if (!scope.canLoad()) co_return QList<R>{};
-    const std::optional<ApiResponse> response = co_await fetch(ref, scopeNotifier, scope, method, path, params);
-    if (!response) co_return QList<R>{};
-    QList<R> records = readRows(response->data, reader);
+    const ApiResponse response = co_await fetch(ref, scopeNotifier, scope, method, path, params);
+    QList<R> records;
+    try {
+        records = readRows(response.data, reader);
+    } catch (const ServerException &) {
+        // Not a list (a portal's page, a refusal): asked again like a request that failed.
+        retryLater(scopeNotifier, ref);
+        throw;
+    }
     if constexpr (requires(R r) { r.position; }) {
         if (byPosition) sortByPosition(records);
     }
@@ -112,11 +123,14 @@ QCoro::Task<QList<PosProduct>> loadCatalog(Ref &ref) {
         QList<QJsonObject> pageRows;
         try {
             const ApiResponse response = co_await client->post(QStringLiteral("/api/product/search-for-pos"), body);
+            if (!response.data.isObject() || isRefusal(response.data.toObject()))
+                throw ApiFailure(ApiFailureType::BadResponse, response.request,
+                                 QStringLiteral("Không đọc được danh sách sản phẩm từ hệ thống."), response);
             pageRows = posproductrows::searchForPosRows(response.data);
         } catch (const ApiFailure &) {
             // Part of a catalog is worse than none: the rows of earlier pages are dropped.
             retryLater(scopeNotifier, ref);
-            co_return QList<PosProduct>{};
+            throw;
         }
         if (pageRows.isEmpty()) break;
         for (const QJsonObject &row : pageRows) {
@@ -148,8 +162,9 @@ QCoro::Task<QSet<QString>> loadPendingTables(Ref &ref) {
     try {
         result = co_await orders->searchPendingOrdersFull(scope.accountKey, *scope.locationId);
     } catch (const AppException &) {
+        // Not an empty set: a table in use elsewhere must not look free because the search failed.
         retryLater(scopeNotifier, ref);
-        co_return QSet<QString>{};
+        throw;
     }
     ref.read(pendingOrdersStoreProvider)->set(result);
     // A paid order stays on the back office's list until its deletion gets through; its table is
@@ -169,7 +184,14 @@ QCoro::Task<QList<PosTableWithArea>> loadAllTablesFlat(Ref &ref) {
     const QList<PosArea> areas = co_await ref.watchFuture(posAreasProvider);
     QList<PosTableWithArea> flat;
     for (const PosArea &area : areas) {
-        const QList<PosTable> tables = co_await ref.container().future(posTablesProvider(area.areaId));
+        QList<PosTable> tables;
+        try {
+            tables = co_await ref.container().future(posTablesProvider(area.areaId));
+        } catch (...) {
+            // The table lists are not watched: built again with them at the next sync().
+            retryLater(ref.read(posStoreScopeProvider), ref);
+            throw;
+        }
         for (const PosTable &table : tables) {
             flat.append(PosTableWithArea{table, area.areaId, area.areaName, area.position, table.position});
         }
@@ -178,10 +200,6 @@ QCoro::Task<QList<PosTableWithArea>> loadAllTablesFlat(Ref &ref) {
         if (a.areaPosition != b.areaPosition) return a.areaPosition < b.areaPosition;
         return a.tablePosition < b.tablePosition;
     });
-    // The table lists are not watched: when one of them failed, this list is built again with
-    // them at the next sync().
-    const auto scopeNotifier = ref.read(posStoreScopeProvider);
-    if (scopeNotifier->failedLoadCount() > 0) retryLater(scopeNotifier, ref);
     co_return flat;
 }
 

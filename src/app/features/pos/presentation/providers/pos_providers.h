@@ -18,9 +18,11 @@ namespace qev {
 
 // The records the sale screen loads for the account and store in use (posStoreScopeProvider):
 // each entry rebuilds when the account or store changes. Without a session, account key or store
-// an entry gives an empty value without asking the back office. A failure on the way to the back
-// office gives an empty value too and is tried again at the store scope's next sync(); anything
-// else (a malformed row, an account without a session) becomes the entry's error.
+// an entry gives an empty value without asking the back office. A failed load is the entry's
+// error, never an empty value: the entry keeps its last good value beside the failure (see
+// AsyncValue), and the screens tell "failed" from "empty". A failure on the way to the back office,
+// or a reply that is not the list asked for (a refusal, a portal's page), is also tried again at
+// the store scope's next sync(); a malformed row or an account without a session is not.
 
 // The whole sellable catalog, fetched in pages of 1000 (at most 50), one product per id, sorted by
 // name in plain code-unit order.

@@ -20,7 +20,8 @@ SnackBarKind snackKind(SaleOrderController::MessageKind kind) {
     switch (kind) {
     case SaleOrderController::MessageKind::failure: return SnackBarKind::failure;
     case SaleOrderController::MessageKind::warning: return SnackBarKind::warning;
-    case SaleOrderController::MessageKind::plain: break;
+    case SaleOrderController::MessageKind::plain:
+    case SaleOrderController::MessageKind::outcome: break;
     }
     return SnackBarKind::plain;
 }
@@ -38,8 +39,12 @@ AdaptiveTablePosScreen::~AdaptiveTablePosScreen() = default;
 
 void AdaptiveTablePosScreen::wireController() {
     const auto showMessage = [this](const QString &text, SaleOrderController::MessageKind kind) {
+        SnackBarOptions options;
+        options.text = text;
+        options.kind = snackKind(kind);
+        options.holds = kind == SaleOrderController::MessageKind::outcome;
         hideCurrentSnackBar(this);
-        showSnackBar(this, text, snackKind(kind));
+        showSnackBar(this, std::move(options));
     };
     connect(m_controller, &SaleOrderController::messageReported, this, showMessage);
     connect(&PaymentController::forSale(m_container, *m_controller), &PaymentController::messageReported, this,

@@ -24,6 +24,7 @@ TablePosForm::TablePosForm(ProviderContainer &container, SaleOrderController *co
     auto *hostLayout = new QVBoxLayout(m_readyHost);
     hostLayout->setContentsMargins(0, 0, 0, 0);
     m_states = new LoadStateStack(m_readyHost, QStringLiteral("tablePosMessage"), this);
+    m_states->setRetry([this] { m_container.invalidate(posAreasProvider); });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_states);

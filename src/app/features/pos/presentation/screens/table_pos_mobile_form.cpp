@@ -227,6 +227,7 @@ void TablePosMobileForm::followController() {
     if (!m_controller) return;
     connect(m_controller, &SaleOrderController::stateChanged, this, &TablePosMobileForm::refreshFrame);
     connect(m_controller, &SaleOrderController::mobileViewChanged, this, &TablePosMobileForm::refreshFrame);
+    connect(m_controller, &SaleOrderController::sellVatPercentChanged, this, &TablePosMobileForm::refreshFrame);
     connect(m_controller, &SaleOrderController::paneRequested, this, [this](SaleOrderController::Pane pane) {
         // A cancelled order, or a line refused for want of a table, leads to the first pane; a
         // chosen table to its products.
@@ -402,7 +403,8 @@ void TablePosMobileForm::refreshFrame() {
     m_title->setText(mobilepos::headerTitle(tables, state.selectedTable(), state.selectedAreaName(), items.size()));
     m_menuButton->setEnabled(
         mobilepos::orderMenuEnabled(tables, hasTable, !items.isEmpty(), state.currentOrderId().has_value()));
-    const QString pay = mobilepos::payBarText(mobilepos::orderLinesTotal(items));
+    // The amount the payment will ask: tax and surcharge included.
+    const QString pay = mobilepos::payBarText(m_controller->currentTotals().grandTotal);
     m_payBar->setText(pay);
     m_payBar->setAccessibleName(pay);
     m_searchRow->setVisible(mobilepos::showsPayBarAndSearch(tables, shown));

@@ -33,6 +33,8 @@ const QColor kBadge(0xF5, 0x7C, 0x00);
 const QColor kBlue(0x1E, 0x6F, 0xE8);
 const QColor kNearBlack(0x1F, 0x23, 0x28);
 
+const QString kPendingFailed = QStringLiteral("Không tải được danh sách bàn đang dùng.");
+
 } // namespace
 
 // ---- a tile ----
@@ -140,6 +142,11 @@ AreaTablesView::AreaTablesView(ProviderContainer &container, QString areaId, QSt
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_states);
 
+    m_states->setRetry([this] {
+        if (m_container.read(posTablesProvider(m_areaId)).hasError())
+            m_container.invalidate(posTablesProvider(m_areaId));
+        if (m_container.read(posPendingTablesProvider).hasError()) m_container.invalidate(posPendingTablesProvider);
+    });
     m_container.listen(posTablesProvider(m_areaId), this, [this] { refresh(); });
     m_container.listen(posPendingTablesProvider, this, [this] { refresh(); });
     refresh();
@@ -150,6 +157,8 @@ QString AreaTablesView::shownState() const {
     return state == QLatin1String("content") ? QStringLiteral("grid") : state;
 }
 
+QString AreaTablesView::failureLine() const { return m_states->failureLine(); }
+
 void AreaTablesView::setLocalPendingTableIds(const QSet<QString> &ids) {
     if (ids == m_local) return;
     m_local = ids;
@@ -158,8 +167,8 @@ void AreaTablesView::setLocalPendingTableIds(const QSet<QString> &ids) {
 }
 
 QSet<QString> AreaTablesView::tablesInUse() const {
-    // The back office's set counts only once it has loaded; until then, or when it failed, the
-    // tables this screen holds lines for are all that is known.
+    // The back office's set counts once it has loaded, the last one kept when a reload failed;
+    // while it first loads, the tables this screen holds lines for are all that is known.
     QSet<QString> busy = m_local;
     const AsyncValue<QSet<QString>> pending = m_container.read(posPendingTablesProvider);
     if (pending.hasValue()) busy.unite(pending.value());
@@ -169,6 +178,13 @@ QSet<QString> AreaTablesView::tablesInUse() const {
 void AreaTablesView::refresh() {
     const AsyncValue<QList<PosTable>> tables = m_container.read(posTablesProvider(m_areaId));
     if (!m_states->hasValueOrShow(tables, QStringLiteral("Không tải được danh sách bàn."))) return;
+    // Never a table shown free because the set of tables in use could not be had.
+    const AsyncValue<QSet<QString>> pending = m_container.read(posPendingTablesProvider);
+    if (!pending.hasValue() && pending.hasError()) {
+        m_states->showFailure(kPendingFailed);
+        return;
+    }
+    if (pending.hasError() && !pending.isLoading()) m_states->noteFailure(kPendingFailed);
     if (tables.value().isEmpty()) {
         m_states->showMessage(QStringLiteral("Không có bàn trong khu vực này."));
         return;

@@ -63,6 +63,8 @@ public:
     int columnCount() const { return m_columns; }
     // What the view shows now: "loading", "message: <text>" or "grid".
     QString shownState() const;
+    // The line over the grid when a list behind it failed to load again ("" otherwise).
+    QString failureLine() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

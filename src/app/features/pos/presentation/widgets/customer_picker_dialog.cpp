@@ -114,6 +114,7 @@ CustomerPickerDialog::CustomerPickerDialog(ProviderContainer &container,
     m_listLayout->addStretch(1);
     scroll->setWidget(m_list);
     m_states = new LoadStateStack(scroll, QStringLiteral("customerPickerMessage"), this);
+    m_states->setRetry([this] { m_container.invalidate(posCustomersProvider(m_query)); });
     layout->addWidget(m_states, 1);
 
     connect(close, &QToolButton::clicked, this, [this] { closeModal(this); });

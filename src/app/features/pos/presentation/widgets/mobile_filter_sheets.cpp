@@ -182,6 +182,9 @@ QCoro::Task<FilterChoice> showMobileCategoryFilterSheet(QWidget *context, Provid
     // The menus may still be loading: the list's place shows that, or why there is none.
     auto *states = new LoadStateStack(frame.scroll, QStringLiteral("mobileCategoryFilterMessage"), frame.sheet);
     states->setMinimumHeight(80);
+    states->setRetry([guard = QPointer<ProviderContainer>(&container)] {
+        if (guard) guard->invalidate(posFavouritesProvider);
+    });
     frame.sheet->layout()->addWidget(states);
     // The choice is captured as plain values: an optional inside the listener trips GCC 12's
     // uninitialised-use warning.

@@ -256,6 +256,10 @@ MobileProductList::MobileProductList(ProviderContainer &container, QPointer<Sale
             startDetached(openProduct(m_catalog->product(index)), QStringLiteral("Opening the product configurator"));
     });
 
+    m_states->setRetry([this] { m_container.invalidate(posProductsProvider); });
+    m_bodyStates->setRetry([this] {
+        if (m_favouriteId) m_container.invalidate(posFavouriteItemsProvider(*m_favouriteId));
+    });
     m_container.listen(posProductsProvider, this, [this] { refresh(); });
     m_container.listen(tableManagementEnabledProvider, this, [this] { refreshHint(); });
     if (m_controller) connect(m_controller, &SaleOrderController::stateChanged, this, &MobileProductList::refreshHint);
@@ -338,13 +342,14 @@ void MobileProductList::refreshBody() {
         }
     } else {
         const AsyncValue<QList<PosFavouriteItem>> items = m_container.read(posFavouriteItemsProvider(*m_favouriteId));
-        // Items that failed to load stand for no product.
         const QList<int> menu = items.hasValue() ? mobilepos::favouriteMenuProducts(items.value(), *m_catalog)
                                                  : QList<int>();
         if (items.isLoading() && menu.isEmpty()) {
             m_bodyStates->showLoading();
             return;
         }
+        // A menu whose items could not be loaded is no empty menu.
+        if (!m_bodyStates->hasValueOrShow(items, QStringLiteral("Không tải được sản phẩm yêu thích."))) return;
         rows = mobilepos::productListRows(menu, *m_catalog, m_query);
         if (rows.isEmpty()) {
             m_bodyStates->showMessage(m_query.isEmpty() ? QStringLiteral("Không có món trong danh mục đã chọn.")

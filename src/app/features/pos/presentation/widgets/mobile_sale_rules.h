@@ -49,7 +49,7 @@ bool filterHighlighted(bool tableManagement, int shownIndex, bool areaFilterSet,
 
 // The sum of the lines' totals (after line discounts; no tax, no surcharge).
 double orderLinesTotal(const QList<PosOrderItem> &items);
-// "THANH TOÁN " and the sum, grouped, without currency sign.
+// "THANH TOÁN " and the amount, grouped, without currency sign.
 QString payBarText(double total);
 
 // The areas of the area filter sheet: by ascending position (equal positions keep their order).

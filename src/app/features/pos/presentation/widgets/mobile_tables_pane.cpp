@@ -22,6 +22,9 @@ constexpr int kGap = 10;
 constexpr int kGroupGap = 4;
 constexpr int kHeaderHeight = 34;
 
+const QString kTablesFailed = QStringLiteral("Không tải được danh sách bàn.");
+const QString kPendingFailed = QStringLiteral("Không tải được danh sách bàn đang dùng.");
+
 } // namespace
 
 MobileTablesPane::MobileTablesPane(ProviderContainer &container, QPointer<SaleOrderController> controller,
@@ -46,6 +49,14 @@ MobileTablesPane::MobileTablesPane(ProviderContainer &container, QPointer<SaleOr
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_states);
 
+    // Asks again the lists whose load failed: the shown areas' tables and the tables in use.
+    m_states->setRetry([this] {
+        for (const auto &[areaId, subscription] : m_tableSubscriptions) {
+            if (m_container.read(posTablesProvider(areaId)).hasError())
+                m_container.invalidate(posTablesProvider(areaId));
+        }
+        if (m_container.read(posPendingTablesProvider).hasError()) m_container.invalidate(posPendingTablesProvider);
+    });
     m_container.listen(posPendingTablesProvider, this, [this] { refresh(); });
     if (m_controller) {
         connect(m_controller, &SaleOrderController::stateChanged, this, [this] { refresh(); });
@@ -85,8 +96,9 @@ void MobileTablesPane::follow(const QList<PosArea> &areas) {
 }
 
 QSet<QString> MobileTablesPane::tablesInUse() const {
-    // The back office's set counts once it has loaded (the last one while it reloads); until
-    // then, or when it failed, the tables this screen holds lines for are all that is known.
+    // The back office's set counts once it has loaded (the last one while it reloads, or when a
+    // reload failed); while it first loads, the tables this screen holds lines for are all that
+    // is known.
     QSet<QString> busy = m_controller ? m_controller->localPendingTableIds() : QSet<QString>();
     const AsyncValue<QSet<QString>> pending = m_container.read(posPendingTablesProvider);
     if (pending.hasValue()) busy.unite(pending.value());
@@ -99,18 +111,31 @@ void MobileTablesPane::refresh() {
     const QList<PosArea> shownAreas = mobilepos::areasToLoad(m_areas, view.areaFilterId);
     follow(shownAreas);
     bool loading = false;
+    bool failed = false; // an area's tables could not be loaded (its last list, if any, is shown)
     QHash<QString, QList<PosTable>> tablesByArea;
     for (const PosArea &area : shownAreas) {
         const AsyncValue<QList<PosTable>> tables = m_container.read(posTablesProvider(area.areaId));
         loading = loading || tables.isLoading();
+        failed = failed || (tables.hasError() && !tables.isLoading());
         if (tables.hasValue()) tablesByArea.insert(area.areaId, tables.value());
     }
+    // Never a table shown free because the set of tables in use could not be had.
+    const AsyncValue<QSet<QString>> pending = m_container.read(posPendingTablesProvider);
+    if (!pending.hasValue() && pending.hasError()) {
+        clearTiles();
+        m_states->showFailure(kPendingFailed);
+        return;
+    }
+    if (failed) m_states->noteFailure(kTablesFailed);
+    if (pending.hasError() && !pending.isLoading()) m_states->noteFailure(kPendingFailed);
     const QList<mobilepos::TableGroup> groups = mobilepos::tableGroups(m_areas, view.areaFilterId, view.searchText,
                                                                        tablesByArea);
     if (groups.isEmpty()) {
         clearTiles();
         if (loading) {
             m_states->showLoading();
+        } else if (failed && tablesByArea.size() < shownAreas.size()) {
+            m_states->showFailure(kTablesFailed); // not "no table": some areas' tables are unknown
         } else {
             m_states->showMessage(mobilepos::noTablesMessage(view.areaFilterId.has_value(), view.searchText));
         }

@@ -597,12 +597,30 @@ void OrderSummaryPanel::refresh() {
             card->setVisible(false);
         }
     }
+    // The cashier sees the line just added or changed, also below the list's fold; another
+    // table's order starts at its top.
+    if (state.current.localId == m_shownOrder) {
+        if (const std::optional<int> changed = tablepos::changedOrderLine(m_shownLines, items)) followLine(*changed);
+    }
+    m_shownOrder = state.current.localId;
+    m_shownLines = items;
     m_linesScroll->setVisible(hasLines);
     m_empty->setVisible(!hasLines);
     for (QPushButton *button : {m_printLabels, m_print}) button->setEnabled(hasLines);
     // A payment of this order is running: the sheet that runs it is the only way on.
     m_pay->setEnabled(hasLines && !(m_payment && m_payment->isPaying(state.current.localId)));
     refreshTotals();
+}
+
+void OrderSummaryPanel::followLine(int index) {
+    const QPointer<OrderLineCard> card = m_cards.value(index);
+    if (!card) return;
+    // The list places a new card only when its layout runs, after this turn of the event loop.
+    QTimer::singleShot(0, this, [this, card] {
+        if (!card || card->isHidden()) return;
+        m_linesHost->layout()->activate();
+        m_linesScroll->ensureWidgetVisible(card, 0, 0);
+    });
 }
 
 void OrderSummaryPanel::refreshTotals() {

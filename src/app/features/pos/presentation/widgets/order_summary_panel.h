@@ -119,6 +119,8 @@ protected:
 private:
     void refresh();
     void refreshTotals();
+    // Scrolls the list, once it has taken its new lines, so that this line shows.
+    void followLine(int index);
     void openOrderMenu();
     QCoro::Task<void> selectCustomer();
     QCoro::Task<void> editNote();
@@ -146,6 +148,9 @@ private:
     QWidget *m_empty;
     QLabel *m_emptyHint = nullptr; // phone-wide form only
     QList<OrderLineCard *> m_cards;
+    // The lines shown, and the order they belong to: a line added or changed there is scrolled to.
+    QList<PosOrderItem> m_shownLines;
+    quint64 m_shownOrder = 0;
     // The totals rows, each a label and its value: subtotal, discount, net, tax, surcharge, note,
     // grand total.
     struct TotalsRow {

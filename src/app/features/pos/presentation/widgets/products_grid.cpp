@@ -46,6 +46,9 @@ ProductMenuPage::ProductMenuPage(ProviderContainer &container, QString favourite
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_states);
+    m_states->setRetry([this] {
+        if (!m_favouriteId.isEmpty()) m_container.invalidate(posFavouriteItemsProvider(m_favouriteId));
+    });
     connect(m_view, &ProductTileGridView::productActivated, this, [this](int index) {
         if (m_catalog && index >= 0 && index < m_catalog->products().size())
             Q_EMIT productActivated(m_catalog->product(index));
@@ -168,6 +171,10 @@ ProductsGrid::ProductsGrid(ProviderContainer &container, QWidget *parent)
             [this] { startDetached(submitSearch(m_search->text()), QStringLiteral("Adding a scanned product")); });
 
     m_hintRow->setVisible(!m_canAdd);
+    m_states->setRetry([this] {
+        if (m_container.read(posFavouritesProvider).hasError()) m_container.invalidate(posFavouritesProvider);
+        if (m_container.read(posProductsProvider).hasError()) m_container.invalidate(posProductsProvider);
+    });
     m_container.listen(posFavouritesProvider, this, [this] { refresh(); });
     m_container.listen(posProductsProvider, this, [this] { refresh(); });
     refresh();

@@ -25,6 +25,14 @@ int tableGridColumns(int availableWidth, WidthClass widthClass) {
     return std::clamp(std::max(availableWidth, 0) / 235, 4, 6);
 }
 
+std::optional<int> changedOrderLine(const QList<PosOrderItem> &before, const QList<PosOrderItem> &after) {
+    if (after.size() < before.size()) return std::nullopt;
+    if (after.size() > before.size()) return int(after.size() - 1);
+    for (int i = 0; i < after.size(); ++i)
+        if (!(after.at(i) == before.at(i))) return i;
+    return std::nullopt;
+}
+
 QString orderLineSubtitle(const PosOrderItem &item) {
     QStringList parts;
     const QString unit = item.unitName.trimmed();

@@ -5,6 +5,7 @@
 #include "features/pos/domain/models/pos_discount.h"
 #include "features/pos/domain/models/pos_order_item.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -27,6 +28,10 @@ int tableGridColumns(int availableWidth, WidthClass widthClass);
 // ("<group>: <option>", or whichever of the two is not blank), joined by " • "; "" when both are
 // missing.
 QString orderLineSubtitle(const PosOrderItem &item);
+
+// The line of `after` the list follows after a change from `before`: the last line when lines
+// were added, else the first line that differs; none when lines went or nothing changed.
+std::optional<int> changedOrderLine(const QList<PosOrderItem> &before, const QList<PosOrderItem> &after);
 
 // "Phụ thu (2.5%)" for a surcharge given only as a percent, else "Phụ thu".
 QString surchargeLabel(double surchargeAmount, double surchargePercent);
