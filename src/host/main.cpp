@@ -31,6 +31,8 @@ int main(int argc, char **argv) {
     startupMark("QApplication");
     QApplication::setApplicationName(QStringLiteral("Qev"));
     QApplication::setOrganizationName(QStringLiteral("Qev"));
+    // The settings hub shows it in its version line.
+    QApplication::setApplicationVersion(QStringLiteral(QEV_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Point of sale for shops, cafés and restaurants."));

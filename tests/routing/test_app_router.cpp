@@ -1,4 +1,5 @@
 #include "../app/app_fixture.h"
+#include "common_widgets/adaptive_screen.h"
 #include "common_widgets/placeholder_screen.h"
 #include "core/navigation/router.h"
 #include "routing/app_router.h"
@@ -28,8 +29,12 @@ QWidget *currentPage(QWidget *view) {
     return page;
 }
 
+// The placeholder shown now; inside a settings wrapper, the one of its current form.
 PlaceholderScreen *currentScreen(Router &router) {
-    return qobject_cast<PlaceholderScreen *>(currentPage(router.view()));
+    QWidget *page = currentPage(router.view());
+    if (auto *adaptive = qobject_cast<AdaptiveScreen *>(page)) page = adaptive->currentForm();
+    if (auto *placeholder = qobject_cast<PlaceholderScreen *>(page)) return placeholder;
+    return page ? page->findChild<PlaceholderScreen *>() : nullptr;
 }
 
 bool insideShell(QWidget *page) {
@@ -79,7 +84,6 @@ private Q_SLOTS:
                                << "HomeScreen"
                                << "" << true;
         const QList<std::pair<QString, QString>> settings{
-            {"", "AdaptiveSettingsScreen"},
             {"/store-info", "AdaptiveStoreInfoScreen"},
             {"/store-setup", "AdaptiveStoreSetupScreen"},
             {"/store-setup/table-layout", "AdaptiveStoreTableLayoutConfigScreen"},
@@ -101,18 +105,19 @@ private Q_SLOTS:
             {"/store-data/transactions", "AdaptiveStoreDataTransactionsScreen"},
             {"/store-data/all", "AdaptiveStoreDataAllScreen"},
         };
-        for (const auto &[suffix, screen] : settings) {
+        // Each settings wrapper (named in the list) holds the placeholder of its screen.
+        for (const auto &[suffix, wrapper] : settings) {
             const QString location = QStringLiteral("/home/settings") + suffix;
-            QTest::newRow(qPrintable(location)) << location << screen << "" << true;
+            QTest::newRow(qPrintable(location)) << location << wrapper.mid(8) << "" << true;
         }
         QTest::newRow("staff edit") << "/home/settings/staff/12"
-                                    << "AdaptiveStaffEditScreen"
-                                    << "staff=none userId=\"12\"" << true;
+                                    << "StaffEditScreen"
+                                    << "listRow=none userId=\"12\"" << true;
         QTest::newRow("table edit") << "/home/settings/table-management/all-tables/t-3"
-                                    << "AdaptiveEditTableScreen"
+                                    << "EditTableScreen"
                                     << "tableId=\"t-3\"" << true;
         QTest::newRow("area edit") << "/home/settings/table-management/areas/a%201"
-                                   << "AdaptiveEditAreaScreen"
+                                   << "EditAreaScreen"
                                    << "areaId=\"a 1\"" << true;
         QTest::newRow("/reports") << "/reports"
                                   << "AdaptiveReportsMenuScreen"
@@ -166,7 +171,7 @@ private Q_SLOTS:
     }
 
     // The sale screen and the catalog's lists are built screens, each a wrapper that picks its form
-    // by the width; the Bluetooth device list is one plain page at every width.
+    // by the width; so is every settings route.
     void builtRoutesBuildTheirWrappers_data() {
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("wrapper");
@@ -185,13 +190,13 @@ private Q_SLOTS:
         QTest::newRow("topping links") << "/products/toppings/9/linked"
                                        << "toppingLinkedProductsScreen";
         QTest::newRow("bluetooth-scan") << "/home/settings/print-invoice/bluetooth-scan"
-                                        << "bluetoothDevicesScanScreen";
+                                        << "AdaptiveBluetoothDevicesScanScreen";
         QTest::newRow("print-invoice") << "/home/settings/print-invoice"
-                                       << "invoicePrintSettings";
+                                       << "AdaptiveInvoicePrintSettingsScreen";
         QTest::newRow("print-label") << "/home/settings/print-label"
-                                     << "labelPrintSettings";
+                                     << "AdaptiveLabelPrintSettingsScreen";
         QTest::newRow("add-printer") << "/home/settings/print-label/add-printer"
-                                     << "addLabelPrinter";
+                                     << "AdaptiveAddLabelPrinterScreen";
     }
     void builtRoutesBuildTheirWrappers() {
         QFETCH(QString, location);
@@ -210,7 +215,7 @@ private Q_SLOTS:
         QCOMPARE(app.router->stackLocations(),
                  QStringList({"/home", "/home/settings", "/home/settings/staff", "/home/settings/staff/new"}));
         QVERIFY(app.router->pop());
-        QCOMPARE(currentScreen(*app.router)->screenName(), QStringLiteral("AdaptiveStaffListScreen"));
+        QCOMPARE(currentScreen(*app.router)->screenName(), QStringLiteral("StaffListScreen"));
     }
 
     void staffEditGetsACopyOfAMapOnly() {
@@ -219,13 +224,13 @@ private Q_SLOTS:
         auto pushed = app.router->push(QStringLiteral("/home/settings/staff/12"), row);
         PlaceholderScreen *page = currentScreen(*app.router);
         QCOMPARE(page->arguments().value("userId").toString(), QStringLiteral("12"));
-        QCOMPARE(page->arguments().value("staff").toMap(), row);
+        QCOMPARE(page->arguments().value("listRow").toMap(), row);
 
         app.router->push(QStringLiteral("/home/settings/staff/13"), QStringLiteral("not a map"));
-        QVERIFY(currentScreen(*app.router)->arguments().value("staff").isNull());
+        QVERIFY(currentScreen(*app.router)->arguments().value("listRow").isNull());
         const QVariantHash hash{{"user_id", "14"}};
         app.router->push(QStringLiteral("/home/settings/staff/14"), hash);
-        QCOMPARE(currentScreen(*app.router)->arguments().value("staff").toMap(), QVariantMap({{"user_id", "14"}}));
+        QCOMPARE(currentScreen(*app.router)->arguments().value("listRow").toMap(), QVariantMap({{"user_id", "14"}}));
     }
 
     void locationsWithoutARouteShowTheErrorPage_data() {

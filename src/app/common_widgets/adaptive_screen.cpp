@@ -51,8 +51,9 @@ void AdaptiveScreen::update(bool force) {
         focused->setFocus(Qt::OtherFocusReason);
     // A hidden screen (a routed page under the top one) still counts in its stack's minimum size,
     // but a hidden widget's change of size reaches no layout: the window would keep the old
-    // form's minimum and could not be narrowed. Tell the first shown ancestor.
-    for (QWidget *hidden = this; hidden && hidden->isHidden(); hidden = hidden->parentWidget()) {
+    // form's minimum and could not be narrowed. Tell the first shown ancestor (also when the
+    // screen is hidden only through an ancestor: a shell under a page pushed over it).
+    for (QWidget *hidden = this; hidden && !hidden->isVisible(); hidden = hidden->parentWidget()) {
         QWidget *parent = hidden->parentWidget();
         if (!parent) break;
         if (parent->layout()) parent->layout()->invalidate();

@@ -10,9 +10,11 @@
 #include "features/products/presentation/screens/discount_edit_screen.h"
 #include "features/products/presentation/screens/topping_edit_screen.h"
 #include "features/products/presentation/screens/topping_linked_products_screen.h"
+#include "features/settings/presentation/adaptive_settings_route_screen.h"
 #include "features/settings/presentation/screens/add_label_printer_screen.h"
 #include "features/settings/presentation/screens/invoice_print_settings_screen.h"
 #include "features/settings/presentation/screens/label_print_settings_screen.h"
+#include "features/settings/presentation/shared/settings_page_frame.h"
 #include "layouts/main_layout.h"
 
 #include <QJsonObject>
@@ -44,8 +46,8 @@ Argument none(const QString &name) {
     return {name, [](const RouteState &) { return QVariant(); }};
 }
 
-Argument staffRow() {
-    return {QStringLiteral("staff"), [](const RouteState &state) { return staffRowFromExtra(state.extra()); }};
+Argument listRow() {
+    return {QStringLiteral("listRow"), [](const RouteState &state) { return staffRowFromExtra(state.extra()); }};
 }
 
 // PLACEHOLDER builder: every screen of a feature still being built shows a PlaceholderScreen with
@@ -69,49 +71,85 @@ Route page(const QString &path, PageBuilder builder, std::vector<Route> children
     return Route{.path = path, .builder = std::move(builder), .routes = std::move(children)};
 }
 
+// A settings screen still being built: its placeholder, inside the settings page frame.
+PageBuilder framed(const QString &name, std::vector<Argument> arguments = {}) {
+    return [inner = screen(name, std::move(arguments))](const RouteState &state) -> QWidget * {
+        return new SettingsPageFrame(inner(state));
+    };
+}
+
+// A settings route: on desktop the split layout highlighting `section`.
+Route split(const QString &path, const QString &wrapper, DesktopSettingsSection section, PageBuilder builder,
+            std::vector<Route> children = {}) {
+    return page(path,
+                settingsRoutePage(
+                    {.wrapperName = wrapper, .splitOnDesktop = true, .section = section, .screen = std::move(builder)}),
+                std::move(children));
+}
+
+// A settings route shown without the sidebar at every width.
+Route plain(const QString &path, const QString &wrapper, PageBuilder builder, std::vector<Route> children = {}) {
+    return page(path, settingsRoutePage({.wrapperName = wrapper, .screen = std::move(builder)}), std::move(children));
+}
+
+// The settings, under "/home/settings": each route's wrapper, its desktop form (split with the
+// highlighted sidebar entry, or plain) and its screen. Nested routes highlight their parent's entry.
 std::vector<Route> settingsRoutes() {
+    using S = DesktopSettingsSection;
     return {
-        page("store-info", screen("AdaptiveStoreInfoScreen")),
-        page("store-setup", screen("AdaptiveStoreSetupScreen"),
-             {
-                 page("table-layout", screen("AdaptiveStoreTableLayoutConfigScreen")),
-                 page("menu-config", screen("AdaptiveStoreMenuConfigScreen")),
-                 page("sales-interface", screen("AdaptiveStoreSalesInterfaceScreen")),
-             }),
-        page("login-account", screen("AdaptiveLoginAccountScreen"),
-             {page("change-password", screen("AdaptiveChangePasswordScreen"))}),
-        page("staff", screen("AdaptiveStaffListScreen"),
-             {
-                 page("new", screen("AdaptiveStaffNewScreen")),
-                 page(":userId", screen("AdaptiveStaffEditScreen", {pathParameter("userId"), staffRow()})),
-             }),
-        page("tax-management", screen("AdaptiveTaxManagementScreen")),
-        page("topping", screen("AdaptiveToppingSettingsScreen")),
-        page("print-invoice", built<InvoicePrintSettingsScreen>(),
-             {page("bluetooth-scan", built<BluetoothDevicesScanScreen>())}),
-        page("print-label", built<LabelPrintSettingsScreen>(), {page("add-printer", built<AddLabelPrinterScreen>())}),
-        page("table-management", screen("AdaptiveTableManagementScreen"),
-             {
-                 page("all-tables", screen("AdaptiveAllTablesScreen"),
-                      {page(":tableId", screen("AdaptiveEditTableScreen", {pathParameter("tableId")}))}),
-                 page("areas", screen("AdaptiveAreasListScreen"),
-                      {page(":areaId", screen("AdaptiveEditAreaScreen", {pathParameter("areaId")}))}),
-             }),
-        page("account-management", screen("AdaptiveAccountManagementSettingsScreen")),
-        page("store-data", screen("AdaptiveStoreDataScreen"),
-             {
-                 page("products", screen("AdaptiveStoreDataProductsScreen")),
-                 page("customers", screen("AdaptiveStoreDataCustomersScreen")),
-                 page("transactions", screen("AdaptiveStoreDataTransactionsScreen")),
-                 page("all", screen("AdaptiveStoreDataAllScreen")),
-             }),
+        split("store-info", "AdaptiveStoreInfoScreen", S::storeInfo, framed("StoreInfoScreen")),
+        split("store-setup", "AdaptiveStoreSetupScreen", S::storeSetup, framed("StoreSetupScreen"),
+              {
+                  split("table-layout", "AdaptiveStoreTableLayoutConfigScreen", S::storeSetup,
+                        framed("StoreTableLayoutConfigScreen")),
+                  split("menu-config", "AdaptiveStoreMenuConfigScreen", S::storeSetup, framed("StoreMenuConfigScreen")),
+                  split("sales-interface", "AdaptiveStoreSalesInterfaceScreen", S::storeSetup,
+                        framed("StoreSalesInterfaceScreen")),
+              }),
+        split("login-account", "AdaptiveLoginAccountScreen", S::loginAccount, framed("LoginAccountScreen"),
+              {plain("change-password", "AdaptiveChangePasswordScreen", framed("ChangePasswordScreen"))}),
+        split("staff", "AdaptiveStaffListScreen", S::staff, framed("StaffListScreen"),
+              {
+                  split("new", "AdaptiveStaffNewScreen", S::staff, framed("StaffNewScreen")),
+                  split(":userId", "AdaptiveStaffEditScreen", S::staff,
+                        framed("StaffEditScreen", {pathParameter("userId"), listRow()})),
+              }),
+        split("tax-management", "AdaptiveTaxManagementScreen", S::taxManagement, framed("TaxManagementScreen")),
+        split("topping", "AdaptiveToppingSettingsScreen", S::topping, framed("ToppingSettingsScreen")),
+        split("print-invoice", "AdaptiveInvoicePrintSettingsScreen", S::printInvoice,
+              built<InvoicePrintSettingsScreen>(),
+              {plain("bluetooth-scan", "AdaptiveBluetoothDevicesScanScreen", built<BluetoothDevicesScanScreen>())}),
+        split("print-label", "AdaptiveLabelPrintSettingsScreen", S::printLabel, built<LabelPrintSettingsScreen>(),
+              {plain("add-printer", "AdaptiveAddLabelPrinterScreen", built<AddLabelPrinterScreen>())}),
+        split("table-management", "AdaptiveTableManagementScreen", S::tableManagement, framed("TableManagementScreen"),
+              {
+                  plain("all-tables", "AdaptiveAllTablesScreen", framed("AllTablesScreen"),
+                        {plain(":tableId", "AdaptiveEditTableScreen",
+                               framed("EditTableScreen", {pathParameter("tableId")}))}),
+                  plain("areas", "AdaptiveAreasListScreen", framed("AreasListScreen"),
+                        {plain(":areaId", "AdaptiveEditAreaScreen",
+                               framed("EditAreaScreen", {pathParameter("areaId")}))}),
+              }),
+        split("account-management", "AdaptiveAccountManagementSettingsScreen", S::accountManagement,
+              framed("AccountManagementSettingsScreen")),
+        split("store-data", "AdaptiveStoreDataScreen", S::storeData, framed("StoreDataScreen"),
+              {
+                  split("products", "AdaptiveStoreDataProductsScreen", S::storeData, framed("StoreDataProductsScreen")),
+                  split("customers", "AdaptiveStoreDataCustomersScreen", S::storeData,
+                        framed("StoreDataCustomersScreen")),
+                  split("transactions", "AdaptiveStoreDataTransactionsScreen", S::storeData,
+                        framed("StoreDataTransactionsScreen")),
+                  split("all", "AdaptiveStoreDataAllScreen", S::storeData, framed("StoreDataAllScreen")),
+              }),
     };
 }
 
 std::vector<Route> shellRoutes() {
     return {
         page(AppPaths::home, screen("HomeScreen"),
-             {page("settings", screen("AdaptiveSettingsScreen"), settingsRoutes())}),
+             {page("settings",
+                   settingsRoutePage({.wrapperName = QStringLiteral("AdaptiveSettingsScreen"), .root = true}),
+                   settingsRoutes())}),
         page(AppPaths::tablePos,
              [](const RouteState &state) -> QWidget * { return new AdaptiveTablePosScreen(*state.container()); }),
         page("/reports", screen("AdaptiveReportsMenuScreen"),

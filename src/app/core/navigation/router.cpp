@@ -470,4 +470,16 @@ void popOrGo(const QObject *context, const QString &fallback) {
     if (Router *router = Router::of(context)) popOrGo(*router, fallback);
 }
 
+void pushWithoutWaiting(const QObject *context, const QString &location) {
+    Router *router = Router::of(context);
+    if (!router) return;
+    startDetached(
+        [](QCoro::Task<QVariant> page) -> QCoro::Task<void> { co_await std::move(page); }(router->push(location)),
+        QStringLiteral("Opening ") + location);
+}
+
+void goFrom(const QObject *context, const QString &location) {
+    if (Router *router = Router::of(context)) router->go(location);
+}
+
 } // namespace qev

@@ -108,5 +108,10 @@ private:
 void popOrGo(Router &router, const QString &fallback);
 // The same for the router that `context` belongs to; does nothing without one.
 void popOrGo(const QObject *context, const QString &fallback);
+// Puts `location` on top in the router that `context` belongs to, without waiting for its page to
+// close (a hub's way); nothing without a router.
+void pushWithoutWaiting(const QObject *context, const QString &location);
+// Replaces the current location in the router of `context` (a menu's way); nothing without one.
+void goFrom(const QObject *context, const QString &location);
 
 } // namespace qev

@@ -2,7 +2,6 @@
 
 #include "core/navigation/router.h"
 #include "core/network/api_path.h"
-#include "core/utils/async.h"
 
 namespace qev {
 
@@ -24,17 +23,9 @@ QString toppingLinkedProducts(const QString &toppingId) { return toppingEdit(top
 
 QString discountEdit(const QString &discountId) { return discounts + QLatin1Char('/') + segment(discountId); }
 
-void push(const QObject *context, const QString &location) {
-    Router *router = Router::of(context);
-    if (!router) return;
-    startDetached(
-        [](QCoro::Task<QVariant> page) -> QCoro::Task<void> { co_await std::move(page); }(router->push(location)),
-        QStringLiteral("Opening ") + location);
-}
+void push(const QObject *context, const QString &location) { pushWithoutWaiting(context, location); }
 
-void go(const QObject *context, const QString &location) {
-    if (Router *router = Router::of(context)) router->go(location);
-}
+void go(const QObject *context, const QString &location) { goFrom(context, location); }
 
 void pop(const QObject *context) {
     if (Router *router = Router::of(context)) router->pop();

@@ -1,0 +1,96 @@
+#include "core/exceptions/app_exception.h"
+#include "core/exceptions/plain_error.h"
+#include "core/exceptions/state_error.h"
+#include "core/network/api_failure.h"
+#include "features/settings/data/settings_write_reply.h"
+#include "features/settings/presentation/shared/settings_failure_text.h"
+#include "test_registry.h"
+
+#include <QJsonObject>
+#include <QTest>
+
+using namespace qev;
+
+Q_DECLARE_METATYPE(std::exception_ptr)
+
+namespace {
+
+ApiResponse reply(int status, const QByteArray &body, const QJsonValue &decoded) {
+    ApiResponse response;
+    response.request.method = "PUT";
+    response.request.path = QStringLiteral("/api/location/101");
+    response.statusCode = status;
+    response.rawBody = body;
+    response.data = decoded;
+    return response;
+}
+
+} // namespace
+
+class SettingsFailuresTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // A settings write that came back 2xx goes on only with an empty or a JSON body.
+    void writeReplyRule_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("failure"); // empty: accepted
+        QTest::newRow("empty") << QByteArray() << 204 << "";
+        QTest::newRow("blank") << QByteArray(" \n") << 200 << "";
+        QTest::newRow("object") << QByteArray(R"({"success":true})") << 200 << "";
+        QTest::newRow("list") << QByteArray("[]") << 201 << "";
+        QTest::newRow("JSON text") << QByteArray(R"("ok")") << 200 << "";
+        QTest::newRow("JSON number") << QByteArray("1") << 200 << "";
+        QTest::newRow("portal page") << QByteArray("<html><body>Sign in to the Wi-Fi</body></html>") << 200
+                                     << "Unexpected response format (status 200)";
+        QTest::newRow("plain text") << QByteArray("OK") << 202 << "Unexpected response format (status 202)";
+        QTest::newRow("cut JSON") << QByteArray(R"({"success":tr)") << 200 << "Unexpected response format (status 200)";
+    }
+    void writeReplyRule() {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, failure);
+        const ApiResponse response = reply(status, body, QString::fromUtf8(body));
+        try {
+            QCOMPARE(&checkSettingsWriteReply(response), &response);
+            QVERIFY2(failure.isEmpty(), "the reply must be refused");
+        } catch (const ApiFailure &e) {
+            QCOMPARE(settingsFailureText(std::current_exception()), failure);
+            QCOMPARE(e.response()->statusCode, status);
+        }
+    }
+
+    void failureTexts_data() {
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<QString>("text");
+        const ApiRequest request;
+        QTest::newRow("state") << std::make_exception_ptr(StateError(QStringLiteral("No store chosen")))
+                               << "Bad state: No store chosen";
+        QTest::newRow("plain") << std::make_exception_ptr(PlainError(QStringLiteral("Tên không được trống")))
+                               << "Exception: Tên không được trống";
+        QTest::newRow("reply message") << std::make_exception_ptr(ApiFailure(
+                                              ApiFailureType::BadResponse, request, QStringLiteral("Bad response"),
+                                              reply(422, "{}", QJsonObject{{"message", "Mã đã tồn tại"}})))
+                                       << "Mã đã tồn tại";
+        QTest::newRow("reply without message")
+            << std::make_exception_ptr(ApiFailure(ApiFailureType::BadResponse, request, QStringLiteral("Bad response"),
+                                                  reply(500, "{}", QJsonObject{{"error", "x"}})))
+            << "Bad response";
+        QTest::newRow("no reply, no message")
+            << std::make_exception_ptr(ApiFailure(ApiFailureType::ConnectionError, request, std::nullopt))
+            << "connectionError";
+        QTest::newRow("app exception") << std::make_exception_ptr(ServerException(QStringLiteral("Server error"), 500))
+                                       << "AppException: Server error (Code: 500)";
+    }
+    void failureTexts() {
+        QFETCH(std::exception_ptr, error);
+        QFETCH(QString, text);
+        QCOMPARE(settingsFailureText(error), text);
+        QCOMPARE(settingsEditorFailureText(nullptr, error), QStringLiteral("Lỗi: ") + text);
+    }
+};
+
+QEV_TEST_CLASS(SettingsFailuresTest)
+
+#include "test_settings_failures.moc"

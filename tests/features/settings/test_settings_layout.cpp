@@ -1,0 +1,58 @@
+#include "settings_app_fixture.h"
+#include "test_registry.h"
+
+#include <QTest>
+
+using namespace qev;
+using namespace qev::testsupport;
+
+// The hub, the desktop split layout and a framed page as a cashier meets them, at every checked
+// size (1280 shows the split layout, the others the hub or the plain page), in both languages.
+class SettingsLayoutTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void layoutAtEverySize_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("shot");
+        QTest::newRow("root") << "/home/settings" << false << "settings_root";
+        QTest::newRow("root en") << "/home/settings" << true << "settings_root_en";
+        QTest::newRow("topping") << "/home/settings/topping" << false << "settings_topping";
+        QTest::newRow("store data en") << "/home/settings/store-data/all" << true << "settings_store_data_en";
+    }
+    void layoutAtEverySize() {
+        QFETCH(QString, location);
+        QFETCH(bool, english);
+        QFETCH(QString, shot);
+        SettingsApp app;
+        app.start(1280, 800);
+        app.setEnglish(english);
+        app.go(location);
+        QTRY_VERIFY(app.wrapper());
+        const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
+            // The hub's version line comes after its first frame.
+            if (app.hub()) QTRY_VERIFY(!app.hub()->versionLine().isEmpty());
+            app.s.screenshot(QStringLiteral("%1_%2x%3").arg(shot).arg(size.width()).arg(size.height()));
+        });
+        QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
+    }
+
+    // The sign-out question over the hub.
+    void logoutDialogLayout() {
+        SettingsApp app;
+        app.start(900, 800);
+        app.go(QStringLiteral("/home/settings"));
+        QTRY_VERIFY(app.hub());
+        QTest::mouseClick(app.shown<SettingsLogoutButton>(), Qt::LeftButton);
+        QTRY_VERIFY(app.shown<QWidget>(QStringLiteral("logoutDialog")));
+        const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
+            app.s.screenshot(QStringLiteral("settings_logout_dialog_%1").arg(size.width()));
+        });
+        QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
+    }
+};
+
+QEV_TEST_CLASS(SettingsLayoutTest)
+
+#include "test_settings_layout.moc"
