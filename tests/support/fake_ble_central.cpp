@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 namespace qev::testsupport {
 
 QCoro::Task<void> FakeBleCentral::enter(Step step) {
@@ -115,10 +117,16 @@ QCoro::Task<void> FakeBleCentral::writeCharacteristic(QString remoteId, BleChara
     if (withResponse && longWritesFail && value.size() > mtuValue - 3) throw BleError(QStringLiteral("long write"));
     if (!connected.contains(remoteId)) throw BleError(QStringLiteral("not connected"));
     written << value;
+    writtenAtMs << m_clock.elapsed();
+    // The link reports this write's failure only after the write has returned.
+    if (index == lateFailWriteAt) m_lateError = QStringLiteral("late write failure");
 }
+
+QString FakeBleCentral::takeLateWriteError(const QString &remoteId) { return std::exchange(m_lateError, QString()); }
 
 QCoro::Task<void> FakeBleCentral::disconnectDevice(QString remoteId) {
     log << QStringLiteral("disconnect ") + remoteId;
+    disconnectedAtMs = m_clock.elapsed();
     connected.remove(remoteId);
     co_await enter(Step::disconnect);
 }

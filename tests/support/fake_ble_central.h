@@ -2,6 +2,7 @@
 
 #include "features/printing/bluetooth/ble_central.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -41,9 +42,15 @@ public:
     bool longWritesFail = false;
     // The write with this index (from 0, counting every write asked for) fails.
     int failWriteAt = -1;
+    // The write with this index succeeds, but the link reports it failed afterwards (as a write
+    // without response fails), through takeLateWriteError.
+    int lateFailWriteAt = -1;
 
     QStringList log;
     QList<QByteArray> written;
+    // When each successful write and the last disconnect happened, in ms since the central was made.
+    QList<qint64> writtenAtMs;
+    qint64 disconnectedAtMs = -1;
     QList<std::chrono::milliseconds> scanDurations;
 
     // The next calls of `step` fail with `message` (a thrown BleError); an empty message clears.
@@ -90,6 +97,7 @@ public:
     QCoro::Task<void> writeCharacteristic(QString remoteId, BleCharacteristic characteristic, QByteArray value,
                                           BleWriteType type) override;
     QCoro::Task<void> disconnectDevice(QString remoteId) override;
+    QString takeLateWriteError(const QString &remoteId) override;
 
 private:
     // Waits for the step's delay, then throws its failure when one is set.
@@ -101,6 +109,12 @@ private:
     bool m_scanning = false;
     QList<BleScanResult> m_results;
     int m_writes = 0;
+    QString m_lateError;
+    QElapsedTimer m_clock = [] {
+        QElapsedTimer clock;
+        clock.start();
+        return clock;
+    }();
     int m_waiting = 0;
 };
 

@@ -15,11 +15,13 @@ public:
         SystemPrinter printer;
         QString name;
         QByteArray pdf;
+        PrintMedia media;
     };
 
     QList<SystemPrinter> printersListed{{QStringLiteral("Bar"), QStringLiteral("ipp://localhost/printers/Bar")}};
-    QString refuseWith;  // empty: accept
-    QString listFailure; // not empty: listing the printers fails with it
+    QString refuseWith;    // empty: accept
+    QString listFailure;   // not empty: listing the printers fails with it
+    bool holdJobs = false; // accepted jobs wait in the queue (a paused printer)
     QList<Job> jobs;
 
     // A copy: QCoro's return_value moves from a non-const lvalue, which would empty the list.
@@ -28,11 +30,12 @@ public:
         co_return QList<SystemPrinter>(printersListed);
     }
 
-    QCoro::Task<int> printPdf(SystemPrinter printer, QString jobName, QByteArray pdf) override {
+    QCoro::Task<PrintSubmission> printPdf(SystemPrinter printer, QString jobName, QByteArray pdf,
+                                          PrintMedia media) override {
         findSystemPrinter(printersListed, printer.url);
         if (!refuseWith.isEmpty()) throw PrintError(refuseWith);
-        jobs << Job{printer, jobName, pdf};
-        co_return int(jobs.size());
+        jobs << Job{printer, jobName, pdf, media};
+        co_return PrintSubmission{int(jobs.size()), holdJobs};
     }
 };
 

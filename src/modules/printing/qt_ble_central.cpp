@@ -244,6 +244,12 @@ QCoro::Task<QList<BleService>> QtBleCentral::discoverServices(QString remoteId) 
         QLowEnergyService *service = controller->createServiceObject(uuid, this);
         if (!service) continue;
         m_services[key] << service;
+        // A write without response that fails is reported after the write has returned.
+        connect(service, &QLowEnergyService::errorOccurred, this, [this, key](QLowEnergyService::ServiceError error) {
+            if (error == QLowEnergyService::CharacteristicWriteError || error == QLowEnergyService::OperationError ||
+                error == QLowEnergyService::UnknownError)
+                m_lateErrors.insert(key, QStringLiteral("Write failed"));
+        });
         if (service->state() == QLowEnergyService::RemoteService) {
             auto outcome = std::make_shared<Outcome>();
             connect(service, &QLowEnergyService::stateChanged, outcome.get(),
@@ -307,8 +313,20 @@ QCoro::Task<void> QtBleCentral::writeCharacteristic(QString remoteId, BleCharact
     if (outcome->settled && !outcome->error.isEmpty()) throw BleError(outcome->error);
 }
 
+QString QtBleCentral::takeLateWriteError(const QString &remoteId) {
+    const QString key = remoteId.toUpper();
+    QString error = m_lateErrors.take(key);
+    // A link that dropped in the middle of a job took the unconfirmed writes with it.
+    const QLowEnergyController *controller = controllerOf(remoteId);
+    if (error.isEmpty() && m_controllers.contains(key) &&
+        (!controller || controller->state() == QLowEnergyController::UnconnectedState))
+        error = QStringLiteral("Disconnected");
+    return error;
+}
+
 QCoro::Task<void> QtBleCentral::disconnectDevice(QString remoteId) {
     const QString key = remoteId.toUpper();
+    m_lateErrors.remove(key);
     const QPointer<QLowEnergyController> controller = m_controllers.take(key);
     const QList<QPointer<QLowEnergyService>> services = m_services.take(key);
     for (const QPointer<QLowEnergyService> &service : services) {

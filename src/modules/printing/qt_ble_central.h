@@ -37,6 +37,7 @@ public:
     QCoro::Task<void> writeCharacteristic(QString remoteId, BleCharacteristic characteristic, QByteArray value,
                                           BleWriteType type) override;
     QCoro::Task<void> disconnectDevice(QString remoteId) override;
+    QString takeLateWriteError(const QString &remoteId) override;
 
 private:
     QBluetoothLocalDevice *localDevice();
@@ -51,6 +52,8 @@ private:
     // Keyed by the remote id in upper case.
     QHash<QString, QPointer<QLowEnergyController>> m_controllers;
     QHash<QString, QList<QPointer<QLowEnergyService>>> m_services;
+    // What a device's services or its link reported while no write was waiting, by remote id.
+    QHash<QString, QString> m_lateErrors;
 };
 
 } // namespace qev

@@ -28,6 +28,11 @@ private Q_SLOTS:
                                       << QStringLiteral("No such file");
         QTest::newRow("missing entry") << QString::fromLatin1(imageCacheIndexModuleFile)
                                        << QStringLiteral("qevNoSuchEntry") << QStringLiteral("qevNoSuchEntry");
+        // A module of another build, or of none, is refused before any entry is handed out.
+        QTest::newRow("another build") << QStringLiteral("libQevForeignStaleModule.so")
+                                       << QStringLiteral("qevForeignModule") << QStringLiteral("another build");
+        QTest::newRow("no build id") << QStringLiteral("libQevForeignNoBuildIdModule.so")
+                                     << QStringLiteral("qevForeignModule") << QStringLiteral("no build id");
     }
     void failuresNameTheFileAndTheReason() {
         QFETCH(QString, file);

@@ -52,6 +52,8 @@ struct PrintFixture {
         options.tcp.connect = 2s;
         options.tcp.writeStall = 2s;
         options.bluetooth.connect = 500ms;
+        options.bluetooth.pacePerByte = 0us;
+        options.bluetooth.drainBeforeDisconnect = 0ms;
         options.clock = f.clock;
         actions = std::make_unique<PosPrintActions>(*f.pos.container, options);
     }
@@ -187,6 +189,23 @@ private Q_SLOTS:
         p.print();
         QCOMPARE(p.messages.last(), QStringLiteral("plain: Chọn máy in hóa đơn trong Cài đặt > In hóa đơn."));
         QVERIFY(p.system->jobs.isEmpty());
+    }
+
+    // A job the queue keeps (paused printer, held job) is said to wait, for receipts and labels
+    // alike; the printer stays chosen, since nothing failed.
+    void heldSystemJobsAreSaidToWait() {
+        PrintFixture p;
+        p.ringUp();
+        p.system->holdJobs = true;
+        p.chooseReceiptPrinter(kSystemUrl);
+        p.chooseLabelPrinter(kSystemUrl);
+        p.print();
+        p.printLabels();
+        const QString waiting = QStringLiteral("orange: Lệnh in đang chờ: máy in đang tạm dừng hoặc lệnh in bị giữ.");
+        QCOMPARE(p.messages, (QStringList{waiting, waiting}));
+        QCOMPARE(p.system->jobs.size(), 2);
+        QVERIFY(p.receipts()->loadSelectedPosInvoicePrinter(p.f.pos.accountKey));
+        QVERIFY(p.labels()->loadSelectedPosLabelPrinter(p.f.pos.accountKey));
     }
 
     // Receipt printing switched off: said in Vietnamese whatever the language, and nothing is

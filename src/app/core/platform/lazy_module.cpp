@@ -1,11 +1,14 @@
 #include "core/platform/lazy_module.h"
 
+#include "qev_build_id.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
 #include <dlfcn.h>
 
+#include <cstring>
 #include <mutex>
 
 namespace qev {
@@ -40,6 +43,20 @@ QString appLibraryFolder() {
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
 }
 
+// Why an opened module may not be used: it was built by another build than this library (its
+// entries' layout and behaviour may differ), or it carries no build id at all. Empty when it
+// belongs to this build.
+QString buildMismatch(void *handle) {
+    dlerror();
+    const auto buildId = reinterpret_cast<const char *(*)()>(dlsym(handle, moduleBuildIdEntry));
+    if (!buildId) return QStringLiteral("it carries no build id");
+    const char *id = buildId();
+    if (!id || std::strcmp(id, QEV_BUILD_ID) != 0)
+        return QStringLiteral("it belongs to another build (%1; this build is %2)")
+            .arg(QString::fromLatin1(id ? id : ""), QLatin1String(QEV_BUILD_ID));
+    return {};
+}
+
 } // namespace
 
 QString lazyModulePath(const QString &fileName) {
@@ -56,7 +73,13 @@ void *lazyModuleEntry(const QString &fileName, const char *entry) {
         // RTLD_NOW: a module with a symbol missing fails here, with the loader's reason, rather
         // than stopping the process at the first call into it.
         opened.handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!opened.handle) opened.error = dlError();
+        if (!opened.handle) {
+            opened.error = dlError();
+        } else if (const QString mismatch = buildMismatch(opened.handle); !mismatch.isEmpty()) {
+            dlclose(opened.handle);
+            opened.handle = nullptr;
+            opened.error = mismatch;
+        }
         found = openedModules().insert(fileName, opened);
     }
     if (!found->handle)

@@ -24,11 +24,18 @@ public:
 // - Each module is opened at most once per process, whichever thread asks first; later calls,
 //   from any thread, get the same entry without opening it again. A module that failed to open
 //   is not tried again: every later call fails the same way.
+// - Every module carries the id of the build that made it (`qevModuleBuildId`, from
+//   src/modules/module_build_id.cpp); a module whose id is not this library's own, or that has
+//   none, is refused like a file that does not load: a module left over from another build would
+//   otherwise be called with entries whose layout may have changed.
 // - The entry is an `extern "C"` function of the module; callers keep what it gives them.
 // - Failure throws LazyModuleError naming the file's full path and dlerror()'s reason; nothing is
 //   left half-loaded. Callers turn it into the failure they already report.
 // - A module stays loaded until the process ends.
 void *lazyModuleEntry(const QString &fileName, const char *entry);
+
+// The function every module exports, giving the id of its build.
+inline constexpr char moduleBuildIdEntry[] = "qevModuleBuildId";
 
 // lazyModuleEntry called as the function type it is.
 template<typename Function>

@@ -6,7 +6,9 @@
 #include <QPromise>
 #include <QThreadPool>
 
+#include <exception>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 namespace qev {
@@ -31,6 +33,30 @@ QFuture<std::invoke_result_t<Work>> startOnThreadPool(Work work) {
 template<typename Work>
 QCoro::Task<std::invoke_result_t<Work>> onThreadPool(Work work) {
     co_return co_await startOnThreadPool(std::move(work));
+}
+
+// The same, for work that may throw: the exception is thrown again to the awaiting caller. For
+// CPU-heavy work (laying out and drawing a document) that must not hold up the UI thread.
+template<typename Work>
+QCoro::Task<std::invoke_result_t<Work>> onThreadPoolOrThrow(Work work) {
+    using Result = std::invoke_result_t<Work>;
+    struct Outcome {
+        std::optional<Result> value;
+        std::exception_ptr error;
+    };
+    // Awaited futures are named first: GCC 12 destroys temporaries of a co_await expression twice.
+    QFuture<Outcome> running = startOnThreadPool([work = std::move(work)]() mutable {
+        Outcome outcome;
+        try {
+            outcome.value.emplace(work());
+        } catch (...) {
+            outcome.error = std::current_exception();
+        }
+        return outcome;
+    });
+    Outcome outcome = co_await running;
+    if (outcome.error) std::rethrow_exception(outcome.error);
+    co_return std::move(*outcome.value);
 }
 
 } // namespace qev

@@ -17,6 +17,9 @@ inline constexpr LocalizedText kEscPosPrintFailed{"Không in được. Kiểm tr
                                                   "Could not print. Check the printer IP and LAN."};
 inline constexpr LocalizedText kSystemPrintFailed{"Không thể in. Vui lòng kiểm tra máy in.",
                                                   "Không thể in. Vui lòng kiểm tra máy in."};
+inline constexpr LocalizedText kSystemPrintWaiting{
+    "Lệnh in đang chờ: máy in đang tạm dừng hoặc lệnh in bị giữ.",
+    "The print job is waiting: the printer is paused or the job is held."};
 inline constexpr LocalizedText kInvoicePrinterCleared{
     "Đã bỏ chọn máy in. Chọn lại trong Cài đặt > In hóa đơn.",
     "Printer selection cleared. Choose again in Settings > Print receipt."};

@@ -8,7 +8,11 @@
 #include "run_task.h"
 #include "test_registry.h"
 
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
+
+#include <ctime>
 
 using namespace qev;
 using namespace qev::testsupport;
@@ -121,6 +125,51 @@ private Q_SLOTS:
         QCOMPARE(copy.first(), QStringLiteral("kanji off"));
         QVERIFY(copy[1].startsWith(QLatin1String("raster 576x")));
         QCOMPARE(copy.mid(2), (QStringList{"feed 4", "lf", "lf", "lf", "lf", "lf", "cut"}));
+    }
+
+    // A long receipt to a network printer is drawn and packed off the UI thread: a 5 ms timer on
+    // the UI thread keeps ticking through the whole print. What counts is the UI thread's own work
+    // between two ticks (its CPU time): the wall-clock gap also grows when the machine is busy
+    // elsewhere, which is no block.
+    void printingNeverHoldsTheUiThread() {
+        FakeTcpPrinter printer;
+        QVERIFY(printer.listen());
+        PrintableInvoice receipt = sampleReceipt();
+        for (int n = 3; n <= 40; ++n) receipt.details << sampleLine(n);
+        const auto threadCpuNs = [] {
+            timespec now{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+            return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+        };
+        QElapsedTimer wall;
+        wall.start();
+        qint64 lastWall = 0, lastCpu = threadCpuNs(), worstCpu = 0, worstWall = 0;
+        int ticks = 0;
+        QTimer tick;
+        tick.setInterval(5);
+        connect(&tick, &QTimer::timeout, this, [&] {
+            const qint64 nowWall = wall.nsecsElapsed(), nowCpu = threadCpuNs();
+            worstWall = std::max(worstWall, nowWall - lastWall);
+            worstCpu = std::max(worstCpu, nowCpu - lastCpu);
+            lastWall = nowWall;
+            lastCpu = nowCpu;
+            ++ticks;
+        });
+        tick.start();
+        lastWall = wall.nsecsElapsed();
+        lastCpu = threadCpuNs();
+        QVERIFY(runTask(
+            printInvoiceEscPos(sampleReceiptConfig(), 1, printer.address(), receipt, QStringLiteral("1"), {}), 30000));
+        QTRY_VERIFY(printer.connections().size() == 1 && printer.connections()[0].ended);
+        tick.stop();
+        QVERIFY(ticks > 0);
+        QVERIFY2(worstCpu < 16'000'000, qPrintable(QStringLiteral("the UI thread worked %1 ms between two ticks "
+                                                                  "(longest gap %2 ms)")
+                                                       .arg(worstCpu / 1e6)
+                                                       .arg(worstWall / 1e6)));
+        const EscPosDecoded decoded = decodeEscPos(printer.connections()[0].bytes);
+        QCOMPARE(decoded.rasters.size(), 1);
+        QVERIFY(decoded.rasters[0].height() > 1000);
     }
 
     void failuresGiveFalse() {

@@ -7,12 +7,35 @@
 #include "test_registry.h"
 
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace qev;
 using namespace qev::testsupport;
 
 Q_DECLARE_METATYPE(InvoicePaperSize)
+
+namespace {
+// The maps from the embedded faces' glyphs to the text they stand for (the ToUnicode streams),
+// inflated, one after the other.
+QByteArray glyphTexts(const QByteArray &pdf) {
+    QByteArray all;
+    static const QRegularExpression reference(QStringLiteral("/ToUnicode (\\d+) 0 R"));
+    for (const QRegularExpressionMatch &match : reference.globalMatch(QString::fromLatin1(pdf))) {
+        const QByteArray header = "\n" + match.captured(1).toLatin1() + " 0 obj";
+        const qsizetype object = pdf.indexOf(header);
+        const qsizetype start = pdf.indexOf("stream\n", object) + 7;
+        const qsizetype end = pdf.indexOf("endstream", start);
+        if (object < 0 || start < 7 || end < 0) continue;
+        const QByteArray data = pdf.mid(start, end - start);
+        // qUncompress reads zlib data after a 4-byte size hint (it grows the buffer as needed).
+        all += pdf.mid(object, start - object).contains("/FlateDecode")
+                   ? qUncompress(QByteArray::fromHex("00010000") + data)
+                   : data;
+    }
+    return all;
+}
+} // namespace
 
 class InvoicePdfTest : public QObject {
     Q_OBJECT
@@ -40,6 +63,27 @@ private Q_SLOTS:
         const QString letters = lower + lower.toUpper();
         QCOMPARE(letters.size(), 134);
         for (const QChar c : letters) QVERIFY2(raw.supportsCharacter(c), qPrintable(QString(c)));
+    }
+
+    // Text is copied and searched as written: no glyph of the embedded faces stands for a ligature
+    // ("ﬁ", "ﬄ": a viewer would give those instead of "fi", "ffl"), and the faces are still
+    // embedded, so the receipt looks the same on any machine.
+    void textReadsBackWithoutLigatures() {
+        PrintableInvoice receipt = sampleReceipt();
+        receipt.details[1].productName = QStringLiteral("Wifi office waffle");
+        receipt.storeWebsite = QStringLiteral("fine.example");
+        for (const InvoicePaperSize paper : {InvoicePaperSize::k80, InvoicePaperSize::a4}) {
+            const QByteArray bytes = renderInvoicePdf(sampleReceiptConfig(), receipt, paper, std::nullopt);
+            PdfReadBack pdf(bytes);
+            const QString text = pdf.document().getAllText(0).text();
+            QVERIFY2(pdf.contains(0, QStringLiteral("Wifi office waffle")), qPrintable(text));
+            QVERIFY(pdf.contains(0, QStringLiteral("Website: fine.example")));
+            const QByteArray glyphs = glyphTexts(bytes);
+            QVERIFY(glyphs.contains("beginbfrange") || glyphs.contains("beginbfchar"));
+            // U+FB00..U+FB06: the Latin ligatures.
+            QVERIFY2(!glyphs.toUpper().contains("<FB0"), glyphs.constData());
+            QVERIFY(bytes.contains("/FontFile2"));
+        }
     }
 
     void pageSizeFollowsThePaper_data() {
@@ -229,6 +273,24 @@ private Q_SLOTS:
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
+    void sheetsAndRollsNameTheirPaper_data() {
+        QTest::addColumn<InvoicePaperSize>("paper");
+        QTest::addColumn<QString>("media"); // "Custom.58x": a roll of that width, any length
+        QTest::newRow("58 mm roll") << InvoicePaperSize::k58 << "Custom.58x";
+        QTest::newRow("A4") << InvoicePaperSize::a4 << "iso_a4_210x297mm";
+        QTest::newRow("A5") << InvoicePaperSize::a5 << "iso_a5_148x210mm";
+        QTest::newRow("A5 portrait") << InvoicePaperSize::a5Portrait << "iso_a5_148x210mm";
+    }
+    void sheetsAndRollsNameTheirPaper() {
+        QFETCH(InvoicePaperSize, paper);
+        QFETCH(QString, media);
+        const QString name =
+            renderInvoiceDocument(sampleReceiptConfig(), sampleReceipt(), paper, std::nullopt).media.name;
+        QVERIFY2(media.endsWith(QLatin1Char('x')) ? name.startsWith(media) && name.endsWith(QLatin1String("mm"))
+                                                  : name == media,
+                 qPrintable(name));
+    }
+
     void printsThroughThePrintService() {
         auto service = std::make_shared<FakePrintService>();
         const SystemPrinter bar = service->printersListed.first();
@@ -237,7 +299,13 @@ private Q_SLOTS:
         QCOMPARE(service->jobs.size(), 1);
         QCOMPARE(service->jobs[0].name, QStringLiteral("Hóa đơn"));
         QCOMPARE(service->jobs[0].printer, bar);
-        QVERIFY(PdfReadBack(service->jobs[0].pdf).contains(0, QStringLiteral("#HD001")));
+        PdfReadBack sent(service->jobs[0].pdf);
+        QVERIFY(sent.contains(0, QStringLiteral("#HD001")));
+        // The job names the roll's own paper, as long as the page, so the queue neither crops it
+        // to its default sheet nor scales it.
+        const qreal lengthMm = std::ceil(sent.pageSize(0).height() * 25.4 / 72 * 10 - 1e-6) / 10;
+        QCOMPARE(service->jobs[0].media.name, QStringLiteral("Custom.80x%1mm").arg(lengthMm));
+        QVERIFY(lengthMm > 100);
 
         // A refused job and an unlisted printer are failures the caller sees.
         service->refuseWith = QStringLiteral("Destination \"Bar\" is not accepting jobs.");

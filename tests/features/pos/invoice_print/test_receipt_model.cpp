@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <limits>
+
 using namespace qev;
 
 namespace {
@@ -60,6 +62,12 @@ private Q_SLOTS:
         QTest::newRow("whole") << std::optional<double>(10) << "- Giảm giá (10%)";
         QTest::newRow("one decimal") << std::optional<double>(12.5) << "- Giảm giá (12.5%)";
         QTest::newRow("rounded to one decimal") << std::optional<double>(33.33) << "- Giảm giá (33.3%)";
+        // A reduction far beyond the line (or read from "1e999") is at most the whole line.
+        QTest::newRow("above the whole line") << std::optional<double>(1e300) << "- Giảm giá (100%)";
+        QTest::newRow("infinite") << std::optional<double>(std::numeric_limits<double>::infinity())
+                                  << "- Giảm giá (100%)";
+        QTest::newRow("not a number") << std::optional<double>(std::numeric_limits<double>::quiet_NaN())
+                                      << "- Giảm giá";
     }
     void labelsLineDiscounts() {
         QFETCH(std::optional<double>, percent);
@@ -101,6 +109,13 @@ private Q_SLOTS:
         QTest::newRow("order code before invoice code")
             << QByteArray(R"({"order_code":"O-1","invoice_code":"HD011"})") << "O-1";
         QTest::newRow("empty record") << QByteArray("{}") << "";
+        // Codes sent as numbers: written as the number, never cast beyond the 64-bit range.
+        QTest::newRow("numeric invoice code")
+            << QByteArray(R"({"payment_status":1,"invoice_code":9007199254740993})") << "9007199254740993";
+        QTest::newRow("invoice code of 2^63")
+            << QByteArray(R"({"payment_status":1,"invoice_code":9223372036854775808})") << "9.2233720368547758e+18";
+        QTest::newRow("huge numeric reference")
+            << QByteArray(R"({"ref_transaction_code":1e300})") << "1.0000000000000001e+300";
     }
     void resolvesTheCodeToPrint() {
         QFETCH(QByteArray, record);

@@ -79,6 +79,44 @@ private Q_SLOTS:
         QVERIFY(pdf.text(1).startsWith(QStringLiteral("#2/2")));
     }
 
+    // Every label size keeps the name's first line and the price on the page, however many option
+    // lines the drink has; what had to go is marked with "…".
+    void priceStaysOnEveryLabelSize_data() {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<int>("options");
+        for (const char *size : {"35x22", "75x50", "60x40", "50x30"})
+            for (int options = 0; options <= 4; ++options)
+                QTest::addRow("%s, %d options", size, options) << QString::fromLatin1(size) << options;
+    }
+    void priceStaysOnEveryLabelSize() {
+        QFETCH(QString, size);
+        QFETCH(int, options);
+        QList<PosLabelItem> labels = batch(1);
+        const QStringList all{QStringLiteral("Size L"), QStringLiteral("Trân châu đen"), QStringLiteral("Đá: ít"),
+                              QStringLiteral("Đường: 50%")};
+        labels[0].productName = QStringLiteral("Trà sữa trân châu hoàng kim");
+        labels[0].optionLines = all.mid(0, options);
+        PdfReadBack pdf(renderLabelsPdf(labels, size, std::nullopt));
+        const QString text = pdf.document().getAllText(0).text();
+        const qsizetype at = text.indexOf(QStringLiteral("45.000"));
+        QVERIFY2(at >= 0, qPrintable(text));
+        const QRectF price = pdf.document().getSelectionAtIndex(0, int(at), 6).boundingRectangle();
+        const QRectF page(QPointF(0, 0), pdf.pageSize(0));
+        QVERIFY2(page.contains(price), qPrintable(QStringLiteral("price at %1,%2 %3x%4 on a %5x%6 page")
+                                                      .arg(price.x())
+                                                      .arg(price.y())
+                                                      .arg(price.width())
+                                                      .arg(price.height())
+                                                      .arg(page.width())
+                                                      .arg(page.height())));
+        QVERIFY(pdf.contains(0, QStringLiteral("Trà sữa")));
+        // Either every option line and the note are there, or the label says it lost some.
+        bool whole = pdf.contains(0, QStringLiteral("Ít ngọt")) || options == 0;
+        for (const QString &option : all.mid(0, options))
+            whole = whole && pdf.contains(0, QStringLiteral("+ ") + option);
+        QVERIFY2(whole != text.contains(QChar(0x2026)), qPrintable(text));
+    }
+
     void longProductNameIsCutAfterTwoLines() {
         QList<PosLabelItem> labels = batch(1);
         QStringList words;
@@ -87,6 +125,7 @@ private Q_SLOTS:
         PdfReadBack pdf(renderLabelsPdf(labels, QStringLiteral("50x30"), std::nullopt));
         QVERIFY(pdf.contains(0, QStringLiteral("w01")));
         QVERIFY(!pdf.contains(0, QStringLiteral("w40")));
+        QVERIFY(pdf.contains(0, QStringLiteral("…")));
     }
 
     // On a label taller than wide the text runs along the longer side.
@@ -131,6 +170,9 @@ private Q_SLOTS:
         QCOMPARE(fake.requests().size(), 1);
         QCOMPARE(service->jobs.size(), 2);
         QCOMPARE(service->jobs[1].name, QStringLiteral("Tem sản phẩm"));
+        QCOMPARE(service->jobs[1].media.name, QStringLiteral("Custom.50x30mm"));
+        QCOMPARE(renderLabelsDocument(batch(1), QStringLiteral("40.5x30"), std::nullopt).media.name,
+                 QStringLiteral("Custom.40.5x30mm"));
         QCOMPARE(PdfReadBack(service->jobs[1].pdf).pageCount(), 3);
 
         // A batch on a refused job fails for the caller.

@@ -51,6 +51,8 @@ BleWriteTimeouts quick() {
     t.chunkWithResponse = 200ms;
     t.testPageChunk = 200ms;
     t.disconnect = 200ms;
+    t.pacePerByte = 0us;
+    t.drainBeforeDisconnect = 0ms;
     return t;
 }
 
@@ -75,33 +77,39 @@ private Q_SLOTS:
     // How a job is cut into writes, by what the characteristic allows and what the link takes.
     void chunking_data() {
         QTest::addColumn<bool>("withoutResponse");
+        QTest::addColumn<bool>("withResponse");
         QTest::addColumn<bool>("longWriteFails");
         QTest::addColumn<int>("mtu");
         QTest::addColumn<int>("size");
         QTest::addColumn<QList<int>>("writes");
         QTest::addColumn<QStringList>("types");
 
-        QTest::newRow("45 B without response")
-            << true << false << 23 << 45 << QList<int>{20, 20, 5} << QStringList{"noresp", "noresp", "noresp"};
-        QTest::newRow("both allowed: without response")
-            << true << false << 185 << 41 << QList<int>{20, 20, 1} << QStringList{"noresp", "noresp", "noresp"};
+        QTest::newRow("45 B without response only")
+            << true << false << false << 23 << 45 << QList<int>{20, 20, 5} << QStringList{"noresp", "noresp", "noresp"};
+        QTest::newRow("without response only, MTU 185")
+            << true << false << false << 185 << 400 << QList<int>{182, 182, 36}
+            << QStringList{"noresp", "noresp", "noresp"};
+        // Confirmed writes where the printer takes them.
+        QTest::newRow("both allowed: with response")
+            << true << true << false << 185 << 41 << QList<int>{41} << QStringList{"resp"};
         QTest::newRow("write only: one long write")
-            << false << false << 23 << 1000 << QList<int>{1000} << QStringList{"resp"};
-        QTest::newRow("long write fails, MTU 23")
-            << false << true << 23 << 45 << QList<int>{20, 20, 5} << QStringList{"resp", "resp", "resp", "resp"};
-        QTest::newRow("long write fails, MTU 185")
-            << false << true << 185 << 400 << QList<int>{182, 182, 36} << QStringList{"resp", "resp", "resp", "resp"};
-        QTest::newRow("long write fails, MTU 600")
-            << false << true << 600 << 1100 << QList<int>{512, 512, 76} << QStringList{"resp", "resp", "resp", "resp"};
+            << false << true << false << 23 << 1000 << QList<int>{1000} << QStringList{"resp"};
+        QTest::newRow("long write fails, MTU 23") << false << true << true << 23 << 45 << QList<int>{20, 20, 5}
+                                                  << QStringList{"resp", "resp", "resp", "resp"};
+        QTest::newRow("long write fails, MTU 185") << false << true << true << 185 << 400 << QList<int>{182, 182, 36}
+                                                   << QStringList{"resp", "resp", "resp", "resp"};
+        QTest::newRow("long write fails, MTU 600") << false << true << true << 600 << 1100 << QList<int>{512, 512, 76}
+                                                   << QStringList{"resp", "resp", "resp", "resp"};
     }
     void chunking() {
         QFETCH(bool, withoutResponse);
+        QFETCH(bool, withResponse);
         QFETCH(bool, longWriteFails);
         QFETCH(int, mtu);
         QFETCH(int, size);
         QFETCH(QList<int>, writes);
         QFETCH(QStringList, types);
-        auto central = printerWith({blePrinterService(withoutResponse, true)}, mtu);
+        auto central = printerWith({blePrinterService(withoutResponse, withResponse)}, mtu);
         central->longWritesFail = longWriteFails;
         const QByteArray job = bytes(size);
 
@@ -113,6 +121,45 @@ private Q_SLOTS:
         for (const QString &line : central->calls(QStringLiteral("write"))) sent << line.section(QLatin1Char(' '), -1);
         QCOMPARE(sent, types);
         QCOMPARE(central->log.first(), QStringLiteral("connect ") + kPrinter);
+        QCOMPARE(central->log.last(), QStringLiteral("disconnect ") + kPrinter);
+    }
+
+    // Writes without response are paced by their size, and the link stays up after the last one
+    // until the printer can have taken it.
+    void unconfirmedWritesArePacedAndDrained() {
+        auto central = printerWith({blePrinterService(true, false)});
+        BleWriteTimeouts timeouts = quick();
+        timeouts.pacePerByte = 1000us; // 20 ms after a 20-byte chunk
+        timeouts.drainBeforeDisconnect = 120ms;
+        QVERIFY(runTask(sendEscPosPayloadToBlePrinter(central, kPrinter, bytes(50), timeouts)));
+        QCOMPARE(central->writeSizes(), (QList<int>{20, 20, 10}));
+        const QList<qint64> at = central->writtenAtMs;
+        // Timers may fire a little early (5 %); never a chunk right after the other.
+        QVERIFY2(at[1] - at[0] >= 18 && at[2] - at[1] >= 18,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(at[0]).arg(at[1]).arg(at[2])));
+        QVERIFY2(central->disconnectedAtMs - at[2] >= 10 + 110,
+                 qPrintable(
+                     QStringLiteral("disconnected %1 ms after the last write").arg(central->disconnectedAtMs - at[2])));
+    }
+
+    // A write without response that the link reports failed after it returned fails the job: no
+    // later chunk is sent, the device is disconnected, the answer is false; also when it is the
+    // last chunk, whose failure comes while the job waits for the printer to drain.
+    void lateWriteFailureFailsTheJob_data() {
+        QTest::addColumn<int>("failingWrite");
+        QTest::addColumn<QList<int>>("written");
+        QTest::newRow("middle chunk") << 1 << QList<int>{20, 20};
+        QTest::newRow("last chunk") << 2 << QList<int>{20, 20, 5};
+    }
+    void lateWriteFailureFailsTheJob() {
+        QFETCH(int, failingWrite);
+        QFETCH(QList<int>, written);
+        auto central = printerWith({blePrinterService(true, false)});
+        central->lateFailWriteAt = failingWrite;
+        BleWriteTimeouts timeouts = quick();
+        timeouts.drainBeforeDisconnect = 20ms;
+        QVERIFY(!runTask(sendEscPosPayloadToBlePrinter(central, kPrinter, bytes(45), timeouts)));
+        QCOMPARE(central->writeSizes(), written);
         QCOMPARE(central->log.last(), QStringLiteral("disconnect ") + kPrinter);
     }
 

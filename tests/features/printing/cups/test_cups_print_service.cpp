@@ -1,4 +1,8 @@
+#include "features/pos/invoice_print/invoice_pdf.h"
+#include "features/pos/label_print/label_pdf.h"
 #include "features/printing/data/cups_print_service.h"
+#include "pdf_read_back.h"
+#include "receipt_fixture.h"
 #include "run_task.h"
 #include "test_registry.h"
 
@@ -10,15 +14,16 @@
 #include <QTest>
 
 using namespace qev;
-using testsupport::runTask;
+using namespace qev::testsupport;
 
 namespace {
 // A backend that writes each job's document to the file named after "capture:", and the job's
-// title beside it.
+// title and options beside it.
 constexpr char captureBackend[] = R"(#!/bin/sh
 [ $# -eq 0 ] && exit 0
 out="${DEVICE_URI#capture:}"
 printf '%s' "$3" > "$out.title"
+printf '%s' "$5" > "$out.options"
 if [ $# -ge 6 ]; then cat "$6" > "$out.part"; else cat > "$out.part"; fi
 mv "$out.part" "$out"
 )";
@@ -66,7 +71,7 @@ class CupsPrintServiceTest : public QObject {
             m_skip = QStringLiteral("cupsd is not installed (package cups-daemon)");
             return false;
         }
-        for (const char *tool : {"lpadmin", "cupsreject"}) {
+        for (const char *tool : {"lpadmin", "cupsreject", "cupsdisable"}) {
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool),
                                                {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")})
                     .isEmpty()) {
@@ -131,7 +136,14 @@ class CupsPrintServiceTest : public QObject {
                run(QStringLiteral("lpadmin"),
                    {QStringLiteral("-p"), QStringLiteral("Refuser"), QStringLiteral("-v"),
                     QStringLiteral("capture:") + path(QStringLiteral("refused.pdf")), QStringLiteral("-E")}) &&
-               run(QStringLiteral("cupsreject"), {QStringLiteral("Refuser")});
+               run(QStringLiteral("cupsreject"), {QStringLiteral("Refuser")}) &&
+               run(QStringLiteral("lpadmin"),
+                   {QStringLiteral("-p"), QStringLiteral("Roll"), QStringLiteral("-v"),
+                    QStringLiteral("capture:") + path(QStringLiteral("roll.pdf")), QStringLiteral("-E")}) &&
+               run(QStringLiteral("lpadmin"),
+                   {QStringLiteral("-p"), QStringLiteral("Paused"), QStringLiteral("-v"),
+                    QStringLiteral("capture:") + path(QStringLiteral("paused.pdf")), QStringLiteral("-E")}) &&
+               run(QStringLiteral("cupsdisable"), {QStringLiteral("Paused")});
     }
 
     SystemPrinter listed(const QString &name) {
@@ -164,8 +176,8 @@ private Q_SLOTS:
         const SystemPrinter outfile = listed(QStringLiteral("Outfile"));
         const QByteArray pdf = "%PDF-1.4\n% receipt under test\n%%EOF\n";
         CupsPrintService service;
-        const int job = runTask(service.printPdf(outfile, QStringLiteral("Hóa đơn"), pdf), 30000);
-        QVERIFY(job > 0);
+        const PrintSubmission job = runTask(service.printPdf(outfile, QStringLiteral("Hóa đơn"), pdf, {}), 30000);
+        QVERIFY(job.jobId > 0);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("out.pdf"))), 30000);
         QFile out(path(QStringLiteral("out.pdf")));
         QVERIFY(out.open(QIODevice::ReadOnly));
@@ -175,11 +187,57 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(title.readAll()), QStringLiteral("Hóa đơn"));
     }
 
+    // A long roll receipt reaches the queue whole: the job names the roll's paper and asks for no
+    // scaling, so the queue neither crops it to its default sheet nor enlarges it, and the
+    // document holds the header, every line and the totals.
+    void longReceiptLandsWhole() {
+        PrintableInvoice receipt = sampleReceipt();
+        receipt.details.clear();
+        for (int n = 1; n <= 40; ++n) receipt.details << sampleLine(n);
+        auto service = std::make_shared<CupsPrintService>();
+        const PrintSubmission job = runTask(printInvoiceWithPrinter(service, listed(QStringLiteral("Roll")),
+                                                                    sampleReceiptConfig(), receipt,
+                                                                    InvoicePaperSize::k80, {}),
+                                            30000);
+        QVERIFY(job.jobId > 0);
+        QVERIFY(!job.waiting);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(QStringLiteral("roll.pdf"))), 30000);
+        QFile out(path(QStringLiteral("roll.pdf")));
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        PdfReadBack pdf(out.readAll());
+        QVERIFY(pdf.isValid());
+        QCOMPARE(pdf.pageCount(), 1);
+        QStringList expected{receipt.storeName, QStringLiteral("HÓA ĐƠN BÁN HÀNG"), QStringLiteral("#HD001")};
+        for (int n = 1; n <= 40; ++n) expected << QStringLiteral("Món số %1").arg(n);
+        expected << QStringLiteral("THÀNH TIỀN:") << QStringLiteral("Trả lại:") << QStringLiteral("Hẹn gặp lại");
+        QCOMPARE(pdf.missingInOrder(0, expected), QString());
+
+        QFile options(path(QStringLiteral("roll.pdf.options")));
+        QVERIFY(options.open(QIODevice::ReadOnly));
+        const QStringList sent = QString::fromUtf8(options.readAll()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const qreal lengthMm = std::ceil(pdf.pageSize(0).height() * 25.4 / 72 * 10 - 1e-6) / 10;
+        QVERIFY2(sent.contains(QStringLiteral("media=Custom.80x%1mm").arg(lengthMm)), qPrintable(sent.join(' ')));
+        QVERIFY2(sent.contains(QStringLiteral("nofit-to-page")), qPrintable(sent.join(' ')));
+        QVERIFY2(sent.contains(QStringLiteral("print-scaling=none")), qPrintable(sent.join(' ')));
+    }
+
+    // A paused queue takes the job but keeps it: it is reported as waiting, not as printed.
+    void pausedQueueReportsWaiting() {
+        CupsPrintService service;
+        const PrintSubmission job = runTask(
+            service.printPdf(listed(QStringLiteral("Paused")), QStringLiteral("Hóa đơn"),
+                             renderLabelsPdf({PosLabelItem{}}, "50x30", std::nullopt), PrintMedia::customMm(50, 30)),
+            30000);
+        QVERIFY(job.jobId > 0);
+        QVERIFY(job.waiting);
+        QVERIFY(!QFile::exists(path(QStringLiteral("paused.pdf"))));
+    }
+
     void refusedOrUnlistedPrintFails() {
         CupsPrintService service;
         const SystemPrinter refuser = listed(QStringLiteral("Refuser"));
         try {
-            runTask(service.printPdf(refuser, QStringLiteral("Tem sản phẩm"), "%PDF-1.4\n"), 30000);
+            runTask(service.printPdf(refuser, QStringLiteral("Tem sản phẩm"), "%PDF-1.4\n", {}), 30000);
             QFAIL("a refused job counted as printed");
         } catch (const PrintError &error) {
             QVERIFY2(error.message().contains(QLatin1String("not accepting jobs")), qPrintable(error.message()));
@@ -188,7 +246,7 @@ private Q_SLOTS:
         try {
             runTask(
                 service.printPdf(SystemPrinter{QStringLiteral("Gone"), QStringLiteral("ipp://localhost/printers/Gone")},
-                                 QStringLiteral("Hóa đơn"), "%PDF-1.4\n"),
+                                 QStringLiteral("Hóa đơn"), "%PDF-1.4\n", {}),
                 30000);
             QFAIL("a print to an unlisted printer counted as printed");
         } catch (const PrintError &error) {

@@ -18,9 +18,9 @@ namespace qev {
 // image, `copies` times (clamped to 1..99). None when the PDF yields no page.
 std::optional<QByteArray> escPosRasterPayloadFromPdf(const QByteArray &pdf, EscPosPaper paper, int copies);
 
-// The network printer's whole job for a receipt: the PDF receipt for the printer's roll (from the
-// stored paper code, "3" 58 mm, else 80 mm), rasterised. None when no page is usable; fails when
-// the PDF cannot be made.
+// The network printer's whole job for a receipt: the receipt's roll page (from the stored paper
+// code, "3" 58 mm, else 80 mm) as the PDF receipt shows it, drawn at the print head's width on the
+// thread pool. None when no page is usable; fails when the fonts cannot be loaded.
 QCoro::Task<std::optional<QByteArray>> buildInvoiceEscPosPayload(InvoicePrintConfig config, int copies,
                                                                  PrintableInvoice invoice, QString paperCode,
                                                                  PrintLogoOptions logoOptions);

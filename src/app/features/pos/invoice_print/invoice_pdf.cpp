@@ -1,5 +1,6 @@
 #include "features/pos/invoice_print/invoice_pdf.h"
 
+#include "core/utils/thread_pool_work.h"
 #include "features/pos/invoice_print/receipt_text.h"
 #include "features/printing/pdf/pdf_flow.h"
 #include "features/printing/pdf/pdf_page.h"
@@ -167,57 +168,120 @@ PdfFlow invoiceContent(QPaintDevice *device, const InvoicePrintConfig &config, c
 }
 } // namespace
 
-QByteArray renderInvoicePdf(const InvoicePrintConfig &config, const PrintableInvoice &invoice, InvoicePaperSize paper,
-                            const std::optional<QImage> &logo) {
+namespace {
+// The page a receipt's content takes, in points, with its margins and the paper it is made for.
+struct InvoicePage {
+    QSizeF size;
+    QMarginsF margins;
+    PrintMedia media;
+};
+
+InvoicePage invoicePage(const PdfFlow &flow, InvoicePaperSize paper) {
+    InvoicePage page;
+    switch (paper) {
+    case InvoicePaperSize::k80:
+    case InvoicePaperSize::k58: {
+        page.margins = QMarginsF(pdfMm(4), pdfMm(3), pdfMm(4), pdfMm(3));
+        // A roll has no page length: the one page is as tall as what is printed on it.
+        const int rollMm = paper == InvoicePaperSize::k80 ? 80 : 58;
+        const qreal width = pdfWholePoints(pdfMm(rollMm));
+        const qreal content = flow.height(width - page.margins.left() - page.margins.right());
+        page.size = QSizeF(width, std::ceil(content + page.margins.top() + page.margins.bottom()));
+        page.media = PrintMedia::customMm(rollMm, page.size.height() * 25.4 / 72);
+        break;
+    }
+    case InvoicePaperSize::a4:
+        page.margins = QMarginsF(pdfMm(15), pdfMm(15), pdfMm(15), pdfMm(15));
+        page.size = QPageSize(QPageSize::A4).size(QPageSize::Point);
+        page.media.name = QStringLiteral("iso_a4_210x297mm");
+        break;
+    case InvoicePaperSize::a5:
+    case InvoicePaperSize::a5Portrait:
+        page.margins = QMarginsF(pdfMm(15), pdfMm(15), pdfMm(15), pdfMm(15));
+        page.size = QPageSize(QPageSize::A5).size(QPageSize::Point);
+        page.media.name = QStringLiteral("iso_a5_148x210mm");
+        break;
+    }
+    return page;
+}
+} // namespace
+
+PrintDocument renderInvoiceDocument(const InvoicePrintConfig &config, const PrintableInvoice &invoice,
+                                    InvoicePaperSize paper, const std::optional<QImage> &logo) {
     const InvoiceTypography typography = InvoiceTypography::forPaper(paper);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     PdfPageWriter writer(&buffer, QStringLiteral("Hóa đơn"));
     const PdfFlow flow = invoiceContent(writer.device(), config, invoice, typography, logo);
-
-    QMarginsF margins;
-    QSizeF page;
-    switch (paper) {
-    case InvoicePaperSize::k80:
-    case InvoicePaperSize::k58: {
-        margins = QMarginsF(pdfMm(4), pdfMm(3), pdfMm(4), pdfMm(3));
-        // A roll has no page length: the one page is as tall as what is printed on it.
-        const qreal width = pdfWholePoints(pdfMm(paper == InvoicePaperSize::k80 ? 80 : 58));
-        const qreal content = flow.height(width - margins.left() - margins.right());
-        page = QSizeF(width, std::ceil(content + margins.top() + margins.bottom()));
-        break;
-    }
-    case InvoicePaperSize::a4:
-        margins = QMarginsF(pdfMm(15), pdfMm(15), pdfMm(15), pdfMm(15));
-        page = QPageSize(QPageSize::A4).size(QPageSize::Point);
-        break;
-    case InvoicePaperSize::a5:
-    case InvoicePaperSize::a5Portrait:
-        margins = QMarginsF(pdfMm(15), pdfMm(15), pdfMm(15), pdfMm(15));
-        page = QPageSize(QPageSize::A5).size(QPageSize::Point);
-        break;
-    }
-    writer.addPage(page,
-                   [&](QPainter &painter, const QRectF &full) { flow.paint(painter, full.marginsRemoved(margins)); });
+    const InvoicePage page = invoicePage(flow, paper);
+    writer.addPage(page.size, [&](QPainter &painter, const QRectF &full) {
+        flow.paint(painter, full.marginsRemoved(page.margins));
+    });
     writer.finish();
-    return buffer.data();
+    return {buffer.data(), page.media};
 }
 
-QCoro::Task<QByteArray> buildInvoicePdfBytes(InvoicePrintConfig config, PrintableInvoice invoice,
-                                             InvoicePaperSize paper, PrintLogoOptions logoOptions) {
+QImage renderInvoiceRaster(const InvoicePrintConfig &config, const PrintableInvoice &invoice, InvoicePaperSize paper,
+                           const std::optional<QImage> &logo, int printWidth) {
+    if (printWidth <= 0) return {};
+    const InvoiceTypography typography = InvoiceTypography::forPaper(paper);
+    // Laid out at 72 dpi like the PDF page, so lines break and rows stack exactly as they do there;
+    // only the drawing is scaled up to the print head.
+    QImage measure(1, 1, QImage::Format_ARGB32_Premultiplied);
+    const int pointsPerMetre = qRound(72 / 0.0254);
+    measure.setDotsPerMeterX(pointsPerMetre);
+    measure.setDotsPerMeterY(pointsPerMetre);
+    const PdfFlow flow = invoiceContent(&measure, config, invoice, typography, logo);
+    const InvoicePage page = invoicePage(flow, paper);
+    const qreal scale = printWidth / page.size.width();
+    QImage raster(printWidth, std::max(1, qRound(page.size.height() * scale)), QImage::Format_ARGB32_Premultiplied);
+    raster.setDotsPerMeterX(pointsPerMetre);
+    raster.setDotsPerMeterY(pointsPerMetre);
+    // Transparent paper, as a rendered PDF page has it: the packer skips bare runs quickly.
+    raster.fill(Qt::transparent);
+    QPainter painter(&raster);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(scale, scale);
+    flow.paint(painter, QRectF(QPointF(0, 0), page.size).marginsRemoved(page.margins));
+    painter.end();
+    return raster;
+}
+
+QByteArray renderInvoicePdf(const InvoicePrintConfig &config, const PrintableInvoice &invoice, InvoicePaperSize paper,
+                            const std::optional<QImage> &logo) {
+    return renderInvoiceDocument(config, invoice, paper, logo).pdf;
+}
+
+namespace {
+// The document laid out and drawn on the thread pool: a long receipt takes longer than a frame.
+QCoro::Task<PrintDocument> buildInvoiceDocument(InvoicePrintConfig config, PrintableInvoice invoice,
+                                                InvoicePaperSize paper, PrintLogoOptions logoOptions) {
     // Awaited tasks are named first: GCC 12 destroys temporaries of a co_await expression twice.
     QCoro::Task<std::optional<QImage>> loading = loadPrintLogo(logoOptions, invoice.logoUrl, invoice.logoAuthToken);
     const std::optional<QImage> logo = co_await std::move(loading);
-    co_return renderInvoicePdf(config, invoice, paper, logo);
+    QCoro::Task<PrintDocument> rendering = onThreadPoolOrThrow(
+        [config, invoice, paper, logo] { return renderInvoiceDocument(config, invoice, paper, logo); });
+    co_return co_await std::move(rendering);
+}
+} // namespace
+
+QCoro::Task<QByteArray> buildInvoicePdfBytes(InvoicePrintConfig config, PrintableInvoice invoice,
+                                             InvoicePaperSize paper, PrintLogoOptions logoOptions) {
+    QCoro::Task<PrintDocument> building = buildInvoiceDocument(std::move(config), std::move(invoice), paper,
+                                                               std::move(logoOptions));
+    const PrintDocument document = co_await std::move(building);
+    co_return document.pdf;
 }
 
-QCoro::Task<void> printInvoiceWithPrinter(std::shared_ptr<PrintService> service, SystemPrinter printer,
-                                          InvoicePrintConfig config, PrintableInvoice invoice, InvoicePaperSize paper,
-                                          PrintLogoOptions logoOptions) {
-    QCoro::Task<QByteArray> building = buildInvoicePdfBytes(config, invoice, paper, logoOptions);
-    const QByteArray pdf = co_await std::move(building);
-    QCoro::Task<int> printing = service->printPdf(printer, QStringLiteral("Hóa đơn"), pdf);
-    co_await std::move(printing);
+QCoro::Task<PrintSubmission> printInvoiceWithPrinter(std::shared_ptr<PrintService> service, SystemPrinter printer,
+                                                     InvoicePrintConfig config, PrintableInvoice invoice,
+                                                     InvoicePaperSize paper, PrintLogoOptions logoOptions) {
+    QCoro::Task<PrintDocument> building = buildInvoiceDocument(config, invoice, paper, logoOptions);
+    const PrintDocument document = co_await std::move(building);
+    QCoro::Task<PrintSubmission> printing = service->printPdf(printer, QStringLiteral("Hóa đơn"), document.pdf,
+                                                              document.media);
+    co_return co_await std::move(printing);
 }
 
 } // namespace qev

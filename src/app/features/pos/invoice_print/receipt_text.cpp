@@ -2,6 +2,7 @@
 
 #include "core/utils/number_formatter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qev::invoiceprint {
@@ -17,7 +18,9 @@ QString formatQuantity(double quantity) {
 QString printableInvoiceDetailDiscountLabel(const PrintableInvoiceDetail &detail) {
     const QString label = QStringLiteral("- Giảm giá");
     if (!detail.discountPercent || !(*detail.discountPercent > 0)) return label;
-    const double percent = *detail.discountPercent;
+    // Bounded first: a share above the whole line (or an infinite one) is not a percentage to
+    // print, and converting it to an integer would be undefined.
+    const double percent = std::min(*detail.discountPercent, 100.0);
     const QString number = percent == std::trunc(percent) ? QString::number(static_cast<qint64>(percent))
                                                           : QString::number(percent, 'f', 1);
     return label + QStringLiteral(" (") + number + QStringLiteral("%)");

@@ -1,23 +1,22 @@
 #include "features/pos/invoice_print/resolve_print_invoice_code.h"
 
+#include "core/utils/json_readers.h"
+
 #include <QJsonValue>
 
 namespace qev {
 
 namespace {
 // A value as text: numbers without a trailing ".0", booleans as "true"/"false"; missing and null
-// give "".
+// give "". A whole number goes through the checked conversion, so one beyond the 64-bit range is
+// written as the number it is instead of being cast.
 QString textOf(const QJsonValue &value) {
-    switch (value.type()) {
-    case QJsonValue::String: return value.toString().trimmed();
-    case QJsonValue::Double: {
-        const double d = value.toDouble();
-        if (d == static_cast<double>(static_cast<qint64>(d))) return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', 17);
+    if (value.isString()) return value.toString().trimmed();
+    if (value.isDouble()) {
+        if (const std::optional<qint64> whole = json::checkedInteger(value)) return QString::number(*whole);
+        return QString::number(value.toDouble(), 'g', 17);
     }
-    case QJsonValue::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    default: return {};
-    }
+    return json::lenientText(value).trimmed();
 }
 
 QString read(const QJsonObject &record, const QString &snake, const QString &camel) {

@@ -1,6 +1,7 @@
 #include "features/pos/label_print/label_pdf.h"
 
 #include "core/utils/number_formatter.h"
+#include "core/utils/thread_pool_work.h"
 #include "features/printing/pdf/pdf_flow.h"
 #include "features/printing/pdf/pdf_page.h"
 #include "features/printing/pdf/print_fonts.h"
@@ -23,19 +24,35 @@ QSizeF labelSizeMmFromId(const QString &id) {
 }
 
 namespace {
-PdfFlow labelContent(QPaintDevice *device, const PosLabelItem &label, const std::optional<QImage> &logo) {
+const QString kEllipsis = QStringLiteral("…");
+
+// What one label shows. A small label cannot hold every option line: labelContent trims it to
+// the area so that the name's first line and the price always stay on the page.
+struct LabelLines {
+    QString productName;
+    int nameLines = 2;
+    QStringList options; // already "+ "-prefixed
+    std::optional<QString> note;
+};
+
+PdfFlow labelFlow(QPaintDevice *device, const PosLabelItem &label, const LabelLines &lines,
+                  const std::optional<QImage> &logo, qreal width) {
     PdfFlow flow(device);
     const QString place = label.tableName + QStringLiteral(" # ") + QString::number(label.index) + QLatin1Char('/') +
                           QString::number(label.count);
     flow.row({PdfCell::flexible({place, printFont(5)}),
               PdfCell::natural({label.printedAt.toLocalTime().toString(QStringLiteral("dd/MM HH:mm")), printFont(5)})});
     flow.space(1);
-    flow.text({label.productName, printFont(7, true), Qt::AlignLeft, 2});
-    for (const QString &option : label.optionLines) flow.text({QStringLiteral("+ ") + option, printFont(7)});
-    // As on the ESC/POS labels, a label without options carries no note.
-    if (label.note && !label.note->trimmed().isEmpty() && !label.optionLines.isEmpty()) {
+    // A name longer than its lines ends in "…" where it is cut.
+    PdfText name{lines.productName, printFont(7, true), Qt::AlignLeft, lines.nameLines};
+    name.text = elidedToLines(device, name, width);
+    flow.text(name);
+    for (const QString &option : lines.options) flow.text({option, printFont(7)});
+    if (lines.note) {
         flow.space(0.5);
-        flow.text({label.note->trimmed(), printFont(6, false, true), Qt::AlignLeft, 2});
+        PdfText note{*lines.note, printFont(6, false, true), Qt::AlignLeft, 2};
+        note.text = elidedToLines(device, note, width);
+        flow.text(note);
     }
     flow.stretch();
     flow.divider(0);
@@ -46,10 +63,40 @@ PdfFlow labelContent(QPaintDevice *device, const PosLabelItem &label, const std:
     flow.row(bottom, Qt::AlignBottom);
     return flow;
 }
+
+// The label's content within `area`. What does not fit goes in this order: the note, then option
+// lines from the last one up, then the name's second line; a label that lost lines says so with
+// "…" (after the last option line kept, else after the name).
+PdfFlow labelContent(QPaintDevice *device, const PosLabelItem &label, const std::optional<QImage> &logo,
+                     const QSizeF &area) {
+    LabelLines lines;
+    lines.productName = label.productName;
+    for (const QString &option : label.optionLines) lines.options << QStringLiteral("+ ") + option;
+    // As on the ESC/POS labels, a label without options carries no note.
+    if (label.note && !label.note->trimmed().isEmpty() && !label.optionLines.isEmpty())
+        lines.note = label.note->trimmed();
+    const auto flowOf = [&](const LabelLines &shown) { return labelFlow(device, label, shown, logo, area.width()); };
+    if (flowOf(lines).height(area.width()) <= area.height()) return flowOf(lines);
+
+    LabelLines trimmed = lines;
+    trimmed.note.reset();
+    while (true) {
+        LabelLines shown = trimmed;
+        if (shown.options.size() < lines.options.size() || lines.note) {
+            if (!shown.options.isEmpty()) shown.options.last() += QStringLiteral(" ") + kEllipsis;
+            else shown.productName += QStringLiteral(" ") + kEllipsis;
+        }
+        PdfFlow flow = flowOf(shown);
+        if (flow.height(area.width()) <= area.height() || (trimmed.options.isEmpty() && trimmed.nameLines == 1))
+            return flow;
+        if (!trimmed.options.isEmpty()) trimmed.options.removeLast();
+        else trimmed.nameLines = 1;
+    }
+}
 } // namespace
 
-QByteArray renderLabelsPdf(const QList<PosLabelItem> &labels, const QString &labelSizeId,
-                           const std::optional<QImage> &logo) {
+PrintDocument renderLabelsDocument(const QList<PosLabelItem> &labels, const QString &labelSizeId,
+                                   const std::optional<QImage> &logo) {
     const QSizeF mm = labelSizeMmFromId(labelSizeId);
     const QSizeF page(pdfMm(mm.width()), pdfMm(mm.height()));
     const bool turned = page.height() > page.width();
@@ -58,8 +105,9 @@ QByteArray renderLabelsPdf(const QList<PosLabelItem> &labels, const QString &lab
     PdfPageWriter writer(&buffer, QStringLiteral("Tem sản phẩm"));
     // Content is laid out across the longer side, with its margins in that orientation.
     const QMarginsF margins(pdfMm(2), pdfMm(1.5), pdfMm(2), pdfMm(1.5));
+    const QSizeF content = (turned ? page.transposed() : page).shrunkBy(margins);
     for (const PosLabelItem &label : labels) {
-        const PdfFlow flow = labelContent(writer.device(), label, logo);
+        const PdfFlow flow = labelContent(writer.device(), label, logo, content);
         writer.addPage(page, [&](QPainter &painter, const QRectF &full) {
             QRectF area(0, 0, full.width(), full.height());
             if (turned) {
@@ -73,28 +121,47 @@ QByteArray renderLabelsPdf(const QList<PosLabelItem> &labels, const QString &lab
         });
     }
     writer.finish();
-    return buffer.data();
+    return {buffer.data(), PrintMedia::customMm(mm.width(), mm.height())};
 }
 
-QCoro::Task<QByteArray> buildLabelsPdfBytes(QList<PosLabelItem> labels, QString labelSizeId, LabelLogo logo,
-                                            PrintLogoOptions logoOptions) {
+QByteArray renderLabelsPdf(const QList<PosLabelItem> &labels, const QString &labelSizeId,
+                           const std::optional<QImage> &logo) {
+    return renderLabelsDocument(labels, labelSizeId, logo).pdf;
+}
+
+namespace {
+// The labels drawn on the thread pool, so a long batch does not hold up the UI thread.
+QCoro::Task<PrintDocument> buildLabelsDocument(QList<PosLabelItem> labels, QString labelSizeId, LabelLogo logo,
+                                               PrintLogoOptions logoOptions) {
     std::optional<QImage> image;
     if (logo.showLogo) {
         // Awaited tasks are named first: GCC 12 destroys temporaries of a co_await expression twice.
         QCoro::Task<std::optional<QImage>> loading = loadPrintLogo(logoOptions, logo.logoUrl, logo.logoAuthToken);
         image = co_await std::move(loading);
     }
-    co_return renderLabelsPdf(labels, labelSizeId, image);
+    QCoro::Task<PrintDocument> rendering = onThreadPoolOrThrow(
+        [labels, labelSizeId, image] { return renderLabelsDocument(labels, labelSizeId, image); });
+    co_return co_await std::move(rendering);
+}
+} // namespace
+
+QCoro::Task<QByteArray> buildLabelsPdfBytes(QList<PosLabelItem> labels, QString labelSizeId, LabelLogo logo,
+                                            PrintLogoOptions logoOptions) {
+    QCoro::Task<PrintDocument> building = buildLabelsDocument(std::move(labels), std::move(labelSizeId),
+                                                              std::move(logo), std::move(logoOptions));
+    const PrintDocument document = co_await std::move(building);
+    co_return document.pdf;
 }
 
-QCoro::Task<void> printPosLabelsWithPrinter(std::shared_ptr<PrintService> service, SystemPrinter printer,
-                                            QList<PosLabelItem> labels, QString labelSizeId, LabelLogo logo,
-                                            PrintLogoOptions logoOptions) {
-    if (labels.isEmpty()) co_return;
-    QCoro::Task<QByteArray> building = buildLabelsPdfBytes(labels, labelSizeId, logo, logoOptions);
-    const QByteArray pdf = co_await std::move(building);
-    QCoro::Task<int> printing = service->printPdf(printer, QStringLiteral("Tem sản phẩm"), pdf);
-    co_await std::move(printing);
+QCoro::Task<PrintSubmission> printPosLabelsWithPrinter(std::shared_ptr<PrintService> service, SystemPrinter printer,
+                                                       QList<PosLabelItem> labels, QString labelSizeId, LabelLogo logo,
+                                                       PrintLogoOptions logoOptions) {
+    if (labels.isEmpty()) co_return PrintSubmission{};
+    QCoro::Task<PrintDocument> building = buildLabelsDocument(labels, labelSizeId, logo, logoOptions);
+    const PrintDocument document = co_await std::move(building);
+    QCoro::Task<PrintSubmission> printing = service->printPdf(printer, QStringLiteral("Tem sản phẩm"), document.pdf,
+                                                              document.media);
+    co_return co_await std::move(printing);
 }
 
 } // namespace qev

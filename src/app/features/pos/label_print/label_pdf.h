@@ -25,6 +25,10 @@ QSizeF labelSizeMmFromId(const QString &id);
 QByteArray renderLabelsPdf(const QList<PosLabelItem> &labels, const QString &labelSizeId,
                            const std::optional<QImage> &logo);
 
+// renderLabelsPdf with the paper of the label stock ("Custom.50x30mm").
+PrintDocument renderLabelsDocument(const QList<PosLabelItem> &labels, const QString &labelSizeId,
+                                   const std::optional<QImage> &logo);
+
 struct LabelLogo {
     QString logoUrl;
     std::optional<QString> logoAuthToken;
@@ -35,10 +39,11 @@ struct LabelLogo {
 QCoro::Task<QByteArray> buildLabelsPdfBytes(QList<PosLabelItem> labels, QString labelSizeId, LabelLogo logo,
                                             PrintLogoOptions logoOptions);
 
-// Prints the batch on a printer of the system as the job "Tem sản phẩm", without a dialog. An
-// empty batch does nothing (no job, no download). Fails with PrintError as printInvoiceWithPrinter.
-QCoro::Task<void> printPosLabelsWithPrinter(std::shared_ptr<PrintService> service, SystemPrinter printer,
-                                            QList<PosLabelItem> labels, QString labelSizeId, LabelLogo logo,
-                                            PrintLogoOptions logoOptions);
+// Prints the batch on a printer of the system as the job "Tem sản phẩm", without a dialog, on paper
+// of the label size and without scaling. An empty batch does nothing (no job, no download; a
+// submission with job id 0). Otherwise as printInvoiceWithPrinter.
+QCoro::Task<PrintSubmission> printPosLabelsWithPrinter(std::shared_ptr<PrintService> service, SystemPrinter printer,
+                                                       QList<PosLabelItem> labels, QString labelSizeId, LabelLogo logo,
+                                                       PrintLogoOptions logoOptions);
 
 } // namespace qev

@@ -94,6 +94,10 @@ public:
     virtual QCoro::Task<void> writeCharacteristic(QString remoteId, BleCharacteristic characteristic, QByteArray value,
                                                   BleWriteType type) = 0;
     virtual QCoro::Task<void> disconnectDevice(QString remoteId) = 0;
+    // A failure the link reported for a write without response after that write had returned
+    // (nothing confirms such a write, so its failure arrives later, if at all, or the link is lost);
+    // reading it clears it. Empty when there is none.
+    virtual QString takeLateWriteError(const QString &remoteId) = 0;
 
 Q_SIGNALS:
     void adapterStateChanged(qev::BleAdapterState state);

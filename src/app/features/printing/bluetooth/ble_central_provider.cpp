@@ -41,6 +41,7 @@ public:
         co_return;
     }
     QCoro::Task<void> disconnectDevice(QString) override { co_return; }
+    QString takeLateWriteError(const QString &) override { return {}; }
 
 private:
     [[noreturn]] void fail() const { throw BleError(m_reason); }

@@ -21,12 +21,27 @@ QCoro::Task<T> step(QCoro::Task<T> task, std::chrono::milliseconds limit, const 
     return withTimeLimit(std::move(task), limit, QStringLiteral("Bluetooth %1 timed out").arg(QLatin1String(what)));
 }
 
+// A failure the link reported since the last look fails the job.
+void throwLateWriteError(BleCentral &central, const QString &remoteId) {
+    const QString error = central.takeLateWriteError(remoteId);
+    if (!error.isEmpty()) throw BleError(error);
+}
+
 QCoro::Task<void> writeChunks(BleCentral &central, QString remoteId, BleCharacteristic characteristic,
-                              QByteArray payload, int chunkSize, BleWriteType type,
-                              std::chrono::milliseconds perChunk) {
+                              QByteArray payload, int chunkSize, BleWriteType type, std::chrono::milliseconds perChunk,
+                              BleWriteTimeouts timeouts) {
+    const bool paced = type == BleWriteType::withoutResponse;
     for (qsizetype offset = 0; offset < payload.size(); offset += chunkSize) {
-        co_await step(central.writeCharacteristic(remoteId, characteristic, payload.mid(offset, chunkSize), type),
-                      perChunk, "write");
+        const QByteArray chunk = payload.mid(offset, chunkSize);
+        co_await step(central.writeCharacteristic(remoteId, characteristic, chunk, type), perChunk, "write");
+        if (paced) {
+            co_await delay(std::chrono::duration_cast<std::chrono::milliseconds>(timeouts.pacePerByte * chunk.size()));
+            throwLateWriteError(central, remoteId);
+        }
+    }
+    if (paced) {
+        co_await delay(timeouts.drainBeforeDisconnect);
+        throwLateWriteError(central, remoteId);
     }
 }
 
@@ -38,16 +53,19 @@ QCoro::Task<bool> connectAndWrite(BleCentral &central, QString remoteId, QByteAr
                                                      "service discovery");
     const std::optional<BleCharacteristic> target = findFirstEscPosBleCharacteristic(services);
     if (!target) co_return false;
+    // Whatever the link said before this job is not this job's.
+    central.takeLateWriteError(remoteId);
 
+    // Writes with response where the printer takes them: each is confirmed, so nothing is lost
+    // to a full buffer and a failure shows at the write that failed.
+    const BleWriteType type = target->write ? BleWriteType::withResponse : BleWriteType::withoutResponse;
     if (style == WriteStyle::testPage) {
-        const BleWriteType type = target->writeWithoutResponse ? BleWriteType::withoutResponse
-                                                               : BleWriteType::withResponse;
-        co_await writeChunks(central, remoteId, *target, payload, kSmallChunk, type, timeouts.testPageChunk);
+        co_await writeChunks(central, remoteId, *target, payload, kSmallChunk, type, timeouts.testPageChunk, timeouts);
         co_return true;
     }
-    if (target->writeWithoutResponse) {
-        co_await writeChunks(central, remoteId, *target, payload, kSmallChunk, BleWriteType::withoutResponse,
-                             timeouts.chunkWithoutResponse);
+    if (type == BleWriteType::withoutResponse) {
+        co_await writeChunks(central, remoteId, *target, payload, bleChunkSizeForMtu(central.mtu(remoteId)), type,
+                             timeouts.chunkWithoutResponse, timeouts);
         co_return true;
     }
     bool longWriteFailed = false;
@@ -60,7 +78,7 @@ QCoro::Task<bool> connectAndWrite(BleCentral &central, QString remoteId, QByteAr
     }
     if (longWriteFailed) {
         co_await writeChunks(central, remoteId, *target, payload, bleChunkSizeForMtu(central.mtu(remoteId)),
-                             BleWriteType::withResponse, timeouts.chunkWithResponse);
+                             BleWriteType::withResponse, timeouts.chunkWithResponse, timeouts);
     }
     co_return true;
 }

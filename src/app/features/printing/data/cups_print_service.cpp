@@ -29,6 +29,10 @@ struct CupsLibrary {
     decltype(&::cupsStartDocument) startDocument = nullptr;
     decltype(&::cupsWriteRequestData) writeRequestData = nullptr;
     decltype(&::cupsFinishDocument) finishDocument = nullptr;
+    decltype(&::cupsAddOption) addOption = nullptr;
+    decltype(&::cupsFreeOptions) freeOptions = nullptr;
+    decltype(&::cupsGetJobs2) getJobs2 = nullptr;
+    decltype(&::cupsFreeJobs) freeJobs = nullptr;
     // Why the library cannot be used; empty when it can.
     QString error;
 };
@@ -56,26 +60,57 @@ const CupsLibrary &cups() {
         resolve(l.startDocument, "cupsStartDocument");
         resolve(l.writeRequestData, "cupsWriteRequestData");
         resolve(l.finishDocument, "cupsFinishDocument");
+        resolve(l.addOption, "cupsAddOption");
+        resolve(l.freeOptions, "cupsFreeOptions");
+        resolve(l.getJobs2, "cupsGetJobs2");
+        resolve(l.freeJobs, "cupsFreeJobs");
         return l;
     }();
     return library;
 }
 
-// Queue name to CUPS URI, for every queue the server lists.
-// Without libcups there are none.
-QHash<QString, QString> queueUris() {
-    QHash<QString, QString> uris;
+struct Queue {
+    QString uri;
+    bool paused = false; // "printer-state" 5: stopped, jobs wait
+};
+
+// Every queue the server lists, by name. Without libcups there are none.
+QHash<QString, Queue> listQueues() {
+    QHash<QString, Queue> queues;
     const CupsLibrary &lib = cups();
-    if (!lib.error.isEmpty()) return uris;
+    if (!lib.error.isEmpty()) return queues;
     cups_dest_t *dests = nullptr;
     const int count = lib.getDests2(CUPS_HTTP_DEFAULT, &dests);
     for (int i = 0; i < count; ++i) {
         if (dests[i].instance) continue;
         const char *uri = lib.getOption("printer-uri-supported", dests[i].num_options, dests[i].options);
-        if (uri && *uri) uris.insert(QString::fromUtf8(dests[i].name), QString::fromUtf8(uri));
+        const char *state = lib.getOption("printer-state", dests[i].num_options, dests[i].options);
+        if (uri && *uri)
+            queues.insert(QString::fromUtf8(dests[i].name),
+                          Queue{QString::fromUtf8(uri), state && QByteArray(state).trimmed() == "5"});
     }
     lib.freeDests(count, dests);
+    return queues;
+}
+
+QHash<QString, QString> queueUris() {
+    QHash<QString, QString> uris;
+    const QHash<QString, Queue> queues = listQueues();
+    for (auto it = queues.begin(); it != queues.end(); ++it) uris.insert(it.key(), it->uri);
     return uris;
+}
+
+// Whether the queue keeps the job rather than printing it: the queue is paused, or the job is
+// held (by a hold option or a policy) or stopped.
+bool jobWaits(const CupsLibrary &lib, const QByteArray &queue, int job) {
+    if (listQueues().value(QString::fromUtf8(queue)).paused) return true;
+    cups_job_t *jobs = nullptr;
+    const int count = lib.getJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.constData(), 0, CUPS_WHICHJOBS_ACTIVE);
+    bool waits = false;
+    for (int i = 0; i < count; ++i)
+        if (jobs[i].id == job) waits = jobs[i].state == IPP_JSTATE_HELD || jobs[i].state == IPP_JSTATE_STOPPED;
+    lib.freeJobs(count, jobs);
+    return waits;
 }
 
 QString lastCupsError() {
@@ -84,25 +119,51 @@ QString lastCupsError() {
 }
 
 struct Submission {
-    int jobId = 0;
+    PrintSubmission job;
     QString error;
+};
+
+// The job's options: its paper, and its pages printed as they are. Without them a queue fits the
+// document to its default sheet: a roll-sized receipt comes out cropped and enlarged on A4.
+// "print-scaling" is the IPP name, "fit-to-page" the older one; a queue ignores what it does not
+// know.
+struct JobOptions {
+    explicit JobOptions(const CupsLibrary &lib, const PrintMedia &media) : m_lib(lib) {
+        if (!media.name.isEmpty()) add("media", media.name.toUtf8());
+        add("fit-to-page", "false");
+        add("print-scaling", "none");
+    }
+    ~JobOptions() { m_lib.freeOptions(count, options); }
+    JobOptions(const JobOptions &) = delete;
+    JobOptions &operator=(const JobOptions &) = delete;
+
+    int count = 0;
+    cups_option_t *options = nullptr;
+
+private:
+    void add(const char *name, const QByteArray &value) {
+        count = m_lib.addOption(name, value.constData(), count, &options);
+    }
+    const CupsLibrary &m_lib;
 };
 
 // Creates the job, sends the document and takes the queue's answer. A job the queue takes but
 // whose document it refuses is cancelled, so nothing half-made stays queued.
-Submission submitPdf(const QString &uri, const QString &jobName, const QByteArray &pdf) {
+Submission submitPdf(const QString &uri, const QString &jobName, const QByteArray &pdf, const PrintMedia &media) {
     const CupsLibrary &lib = cups();
-    if (!lib.error.isEmpty()) return {0, lib.error};
+    if (!lib.error.isEmpty()) return {{}, lib.error};
     const QString queue = queueUris().key(uri);
-    if (queue.isEmpty()) return {0, QStringLiteral("Printer not found: ") + uri};
+    if (queue.isEmpty()) return {{}, QStringLiteral("Printer not found: ") + uri};
     const QByteArray name = queue.toUtf8();
     const QByteArray title = jobName.toUtf8();
-    const int job = lib.createJob(CUPS_HTTP_DEFAULT, name.constData(), title.constData(), 0, nullptr);
-    if (job <= 0) return {0, lastCupsError()};
+    const JobOptions options(lib, media);
+    const int job = lib.createJob(CUPS_HTTP_DEFAULT, name.constData(), title.constData(), options.count,
+                                  options.options);
+    if (job <= 0) return {{}, lastCupsError()};
     const auto refused = [&] {
         const QString error = lastCupsError();
         lib.cancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
-        return Submission{0, error};
+        return Submission{{}, error};
     };
     if (lib.startDocument(CUPS_HTTP_DEFAULT, name.constData(), job, title.constData(), CUPS_FORMAT_PDF, 1) !=
         HTTP_STATUS_CONTINUE)
@@ -112,36 +173,49 @@ Submission submitPdf(const QString &uri, const QString &jobName, const QByteArra
         return refused();
     }
     if (lib.finishDocument(CUPS_HTTP_DEFAULT, name.constData()) > IPP_STATUS_OK_CONFLICTING) return refused();
-    return {job, {}};
+    return {PrintSubmission{job, jobWaits(lib, name, job)}, {}};
 }
 } // namespace
 
 QCoro::Task<QList<SystemPrinter>> CupsPrintService::printers() {
-    // Qt's list is what print dialogs of this machine show; libcups adds each queue's URI.
-    QStringList names;
-    try {
-        names = printingModule().availablePrinterNames();
-    } catch (const LazyModuleError &e) {
-        throw PrintError(e.message());
-    }
+    struct Listing {
+        QStringList names;
+        QHash<QString, QString> uris;
+        QString error;
+    };
+    // Qt's list is what print dialogs of this machine show; libcups adds each queue's URI. Both ask
+    // the print server and wait for it (and the first call loads the printing module), so neither
+    // runs on the caller's thread.
     // Awaited tasks are named first: GCC 12 destroys temporaries of a co_await expression twice.
-    QCoro::Task<QHash<QString, QString>> listing = onThreadPool([] { return queueUris(); });
-    const QHash<QString, QString> uris = co_await std::move(listing);
+    QCoro::Task<Listing> listing = onThreadPool([] {
+        Listing l;
+        try {
+            l.names = printingModule().availablePrinterNames();
+        } catch (const LazyModuleError &e) {
+            l.error = e.message();
+            return l;
+        }
+        l.uris = queueUris();
+        return l;
+    });
+    const Listing found = co_await std::move(listing);
+    if (!found.error.isEmpty()) throw PrintError(found.error);
     QList<SystemPrinter> printers;
-    for (const QString &name : names) {
-        const QString uri = uris.value(name);
+    for (const QString &name : found.names) {
+        const QString uri = found.uris.value(name);
         if (!uri.isEmpty()) printers << SystemPrinter{name, uri};
     }
     co_return printers;
 }
 
-QCoro::Task<int> CupsPrintService::printPdf(SystemPrinter printer, QString jobName, QByteArray pdf) {
+QCoro::Task<PrintSubmission> CupsPrintService::printPdf(SystemPrinter printer, QString jobName, QByteArray pdf,
+                                                        PrintMedia media) {
     if (pdf.isEmpty()) throw PrintError(QStringLiteral("No document to print"));
     QCoro::Task<Submission> submitting = onThreadPool(
-        [uri = printer.url, jobName, pdf] { return submitPdf(uri, jobName, pdf); });
+        [uri = printer.url, jobName, pdf, media] { return submitPdf(uri, jobName, pdf, media); });
     const Submission result = co_await std::move(submitting);
-    if (result.jobId <= 0) throw PrintError(result.error);
-    co_return result.jobId;
+    if (result.job.jobId <= 0) throw PrintError(result.error);
+    co_return result.job;
 }
 
 } // namespace qev

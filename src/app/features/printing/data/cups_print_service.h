@@ -12,7 +12,8 @@ namespace qev {
 class CupsPrintService : public PrintService {
 public:
     QCoro::Task<QList<SystemPrinter>> printers() override;
-    QCoro::Task<int> printPdf(SystemPrinter printer, QString jobName, QByteArray pdf) override;
+    QCoro::Task<PrintSubmission> printPdf(SystemPrinter printer, QString jobName, QByteArray pdf,
+                                          PrintMedia media) override;
 };
 
 } // namespace qev

@@ -39,6 +39,28 @@ qreal layOut(QTextLayout &layout, const PdfText &text, qreal width) {
     return y;
 }
 
+} // namespace
+
+QString elidedToLines(QPaintDevice *device, const PdfText &text, qreal width) {
+    if (text.maxLines <= 0) return text.text;
+    const QString laidOut = layoutText(text.text);
+    QTextLayout layout(laidOut, text.font, device);
+    PdfText unlimited = text;
+    unlimited.maxLines = 0;
+    layOut(layout, unlimited, width);
+    if (layout.lineCount() <= text.maxLines) return text.text;
+    // The lines before the last allowed one stay; the rest is squeezed into that last line.
+    const int lastStart = layout.lineAt(text.maxLines - 1).textStart();
+    const QString rest = laidOut.mid(lastStart).replace(QChar(QChar::LineSeparator), QLatin1Char(' ')).simplified();
+    const QFontMetricsF metrics(text.font, device);
+    QString last = metrics.elidedText(rest + QStringLiteral(" …"), Qt::ElideRight, std::max<qreal>(width, 0));
+    if (!last.endsWith(QChar(0x2026))) last = rest + QStringLiteral(" …");
+    QString kept = text.text.left(lastStart);
+    return kept + last;
+}
+
+namespace {
+
 qreal textHeight(QPaintDevice *device, const PdfText &text, qreal width) {
     QTextLayout layout(layoutText(text.text), text.font, device);
     return layOut(layout, text, width);

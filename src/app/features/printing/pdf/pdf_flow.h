@@ -23,6 +23,11 @@ struct PdfText {
     int maxLines = 0; // 0: as many as needed
 };
 
+// The text as it shows at `width` within its `maxLines`: when it needs more lines, it is cut after
+// the last one allowed and that line ends in "…", so the cut shows. Unchanged when it fits or
+// has no line limit.
+QString elidedToLines(QPaintDevice *device, const PdfText &text, qreal width);
+
 // One cell of a row: text or an image box, flexible (takes the free width; one per row), as wide
 // as its text on one line, or of a fixed width.
 struct PdfCell {

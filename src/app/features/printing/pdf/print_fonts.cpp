@@ -39,6 +39,10 @@ QFont printFont(qreal points, bool bold, bool italic) {
     // A glyph the face lacks must show as missing, not silently come from another font that the
     // document would then have to embed as well.
     font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferQuality));
+    // No ligatures: a ligature glyph ("ﬁ") is what the PDF's text would then hold, and "Wifi"
+    // could be neither found nor copied from a receipt. Qt leaves ligatures out of text with
+    // letter spacing set; 100 % spaces nothing, and kerning stays.
+    font.setLetterSpacing(QFont::PercentageSpacing, 100);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }

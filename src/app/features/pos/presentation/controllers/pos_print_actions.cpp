@@ -179,12 +179,15 @@ QCoro::Task<void> PosPrintActions::printReceipt(ReceiptJob job, PrintActionFeedb
     }
     case PrinterTarget::Route::System: {
         bool failed = false;
+        bool waiting = false;
         try {
             const QList<SystemPrinter> printers = co_await job.printService->printers();
             const SystemPrinter printer = findSystemPrinter(printers, target.address);
             if (!feedback.isShown()) co_return;
-            co_await printInvoiceWithPrinter(job.printService, printer, model.config, model.invoice, model.paperSize,
-                                             job.logo);
+            QCoro::Task<PrintSubmission> printing = printInvoiceWithPrinter(job.printService, printer, model.config,
+                                                                            model.invoice, model.paperSize, job.logo);
+            const PrintSubmission submission = co_await std::move(printing);
+            waiting = submission.waiting;
         } catch (...) {
             qWarning().noquote() << QStringLiteral("❌ System receipt print failed: ") +
                                         describeException(std::current_exception());
@@ -198,6 +201,9 @@ QCoro::Task<void> PosPrintActions::printReceipt(ReceiptJob job, PrintActionFeedb
                 forgetQuietly("receipt");
             }
             if (feedback.isShown()) feedback.say(message(text::kSystemPrintFailed));
+        } else if (waiting && feedback.isShown()) {
+            // Accepted, but the queue keeps it: not printed until someone releases it.
+            feedback.say(message(text::kSystemPrintWaiting, MessageKind::warning));
         }
         co_return;
     }
@@ -266,6 +272,7 @@ QCoro::Task<void> PosPrintActions::handlePrintLabels(QPointer<SaleOrderControlle
     }
     case PrinterTarget::Route::System: {
         bool failed = false;
+        bool waiting = false;
         try {
             // A print service that cannot list its printers fails the print like a missing printer.
             const QList<SystemPrinter> printers = co_await printService->printers();
@@ -287,7 +294,10 @@ QCoro::Task<void> PosPrintActions::handlePrintLabels(QPointer<SaleOrderControlle
                 labelLogo.logoAuthToken = model.invoice.logoAuthToken;
             }
             const SystemPrinter printer = findSystemPrinter(printers, id);
-            co_await printPosLabelsWithPrinter(printService, printer, labels, labelSize, labelLogo, logo);
+            QCoro::Task<PrintSubmission> printing = printPosLabelsWithPrinter(printService, printer, labels, labelSize,
+                                                                              labelLogo, logo);
+            const PrintSubmission submission = co_await std::move(printing);
+            waiting = submission.waiting;
         } catch (...) {
             qWarning().noquote() << QStringLiteral("❌ System label print failed: ") +
                                         describeException(std::current_exception());
@@ -300,6 +310,8 @@ QCoro::Task<void> PosPrintActions::handlePrintLabels(QPointer<SaleOrderControlle
                 forgetQuietly("label");
             }
             if (feedback.isShown()) feedback.say(message(text::kSystemLabelPrintFailed));
+        } else if (waiting && feedback.isShown()) {
+            feedback.say(message(text::kSystemPrintWaiting, MessageKind::warning));
         }
         co_return;
     }

@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace qev {
 
 namespace {
@@ -62,10 +64,16 @@ bool startsWithAnyCase(const QString &text, std::initializer_list<const char *> 
     return false;
 }
 
-// An amount's share of a base, as a percentage; none unless both are above 0.
+// A line's discount as the receipt shows it: never more than the line's gross amount (a reply
+// may send any figure, "1e999" included).
+double lineDiscountWithin(double discount, double gross) {
+    return discount > 0 ? std::min(discount, std::max(gross, 0.0)) : discount;
+}
+
+// An amount's share of a base, as a percentage within 0..100; none unless both are above 0.
 std::optional<double> percentOf(double discount, double base) {
     if (!(discount > 0) || !(base > 0)) return std::nullopt;
-    return discount / base * 100;
+    return std::min(discount, base) / base * 100;
 }
 
 PrintableInvoiceDetail detailOfOrderLine(const PosOrderItem &item) {
@@ -76,8 +84,8 @@ PrintableInvoiceDetail detailOfOrderLine(const PosOrderItem &item) {
     detail.quantity = item.quantity;
     detail.unitPrice = item.unitPrice;
     detail.amount = item.lineTotal();
-    detail.discountAmount = item.discountAmount;
-    detail.discountPercent = percentOf(item.discountAmount, item.grossAmount());
+    detail.discountAmount = lineDiscountWithin(item.discountAmount, item.grossAmount());
+    detail.discountPercent = percentOf(detail.discountAmount, item.grossAmount());
     const QList<PrintableInvoiceToppingLine> toppings = ReceiptModelBuilder::composeInvoiceToppingLines(item.toppings);
     if (!toppings.isEmpty()) detail.toppingLines = toppings;
     return detail;
@@ -326,7 +334,9 @@ QList<PrintableInvoiceDetail> ReceiptModelBuilder::detailsFromPaidInvoice(const 
             toppings.append({name, amount});
         }
         if (!toppings.isEmpty()) detail.toppingLines = toppings;
-        detail.discountPercent = percentOf(detail.discountAmount, detail.unitPrice * detail.quantity + toppingSum);
+        const double gross = detail.unitPrice * detail.quantity + toppingSum;
+        detail.discountAmount = lineDiscountWithin(detail.discountAmount, gross);
+        detail.discountPercent = percentOf(detail.discountAmount, gross);
         details.append(detail);
     }
     return details;

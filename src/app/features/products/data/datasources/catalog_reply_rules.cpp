@@ -38,15 +38,8 @@ double toDouble(const QJsonValue &value) {
 }
 
 qint64 countOf(const QJsonValue &value) {
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && std::trunc(d) == d) return static_cast<qint64>(d);
-    }
-    const std::optional<QString> text = textOf(value);
-    if (!text) return 0;
-    bool ok = false;
-    const qint64 count = text->trimmed().toLongLong(&ok);
-    return ok ? count : 0;
+    // The checked conversion: a count of 2^63 or more (or one with a fraction) is no count.
+    return json::checkedInteger(value).value_or(0);
 }
 
 QJsonObject locationQuery(qint64 locationId) { return QJsonObject{{QStringLiteral("locationId"), locationId}}; }

@@ -20,7 +20,7 @@ std::optional<QString> nonEmptyTextOf(const QJsonValue &value);
 // An amount: a number as it is; text with its "," removed read as a number ("1,500" is 1500);
 // anything else, and text that is no number, 0.
 double toDouble(const QJsonValue &value);
-// A count: an integer as it is, else its text form read as an integer, else 0.
+// A count: a whole number, or text that reads as one, within the 64-bit range; anything else 0.
 qint64 countOf(const QJsonValue &value);
 
 // The query every catalog request carries.

@@ -32,8 +32,8 @@ QCoro::Task<bool> printTestLabelOnSystem(std::shared_ptr<PrintService> service, 
     try {
         LabelLogo logo;
         logo.showLogo = false;
-        QCoro::Task<void> printing = printPosLabelsWithPrinter(service, printer, labelTestBatch(), labelSizeId, logo,
-                                                               PrintLogoOptions{});
+        QCoro::Task<PrintSubmission> printing = printPosLabelsWithPrinter(service, printer, labelTestBatch(),
+                                                                          labelSizeId, logo, PrintLogoOptions{});
         co_await std::move(printing);
         co_return true;
     } catch (const std::exception &e) {
