@@ -1,6 +1,7 @@
 #include "common_widgets/custom_title_bar.h"
 #include "common_widgets/window_control_buttons.h"
 #include "core/account/app_close_logout_guard.h"
+#include "core/platform/window_edge_resizer.h"
 #include "fake_window_manager.h"
 #include "layout_fixture.h"
 #include "layouts/global_app_bar.h"
@@ -9,9 +10,11 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QEnterEvent>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 using namespace qev;
 
@@ -115,10 +118,102 @@ private Q_SLOTS:
         QTest::mousePress(shown.buttons, Qt::LeftButton, {},
                           QPoint(shown.buttons->buttonRect(Button::close).right() + 4, 6));
         QVERIFY(!shown.window.calls.contains("drag"));
-        // The title is a label: the press reaches the title bar.
+        // The title is a label: the press reaches the title bar, and the move starts once the
+        // pointer goes a little way.
         auto *title = shown.app.window->findChild<QWidget *>(QStringLiteral("appBarTitle"));
         QTest::mousePress(title, Qt::LeftButton, {}, title->rect().center());
+        QVERIFY(!shown.window.calls.contains("drag"));
+        QTest::mouseMove(title, title->rect().center() + QPoint(20, 0));
         QCOMPARE(shown.window.calls.count("drag"), 1);
+        QTest::mouseRelease(title, Qt::LeftButton, {}, title->rect().center() + QPoint(20, 0));
+    }
+
+    // A double click on the bar maximises the window, and another gives it its size back.
+    void doubleClickOnTheBarMaximizes() {
+        Shown shown;
+        QSignalSpy toggled(shown.buttons, &WindowControlButtons::maximizeToggled);
+        auto *title = shown.app.window->findChild<QWidget *>(QStringLiteral("appBarTitle"));
+        QTest::mouseDClick(title, Qt::LeftButton);
+        QTRY_COMPARE(toggled.size(), 1);
+        QTest::mouseDClick(title, Qt::LeftButton);
+        QTRY_COMPARE(toggled.size(), 2);
+        QCOMPARE(shown.window.calls, (QStringList{"isMaximized", "maximize", "isMaximized", "unmaximize"}));
+    }
+
+    // What pressing and dragging at a point of the window does, with the cursor shown over it
+    // beforehand: the band along the edges resizes (corners both ways, also a little along the
+    // edges from them, the top edge over the bar too), the bar moves the window, its buttons and
+    // the page keep their presses; a maximised window has no band.
+    void edgeHitTest_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<int>("cursor"); // -1: the widgets' own cursors
+        // Points as "x,y" of the window's last pixel w, h (QTest takes (0, 0) for the centre).
+        const auto resize = [](const char *edges) { return QStringList{QStringLiteral("resize ") + edges}; };
+        QTest::newRow("top-left corner") << "1,1" << resize("top-left") << int(Qt::SizeFDiagCursor);
+        QTest::newRow("top-right corner") << "w,0" << resize("top-right") << int(Qt::SizeBDiagCursor);
+        QTest::newRow("bottom-left corner") << "0,h" << resize("bottom-left") << int(Qt::SizeBDiagCursor);
+        QTest::newRow("bottom-right corner") << "w,h" << resize("bottom-right") << int(Qt::SizeFDiagCursor);
+        QTest::newRow("near a corner on the bottom edge")
+            << "12,h" << resize("bottom-left") << int(Qt::SizeBDiagCursor);
+        QTest::newRow("top edge over the bar") << "w/2,2" << resize("top") << int(Qt::SizeVerCursor);
+        QTest::newRow("bottom edge") << "w/2,h" << resize("bottom") << int(Qt::SizeVerCursor);
+        QTest::newRow("left edge") << "0,h/2" << resize("left") << int(Qt::SizeHorCursor);
+        QTest::newRow("right edge") << "w-5,h/2" << resize("right") << int(Qt::SizeHorCursor);
+        QTest::newRow("inside") << "w/2,h/2" << QStringList() << -1;
+        QTest::newRow("just inside the band") << "6,h/2" << QStringList() << -1;
+        QTest::newRow("the bar") << "title" << QStringList{"drag"} << -1;
+        QTest::newRow("a button on the bar") << "close" << QStringList() << -1;
+        // A maximised window has no band: its top-left corner is the bar's.
+        QTest::newRow("corner of a maximised window") << "maximised" << QStringList{"drag"} << -1;
+    }
+    void edgeHitTest() {
+        QFETCH(QString, where);
+        QFETCH(QStringList, calls);
+        QFETCH(int, cursor);
+        Shown shown;
+        QWidget *window = shown.app.window.get();
+        WindowEdgeResizer resizer(window, &shown.window);
+        if (where == "maximised") {
+            window->showMaximized();
+            QTRY_VERIFY(window->isMaximized());
+        }
+        const int w = window->width() - 1;
+        const int h = window->height() - 1;
+        const auto centreOf = [window](const char *name) {
+            auto *widget = window->findChild<QWidget *>(QString::fromLatin1(name));
+            return widget->mapTo(window, widget->rect().center());
+        };
+        const QHash<QString, QPoint> points{{"1,1", {1, 1}},
+                                            {"w,0", {w, 0}},
+                                            {"0,h", {0, h}},
+                                            {"w,h", {w, h}},
+                                            {"12,h", {12, h}},
+                                            {"w/2,2", {w / 2, 2}},
+                                            {"w/2,h", {w / 2, h}},
+                                            {"0,h/2", {0, h / 2}},
+                                            {"w-5,h/2", {w - 5, h / 2}},
+                                            {"w/2,h/2", {w / 2, h / 2}},
+                                            {"6,h/2", {6, h / 2}},
+                                            {"title", centreOf("appBarTitle")},
+                                            {"close", centreOf("windowCloseButton")},
+                                            {"maximised", {1, 1}}};
+        QWindow *native = window->windowHandle();
+        const QPoint at = points.value(where);
+
+        QTest::mouseMove(native, at);
+        const QCursor *shown_cursor = QGuiApplication::overrideCursor();
+        QCOMPARE(shown_cursor ? int(shown_cursor->shape()) : -1, cursor);
+
+        const QPoint inward = at + QPoint(at.x() < w / 2 ? 20 : -20, 0);
+        QTest::mousePress(native, Qt::LeftButton, {}, at);
+        QTest::mouseMove(native, inward);
+        QTest::mouseRelease(native, Qt::LeftButton, {}, inward);
+        QCOMPARE(shown.window.calls, calls);
+
+        // Away from the band the widgets' cursors are back.
+        QTest::mouseMove(native, QPoint(w / 2, h / 2));
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     // Each circle is a button of its own for screen readers and the keyboard: named in the

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <stdexcept>
+#include <utility>
 
 namespace qev {
 
@@ -45,6 +46,13 @@ public:
         calls << (hidden ? QStringLiteral("titleHidden") : QStringLiteral("titleShown"));
     }
     void startDragging() override { calls << QStringLiteral("drag"); }
+    void startResizing(Qt::Edges edges) override {
+        QStringList names;
+        for (auto [edge, name] : {std::pair{Qt::TopEdge, "top"}, std::pair{Qt::BottomEdge, "bottom"},
+                                  std::pair{Qt::LeftEdge, "left"}, std::pair{Qt::RightEdge, "right"}})
+            if (edges & edge) names << QString::fromLatin1(name);
+        calls << QStringLiteral("resize ") + names.join(QLatin1Char('-'));
+    }
     void setPreventClose(bool prevent) override { preventClose = prevent; }
     bool isPreventClose() const override { return preventClose; }
     void close() override {

@@ -3,6 +3,8 @@
 #include "common_widgets/window_control_buttons.h"
 #include "core/platform/window_manager.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,10 +36,33 @@ void CustomTitleBar::paintEvent(QPaintEvent *) {
 }
 
 void CustomTitleBar::mousePressEvent(QMouseEvent *event) {
-    // Presses that no button took land here: the bar is the window's handle.
+    // Presses that no button took land here: the bar is the window's handle. The move starts once
+    // the pointer has gone a little way, so a double click stays a double click (the window
+    // system takes the pointer over during a move).
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     event->accept();
+    m_pressAt = event->globalPosition();
+}
+
+void CustomTitleBar::mouseMoveEvent(QMouseEvent *event) {
+    if (!m_pressAt || !(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
+    event->accept();
+    if ((event->globalPosition() - *m_pressAt).manhattanLength() < QApplication::startDragDistance()) return;
+    m_pressAt.reset();
     if (WindowManager *manager = m_buttons->windowManager()) manager->startDragging();
+}
+
+void CustomTitleBar::mouseReleaseEvent(QMouseEvent *event) {
+    m_pressAt.reset();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void CustomTitleBar::mouseDoubleClickEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(event);
+    event->accept();
+    m_pressAt.reset();
+    // The same as the maximise button, which asks the window which way to go.
+    m_buttons->button(WindowControlButtons::Button::maximize)->click();
 }
 
 } // namespace qev

@@ -2,9 +2,13 @@
 #include "run_task.h"
 #include "test_registry.h"
 
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 using namespace qev;
 
@@ -60,6 +64,49 @@ private Q_SLOTS:
         manager.setPreventClose(false);
         manager.close();
         QVERIFY(!window.isVisible());
+    }
+
+    // Hiding the title bar takes the system's frame away, keeps a shown window shown and lets the
+    // edges resize it; showing it again brings the frame back and the band goes.
+    void hiddenTitleBarMakesTheWindowFrameless() {
+        QWidget window;
+        QtWindowManager manager(&window);
+        window.resize(600, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto edgeCursor = [&window] {
+            QTest::mouseMove(window.windowHandle(), QPoint(window.width() - 2, 200));
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            QTest::mouseMove(window.windowHandle(), QPoint(300, 200));
+            return cursor ? int(cursor->shape()) : -1;
+        };
+
+        manager.setTitleBarHidden(true, true);
+        QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(window.isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(edgeCursor(), int(Qt::SizeHorCursor));
+
+        manager.setTitleBarHidden(false, true);
+        QVERIFY(!window.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(window.isVisible());
+        QCOMPARE(edgeCursor(), -1);
+    }
+
+    // A window without the system's frame still becomes the active window and takes typing.
+    void framelessWindowTakesTheKeyboard() {
+        QWidget window;
+        auto *field = new QLineEdit(&window);
+        QtWindowManager manager(&window);
+        testsupport::runTask(manager.waitUntilReadyToShow(WindowOptions()));
+        QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+        manager.show();
+        manager.focus();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(QApplication::activeWindow(), &window);
+        field->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ban 4"));
+        QCOMPARE(field->text(), QStringLiteral("Ban 4"));
     }
 
     void withoutWindowSetUpFails() {

@@ -1,11 +1,14 @@
 #include "core/platform/qt_window_manager.h"
 
+#include "core/platform/window_edge_resizer.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
 
 #include <stdexcept>
+#include <utility>
 
 namespace qev {
 
@@ -71,10 +74,17 @@ void QtWindowManager::setTitleBarHidden(bool hidden, bool windowButtonsVisible) 
     m_window->setWindowFlag(Qt::FramelessWindowHint, hidden);
     // Changing the flags of a shown window hides it.
     if (shown) m_window->show();
+    // Without the frame, its edges no longer resize the window: a band along them does.
+    delete std::exchange(m_edgeResizer, nullptr);
+    if (hidden) m_edgeResizer = new WindowEdgeResizer(m_window, this, this);
 }
 
 void QtWindowManager::startDragging() {
     if (m_window && m_window->windowHandle()) m_window->windowHandle()->startSystemMove();
+}
+
+void QtWindowManager::startResizing(Qt::Edges edges) {
+    if (m_window && m_window->windowHandle()) m_window->windowHandle()->startSystemResize(edges);
 }
 
 void QtWindowManager::close() {

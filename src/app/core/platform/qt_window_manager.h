@@ -7,6 +7,8 @@
 
 namespace qev {
 
+class WindowEdgeResizer;
+
 // The window manager over a top-level QWidget.
 class QtWindowManager final : public WindowManager {
     Q_OBJECT
@@ -23,6 +25,7 @@ public:
     void minimize() override;
     void setTitleBarHidden(bool hidden, bool windowButtonsVisible) override;
     void startDragging() override;
+    void startResizing(Qt::Edges edges) override;
     void setPreventClose(bool prevent) override { m_preventClose = prevent; }
     bool isPreventClose() const override { return m_preventClose; }
     void close() override;
@@ -33,6 +36,8 @@ protected:
 
 private:
     QPointer<QWidget> m_window;
+    // While the title bar is hidden: resizing from the window's edges.
+    WindowEdgeResizer *m_edgeResizer = nullptr;
     bool m_preventClose = false;
     bool m_destroying = false;
 };

@@ -40,6 +40,10 @@ public:
     // Lets the user move the window by dragging an area of the app (e.g. a hidden title bar's
     // replacement); call on a mouse press in that area.
     virtual void startDragging() = 0;
+    // Lets the user resize the window from the given edges (a corner is two); call on a mouse
+    // press at the window's edge when it has no frame of the system's. Windows that cannot do it
+    // ignore it.
+    virtual void startResizing(Qt::Edges edges) { Q_UNUSED(edges) }
     virtual void setPreventClose(bool prevent) = 0;
     virtual bool isPreventClose() const = 0;
     // Asks the window to close, as the system's close button would: while closing is prevented this
