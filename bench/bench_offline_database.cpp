@@ -12,6 +12,7 @@
 #include "core/offline/database_core.h"
 #include "core/offline/database_file_provider.h"
 #include "core/offline/document_database.h"
+#include "core/offline/document_store.h"
 #include "core/offline/offline_document.h"
 #include "core/offline/offline_module.h"
 #include "core/offline/outbox_event.h"
@@ -24,15 +25,20 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <stdexcept>
 
@@ -233,6 +239,9 @@ struct Fixture {
         QFile::remove(to + "-wal");
         QFile::remove(to + "-shm");
         QFile::copy(from, to);
+        // On the disk before any timing: the first durable commit would flush the whole copy.
+        QFile copied(to);
+        if (copied.open(QIODevice::ReadWrite)) ::fsync(copied.handle());
         return to;
     }
 };
@@ -489,6 +498,169 @@ void BM_Claim_Sqlite(benchmark::State &state) {
     reportPercentiles(state, micros);
 }
 
+// --- a shop's and a chain's data, opened in a fresh process --------------------------------------
+
+// The documents a first pull leaves for `products` products and `customers` customers, with a
+// third of them written twice (older versions first, as later pulls leave them), and 1,000
+// outbox events: our file and SQLite's, built once per size.
+struct ScaleFiles {
+    QString docdb;
+    QString sqlite;
+};
+
+OfflineDocument scaleDocument(int i, int products, int version) {
+    OfflineDocument d = makeDocument(i, version);
+    const bool product = i < products;
+    d.entity = product ? QStringLiteral("product") : QStringLiteral("customer");
+    d.id = (product ? QStringLiteral("P%1") : QStringLiteral("C%1")).arg(i);
+    return d;
+}
+
+const ScaleFiles &scaleFiles(int products, int customers) {
+    static std::map<std::pair<int, int>, ScaleFiles> built;
+    ScaleFiles &files = built[{products, customers}];
+    if (!files.docdb.isEmpty()) return files;
+    const int total = products + customers;
+    const QString name = QStringLiteral("scale-%1-%2").arg(products).arg(customers);
+    files.docdb = fixture().dir.filePath(name + ".db");
+    files.sqlite = fixture().dir.filePath(name + ".sqlite");
+    {
+        QFile f(files.docdb);
+        f.open(QIODevice::WriteOnly);
+        f.write("{\"version\":1,\"qev_jsonl\":1}\n");
+        auto document = [&](const OfflineDocument &d) {
+            f.write(databaseLine(PendingWrite{"documents", d.entity + ':' + d.id, false, {}, d.toJsonBytes()}));
+        };
+        for (int i = 0; i < total / 3; ++i) document(scaleDocument(i * 3, products, 0));
+        for (int i = 0; i < total; ++i) document(scaleDocument(i, products, 1));
+        for (int i = 0; i < 1000; ++i) {
+            const OutboxEvent e = finalEvent(i);
+            f.write(databaseLine(PendingWrite{"outbox", e.id, false, {}, e.toJsonBytes()}));
+        }
+    }
+    SqliteDb db(files.sqlite);
+    db.exec(
+        "CREATE TABLE documents(key TEXT PRIMARY KEY, entity TEXT NOT NULL, deleted INTEGER NOT NULL, value TEXT NOT NULL)");
+    db.exec("CREATE TABLE outbox(id TEXT PRIMARY KEY, account_id TEXT NOT NULL, status TEXT NOT NULL, "
+            "next_retry_at INTEGER NOT NULL, created_at INTEGER NOT NULL, value TEXT NOT NULL)");
+    db.exec("BEGIN");
+    sqlite3_stmt *doc = db.prepare("INSERT OR REPLACE INTO documents(key, entity, deleted, value) VALUES(?,?,0,?)");
+    for (int i = 0; i < total; ++i) {
+        const OfflineDocument d = scaleDocument(i, products, 1);
+        bindText(doc, 1, (d.entity + ':' + d.id).toUtf8());
+        bindText(doc, 2, d.entity.toUtf8());
+        bindText(doc, 3, d.toJsonBytes());
+        db.step(doc);
+    }
+    sqlite3_finalize(doc);
+    sqlite3_stmt *event = db.prepare(kInsertEvent);
+    for (int i = 0; i < 1000; ++i) sqliteInsertEvent(db, event, finalEvent(i));
+    sqlite3_finalize(event);
+    db.exec("COMMIT");
+    db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    return files;
+}
+
+// In the child process: what a till does with its data after starting. Ours: open, count each
+// entity's documents and list every document. SQLite's yardstick: open and parse every value.
+// Prints the milliseconds taken and the memory the data then keeps (resident, above the start):
+// ours once the list is dropped (the database's own), SQLite's with its parsed values held, as an
+// engine keeping them would.
+int freshOpenChild(const QString &engine, const QString &path) {
+    const double before = residentMegabytes();
+    const auto start = Clock::now();
+    qsizetype records = 0;
+    std::vector<QJsonObject> values;
+    if (engine == QLatin1String("docdb")) {
+        auto db = DocumentDatabase::open(path);
+        DocumentStore documents(db, std::make_shared<SystemClock>());
+        for (const char *entity : {"product", "customer"}) records += QCoro::waitFor(documents.count(entity));
+        {
+            const QList<DatabaseRecord> all = db->find("documents");
+            for (const DatabaseRecord &r : all) records += r.value.size() > 0;
+        }
+        const double ms = microsSince(start) / 1e3;
+        malloc_trim(0); // what was freed goes back, so that what stays is what the database keeps
+        std::printf("%f %f %lld\n", ms, residentMegabytes() - before, static_cast<long long>(records));
+    } else {
+        SqliteDb db(path);
+        sqlite3_stmt *all = db.prepare("SELECT value FROM documents");
+        while (sqlite3_step(all) == SQLITE_ROW) {
+            const QByteArray value = QByteArray::fromRawData(static_cast<const char *>(sqlite3_column_blob(all, 0)),
+                                                             sqlite3_column_bytes(all, 0));
+            values.push_back(QJsonDocument::fromJson(value).object());
+        }
+        sqlite3_finalize(all);
+        records = qsizetype(values.size());
+        const double ms = microsSince(start) / 1e3;
+        std::printf("%f %f %lld\n", ms, residentMegabytes() - before, static_cast<long long>(records));
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+void runFreshOpen(benchmark::State &state, const char *engine) {
+    const int products = int(state.range(0));
+    const int customers = int(state.range(1));
+    const ScaleFiles &files = scaleFiles(products, customers);
+    const QString path = QLatin1String(engine) == QLatin1String("docdb") ? files.docdb : files.sqlite;
+    double memory = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {"--fresh-open", QString::fromLatin1(engine), path});
+        if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+            state.SkipWithError("the child process failed");
+            return;
+        }
+        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+        if (figures.size() != 3) {
+            state.SkipWithError("the child process said nothing");
+            return;
+        }
+        state.SetIterationTime(figures[0].toDouble() / 1e3);
+        memory = std::max(memory, figures[1].toDouble());
+    }
+    state.counters["memory_MB"] = memory;
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
+}
+
+void BM_FreshOpen_Docdb(benchmark::State &state) { runFreshOpen(state, "docdb"); }
+void BM_FreshOpenParseAll_Sqlite(benchmark::State &state) { runFreshOpen(state, "sqlite"); }
+
+// The first enqueue into a shop's or a chain's file, a quarter of whose lines are obsolete: it
+// sets off the compaction of the whole file. Timed: the caller's thread in the enqueue, and the
+// longest turn of its event loop until the new file is in place (each must stay within a frame).
+void BM_EnqueueWithCompactionAtScale_Docdb(benchmark::State &state) {
+    const ScaleFiles &files = scaleFiles(int(state.range(0)), int(state.range(1)));
+    auto clock = std::make_shared<SystemClock>();
+    double longestTurn = 0, enqueue = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto db = DocumentDatabase::open(fixture().copy(files.docdb, "compact-scale.db"));
+        OutboxStore outbox(db, clock);
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        QCoro::waitFor(outbox.enqueue(makeEvent("X", kNow)));
+        const double us = microsSince(start);
+        state.SetIterationTime(us / 1e6);
+        enqueue = std::max(enqueue, us / 1e3);
+        if (!db->isCompacting()) state.SkipWithError("no compaction happened");
+        while (db->isCompacting()) {
+            const auto turn = Clock::now();
+            QCoreApplication::processEvents();
+            // Sales go on meanwhile: each is a durable enqueue on the caller's thread.
+            QCoro::waitFor(outbox.enqueue(makeEvent(QStringLiteral("Y%1").arg(turn.time_since_epoch().count()), kNow)));
+            longestTurn = std::max(longestTurn, microsSince(turn) / 1e3);
+            QThread::msleep(2);
+        }
+        state.PauseTiming();
+        db->close();
+        state.ResumeTiming();
+    }
+    state.counters["longest_enqueue_ms"] = enqueue;
+    state.counters["longest_turn_ms"] = longestTurn;
+}
+
 } // namespace
 
 BENCHMARK(BM_Open_Docdb)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -500,6 +672,24 @@ BENCHMARK(BM_Enqueue_SideBySide)->Unit(benchmark::kMicrosecond)->UseManualTime()
 BENCHMARK(BM_EnqueueWithCompaction_Docdb)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_Claim_Docdb)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(500);
 BENCHMARK(BM_Claim_Sqlite)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(500);
+BENCHMARK(BM_FreshOpen_Docdb)
+    ->Args({5000, 20000})
+    ->Args({50000, 200000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+BENCHMARK(BM_FreshOpenParseAll_Sqlite)
+    ->Args({5000, 20000})
+    ->Args({50000, 200000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+BENCHMARK(BM_EnqueueWithCompactionAtScale_Docdb)
+    ->Args({5000, 20000})
+    ->Args({50000, 200000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 namespace {
 
@@ -508,7 +698,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) m_runs[run.benchmark_name().substr(0, run.benchmark_name().find('/'))] = run;
+        for (const Run &run : runs) m_runs[run.benchmark_name()] = run;
     }
 
     void printRatios() const {
@@ -530,20 +720,50 @@ public:
                 counter("BM_EnqueueWithCompaction_Docdb", "background_ms"));
         ratio("claim of 50 due events p99", counter("BM_Claim_Docdb", "p99_us"), counter("BM_Claim_Sqlite", "p99_us"),
               "SQLite claim p99", 0);
+        for (const char *size : {"/5000/20000", "/50000/200000"}) {
+            const std::string ours = std::string("BM_FreshOpen_Docdb") + size;
+            const std::string theirs = std::string("BM_FreshOpenParseAll_Sqlite") + size;
+            std::printf("  %s:\n", size);
+            ratio("    fresh process: open, count and list every document (ms)", time(ours), time(theirs),
+                  "SQLite open + parse every value", 1.0);
+            ratio("    memory above the start (MB) against the file's size", counter(ours, "memory_MB"),
+                  counter(ours, "file_MB"), "MB", 2.0);
+            ratio("    SQLite's memory for its parsed values against ours (MB)", counter(theirs, "memory_MB"),
+                  counter(ours, "memory_MB"), "MB", 0);
+            const std::string compaction = std::string("BM_EnqueueWithCompactionAtScale_Docdb") + size;
+            ratio("    enqueue that sets off a compaction, caller's ms against a frame", time(compaction), 16.7,
+                  "16.7 ms", 1.0);
+            ratio("    longest event-loop turn (with a durable enqueue) until it is in place, against a frame",
+                  counter(compaction, "longest_turn_ms"), 16.7, "16.7 ms", 1.0);
+        }
+        ratio("growth of the fresh open from a shop to a chain (10x the data)", time("BM_FreshOpen_Docdb/50000/200000"),
+              10 * time("BM_FreshOpen_Docdb/5000/20000"), "10x the shop's", 1.0);
     }
 
 private:
     std::map<std::string, Run> m_runs;
 
+    // The run of a benchmark by its name and arguments (what follows them in its full name, such as
+    // "/min_time:2.000", left out).
+    std::map<std::string, Run>::const_iterator find(const std::string &name) const {
+        for (auto it = m_runs.begin(); it != m_runs.end(); ++it) {
+            const std::string &full = it->first;
+            if (full.compare(0, name.size(), name) == 0 &&
+                (full.size() == name.size() || (full[name.size()] == '/' && !std::isdigit(full[name.size() + 1]))))
+                return it;
+        }
+        return m_runs.end();
+    }
+
     // Milliseconds per iteration, or 0 when the benchmark did not run.
     double time(const std::string &name) const {
-        const auto it = m_runs.find(name);
+        const auto it = find(name);
         if (it == m_runs.end() || it->second.error_occurred) return 0;
         return it->second.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
                benchmark::GetTimeUnitMultiplier(it->second.time_unit);
     }
     double counter(const std::string &name, const std::string &key) const {
-        const auto it = m_runs.find(name);
+        const auto it = find(name);
         if (it == m_runs.end() || it->second.error_occurred) return 0;
         const auto c = it->second.counters.find(key);
         return c == it->second.counters.end() ? 0 : double(c->second);
@@ -560,6 +780,8 @@ private:
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--fresh-open") == 0)
+        return freshOpenChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;

@@ -65,6 +65,8 @@ SnackBarHost::SnackBarHost(QWidget *window) : Refreshable<QFrame>(window) {
     m_layout->addWidget(m_action);
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
+    // A message's time is a promise (an outcome stays at least that long): never a little early.
+    m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &SnackBarHost::close);
     connect(m_action, &QPushButton::clicked, this, [this] {
         auto onAction = m_current ? m_current->onAction : std::function<void()>();

@@ -204,6 +204,49 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(path() + ".compact"));
     }
 
+    // A large file's snapshot is copied a slice per turn of the event loop; commits made while it
+    // is copied (to records copied already, to records not copied yet, removals, new records and
+    // stores) all end up in the new file, and closing during the copy still compacts.
+    void commitsDuringASlicedSnapshotFollowIt_data() {
+        QTest::addColumn<bool>("closeAtOnce");
+        QTest::newRow("compaction finished by the event loop") << false;
+        QTest::newRow("file closed while the snapshot is copied") << true;
+    }
+
+    void commitsDuringASlicedSnapshotFollowIt() {
+        QFETCH(bool, closeAtOnce);
+        constexpr int records = 30000;
+        auto key = [](int i) { return QStringLiteral("k%1").arg(i, 5, 10, QLatin1Char('0')); };
+        auto db = DocumentDatabase::open(path());
+        db->transaction([&](DatabaseTransaction &txn) {
+            for (int i = 0; i < records; ++i) txn.put(S, key(i), QJsonObject{{"i", i}});
+        });
+        db->transaction([&](DatabaseTransaction &txn) {
+            for (int i = 0; i < records / 3; ++i) txn.put(S, key(i * 3), QJsonObject{{"i", -i * 3}});
+        });
+        QVERIFY(db->isCompacting());
+        db->put(S, key(1), obj("{'v':'copied, then changed'}"));
+        db->put(S, key(records - 1), obj("{'v':'changed before its copy'}"));
+        db->remove(S, key(records - 2));
+        db->put(S, "new", obj("{'v':'new'}"));
+        db->put(QStringLiteral("t"), "new", obj("{'v':'new store'}"));
+        if (!closeAtOnce) QTRY_VERIFY_WITH_TIMEOUT(!db->isCompacting(), 20000);
+        db->close();
+
+        auto reopened = DocumentDatabase::open(path());
+        QVERIFY(!reopened->recovery());
+        QVERIFY2(reopened->obsoleteLineCount() < 10, qPrintable(QString::number(reopened->obsoleteLineCount())));
+        QCOMPARE(reopened->count(S), records - 1 + 1);
+        QCOMPARE(reopened->get(S, key(0))->value("i").toInt(), 0);
+        QCOMPARE(reopened->get(S, key(3))->value("i").toInt(), -3);
+        QCOMPARE(reopened->get(S, key(4))->value("i").toInt(), 4);
+        QCOMPARE(reopened->get(S, key(1)), obj("{'v':'copied, then changed'}"));
+        QCOMPARE(reopened->get(S, key(records - 1)), obj("{'v':'changed before its copy'}"));
+        QVERIFY(!reopened->get(S, key(records - 2)));
+        QCOMPARE(reopened->get(S, "new"), obj("{'v':'new'}"));
+        QCOMPARE(reopened->get(QStringLiteral("t"), "new"), obj("{'v':'new store'}"));
+    }
+
     // A compaction that ends while a commit waits for it hands that commit to the new file, and
     // the next compaction may start at once (a steady stream of commits that never lets the
     // event loop run): neither may lose the commit. The file is closed right after such a commit.

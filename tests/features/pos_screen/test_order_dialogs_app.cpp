@@ -154,6 +154,26 @@ private Q_SLOTS:
         QCOMPARE(app.panelTableName(), QString("Bàn 3"));
     }
 
+    // An area whose tables cannot be loaded says so, not "Không có bàn khác", and "Thử lại"
+    // brings its tables once the back office answers.
+    void transferWithAnAreaThatFailed() {
+        OrderDialogsApp app;
+        const QString path = "/api/area/101002/tables";
+        app.fake().failAlways("GET", path, FakeFault::htmlPage(200));
+        app.orderOneLine(1);
+        app.chooseFromMenu("Chuyển bàn");
+        TransferTableDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = app.shown<TransferTableDialog>()) != nullptr);
+        QTRY_VERIFY(app.dialogChild<QPushButton>(dialog, "transferTablesRetry_101002"));
+        QCOMPARE(app.dialogChild<QLabel>(dialog, "transferTablesFailed")->text(),
+                 QString("Không tải được danh sách bàn."));
+        QVERIFY(app.dialogChild<QPushButton>(dialog, "transferTable_" + app.tableId(3))); // the other areas stand
+        app.fake().clearFaults();
+        QTest::mouseClick(app.dialogChild<QPushButton>(dialog, "transferTablesRetry_101002"), Qt::LeftButton);
+        QTRY_VERIFY(app.dialogChild<QPushButton>(dialog, "transferTable_" + app.tableId(7)));
+        QTRY_VERIFY(!app.dialogChild<QLabel>(dialog, "transferTablesFailed"));
+    }
+
     // One search on opening and one per keystroke; a late answer to an earlier text never
     // replaces the list of the latest; at most 20 rows; a pick is saved with the order.
     void customer() {

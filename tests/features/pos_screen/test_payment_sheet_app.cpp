@@ -149,12 +149,21 @@ private Q_SLOTS:
         if (queued) app.fake().failAlways("POST", "/api/invoice", FakeFault::drop());
         QSignalSpy reported(&PaymentController::forSale(*app.s.f.container, *app.controller()),
                             &PaymentController::messageReported);
+        // When the bar put the outcome up and took it down, as it did it.
+        auto *bar = SnackBarHost::of(app.s.app.get());
+        QElapsedTimer clock;
+        clock.start();
+        qint64 shownAt = -1;
+        qint64 hiddenAt = -1;
+        connect(bar, &SnackBarHost::messageShown, this, [&](const QString &text) {
+            if (text == outcome) shownAt = clock.elapsed();
+        });
+        connect(bar, &SnackBarHost::messageHidden, this, [&](const QString &text) {
+            if (text == outcome) hiddenAt = clock.elapsed();
+        });
         app.openSheet();
         QTest::keyClick(app.sheet()->cashField(), Qt::Key_Return);
         QTRY_COMPARE(app.s.snackBarText(), outcome);
-        QElapsedTimer shownFor;
-        shownFor.start();
-        auto *bar = app.s.app->findChild<SnackBarHost *>();
         QAccessibleInterface *node = QAccessible::queryAccessibleInterface(bar);
         QCOMPARE(node->role(), QAccessible::AlertMessage);
         QCOMPARE(node->text(QAccessible::Name), outcome);
@@ -163,12 +172,13 @@ private Q_SLOTS:
         QTRY_COMPARE(reported.size(), 2);
         QCOMPARE(reported.last().first().toString(), hint);
         // ...and a second on, the outcome is still what the cashier reads.
-        QVERIFY(QTest::qWaitFor([&] { return shownFor.elapsed() >= 1000; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return clock.elapsed() >= shownAt + 1000; }, 5000));
         QCOMPARE(app.s.snackBarText(), outcome);
         QVERIFY(bar->isVisible());
-        // The hint follows once the outcome has had its time.
+        // The hint follows once the outcome has had its four seconds (the bar's timer starts just
+        // before it says the message is shown).
         QTRY_COMPARE_WITH_TIMEOUT(app.s.snackBarText(), hint, 10000);
-        QVERIFY(shownFor.elapsed() >= 3900);
+        QVERIFY2(hiddenAt - shownAt >= 3995, qPrintable(QString::number(hiddenAt - shownAt)));
     }
 
     // The card tile pays the amount due whatever the cash field holds.

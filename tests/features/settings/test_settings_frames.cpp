@@ -1,3 +1,5 @@
+#include "core/theme/qt/theme_controller_provider.h"
+#include "core/theme/qt/theme_cross_fade.h"
 #include "features/products/presentation/widgets/discount_type_switch.h"
 #include "features/settings/presentation/shared/settings_catalog_page_scaffold.h"
 #include "features/settings/presentation/shared/settings_page_frame.h"
@@ -6,6 +8,7 @@
 #include "features/settings/presentation/shared/store_config_form_page.h"
 #include "settings_app_fixture.h"
 #include "test_registry.h"
+#include "text_contrast.h"
 
 #include <QFrame>
 #include <QLineEdit>
@@ -171,13 +174,23 @@ private Q_SLOTS:
     // and reachable.
     void framesPassTheLayoutCheck_data() {
         QTest::addColumn<QString>("frame");
-        QTest::newRow("form") << "form";
-        QTest::newRow("scaffold") << "scaffold";
+        QTest::addColumn<QString>("theme");
+        // The brand themes' filled buttons come with their own fix of the theme tokens; the shared
+        // layout check reads every theme.
+        for (const char *theme : {"light", "dark", "blue", "high_contrast"}) {
+            QTest::addRow("form %s", theme) << "form" << theme;
+            QTest::addRow("scaffold %s", theme) << "scaffold" << theme;
+        }
     }
     void framesPassTheLayoutCheck() {
         QFETCH(QString, frame);
+        QFETCH(QString, theme);
         SettingsApp app;
         app.start(1280, 800);
+        auto controller = app.s.f.container->read(appThemeControllerProvider);
+        QTRY_VERIFY(controller->currentConfig().has_value() && !controller->isLoading());
+        runTask(controller->changeTheme(theme));
+        QTRY_VERIFY(!app.s.app->findChild<ThemeCrossFade *>());
         QWidget *page = nullptr;
         if (frame == QLatin1String("form")) {
             page = taxLikeForm([] {}, [](bool) {}, false);
@@ -188,10 +201,14 @@ private Q_SLOTS:
         }
         auto pushed = app.router().pushPage(page);
         settleLayout();
+        QStringList contrast;
         const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
-            app.s.screenshot(QStringLiteral("settings_frame_%1_%2").arg(frame).arg(size.width()));
+            app.s.screenshot(QStringLiteral("settings_frame_%1_%2_%3").arg(frame, theme).arg(size.width()));
+            for (const QString &text : lowContrastTexts(app.s.app.get(), page))
+                contrast << QStringLiteral("%1: %2").arg(size.width()).arg(text);
         });
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
+        QVERIFY2(contrast.isEmpty(), qPrintable(contrast.join('\n')));
     }
 };
 

@@ -1,5 +1,8 @@
+#include "core/theme/qt/theme_controller_provider.h"
+#include "core/theme/qt/theme_cross_fade.h"
 #include "settings_app_fixture.h"
 #include "test_registry.h"
+#include "text_contrast.h"
 
 #include <QTest>
 
@@ -16,25 +19,43 @@ private Q_SLOTS:
         QTest::addColumn<QString>("location");
         QTest::addColumn<bool>("english");
         QTest::addColumn<QString>("shot");
-        QTest::newRow("root") << "/home/settings" << false << "settings_root";
-        QTest::newRow("root en") << "/home/settings" << true << "settings_root_en";
-        QTest::newRow("topping") << "/home/settings/topping" << false << "settings_topping";
-        QTest::newRow("store data en") << "/home/settings/store-data/all" << true << "settings_store_data_en";
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("root") << "/home/settings" << false << "settings_root"
+                              << "light";
+        QTest::newRow("root en") << "/home/settings" << true << "settings_root_en"
+                                 << "light";
+        QTest::newRow("topping") << "/home/settings/topping" << false << "settings_topping"
+                                 << "light";
+        QTest::newRow("store data en") << "/home/settings/store-data/all" << true << "settings_store_data_en"
+                                       << "light";
+        // Every built-in theme once, over the hub and the split layout.
+        for (const char *theme : {"dark", "blue", "high_contrast", "brand_a", "brand_b"})
+            QTest::newRow(theme) << "/home/settings" << false << QStringLiteral("settings_%1").arg(QLatin1String(theme))
+                                 << theme;
     }
     void layoutAtEverySize() {
         QFETCH(QString, location);
         QFETCH(bool, english);
         QFETCH(QString, shot);
+        QFETCH(QString, theme);
         SettingsApp app;
         app.start(1280, 800);
         app.setEnglish(english);
+        auto controller = app.s.f.container->read(appThemeControllerProvider);
+        QTRY_VERIFY(controller->currentConfig().has_value() && !controller->isLoading());
+        runTask(controller->changeTheme(theme));
+        QTRY_VERIFY(!app.s.app->findChild<ThemeCrossFade *>());
         app.go(location);
         QTRY_VERIFY(app.wrapper());
+        QStringList contrast;
         const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
             // The hub's version line comes after its first frame.
             if (app.hub()) QTRY_VERIFY(!app.hub()->versionLine().isEmpty());
             app.s.screenshot(QStringLiteral("%1_%2x%3").arg(shot).arg(size.width()).arg(size.height()));
+            for (const QString &text : lowContrastTexts(app.s.app.get(), app.wrapper()))
+                contrast << QStringLiteral("%1: %2").arg(size.width()).arg(text);
         });
+        QVERIFY2(contrast.isEmpty(), qPrintable(contrast.join('\n')));
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
     }
 

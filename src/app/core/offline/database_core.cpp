@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLockFile>
 #include <QThreadPool>
@@ -18,6 +19,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 #include <fcntl.h>
@@ -34,6 +36,8 @@ constexpr int kFormatVersion = 1;
 const QString kDefaultStore = QStringLiteral("_main");
 // In the meta line of a file written whole: how many record lines follow it.
 const QString kLinesKey = QStringLiteral("lines");
+// Records copied into a compaction's snapshot per turn of the event loop: a few milliseconds.
+constexpr size_t kSnapshotSlice = 10000;
 // The longest meta line this engine writes, its line end included.
 constexpr qsizetype kLongestMetaLine =
     QByteArrayView(R"({"version":-9223372036854775808,"qev_jsonl":1,"lines":-2147483648})").size() + 1;
@@ -395,6 +399,15 @@ struct DatabaseCore::CompactionJob {
     QString path;
     QString temporary;
 
+    // The snapshot is copied on the core's thread a slice per turn of its event loop, so that a
+    // large file never holds the caller for long. Commits made meanwhile already follow the job:
+    // a record copied after it changed is written twice (the same value), one changed after it
+    // was copied gets its new line after the snapshot, one removed before it was copied is not in
+    // the snapshot and its removal follows; replayed in order, the new file ends as the old one.
+    bool copying = true;
+    std::vector<QString> storesToCopy;    // the stores at the start; the first is being copied
+    std::optional<QString> lastCopiedKey; // in the first store
+
     std::mutex mutex; // guards everything below
     std::condition_variable finished;
     std::vector<std::vector<PendingWrite>> sinceSnapshot; // commits appended to the old file meanwhile
@@ -485,6 +498,10 @@ DatabaseCore::DatabaseCore(QString path) : m_path(std::move(path)), m_settleTime
     // While a compaction runs, its end is looked for now and then on this thread.
     m_settleTimer->setInterval(20);
     QObject::connect(m_settleTimer.get(), &QTimer::timeout, [this] {
+        if (m_compaction && m_compaction->copying) {
+            copySnapshot(kSnapshotSlice);
+            return;
+        }
         settleCompaction();
         // The commits made meanwhile may have made enough obsolete lines for another round.
         compactIfNeeded();
@@ -494,6 +511,7 @@ DatabaseCore::DatabaseCore(QString path) : m_path(std::move(path)), m_settleTime
 DatabaseCore::~DatabaseCore() {
     // A compaction under way is waited for, so a closed file is a compacted one.
     if (m_compaction) {
+        if (m_compaction->copying) copySnapshot(std::numeric_limits<size_t>::max());
         m_compaction->wait();
         finishCompaction();
     }
@@ -778,17 +796,48 @@ void DatabaseCore::openForAppend() {
     m_fileSize = st.st_size;
 }
 
-const QJsonObject &DatabaseCore::valueOf(const Entry &entry) const {
-    const StoredRecord &record = entry.second;
-    if (!record.value) {
-        QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson(record.json, &error);
-        if (!doc.isObject())
-            throw DatabaseError(QStringLiteral("The offline database %1 holds a damaged record %2: %3")
-                                    .arg(m_path, entry.first, error.errorString()));
-        record.value = doc.object();
-    }
-    return *record.value;
+namespace {
+// What the parsed values kept for reuse may stand for, in bytes of their file text: the hot
+// records (pull cursors, the outbox's latest, search index entries) stay parsed.
+constexpr qsizetype kParsedBudget = 4 << 20;
+constexpr qsizetype kParsedMaxEntries = 8192;
+} // namespace
+
+std::optional<QJsonObject> DatabaseCore::ParsedValues::find(const Entry *entry) {
+    const auto it = m_byEntry.constFind(entry);
+    if (it == m_byEntry.constEnd()) return std::nullopt;
+    m_order.splice(m_order.end(), m_order, *it);
+    return (*it)->value;
+}
+
+void DatabaseCore::ParsedValues::keep(const Entry *entry, const QJsonObject &value, qsizetype bytes) {
+    forget(entry);
+    if (bytes > kParsedBudget / 4) return;
+    m_order.push_back(Kept{entry, value, bytes});
+    m_byEntry.insert(entry, std::prev(m_order.end()));
+    m_bytes += bytes;
+    while (m_bytes > kParsedBudget || m_byEntry.size() > kParsedMaxEntries) forget(m_order.front().entry);
+}
+
+void DatabaseCore::ParsedValues::forget(const Entry *entry) {
+    const auto it = m_byEntry.constFind(entry);
+    if (it == m_byEntry.constEnd()) return;
+    m_bytes -= (*it)->bytes;
+    m_order.erase(*it);
+    m_byEntry.erase(it);
+}
+
+QJsonObject DatabaseCore::valueOf(const Entry &entry, bool keep) const {
+    if (auto kept = m_parsed.find(&entry)) return *std::move(kept);
+    const QByteArray &json = entry.second.json;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (!doc.isObject())
+        throw DatabaseError(QStringLiteral("The offline database %1 holds a damaged record %2: %3")
+                                .arg(m_path, entry.first, error.errorString()));
+    QJsonObject value = doc.object();
+    if (keep) m_parsed.keep(&entry, value, json.size());
+    return value;
 }
 
 void DatabaseCore::apply(const QString &store, const QString &key, bool deleted,
@@ -796,12 +845,15 @@ void DatabaseCore::apply(const QString &store, const QString &key, bool deleted,
     Store &s = m_stores[store];
     auto it = s.records.find(key);
     if (it != s.records.end()) {
+        const Entry *old = &*it;
+        m_parsed.forget(old);
         for (FieldIndex &index : s.indexes) {
-            const QJsonValue old = databasevalues::valueAt(valueOf(*it), index.steps);
-            if (old.isUndefined()) continue;
-            auto bucket = index.entriesByValue.find(databasevalues::indexKey(old));
+            const auto filed = index.valueOfEntry.constFind(old);
+            if (filed == index.valueOfEntry.constEnd()) continue;
+            auto bucket = index.entriesByValue.find(databasevalues::indexKey(*filed));
+            index.valueOfEntry.erase(filed);
             if (bucket == index.entriesByValue.end()) continue;
-            bucket->remove(&*it);
+            bucket->remove(old);
             if (bucket->isEmpty()) index.entriesByValue.erase(bucket);
         }
     }
@@ -813,27 +865,57 @@ void DatabaseCore::apply(const QString &store, const QString &key, bool deleted,
         return;
     }
     if (it != s.records.end()) {
-        it->second = StoredRecord{json, value};
+        it->second = StoredRecord{json};
     } else {
-        it = s.records.emplace(key, StoredRecord{json, value}).first;
+        it = s.records.emplace(key, StoredRecord{json}).first;
         ++m_liveCount;
     }
-    for (FieldIndex &index : s.indexes) {
-        const QJsonValue v = databasevalues::valueAt(valueOf(*it), index.steps);
-        if (!v.isUndefined()) index.entriesByValue[databasevalues::indexKey(v)].insert(&*it);
+    // A value written now is likely read again soon (a merge reads what it wrote, a search index
+    // entry grows record by record): it stays parsed a while.
+    if (value) m_parsed.keep(&*it, *value, json.size());
+    if (s.indexes.isEmpty()) return;
+    const QJsonObject parsed = value ? *value : valueOf(*it);
+    for (FieldIndex &index : s.indexes) fileUnder(index, *it, parsed);
+}
+
+// A value of its own: one read out of a parsed record refers to the whole record's parse, which
+// an index must not keep alive.
+static QJsonValue detached(const QJsonValue &v) {
+    switch (v.type()) {
+    case QJsonValue::Bool: return QJsonValue(v.toBool());
+    case QJsonValue::String: return QJsonValue(v.toString());
+    case QJsonValue::Double: {
+        const qint64 whole = v.toInteger();
+        return double(whole) == v.toDouble() ? QJsonValue(whole) : QJsonValue(v.toDouble());
+    }
+    case QJsonValue::Null: return QJsonValue(QJsonValue::Null);
+    default: return QJsonDocument::fromJson("[" + databasevalues::indexKey(v) + "]").array().first();
     }
 }
 
-void DatabaseCore::ensureIndex(const QString &store, const QString &path) {
+void DatabaseCore::fileUnder(FieldIndex &index, const Entry &entry, const QJsonObject &value) {
+    const QJsonValue v = databasevalues::valueAt(value, index.steps);
+    if (v.isUndefined()) return;
+    index.entriesByValue[databasevalues::indexKey(v)].insert(&entry);
+    index.valueOfEntry.insert(&entry, detached(v));
+}
+
+void DatabaseCore::ensureIndexes(const QString &store, const QStringList &paths) {
     Store &s = m_stores[store];
-    if (s.indexes.contains(path)) return;
-    FieldIndex index;
-    index.steps = path.split(QLatin1Char('.'));
-    for (const Entry &entry : s.records) {
-        const QJsonValue v = databasevalues::valueAt(valueOf(entry), index.steps);
-        if (!v.isUndefined()) index.entriesByValue[databasevalues::indexKey(v)].insert(&entry);
+    std::vector<FieldIndex> added;
+    for (const QString &path : paths) {
+        if (s.indexes.contains(path)) continue;
+        if (std::any_of(added.begin(), added.end(), [&](const FieldIndex &i) { return i.steps.join('.') == path; }))
+            continue;
+        added.push_back(FieldIndex{path.split(QLatin1Char('.')), {}, {}});
     }
-    s.indexes.insert(path, std::move(index));
+    if (added.empty()) return;
+    // Every record parsed once for all the new indexes.
+    for (const Entry &entry : s.records) {
+        const QJsonObject value = valueOf(entry, false);
+        for (FieldIndex &index : added) fileUnder(index, entry, value);
+    }
+    for (FieldIndex &index : added) s.indexes.insert(index.steps.join('.'), std::move(index));
 }
 
 std::optional<QJsonObject> DatabaseCore::get(const QString &store, const QString &key) const {
@@ -844,14 +926,37 @@ std::optional<QJsonObject> DatabaseCore::get(const QString &store, const QString
     return valueOf(*it);
 }
 
-template<typename Fn>
+template<bool valueNeeded, typename Fn>
 void DatabaseCore::forEachMatch(const QString &store, const DatabaseFilter &filter, const PendingOverlay &overlay,
                                 Fn &&fn) const {
     const auto storeIt = m_stores.find(store);
     const Store *s = storeIt == m_stores.end() ? nullptr : &storeIt->second;
+    // When every field the filter names is indexed, the indexes decide without a parse.
+    QHash<QString, const FieldIndex *> decidingIndexes;
+    bool fromIndexes = !valueNeeded && s;
+    if (fromIndexes) {
+        for (const QString &path : filter.paths()) {
+            const auto it = s->indexes.constFind(path);
+            if (it == s->indexes.constEnd()) {
+                fromIndexes = false;
+                break;
+            }
+            decidingIndexes.insert(path, &it.value());
+        }
+    }
+    const Entry *current = nullptr;
+    const auto indexedValue = [&](const QStringList &, const QString &path) {
+        const FieldIndex *index = decidingIndexes.value(path);
+        return index->valueOfEntry.value(current, QJsonValue(QJsonValue::Undefined));
+    };
     auto visitCommitted = [&](const Entry &entry) {
         if (overlay.contains(entry.first)) return;
-        const QJsonObject &value = valueOf(entry);
+        if (fromIndexes) {
+            current = &entry;
+            if (filter.matches(indexedValue)) fn(entry.first, QJsonObject());
+            return;
+        }
+        const QJsonObject value = valueOf(entry, false);
         if (filter.matches(value)) fn(entry.first, value);
     };
 
@@ -930,7 +1035,7 @@ QList<DatabaseRecord> DatabaseCore::find(const QString &store, const DatabaseQue
 
 int DatabaseCore::count(const QString &store, const DatabaseFilter &filter, const PendingOverlay &overlay) const {
     int n = 0;
-    forEachMatch(store, filter, overlay, [&](const QString &, const QJsonObject &) { ++n; });
+    forEachMatch<false>(store, filter, overlay, [&](const QString &, const QJsonObject &) { ++n; });
     return n;
 }
 
@@ -1005,15 +1110,36 @@ void DatabaseCore::compactIfNeeded() {
 void DatabaseCore::startCompaction() {
     auto job = std::make_shared<CompactionJob>();
     job->records.reserve(size_t(m_liveCount));
-    for (const auto &[storeName, store] : m_stores)
-        for (const auto &[key, record] : store.records) job->records.push_back({storeName, key, record.json});
-    job->meta = metaLine(m_liveCount);
+    for (const auto &[storeName, store] : m_stores) job->storesToCopy.push_back(storeName);
     job->path = m_path;
     job->temporary = m_path + QStringLiteral(".compact");
     m_compaction = job;
-    // The worker touches nothing but the job, which it keeps alive itself.
-    QThreadPool::globalInstance()->start([job] { job->run(); });
     m_settleTimer->start();
+    copySnapshot(kSnapshotSlice);
+}
+
+void DatabaseCore::copySnapshot(size_t budget) {
+    CompactionJob &job = *m_compaction;
+    while (budget > 0 && !job.storesToCopy.empty()) {
+        const auto store = m_stores.find(job.storesToCopy.front());
+        if (store != m_stores.end()) {
+            const Records &records = store->second.records;
+            auto it = job.lastCopiedKey ? records.upper_bound(*job.lastCopiedKey) : records.begin();
+            for (; it != records.end() && budget > 0; ++it, --budget)
+                job.records.push_back({store->first, it->first, it->second.json});
+            if (it != records.end()) {
+                job.lastCopiedKey = std::prev(it)->first;
+                return;
+            }
+        }
+        job.storesToCopy.erase(job.storesToCopy.begin());
+        job.lastCopiedKey.reset();
+    }
+    if (!job.storesToCopy.empty()) return;
+    job.copying = false;
+    job.meta = metaLine(int(job.records.size()));
+    // The worker touches nothing but the job, which it keeps alive itself.
+    QThreadPool::globalInstance()->start([job = m_compaction] { job->run(); });
 }
 
 void DatabaseCore::settleCompaction() {

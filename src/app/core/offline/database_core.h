@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,7 +62,9 @@ public:
     int count(const QString &store, const DatabaseFilter &filter, const PendingOverlay &overlay) const;
     // Keeps an equality index on a field so that finds which pin the field down read only the
     // records holding the wanted values.
-    void ensureIndex(const QString &store, const QString &path);
+    void ensureIndex(const QString &store, const QString &path) { ensureIndexes(store, {path}); }
+    // The same for several fields, reading every record once.
+    void ensureIndexes(const QString &store, const QStringList &paths);
     void ensureDurable(const QString &store) { m_durableStores.insert(store); }
 
     // Writes the changes to the file, then applies them in memory. When the file write fails the
@@ -80,15 +83,34 @@ public:
     int openTransactions = 0;
 
 private:
+    // A record is kept as its file text only; its parsed value is made when it is used (and kept
+    // a while in ParsedValues), so memory stays near the file's size.
     struct StoredRecord {
         QByteArray json;
-        mutable std::optional<QJsonObject> value; // parsed from `json` when first used
     };
     using Records = std::map<QString, StoredRecord>;
     using Entry = Records::value_type; // stays at one address until the record is removed
     struct FieldIndex {
         QStringList steps;
         QHash<QByteArray, QSet<const Entry *>> entriesByValue;
+        QHash<const Entry *, QJsonValue> valueOfEntry; // the value each record is filed under
+    };
+    // The parsed values of the records used last, up to a budget of their texts' bytes.
+    class ParsedValues {
+    public:
+        std::optional<QJsonObject> find(const Entry *entry);
+        void keep(const Entry *entry, const QJsonObject &value, qsizetype bytes);
+        void forget(const Entry *entry);
+
+    private:
+        struct Kept {
+            const Entry *entry;
+            QJsonObject value;
+            qsizetype bytes;
+        };
+        std::list<Kept> m_order; // the latest used last
+        QHash<const Entry *, std::list<Kept>::iterator> m_byEntry;
+        qsizetype m_bytes = 0;
     };
     struct Store {
         Records records;
@@ -105,21 +127,28 @@ private:
     void writeWholeFile();
     void createNew();
     void openForAppend();
-    // A record's value, parsed on first use; DatabaseError when its text is damaged after all.
-    const QJsonObject &valueOf(const Entry &entry) const;
+    // A record's value; DatabaseError when its text is damaged after all. `keep`: remember it for
+    // the next use (reads of single records), rather than parse it again (scans of whole stores).
+    QJsonObject valueOf(const Entry &entry, bool keep = true) const;
     void apply(const QString &store, const QString &key, bool deleted, const std::optional<QJsonObject> &value,
                const QByteArray &json);
+    static void fileUnder(FieldIndex &index, const Entry &entry, const QJsonObject &value);
     void appendToFile(const QByteArray &buffer, bool durable);
     void compactIfNeeded();
     struct CompactionJob;
     void startCompaction();
+    // Copies the next records of the compaction's snapshot, at most `budget`; once all are
+    // copied, hands the job to its worker.
+    void copySnapshot(size_t budget);
     // When the compaction has ended, goes on in the new file (or the old one, when it failed).
     void settleCompaction();
     // The same for a compaction known to have ended.
     void finishCompaction();
     QByteArray metaLine(std::optional<int> compactedLines = std::nullopt) const;
 
-    template<typename Fn>
+    // `fn(key, value)` for each record that passes; with `valueNeeded` false, a filter on indexed
+    // fields only is decided from the indexes, without parsing, and `value` is empty.
+    template<bool valueNeeded = true, typename Fn>
     void forEachMatch(const QString &store, const DatabaseFilter &filter, const PendingOverlay &overlay, Fn &&fn) const;
 
     QString m_path;
@@ -136,6 +165,7 @@ private:
     std::unique_ptr<QTimer> m_settleTimer;
     int m_compactionRetryAt = 0;
     std::optional<DatabaseRecovery> m_recovery;
+    mutable ParsedValues m_parsed;
 };
 
 // Where a line stands in a commit of several lines (see DatabaseCore).

@@ -72,20 +72,34 @@ DatabaseFilter DatabaseFilter::any(const QList<DatabaseFilter> &filters) {
 }
 
 bool DatabaseFilter::matches(const QJsonObject &value) const {
+    return matches([&](const QStringList &steps, const QString &) { return databasevalues::valueAt(value, steps); });
+}
+
+QStringList DatabaseFilter::paths() const {
+    if (!m_node) return {};
+    if (m_node->kind != Node::Kind::All && m_node->kind != Node::Kind::Any) return {m_node->path};
+    QStringList out;
+    for (const DatabaseFilter &c : m_node->children)
+        for (const QString &p : c.paths())
+            if (!out.contains(p)) out.append(p);
+    return out;
+}
+
+bool DatabaseFilter::matches(const std::function<QJsonValue(const QStringList &, const QString &)> &valueAt) const {
     if (!m_node) return true;
     const Node &n = *m_node;
     switch (n.kind) {
     case Node::Kind::All:
         for (const DatabaseFilter &c : n.children)
-            if (!c.matches(value)) return false;
+            if (!c.matches(valueAt)) return false;
         return true;
     case Node::Kind::Any:
         for (const DatabaseFilter &c : n.children)
-            if (c.matches(value)) return true;
+            if (c.matches(valueAt)) return true;
         return false;
     default: break;
     }
-    const QJsonValue v = databasevalues::valueAt(value, n.steps);
+    const QJsonValue v = valueAt(n.steps, n.path);
     switch (n.kind) {
     case Node::Kind::Equals: return !v.isUndefined() && sameValue(v, n.values.first());
     case Node::Kind::NotEquals: return v.isUndefined() || !sameValue(v, n.values.first());

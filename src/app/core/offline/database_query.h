@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,6 +37,10 @@ public:
     static DatabaseFilter any(const QList<DatabaseFilter> &filters);
 
     bool matches(const QJsonObject &value) const;
+    // The same, given the value at each path the filter names (undefined when missing).
+    bool matches(const std::function<QJsonValue(const QStringList &steps, const QString &path)> &valueAt) const;
+    // Every path the filter names.
+    QStringList paths() const;
 
     // The values that a record must hold at `path` for this filter to hold, when the filter pins
     // them down (an equality or list condition, alone or inside `all`). Lets the database answer

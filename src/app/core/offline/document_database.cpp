@@ -59,6 +59,9 @@ void DocumentDatabase::remove(const QString &store, const QString &key) {
 void DocumentDatabase::ensureDurable(const QString &store) { core().ensureDurable(store); }
 
 void DocumentDatabase::ensureIndex(const QString &store, const QString &path) { core().ensureIndex(store, path); }
+void DocumentDatabase::ensureIndexes(const QString &store, const QStringList &paths) {
+    core().ensureIndexes(store, paths);
+}
 
 std::optional<DatabaseRecovery> DocumentDatabase::recovery() const { return core().recovery(); }
 

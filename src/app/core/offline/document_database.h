@@ -51,6 +51,8 @@ public:
     void ensureDurable(const QString &store);
     // Keeps an equality index on a field of a store's records (see DatabaseCore::ensureIndex).
     void ensureIndex(const QString &store, const QString &path);
+    // The same for several fields at once (every record is read once).
+    void ensureIndexes(const QString &store, const QStringList &paths);
 
     // Runs `body(DatabaseTransaction &)` and commits its changes when it returns; gives what the
     // body gives. A body that throws leaves the database as it was.

@@ -8,7 +8,10 @@ namespace qev {
 const QString DocumentStore::storeName = QStringLiteral("documents");
 
 DocumentStore::DocumentStore(std::shared_ptr<DocumentDatabase> database, std::shared_ptr<const Clock> clock)
-    : m_database(std::move(database)), m_clock(std::move(clock)) {}
+    : m_database(std::move(database)), m_clock(std::move(clock)) {
+    // Counts are answered from these without parsing every document.
+    m_database->ensureIndexes(storeName, {QStringLiteral("entity"), QStringLiteral("meta.deleted")});
+}
 
 QString DocumentStore::makeKey(const QString &entity, const QString &id) { return entity + QLatin1Char(':') + id; }
 

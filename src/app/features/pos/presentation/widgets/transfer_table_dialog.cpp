@@ -21,6 +21,7 @@ namespace qev {
 namespace {
 constexpr int kContentWidth = 480;
 const QString kNoOtherTable = QStringLiteral("Không có bàn khác");
+const QString kTablesFailed = QStringLiteral("Không tải được danh sách bàn.");
 } // namespace
 
 TransferTableDialog::TransferTableDialog(ProviderContainer &container, QList<PosArea> areas, QString currentTableId,
@@ -95,6 +96,24 @@ void TransferTableDialog::refreshArea(int index) {
         delete item;
     }
     const AsyncValue<QList<PosTable>> loaded = m_container.read(posTablesProvider(section.area.areaId));
+    if (!loaded.hasValue() && loaded.hasError()) {
+        // Not "no other table": the area's tables are unknown, and "Thử lại" asks for them again.
+        auto *failed = new QLabel(kTablesFailed, section.chips);
+        failed->setObjectName(QStringLiteral("transferTablesFailed"));
+        failed->setProperty(ThemeProperty::textStyle.latin1(), QStringLiteral("caption"));
+        chips->addWidget(failed);
+        failed->show();
+        auto *retry = new QPushButton(QStringLiteral("Thử lại"), section.chips);
+        retry->setObjectName(QStringLiteral("transferTablesRetry_") + section.area.areaId);
+        retry->setProperty(ThemeProperty::variant.latin1(), QStringLiteral("outline"));
+        retry->setProperty(ThemeProperty::size.latin1(), QStringLiteral("small"));
+        connect(retry, &QPushButton::clicked, this,
+                [this, areaId = section.area.areaId] { m_container.invalidate(posTablesProvider(areaId)); });
+        chips->addWidget(retry);
+        retry->show();
+        updateGeometry();
+        return;
+    }
     QList<PosTable> tables;
     if (loaded.hasValue())
         for (const PosTable &table : loaded.value())

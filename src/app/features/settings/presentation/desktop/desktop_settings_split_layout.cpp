@@ -117,7 +117,8 @@ DesktopSettingsSplitLayout::DesktopSettingsSplitLayout(ProviderContainer &contai
     auto *sidebar = new QVBoxLayout(m_sidebar);
     sidebar->setContentsMargins(0, 0, 0, 8);
     sidebar->setSpacing(0);
-    auto *scroll = new QScrollArea(m_sidebar);
+    m_scroll = new QScrollArea(m_sidebar);
+    auto *scroll = m_scroll;
     scroll->setObjectName(QStringLiteral("settingsSidebarScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -199,6 +200,7 @@ QString DesktopSettingsSplitLayout::selectedRoute() const {
 
 void DesktopSettingsSplitLayout::retranslate() {
     m_title->setText(localizedText(this, texts::settings::kSettings));
+    m_scroll->setAccessibleName(m_title->text());
     const QList<SettingsSectionEntries> &groups = settingsSections();
     for (qsizetype i = 0; i < m_sectionLabels.size(); ++i)
         m_sectionLabels[i]->setText(localizedText(this, groups[i].label).toUpper());

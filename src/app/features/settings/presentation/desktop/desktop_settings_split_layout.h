@@ -12,6 +12,7 @@
 
 class QFrame;
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace qev {
@@ -78,6 +79,7 @@ private:
     QWidget *m_child;
     QWidget *m_childHolder;
     QFrame *m_sidebar;
+    QScrollArea *m_scroll;
     QLabel *m_title;
     QList<QLabel *> m_sectionLabels;
     QList<std::pair<MenuTile *, SettingsEntry>> m_tiles;

@@ -98,7 +98,8 @@ SettingsScreen::SettingsScreen(ProviderContainer &container, QWidget *parent) : 
     titleBand->addWidget(m_title);
     column->addWidget(m_titleBand);
 
-    auto *scroll = new QScrollArea(content);
+    m_scroll = new QScrollArea(content);
+    auto *scroll = m_scroll;
     scroll->setObjectName(QStringLiteral("settingsHubScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -106,6 +107,9 @@ SettingsScreen::SettingsScreen(ProviderContainer &container, QWidget *parent) : 
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *list = new QWidget;
     list->setObjectName(QStringLiteral("settingsHubList"));
+    // The frame's background shows through between the rows (the section bands).
+    scroll->setStyleSheet(QStringLiteral("QScrollArea#settingsHubScroll, QWidget#settingsHubList "
+                                         "{ background: transparent; }"));
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
@@ -198,6 +202,7 @@ void SettingsScreen::follow() { m_titleBand->setVisible(SettingsViewport::of(thi
 
 void SettingsScreen::retranslate() {
     m_title->setText(localizedText(this, texts::settings::kSettings));
+    m_scroll->setAccessibleName(m_title->text());
     const QList<SettingsSectionEntries> &groups = settingsSections();
     for (qsizetype i = 0; i < m_sectionLabels.size(); ++i)
         m_sectionLabels[i]->setText(localizedText(this, groups[i].label).toUpper());

@@ -9,6 +9,7 @@
 
 class QFrame;
 class QLabel;
+class QScrollArea;
 
 namespace qev {
 
@@ -75,6 +76,7 @@ private:
     };
     std::function<bool()> m_tableSwitch;
     QWidget *m_titleBand;
+    QScrollArea *m_scroll;
     QLabel *m_title;
     QList<QLabel *> m_sectionLabels;
     QList<QWidget *> m_sectionBands;

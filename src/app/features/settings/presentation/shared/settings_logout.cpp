@@ -179,7 +179,7 @@ void SettingsLogoutButton::applyTheme() {
     const AppColors colors = AppThemeData(this).colors();
     if (m_style == SettingsLogoutButtonStyle::footer) {
         setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 16px; font-weight: 600; }")
-                          .arg(cssColor(colors.primary)));
+                          .arg(cssColor(readableOn(colors.primary, colors.background))));
         return;
     }
     const QColor orange = orangeOn(this, colors.surface);

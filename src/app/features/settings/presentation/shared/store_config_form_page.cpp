@@ -75,7 +75,9 @@ StoreConfigFormPage::StoreConfigFormPage(Settings settings, QWidget *parent)
     column->addWidget(m_headerDivider);
 
     auto *scroll = new QScrollArea(content);
+    m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("storeConfigFormScroll"));
+    scroll->setAccessibleName(settings.title);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);
@@ -164,7 +166,10 @@ void StoreConfigFormPage::setSaving(bool saving) {
     retranslate();
 }
 
-void StoreConfigFormPage::setTitle(const QString &title) { m_header->setTitle(title); }
+void StoreConfigFormPage::setTitle(const QString &title) {
+    m_header->setTitle(title);
+    m_scroll->setAccessibleName(title);
+}
 
 void StoreConfigFormPage::setDescription(const QString &description) {
     m_description->setText(description);

@@ -11,6 +11,7 @@
 class QFrame;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace qev {
 
@@ -88,6 +89,7 @@ private:
     bool m_saving = false;
     SettingsPageHeader *m_header;
     QFrame *m_headerDivider;
+    QScrollArea *m_scroll;
     QFrame *m_card;
     QLabel *m_description;
     ToggleSwitch *m_switch;
