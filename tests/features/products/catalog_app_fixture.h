@@ -5,6 +5,7 @@
 
 #include "../initialization/sign_in_fixture.h"
 #include "backoffice/pos_store_data.h"
+#include "common_widgets/catalog_nav_row.h"
 #include "common_widgets/placeholder_screen.h"
 #include "common_widgets/pull_to_refresh.h"
 #include "features/initialization/presentation/widgets/store_card.h"
@@ -12,7 +13,6 @@
 #include "features/products/presentation/screens/discount_list_screen.h"
 #include "features/products/presentation/screens/product_list_screen.h"
 #include "features/products/presentation/screens/products_menu_screen.h"
-#include "features/products/presentation/widgets/catalog_nav_row.h"
 #include "features/products/presentation/widgets/catalog_row_card.h"
 #include "features/products/presentation/widgets/product_card.h"
 

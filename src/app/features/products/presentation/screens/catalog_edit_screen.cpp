@@ -30,8 +30,7 @@ CatalogEditScreen::CatalogEditScreen(const QString &prefix, const QString &leave
 
 CatalogEditScreen::~CatalogEditScreen() = default;
 
-void CatalogEditScreen::setUpPages(QWidget *trailing, QAbstractButton *save, QAbstractButton *remove,
-                                   QWidget *fields) {
+void CatalogEditScreen::setUpPages(QWidget *trailing, QAbstractButton *save, QAbstractButton *remove, QWidget *fields) {
     m_pages = new CatalogEditPages(m_prefix, m_leave, trailing, fields, m_errorLeave, this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "common_widgets/catalog_icons.h"
 #include "common_widgets/ui_refresh.h"
 #include "core/exceptions/plain_error.h"
 #include "core/navigation/pop_answering.h"
 #include "core/utils/lifetime_guard.h"
 #include "features/products/presentation/utils/catalog_session_scope.h"
-#include "features/products/presentation/widgets/catalog_icons.h"
 #include "localization/app_localizations.h"
 
 #include <QCoro/QCoroTask>

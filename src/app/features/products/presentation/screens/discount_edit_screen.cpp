@@ -1,5 +1,6 @@
 #include "features/products/presentation/screens/discount_edit_screen.h"
 
+#include "common_widgets/catalog_icons.h"
 #include "common_widgets/elided_label.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
@@ -8,7 +9,6 @@
 #include "features/products/presentation/providers/catalog_source_providers.h"
 #include "features/products/presentation/utils/discount_values.h"
 #include "features/products/presentation/utils/write_outcome.h"
-#include "features/products/presentation/widgets/catalog_icons.h"
 #include "features/products/presentation/widgets/discount_type_switch.h"
 #include "localization/texts/discount_texts.h"
 

@@ -31,7 +31,7 @@ CatalogListScreen::Settings discountListSettings(bool showBackButton) {
 } // namespace
 
 DiscountListScreen::DiscountListScreen(bool showBackButton, QWidget *parent)
-    : CatalogListScreen(discountListSettings(showBackButton), parent) {
+    : CatalogCardListScreen(discountListSettings(showBackButton), parent) {
     setObjectName(QStringLiteral("discountListScreen"));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/products/data/models/discount_records.h"
-#include "features/products/presentation/screens/catalog_list_screen.h"
+#include "features/products/presentation/screens/catalog_card_list_screen.h"
 #include "features/products/presentation/widgets/catalog_row_card.h"
 
 #include <QCoro/QCoroTask>
@@ -17,7 +17,7 @@ namespace qev {
 //
 // The search follows every change of the field's text or cursor. Without a signed-in session or
 // a chosen store the list shows "No discounts yet" and asks nothing of the back office.
-class DiscountListScreen : public CatalogListScreen {
+class DiscountListScreen : public CatalogCardListScreen {
     Q_OBJECT
 public:
     explicit DiscountListScreen(bool showBackButton, QWidget *parent = nullptr);

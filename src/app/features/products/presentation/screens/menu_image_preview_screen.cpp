@@ -1,11 +1,11 @@
 #include "features/products/presentation/screens/menu_image_preview_screen.h"
 
+#include "common_widgets/catalog_icons.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/progress_spinner.h"
 #include "core/utils/async.h"
 #include "core/utils/lifetime_guard.h"
-#include "features/products/presentation/widgets/catalog_icons.h"
 #include "localization/texts/menu_import_texts.h"
 
 #include <QBuffer>

@@ -33,7 +33,7 @@ CatalogListScreen::Settings productListSettings(bool showBackButton) {
 } // namespace
 
 ProductListScreen::ProductListScreen(bool showBackButton, QWidget *parent)
-    : CatalogListScreen(productListSettings(showBackButton), parent) {
+    : CatalogCardListScreen(productListSettings(showBackButton), parent) {
     setObjectName(QStringLiteral("productListScreen"));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/pos/data/models/product_dto.h"
-#include "features/products/presentation/screens/catalog_list_screen.h"
+#include "features/products/presentation/screens/catalog_card_list_screen.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -23,7 +23,7 @@ class ProductCard;
 //
 // Searching: each change of the search text waits 350 ms for the next; then the list loads with
 // the trimmed text. When loads overlap, only the newest one's result or failure shows.
-class ProductListScreen : public CatalogListScreen {
+class ProductListScreen : public CatalogCardListScreen {
     Q_OBJECT
 public:
     explicit ProductListScreen(bool showBackButton, QWidget *parent = nullptr);

@@ -1,5 +1,6 @@
 #include "features/products/presentation/screens/product_menu_image_import_screen.h"
 
+#include "common_widgets/catalog_icons.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/snack_bar.h"
@@ -8,7 +9,6 @@
 #include "features/products/presentation/controllers/product_menu_image_import_controller.h"
 #include "features/products/presentation/screens/menu_image_preview_screen.h"
 #include "features/products/presentation/screens/product_create_screen.h"
-#include "features/products/presentation/widgets/catalog_icons.h"
 #include "features/products/presentation/widgets/menu_import_result_step.h"
 #include "features/products/presentation/widgets/menu_import_review_step.h"
 #include "features/products/presentation/widgets/menu_import_upload_step.h"

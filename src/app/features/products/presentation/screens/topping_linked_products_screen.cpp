@@ -1,5 +1,6 @@
 #include "features/products/presentation/screens/topping_linked_products_screen.h"
 
+#include "common_widgets/catalog_icons.h"
 #include "common_widgets/elided_label.h"
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/pull_to_refresh.h"
@@ -15,7 +16,6 @@
 #include "features/products/presentation/utils/catalog_session_scope.h"
 #include "features/products/presentation/widgets/catalog_edit_pages.h"
 #include "features/products/presentation/widgets/catalog_form_header.h"
-#include "features/products/presentation/widgets/catalog_icons.h"
 #include "features/products/presentation/widgets/products_viewport.h"
 #include "features/products/presentation/widgets/topping_form_parts.h"
 #include "localization/texts/topping_texts.h"

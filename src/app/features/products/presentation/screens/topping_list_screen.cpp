@@ -29,7 +29,7 @@ CatalogListScreen::Settings toppingListSettings(bool showBackButton) {
 } // namespace
 
 ToppingListScreen::ToppingListScreen(bool showBackButton, QWidget *parent)
-    : CatalogListScreen(toppingListSettings(showBackButton), parent) {
+    : CatalogCardListScreen(toppingListSettings(showBackButton), parent) {
     setObjectName(QStringLiteral("toppingListScreen"));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/products/data/models/topping_records.h"
-#include "features/products/presentation/screens/catalog_list_screen.h"
+#include "features/products/presentation/screens/catalog_card_list_screen.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -19,7 +19,7 @@ class CatalogRowCard;
 //
 // Without a signed-in session or a chosen store the list shows "No toppings" and asks nothing of
 // the back office.
-class ToppingListScreen : public CatalogListScreen {
+class ToppingListScreen : public CatalogCardListScreen {
     Q_OBJECT
 public:
     explicit ToppingListScreen(bool showBackButton, QWidget *parent = nullptr);

@@ -1,27 +1,17 @@
 #include "features/products/presentation/shared/catalog_routes.h"
 
+#include "core/navigation/location_segment.h"
 #include "core/navigation/router.h"
-#include "core/network/api_path.h"
 
 namespace qev {
 
 namespace catalogroutes {
 
-namespace {
-// One segment of a location: "." and ".." would be read as steps of the path, so their dots are
-// encoded too (the router decodes a parameter back to the id).
-QString segment(const QString &id) {
-    if (id == QLatin1String(".") || id == QLatin1String(".."))
-        return QString(id).replace(QLatin1Char('.'), QStringLiteral("%2E"));
-    return encodePathSegment(id);
-}
-} // namespace
-
-QString toppingEdit(const QString &toppingId) { return toppings + QLatin1Char('/') + segment(toppingId); }
+QString toppingEdit(const QString &toppingId) { return toppings + QLatin1Char('/') + locationSegment(toppingId); }
 
 QString toppingLinkedProducts(const QString &toppingId) { return toppingEdit(toppingId) + QStringLiteral("/linked"); }
 
-QString discountEdit(const QString &discountId) { return discounts + QLatin1Char('/') + segment(discountId); }
+QString discountEdit(const QString &discountId) { return discounts + QLatin1Char('/') + locationSegment(discountId); }
 
 void push(const QObject *context, const QString &location) { pushWithoutWaiting(context, location); }
 

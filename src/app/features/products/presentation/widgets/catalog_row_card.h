@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/products/presentation/widgets/catalog_icons.h"
+#include "common_widgets/catalog_icons.h"
 
 #include <QAbstractButton>
 #include <QList>

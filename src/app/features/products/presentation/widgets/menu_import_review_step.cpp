@@ -1,5 +1,6 @@
 #include "features/products/presentation/widgets/menu_import_review_step.h"
 
+#include "common_widgets/catalog_icons.h"
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/elided_label.h"
 #include "common_widgets/layout_intent.h"
@@ -8,7 +9,6 @@
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
 #include "features/products/presentation/controllers/product_menu_image_import_controller.h"
-#include "features/products/presentation/widgets/catalog_icons.h"
 #include "localization/texts/menu_import_texts.h"
 
 #include <QAction>

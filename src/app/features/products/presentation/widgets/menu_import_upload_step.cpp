@@ -1,10 +1,10 @@
 #include "features/products/presentation/widgets/menu_import_upload_step.h"
 
+#include "common_widgets/catalog_icons.h"
 #include "common_widgets/wrap_layout.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "features/products/presentation/controllers/product_menu_image_import_controller.h"
-#include "features/products/presentation/widgets/catalog_icons.h"
 #include "localization/texts/menu_import_texts.h"
 
 #include <QBuffer>

@@ -1,8 +1,8 @@
 #include "features/products/presentation/widgets/product_add_options_sheet.h"
 
+#include "common_widgets/catalog_icons.h"
 #include "common_widgets/dialogs.h"
 #include "core/theme/qt/app_theme_data.h"
-#include "features/products/presentation/widgets/catalog_icons.h"
 #include "features/products/presentation/widgets/products_viewport.h"
 #include "localization/texts/products_texts.h"
 

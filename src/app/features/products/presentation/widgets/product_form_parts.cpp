@@ -1,5 +1,6 @@
 #include "features/products/presentation/widgets/product_form_parts.h"
 
+#include "common_widgets/catalog_icons.h"
 #include "common_widgets/elided_label.h"
 #include "common_widgets/layout_intent.h"
 #include "common_widgets/progress_spinner.h"
@@ -7,7 +8,6 @@
 #include "core/platform/image_picker.h"
 #include "core/utils/lifetime_guard.h"
 #include "features/products/presentation/utils/product_number_reading.h"
-#include "features/products/presentation/widgets/catalog_icons.h"
 #include "localization/texts/product_form_texts.h"
 
 #include <QBoxLayout>

@@ -1,5 +1,6 @@
 #include "features/products/presentation/widgets/product_picker_screen.h"
 
+#include "common_widgets/catalog_icons.h"
 #include "common_widgets/elided_label.h"
 #include "common_widgets/icon_line_edit.h"
 #include "common_widgets/modal_overlay.h"
@@ -18,7 +19,6 @@
 #include "features/pos/presentation/providers/pos_data_providers.h"
 #include "features/products/presentation/utils/catalog_session_scope.h"
 #include "features/products/presentation/widgets/catalog_form_header.h"
-#include "features/products/presentation/widgets/catalog_icons.h"
 #include "localization/texts/printer_settings_texts.h"
 
 #include <QAction>

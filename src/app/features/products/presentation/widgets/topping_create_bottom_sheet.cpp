@@ -1,5 +1,6 @@
 #include "features/products/presentation/widgets/topping_create_bottom_sheet.h"
 
+#include "common_widgets/catalog_icons.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/elided_label.h"
 #include "common_widgets/fitting_scroll_area.h"
@@ -17,7 +18,6 @@
 #include "features/products/presentation/utils/topping_link_sync.h"
 #include "features/products/presentation/utils/topping_values.h"
 #include "features/products/presentation/widgets/catalog_form_header.h"
-#include "features/products/presentation/widgets/catalog_icons.h"
 #include "features/products/presentation/widgets/topping_form_parts.h"
 #include "localization/texts/topping_texts.h"
 

@@ -1,11 +1,11 @@
 #include "features/products/presentation/widgets/topping_form_parts.h"
 
+#include "common_widgets/catalog_icons.h"
 #include "common_widgets/progress_spinner.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
 #include "core/utils/lifetime_guard.h"
-#include "features/products/presentation/widgets/catalog_icons.h"
 #include "features/products/presentation/widgets/topping_applied_product_picker.h"
 #include "localization/texts/topping_texts.h"
 

@@ -1,5 +1,6 @@
 #include "features/settings/presentation/screens/add_label_printer_screen.h"
 
+#include "common_widgets/catalog_icons.h"
 #include "common_widgets/elided_label.h"
 #include "common_widgets/snack_bar.h"
 #include "core/account/account_providers.h"
@@ -13,7 +14,6 @@
 #include "features/printing/data/label_print_settings_storage.h"
 #include "features/printing/data/print_settings_providers.h"
 #include "features/products/presentation/widgets/catalog_form_header.h"
-#include "features/products/presentation/widgets/catalog_icons.h"
 #include "features/settings/presentation/utils/printer_address.h"
 #include "features/settings/presentation/widgets/label_printer_form.h"
 #include "features/settings/presentation/widgets/printer_settings_parts.h"

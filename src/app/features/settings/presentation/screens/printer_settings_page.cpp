@@ -1,5 +1,6 @@
 #include "features/settings/presentation/screens/printer_settings_page.h"
 
+#include "common_widgets/catalog_icons.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/elided_label.h"
 #include "common_widgets/progress_spinner.h"
@@ -13,7 +14,6 @@
 #include "core/utils/lifetime_guard.h"
 #include "features/printing/data/print_service_provider.h"
 #include "features/products/presentation/widgets/catalog_form_header.h"
-#include "features/products/presentation/widgets/catalog_icons.h"
 #include "features/settings/presentation/widgets/printer_settings_parts.h"
 #include "localization/texts/printer_settings_texts.h"
 

@@ -1,5 +1,6 @@
 #include "features/settings/presentation/widgets/invoice_printer_sheet.h"
 
+#include "common_widgets/catalog_icons.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/elided_label.h"
 #include "common_widgets/snack_bar.h"
@@ -11,7 +12,6 @@
 #include "features/pos/invoice_print/printer_test_pages.h"
 #include "features/printing/data/print_settings_providers.h"
 #include "features/products/presentation/widgets/catalog_form_header.h"
-#include "features/products/presentation/widgets/catalog_icons.h"
 #include "features/settings/presentation/utils/printer_address.h"
 #include "features/settings/presentation/widgets/printer_settings_parts.h"
 #include "localization/texts/printer_settings_texts.h"

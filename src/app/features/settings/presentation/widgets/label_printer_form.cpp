@@ -1,5 +1,6 @@
 #include "features/settings/presentation/widgets/label_printer_form.h"
 
+#include "common_widgets/catalog_icons.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/elided_label.h"
 #include "common_widgets/snack_bar.h"
@@ -9,7 +10,6 @@
 #include "core/utils/lifetime_guard.h"
 #include "features/pos/label_print/label_escpos.h"
 #include "features/products/presentation/widgets/catalog_form_header.h"
-#include "features/products/presentation/widgets/catalog_icons.h"
 #include "features/products/presentation/widgets/product_picker_screen.h"
 #include "features/settings/presentation/utils/printer_address.h"
 #include "features/settings/presentation/widgets/printer_settings_parts.h"

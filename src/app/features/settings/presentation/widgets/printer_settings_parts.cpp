@@ -1,5 +1,6 @@
 #include "features/settings/presentation/widgets/printer_settings_parts.h"
 
+#include "common_widgets/catalog_icons.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/elided_label.h"
@@ -10,7 +11,6 @@
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/lifetime_guard.h"
 #include "features/products/presentation/widgets/catalog_form_header.h"
-#include "features/products/presentation/widgets/catalog_icons.h"
 #include "features/products/presentation/widgets/discount_type_switch.h"
 #include "localization/texts/printer_settings_texts.h"
 

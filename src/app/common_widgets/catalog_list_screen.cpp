@@ -1,21 +1,23 @@
-#include "features/products/presentation/screens/catalog_list_screen.h"
+#include "common_widgets/catalog_list_screen.h"
 
+#include "common_widgets/catalog_page_scaffold.h"
+#include "common_widgets/catalog_state_view.h"
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/pull_to_refresh.h"
 #include "common_widgets/snack_bar.h"
+#include "common_widgets/width_class.h"
 #include "core/navigation/pending_save.h"
 #include "core/navigation/router.h"
 #include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
 #include "core/utils/lifetime_guard.h"
-#include "features/products/presentation/shared/catalog_routes.h"
-#include "features/products/presentation/shared/products_catalog_page_scaffold.h"
-#include "features/products/presentation/widgets/catalog_row_card.h"
-#include "features/products/presentation/widgets/catalog_state_view.h"
-#include "features/products/presentation/widgets/products_viewport.h"
+#include "localization/texts/layout_texts.h"
 
 #include <QEvent>
+#include <QFrame>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
@@ -47,9 +49,22 @@ CatalogListScreen::CatalogListScreen(Settings settings, QWidget *parent)
     loading->addWidget(spinner, 0, Qt::AlignCenter);
     loading->addStretch(2);
     m_states->addWidget(m_loadingPage);
-    m_errorView = new CatalogStateView(m_states);
+    m_errorPage = new QWidget(m_states);
+    auto *errorColumn = new QVBoxLayout(m_errorPage);
+    errorColumn->setContentsMargins(0, 0, 0, 0);
+    m_errorView = new CatalogStateView(m_errorPage);
     m_errorView->setObjectName(prefix + QStringLiteral("Error"));
-    m_states->addWidget(m_errorView);
+    errorColumn->addWidget(m_errorView, 1);
+    m_retry = new QPushButton(m_errorPage);
+    m_retry->setObjectName(prefix + QStringLiteral("Retry"));
+    m_retry->setProperty(ThemeProperty::variant.data(), QStringLiteral("outline"));
+    m_retry->setCursor(Qt::PointingHandCursor);
+    m_retry->setVisible(m_settings.retryOnFailure);
+    connect(m_retry, &QPushButton::clicked, this,
+            [this] { startDetached(refresh(), QStringLiteral("Retrying ") + m_settings.objectPrefix); });
+    errorColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
+    errorColumn->addSpacing(24);
+    m_states->addWidget(m_errorPage);
     m_emptyView = new CatalogStateView(m_states);
     m_emptyView->setObjectName(prefix + QStringLiteral("Empty"));
     m_states->addWidget(m_emptyView);
@@ -71,22 +86,25 @@ CatalogListScreen::CatalogListScreen(Settings settings, QWidget *parent)
     m_listScroll->setWidget(m_listHost);
     m_states->addWidget(m_listScroll);
 
-    ProductsCatalogPageScaffold::Settings scaffold;
+    CatalogPageScaffold::Settings scaffold;
     scaffold.body = m_states;
     if (m_settings.title) scaffold.title = localizedText(this, *m_settings.title);
     scaffold.searchHint = localizedText(this, m_settings.searchHint);
     scaffold.addLabel = localizedText(this, m_settings.addLabel);
     scaffold.addAction = [this] { addPressed(); };
-    if (m_settings.showBackButton) scaffold.backAction = [this] { catalogroutes::pop(this); };
-    scaffold.background = productsPageBackground();
-    m_scaffold = new ProductsCatalogPageScaffold(std::move(scaffold), this);
+    if (m_settings.showBackButton)
+        scaffold.backAction = [this] {
+            if (Router *router = Router::of(this)) router->pop();
+        };
+    scaffold.background = m_settings.background;
+    m_scaffold = new CatalogPageScaffold(std::move(scaffold), this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_scaffold);
 
     // Only the cards can be pulled: the other states are left through a search or a reload.
     m_pull = new PullToRefresh(
-        m_listScroll, [this] { return load(currentSearch()); }, this);
+        m_listScroll, [this] { return refresh(); }, this);
 
     m_debounce = new QTimer(this);
     m_debounce->setSingleShot(true);
@@ -107,6 +125,8 @@ CatalogListScreen::CatalogListScreen(Settings settings, QWidget *parent)
 
 CatalogListScreen::~CatalogListScreen() = default;
 
+QCoro::Task<void> CatalogListScreen::refresh() { return load(currentSearch()); }
+
 QString CatalogListScreen::currentSearch() const { return m_scaffold->searchField()->text().trimmed(); }
 
 QCoro::Task<void> CatalogListScreen::reloadIfAdded(QCoro::Task<std::optional<bool>> sheet) {
@@ -119,8 +139,11 @@ QCoro::Task<void> CatalogListScreen::reloadIfAdded(QCoro::Task<std::optional<boo
 QCoro::Task<void> CatalogListScreen::openAndReload(QString location) {
     Router *router = Router::of(this);
     if (!router) co_return;
+    co_await reloadAfterPage(router->push(location));
+}
+
+QCoro::Task<void> CatalogListScreen::reloadAfterPage(QCoro::Task<QVariant> page) {
     const LifetimeGuard alive(this);
-    QCoro::Task<QVariant> page = router->push(location);
     const QVariant closedWith = co_await std::move(page);
     if (!alive) co_return;
     co_await load(currentSearch());
@@ -149,7 +172,7 @@ void CatalogListScreen::showEvent(QShowEvent *event) {
 QCoro::Task<void> CatalogListScreen::skipLoad() {
     m_loads.abandon();
     m_error.reset();
-    invalidateCards();
+    invalidateRows();
     render();
     Q_EMIT loadEnded();
     return nothingToWaitFor();
@@ -163,40 +186,59 @@ LatestLoad::Ticket CatalogListScreen::beginLoad() {
     return ticket;
 }
 
-void CatalogListScreen::invalidateCards() { m_cardsStale = true; }
+void CatalogListScreen::invalidateRows() { m_rowsStale = true; }
+
+void CatalogListScreen::setRowCompact(QWidget *, bool) {}
 
 void CatalogListScreen::render() {
     const bool empty = rowCount() == 0;
     QWidget *page = m_listScroll;
     if (m_loads.isLoading() && empty) page = m_loadingPage;
-    else if (m_error && empty) page = m_errorView;
+    else if (m_error && empty) page = m_errorPage;
     else if (empty) page = m_emptyView;
-    if (page == m_errorView) m_errorView->set(CatalogIcon::error, *m_error, AppThemeData(this).colors().error);
-    if (page == m_listScroll || empty) rebuildCards();
+    if (page == m_errorPage) m_errorView->set(CatalogIcon::error, *m_error, AppThemeData(this).colors().error);
+    if (page == m_listScroll || empty) rebuildRows();
     m_states->setCurrentWidget(page);
 }
 
-bool CatalogListScreen::isCompact() const { return ProductsViewport::of(this) == ProductsDeviceType::mobile; }
+bool CatalogListScreen::isCompact() const { return widthClassOf(this) == WidthClass::mobile; }
 
-void CatalogListScreen::rebuildCards() {
-    if (!m_cardsStale) return;
-    m_cardsStale = false;
+void CatalogListScreen::rebuildRows() {
+    if (!m_rowsStale) return;
+    m_rowsStale = false;
     const bool compact = isCompact();
     m_listHost->setUpdatesEnabled(false);
-    for (CatalogRowCard *card : std::as_const(m_cards)) {
-        m_listLayout->removeWidget(card);
-        card->deleteLater();
+    for (QWidget *row : std::as_const(m_rows)) {
+        m_listLayout->removeWidget(row);
+        row->deleteLater();
     }
-    m_cards.clear();
+    for (QWidget *divider : std::as_const(m_dividers)) {
+        m_listLayout->removeWidget(divider);
+        divider->deleteLater();
+    }
+    m_rows.clear();
+    m_dividers.clear();
     const qsizetype count = rowCount();
-    m_cards.reserve(count);
+    m_rows.reserve(count);
+    int position = 0;
     for (qsizetype i = 0; i < count; ++i) {
-        CatalogRowCard *card = buildCard(i);
-        card->setParent(m_listHost);
-        card->setObjectName(QStringLiteral("%1_%2").arg(m_settings.cardName).arg(i));
-        card->setCompact(compact);
-        m_listLayout->insertWidget(int(i), card);
-        m_cards << card;
+        if (m_settings.dividedRows && i > 0) {
+            auto *divider = new QFrame(m_listHost);
+            divider->setFrameShape(QFrame::NoFrame);
+            divider->setFixedHeight(1);
+            divider->setAutoFillBackground(true);
+            QPalette palette = divider->palette();
+            palette.setColor(QPalette::Window, AppThemeData(this).colors().borderVariant);
+            divider->setPalette(palette);
+            m_listLayout->insertWidget(position++, divider);
+            m_dividers << divider;
+        }
+        QWidget *row = buildRow(i);
+        row->setParent(m_listHost);
+        row->setObjectName(QStringLiteral("%1_%2").arg(m_settings.cardName).arg(i));
+        setRowCompact(row, compact);
+        m_listLayout->insertWidget(position++, row);
+        m_rows << row;
     }
     m_listHost->setUpdatesEnabled(true);
 }
@@ -206,6 +248,7 @@ void CatalogListScreen::retranslate() {
     m_scaffold->setSearchHint(localizedText(this, m_settings.searchHint));
     m_scaffold->setAddLabel(localizedText(this, m_settings.addLabel));
     m_listScroll->setAccessibleName(localizedText(this, m_settings.listName));
+    m_retry->setText(localizedText(this, texts::layout::kRetry));
     m_emptyView->set(m_settings.emptyIcon, localizedText(this, m_settings.emptyText),
                      AppThemeData(this).colors().textSecondary);
 }
@@ -215,15 +258,25 @@ void CatalogListScreen::applyTheme() {
     m_loadingPage->findChild<ProgressSpinner *>()->setColor(colors.primary);
     m_emptyView->set(m_settings.emptyIcon, localizedText(this, m_settings.emptyText), colors.textSecondary);
     if (m_error) m_errorView->set(CatalogIcon::error, *m_error, colors.error);
+    for (QWidget *divider : std::as_const(m_dividers)) {
+        QPalette palette = divider->palette();
+        palette.setColor(QPalette::Window, colors.borderVariant);
+        divider->setPalette(palette);
+    }
 }
 
 bool CatalogListScreen::event(QEvent *event) {
     if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
         const bool compact = isCompact();
-        // A gap of 10 between cards on mobile, 12 otherwise; cards on mobile keep off the edges.
-        m_listLayout->setSpacing(compact ? 10 : 12);
-        m_listLayout->setContentsMargins(compact ? 12 : 0, 2, compact ? 12 : 0, 16);
-        for (CatalogRowCard *card : std::as_const(m_cards)) card->setCompact(compact);
+        if (m_settings.dividedRows) {
+            m_listLayout->setSpacing(0);
+            m_listLayout->setContentsMargins(0, 0, 0, 16);
+        } else {
+            // A gap of 10 between cards on mobile, 12 otherwise; cards on mobile keep off the edges.
+            m_listLayout->setSpacing(compact ? 10 : 12);
+            m_listLayout->setContentsMargins(compact ? 12 : 0, 2, compact ? 12 : 0, 16);
+        }
+        for (QWidget *row : std::as_const(m_rows)) setRowCompact(row, compact);
     }
     return Refreshable<QWidget>::event(event);
 }

@@ -1,20 +1,23 @@
 #pragma once
 
+#include "common_widgets/catalog_icons.h"
 #include "common_widgets/ui_refresh.h"
 #include "core/exceptions/plain_error.h"
 #include "core/utils/latest_load.h"
-#include "features/products/presentation/widgets/catalog_icons.h"
 #include "localization/app_localizations.h"
 
+#include <QColor>
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 #include <chrono>
 #include <functional>
 #include <optional>
 
+class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class QTimer;
@@ -22,21 +25,21 @@ class QVBoxLayout;
 
 namespace qev {
 
-class CatalogRowCard;
+class CatalogPageScaffold;
 class CatalogStateView;
-class ProductsCatalogPageScaffold;
 class PullToRefresh;
 
-// What every searchable catalog list (products, discounts) shares: the page scaffold with its
-// title, search field, add control and, on tablet and mobile, a back control; the search that
-// waits 350 ms for the typing to pause and then loads with the trimmed text; the first load once
-// the screen is shown; and the list area, which shows the first that applies: a progress indicator
-// while loading with no rows; the failure's text over an empty list; the empty state; the rows as
-// cards, which can be pulled to refresh. A failed reload keeps the rows shown. When loads overlap,
-// only the newest one's rows or failure show.
+// What every searchable list (products, discounts, toppings, customers, customer groups, staff)
+// shares: the page scaffold with its title, search field, add control and, on tablet and mobile, a
+// back control; the search that waits 350 ms for the typing to pause and then loads with the
+// trimmed text; the first load once the screen is shown; and the list area, which shows the first
+// that applies: a progress indicator while loading with no rows; the failure's text (and a retry
+// when asked for) over an empty list; the empty state; the rows (spaced cards, or flush rows with a
+// thin divider between them), which can be pulled to refresh. A failed reload keeps the rows shown.
+// When loads overlap, only the newest one's rows or failure show.
 //
 // A list subclass keeps its rows, says how to load them (load()), how many there are and what
-// card shows each. The subclass's load() calls skipLoad() when it cannot ask the back office (no
+// widget shows each. The subclass's load() calls skipLoad() when it cannot ask the back office (no
 // session or store) and runLoad() otherwise.
 class CatalogListScreen : public Refreshable<QWidget> {
     Q_OBJECT
@@ -48,8 +51,14 @@ public:
         // Names the list's parts "<prefix>States", "<prefix>Loading", "<prefix>Error",
         // "<prefix>Empty", "<prefix>Scroll" and "<prefix>Cards".
         QString objectPrefix;
-        // Names the cards "<cardName>_<index>".
+        // Names the rows "<cardName>_<index>".
         QString cardName;
+        // Flush rows with a thin divider between them, rather than spaced cards.
+        bool dividedRows = false;
+        // A failed load offers a retry (a button under the failure's text).
+        bool retryOnFailure = false;
+        // The page's background; the theme's page background when none.
+        std::optional<QColor> background;
         std::optional<LocalizedText> title;
         LocalizedText searchHint{"", ""};
         LocalizedText addLabel{"", ""};
@@ -66,11 +75,14 @@ public:
     bool showBackButton() const { return m_settings.showBackButton; }
     bool isLoading() const { return m_loads.isLoading(); }
     const std::optional<QString> &errorText() const { return m_error; }
-    QList<CatalogRowCard *> rowCards() const { return m_cards; }
+    QList<QWidget *> rowWidgets() const { return m_rows; }
 
     // Loads the list for `searchText` (sent as given; callers trim it); completes when that load
     // has ended, whether its outcome showed or a newer load's did.
     virtual QCoro::Task<void> load(QString searchText) = 0;
+    // What a pull and a retry run: loads the current search again. A list whose loads may answer
+    // from a cache drops the cached answer first.
+    virtual QCoro::Task<void> refresh();
 
 Q_SIGNALS:
     // After every load that ended (or was skipped for want of a session), shown or not.
@@ -79,13 +91,15 @@ Q_SIGNALS:
 protected:
     CatalogListScreen(Settings settings, QWidget *parent = nullptr);
 
-    // The rows: how many, the card of one (built anew, its click connected by the subclass), and
+    // The rows: how many, the widget of one (built anew, its click connected by the subclass), and
     // what the add control does.
     virtual qsizetype rowCount() const = 0;
-    virtual CatalogRowCard *buildCard(qsizetype index) = 0;
+    virtual QWidget *buildRow(qsizetype index) = 0;
+    // The window became narrow (mobile) or wide: rows that have a compact form take it.
+    virtual void setRowCompact(QWidget *row, bool compact);
     virtual void addPressed() = 0;
-    // The rows changed (or what their cards show): the cards are built again when next shown.
-    void invalidateCards();
+    // The rows changed (or what they show): their widgets are built again when next shown.
+    void invalidateRows();
 
     // The search text as the list loads with it: the field's text, trimmed.
     QString currentSearch() const;
@@ -96,7 +110,9 @@ protected:
     // whatever the page did: the list may have changed under it. When the page was left while it
     // saved, the save's message shows once it has ended, and the list loads again.
     QCoro::Task<void> openAndReload(QString location);
-    ProductsCatalogPageScaffold *scaffold() const { return m_scaffold; }
+    // The same for a page pushed by the caller (`page` completes when it closes).
+    QCoro::Task<void> reloadAfterPage(QCoro::Task<QVariant> page);
+    CatalogPageScaffold *scaffold() const { return m_scaffold; }
 
     // Ends a load that cannot ask the back office: the rows were cleared by the caller, the list
     // shows its empty state, and the outcome of loads still running is dropped.
@@ -115,26 +131,29 @@ private:
     static QCoro::Task<void> announceEnd(CatalogListScreen *screen, QCoro::Task<void> load);
     LatestLoad::Ticket beginLoad();
     void render();
-    void rebuildCards();
+    void rebuildRows();
     bool isCompact() const;
 
     Settings m_settings;
     std::optional<QString> m_error;
     LatestLoad m_loads;
     bool m_firstLoadStarted = false;
-    bool m_cardsStale = true;
+    bool m_rowsStale = true;
 
-    ProductsCatalogPageScaffold *m_scaffold;
+    CatalogPageScaffold *m_scaffold;
     QTimer *m_debounce;
     QStackedWidget *m_states;
     QWidget *m_loadingPage;
     CatalogStateView *m_errorView;
+    QWidget *m_errorPage;
+    QPushButton *m_retry;
     CatalogStateView *m_emptyView;
     QScrollArea *m_listScroll;
     QWidget *m_listHost;
     QVBoxLayout *m_listLayout;
     PullToRefresh *m_pull;
-    QList<CatalogRowCard *> m_cards;
+    QList<QWidget *> m_rows;
+    QList<QWidget *> m_dividers;
 };
 
 template<typename T>

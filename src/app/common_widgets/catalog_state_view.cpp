@@ -1,4 +1,4 @@
-#include "features/products/presentation/widgets/catalog_state_view.h"
+#include "common_widgets/catalog_state_view.h"
 
 #include "core/theme/qt/theme_style_sheet.h"
 

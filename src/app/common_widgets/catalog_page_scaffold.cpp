@@ -1,13 +1,13 @@
-#include "features/products/presentation/shared/products_catalog_page_scaffold.h"
+#include "common_widgets/catalog_page_scaffold.h"
 
 #include "common_widgets/back_keys.h"
+#include "common_widgets/catalog_icons.h"
+#include "common_widgets/catalog_page_frame.h"
 #include "common_widgets/elided_label.h"
+#include "common_widgets/width_class.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
-#include "features/products/presentation/shared/products_page_frame.h"
-#include "features/products/presentation/widgets/catalog_icons.h"
-#include "features/products/presentation/widgets/products_viewport.h"
-#include "localization/texts/products_texts.h"
+#include "localization/texts/layout_texts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -23,11 +23,11 @@ constexpr int kMobileBarHeight = 40;
 constexpr int kMobileSearchInset = 12;
 } // namespace
 
-ProductsCatalogPageScaffold::ProductsCatalogPageScaffold(Settings settings, QWidget *parent)
+CatalogPageScaffold::CatalogPageScaffold(Settings settings, QWidget *parent)
     : Refreshable<QWidget>(parent), m_backAction(std::move(settings.backAction)),
       m_addAction(std::move(settings.addAction)), m_title(settings.title.trimmed()), m_addLabel(settings.addLabel),
       m_body(settings.body) {
-    setObjectName(QStringLiteral("productsCatalogPageScaffold"));
+    setObjectName(QStringLiteral("catalogPageScaffold"));
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("catalogPageContent"));
     m_column = new QVBoxLayout(content);
@@ -95,7 +95,7 @@ ProductsCatalogPageScaffold::ProductsCatalogPageScaffold(Settings settings, QWid
 
     if (m_body) m_column->addWidget(m_body, 1);
 
-    m_frame = new ProductsPageFrame(content, settings.background, this);
+    m_frame = new CatalogPageFrame(content, settings.background, this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_frame);
@@ -106,27 +106,27 @@ ProductsCatalogPageScaffold::ProductsCatalogPageScaffold(Settings settings, QWid
     applyTheme();
 }
 
-void ProductsCatalogPageScaffold::setTitle(const QString &title) {
+void CatalogPageScaffold::setTitle(const QString &title) {
     m_title = title.trimmed();
     m_titleLabel->setText(m_title);
     follow();
 }
 
-void ProductsCatalogPageScaffold::setSearchHint(const QString &hint) {
+void CatalogPageScaffold::setSearchHint(const QString &hint) {
     m_search->setPlaceholderText(hint);
     m_search->setAccessibleName(hint);
     m_searchRow->setVisible(!hint.trimmed().isEmpty());
 }
 
-void ProductsCatalogPageScaffold::setAddLabel(const QString &label) {
+void CatalogPageScaffold::setAddLabel(const QString &label) {
     m_addLabel = label;
     m_addButton->setText(label);
     m_addIcon->setToolTip(label);
     m_addIcon->setAccessibleName(label);
 }
 
-void ProductsCatalogPageScaffold::follow() {
-    m_mobile = ProductsViewport::of(this) == ProductsDeviceType::mobile;
+void CatalogPageScaffold::follow() {
+    m_mobile = widthClassOf(this) == WidthClass::mobile;
     const bool hasTitle = !m_title.isEmpty();
     m_titleLabel->setText(m_title);
     m_titleLabel->setVisible(hasTitle);
@@ -147,18 +147,18 @@ void ProductsCatalogPageScaffold::follow() {
     m_column->setContentsMargins(0, m_mobile ? 4 : 20, 0, 0);
 }
 
-void ProductsCatalogPageScaffold::retranslate() {
-    const QString back = localizedText(this, texts::products::kBack);
+void CatalogPageScaffold::retranslate() {
+    const QString back = localizedText(this, texts::layout::kBack);
     m_back->setToolTip(back);
     m_back->setAccessibleName(back);
     setAddLabel(m_addLabel);
 }
 
-void ProductsCatalogPageScaffold::applyTheme() {
+void CatalogPageScaffold::applyTheme() {
     const AppColors colors = AppThemeData(this).colors();
     m_back->setIcon(catalogIcon(CatalogIcon::arrowBack, colors.textPrimary, 22));
     m_addButton->setIcon(catalogIcon(CatalogIcon::add, colors.onPrimary, 18));
-    m_addIcon->setIcon(catalogIcon(CatalogIcon::add, productsAccentBlue(), 26));
+    m_addIcon->setIcon(catalogIcon(CatalogIcon::add, colors.primary, 26));
     QPalette palette = m_titleLabel->palette();
     palette.setColor(QPalette::WindowText, colors.textPrimary);
     m_titleLabel->setPalette(palette);
@@ -172,9 +172,9 @@ void ProductsCatalogPageScaffold::applyTheme() {
     m_search->setLeadingIcon(catalogIcon(CatalogIcon::search, colors.textSecondary, 18), 18);
 }
 
-bool ProductsCatalogPageScaffold::event(QEvent *event) {
+bool CatalogPageScaffold::event(QEvent *event) {
     if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
-        const bool mobile = ProductsViewport::of(this) == ProductsDeviceType::mobile;
+        const bool mobile = widthClassOf(this) == WidthClass::mobile;
         if (mobile != m_mobile || event->type() == QEvent::Show) follow();
     }
     return Refreshable<QWidget>::event(event);

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QBoxLayout;
 class QPushButton;
@@ -17,16 +18,17 @@ class QVBoxLayout;
 namespace qev {
 
 class ElidedLabel;
-class ProductsPageFrame;
+class CatalogPageFrame;
 
-// The page of a catalog list (products, toppings, discounts) inside a ProductsPageFrame: a header,
-// a search field, and the list's body taking the rest of the height.
+// The page of a searchable list (products, toppings, discounts, customers, customer groups, staff)
+// inside a CatalogPageFrame: a header, a search field, and the list's body taking the rest of the
+// height.
 //
 // The header, on mobile: a bar 40 high with a back arrow at the left when there is a back action,
-// the title centred, and a blue "+" whose tooltip is the add label. On tablet and desktop: the back
+// the title centred, and a "+" in the accent colour whose tooltip is the add label. On tablet and desktop: the back
 // control, the title in a large bold style taking the free width, and a filled "+" button with the
 // add label. A title blank after trimming is not shown; a blank search hint shows no search field.
-class ProductsCatalogPageScaffold : public Refreshable<QWidget> {
+class CatalogPageScaffold : public Refreshable<QWidget> {
     Q_OBJECT
 public:
     struct Settings {
@@ -36,10 +38,11 @@ public:
         std::function<void()> backAction; // no back control when empty
         std::function<void()> addAction;
         QString addLabel;
-        QColor background;
+        // The theme's page background when none.
+        std::optional<QColor> background;
     };
 
-    explicit ProductsCatalogPageScaffold(Settings settings, QWidget *parent = nullptr);
+    explicit CatalogPageScaffold(Settings settings, QWidget *parent = nullptr);
 
     // The search field (the list reads and follows its text).
     QLineEdit *searchField() const { return m_search; }
@@ -63,7 +66,7 @@ private:
     QString m_title;
     QString m_addLabel;
     QWidget *m_body;
-    ProductsPageFrame *m_frame;
+    CatalogPageFrame *m_frame;
     QVBoxLayout *m_column;
     QWidget *m_header;
     QBoxLayout *m_headerRow;
@@ -77,5 +80,9 @@ private:
     IconLineEdit *m_search;
     bool m_mobile = false;
 };
+
+// The names the sections use for it.
+using ProductsCatalogPageScaffold = CatalogPageScaffold;
+using CustomersCatalogPageScaffold = CatalogPageScaffold;
 
 } // namespace qev

@@ -1,7 +1,7 @@
-#include "features/products/presentation/widgets/catalog_nav_row.h"
+#include "common_widgets/catalog_nav_row.h"
 
+#include "common_widgets/catalog_icons.h"
 #include "core/theme/qt/app_theme_data.h"
-#include "features/products/presentation/widgets/catalog_icons.h"
 
 #include <QKeyEvent>
 #include <QPainter>

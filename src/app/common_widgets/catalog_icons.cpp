@@ -1,4 +1,4 @@
-#include "features/products/presentation/widgets/catalog_icons.h"
+#include "common_widgets/catalog_icons.h"
 
 #include "common_widgets/drawn_icon.h"
 
@@ -41,6 +41,12 @@ void paintOnGrid(QPainter &p, CatalogIcon icon, const QColor &color) {
         p.setPen(Qt::NoPen);
         p.setBrush(color);
         p.drawPolygon(QPolygonF({QPointF(7, 10), QPointF(17, 10), QPointF(12, 15)}));
+        break;
+    case CatalogIcon::edit:
+        // A pencil lying from bottom left to top right.
+        p.drawPolygon(QPolygonF(
+            {QPointF(4.5, 19.5), QPointF(5.5, 15.5), QPointF(15.5, 5.5), QPointF(18.5, 8.5), QPointF(8.5, 18.5)}));
+        line(p, 13.5, 7.5, 16.5, 10.5);
         break;
     case CatalogIcon::refresh: {
         QPainterPath arc;

@@ -21,6 +21,7 @@ enum class CatalogIcon {
     code,
     error,
     dropDown,
+    edit,
     menu,
     money,
     percent,
