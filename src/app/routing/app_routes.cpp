@@ -3,6 +3,10 @@
 #include "common_widgets/placeholder_screen.h"
 #include "core/navigation/app_paths.h"
 #include "features/authentication/presentation/screens/adaptive_login_screen.h"
+#include "features/customers/presentation/adaptive_customers_screens.h"
+#include "features/customers/presentation/screens/customer_category_form_screen.h"
+#include "features/customers/presentation/screens/customer_detail_screen.h"
+#include "features/customers/presentation/screens/customer_edit_screen.h"
 #include "features/initialization/presentation/screens/initialization_screen.h"
 #include "features/pos/presentation/screens/adaptive_table_pos_screen.h"
 #include "features/printing/presentation/screens/bluetooth_devices_scan_screen.h"
@@ -35,14 +39,14 @@ Argument pathParameter(const QString &name) {
 }
 
 // A query parameter unchanged, none when the location lacks it.
-Argument queryParameter(const QString &name) {
+[[maybe_unused]] Argument queryParameter(const QString &name) {
     return {name, [name](const RouteState &state) {
                 const std::optional<QString> value = state.queryParameter(name);
                 return value ? QVariant(*value) : QVariant();
             }};
 }
 
-Argument none(const QString &name) {
+[[maybe_unused]] Argument none(const QString &name) {
     return {name, [](const RouteState &) { return QVariant(); }};
 }
 
@@ -174,17 +178,29 @@ std::vector<Route> shellRoutes() {
                                 return new DiscountEditScreen(state.pathParameter("discountId"));
                             })}),
              }),
-        page("/customers", screen("AdaptiveCustomersMenuScreen"),
+        page("/customers", built<AdaptiveCustomersMenuScreen>(),
              {
-                 page("all", screen("AdaptiveCustomerListScreen"),
-                      {page(":customerId", screen("AdaptiveCustomerDetailScreen", {pathParameter("customerId")}),
-                            {page("edit", screen("AdaptiveCustomerEditScreen", {pathParameter("customerId")}))})}),
-                 page("groups", screen("AdaptiveCustomerGroupsScreen"),
+                 page("all", built<AdaptiveCustomerListScreen>(),
+                      {page(":customerId",
+                            [](const RouteState &state) -> QWidget * {
+                                return new CustomerDetailScreen(state.pathParameter("customerId"));
+                            },
+                            {page("edit",
+                                  [](const RouteState &state) -> QWidget * {
+                                      return new CustomerEditScreen(state.pathParameter("customerId"));
+                                  })})}),
+                 page("groups", built<AdaptiveCustomerGroupsScreen>(),
                       {
-                          page("new", screen("AdaptiveCustomerCategoryFormScreen",
-                                             {none("categoryId"), queryParameter("parentId")})),
-                          page(":categoryId/edit", screen("AdaptiveCustomerCategoryFormScreen",
-                                                          {pathParameter("categoryId"), none("parentId")})),
+                          page("new",
+                               [](const RouteState &state) -> QWidget * {
+                                   return new CustomerCategoryFormScreen(std::nullopt,
+                                                                         state.queryParameter("parentId"));
+                               }),
+                          page(":categoryId/edit",
+                               [](const RouteState &state) -> QWidget * {
+                                   return new CustomerCategoryFormScreen(state.pathParameter("categoryId"),
+                                                                         std::nullopt);
+                               }),
                       }),
              }),
     };

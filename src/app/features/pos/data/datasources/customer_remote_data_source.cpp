@@ -44,7 +44,7 @@ QCoro::Task<void> CustomerRemoteDataSource::updateCustomer(QString accountKey, Q
                                                            qint64 locationId) {
     try {
         auto api = m_registry->clientFor(accountKey);
-        const ApiResponse response = co_await api->put(QStringLiteral("/api/customer/") + encodePathSegment(customerId),
+        const ApiResponse response = co_await api->put(QStringLiteral("/api/customer/") + recordIdSegment(customerId),
                                                        customer, locationQuery(locationId));
         requireAcceptedObject(response.data, QStringLiteral("Invalid response format"),
                               QStringLiteral("update_customer_failed"));

@@ -1,0 +1,82 @@
+#include "features/customers/presentation/screens/customer_list_screen.h"
+
+#include "core/navigation/router.h"
+#include "core/providers/provider_container.h"
+#include "core/utils/async.h"
+#include "features/customers/presentation/customer_routes.h"
+#include "features/customers/presentation/providers/customer_directory_providers.h"
+#include "features/customers/presentation/screens/customer_create_screen.h"
+#include "features/customers/presentation/widgets/customer_list_row.h"
+#include "localization/texts/customer_texts.h"
+
+#include <QPointer>
+
+namespace qev {
+
+namespace {
+CatalogListScreen::Settings directorySettings(bool showBackButton) {
+    CatalogListScreen::Settings settings;
+    settings.showBackButton = showBackButton;
+    settings.objectPrefix = QStringLiteral("customerList");
+    settings.cardName = QStringLiteral("customerRow");
+    settings.searchHint = texts::customers::kSearch;
+    settings.addLabel = texts::customers::kAddCustomer;
+    settings.listName = texts::customers::kCustomerList;
+    settings.emptyText = texts::customers::kNoCustomers;
+    settings.emptyIcon = CatalogIcon::menu;
+    settings.dividedRows = true;
+    settings.retryOnFailure = true;
+    return settings;
+}
+} // namespace
+
+CustomerListScreen::CustomerListScreen(bool showBackButton, QWidget *parent)
+    : CatalogListScreen(directorySettings(showBackButton), parent) {
+    setObjectName(QStringLiteral("customerListScreen"));
+}
+
+QCoro::Task<void> CustomerListScreen::load(QString searchText) {
+    // The session is read on every load: the rows are those of the account and store in force.
+    const std::optional<CustomerScopedKey> key = customerKeyFor(this, searchText);
+    if (!key) {
+        m_rows.clear();
+        return skipLoad();
+    }
+    ProviderContainer &container = ProviderContainer::of(this);
+    rememberDirectorySearch(container, *key);
+    return runLoad<QList<CustomerDirectoryRow>>(container.future(customerDirectorySearchProvider(*key)),
+                                                [this](QList<CustomerDirectoryRow> rows) {
+                                                    if (rows == m_rows) return;
+                                                    m_rows = std::move(rows);
+                                                    invalidateRows();
+                                                });
+}
+
+QCoro::Task<void> CustomerListScreen::refresh() {
+    if (const std::optional<CustomerScopedKey> key = customerKeyFor(this, currentSearch()))
+        ProviderContainer::of(this).invalidate(customerDirectorySearchProvider(*key));
+    return load(currentSearch());
+}
+
+QWidget *CustomerListScreen::buildRow(qsizetype index) {
+    const CustomerDirectoryRow &row = m_rows[index];
+    auto *widget = new CustomerListRow({row.displayName(), row.contactSubtitle(), row.categoryName, 16, false, true});
+    connect(widget, &CustomerListRow::clicked, this, [this, id = row.id] {
+        startDetached(openAndReload(customerroutes::detail(id)), QStringLiteral("Opening a customer"));
+    });
+    return widget;
+}
+
+void CustomerListScreen::addPressed() {
+    Router *router = Router::of(this);
+    if (!router) return;
+    // A create refreshes the search in force, even if this page has gone meanwhile.
+    const std::optional<CustomerScopedKey> key = customerKeyFor(this, currentSearch());
+    const QPointer<ProviderContainer> container = &ProviderContainer::of(this);
+    auto *form = new CustomerCreateScreen([key, container] {
+        if (key && container) container->invalidate(customerDirectorySearchProvider(*key));
+    });
+    startDetached(reloadAfterPage(router->pushPage(form)), QStringLiteral("Adding a customer"));
+}
+
+} // namespace qev
