@@ -29,8 +29,12 @@ struct CustomerApp : CatalogApp {
     // A group of the first store as the back office keeps it.
     void addGroup(const QJsonValue &id, const QString &name, const QJsonValue &parent, int depth = 0,
                   const QString &path = QString(), const QString &isDefault = QStringLiteral("0")) {
-        groups().append(QJsonObject{{"customer_category_id", id}, {"category_name", name}, {"parent_id", parent},
-                                    {"level_depth", depth}, {"tree_path", path}, {"is_default", isDefault}});
+        groups().append(QJsonObject{{"customer_category_id", id},
+                                    {"category_name", name},
+                                    {"parent_id", parent},
+                                    {"level_depth", depth},
+                                    {"tree_path", path},
+                                    {"is_default", isDefault}});
     }
 
     template<typename T = QWidget>
@@ -61,7 +65,7 @@ struct CustomerApp : CatalogApp {
     // Puts `page` on top without waiting for it to close.
     void pushPage(QWidget *page) {
         startDetached([](QCoro::Task<QVariant> closed) -> QCoro::Task<void> { co_await std::move(closed); }(
-                          router().pushPage(page)),
+                                                           router().pushPage(page)),
                       QStringLiteral("test page"));
     }
 

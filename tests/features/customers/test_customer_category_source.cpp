@@ -28,7 +28,8 @@ class CustomerCategorySourceTest : public QObject {
     QList<CustomerCategoryRow> &groups() {
         return f->fake.state().feature<FakeCustomerCategoryData>().groups(int(storeId));
     }
-    CustomerCategorySearchReply search(const QString &text, std::optional<qint64> accountId = CatalogFixture::accountId) {
+    CustomerCategorySearchReply search(const QString &text,
+                                       std::optional<qint64> accountId = CatalogFixture::accountId) {
         return runTask(source->search(CatalogFixture::accountKey, accountId, storeId, text));
     }
 
@@ -72,9 +73,8 @@ private Q_SLOTS:
         QTest::newRow("success false with 200")
             << FakeFault::replyWith(reply("{'success':false,'message':'Không có quyền','data':[]}"))
             << "ServerException|Không có quyền|-";
-        QTest::newRow("data not a list")
-            << FakeFault::replyWith(reply("{'success':true,'data':{'data':[]}}"))
-            << "ServerException|invalid_response|-";
+        QTest::newRow("data not a list") << FakeFault::replyWith(reply("{'success':true,'data':{'data':[]}}"))
+                                         << "ServerException|invalid_response|-";
         QTest::newRow("not an object") << FakeFault::replyWith(reply("[]")) << "ServerException|invalid_response|-";
         QTest::newRow("404 with a message")
             << FakeFault::replyWith(reply("{'success':false,'message':'Không tìm thấy'}", 404))
@@ -108,9 +108,8 @@ private Q_SLOTS:
         runTask(source->update(CatalogFixture::accountKey, obj("{'category_name':'Đổi tên'}"), id, storeId));
         QCOMPARE(groups().at(2).value("category_name"), QJsonValue("Đổi tên"));
 
-        outcome = outcomeOf([&] {
-            runTask(source->create(CatalogFixture::accountKey, obj("{'category_name':''}"), storeId));
-        });
+        outcome = outcomeOf(
+            [&] { runTask(source->create(CatalogFixture::accountKey, obj("{'category_name':''}"), storeId)); });
         QCOMPARE(outcome, QString("ServerException|Tên nhóm không được để trống|-"));
     }
 
@@ -121,9 +120,8 @@ private Q_SLOTS:
         QCOMPARE(f->fake.requestsTo("GET", "/api/customer-category/*").last().path,
                  QString("/api/customer-category/a%2Fb"));
         const int before = f->fake.requests().size();
-        const QString outcome = outcomeOf([&] {
-            runTask(source->update(CatalogFixture::accountKey, obj("{'category_name':'x'}"), "..", storeId));
-        });
+        const QString outcome = outcomeOf(
+            [&] { runTask(source->update(CatalogFixture::accountKey, obj("{'category_name':'x'}"), "..", storeId)); });
         QCOMPARE(outcome.section('|', 0, 1), QString("ValidationException|Invalid id"));
         QCOMPARE(f->fake.requests().size(), before);
     }
@@ -141,8 +139,8 @@ private Q_SLOTS:
             QCOMPARE(outcome, QString("ServerException|Không thể chọn nhóm con làm nhóm cha|-"));
         }
         // Moving the middle group to the root is fine; every chain still ends at the root.
-        runTask(source->update(CatalogFixture::accountKey, obj("{'parent_id':0,'category_name':'Bạc'}"), middle,
-                               storeId));
+        runTask(
+            source->update(CatalogFixture::accountKey, obj("{'parent_id':0,'category_name':'Bạc'}"), middle, storeId));
         for (const CustomerCategoryRow &group : groups()) {
             QSet<QString> seen;
             QJsonObject at = group;

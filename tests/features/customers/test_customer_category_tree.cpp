@@ -37,16 +37,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("searching");
         QTest::addColumn<QString>("expected");
         // Every way the back office marks a root; a blank or capitalised null is a parent id.
-        QTest::newRow("root markers")
-            << "[{'customer_category_id':1,'category_name':'a','parent_id':0},"
-               "{'customer_category_id':2,'category_name':'b','parent_id':'0'},"
-               "{'customer_category_id':3,'category_name':'c','parent_id':''},"
-               "{'customer_category_id':4,'category_name':'d','parent_id':'null'},"
-               "{'customer_category_id':5,'category_name':'e','parent_id':null},"
-               "{'customer_category_id':6,'category_name':'f'},"
-               "{'customer_category_id':7,'category_name':'g','parent_id':' '},"
-               "{'customer_category_id':8,'category_name':'h','parent_id':'NULL'}]"
-            << false << "0:a 0:b 0:c 0:d 0:e 0:f";
+        QTest::newRow("root markers") << "[{'customer_category_id':1,'category_name':'a','parent_id':0},"
+                                         "{'customer_category_id':2,'category_name':'b','parent_id':'0'},"
+                                         "{'customer_category_id':3,'category_name':'c','parent_id':''},"
+                                         "{'customer_category_id':4,'category_name':'d','parent_id':'null'},"
+                                         "{'customer_category_id':5,'category_name':'e','parent_id':null},"
+                                         "{'customer_category_id':6,'category_name':'f'},"
+                                         "{'customer_category_id':7,'category_name':'g','parent_id':' '},"
+                                         "{'customer_category_id':8,'category_name':'h','parent_id':'NULL'}]"
+                                      << false << "0:a 0:b 0:c 0:d 0:e 0:f";
         QTest::newRow("ids compared as text: 5 and '5'")
             << "[{'customer_category_id':5,'category_name':'root'},"
                "{'customer_category_id':'6','category_name':'child','parent_id':'5'},"
@@ -94,8 +93,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("depth");
         QTest::addColumn<QString>("path");
         QTest::newRow("root") << "" << 0 << "";
-        QTest::newRow("below a root group") << "{'customer_category_id':12,'level_depth':0,'tree_path':''}" << 1
-                                            << "12";
+        QTest::newRow("below a root group")
+            << "{'customer_category_id':12,'level_depth':0,'tree_path':''}" << 1 << "12";
         QTest::newRow("third level") << "{'customer_category_id':31,'level_depth':2,'tree_path':'12,20'}" << 3
                                      << "12,20,31";
         QTest::newRow("depth as text") << "{'customer_category_id':'31','level_depth':'2','tree_path':'12,20'}" << 3

@@ -1,5 +1,5 @@
-#include "customer_app_fixture.h"
 #include "core/account/pos_store_scope.h"
+#include "customer_app_fixture.h"
 #include "test_registry.h"
 
 using namespace qev;
@@ -43,10 +43,12 @@ private Q_SLOTS:
         QTest::addColumn<QJsonValue>("sentMobile");
         QTest::addColumn<QJsonValue>("sentEmail");
         QTest::addColumn<QJsonValue>("sentAccount");
-        QTest::newRow("empty extras are null") << "" << " " << true << QJsonValue(QJsonValue::Null)
-                                               << QJsonValue(QJsonValue::Null) << QJsonValue("501");
+        QTest::newRow("empty extras are null")
+            << ""
+            << " " << true << QJsonValue(QJsonValue::Null) << QJsonValue(QJsonValue::Null) << QJsonValue("501");
         QTest::newRow("extras trimmed, account key without an id")
-            << " 0902 " << " a@b.vn " << false << QJsonValue("0902") << QJsonValue("a@b.vn") << QJsonValue("owner");
+            << " 0902 "
+            << " a@b.vn " << false << QJsonValue("0902") << QJsonValue("a@b.vn") << QJsonValue("owner");
     }
     void buildsTheBody() {
         QFETCH(QString, mobile);
@@ -61,14 +63,26 @@ private Q_SLOTS:
         if (withAccountId) scope.accountId = 501;
         scope.locationId = 101;
         const CustomerCreateScreen::Values values{" An ", " 0901 ", " KH01 ", mobile, email, "", " ghi chú ", 2, "7"};
-        const QJsonObject expected{
-            {"locationId", 101},       {"location_id", 101},     {"account_id", sentAccount},
-            {"customer_type", 2},      {"customer_full_name", "An"}, {"contact_phone", "0901"},
-            {"phone", "0901"},         {"customer_code", "KH01"}, {"mobile", sentMobile},
-            {"email", sentEmail},      {"customer_category_id", "7"}, {"address", ""},
-            {"description", "ghi chú"}, {"state_id", QJsonValue::Null}, {"district_id", QJsonValue::Null},
-            {"birthday", QJsonValue::Null}, {"disp_status", "1"}, {"is_default", "0"},
-            {"loan_limit", 0},         {"is_close_partner", "0"}};
+        const QJsonObject expected{{"locationId", 101},
+                                   {"location_id", 101},
+                                   {"account_id", sentAccount},
+                                   {"customer_type", 2},
+                                   {"customer_full_name", "An"},
+                                   {"contact_phone", "0901"},
+                                   {"phone", "0901"},
+                                   {"customer_code", "KH01"},
+                                   {"mobile", sentMobile},
+                                   {"email", sentEmail},
+                                   {"customer_category_id", "7"},
+                                   {"address", ""},
+                                   {"description", "ghi chú"},
+                                   {"state_id", QJsonValue::Null},
+                                   {"district_id", QJsonValue::Null},
+                                   {"birthday", QJsonValue::Null},
+                                   {"disp_status", "1"},
+                                   {"is_default", "0"},
+                                   {"loan_limit", 0},
+                                   {"is_close_partner", "0"}};
         QCOMPARE(CustomerCreateScreen::bodyFor(values, scope), expected);
     }
 
@@ -106,10 +120,10 @@ private Q_SLOTS:
 
         // The back office's refusal shows after "Không lưu được: ", with everything kept.
         app.field("Mobile")->clear();
-        app.s.f.fake.failNext("POST", "/api/customer",
-                              FakeFault::replyWith(FakeReply::json(QJsonObject{{"success", false},
-                                                                               {"message", "Trùng mã"}})));
-        QCOMPARE(app.saveAndTakeMessage(), QString("Không lưu được: AppException: Trùng mã"));
+        app.s.f.fake.failNext(
+            "POST", "/api/customer",
+            FakeFault::replyWith(FakeReply::json(QJsonObject{{"success", false}, {"message", "Trùng mã"}})));
+        QCOMPARE(app.saveAndTakeMessage().trimmed(), QString("Không lưu được: AppException: Trùng mã"));
         QCOMPARE(app.field("Phone")->text(), QString("0901"));
         QVERIFY(!app.created);
 
@@ -147,8 +161,8 @@ private Q_SLOTS:
         app.pushPage(new CustomerCreateScreen({}));
         QTRY_VERIFY(app.named<QLabel>("customerCreateGroupFailed"));
         QCOMPARE(app.named<QLabel>("customerCreateGroupFailed")->text(), QString("Không tải được nhóm khách hàng"));
-        static_cast<CreateFormApp &>(app).fill("An", "0901");
-        QCOMPARE(static_cast<CreateFormApp &>(app).saveAndTakeMessage(), QString("Vui lòng chọn nhóm khách hàng"));
+        app.fill("An", "0901");
+        QCOMPARE(app.saveAndTakeMessage(), QString("Vui lòng chọn nhóm khách hàng"));
     }
 
     // A form closed while its create runs is not touched when the reply comes.

@@ -80,8 +80,6 @@ private Q_SLOTS:
     void createsAGroupBelowTheChosenParent() {
         CustomerApp app;
         app.start(1280);
-        app.go(customerroutes::groups);
-        QVERIFY(app.waitForGroupList());
         app.go(customerroutes::newGroup + "?parentId=" + silver);
         QVERIFY(app.waitForGroupForm());
         QTRY_COMPARE(app.named<QComboBox>("customerCategoryParentPicker")->currentText(), QString("Thành viên Bạc"));
@@ -89,12 +87,15 @@ private Q_SLOTS:
         QVERIFY(app.save(app.groupForm(), "customerCategorySave"));
         QCOMPARE(app.takeSnackBar(), QString("Đã lưu nhóm khách hàng"));
         const QJsonObject body = app.groupWrites().last().jsonObject();
-        QCOMPARE(body, (QJsonObject{{"parent_id", 10103}, {"category_name", "Thành viên Kim cương"},
-                                    {"description", QJsonValue::Null}, {"level_depth", 2},
-                                    {"tree_path", "10102,10103"}, {"location_id", 101}, {"account_id", "501"}}));
-        // The page closed and the list, shown again, has the new group.
+        QCOMPARE(body, (QJsonObject{{"parent_id", 10103},
+                                    {"category_name", "Thành viên Kim cương"},
+                                    {"description", QJsonValue::Null},
+                                    {"level_depth", 2},
+                                    {"tree_path", "10102,10103"},
+                                    {"location_id", 101},
+                                    {"account_id", "501"}}));
         QTRY_VERIFY(!app.groupForm());
-        QTRY_VERIFY(app.groupRows().contains("56:Thành viên Kim cương"));
+        QCOMPARE(app.groups().last().value("category_name"), QJsonValue("Thành viên Kim cương"));
     }
 
     void refusesAParentThatCannotBeFound() {

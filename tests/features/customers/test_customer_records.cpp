@@ -22,11 +22,14 @@ private Q_SLOTS:
                "'category_name':'VIP'}"
             << "42|An|0901 * a@b.vn|VIP";
         QTest::newRow("empty contact_phone hides the phone")
-            << "{'customer_id':'7','customer_full_name':'Bình','contact_phone':'','phone':'0901'}" << "7|Bình||";
+            << "{'customer_id':'7','customer_full_name':'Bình','contact_phone':'','phone':'0901'}"
+            << "7|Bình||";
         QTest::newRow("missing contact_phone falls back to phone")
-            << "{'customer_id':'7','customer_full_name':'Bình','phone':'0901'}" << "7|Bình|0901|";
+            << "{'customer_id':'7','customer_full_name':'Bình','phone':'0901'}"
+            << "7|Bình|0901|";
         QTest::newRow("null phones fall back to mobile, e-mail alone")
-            << "{'customer_id':'8','contact_phone':null,'phone':null,'mobile':'0902','email':''}" << "8|Khách lẻ|0902|";
+            << "{'customer_id':'8','contact_phone':null,'phone':null,'mobile':'0902','email':''}"
+            << "8|Khách lẻ|0902|";
         QTest::newRow("only an e-mail") << "{'customer_id':'9','customer_full_name':' ','email':'c@d.vn'}"
                                         << "9| |c@d.vn|";
     }
@@ -41,14 +44,20 @@ private Q_SLOTS:
     void formatsMoney_data() {
         QTest::addColumn<QString>("record");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("whole") << "{'total_balance_amount':1500000}" << "1.500.000";
-        QTest::newRow("fraction") << "{'total_balance_amount':1234.5}" << "1.234,5";
-        QTest::newRow("text") << "{'total_balance_amount':'2500000.5'}" << "2.500.000,5";
-        QTest::newRow("not a number") << "{'total_balance_amount':'x'}" << "—";
-        QTest::newRow("zero beside a balance") << "{'total_balance_amount':0,'balance_amount':500000}" << "0";
+        QTest::newRow("whole") << "{'total_balance_amount':1500000}"
+                               << "1.500.000";
+        QTest::newRow("fraction") << "{'total_balance_amount':1234.5}"
+                                  << "1.234,5";
+        QTest::newRow("text") << "{'total_balance_amount':'2500000.5'}"
+                              << "2.500.000,5";
+        QTest::newRow("not a number") << "{'total_balance_amount':'x'}"
+                                      << "—";
+        QTest::newRow("zero beside a balance") << "{'total_balance_amount':0,'balance_amount':500000}"
+                                               << "0";
         QTest::newRow("null total takes the balance") << "{'total_balance_amount':null,'balance_amount':500000}"
                                                       << "500.000";
-        QTest::newRow("neither") << "{}" << "—";
+        QTest::newRow("neither") << "{}"
+                                 << "—";
     }
     void formatsMoney() {
         QFETCH(QString, record);
@@ -76,14 +85,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected"); // the keys that differ from the record-less body
         QTest::newRow("birthday cut to the day") << "{'birthday':'1990-05-17 00:00:00'}"
                                                  << "{'birthday':'1990-05-17'}";
-        QTest::newRow("short birthday whole") << "{'birthday':'17/05/90'}" << "{'birthday':'17/05/90'}";
-        QTest::newRow("blank birthday null") << "{'birthday':'  '}" << "{}";
-        QTest::newRow("type as text") << "{'customer_type':'2'}" << "{'customer_type':2}";
-        QTest::newRow("type not numeric") << "{'customer_type':'x'}" << "{}";
-        QTest::newRow("blank state id null, 0 kept") << "{'state_id':' ','district_id':0}" << "{'district_id':0}";
+        QTest::newRow("short birthday whole") << "{'birthday':'17/05/90'}"
+                                              << "{'birthday':'17/05/90'}";
+        QTest::newRow("blank birthday null") << "{'birthday':'  '}"
+                                             << "{}";
+        QTest::newRow("type as text") << "{'customer_type':'2'}"
+                                      << "{'customer_type':2}";
+        QTest::newRow("type not numeric") << "{'customer_type':'x'}"
+                                          << "{}";
+        QTest::newRow("blank state id null, 0 kept") << "{'state_id':' ','district_id':0}"
+                                                     << "{'district_id':0}";
         QTest::newRow("flags as numbers go as text") << "{'disp_status':0,'is_default':1}"
                                                      << "{'disp_status':'0','is_default':'1'}";
-        QTest::newRow("loan limit as text kept") << "{'loan_limit':'200000'}" << "{'loan_limit':'200000'}";
+        QTest::newRow("loan limit as text kept") << "{'loan_limit':'200000'}"
+                                                 << "{'loan_limit':'200000'}";
         QTest::newRow("extras only when not null")
             << "{'is_lead':null,'level_depth':2,'channel_type':'web','customer_id':5,'category_name':'VIP',"
                "'customer_category_id':'g7'}"
@@ -93,12 +108,24 @@ private Q_SLOTS:
         QFETCH(QString, record);
         QFETCH(QString, expected);
         const customerrecord::EditedFields fields{" An ", " 0901 ", " KH1 ", "", " ", " Q1 ", ""};
-        QJsonObject base{{"account_id", "501"},       {"location_id", 101},       {"customer_full_name", "An"},
-                         {"customer_code", "KH1"},    {"contact_phone", "0901"},  {"phone", "0901"},
-                         {"mobile", QJsonValue::Null}, {"email", QJsonValue::Null}, {"address", "Q1"},
-                         {"description", ""},         {"customer_type", 1},       {"customer_category_id", QJsonValue::Null},
-                         {"state_id", QJsonValue::Null}, {"district_id", QJsonValue::Null}, {"disp_status", "1"},
-                         {"is_default", "0"},         {"loan_limit", 0},          {"birthday", QJsonValue::Null}};
+        QJsonObject base{{"account_id", "501"},
+                         {"location_id", 101},
+                         {"customer_full_name", "An"},
+                         {"customer_code", "KH1"},
+                         {"contact_phone", "0901"},
+                         {"phone", "0901"},
+                         {"mobile", QJsonValue::Null},
+                         {"email", QJsonValue::Null},
+                         {"address", "Q1"},
+                         {"description", ""},
+                         {"customer_type", 1},
+                         {"customer_category_id", QJsonValue::Null},
+                         {"state_id", QJsonValue::Null},
+                         {"district_id", QJsonValue::Null},
+                         {"disp_status", "1"},
+                         {"is_default", "0"},
+                         {"loan_limit", 0},
+                         {"birthday", QJsonValue::Null}};
         const QJsonObject changes = obj(expected.toUtf8().constData());
         for (auto it = changes.begin(); it != changes.end(); ++it) base.insert(it.key(), it.value());
         QCOMPARE(customerrecord::updateBody(obj(record.toUtf8().constData()), fields, "501", 101), base);

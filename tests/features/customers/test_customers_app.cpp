@@ -1,6 +1,6 @@
-#include "customer_app_fixture.h"
 #include "core/account/account_storage.h"
 #include "core/account/session_manager.h"
+#include "customer_app_fixture.h"
 #include "features/customers/presentation/desktop_customers_split_layout.h"
 #include "features/customers/presentation/screens/customer_detail_screen.h"
 #include "features/customers/presentation/screens/customer_edit_screen.h"
@@ -29,17 +29,22 @@ struct CustomersApp : CustomerApp {
         return QTest::qWaitFor([&] { return directory() && !directory()->isLoading(); }, 10000);
     }
     [[nodiscard]] bool waitForDetail() const {
-        return QTest::qWaitFor([&] { return detail() && (named("customerDetailMessage") || named("customerDetailTabs")); },
-                               10000);
+        return QTest::qWaitFor(
+            [&] { return detail() && (named("customerDetailMessage") || named("customerDetailTabs")); }, 10000);
     }
     QString text(const QString &label) const {
         auto *l = named<QLabel>(label);
         return l ? l->text() : QStringLiteral("<none>");
     }
     void addCustomer(const QJsonValue &id, const QString &name, int locationId = democafe::firstStoreId) {
-        s.f.fake.state().feature<FakePosData>().store(locationId).customers.append(
-            QJsonObject{{"customer_id", id}, {"customer_full_name", name}, {"phone", "0900000000"},
-                        {"disp_status", "1"}, {"order_count", 3}});
+        s.f.fake.state()
+            .feature<FakePosData>()
+            .store(locationId)
+            .customers.append(QJsonObject{{"customer_id", id},
+                                          {"customer_full_name", name},
+                                          {"phone", "0900000000"},
+                                          {"disp_status", "1"},
+                                          {"order_count", 3}});
     }
 };
 
@@ -96,9 +101,12 @@ private Q_SLOTS:
     void opensACustomerWhateverItsId_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("location");
-        QTest::newRow("slash") << "a/b" << "/customers/all/a%2Fb";
-        QTest::newRow("question mark") << "?x" << "/customers/all/%3Fx";
-        QTest::newRow("number") << "42" << "/customers/all/42";
+        QTest::newRow("slash") << "a/b"
+                               << "/customers/all/a%2Fb";
+        QTest::newRow("question mark") << "?x"
+                                       << "/customers/all/%3Fx";
+        QTest::newRow("number") << "42"
+                                << "/customers/all/42";
     }
     void opensACustomerWhateverItsId() {
         QFETCH(QString, id);

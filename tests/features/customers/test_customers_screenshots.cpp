@@ -16,18 +16,42 @@ private Q_SLOTS:
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("ready"); // an object shown once the page is ready
-        QTest::newRow("menu") << "menu" << "/customers" << "customerRow_0";
-        QTest::newRow("directory") << "directory" << "/customers/all" << "customerRow_0";
-        QTest::newRow("directoryEmpty") << "directoryEmpty" << "/customers/all" << "customerListEmpty";
-        QTest::newRow("directoryError") << "directoryError" << "/customers/all" << "customerListRetry";
-        QTest::newRow("detail") << "detail" << "/customers/all/101801" << "customerDetailTabs";
-        QTest::newRow("detailFailed") << "detailFailed" << "/customers/all/4040" << "customerDetailMessage";
-        QTest::newRow("edit") << "edit" << "/customers/all/101801/edit" << "customerEditSave";
-        QTest::newRow("groups") << "groups" << "/customers/groups" << "customerGroupRow_0";
-        QTest::newRow("groupsEmpty") << "groupsEmpty" << "/customers/groups" << "customerGroupListEmpty";
-        QTest::newRow("groupsError") << "groupsError" << "/customers/groups" << "customerGroupListRetry";
-        QTest::newRow("groupForm") << "groupForm" << "/customers/groups/10104/edit" << "customerCategorySave";
-        QTest::newRow("create") << "create" << "" << "customerCreateGroup";
+        QTest::newRow("menu") << "menu"
+                              << "/customers"
+                              << "customerRow_0";
+        QTest::newRow("directory") << "directory"
+                                   << "/customers/all"
+                                   << "customerRow_0";
+        QTest::newRow("directoryEmpty") << "directoryEmpty"
+                                        << "/customers/all"
+                                        << "customerListEmpty";
+        QTest::newRow("directoryError") << "directoryError"
+                                        << "/customers/all"
+                                        << "customerListRetry";
+        QTest::newRow("detail") << "detail"
+                                << "/customers/all/101801"
+                                << "customerDetailTabs";
+        QTest::newRow("detailFailed") << "detailFailed"
+                                      << "/customers/all/4040"
+                                      << "customerDetailMessage";
+        QTest::newRow("edit") << "edit"
+                              << "/customers/all/101801/edit"
+                              << "customerEditSave";
+        QTest::newRow("groups") << "groups"
+                                << "/customers/groups"
+                                << "customerGroupRow_0";
+        QTest::newRow("groupsEmpty") << "groupsEmpty"
+                                     << "/customers/groups"
+                                     << "customerGroupListEmpty";
+        QTest::newRow("groupsError") << "groupsError"
+                                     << "/customers/groups"
+                                     << "customerGroupListRetry";
+        QTest::newRow("groupForm") << "groupForm"
+                                   << "/customers/groups/10104/edit"
+                                   << "customerCategorySave";
+        QTest::newRow("create") << "create"
+                                << ""
+                                << "customerCreateGroup";
     }
     void customersAtEachSize() {
         QFETCH(QString, state);
@@ -38,7 +62,8 @@ private Q_SLOTS:
         if (state == "directoryEmpty") store.customers.clear();
         if (state == "groupsEmpty") app.groups().clear();
         const QByteArray busy = "{\"message\":\"Hệ thống đang bảo trì để nâng cấp, vui lòng thử lại sau ít phút.\"}";
-        if (state == "directoryError") app.s.f.fake.failAlways("POST", "/api/customer/search", FakeFault::status(503, busy));
+        if (state == "directoryError")
+            app.s.f.fake.failAlways("POST", "/api/customer/search", FakeFault::status(503, busy));
         if (state == "groupsError")
             app.s.f.fake.failAlways("POST", "/api/customer-category/search", FakeFault::status(503, busy));
         app.start(1280);
@@ -52,8 +77,7 @@ private Q_SLOTS:
         const auto isReady = [&] {
             return QTest::qWaitFor(
                 [&] {
-                    if (state == "menu")
-                        return app.named(ready) != nullptr || app.named("customersHubAll") != nullptr;
+                    if (state == "menu") return app.named(ready) != nullptr || app.named("customersHubAll") != nullptr;
                     return app.named(ready) != nullptr;
                 },
                 10000);
@@ -64,9 +88,9 @@ private Q_SLOTS:
             QVERIFY2(isReady(), qPrintable(QStringLiteral("not ready at %1").arg(size.width())));
             settleLayout();
             app.s.screenshot(QStringLiteral("customers_%1_%2x%3").arg(state).arg(size.width()).arg(size.height()));
-            for (const QString &problem : accessibilityProblems(
-                     app.s.app.get(), {"customerCreateScreen", "customerCategoryFormScreen", "customerDetailScreen",
-                                       "customerEditScreen"}))
+            for (const QString &problem :
+                 accessibilityProblems(app.s.app.get(), {"customerCreateScreen", "customerCategoryFormScreen",
+                                                         "customerDetailScreen", "customerEditScreen"}))
                 accessibility << QStringLiteral("%1: %2").arg(size.width()).arg(problem);
         });
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));

@@ -59,7 +59,8 @@ inline constexpr LocalizedText kMobileSameAsPhone{"Số di động không đư�
 inline constexpr LocalizedText kCustomerSaved{"Đã lưu thông tin khách hàng", "Customer saved"};
 
 // Detail.
-inline constexpr LocalizedText kCouldNotLoadCustomer{"Không tải được thông tin khách hàng.", "Could not load customer."};
+inline constexpr LocalizedText kCouldNotLoadCustomer{"Không tải được thông tin khách hàng.",
+                                                     "Could not load customer."};
 inline constexpr LocalizedText kCustomerDetails{"Mô tả khách hàng", "Customer details"};
 inline constexpr LocalizedText kStatistics{"Thống kê", "Statistics"};
 inline constexpr LocalizedText kInvoices{"Hoá đơn", "Invoices"};

@@ -39,29 +39,30 @@ QJsonObject acceptedBody(const QJsonValue &body, const QString &refusedText) {
     return object;
 }
 
-
 } // namespace
 
 CustomerCategoryRemoteDataSource::CustomerCategoryRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry)
     : m_registry(std::move(registry)) {}
 
 QCoro::Task<CustomerCategorySearchReply> CustomerCategoryRemoteDataSource::search(QString accountKey,
-                                                                                 std::optional<qint64> accountId,
-                                                                                 qint64 locationId,
-                                                                                 QString searchText) {
+                                                                                  std::optional<qint64> accountId,
+                                                                                  qint64 locationId,
+                                                                                  QString searchText) {
     try {
         auto api = m_registry->clientFor(accountKey);
         const QJsonObject params{
             {QStringLiteral("filter"), QJsonObject{}},
-            {QStringLiteral("paging"), QJsonObject{{QStringLiteral("pageNumber"), 1}, {QStringLiteral("pageSize"), 1000}}},
+            {QStringLiteral("paging"),
+             QJsonObject{{QStringLiteral("pageNumber"), 1}, {QStringLiteral("pageSize"), 1000}}},
             {QStringLiteral("sort"), QJsonObject{{QStringLiteral("category_name"), QStringLiteral("asc")}}},
             {QStringLiteral("searchText"), searchText},
         };
-        const QJsonObject body{{QStringLiteral("params"), params},
-                               {QStringLiteral("accountId"), accountId ? QJsonValue(*accountId) : QJsonValue(accountKey)},
-                               {QStringLiteral("locationId"), locationId}};
-        const ApiResponse response =
-            co_await api->post(QStringLiteral("/api/customer-category/search"), body, locationQuery(locationId));
+        const QJsonObject body{
+            {QStringLiteral("params"), params},
+            {QStringLiteral("accountId"), accountId ? QJsonValue(*accountId) : QJsonValue(accountKey)},
+            {QStringLiteral("locationId"), locationId}};
+        const ApiResponse response = co_await api->post(QStringLiteral("/api/customer-category/search"), body,
+                                                        locationQuery(locationId));
         const QJsonObject reply = acceptedBody(response.data, QStringLiteral("search_failed"));
         const QJsonValue data = reply.value(QStringLiteral("data"));
         if (!data.isArray()) throw ServerException(kInvalid);
@@ -78,7 +79,7 @@ QCoro::Task<CustomerCategorySearchReply> CustomerCategoryRemoteDataSource::searc
 }
 
 QCoro::Task<CustomerCategoryRow> CustomerCategoryRemoteDataSource::getById(QString accountKey, QString categoryId,
-                                                                          qint64 locationId) {
+                                                                           qint64 locationId) {
     try {
         auto api = m_registry->clientFor(accountKey);
         const ApiResponse response = co_await api->get(categoryPath(categoryId), locationQuery(locationId));
@@ -87,15 +88,16 @@ QCoro::Task<CustomerCategoryRow> CustomerCategoryRemoteDataSource::getById(QStri
         if (!data.isObject()) throw ServerException(QStringLiteral("not_found"));
         co_return data.toObject();
     } catch (...) {
-        rethrowRemoteFailure(std::current_exception(), failureMapping(), QStringLiteral("customer_category_get_failed: "));
+        rethrowRemoteFailure(std::current_exception(), failureMapping(),
+                             QStringLiteral("customer_category_get_failed: "));
     }
 }
 
 QCoro::Task<void> CustomerCategoryRemoteDataSource::create(QString accountKey, QJsonObject body, qint64 locationId) {
     try {
         auto api = m_registry->clientFor(accountKey);
-        const ApiResponse response =
-            co_await api->post(QStringLiteral("/api/customer-category"), body, locationQuery(locationId));
+        const ApiResponse response = co_await api->post(QStringLiteral("/api/customer-category"), body,
+                                                        locationQuery(locationId));
         acceptedBody(response.data, QStringLiteral("create_failed"));
     } catch (...) {
         rethrowRemoteFailure(std::current_exception(), failureMapping(),

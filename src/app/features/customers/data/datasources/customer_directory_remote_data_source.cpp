@@ -20,7 +20,9 @@ QJsonValue accountValue(const QString &accountKey, std::optional<qint64> account
     return accountId ? QJsonValue(*accountId) : QJsonValue(accountKey);
 }
 
-QString customerPath(const QString &customerId) { return QStringLiteral("/api/customer/") + recordIdSegment(customerId); }
+QString customerPath(const QString &customerId) {
+    return QStringLiteral("/api/customer/") + recordIdSegment(customerId);
+}
 
 } // namespace
 
@@ -28,15 +30,16 @@ CustomerDirectoryRemoteDataSource::CustomerDirectoryRemoteDataSource(std::shared
     : m_registry(std::move(registry)) {}
 
 QCoro::Task<QList<CustomerDirectoryRow>> CustomerDirectoryRemoteDataSource::search(QString accountKey,
-                                                                                  std::optional<qint64> accountId,
-                                                                                  qint64 locationId,
-                                                                                  QString searchText) {
+                                                                                   std::optional<qint64> accountId,
+                                                                                   qint64 locationId,
+                                                                                   QString searchText) {
     try {
         auto api = m_registry->clientFor(accountKey);
         QJsonObject params{
             {QStringLiteral("filter"),
              QJsonObject{{QStringLiteral("disp_status"), QJsonObject{{QStringLiteral("equal"), QStringLiteral("1")}}}}},
-            {QStringLiteral("paging"), QJsonObject{{QStringLiteral("pageNumber"), 1}, {QStringLiteral("pageSize"), 100}}},
+            {QStringLiteral("paging"),
+             QJsonObject{{QStringLiteral("pageNumber"), 1}, {QStringLiteral("pageSize"), 100}}},
             {QStringLiteral("sort"), QJsonObject{{QStringLiteral("customer_full_name"), QStringLiteral("asc")}}},
         };
         const QString text = searchText.trimmed();
@@ -44,8 +47,8 @@ QCoro::Task<QList<CustomerDirectoryRow>> CustomerDirectoryRemoteDataSource::sear
         const QJsonObject body{{QStringLiteral("params"), params},
                                {QStringLiteral("accountId"), accountValue(accountKey, accountId)},
                                {QStringLiteral("locationId"), locationId}};
-        const ApiResponse response =
-            co_await api->post(QStringLiteral("/api/customer/search"), body, locationQuery(locationId));
+        const ApiResponse response = co_await api->post(QStringLiteral("/api/customer/search"), body,
+                                                        locationQuery(locationId));
         if (!response.data.isObject()) throw ServerException(QStringLiteral("Invalid response format"));
         const QJsonValue data = response.data.toObject().value(QStringLiteral("data"));
         QList<CustomerDirectoryRow> rows;
@@ -63,8 +66,8 @@ QCoro::Task<QList<CustomerDirectoryRow>> CustomerDirectoryRemoteDataSource::sear
 }
 
 QCoro::Task<std::optional<QJsonObject>> CustomerDirectoryRemoteDataSource::customer(QString accountKey,
-                                                                                   QString customerId,
-                                                                                   qint64 locationId) {
+                                                                                    QString customerId,
+                                                                                    qint64 locationId) {
     try {
         auto api = m_registry->clientFor(accountKey);
         const ApiResponse response = co_await api->get(customerPath(customerId), locationQuery(locationId));
@@ -83,12 +86,11 @@ QCoro::Task<qint64> CustomerDirectoryRemoteDataSource::orderCount(QString accoun
                                                                   QString customerId, qint64 locationId) {
     try {
         auto api = m_registry->clientFor(accountKey);
-        const QJsonObject body{
-            {QStringLiteral("params"),
-             QJsonObject{{QStringLiteral("paging"),
-                          QJsonObject{{QStringLiteral("pageNumber"), 1}, {QStringLiteral("pageSize"), 1}}}}},
-            {QStringLiteral("accountId"), accountValue(accountKey, accountId)},
-            {QStringLiteral("locationId"), locationId}};
+        const QJsonObject body{{QStringLiteral("params"),
+                                QJsonObject{{QStringLiteral("paging"), QJsonObject{{QStringLiteral("pageNumber"), 1},
+                                                                                   {QStringLiteral("pageSize"), 1}}}}},
+                               {QStringLiteral("accountId"), accountValue(accountKey, accountId)},
+                               {QStringLiteral("locationId"), locationId}};
         const ApiResponse response = co_await api->post(customerPath(customerId) + QStringLiteral("/orders"), body,
                                                         locationQuery(locationId));
         if (!response.data.isObject()) co_return 0;

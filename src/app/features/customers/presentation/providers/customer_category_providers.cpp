@@ -14,8 +14,8 @@ QCoro::Task<CustomerCategoryListResult> loadCategories(Ref ref, QString searchTe
     const PosStoreScope scope = PosStoreScope::of(ref.watch(sessionManagerProvider)->currentSession());
     if (!scope.canLoad()) co_return CustomerCategoryListResult::empty();
     const auto source = ref.watch(customerCategoryRemoteDataSourceProvider);
-    const CustomerCategorySearchReply reply =
-        co_await source->search(scope.accountKey, scope.accountId, *scope.locationId, searchText);
+    const CustomerCategorySearchReply reply = co_await source->search(scope.accountKey, scope.accountId,
+                                                                      *scope.locationId, searchText);
     co_return CustomerCategoryListResult{reply.rows, customercategory::buildTree(reply.rows, !searchText.isEmpty())};
 }
 

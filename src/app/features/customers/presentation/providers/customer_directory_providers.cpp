@@ -39,8 +39,8 @@ size_t qHash(const CustomerScopedKey &key, size_t seed) {
 
 std::optional<CustomerScopedKey> customerKeyFor(const QObject *context, const QString &value) {
     try {
-        const PosStoreScope scope =
-            PosStoreScope::of(ProviderContainer::of(context).read(sessionManagerProvider)->currentSession());
+        const PosStoreScope scope = PosStoreScope::of(
+            ProviderContainer::of(context).read(sessionManagerProvider)->currentSession());
         if (!scope.canLoad()) return std::nullopt;
         return CustomerScopedKey{scope.accountKey, scope.accountId, *scope.locationId, value};
     } catch (const ProviderStateError &) {
@@ -53,8 +53,7 @@ const Provider<CustomerDirectoryRemoteDataSource> customerDirectoryRemoteDataSou
     [](Ref &ref) { return std::make_shared<CustomerDirectoryRemoteDataSource>(ref.watch(apiClientRegistryProvider)); }};
 
 const FutureProviderFamily<QList<CustomerDirectoryRow>, CustomerScopedKey> customerDirectorySearchProvider{
-    "customerDirectorySearchProvider",
-    [](Ref &ref, CustomerScopedKey key) -> QCoro::Task<QList<CustomerDirectoryRow>> {
+    "customerDirectorySearchProvider", [](Ref &ref, CustomerScopedKey key) -> QCoro::Task<QList<CustomerDirectoryRow>> {
         const auto source = sourceFor(ref, key);
         if (!source) co_return {};
         co_return co_await source->search(key.accountKey, key.accountId, key.locationId, key.value);
@@ -70,8 +69,7 @@ const FutureProviderFamily<std::optional<QJsonObject>, CustomerScopedKey> custom
         } catch (const TimeoutException &) {
         } catch (const ServerException &) {
         } catch (const UnauthorizedException &) {
-        } catch (const NotFoundException &) {
-        }
+        } catch (const NotFoundException &) {}
         // Not there, or not reachable: the page says it could not load the customer.
         co_return std::nullopt;
     }};

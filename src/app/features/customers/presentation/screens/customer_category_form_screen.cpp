@@ -6,12 +6,12 @@
 #include "core/account/account_providers.h"
 #include "core/account/pos_store_scope.h"
 #include "core/account/session_manager.h"
+#include "core/exceptions/plain_error.h"
 #include "core/navigation/router.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/utils/async.h"
 #include "core/utils/json_readers.h"
-#include "core/exceptions/plain_error.h"
 #include "core/utils/lifetime_guard.h"
 #include "features/customers/data/datasources/customer_category_remote_data_source.h"
 #include "features/customers/presentation/providers/customer_category_providers.h"
@@ -68,8 +68,8 @@ QCoro::Task<void> writeGroup(std::shared_ptr<CustomerCategoryRemoteDataSource> s
                              QString parentNotFound) {
     std::optional<CustomerCategoryRow> parent;
     if (parentId != QLatin1String("0")) {
-        const CustomerCategorySearchReply all =
-            co_await source->search(scope.accountKey, scope.accountId, *scope.locationId, QString());
+        const CustomerCategorySearchReply all = co_await source->search(scope.accountKey, scope.accountId,
+                                                                        *scope.locationId, QString());
         // A group cannot hang below itself or below one of its own descendants.
         if (!categoryId.isEmpty() && customercategory::subtreeIds(all.rows, categoryId).contains(parentId))
             throw std::runtime_error(parentNotFound.toStdString());
@@ -186,8 +186,8 @@ CustomerCategoryFormScreen::CustomerCategoryFormScreen(std::optional<QString> ca
 }
 
 QJsonObject CustomerCategoryFormScreen::bodyFor(const QString &categoryId, const QString &parentId,
-                                                const std::optional<CustomerCategoryRow> &parent,
-                                                const QString &name, const QString &description, qint64 locationId,
+                                                const std::optional<CustomerCategoryRow> &parent, const QString &name,
+                                                const QString &description, qint64 locationId,
                                                 const QString &accountField) {
     const customercategory::Placement placement = customercategory::placementUnder(parent);
     QJsonObject body;
@@ -229,8 +229,8 @@ QCoro::Task<void> CustomerCategoryFormScreen::load() {
         co_return;
     }
     const LifetimeGuard alive(this);
-    const PosStoreScope scope =
-        PosStoreScope::of(ProviderContainer::of(this).read(sessionManagerProvider)->currentSession());
+    const PosStoreScope scope = PosStoreScope::of(
+        ProviderContainer::of(this).read(sessionManagerProvider)->currentSession());
     if (!scope.canLoad()) {
         m_loading = false;
         m_error = QStringLiteral("session");
@@ -268,8 +268,8 @@ QCoro::Task<void> CustomerCategoryFormScreen::save() {
         refuseSave(texts::customers::kEnterGroupName);
         co_return;
     }
-    const PosStoreScope scope =
-        PosStoreScope::of(ProviderContainer::of(this).read(sessionManagerProvider)->currentSession());
+    const PosStoreScope scope = PosStoreScope::of(
+        ProviderContainer::of(this).read(sessionManagerProvider)->currentSession());
     if (!scope.canLoad()) {
         refuseSave(texts::customers::kCouldNotSave);
         co_return;
@@ -285,8 +285,7 @@ QCoro::Task<void> CustomerCategoryFormScreen::save() {
 void CustomerCategoryFormScreen::showGroups(const QList<CustomerCategoryRow> &rows) {
     m_groups = rows;
     // Editing: the group and everything below it cannot be its parent.
-    const QSet<QString> excluded =
-        isEditMode() ? customercategory::subtreeIds(rows, m_categoryId) : QSet<QString>{};
+    const QSet<QString> excluded = isEditMode() ? customercategory::subtreeIds(rows, m_categoryId) : QSet<QString>{};
     m_parentPicker->clear();
     m_parentPicker->addItem(localizedText(this, texts::customers::kRootGroup), QStringLiteral("0"));
     for (const FlattenedCategoryRow &row : customercategory::flattenCategoryTree(customercategory::buildTree(rows))) {

@@ -16,7 +16,6 @@
 #include "localization/texts/customer_texts.h"
 
 #include <QComboBox>
-#include <QToolButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +23,7 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -203,7 +203,8 @@ void CustomerCreateScreen::showGroups(const AsyncValue<CustomerCategoryListResul
         const auto preferred = std::find_if(m_groups->cbegin(), m_groups->cend(), [](const FlattenedCategoryRow &row) {
             return customercategory::isDefault(row.raw);
         });
-        const QString id = customercategory::idOf(preferred != m_groups->cend() ? preferred->raw : m_groups->first().raw);
+        const QString id = customercategory::idOf(preferred != m_groups->cend() ? preferred->raw
+                                                                                : m_groups->first().raw);
         if (!id.isEmpty()) m_groupId = id;
     }
     const int current = m_groupId ? m_group->findData(*m_groupId) : -1;
@@ -254,9 +255,10 @@ QCoro::Task<void> CustomerCreateScreen::save() {
         refuseSave(texts::customers::kCouldNotSave);
         co_return;
     }
-    Values values{m_name->text().trimmed(), m_phone->text().trimmed(), m_code->text().trimmed(),
-                  m_mobile->text().trimmed(), m_email->text().trimmed(), m_address->toPlainText(),
-                  m_notes->toPlainText(), m_customerType, m_groupId.value_or(QString())};
+    Values values{
+        m_name->text().trimmed(),     m_phone->text().trimmed(), m_code->text().trimmed(), m_mobile->text().trimmed(),
+        m_email->text().trimmed(),    m_address->toPlainText(),  m_notes->toPlainText(),   m_customerType,
+        m_groupId.value_or(QString())};
     if (values.name.isEmpty()) {
         refuseSave(texts::customers::kEnterCustomerName);
         co_return;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/customers/domain/models/customer_category_tree.h"
 #include "core/providers/async_value.h"
+#include "features/customers/domain/models/customer_category_tree.h"
 #include "features/customers/presentation/widgets/customer_form_page.h"
 
 #include <QJsonObject>

@@ -96,8 +96,8 @@ CustomerDetailScreen::CustomerDetailScreen(QString customerId, QWidget *parent)
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("customerDetailContent"));
-    m_scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea#customerDetailScroll, QWidget#customerDetailContent { background: transparent; }"));
+    m_scroll->setStyleSheet(
+        QStringLiteral("QScrollArea#customerDetailScroll, QWidget#customerDetailContent { background: transparent; }"));
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 8, 16, 24);
     column->setSpacing(8);
@@ -311,8 +311,8 @@ void CustomerDetailScreen::applyTheme() {
         palette.setColor(QPalette::WindowText, color);
         label->setPalette(palette);
     };
-    for (QLabel *label : {m_phoneLabel, m_addressLabel, m_emailLabel, m_notesLabel, m_totalLabel, m_countLabel,
-                          m_lastLabel})
+    for (QLabel *label :
+         {m_phoneLabel, m_addressLabel, m_emailLabel, m_notesLabel, m_totalLabel, m_countLabel, m_lastLabel})
         tint(label, colors.textSecondary);
     for (QLabel *label : {m_phone, m_address, m_email, m_notes, m_total, m_countValue, m_last, m_message})
         tint(label, colors.textPrimary);

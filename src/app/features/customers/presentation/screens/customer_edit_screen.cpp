@@ -203,10 +203,9 @@ QCoro::Task<void> CustomerEditScreen::save() {
         refuseSave(texts::customers::kCouldNotSave);
         co_return;
     }
-    const customerrecord::EditedFields fields{name, phone, code, mobile, m_email->text(),
-                                              m_address->toPlainText(), m_notes->toPlainText()};
-    const QJsonObject body =
-        customerrecord::updateBody(*m_loaded, fields, scope.accountIdText(), *scope.locationId);
+    const customerrecord::EditedFields fields{
+        name, phone, code, mobile, m_email->text(), m_address->toPlainText(), m_notes->toPlainText()};
+    const QJsonObject body = customerrecord::updateBody(*m_loaded, fields, scope.accountIdText(), *scope.locationId);
     const auto source = container.read(customerRemoteDataSourceProvider);
     const CustomerScopedKey key{scope.accountKey, scope.accountId, *scope.locationId, m_customerId};
     QCoro::Task<void> write = source->updateCustomer(scope.accountKey, body, m_customerId, *scope.locationId);

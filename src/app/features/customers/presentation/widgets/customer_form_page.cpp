@@ -36,8 +36,7 @@ void CustomerFormPage::refuseBegunSave(const QString &why) {
 }
 
 QCoro::Task<void> CustomerFormPage::runSave(QCoro::Task<void> write, LocalizedText saved,
-                                            std::function<void(ProviderContainer &)> afterSuccess,
-                                            QVariant closeWith) {
+                                            std::function<void(ProviderContainer &)> afterSuccess, QVariant closeWith) {
     const LifetimeGuard alive(this);
     // Taken now: the save may end after the page has gone.
     const QString savedText = localizedText(this, saved);

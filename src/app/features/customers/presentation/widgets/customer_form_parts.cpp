@@ -2,6 +2,7 @@
 
 #include "common_widgets/back_keys.h"
 #include "common_widgets/catalog_icons.h"
+#include "common_widgets/elided_label.h"
 #include "common_widgets/progress_spinner.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
@@ -37,7 +38,7 @@ CustomerPageHeader::CustomerPageHeader(const QString &backName, int height, bool
     row->addWidget(m_back);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
-    m_title = new QLabel(this);
+    m_title = new ElidedLabel(this);
     m_title->setObjectName(backName + QStringLiteral("Title"));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(centredTitle ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
@@ -47,7 +48,7 @@ CustomerPageHeader::CustomerPageHeader(const QString &backName, int height, bool
     font.setWeight(QFont::Bold);
     m_title->setFont(font);
     titles->addWidget(m_title);
-    m_subtitle = new QLabel(this);
+    m_subtitle = new ElidedLabel(this);
     m_subtitle->setObjectName(backName + QStringLiteral("Subtitle"));
     m_subtitle->setTextFormat(Qt::PlainText);
     m_subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
