@@ -5,10 +5,13 @@
 #include "core/offline/sync_state_cursor.h"
 #include "core/utils/clock.h"
 #include "offline_test_support.h"
+#include "queued_sale_outbox.h"
 #include "run_task.h"
 #include "test_registry.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
@@ -184,6 +187,64 @@ private Q_SLOTS:
             testsupport::runTask(outbox.resetInflight("u1"));
         }
         QVERIFY(cutTails > 0);
+    }
+
+    // Kills the child while it pays one order after another with the back office down (each sale's
+    // invoice and its order's deletion go to the outbox); in every other round the file also loses
+    // a random part of its last commit, as a power cut in the middle of its write would leave it.
+    // After each restart every sale is whole: its invoice is queued and its order, whose deletion
+    // waits behind that invoice, is among the orders never loaded again; or neither is there and
+    // the order can still be paid. Every sale reported as recorded is there.
+    void aPaidSaleIsWholeAfterAKill() {
+        using offlinetest::QueuedSales;
+        const QString folder = m_dir.filePath("sales");
+        QRandomGenerator random(20251216);
+        for (int round = 0; round < 12; ++round) {
+            const qint64 first = round * 100000;
+            qint64 lastReported = -1;
+            killAfterReports({folder, "payments", QString::number(first)}, int(random.bounded(1, 60)),
+                             [&](const QByteArray &line) {
+                                 if (!line.startsWith("P ")) return false;
+                                 lastReported = line.mid(2).trimmed().toLongLong();
+                                 return true;
+                             });
+            if (QTest::currentTestFailed()) return;
+            QVERIFY(lastReported >= first);
+
+            QueuedSales sales(folder);
+            const bool cut = round % 2 == 1;
+            if (cut) {
+                const QList<QByteArray> lines = offlinetest::readFile(sales.databasePath()).split('\n');
+                const qint64 tail = lines.mid(lines.size() - 3).join('\n').size() + 1;
+                const qint64 size = QFileInfo(sales.databasePath()).size();
+                QVERIFY(QFile::resize(sales.databasePath(), size - qint64(random.bounded(quint64(tail)))));
+            }
+
+            testsupport::runTask(sales.offline->openForAccount(QueuedSales::account()));
+            QVERIFY(!sales.offline->recovery());
+            const auto outbox = sales.offline->outboxStore();
+            QHash<QString, QString> invoiceOf; // reference code -> invoice event
+            for (const OutboxEvent &e : testsupport::runTask(outbox->findUndelivered(QueuedSales::account(), "invoice")))
+                invoiceOf.insert(e.payload->value("refTransactionCode").toString(), e.id);
+            QHash<QString, QString> heldBehind; // order -> the event its deletion waits for
+            for (const OutboxEvent &e :
+                 testsupport::runTask(outbox->findUndelivered(QueuedSales::account(), "sales_order")))
+                heldBehind.insert(e.entityId, e.payload->value(OutboxStore::afterEventMember).toString());
+            const QSet<QString> neverLoaded = testsupport::runTask(
+                sales.service.ordersAwaitingDeletion(QueuedSales::account(), QueuedSales::locationId));
+
+            for (qint64 n = first; n <= lastReported + 1; ++n) {
+                const QString order = QueuedSales::orderId(n);
+                const std::optional<QString> invoice = invoiceOf.contains(QueuedSales::referenceCode(n))
+                                                           ? std::optional(invoiceOf.value(QueuedSales::referenceCode(n)))
+                                                           : std::nullopt;
+                QCOMPARE(heldBehind.contains(order), invoice.has_value());
+                QCOMPARE(neverLoaded.contains(order), invoice.has_value());
+                if (invoice) QCOMPARE(heldBehind.value(order), *invoice);
+                if (n < lastReported || (n == lastReported && !cut)) QVERIFY2(invoice, qPrintable(order));
+            }
+            testsupport::runTask(sales.offline->dispose());
+        }
     }
 
     void anotherProcessIsKeptOut() {

@@ -259,7 +259,10 @@ private Q_SLOTS:
         QTest::newRow("count as text, totals as text")
             << QJsonValue(obj(
                    "{'data':[{'amount':1},{'amount':2}],'count':'12','sub_totals':{'amount':'150000.5','tax_amount':'12000'}}"))
-            << "2|12|150000.5|12000";
+            << "2|12|150001|12000";
+        QTest::newRow("fractional rows, each rounded as read")
+            << QJsonValue(obj("{'data':[{'amount':'1500.4','tax_amount':0.5},{'amount':1500.4,'tax_amount':'0.5'}]}"))
+            << "2|2|3000|2";
         QTest::newRow("nested rows, count absent, rows summed")
             << QJsonValue(
                    obj("{'success':true,'data':{'data':[{'amount':'10000','tax_amount':800},{'amount':5000},7]}}"))
@@ -281,8 +284,8 @@ private Q_SLOTS:
             QCOMPARE(QStringLiteral("%1|%2|%3|%4")
                          .arg(r.rows.size())
                          .arg(r.count)
-                         .arg(r.amount, 0, 'g', 12)
-                         .arg(r.taxAmount),
+                         .arg(r.amount.dong())
+                         .arg(r.taxAmount.dong()),
                      expected);
         } catch (const ServerException &e) {
             QCOMPARE("fail:" + e.message(), expected);

@@ -375,6 +375,41 @@ private Q_SLOTS:
         QCOMPARE(tables.size(), 1);
         QCOMPARE(f->fake.lastRequest().path, QStringLiteral("/api/area/T%E1%BA%A7ng%201%2FA/tables"));
     }
+
+    // An id that cannot name one record (it would name the list, or climb on a server that decodes
+    // "%2F") never reaches the back office, whichever path it would go into.
+    void idsThatAreNoRecordAreRefused_data() {
+        QTest::addColumn<QString>("use");
+        QTest::addColumn<QString>("id");
+        const QList<std::pair<const char *, QString>> ids{
+            {"empty", QString()},
+            {"dot", "."},
+            {"dot dot", ".."},
+            {"climbing", "a/../b"},
+            {"new line", "12\n"},
+            {"escape", QString("12") + QChar(0x1b)},
+        };
+        for (const char *use : {"area tables", "favourite items", "order read", "order update", "order removal"})
+            for (const auto &[name, id] : ids) QTest::addRow("%s, %s", use, name) << use << id;
+    }
+    void idsThatAreNoRecordAreRefused() {
+        QFETCH(QString, use);
+        QFETCH(QString, id);
+        f->signIn();
+        const qsizetype before = f->fake.requests().size();
+        const auto orders = f->container->read(orderRemoteDataSourceProvider);
+        try {
+            if (use == "area tables") runTask(f->container->future(posTablesProvider(id)));
+            if (use == "favourite items") runTask(f->container->future(posFavouriteItemsProvider(id)));
+            if (use == "order read") runTask(orders->getOrder(f->accountKey, 101, id));
+            if (use == "order update") runTask(orders->updateOrder(f->accountKey, 101, id, obj("{'amount':1}")));
+            if (use == "order removal") runTask(orders->deleteOrder(f->accountKey, 101, id));
+            QFAIL("the id was taken");
+        } catch (const ValidationException &e) {
+            QCOMPARE(e.message(), QStringLiteral("Invalid id"));
+        }
+        QCOMPARE(f->fake.requests().size(), before);
+    }
 };
 
 QEV_TEST_CLASS(PosProvidersTest)

@@ -111,6 +111,13 @@ QCoro::Task<void> OutboxStore::enqueue(OutboxEvent event) {
     co_return;
 }
 
+QCoro::Task<void> OutboxStore::enqueueTogether(QList<OutboxEvent> events) {
+    m_database->transaction([&](DatabaseTransaction &txn) {
+        for (const OutboxEvent &event : std::as_const(events)) txn.putJson(storeName, event.id, event.toJsonBytes());
+    });
+    co_return;
+}
+
 QCoro::Task<QList<OutboxEvent>> OutboxStore::claimBatch(QString accountId) {
     const qint64 now = m_clock->nowSeconds();
     co_return m_database->transaction([&](DatabaseTransaction &txn) {

@@ -39,6 +39,10 @@ public:
 
     // Stores the event under its id, replacing an event with the same id.
     QCoro::Task<void> enqueue(OutboxEvent event);
+    // Stores the events in one commit: after a crash or a failed write either all of them are in
+    // the outbox or none is (writes that only make sense together, such as a sale's invoice and
+    // the deletion of its pending order).
+    QCoro::Task<void> enqueueTogether(QList<OutboxEvent> events);
     // In one transaction: the account's pending or failed events that are due and not held,
     // earliest "nextRetryAt" first (then oldest first), at most 50, each now `inflight`.
     QCoro::Task<QList<OutboxEvent>> claimBatch(QString accountId);

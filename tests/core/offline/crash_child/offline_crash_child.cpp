@@ -9,8 +9,12 @@
 //       each followed by the acknowledgement of every claimed event ("A id"); before each report,
 //       "S <inode> <size> <hex of the bytes before size>" of the file as the commit left it
 //   offline_crash_child <database file> hold      (keeps the file open until stdin closes)
+//   offline_crash_child <data folder> payments <first sale number>
+//       pays one order after another with the back office unreachable, as the payment does
+//       (see QueuedSales), and reports "P n" once sale n is recorded
 
 #include "../offline_test_support.h"
+#include "../queued_sale_outbox.h"
 #include "core/offline/document_database.h"
 #include "core/offline/outbox_store.h"
 #include "core/utils/clock.h"
@@ -109,6 +113,16 @@ int main(int argc, char **argv) {
     const QString path = QString::fromLocal8Bit(argv[1]);
     const QByteArray mode = argv[2];
     try {
+        if (mode == "payments") {
+            // Each payment logs its failed push; thousands of such lines say nothing here.
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+            offlinetest::QueuedSales sales(path);
+            for (qint64 n = argc > 3 ? QByteArray(argv[3]).toLongLong() : 0;; ++n) {
+                const InvoiceCreateOutcome outcome = QCoro::waitFor(sales.pay(n));
+                if (!outcome.orderDeletionQueued) return 5;
+                say("P " + QByteArray::number(n));
+            }
+        }
         auto db = DocumentDatabase::open(path);
         OutboxStore outbox(db, std::make_shared<SystemClock>());
         if (mode == "hold") {

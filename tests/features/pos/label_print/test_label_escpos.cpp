@@ -14,7 +14,7 @@ using namespace qev::testsupport;
 Q_DECLARE_METATYPE(PosLabelItem)
 
 namespace {
-PosLabelItem label(const QString &name, const QStringList &options, std::optional<QString> note, double price) {
+PosLabelItem label(const QString &name, const QStringList &options, std::optional<QString> note, Money price) {
     PosLabelItem item;
     item.productName = name;
     item.optionLines = options;
@@ -94,7 +94,7 @@ private Q_SLOTS:
         QFETCH(QString, paperCode);
         QFETCH(QString, price);
         QFETCH(int, position);
-        const double amount = QString(price).remove(u'.').toDouble();
+        const Money amount = QString(price).remove(u'.').toLongLong();
         const EscPosDecoded decoded = decodeEscPos(
             labelEscPosBatch({label(QStringLiteral("x"), {}, std::nullopt, amount)}, paperCode).value(0));
         QCOMPARE(decoded.error, QString());

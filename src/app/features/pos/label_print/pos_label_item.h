@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/money.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -13,7 +15,7 @@ struct PosLabelItem {
     QString productName;
     QStringList optionLines; // the unit (when not empty), then one line per topping group
     std::optional<QString> note;
-    double price = 0;    // the line total
+    Money price;         // the line total
     QString tableName;   // may be empty
     int index = 1;       // place in the batch, from 1
     int count = 1;       // labels in the batch

@@ -43,7 +43,7 @@ QJsonObject storeQuery(const QString &accountKey, qint64 locationId) {
     return QJsonObject{{QStringLiteral("accountId"), accountKey}, {QStringLiteral("locationId"), locationId}};
 }
 
-QString orderPath(const QString &orderId) { return QStringLiteral("/api/order/") + encodePathSegment(orderId); }
+QString orderPath(const QString &orderId) { return QStringLiteral("/api/order/") + recordIdSegment(orderId); }
 
 // "success" counts only as the JSON value true or false.
 bool isExplicitly(const QJsonObject &body, bool value) {
@@ -70,9 +70,11 @@ QList<QJsonObject> rowsOf(const QJsonObject &body) {
     return {};
 }
 
-double parseAmount(const QJsonValue &value) {
-    if (value.isDouble()) return value.toDouble();
-    if (value.isString()) return posrow::number(value, 0);
+// An amount of the reply in whole dong, each one rounded where it is read (a sum of rows adds
+// whole amounts).
+Money parseAmount(const QJsonValue &value) {
+    if (value.isDouble()) return Money::fromAmount(value.toDouble());
+    if (value.isString()) return Money::fromAmount(posrow::number(value, 0));
     return 0;
 }
 

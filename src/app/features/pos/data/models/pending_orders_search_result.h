@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/money.h"
+
 #include <QJsonObject>
 #include <QList>
 
@@ -9,8 +11,8 @@ namespace qev {
 struct PendingOrdersSearchResult {
     QList<QJsonObject> rows;
     qint64 count = 0;
-    double amount = 0;
-    double taxAmount = 0;
+    Money amount;
+    Money taxAmount;
 };
 
 } // namespace qev

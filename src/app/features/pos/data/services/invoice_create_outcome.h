@@ -17,9 +17,11 @@ struct InvoiceCreateOutcome {
     InvoiceCreateDispatchResult dispatchResult = InvoiceCreateDispatchResult::queuedForSync;
     std::optional<QJsonObject> invoice; // the created invoice, when the back office returned it
     std::optional<QString> eventId;     // the queued invoice's outbox event
+    bool orderDeletionQueued = false;   // the paid order's deletion was queued with the invoice
 
     static InvoiceCreateOutcome queued(QString eventId) {
-        return InvoiceCreateOutcome{InvoiceCreateDispatchResult::queuedForSync, std::nullopt, std::move(eventId)};
+        return InvoiceCreateOutcome{InvoiceCreateDispatchResult::queuedForSync, std::nullopt, std::move(eventId),
+                                    false};
     }
 };
 

@@ -41,9 +41,9 @@ QCoro::Task<std::shared_ptr<OutboxStore>> outboxOf(std::shared_ptr<OfflineModule
     co_return offline->outboxStore(); // fails when nothing is open
 }
 
-QCoro::Task<void> storeEvent(std::shared_ptr<OfflineModule> offline, QString accountKey, OutboxEvent event) {
+QCoro::Task<void> storeEvents(std::shared_ptr<OfflineModule> offline, QString accountKey, QList<OutboxEvent> events) {
     const std::shared_ptr<OutboxStore> outbox = co_await outboxOf(offline, accountKey);
-    co_await outbox->enqueue(std::move(event));
+    co_await outbox->enqueueTogether(std::move(events));
 }
 
 } // namespace
@@ -92,9 +92,13 @@ bool InvoiceOutboxService::isLikelyNetworkIssue(const SyncApiResponse &result) {
 
 QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::createInvoiceNowOrEnqueue(QString accountKey,
                                                                                   QJsonObject payload,
-                                                                                  QString referenceCode) {
+                                                                                  QString referenceCode,
+                                                                                  std::optional<PaidOrder> paidOrder) {
     OutboxEvent event = buildEvent(accountKey, kInvoiceEntity, std::nullopt, OutboxOp::create, payload,
                                    invoiceKey(referenceCode));
+    std::optional<OutboxEvent> deletion;
+    if (paidOrder)
+        deletion = deletionEvent(accountKey, paidOrder->locationId, paidOrder->orderId, event.id, referenceCode);
     // Held across the send: the provider entry may build a new service meanwhile.
     const std::shared_ptr<OfflineModule> offline = m_offline;
     const SyncModuleSource syncModule = m_syncModule;
@@ -106,7 +110,7 @@ QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::createInvoiceNowOrEnqueu
     const bool refused = accepted.isBool() && !accepted.toBool();
     if (result.success && !refused) {
         co_return InvoiceCreateOutcome{InvoiceCreateDispatchResult::createdImmediately,
-                                       extractInvoiceFromApiResponse(result.data), std::nullopt};
+                                       extractInvoiceFromApiResponse(result.data), std::nullopt, false};
     }
     if (refused) {
         const QString message = bodyMessageOr(*result.data, QString());
@@ -114,28 +118,41 @@ QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::createInvoiceNowOrEnqueu
     }
     if (isLikelyNetworkIssue(result)) {
         // On disk before the caller hears "queued": a crash from here on cannot lose the sale.
+        // The order's deletion goes in the same commit, so no restart finds the invoice queued
+        // and the order still open for payment.
         const QString eventId = event.id;
-        co_await storeEvent(offline, accountKey, std::move(event));
+        QList<OutboxEvent> events;
+        events.append(std::move(event));
+        if (deletion) events.append(std::move(*deletion));
+        co_await storeEvents(offline, accountKey, std::move(events));
         startDetached(pushOnlyKick(syncModule, accountKey), QStringLiteral("Invoice push"));
-        co_return InvoiceCreateOutcome::queued(eventId);
+        InvoiceCreateOutcome outcome = InvoiceCreateOutcome::queued(eventId);
+        outcome.orderDeletionQueued = deletion.has_value();
+        co_return outcome;
     }
     const QString message = result.errorMessage.value_or(QString());
     throw ServerException(message.isEmpty() ? kCreateFailed : message, result.statusCode);
 }
 
-QCoro::Task<void> InvoiceOutboxService::enqueueOrderDeletion(QString accountKey, qint64 locationId, QString orderId,
-                                                             std::optional<QString> invoiceEventId,
-                                                             QString referenceCode) {
+OutboxEvent InvoiceOutboxService::deletionEvent(const QString &accountKey, qint64 locationId, const QString &orderId,
+                                                std::optional<QString> invoiceEventId, const QString &referenceCode) {
     const QJsonObject payload{
         {QStringLiteral("accountId"), accountKey},
         {QStringLiteral("locationId"), locationId},
         {OutboxStore::afterEventMember, invoiceEventId ? QJsonValue(*invoiceEventId) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("refTransactionCode"), referenceCode},
     };
-    OutboxEvent event = buildEvent(accountKey, HaveroSyncApi::salesOrderEntity, orderId, OutboxOp::delete_, payload,
-                                   QStringLiteral("sales_order|delete|") + orderId);
+    return buildEvent(accountKey, HaveroSyncApi::salesOrderEntity, orderId, OutboxOp::delete_, payload,
+                      QStringLiteral("sales_order|delete|") + orderId);
+}
+
+QCoro::Task<void> InvoiceOutboxService::enqueueOrderDeletion(QString accountKey, qint64 locationId, QString orderId,
+                                                             std::optional<QString> invoiceEventId,
+                                                             QString referenceCode) {
+    QList<OutboxEvent> events;
+    events.append(deletionEvent(accountKey, locationId, orderId, std::move(invoiceEventId), referenceCode));
     const SyncModuleSource syncModule = m_syncModule;
-    co_await storeEvent(m_offline, accountKey, std::move(event));
+    co_await storeEvents(m_offline, accountKey, std::move(events));
     startDetached(pushOnlyKick(syncModule, accountKey), QStringLiteral("Order deletion push"));
 }
 

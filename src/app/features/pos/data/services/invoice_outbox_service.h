@@ -36,14 +36,24 @@ public:
                          std::shared_ptr<SyncApi> syncApi, std::shared_ptr<const Clock> clock = nullptr);
     ~InvoiceOutboxService();
 
+    // The pending sales order a sale was paid from.
+    struct PaidOrder {
+        qint64 locationId = 0;
+        QString orderId;
+    };
+
     // Sends the payload (unchanged) as the invoice of the sale `referenceCode` for the account.
-    // Created: the outcome holds what the back office returned. Unreachable back office, or a
-    // reply of unknown outcome (see SyncApiResponse::outcomeUnknown): the invoice is on disk in
-    // the outbox before this completes, a push is started without waiting and the outcome is
-    // "queued". Refused, or any other failure of the send: ServerException, and
-    // nothing is stored. A failure to store the event passes through unchanged.
+    // Created: the outcome holds what the back office returned; the caller queues the deletion of
+    // `paidOrder` (enqueueOrderDeletion). Unreachable back office, or a reply of unknown outcome
+    // (see SyncApiResponse::outcomeUnknown): the invoice, and the deletion of `paidOrder` held
+    // behind it, are on disk in the outbox in one commit before this completes (both or neither,
+    // so a paid order can never come back after a restart with its invoice queued), a push is
+    // started without waiting and the outcome is "queued" with `orderDeletionQueued` set.
+    // Refused, or any other failure of the send: ServerException, and nothing is stored. A
+    // failure to store the events passes through unchanged.
     QCoro::Task<InvoiceCreateOutcome> createInvoiceNowOrEnqueue(QString accountKey, QJsonObject payload,
-                                                                QString referenceCode);
+                                                                QString referenceCode,
+                                                                std::optional<PaidOrder> paidOrder = std::nullopt);
 
     // The paid sale's pending sales order is deleted through the outbox, so that the deletion
     // survives a restart and never reaches the back office before the invoice: stores the event
@@ -67,6 +77,8 @@ public:
     }
 
 private:
+    OutboxEvent deletionEvent(const QString &accountKey, qint64 locationId, const QString &orderId,
+                              std::optional<QString> invoiceEventId, const QString &referenceCode);
     OutboxEvent buildEvent(const QString &accountKey, const QString &entity, std::optional<QString> entityId,
                            OutboxOp op, const QJsonObject &payload, const QString &idempotencyKey);
     static bool isLikelyNetworkIssue(const SyncApiResponse &result);

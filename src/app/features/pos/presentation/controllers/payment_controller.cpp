@@ -189,7 +189,8 @@ QCoro::Task<bool> PaymentController::handlePayment(OrderPaymentMethod method, Mo
     InvoiceCreateOutcome outcome;
     std::optional<QString> refused;
     try {
-        outcome = co_await service->createInvoiceNowOrEnqueue(accountKey, payload, referenceCode);
+        outcome = co_await service->createInvoiceNowOrEnqueue(accountKey, payload, referenceCode,
+                                                              InvoiceOutboxService::PaidOrder{locationId, orderId});
     } catch (...) {
         refused = saleFailureText(std::current_exception());
     }
@@ -200,13 +201,15 @@ QCoro::Task<bool> PaymentController::handlePayment(OrderPaymentMethod method, Mo
     }
 
     // The invoice exists or waits in the outbox: the sale is paid, whatever follows. The pending
-    // order's deletion goes to the outbox behind the invoice, so it survives a restart and never
-    // frees the table on the back office before the invoice is there.
+    // order's deletion goes to the outbox behind the invoice (a queued invoice took it along in
+    // its own commit), so it survives a restart and never frees the table on the back office
+    // before the invoice is there.
     ledger->markPaid(accountKey, locationId, orderId);
     ledger->endPayment(accountKey, locationId, orderId);
     std::optional<QString> deletionFailure;
     try {
-        co_await service->enqueueOrderDeletion(accountKey, locationId, orderId, outcome.eventId, referenceCode);
+        if (!outcome.orderDeletionQueued)
+            co_await service->enqueueOrderDeletion(accountKey, locationId, orderId, outcome.eventId, referenceCode);
     } catch (...) {
         deletionFailure = saleFailureText(std::current_exception());
         qWarning().noquote()

@@ -394,7 +394,7 @@ QList<PosLabelItem> PosPrintActions::buildLabelItems(const QList<PosOrderItem> &
         labels << PosLabelItem{line.productName,
                                labelOptionLines(line),
                                line.trimmedNote(),
-                               line.lineTotal().toDouble(),
+                               line.lineTotal(),
                                tableName,
                                i + 1,
                                count,

@@ -220,7 +220,7 @@ const FutureProvider<QList<PosArea>> posAreasProvider{
 const FutureProviderFamily<QList<PosTable>, QString> posTablesProvider{
     "posTablesProvider", [](Ref &ref, QString areaId) {
         return loadRecords<PosTable>(
-            ref, Method::Get, QStringLiteral("/api/area/") + encodePathSegment(areaId) + QStringLiteral("/tables"), {},
+            ref, Method::Get, QStringLiteral("/api/area/") + recordIdSegment(areaId) + QStringLiteral("/tables"), {},
             &PosTable::fromJson, true);
     }};
 
@@ -233,7 +233,7 @@ const FutureProvider<QList<PosFavourite>> posFavouritesProvider{
 const FutureProviderFamily<QList<PosFavouriteItem>, QString> posFavouriteItemsProvider{
     "posFavouriteItemsProvider", [](Ref &ref, QString favouriteId) {
         return loadRecords<PosFavouriteItem>(ref, Method::Get,
-                                             QStringLiteral("/api/favourite/") + encodePathSegment(favouriteId) +
+                                             QStringLiteral("/api/favourite/") + recordIdSegment(favouriteId) +
                                                  QStringLiteral("/items"),
                                              {}, &PosFavouriteItem::fromJson, true);
     }};
