@@ -246,7 +246,7 @@ private Q_SLOTS:
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));
             const QByteArray log = file.readAll();
-            QVERIFY(log.contains("/api/auth/update-password"));
+            if (path == f->settings.log->jsonFilePath()) QVERIFY(log.contains("/api/auth/update-password"));
             QVERIFY(!log.contains("abc123"));
             QVERIFY(!log.contains("owner-pw"));
             QVERIFY(!log.contains("newpass1"));

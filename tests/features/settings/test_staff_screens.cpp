@@ -82,6 +82,12 @@ class StaffScreensTest : public QObject {
     T *named(const QString &name) {
         return app->shown<T>(name);
     }
+    // Ticks or unticks a role as a user does, on the box's own square.
+    void tick(qint64 roleId) {
+        auto *box = named<QCheckBox>(QStringLiteral("staffRole_%1").arg(roleId));
+        QVERIFY(box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    }
     void fill(const QString &field, const QString &text) {
         auto *edit = named<QLineEdit>(field);
         QVERIFY2(edit, qPrintable(field));
@@ -176,7 +182,7 @@ private Q_SLOTS:
         QTRY_VERIFY(app->shown<StaffNewScreen>());
         const char *names[] = {"staffNewName", "staffNewPhone", "staffNewEmail", "staffNewPassword"};
         for (int i = 0; i < 4; ++i) fill(QLatin1String(names[i]), fields[i]);
-        for (const qint64 id : roles) QTest::mouseClick(named(QStringLiteral("staffRole_%1").arg(id)), Qt::LeftButton);
+        for (const qint64 id : roles) tick(id);
         QSignalSpy ended(app->shown<StaffNewScreen>(), &StaffNewScreen::saveEnded);
         QTest::mouseClick(named(QStringLiteral("staffNewSave")), Qt::LeftButton);
         QTRY_COMPARE(ended.size(), 1);
@@ -192,10 +198,7 @@ private Q_SLOTS:
         fill(QStringLiteral("staffNewName"), QStringLiteral("  Lý Thu Hoa "));
         fill(QStringLiteral("staffNewPhone"), QStringLiteral("+84911222333"));
         fill(QStringLiteral("staffNewPassword"), QStringLiteral("Hoa@2024"));
-        QTest::mouseClick(named(QStringLiteral("staffRole_5")), Qt::LeftButton);
-        QTest::mouseClick(named(QStringLiteral("staffRole_3")), Qt::LeftButton);
-        QTest::mouseClick(named(QStringLiteral("staffRole_8")), Qt::LeftButton);
-        QTest::mouseClick(named(QStringLiteral("staffRole_8")), Qt::LeftButton);
+        for (const qint64 id : {5, 3, 8, 8}) tick(id);
         QCOMPARE(app->shown<StaffNewScreen>()->selectedRoleIds(), QList<qint64>({5, 3}));
         QTest::mouseClick(named(QStringLiteral("staffNewSave")), Qt::LeftButton);
         QTRY_COMPARE(app->router().location(), QStringLiteral("/home/settings/staff"));
@@ -301,7 +304,8 @@ private Q_SLOTS:
             QFile log(app->s.f.log->jsonFilePath());
             return log.open(QIODevice::ReadOnly) ? log.readAll().count("/api/user/12?locationId=101") : 0;
         };
-        QTRY_VERIFY(logged() >= 2);
+        // The edit page's read and the save's request came before.
+        QTRY_VERIFY(logged() >= 4);
         QVERIFY(app->snackBar() != QStringLiteral("Đã lưu nhân viên"));
     }
 

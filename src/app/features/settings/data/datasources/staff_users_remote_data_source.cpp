@@ -116,8 +116,8 @@ QCoro::Task<void> StaffUsersRemoteDataSource::updateUser(QString accountKey, QSt
                                                          qint64 locationId) const {
     const QString path = kUserPath + recordIdSegment(userId);
     const std::shared_ptr<HaveroApi> client = m_registry->clientFor(accountKey);
-    const ApiResponse response = co_await client->put(path, user,
-                                                      QJsonObject{{QStringLiteral("locationId"), locationId}});
+    const QJsonObject query{{"locationId", locationId}};
+    const ApiResponse response = co_await client->put(path, user, query);
     const QJsonValue reply = checkSettingsWriteReply(response).data;
     if (!reply.isObject()) throw StateError(QStringLiteral("update_user_invalid_response"));
     const QJsonObject body = reply.toObject();
@@ -136,7 +136,8 @@ QCoro::Task<void> StaffUsersRemoteDataSource::createUser(QString accountKey, QJs
 QCoro::Task<void> StaffUsersRemoteDataSource::deleteUser(QString accountKey, QString userId, qint64 locationId) const {
     const QString path = kUserPath + recordIdSegment(userId);
     const std::shared_ptr<HaveroApi> client = m_registry->clientFor(accountKey);
-    const ApiResponse response = co_await client->del(path, QJsonObject{{QStringLiteral("locationId"), locationId}});
+    const QJsonObject query{{"locationId", locationId}};
+    const ApiResponse response = co_await client->del(path, query);
     checkLenientWrite(response, QStringLiteral("delete_user_failed"));
 }
 

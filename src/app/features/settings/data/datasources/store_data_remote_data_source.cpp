@@ -111,11 +111,11 @@ QCoro::Task<void> StoreDataRemoteDataSource::deleteAllProducts(QString accountKe
 QCoro::Task<void> StoreDataRemoteDataSource::deleteAllCustomers(QString accountKey, qint64 accountId,
                                                                 qint64 locationId) const {
     // A check that failed or refused stops before anything is deleted.
-    co_await write(accountKey, QStringLiteral("/api/customer/delete-all-check-valid"),
-                   QJsonObject{{"filter", QJsonObject{}}, {"searchText", ""}, {"locationId", locationId}}, accountId,
-                   locationId, QStringLiteral("delete_all_customers_check_failed"));
-    co_await write(accountKey, QStringLiteral("/api/customer/delete-all"),
-                   QJsonObject{{"filter", QJsonObject{}}, {"searchText", ""}}, accountId, locationId,
+    const QJsonObject check{{"filter", QJsonObject{}}, {"searchText", ""}, {"locationId", locationId}};
+    const QJsonObject all{{"filter", QJsonObject{}}, {"searchText", ""}};
+    co_await write(accountKey, QStringLiteral("/api/customer/delete-all-check-valid"), check, accountId, locationId,
+                   QStringLiteral("delete_all_customers_check_failed"));
+    co_await write(accountKey, QStringLiteral("/api/customer/delete-all"), all, accountId, locationId,
                    QStringLiteral("delete_all_customers_failed"));
 }
 

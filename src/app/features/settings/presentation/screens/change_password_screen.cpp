@@ -21,6 +21,8 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qev {
@@ -58,6 +60,9 @@ ChangePasswordScreen::ChangePasswordScreen(QWidget *parent) : Refreshable<QWidge
         QAction *eye = field->addAction(QIcon(), QLineEdit::TrailingPosition);
         eye->setObjectName(QLatin1String(name) + QStringLiteral("Eye"));
         connect(eye, &QAction::triggered, this, [this, index] { setShown(index, !m_shown[index]); });
+        // The field draws the action as a small button; keyboard users reach it with Tab too.
+        const QList<QToolButton *> buttons = field->findChildren<QToolButton *>();
+        if (!buttons.isEmpty()) buttons.last()->setFocusPolicy(Qt::TabFocus);
         m_fields.append(field);
         m_eyes.append(eye);
         m_shown.append(false);

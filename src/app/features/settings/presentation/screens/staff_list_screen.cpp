@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qev {
@@ -76,7 +77,6 @@ StaffListScreen::StaffListScreen(QWidget *parent) : Refreshable<QWidget>(parent)
     m_search = search;
     m_search->setObjectName(QStringLiteral("staffSearchField"));
     m_search->setFrame(false);
-    m_search->setClearButtonEnabled(true);
     searchRow->addWidget(m_search);
     auto *searchBox = new QWidget(content);
     auto *searchInset = new QVBoxLayout(searchBox);

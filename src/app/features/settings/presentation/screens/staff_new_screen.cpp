@@ -17,6 +17,7 @@
 #include "localization/texts/staff_texts.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace qev {

@@ -3,6 +3,7 @@
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "features/settings/domain/staff_roles.h"
+#include "features/settings/presentation/shared/settings_colors.h"
 #include "localization/texts/staff_texts.h"
 
 #include <QCheckBox>
@@ -77,7 +78,7 @@ void StaffBoRoleCheckboxes::applyTheme() {
     m_heading->setText(QStringLiteral("<span style=\"color:%1\">%2</span><span style=\"color:%3; font-weight:600\"> "
                                       "*</span>")
                            .arg(cssColor(colors.textPrimary), localizedText(this, texts::staff::kRoles).toHtmlEscaped(),
-                                cssColor(colors.error)));
+                                cssColor(readableOn(colors.error, colors.surface))));
     m_heading->setAccessibleName(localizedText(this, texts::staff::kRoles));
     for (QFrame *line : std::as_const(m_dividers))
         line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(cssColor(colors.divider)));
