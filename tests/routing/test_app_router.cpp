@@ -2,6 +2,7 @@
 #include "common_widgets/adaptive_screen.h"
 #include "common_widgets/placeholder_screen.h"
 #include "core/navigation/router.h"
+#include "features/settings/presentation/screens/staff_edit_screen.h"
 #include "routing/app_router.h"
 #include "test_registry.h"
 
@@ -84,35 +85,22 @@ private Q_SLOTS:
                                << "HomeScreen"
                                << "" << true;
         const QList<std::pair<QString, QString>> settings{
-            {"/store-info", "AdaptiveStoreInfoScreen"},
             {"/store-setup", "AdaptiveStoreSetupScreen"},
             {"/store-setup/table-layout", "AdaptiveStoreTableLayoutConfigScreen"},
             {"/store-setup/menu-config", "AdaptiveStoreMenuConfigScreen"},
             {"/store-setup/sales-interface", "AdaptiveStoreSalesInterfaceScreen"},
-            {"/login-account", "AdaptiveLoginAccountScreen"},
-            {"/login-account/change-password", "AdaptiveChangePasswordScreen"},
-            {"/staff", "AdaptiveStaffListScreen"},
-            {"/staff/new", "AdaptiveStaffNewScreen"},
             {"/tax-management", "AdaptiveTaxManagementScreen"},
             {"/topping", "AdaptiveToppingSettingsScreen"},
             {"/table-management", "AdaptiveTableManagementScreen"},
             {"/table-management/all-tables", "AdaptiveAllTablesScreen"},
             {"/table-management/areas", "AdaptiveAreasListScreen"},
             {"/account-management", "AdaptiveAccountManagementSettingsScreen"},
-            {"/store-data", "AdaptiveStoreDataScreen"},
-            {"/store-data/products", "AdaptiveStoreDataProductsScreen"},
-            {"/store-data/customers", "AdaptiveStoreDataCustomersScreen"},
-            {"/store-data/transactions", "AdaptiveStoreDataTransactionsScreen"},
-            {"/store-data/all", "AdaptiveStoreDataAllScreen"},
         };
         // Each settings wrapper (named in the list) holds the placeholder of its screen.
         for (const auto &[suffix, wrapper] : settings) {
             const QString location = QStringLiteral("/home/settings") + suffix;
             QTest::newRow(qPrintable(location)) << location << wrapper.mid(8) << "" << true;
         }
-        QTest::newRow("staff edit") << "/home/settings/staff/12"
-                                    << "StaffEditScreen"
-                                    << "listRow=none userId=\"12\"" << true;
         QTest::newRow("table edit") << "/home/settings/table-management/all-tables/t-3"
                                     << "EditTableScreen"
                                     << "tableId=\"t-3\"" << true;
@@ -211,26 +199,29 @@ private Q_SLOTS:
 
     void nestedLocationsStackTheirParents() {
         SignedInOwner app;
-        app.router->go(QStringLiteral("/home/settings/staff/new"));
+        app.router->go(QStringLiteral("/home/settings/table-management/areas/a1"));
         QCOMPARE(app.router->stackLocations(),
-                 QStringList({"/home", "/home/settings", "/home/settings/staff", "/home/settings/staff/new"}));
+                 QStringList({"/home", "/home/settings", "/home/settings/table-management",
+                              "/home/settings/table-management/areas", "/home/settings/table-management/areas/a1"}));
         QVERIFY(app.router->pop());
-        QCOMPARE(currentScreen(*app.router)->screenName(), QStringLiteral("StaffListScreen"));
+        QCOMPARE(currentScreen(*app.router)->screenName(), QStringLiteral("AreasListScreen"));
     }
 
     void staffEditGetsACopyOfAMapOnly() {
         SignedInOwner app;
+        const auto shownRow = [&app] {
+            QWidget *page = currentPage(app.router->view());
+            auto *screen = page ? page->findChild<StaffEditScreen *>() : nullptr;
+            return screen && screen->listRow() ? screen->listRow()->toVariantMap() : QVariantMap{{"none", true}};
+        };
         const QVariantMap row{{"user_id", "12"}, {"full_name", "Lê Thị Hoa"}};
         auto pushed = app.router->push(QStringLiteral("/home/settings/staff/12"), row);
-        PlaceholderScreen *page = currentScreen(*app.router);
-        QCOMPARE(page->arguments().value("userId").toString(), QStringLiteral("12"));
-        QCOMPARE(page->arguments().value("listRow").toMap(), row);
-
+        QCOMPARE(shownRow(), row);
         app.router->push(QStringLiteral("/home/settings/staff/13"), QStringLiteral("not a map"));
-        QVERIFY(currentScreen(*app.router)->arguments().value("listRow").isNull());
+        QCOMPARE(shownRow(), QVariantMap({{"none", true}}));
         const QVariantHash hash{{"user_id", "14"}};
         app.router->push(QStringLiteral("/home/settings/staff/14"), hash);
-        QCOMPARE(currentScreen(*app.router)->arguments().value("listRow").toMap(), QVariantMap({{"user_id", "14"}}));
+        QCOMPARE(shownRow(), QVariantMap({{"user_id", "14"}}));
     }
 
     void locationsWithoutARouteShowTheErrorPage_data() {

@@ -16,8 +16,15 @@
 #include "features/products/presentation/screens/topping_linked_products_screen.h"
 #include "features/settings/presentation/adaptive_settings_route_screen.h"
 #include "features/settings/presentation/screens/add_label_printer_screen.h"
+#include "features/settings/presentation/screens/change_password_screen.h"
 #include "features/settings/presentation/screens/invoice_print_settings_screen.h"
 #include "features/settings/presentation/screens/label_print_settings_screen.h"
+#include "features/settings/presentation/screens/login_account_screen.h"
+#include "features/settings/presentation/screens/staff_edit_screen.h"
+#include "features/settings/presentation/screens/staff_list_screen.h"
+#include "features/settings/presentation/screens/staff_new_screen.h"
+#include "features/settings/presentation/screens/store_data_screens.h"
+#include "features/settings/presentation/screens/store_info_screen.h"
 #include "features/settings/presentation/shared/settings_page_frame.h"
 #include "layouts/main_layout.h"
 
@@ -50,10 +57,6 @@ Argument pathParameter(const QString &name) {
     return {name, [](const RouteState &) { return QVariant(); }};
 }
 
-Argument listRow() {
-    return {QStringLiteral("listRow"), [](const RouteState &state) { return staffRowFromExtra(state.extra()); }};
-}
-
 // PLACEHOLDER builder: every screen of a feature still being built shows a PlaceholderScreen with
 // the screen's name and the arguments the real screen will take. A feature replaces its rows'
 // builders with its own screens.
@@ -69,6 +72,10 @@ PageBuilder screen(const QString &name, std::vector<Argument> arguments = {}) {
 template<typename Screen>
 PageBuilder built() {
     return [](const RouteState &) -> QWidget * { return new Screen; };
+}
+
+PageBuilder storeDataPage(StoreDataPage::Kind kind) {
+    return [kind](const RouteState &) -> QWidget * { return new StoreDataPage(kind); };
 }
 
 Route page(const QString &path, PageBuilder builder, std::vector<Route> children = {}) {
@@ -101,7 +108,7 @@ Route plain(const QString &path, const QString &wrapper, PageBuilder builder, st
 std::vector<Route> settingsRoutes() {
     using S = DesktopSettingsSection;
     return {
-        split("store-info", "AdaptiveStoreInfoScreen", S::storeInfo, framed("StoreInfoScreen")),
+        split("store-info", "AdaptiveStoreInfoScreen", S::storeInfo, built<StoreInfoScreen>()),
         split("store-setup", "AdaptiveStoreSetupScreen", S::storeSetup, framed("StoreSetupScreen"),
               {
                   split("table-layout", "AdaptiveStoreTableLayoutConfigScreen", S::storeSetup,
@@ -110,13 +117,18 @@ std::vector<Route> settingsRoutes() {
                   split("sales-interface", "AdaptiveStoreSalesInterfaceScreen", S::storeSetup,
                         framed("StoreSalesInterfaceScreen")),
               }),
-        split("login-account", "AdaptiveLoginAccountScreen", S::loginAccount, framed("LoginAccountScreen"),
-              {plain("change-password", "AdaptiveChangePasswordScreen", framed("ChangePasswordScreen"))}),
-        split("staff", "AdaptiveStaffListScreen", S::staff, framed("StaffListScreen"),
+        split("login-account", "AdaptiveLoginAccountScreen", S::loginAccount, built<LoginAccountScreen>(),
+              {plain("change-password", "AdaptiveChangePasswordScreen", built<ChangePasswordScreen>())}),
+        split("staff", "AdaptiveStaffListScreen", S::staff, built<StaffListScreen>(),
               {
-                  split("new", "AdaptiveStaffNewScreen", S::staff, framed("StaffNewScreen")),
+                  split("new", "AdaptiveStaffNewScreen", S::staff, built<StaffNewScreen>()),
                   split(":userId", "AdaptiveStaffEditScreen", S::staff,
-                        framed("StaffEditScreen", {pathParameter("userId"), listRow()})),
+                        [](const RouteState &state) -> QWidget * {
+                            const QVariant row = staffRowFromExtra(state.extra());
+                            return new StaffEditScreen(
+                                state.pathParameter("userId"),
+                                row.isValid() ? std::optional(QJsonObject::fromVariantMap(row.toMap())) : std::nullopt);
+                        }),
               }),
         split("tax-management", "AdaptiveTaxManagementScreen", S::taxManagement, framed("TaxManagementScreen")),
         split("topping", "AdaptiveToppingSettingsScreen", S::topping, framed("ToppingSettingsScreen")),
@@ -136,14 +148,15 @@ std::vector<Route> settingsRoutes() {
               }),
         split("account-management", "AdaptiveAccountManagementSettingsScreen", S::accountManagement,
               framed("AccountManagementSettingsScreen")),
-        split("store-data", "AdaptiveStoreDataScreen", S::storeData, framed("StoreDataScreen"),
+        split("store-data", "AdaptiveStoreDataScreen", S::storeData, built<StoreDataScreen>(),
               {
-                  split("products", "AdaptiveStoreDataProductsScreen", S::storeData, framed("StoreDataProductsScreen")),
+                  split("products", "AdaptiveStoreDataProductsScreen", S::storeData,
+                        storeDataPage(StoreDataPage::Kind::products)),
                   split("customers", "AdaptiveStoreDataCustomersScreen", S::storeData,
-                        framed("StoreDataCustomersScreen")),
+                        storeDataPage(StoreDataPage::Kind::customers)),
                   split("transactions", "AdaptiveStoreDataTransactionsScreen", S::storeData,
-                        framed("StoreDataTransactionsScreen")),
-                  split("all", "AdaptiveStoreDataAllScreen", S::storeData, framed("StoreDataAllScreen")),
+                        storeDataPage(StoreDataPage::Kind::transactions)),
+                  split("all", "AdaptiveStoreDataAllScreen", S::storeData, storeDataPage(StoreDataPage::Kind::all)),
               }),
     };
 }

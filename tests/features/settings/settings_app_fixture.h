@@ -33,7 +33,10 @@ struct SettingsApp : CatalogApp {
             if (hub()) return QStringLiteral("hub");
             if (shown<QWidget>(QStringLiteral("settingsChooseCategory"))) return QStringLiteral("hint");
             for (const char *name :
-                 {"invoicePrintSettings", "labelPrintSettings", "bluetoothDevicesScanScreen", "addLabelPrinter"})
+                 {"invoicePrintSettings", "labelPrintSettings", "bluetoothDevicesScanScreen", "addLabelPrinter",
+                  "loginAccountScreen", "changePasswordScreen", "staffListScreen", "staffNewScreen", "staffEditScreen",
+                  "storeDataScreen", "storeDataProductsScreen", "storeDataCustomersScreen",
+                  "storeDataTransactionsScreen", "storeDataAllScreen", "storeInfoScreen"})
                 if (shown<QWidget>(QLatin1String(name))) return QLatin1String(name);
             return QStringLiteral("nothing");
         };

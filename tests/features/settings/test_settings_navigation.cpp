@@ -1,3 +1,4 @@
+#include "features/settings/presentation/screens/staff_edit_screen.h"
 #include "settings_app_fixture.h"
 #include "test_registry.h"
 
@@ -20,7 +21,7 @@ struct RouteCase {
 
 const RouteCase kRoutes[] = {
     {"", "AdaptiveSettingsScreen", "split - hint", "hub"},
-    {"/store-info", "AdaptiveStoreInfoScreen", "split settingsEntryStoreInfo StoreInfoScreen", "StoreInfoScreen"},
+    {"/store-info", "AdaptiveStoreInfoScreen", "split settingsEntryStoreInfo storeInfoScreen", "storeInfoScreen"},
     {"/store-setup", "AdaptiveStoreSetupScreen", "split settingsEntryStoreSetup StoreSetupScreen", "StoreSetupScreen"},
     {"/store-setup/table-layout", "AdaptiveStoreTableLayoutConfigScreen",
      "split settingsEntryStoreSetup StoreTableLayoutConfigScreen", "StoreTableLayoutConfigScreen"},
@@ -28,13 +29,13 @@ const RouteCase kRoutes[] = {
      "StoreMenuConfigScreen"},
     {"/store-setup/sales-interface", "AdaptiveStoreSalesInterfaceScreen",
      "split settingsEntryStoreSetup StoreSalesInterfaceScreen", "StoreSalesInterfaceScreen"},
-    {"/login-account", "AdaptiveLoginAccountScreen", "split settingsEntryLoginAccount LoginAccountScreen",
-     "LoginAccountScreen"},
-    {"/login-account/change-password", "AdaptiveChangePasswordScreen", "plain ChangePasswordScreen",
-     "ChangePasswordScreen"},
-    {"/staff", "AdaptiveStaffListScreen", "split settingsEntryStaff StaffListScreen", "StaffListScreen"},
-    {"/staff/new", "AdaptiveStaffNewScreen", "split settingsEntryStaff StaffNewScreen", "StaffNewScreen"},
-    {"/staff/42", "AdaptiveStaffEditScreen", "split settingsEntryStaff StaffEditScreen", "StaffEditScreen"},
+    {"/login-account", "AdaptiveLoginAccountScreen", "split settingsEntryLoginAccount loginAccountScreen",
+     "loginAccountScreen"},
+    {"/login-account/change-password", "AdaptiveChangePasswordScreen", "plain changePasswordScreen",
+     "changePasswordScreen"},
+    {"/staff", "AdaptiveStaffListScreen", "split settingsEntryStaff staffListScreen", "staffListScreen"},
+    {"/staff/new", "AdaptiveStaffNewScreen", "split settingsEntryStaff staffNewScreen", "staffNewScreen"},
+    {"/staff/42", "AdaptiveStaffEditScreen", "split settingsEntryStaff staffEditScreen", "staffEditScreen"},
     {"/tax-management", "AdaptiveTaxManagementScreen", "split settingsEntryTaxManagement TaxManagementScreen",
      "TaxManagementScreen"},
     {"/topping", "AdaptiveToppingSettingsScreen", "split settingsEntryTopping ToppingSettingsScreen",
@@ -54,15 +55,15 @@ const RouteCase kRoutes[] = {
     {"/table-management/areas/a1", "AdaptiveEditAreaScreen", "plain EditAreaScreen", "EditAreaScreen"},
     {"/account-management", "AdaptiveAccountManagementSettingsScreen",
      "split settingsEntryAccountManagement AccountManagementSettingsScreen", "AccountManagementSettingsScreen"},
-    {"/store-data", "AdaptiveStoreDataScreen", "split settingsEntryStoreData StoreDataScreen", "StoreDataScreen"},
-    {"/store-data/products", "AdaptiveStoreDataProductsScreen", "split settingsEntryStoreData StoreDataProductsScreen",
-     "StoreDataProductsScreen"},
+    {"/store-data", "AdaptiveStoreDataScreen", "split settingsEntryStoreData storeDataScreen", "storeDataScreen"},
+    {"/store-data/products", "AdaptiveStoreDataProductsScreen", "split settingsEntryStoreData storeDataProductsScreen",
+     "storeDataProductsScreen"},
     {"/store-data/customers", "AdaptiveStoreDataCustomersScreen",
-     "split settingsEntryStoreData StoreDataCustomersScreen", "StoreDataCustomersScreen"},
+     "split settingsEntryStoreData storeDataCustomersScreen", "storeDataCustomersScreen"},
     {"/store-data/transactions", "AdaptiveStoreDataTransactionsScreen",
-     "split settingsEntryStoreData StoreDataTransactionsScreen", "StoreDataTransactionsScreen"},
-    {"/store-data/all", "AdaptiveStoreDataAllScreen", "split settingsEntryStoreData StoreDataAllScreen",
-     "StoreDataAllScreen"},
+     "split settingsEntryStoreData storeDataTransactionsScreen", "storeDataTransactionsScreen"},
+    {"/store-data/all", "AdaptiveStoreDataAllScreen", "split settingsEntryStoreData storeDataAllScreen",
+     "storeDataAllScreen"},
 };
 
 QStringList visibleNames(const QList<SettingsHubRow *> &rows) {
@@ -109,18 +110,19 @@ private Q_SLOTS:
     void staffRowComesOnlyFromAMap() {
         SettingsApp app;
         app.start(500, 800);
-        const auto shownRow = [&app] {
-            PlaceholderScreen *page = app.shown<PlaceholderScreen>();
-            return page ? page->arguments() : QVariantMap{{"none", true}};
+        // "<user id> <row or none>" of the edit page shown.
+        const auto shown = [&app] {
+            StaffEditScreen *page = app.shown<StaffEditScreen>();
+            if (!page) return QStringLiteral("nothing");
+            return page->userId() + (page->listRow()
+                                         ? QStringLiteral(" row ") + page->listRow()->value("user_id").toString()
+                                         : QStringLiteral(" none"));
         };
         app.router().go(QStringLiteral("/home/settings/staff/42"), QVariantList{QVariantMap{{"user_id", "42"}}});
-        QTRY_COMPARE(shownRow().value("userId").toString(), QStringLiteral("42"));
-        QVERIFY(shownRow().value("listRow").isNull());
-        app.router().go(QStringLiteral("/home/settings/staff/42"));
-        QTRY_VERIFY(shownRow().contains("listRow") && shownRow().value("listRow").isNull());
-        const QVariantMap row{{"user_id", "42"}, {"full_name", "Lê Thị Hoa"}};
+        QTRY_COMPARE(shown(), QStringLiteral("42 none"));
+        const QVariantMap row{{"user_id", "43"}, {"full_name", "Lê Thị Hoa"}};
         app.router().go(QStringLiteral("/home/settings/staff/43"), row);
-        QTRY_COMPARE(shownRow().value("listRow").toMap(), row);
+        QTRY_COMPARE(shown(), QStringLiteral("43 row 43"));
     }
 
     // The form follows the window as it is resized, in both directions.

@@ -70,11 +70,11 @@ void seedDemoCafe(FakeState &state, const DemoCredentials &credentials) {
                                  false));
 
     state.users.append(person(democafe::ownerId, credentials.ownerUserName, credentials.ownerPassword, "Nguyễn Thị Lan",
-                              "lan.nguyen@hatmoc.vn", "0903 123 456", "1",
+                              "lan.nguyen@hatmoc.vn", "0903123456", "1",
                               QJsonObject{{"role_id", 1}, {"role_code", "OWNER"}, {"role_name", "Chủ cửa hàng"}}));
     FakeUser staff = person(democafe::staffId, credentials.staffUserName, credentials.staffPassword, "Trần Văn Minh",
-                            "minh.tran@hatmoc.vn", "0912 654 321", "2",
-                            QJsonObject{{"role_id", 3}, {"role_code", "CASHIER"}, {"role_name", "Thu ngân"}});
+                            "minh.tran@hatmoc.vn", "0912654321", "2",
+                            QJsonObject{{"role_id", 8}, {"role_code", "CASHIER"}, {"role_name", "Thu ngân"}});
     staff.locationId = democafe::firstStoreId;
     state.users.append(staff);
 

@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -191,6 +192,12 @@ void FakeBackOffice::route(const QByteArray &method, const QString &path, Handle
         }
     }
     d->routes.append({m, path, false, std::move(handler)});
+}
+
+bool FakeBackOffice::hasRoute(const QByteArray &method, const QString &path) const {
+    const QByteArray m = method.toUpper();
+    return std::any_of(d->routes.cbegin(), d->routes.cend(),
+                       [&](const Route &r) { return r.method == m && r.path == path && !r.prefix; });
 }
 
 void FakeBackOffice::routePrefix(const QByteArray &method, const QString &prefix, Handler handler) {

@@ -60,6 +60,8 @@ public:
     void routePrefix(const QByteArray &method, const QString &prefix, Handler handler);
     void authRoute(const QByteArray &method, const QString &path, UserHandler handler);
     void authRoutePrefix(const QByteArray &method, const QString &prefix, UserHandler handler);
+    // Whether an exact route for `method` and `path` is registered (by an area installed before).
+    bool hasRoute(const QByteArray &method, const QString &path) const;
 
     // Faults. `path` is an exact path, or a prefix when it ends with "*" ("*" alone: every
     // path); `method` "*" means any method. A fault armed `times` times plays on the next

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -52,6 +53,10 @@ struct FakeUser {
 
     bool isOwner() const { return userType.isEmpty() || userType == QLatin1String("1"); }
 };
+
+// A user as the back office sends it (GET /api/auth/me, the user routes): snake_case keys, the
+// numeric id as a number, "roles" as stored.
+QJsonObject fakeUserRecord(const FakeState &state, const FakeUser &user);
 
 // Reply shapes the real back office is known to send; tests switch them to prove the client
 // reads every one.

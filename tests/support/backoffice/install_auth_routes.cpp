@@ -23,7 +23,9 @@ QJsonValue optionalInt(const std::optional<int> &value) {
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
 }
 
-QJsonObject userJson(const FakeState &state, const FakeUser &user) {
+} // namespace
+
+QJsonObject fakeUserRecord(const FakeState &state, const FakeUser &user) {
     const auto textOrNull = [](const QString &text) {
         return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
     };
@@ -51,6 +53,8 @@ QJsonObject userJson(const FakeState &state, const FakeUser &user) {
     };
 }
 
+namespace {
+
 FakeReply login(FakeState &state, const FakeRequest &request) {
     const QJsonObject body = request.jsonObject();
     const QString userName = body.value("user_name").toString().trimmed();
@@ -68,7 +72,7 @@ FakeReply login(FakeState &state, const FakeRequest &request) {
 }
 
 FakeReply me(FakeState &state, const FakeUser &user) {
-    const QJsonObject u = userJson(state, user);
+    const QJsonObject u = fakeUserRecord(state, user);
     switch (state.variants.me) {
     case FakeMeShape::Bare: return FakeReply::json(u);
     case FakeMeShape::DoubleWrapped: return FakeReply::success(QJsonObject{{"success", true}, {"data", u}});

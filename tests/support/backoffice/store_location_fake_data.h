@@ -14,7 +14,8 @@ struct FakeLocation;
 // FakeLocation (id, name, address). The logo route GET /uploads/<path> serves `logoPng` to a
 // signed-in user.
 struct FakeStoreLocations {
-    QHash<int, QJsonObject> records; // store id -> record as the back office keeps it
+    QHash<int, QJsonObject> records;    // store id -> record as the back office keeps it
+    QHash<QString, QByteArray> uploads; // "/uploads/..." -> the bytes uploaded there
 
     static QByteArray logoPng(); // a 1 x 1 PNG
     QJsonObject recordOf(const FakeState &state, const FakeLocation &location) const;

@@ -385,4 +385,18 @@ QCoro::Task<void> AccountStorage::clearRememberedLoginCredentials() {
     }
 }
 
+QCoro::Task<void> AccountStorage::replaceRememberedPassword(std::function<bool(const QString &)> isThisUser,
+                                                            QString password) {
+    const auto self = shared_from_this();
+    const std::optional<RememberedLoginCredentials> remembered = co_await getRememberedLoginCredentials();
+    if (!remembered || !isThisUser(remembered->username)) co_return;
+    try {
+        co_await m_secure->write(rememberedPasswordEntry(), password);
+        co_return;
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("❌ Updating the remembered sign-in failed: ") + failureText(error);
+    }
+    co_await clearRememberedLoginCredentials();
+}
+
 } // namespace qev

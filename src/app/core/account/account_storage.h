@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -104,6 +105,11 @@ public:
     QCoro::Task<void> saveRememberedLoginCredentials(QString username, QString password);
     QCoro::Task<std::optional<RememberedLoginCredentials>> getRememberedLoginCredentials();
     QCoro::Task<void> clearRememberedLoginCredentials();
+    // After a password change: when the remembered sign-in's user name is one `isThisUser`
+    // accepts, it holds `password` from now on; when that cannot be written, the remembered
+    // sign-in is removed rather than left with the old password.
+    QCoro::Task<void> replaceRememberedPassword(std::function<bool(const QString &username)> isThisUser,
+                                                QString password);
 
 private:
     std::optional<QJsonObject> readConfig(const QString &accountKey) const;

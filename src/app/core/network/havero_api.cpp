@@ -39,6 +39,12 @@ QCoro::Task<ApiResponse> HaveroApi::put(const QString &path, const QJsonValue &b
     return m_client->send(std::move(r));
 }
 
+QCoro::Task<ApiResponse> HaveroApi::postMultipart(const QString &path, MultipartForm form) const {
+    ApiRequest r = request("POST", path, {});
+    r.multipart = std::move(form);
+    return m_client->send(std::move(r));
+}
+
 QCoro::Task<ApiResponse> HaveroApi::del(const QString &path, const QJsonObject &queryParameters) const {
     return m_client->send(request("DELETE", path, queryParameters));
 }

@@ -28,6 +28,8 @@ public:
                                   const QJsonObject &queryParameters = {}) const;
     QCoro::Task<ApiResponse> put(const QString &path, const QJsonValue &body,
                                  const QJsonObject &queryParameters = {}) const;
+    // POST of a "multipart/form-data" body (file parts made from bytes with a file name).
+    QCoro::Task<ApiResponse> postMultipart(const QString &path, MultipartForm form) const;
     // DELETE without a body; the map, when given, goes into the query string.
     QCoro::Task<ApiResponse> del(const QString &path, const QJsonObject &queryParameters = {}) const;
 };

@@ -1,30 +1,9 @@
 #include "features/settings/data/settings_write_reply.h"
 
-#include "core/network/api_failure.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonParseError>
+#include "core/network/json_reply_check.h"
 
 namespace qev {
 
-namespace {
-
-// JSON in any form: an object, a list or a bare scalar ("ok", 42, true, null).
-bool isJson(const QByteArray &body) {
-    QJsonParseError error{};
-    QJsonDocument::fromJson(body, &error);
-    if (error.error == QJsonParseError::NoError) return true;
-    const QJsonDocument wrapped = QJsonDocument::fromJson('[' + body + ']', &error);
-    return error.error == QJsonParseError::NoError && wrapped.array().size() == 1;
-}
-
-} // namespace
-
-const ApiResponse &checkSettingsWriteReply(const ApiResponse &response) {
-    if (response.rawBody.trimmed().isEmpty() || isJson(response.rawBody)) return response;
-    throw ApiFailure(ApiFailureType::BadResponse, response.request,
-                     QStringLiteral("Unexpected response format (status %1)").arg(response.statusCode), response);
-}
+const ApiResponse &checkSettingsWriteReply(const ApiResponse &response) { return requireJsonReply(response); }
 
 } // namespace qev

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace qev {
+
+class ApiClientRegistry;
+
+// One page of the store's users: the back office's total and the user records, as sent.
+struct StaffSearchResult {
+    qint64 count = 0;
+    QList<QJsonObject> items;
+};
+
+// The store's users (staff and the owner) on the back office. Every operation takes the account
+// key first and sends through that account's REST client, taken from the registry at each call;
+// user ids go into paths as one checked segment (an id such as "5/../7" is refused before any
+// request). Failures of the REST client pass as they are; a refusal in the reply fails with a
+// StateError carrying the back office's "message" or the operation's fixed text.
+class StaffUsersRemoteDataSource {
+public:
+    explicit StaffUsersRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);
+
+    // POST "/api/user/search", page 1 of 200. A reply whose content holds no list of users
+    // ("success" false, another shape) gives (0, no users); a reply that is not JSON fails.
+    QCoro::Task<StaffSearchResult> searchUsers(QString accountKey, qint64 accountId, qint64 locationId,
+                                               QString searchText) const;
+    // GET "/api/user/<id>" (query "locationId" when given): a copy of "data" when "success" is the
+    // boolean true ("Invalid user data" when it is no object); otherwise "message" or
+    // "get_user_failed"; "Invalid user response" for a body that is no object.
+    QCoro::Task<QJsonObject> getUser(QString accountKey, QString userId, std::optional<qint64> locationId) const;
+    // PUT "/api/user/<id>?locationId=": done when "success" is the boolean true, unless "data" is
+    // an object whose "success" is false (its "message", or "update_user_failed").
+    QCoro::Task<void> updateUser(QString accountKey, QString userId, QJsonObject user, qint64 locationId) const;
+    // POST "/api/user": fails only on "success" false ("message", or "create_user_failed").
+    QCoro::Task<void> createUser(QString accountKey, QJsonObject user) const;
+    // DELETE "/api/user/<id>?locationId=": fails only on "success" false ("message", or
+    // "delete_user_failed").
+    QCoro::Task<void> deleteUser(QString accountKey, QString userId, qint64 locationId) const;
+
+    // A count as the back office writes it: a whole number, a real (truncated) or numeric text.
+    static std::optional<qint64> coerceInt(const QJsonValue &value);
+
+private:
+    std::shared_ptr<ApiClientRegistry> m_registry;
+};
+
+} // namespace qev

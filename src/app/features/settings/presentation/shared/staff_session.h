@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/account/account_config.h"
+
+#include <QString>
+
+#include <optional>
+
+class QObject;
+
+namespace qev {
+
+// The configuration of the session the staff and account pages of `context` act for, read at
+// the moment they act; none without a session.
+std::optional<AccountConfig> currentAccountConfig(const QObject *context);
+
+// The staff pages' own locations.
+namespace staffroutes {
+inline const QString list = QStringLiteral("/home/settings/staff");
+inline const QString create = QStringLiteral("/home/settings/staff/new");
+inline const QString changePassword = QStringLiteral("/home/settings/login-account/change-password");
+// The edit page of the user `userId`, the id encoded as one segment.
+QString edit(const QString &userId);
+} // namespace staffroutes
+
+} // namespace qev

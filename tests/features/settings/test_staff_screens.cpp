@@ -1,0 +1,437 @@
+#include "backoffice/fake_fault.h"
+#include "backoffice/fake_reply.h"
+#include "backoffice/fake_request.h"
+#include "core/account/account_providers.h"
+#include "core/account/account_storage.h"
+#include "core/theme/qt/theme_controller_provider.h"
+#include "core/theme/qt/theme_cross_fade.h"
+#include "features/settings/presentation/screens/change_password_screen.h"
+#include "features/settings/presentation/screens/login_account_screen.h"
+#include "features/settings/presentation/screens/staff_edit_screen.h"
+#include "features/settings/presentation/screens/staff_list_screen.h"
+#include "features/settings/presentation/screens/staff_new_screen.h"
+#include "features/settings/presentation/widgets/staff_bo_role_checkboxes.h"
+#include "settings_app_fixture.h"
+#include "test_registry.h"
+#include "text_contrast.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace qev;
+using namespace qev::testsupport;
+
+Q_DECLARE_METATYPE(FakeFault)
+
+namespace {
+
+QJsonObject json(const char *text) { return QJsonDocument::fromJson(QByteArray(text).replace('\'', '"')).object(); }
+
+FakeFault replyWith(const char *text, int status = 200) {
+    return FakeFault::replyWith(FakeReply::json(json(text), status));
+}
+
+} // namespace
+
+// The staff list, the staff forms and the signed-in user's account over the demo café's back
+// office, driven as a user does.
+class StaffScreensTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SettingsApp> app;
+
+    FakeBackOffice &fake() { return app->s.f.fake; }
+    QList<FakeRequest> searches() { return fake().requestsTo("POST", QStringLiteral("/api/user/search")); }
+
+    void startAsOwner(int width = 1280) {
+        app = std::make_unique<SettingsApp>();
+        app->start(width, 800);
+    }
+    void startAsStaff() {
+        app = std::make_unique<SettingsApp>();
+        app->s.start(1280, 800);
+        app->s.signIn(app->s.f.credentials.staffUserName, app->s.f.credentials.staffPassword);
+        QTRY_COMPARE_WITH_TIMEOUT(app->s.location(), QStringLiteral("/table-pos"), 20000);
+    }
+
+    StaffListScreen *openList() {
+        app->go(QStringLiteral("/home/settings/staff"));
+        StaffListScreen *list = nullptr;
+        [&] { QTRY_VERIFY((list = app->shown<StaffListScreen>()) && !list->isLoading()); }();
+        return list;
+    }
+    StaffEditScreen *openEdit(const QString &userId) {
+        app->go(QStringLiteral("/home/settings/staff/") + userId);
+        StaffEditScreen *page = nullptr;
+        [&] { QTRY_VERIFY((page = app->shown<StaffEditScreen>()) && !page->isLoading()); }();
+        return page;
+    }
+    QStringList shownNames(StaffListScreen *list) {
+        QStringList names;
+        for (QPushButton *row : list->rowButtons())
+            if (row->isVisible()) names << row->text();
+        return names;
+    }
+    template<typename T = QWidget>
+    T *named(const QString &name) {
+        return app->shown<T>(name);
+    }
+    // Ticks or unticks a role as a user does, on the box's own square.
+    void tick(qint64 roleId) {
+        auto *box = named<QCheckBox>(QStringLiteral("staffRole_%1").arg(roleId));
+        QVERIFY(box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    }
+    void fill(const QString &field, const QString &text) {
+        auto *edit = named<QLineEdit>(field);
+        QVERIFY2(edit, qPrintable(field));
+        edit->setText(text);
+    }
+
+private Q_SLOTS:
+    void cleanup() { app.reset(); }
+
+    void listShowsTheStoreAndFollowsTheNewestSearch() {
+        startAsOwner();
+        StaffListScreen *list = openList();
+        QCOMPARE(shownNames(list), QStringList({"Nguyễn Thị Lan (Chủ)", "Trần Văn Minh", "Phạm Thu Hà"}));
+        QVERIFY(named(QStringLiteral("staffAddButton")));
+
+        // Typing quickly makes one search, with the whole text trimmed.
+        fake().clearRequests();
+        QSignalSpy ended(list, &StaffListScreen::loadEnded);
+        CatalogApp::type(named(QStringLiteral("staffSearchField")), QStringLiteral("  Trần "));
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(searches().size(), 1);
+        QCOMPARE(searches().first().jsonObject()["params"].toObject()["searchText"].toString(), QStringLiteral("Trần"));
+        QCOMPARE(shownNames(list), QStringList({"Trần Văn Minh"}));
+
+        // An older search that answers after a newer one changes nothing.
+        fake().failNext("POST", QStringLiteral("/api/user/search"), FakeFault::stall());
+        named<QLineEdit>(QStringLiteral("staffSearchField"))->setText(QStringLiteral("Nguyễn"));
+        QTRY_COMPARE(fake().stalledCount(), 1);
+        named<QLineEdit>(QStringLiteral("staffSearchField"))->setText(QStringLiteral("Phạm"));
+        QTRY_COMPARE(ended.size(), 2);
+        QCOMPARE(shownNames(list), QStringList({"Phạm Thu Hà"}));
+        fake().releaseStalled();
+        QTRY_COMPARE(ended.size(), 3);
+        QCOMPARE(shownNames(list), QStringList({"Phạm Thu Hà"}));
+        QVERIFY(!list->errorText());
+    }
+
+    // Not knowing who signed in: the list still loads, but nobody adds or edits.
+    void listWithoutTheOwnRecordIsReadOnly() {
+        startAsOwner(900);
+        fake().failAlways("GET", QStringLiteral("/api/auth/me"), replyWith("{'message':'Lỗi'}", 500));
+        StaffListScreen *list = openList();
+        QCOMPARE(list->rows().size(), 3);
+        QVERIFY(!named(QStringLiteral("staffAddButton")));
+        QTest::mouseClick(list->rowButtons().at(1), Qt::LeftButton);
+        QTRY_COMPARE(app->snackBar(), QStringLiteral("Chỉ chủ cửa hàng mới được sửa nhân viên."));
+        QCOMPARE(app->router().location(), QStringLiteral("/home/settings/staff"));
+    }
+
+    void listFailureAndRowsWithoutId() {
+        startAsOwner();
+        fake().failNext("POST", QStringLiteral("/api/user/search"), replyWith("{'message':'Hết phiên'}", 500));
+        StaffListScreen *list = openList();
+        QCOMPARE(list->errorText(), std::optional<QString>(QStringLiteral("Hết phiên")));
+        QVERIFY(named(QStringLiteral("staffListError")));
+        fake().failNext(
+            "POST", QStringLiteral("/api/user/search"),
+            replyWith("{'success':true,'data':[{'user_full_name':'Không mã'},{'user_id':'','user_type':'1'}]}"));
+        QTest::mouseClick(named<QPushButton>(QStringLiteral("staffListRetry")), Qt::LeftButton);
+        QTRY_COMPARE(shownNames(list), QStringList({"Không mã", " (Chủ)"}));
+        for (QPushButton *row : list->rowButtons()) QTest::mouseClick(row, Qt::LeftButton);
+        QCOMPARE(app->router().location(), QStringLiteral("/home/settings/staff"));
+    }
+
+    void newStaffChecksInOrder_data() {
+        QTest::addColumn<QStringList>("fields"); // name, phone, e-mail, password
+        QTest::addColumn<QList<qint64>>("roles");
+        QTest::addColumn<QString>("message");
+        const QList<qint64> cashier{8};
+        QTest::newRow("blank name") << QStringList{"   ", "0911", "", "secret1"} << cashier << "Vui lòng nhập họ tên";
+        QTest::newRow("double plus") << QStringList{"Hoa", "++1", "", "secret1"} << cashier
+                                     << "Số điện thoại không hợp lệ (chỉ số, bắt đầu bằng số hoặc +)";
+        QTest::newRow("inner blank") << QStringList{"Hoa", "09 11", "", "secret1"} << cashier
+                                     << "Số điện thoại không hợp lệ (chỉ số, bắt đầu bằng số hoặc +)";
+        QTest::newRow("five characters") << QStringList{"Hoa", "+", "", "ab c "} << cashier
+                                         << "Mật khẩu phải có ít nhất 6 ký tự";
+        QTest::newRow("six blanks") << QStringList{"Hoa", "+", "", "      "} << cashier
+                                    << "Mật khẩu chỉ dùng chữ không dấu, số và ký tự cho phép";
+        QTest::newRow("diacritic") << QStringList{"Hoa", "0911", "", "mậtkhẩu"} << cashier
+                                   << "Mật khẩu chỉ dùng chữ không dấu, số và ký tự cho phép";
+        QTest::newRow("e-mail without @")
+            << QStringList{"Hoa", "0911", "hoa.mail", "secret1"} << cashier << "Vui lòng nhập email hợp lệ";
+        QTest::newRow("no role") << QStringList{"Hoa", "0911", "", "secret1"} << QList<qint64>{}
+                                 << "Vui lòng chọn quyền";
+    }
+    void newStaffChecksInOrder() {
+        QFETCH(QStringList, fields);
+        QFETCH(QList<qint64>, roles);
+        QFETCH(QString, message);
+        startAsOwner(900);
+        app->go(QStringLiteral("/home/settings/staff/new"));
+        QTRY_VERIFY(app->shown<StaffNewScreen>());
+        const char *names[] = {"staffNewName", "staffNewPhone", "staffNewEmail", "staffNewPassword"};
+        for (int i = 0; i < 4; ++i) fill(QLatin1String(names[i]), fields[i]);
+        for (const qint64 id : roles) tick(id);
+        QSignalSpy ended(app->shown<StaffNewScreen>(), &StaffNewScreen::saveEnded);
+        QTest::mouseClick(named(QStringLiteral("staffNewSave")), Qt::LeftButton);
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(app->snackBar(), message);
+        QVERIFY(fake().requestsTo("POST", QStringLiteral("/api/user")).isEmpty());
+    }
+
+    void newStaffIsCreatedWithSortedRoles() {
+        startAsOwner();
+        openList();
+        QTest::mouseClick(named(QStringLiteral("staffAddButton")), Qt::LeftButton);
+        QTRY_VERIFY(app->shown<StaffNewScreen>());
+        fill(QStringLiteral("staffNewName"), QStringLiteral("  Lý Thu Hoa "));
+        fill(QStringLiteral("staffNewPhone"), QStringLiteral("+84911222333"));
+        fill(QStringLiteral("staffNewPassword"), QStringLiteral("Hoa@2024"));
+        for (const qint64 id : {5, 3, 8, 8}) tick(id);
+        QCOMPARE(app->shown<StaffNewScreen>()->selectedRoleIds(), QList<qint64>({5, 3}));
+        QTest::mouseClick(named(QStringLiteral("staffNewSave")), Qt::LeftButton);
+        QTRY_COMPARE(app->router().location(), QStringLiteral("/home/settings/staff"));
+        QCOMPARE(app->snackBar(), QStringLiteral("Đã tạo nhân viên"));
+        const QJsonObject body = fake().requestsTo("POST", QStringLiteral("/api/user")).first().jsonObject();
+        QCOMPARE(body, json("{'locationId':101,'accountId':501,'user_type':'2','user_full_name':'Lý Thu Hoa',"
+                            "'contact_phone':'+84911222333','user_name':'+84911222333','user_password':'Hoa@2024',"
+                            "'email':'','disp_status':'1','roles':[3,5],'address':'','description':'','idCard':''}"));
+        // The new member signs in with that password.
+        QVERIFY(fake().state().userByLogin(QStringLiteral("+84911222333"), QStringLiteral("app")));
+    }
+
+    // Who sees Save, the role list and Delete.
+    void editIsTheOwnersAlone_data() {
+        QTest::addColumn<bool>("asStaff");
+        QTest::addColumn<QString>("userId");
+        QTest::addColumn<bool>("meFails");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("owner, own record") << false << democafe::ownerId << false << "read-only";
+        QTest::newRow("owner, a staff member") << false << democafe::staffId << false << "save roles delete";
+        QTest::newRow("owner, another store's member") << false << "30" << false << "save roles";
+        QTest::newRow("owner, own record unknown") << false << democafe::staffId << true << "read-only";
+        QTest::newRow("staff, own record") << true << democafe::staffId << false << "read-only";
+        QTest::newRow("staff, a colleague") << true << "13" << false << "read-only";
+    }
+    void editIsTheOwnersAlone() {
+        QFETCH(bool, asStaff);
+        QFETCH(QString, userId);
+        QFETCH(bool, meFails);
+        QFETCH(QString, shown);
+        if (asStaff) startAsStaff();
+        else startAsOwner();
+        FakeUser other = *fake().state().user(democafe::staffId);
+        other.userId = QStringLiteral("30");
+        other.userName = QStringLiteral("0900000030");
+        other.locationId = democafe::secondStoreId;
+        fake().state().users.append(other);
+        if (meFails) fake().failAlways("GET", QStringLiteral("/api/auth/me"), FakeFault::status(500));
+        StaffEditScreen *page = openEdit(userId);
+        QVERIFY(!page->errorText());
+        QStringList parts;
+        if (named(QStringLiteral("staffEditSave"))) parts << "save";
+        if (named(QStringLiteral("staffRoleList"))) parts << "roles";
+        if (named(QStringLiteral("staffEditDelete"))) parts << "delete";
+        QCOMPARE(parts.isEmpty() ? QStringLiteral("read-only") : parts.join(' '), shown);
+        QCOMPARE(named<QLineEdit>(QStringLiteral("staffEditName"))->isReadOnly(), shown == "read-only");
+        QVERIFY(named<QLineEdit>(QStringLiteral("staffEditPhone"))->isReadOnly());
+    }
+
+    // The update sends the loaded record back, without the secrets it came with, roles from the
+    // list row when the record has none; then the page shows what the back office now has.
+    void editSavesTheRecordWithoutSecrets() {
+        startAsOwner();
+        fake().failNext(
+            "GET", QStringLiteral("/api/user/12"),
+            replyWith("{'success':true,'data':{'user_id':12,'user_type':'2','user_full_name':'Trần Văn Minh',"
+                      "'contact_phone':' 0912654321 ','user_name':'minh.tran','email':null,"
+                      "'location_id':101,'user_password':'$2y$hash','api_token':'tok','roles':[],"
+                      "'zone':'A'}}"));
+        app->router().go(QStringLiteral("/home/settings/staff/12"),
+                         QVariantMap{{"user_id", 12}, {"roles", QVariantList{QVariantMap{{"role_id", 8}}}}});
+        StaffEditScreen *page = nullptr;
+        QTRY_VERIFY((page = app->shown<StaffEditScreen>()) && !page->isLoading());
+        QCOMPARE(page->selectedRoleIds(), QList<qint64>({8}));
+        QVERIFY(app->shown<QCheckBox>(QStringLiteral("staffRole_8"))->isChecked());
+        fill(QStringLiteral("staffEditName"), QStringLiteral(" Trần Minh "));
+        QSignalSpy ended(page, &StaffEditScreen::saveEnded);
+        QTest::mouseClick(named(QStringLiteral("staffEditSave")), Qt::LeftButton);
+        QTRY_COMPARE(ended.size(), 1);
+        const QJsonObject body = fake().requestsTo("PUT", QStringLiteral("/api/user/12")).first().jsonObject();
+        QCOMPARE(body, json("{'user_id':12,'user_type':'2','user_full_name':'Trần Minh','contact_phone':'0912654321',"
+                            "'user_name':'0912654321','email':'','location_id':101,'roles':[8],'zone':'A',"
+                            "'locationId':101,'accountId':501}"));
+        QCOMPARE(named<QLineEdit>(QStringLiteral("staffEditName"))->text(), QStringLiteral("Trần Minh"));
+        QCOMPARE(app->snackBar(), QStringLiteral("Đã lưu nhân viên"));
+    }
+
+    void editDeleteAsksFirst() {
+        startAsOwner();
+        StaffEditScreen *page = openEdit(democafe::staffId);
+        QSignalSpy ended(page, &StaffEditScreen::deleteEnded);
+        QTest::mouseClick(named(QStringLiteral("staffEditDelete")), Qt::LeftButton);
+        // Tapping outside the dialog answers no.
+        QTRY_VERIFY(named(QStringLiteral("confirmDialog")));
+        QTest::mouseClick(named(QStringLiteral("dialogOverlay")), Qt::LeftButton, {}, QPoint(4, 4));
+        QTRY_COMPARE(ended.size(), 1);
+        QVERIFY(fake().requestsTo("DELETE", QStringLiteral("/api/user/12")).isEmpty());
+        QCOMPARE(app->router().location(), QStringLiteral("/home/settings/staff/12"));
+    }
+
+    // A page closed while its save waits is left alone by the reply.
+    void editClosedMidSaveIsLeftAlone() {
+        startAsOwner();
+        openEdit(democafe::staffId);
+        fake().failNext("PUT", QStringLiteral("/api/user/12"), FakeFault::stallAfterCommit());
+        QTest::mouseClick(named(QStringLiteral("staffEditSave")), Qt::LeftButton);
+        QTRY_COMPARE(fake().stalledCount(), 1);
+        app->go(QStringLiteral("/home/settings/staff"));
+        QTRY_VERIFY(!app->shown<StaffEditScreen>());
+        fake().releaseStalled();
+        // The reply has arrived once the API log holds its record beside the request's.
+        const auto logged = [this] {
+            QFile log(app->s.f.log->jsonFilePath());
+            return log.open(QIODevice::ReadOnly) ? log.readAll().count("/api/user/12?locationId=101") : 0;
+        };
+        // The edit page's read and the save's request came before.
+        QTRY_VERIFY(logged() >= 4);
+        QVERIFY(app->snackBar() != QStringLiteral("Đã lưu nhân viên"));
+    }
+
+    void passwordChecks_data() {
+        QTest::addColumn<QStringList>("texts"); // current, new, confirmation
+        QTest::addColumn<FakeFault>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("five characters") << QStringList{"owner-secret", "abcde", "abcde"} << FakeFault()
+                                         << "Mật khẩu mới cần ít nhất 6 ký tự" << false;
+        QTest::newRow("trailing blank") << QStringList{"owner-secret", "abcdef", "abcdef "} << FakeFault()
+                                        << "Mật khẩu mới không khớp" << false;
+        QTest::newRow("wrong current") << QStringList{"nope", "abcdef", "abcdef"} << FakeFault()
+                                       << "Không đổi được mật khẩu: Bad state: Mật khẩu hiện tại không đúng" << true;
+        QTest::newRow("html page") << QStringList{"owner-secret", "abcdef", "abcdef"} << FakeFault::htmlPage()
+                                   << "Không đổi được mật khẩu: Unexpected response format (status 200)" << true;
+        QTest::newRow("six blanks") << QStringList{"owner-secret", "      ", "      "} << FakeFault()
+                                    << "Đã đổi mật khẩu" << true;
+    }
+    void passwordChecks() {
+        QFETCH(QStringList, texts);
+        QFETCH(FakeFault, fault);
+        QFETCH(QString, message);
+        QFETCH(bool, sent);
+        startAsOwner(900);
+        app->go(QStringLiteral("/home/settings/login-account/change-password"));
+        QTRY_VERIFY(app->shown<ChangePasswordScreen>());
+        if (!fault.reply.body.isEmpty()) fake().failNext("POST", QStringLiteral("/api/auth/update-password"), fault);
+        const char *names[] = {"changePasswordCurrent", "changePasswordNew", "changePasswordConfirm"};
+        for (int i = 0; i < 3; ++i) fill(QLatin1String(names[i]), texts[i]);
+        QSignalSpy ended(app->shown<ChangePasswordScreen>(), &ChangePasswordScreen::submitEnded);
+        QTest::mouseClick(named(QStringLiteral("changePasswordSave")), Qt::LeftButton);
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(app->snackBar(), message);
+        QCOMPARE(fake().requestsTo("POST", QStringLiteral("/api/auth/update-password")).size(), sent ? 1 : 0);
+    }
+
+    // After a change the sign-in page offers the new password, never the old one.
+    void passwordChangeFollowsTheRememberedSignIn() {
+        startAsOwner();
+        const auto storage = app->s.f.container->read(accountStorageProvider);
+        runTask(storage->saveRememberedLoginCredentials(app->s.f.credentials.ownerUserName + ".test",
+                                                        app->s.f.credentials.ownerPassword));
+        app->go(QStringLiteral("/home/settings/login-account"));
+        QTRY_VERIFY(app->shown<LoginAccountScreen>() && !app->shown<LoginAccountScreen>()->isLoading());
+        QTest::mouseClick(named(QStringLiteral("loginAccountChangePassword")), Qt::LeftButton);
+        QTRY_VERIFY(app->shown<ChangePasswordScreen>());
+        auto *screen = app->shown<ChangePasswordScreen>();
+        // The eye shows and hides the text.
+        auto *field = named<QLineEdit>(QStringLiteral("changePasswordNew"));
+        screen->eyeActions().at(1)->trigger();
+        QCOMPARE(field->echoMode(), QLineEdit::Normal);
+        screen->eyeActions().at(1)->trigger();
+        QCOMPARE(field->echoMode(), QLineEdit::Password);
+        fill(QStringLiteral("changePasswordCurrent"), app->s.f.credentials.ownerPassword);
+        fill(QStringLiteral("changePasswordNew"), QStringLiteral("moi-123456"));
+        fill(QStringLiteral("changePasswordConfirm"), QStringLiteral("moi-123456"));
+        QTest::mouseClick(named(QStringLiteral("changePasswordSave")), Qt::LeftButton);
+        QTRY_COMPARE(app->router().location(), QStringLiteral("/home/settings/login-account"));
+        const auto remembered = runTask(storage->getRememberedLoginCredentials());
+        QVERIFY(remembered);
+        QCOMPARE(remembered->password, QStringLiteral("moi-123456"));
+        QCOMPARE(fake().state().user(democafe::ownerId)->password, QStringLiteral("moi-123456"));
+    }
+
+    void ownAccountSaves() {
+        startAsOwner();
+        app->go(QStringLiteral("/home/settings/login-account"));
+        QTRY_VERIFY(app->shown<LoginAccountScreen>() && !app->shown<LoginAccountScreen>()->isLoading());
+        QCOMPARE(named<QLineEdit>(QStringLiteral("loginAccountName"))->text(), QStringLiteral("Nguyễn Thị Lan"));
+        auto *screen = app->shown<LoginAccountScreen>();
+        QSignalSpy ended(screen, &LoginAccountScreen::saveEnded);
+        fill(QStringLiteral("loginAccountPhone"), QStringLiteral("0903 123"));
+        QTest::mouseClick(named(QStringLiteral("loginAccountSave")), Qt::LeftButton);
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(app->snackBar(), QStringLiteral("Số điện thoại không hợp lệ (chỉ số, bắt đầu bằng số hoặc +)"));
+        fill(QStringLiteral("loginAccountPhone"), QStringLiteral(" 0903123999 "));
+        fill(QStringLiteral("loginAccountEmail"), QStringLiteral("   "));
+        QTest::mouseClick(named(QStringLiteral("loginAccountSave")), Qt::LeftButton);
+        QTRY_COMPARE(ended.size(), 2);
+        const QJsonObject body = fake().requestsTo("PUT", QStringLiteral("/api/user/7")).first().jsonObject();
+        QCOMPARE(body.value("user_name").toString(), QStringLiteral("0903123999"));
+        QCOMPARE(body.value("email").toString(), QString());
+        QCOMPARE(body.value("roles").toArray(), QJsonArray({1}));
+        QCOMPARE(body.value("locationId").toInteger(), 101);
+        QCOMPARE(app->snackBar(), QStringLiteral("Đã lưu thông tin tài khoản"));
+    }
+
+    void layoutAtEverySize_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("theme");
+        for (const char *theme : {"light", "dark"}) {
+            for (const char *location :
+                 {"/home/settings/staff", "/home/settings/staff/new", "/home/settings/staff/12",
+                  "/home/settings/login-account", "/home/settings/login-account/change-password"})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(location, theme))) << location << theme;
+        }
+        for (const char *theme : {"blue", "high_contrast", "brand_a", "brand_b"})
+            QTest::newRow(theme) << "/home/settings/staff/12" << theme;
+    }
+    void layoutAtEverySize() {
+        QFETCH(QString, location);
+        QFETCH(QString, theme);
+        startAsOwner();
+        auto controller = app->s.f.container->read(appThemeControllerProvider);
+        QTRY_VERIFY(controller->currentConfig().has_value() && !controller->isLoading());
+        runTask(controller->changeTheme(theme));
+        QTRY_VERIFY(!app->s.app->findChild<ThemeCrossFade *>());
+        app->go(location);
+        QTRY_VERIFY(app->wrapper());
+        QTRY_VERIFY(!app->shown<QWidget>(QStringLiteral("staffListLoading")) &&
+                    !app->shown<QWidget>(QStringLiteral("staffEditLoading")) &&
+                    !app->shown<QWidget>(QStringLiteral("loginAccountLoading")));
+        const QString shot = QStringLiteral("staff") + QString(location).remove("/home/settings").replace('/', '_') +
+                             QLatin1Char('_') + theme;
+        QStringList contrast;
+        const QStringList problems = layoutProblemsAtEachSize(app->s.app.get(), [&](QSize size) {
+            app->s.screenshot(QStringLiteral("%1_%2x%3").arg(shot).arg(size.width()).arg(size.height()));
+            for (const QString &text : lowContrastTexts(app->s.app.get(), app->wrapper()))
+                contrast << QStringLiteral("%1: %2").arg(size.width()).arg(text);
+        });
+        QVERIFY2(contrast.isEmpty(), qPrintable(contrast.join('\n')));
+        QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
+    }
+};
+
+QEV_TEST_CLASS(StaffScreensTest)
+
+#include "test_staff_screens.moc"
