@@ -14,6 +14,10 @@
 #include "features/settings/presentation/screens/add_label_printer_screen.h"
 #include "features/settings/presentation/screens/invoice_print_settings_screen.h"
 #include "features/settings/presentation/screens/label_print_settings_screen.h"
+#include "features/settings/presentation/screens/store_menu_config_screen.h"
+#include "features/settings/presentation/screens/store_sales_interface_screen.h"
+#include "features/settings/presentation/screens/store_setup_screen.h"
+#include "features/settings/presentation/screens/store_table_layout_config_screen.h"
 #include "features/settings/presentation/shared/settings_page_frame.h"
 #include "layouts/main_layout.h"
 
@@ -67,6 +71,12 @@ PageBuilder built() {
     return [](const RouteState &) -> QWidget * { return new Screen; };
 }
 
+// A screen built over the instance's provider container.
+template<typename Screen>
+PageBuilder overContainer() {
+    return [](const RouteState &state) -> QWidget * { return new Screen(*state.container()); };
+}
+
 Route page(const QString &path, PageBuilder builder, std::vector<Route> children = {}) {
     return Route{.path = path, .builder = std::move(builder), .routes = std::move(children)};
 }
@@ -98,13 +108,14 @@ std::vector<Route> settingsRoutes() {
     using S = DesktopSettingsSection;
     return {
         split("store-info", "AdaptiveStoreInfoScreen", S::storeInfo, framed("StoreInfoScreen")),
-        split("store-setup", "AdaptiveStoreSetupScreen", S::storeSetup, framed("StoreSetupScreen"),
+        split("store-setup", "AdaptiveStoreSetupScreen", S::storeSetup, built<StoreSetupScreen>(),
               {
                   split("table-layout", "AdaptiveStoreTableLayoutConfigScreen", S::storeSetup,
-                        framed("StoreTableLayoutConfigScreen")),
-                  split("menu-config", "AdaptiveStoreMenuConfigScreen", S::storeSetup, framed("StoreMenuConfigScreen")),
+                        overContainer<StoreTableLayoutConfigScreen>()),
+                  split("menu-config", "AdaptiveStoreMenuConfigScreen", S::storeSetup,
+                        overContainer<StoreMenuConfigScreen>()),
                   split("sales-interface", "AdaptiveStoreSalesInterfaceScreen", S::storeSetup,
-                        framed("StoreSalesInterfaceScreen")),
+                        overContainer<StoreSalesInterfaceScreen>()),
               }),
         split("login-account", "AdaptiveLoginAccountScreen", S::loginAccount, framed("LoginAccountScreen"),
               {plain("change-password", "AdaptiveChangePasswordScreen", framed("ChangePasswordScreen"))}),
