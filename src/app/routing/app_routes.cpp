@@ -12,12 +12,19 @@
 #include "features/products/presentation/screens/topping_linked_products_screen.h"
 #include "features/settings/presentation/adaptive_settings_route_screen.h"
 #include "features/settings/presentation/screens/add_label_printer_screen.h"
+#include "features/settings/presentation/screens/all_tables_screen.h"
+#include "features/settings/presentation/screens/areas_list_screen.h"
+#include "features/settings/presentation/screens/edit_area_screen.h"
+#include "features/settings/presentation/screens/edit_table_screen.h"
 #include "features/settings/presentation/screens/invoice_print_settings_screen.h"
 #include "features/settings/presentation/screens/label_print_settings_screen.h"
 #include "features/settings/presentation/screens/store_menu_config_screen.h"
 #include "features/settings/presentation/screens/store_sales_interface_screen.h"
 #include "features/settings/presentation/screens/store_setup_screen.h"
 #include "features/settings/presentation/screens/store_table_layout_config_screen.h"
+#include "features/settings/presentation/screens/table_management_screen.h"
+#include "features/settings/presentation/screens/tax_management_screen.h"
+#include "features/settings/presentation/screens/topping_settings_screen.h"
 #include "features/settings/presentation/shared/settings_page_frame.h"
 #include "layouts/main_layout.h"
 
@@ -77,6 +84,14 @@ PageBuilder overContainer() {
     return [](const RouteState &state) -> QWidget * { return new Screen(*state.container()); };
 }
 
+// A screen built over the instance's provider container and one path parameter ("" when missing).
+template<typename Screen>
+PageBuilder overContainerWith(const QString &parameter) {
+    return [parameter](const RouteState &state) -> QWidget * {
+        return new Screen(*state.container(), state.pathParameter(parameter));
+    };
+}
+
 Route page(const QString &path, PageBuilder builder, std::vector<Route> children = {}) {
     return Route{.path = path, .builder = std::move(builder), .routes = std::move(children)};
 }
@@ -125,21 +140,20 @@ std::vector<Route> settingsRoutes() {
                   split(":userId", "AdaptiveStaffEditScreen", S::staff,
                         framed("StaffEditScreen", {pathParameter("userId"), listRow()})),
               }),
-        split("tax-management", "AdaptiveTaxManagementScreen", S::taxManagement, framed("TaxManagementScreen")),
-        split("topping", "AdaptiveToppingSettingsScreen", S::topping, framed("ToppingSettingsScreen")),
+        split("tax-management", "AdaptiveTaxManagementScreen", S::taxManagement, overContainer<TaxManagementScreen>()),
+        split("topping", "AdaptiveToppingSettingsScreen", S::topping, overContainer<ToppingSettingsScreen>()),
         split("print-invoice", "AdaptiveInvoicePrintSettingsScreen", S::printInvoice,
               built<InvoicePrintSettingsScreen>(),
               {plain("bluetooth-scan", "AdaptiveBluetoothDevicesScanScreen", built<BluetoothDevicesScanScreen>())}),
         split("print-label", "AdaptiveLabelPrintSettingsScreen", S::printLabel, built<LabelPrintSettingsScreen>(),
               {plain("add-printer", "AdaptiveAddLabelPrinterScreen", built<AddLabelPrinterScreen>())}),
-        split("table-management", "AdaptiveTableManagementScreen", S::tableManagement, framed("TableManagementScreen"),
+        split("table-management", "AdaptiveTableManagementScreen", S::tableManagement,
+              overContainer<TableManagementScreen>(),
               {
-                  plain("all-tables", "AdaptiveAllTablesScreen", framed("AllTablesScreen"),
-                        {plain(":tableId", "AdaptiveEditTableScreen",
-                               framed("EditTableScreen", {pathParameter("tableId")}))}),
-                  plain("areas", "AdaptiveAreasListScreen", framed("AreasListScreen"),
-                        {plain(":areaId", "AdaptiveEditAreaScreen",
-                               framed("EditAreaScreen", {pathParameter("areaId")}))}),
+                  plain("all-tables", "AdaptiveAllTablesScreen", overContainer<AllTablesScreen>(),
+                        {plain(":tableId", "AdaptiveEditTableScreen", overContainerWith<EditTableScreen>("tableId"))}),
+                  plain("areas", "AdaptiveAreasListScreen", overContainer<AreasListScreen>(),
+                        {plain(":areaId", "AdaptiveEditAreaScreen", overContainerWith<EditAreaScreen>("areaId"))}),
               }),
         split("account-management", "AdaptiveAccountManagementSettingsScreen", S::accountManagement,
               framed("AccountManagementSettingsScreen")),
