@@ -122,6 +122,11 @@ struct StoreSetupApp : SettingsApp {
         return QTest::qWaitFor([this] { return shown<MenuSlotPicker>() != nullptr; }, 10000);
     }
 
+    // No message on screen or waiting: the next one shows at once.
+    void clearSnackBars() {
+        if (auto *host = s.app->findChild<SnackBarHost *>()) host->clear();
+    }
+
     QList<FakeRequest> writes(const QByteArray &method, const QString &path) const {
         return s.f.fake.requestsTo(method, path);
     }

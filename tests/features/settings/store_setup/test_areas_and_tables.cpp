@@ -123,6 +123,7 @@ private Q_SLOTS:
         QTest::mouseClick(areasList(app)->page()->rows().at(1), Qt::LeftButton);
         QTRY_VERIFY(app.shown<EditAreaScreen>() && app.shown<EditAreaScreen>()->areaId() == "x/y");
         QTRY_COMPARE(app.shown<EditAreaScreen>()->page()->nameField()->text(), QStringLiteral("Lạ"));
+        app.clearSnackBars();
         QTest::mouseClick(app.shown<EditAreaScreen>()->page()->deleteButton(), Qt::LeftButton);
         QTRY_VERIFY(app.shown<QPushButton>("confirmAccept"));
         QTest::mouseClick(app.shown<QPushButton>("confirmAccept"), Qt::LeftButton);
@@ -160,6 +161,7 @@ private Q_SLOTS:
         app.setAreas({});
         app.s.f.container->invalidate(posAreasProvider);
         QTRY_COMPARE(page->states()->shownState(), QStringLiteral("message: Chưa có bàn nào được cấu hình."));
+        app.clearSnackBars();
         QTest::mouseClick(page->addButton(), Qt::LeftButton);
         QTRY_COMPARE(app.snackBar(), QStringLiteral("Chưa có khu vực nào được cấu hình."));
         QVERIFY(!app.shown<QWidget>("nameDialog"));
@@ -186,13 +188,15 @@ private Q_SLOTS:
         QCOMPARE(app.tableNames("b"), QStringList{"Bàn góc"});
 
         // Moving to "Sân": both areas' tables load again for the sale screen.
+        app.clearSnackBars();
         app.go(kTables + QStringLiteral("/b-1"));
         QTRY_VERIFY(app.shown<EditTableScreen>() && app.shown<EditTableScreen>()->selectedAreaId());
         editor = app.shown<EditTableScreen>();
         editor->areaChoice()->setCurrentIndex(2);
         Q_EMIT editor->areaChoice()->activated(2);
         QTest::mouseClick(editor->page()->saveButton(), Qt::LeftButton);
-        QTRY_COMPARE(app.snackBar(), QStringLiteral("Thành công"));
+        QTRY_COMPARE(app.writes("PUT", "/api/table/b-1").size(), 2);
+        QTRY_VERIFY(!app.shown<EditTableScreen>());
         QCOMPARE(app.lastBody("PUT", "/api/table/b-1").value("area_id").toString(), QStringLiteral("c"));
         QCOMPARE(runTask(container.future(posTablesProvider("b"))).size(), 0);
         QCOMPARE(runTask(container.future(posTablesProvider("c"))).size(), 1);

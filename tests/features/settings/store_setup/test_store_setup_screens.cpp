@@ -63,6 +63,8 @@ private Q_SLOTS:
     void choosingAndSaving() {
         StoreSetupApp app;
         app.start(900, 800);
+        // A store without the sales interface parameter: the account's choice decides.
+        app.chooseStore(democafe::firstStoreId, QStringLiteral("1"));
         ProviderContainer &container = *app.s.f.container;
         const QString key = app.s.f.sessions()->currentSession()->config().accountKey;
         auto open = [&app] {

@@ -141,6 +141,7 @@ private Q_SLOTS:
         QTRY_VERIFY(app.layoutSettled());
         QCOMPARE(app.tileNames().mid(0, 2), (QStringList{"Tầng 1 1", "Tầng 1 2"}));
 
+        app.clearSnackBars();
         app.pos().refusedSetupWrites.insert("DELETE /api/table", "Bàn đang có đơn");
         app.tapTile(1);
         QVERIFY(app.answerName(QString(), QStringLiteral("Delete")));

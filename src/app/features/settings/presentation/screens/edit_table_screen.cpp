@@ -53,12 +53,14 @@ EditTableScreen::EditTableScreen(ProviderContainer &container, QString tableId, 
         m_container.invalidate(posAreasProvider);
         m_container.invalidate(posAllTablesFlatProvider);
     });
-    m_areas->setAccessibleName(localizedText(this, texts::storesetup::kAreas));
+    retranslate();
     syncPosStoreScope(container);
     container.listen(posAreasProvider, this, [this] { render(); });
     container.listen(
         posAllTablesFlatProvider, this, [this] { render(); }, true);
 }
+
+void EditTableScreen::retranslate() { m_areas->setAccessibleName(localizedText(this, texts::storesetup::kAreas)); }
 
 void EditTableScreen::setTableId(const QString &tableId) {
     if (tableId == m_tableId) return;

@@ -35,6 +35,9 @@ public:
     // The area to preselect for `row` among `areas`.
     static std::optional<QString> preselectedArea(const PosTableWithArea &row, const QList<PosArea> &areas);
 
+protected:
+    void retranslate() override;
+
 private:
     void render();
     void fillAreas(const QList<PosArea> &areas);

@@ -74,14 +74,17 @@ void StoreTableLayoutConfigScreen::followTables() {
 
 void StoreTableLayoutConfigScreen::render() {
     const AsyncValue<QList<PosArea>> areas = m_container.read(posAreasProvider);
-    m_areas = areas.valueOr({});
-    // The selection follows the list: the first area when there is none or it has gone.
-    if (!m_areas.isEmpty()) {
-        const bool known = m_selectedAreaId && std::any_of(m_areas.begin(), m_areas.end(), [this](const PosArea &a) {
-                               return a.areaId == *m_selectedAreaId;
-                           });
-        if (!known) m_selectedAreaId = m_areas.first().areaId;
-    }
+    m_areas.clear();
+    // An area deleted here is not shown again while the list that still holds it reloads.
+    for (const PosArea &area : areas.valueOr({}))
+        if (!m_removedAreaIds.contains(area.areaId)) m_areas.append(area);
+    // The selection follows the list: the first area when there is none or it has gone; none
+    // when no area is left.
+    const bool known = m_selectedAreaId && std::any_of(m_areas.begin(), m_areas.end(), [this](const PosArea &a) {
+                           return a.areaId == *m_selectedAreaId;
+                       });
+    if (!known && areas.hasValue())
+        m_selectedAreaId = m_areas.isEmpty() ? std::nullopt : std::optional<QString>(m_areas.first().areaId);
     followTables();
 
     SetupTabBar *tabs = m_frame->tabBar();
@@ -201,7 +204,6 @@ QCoro::Task<void> StoreTableLayoutConfigScreen::editArea(QString areaId) {
     const std::optional<NameDialogAnswer> answer = co_await std::move(asking);
     if (!alive || !answer || m_saving) co_return;
     if (!answer->remove && answer->name.isEmpty()) co_return;
-    const bool wasSelected = m_selectedAreaId == areaId;
     Request request;
     if (answer->remove) {
         request = [areaId](StoreSetupRemoteDataSource source) { return source.deleteArea(areaId); };
@@ -210,11 +212,13 @@ QCoro::Task<void> StoreTableLayoutConfigScreen::editArea(QString areaId) {
             return source.renameArea(areaId, name);
         };
     }
-    QCoro::Task<bool> writing = write(std::move(request), QStringList{areaId});
+    // A deleted area's tables are not asked for again.
+    QCoro::Task<bool> writing = write(std::move(request), answer->remove ? QStringList() : QStringList{areaId});
     const bool done = co_await std::move(writing);
-    // After deleting the selected area the next look at the areas selects the first remaining one.
-    if (alive && done && answer->remove && wasSelected) {
-        m_selectedAreaId.reset();
+    // After deleting the selected area the first remaining one is selected.
+    if (alive && done && answer->remove) {
+        m_removedAreaIds.insert(areaId);
+        if (m_selectedAreaId == areaId) m_selectedAreaId.reset();
         render();
     }
 }

@@ -8,6 +8,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -54,6 +55,7 @@ private:
     std::optional<QString> m_followedAreaId;
     ProviderSubscription m_tables;
     QList<PosArea> m_areas;
+    QSet<QString> m_removedAreaIds;
     QList<PosTable> m_shownTables;
     bool m_saving = false;
 };

@@ -89,14 +89,28 @@ TaxManagementScreen::TaxManagementScreen(ProviderContainer &container, QWidget *
     auto *methodColumn = new QVBoxLayout(methods);
     methodColumn->setContentsMargins(0, 0, 0, 0);
     methodColumn->setSpacing(8);
-    m_inclusive = new QRadioButton(methods);
-    m_inclusive->setObjectName(QStringLiteral("taxMethodInclusive"));
-    m_exclusive = new QRadioButton(methods);
-    m_exclusive->setObjectName(QStringLiteral("taxMethodExclusive"));
-    for (QRadioButton *radio : {m_inclusive, m_exclusive}) {
+    // A choice is a radio and its label, which wraps on narrow windows; a tap on the label
+    // chooses as a tap on the radio does.
+    const auto choice = [methods, methodColumn](const QString &name, QRadioButton *&radio, QLabel *&label) {
+        auto *row = new QWidget(methods);
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->setSpacing(8);
+        radio = new QRadioButton(row);
+        radio->setObjectName(name);
         radio->setCursor(Qt::PointingHandCursor);
-        methodColumn->addWidget(radio);
-    }
+        label = new QLabel(row);
+        label->setObjectName(name + QStringLiteral("Label"));
+        label->setWordWrap(true);
+        label->setBuddy(radio);
+        label->setCursor(Qt::PointingHandCursor);
+        rowLayout->addWidget(radio, 0, Qt::AlignTop);
+        rowLayout->addWidget(label, 1);
+        methodColumn->addWidget(row);
+    };
+    choice(QStringLiteral("taxMethodInclusive"), m_inclusive, m_inclusiveLabel);
+    choice(QStringLiteral("taxMethodExclusive"), m_exclusive, m_exclusiveLabel);
+    for (QLabel *label : {m_inclusiveLabel, m_exclusiveLabel}) label->installEventFilter(this);
     connect(m_inclusive, &QRadioButton::clicked, this, [this] { selectMethod(TaxCalculationMethod::inclusive); });
     connect(m_exclusive, &QRadioButton::clicked, this, [this] { selectMethod(TaxCalculationMethod::exclusive); });
 
@@ -123,6 +137,14 @@ TaxManagementScreen::TaxManagementScreen(ProviderContainer &container, QWidget *
 
 QRadioButton *TaxManagementScreen::methodChoice(TaxCalculationMethod method) const {
     return method == TaxCalculationMethod::inclusive ? m_inclusive : m_exclusive;
+}
+
+bool TaxManagementScreen::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::MouseButtonRelease && m_vatEnabled) {
+        if (watched == m_inclusiveLabel) selectMethod(TaxCalculationMethod::inclusive);
+        if (watched == m_exclusiveLabel) selectMethod(TaxCalculationMethod::exclusive);
+    }
+    return Refreshable<QWidget>::eventFilter(watched, event);
 }
 
 bool TaxManagementScreen::event(QEvent *event) {
@@ -156,6 +178,8 @@ void TaxManagementScreen::setVatEnabled(bool enabled) {
     m_rate->setEnabled(enabled);
     m_inclusive->setEnabled(enabled);
     m_exclusive->setEnabled(enabled);
+    m_inclusiveLabel->setEnabled(enabled);
+    m_exclusiveLabel->setEnabled(enabled);
     applyTheme();
 }
 
@@ -210,17 +234,18 @@ void TaxManagementScreen::retranslate() {
     m_rateRow->setLabel(t(texts::storesetup::kTaxRate));
     m_methodRow->setLabel(t(texts::storesetup::kTaxMethod));
     m_rate->setAccessibleName(t(texts::storesetup::kTaxRate));
-    m_inclusive->setText(t(texts::storesetup::kPriceIncludesTax));
-    m_exclusive->setText(t(texts::storesetup::kPriceExcludesTax));
+    m_inclusiveLabel->setText(t(texts::storesetup::kPriceIncludesTax));
+    m_exclusiveLabel->setText(t(texts::storesetup::kPriceExcludesTax));
+    m_inclusive->setAccessibleName(m_inclusiveLabel->text());
+    m_exclusive->setAccessibleName(m_exclusiveLabel->text());
 }
 
 void TaxManagementScreen::applyTheme() {
     const AppColors colors = AppThemeData(this).colors();
-    for (QRadioButton *radio : {m_inclusive, m_exclusive}) {
-        QPalette palette = radio->palette();
+    for (QLabel *label : {m_inclusiveLabel, m_exclusiveLabel}) {
+        QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, m_vatEnabled ? colors.textPrimary : colors.textDisabled);
-        palette.setColor(QPalette::Disabled, QPalette::WindowText, colors.textDisabled);
-        radio->setPalette(palette);
+        label->setPalette(palette);
     }
     m_spinner->setColor(colors.primary);
 }

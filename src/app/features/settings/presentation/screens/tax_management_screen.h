@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 
@@ -42,6 +43,7 @@ protected:
     void retranslate() override;
     void applyTheme() override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void load();
@@ -60,6 +62,8 @@ private:
     QLineEdit *m_rate;
     QRadioButton *m_inclusive;
     QRadioButton *m_exclusive;
+    QLabel *m_inclusiveLabel;
+    QLabel *m_exclusiveLabel;
     class StoreConfigFormRow *m_rateRow;
     class StoreConfigFormRow *m_methodRow;
 };
