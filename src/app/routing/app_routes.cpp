@@ -16,7 +16,11 @@
 #include "features/products/presentation/screens/topping_linked_products_screen.h"
 #include "features/settings/presentation/adaptive_settings_route_screen.h"
 #include "features/settings/presentation/screens/add_label_printer_screen.h"
+#include "features/settings/presentation/screens/all_tables_screen.h"
+#include "features/settings/presentation/screens/areas_list_screen.h"
 #include "features/settings/presentation/screens/change_password_screen.h"
+#include "features/settings/presentation/screens/edit_area_screen.h"
+#include "features/settings/presentation/screens/edit_table_screen.h"
 #include "features/settings/presentation/screens/invoice_print_settings_screen.h"
 #include "features/settings/presentation/screens/label_print_settings_screen.h"
 #include "features/settings/presentation/screens/login_account_screen.h"
@@ -25,6 +29,13 @@
 #include "features/settings/presentation/screens/staff_new_screen.h"
 #include "features/settings/presentation/screens/store_data_screens.h"
 #include "features/settings/presentation/screens/store_info_screen.h"
+#include "features/settings/presentation/screens/store_menu_config_screen.h"
+#include "features/settings/presentation/screens/store_sales_interface_screen.h"
+#include "features/settings/presentation/screens/store_setup_screen.h"
+#include "features/settings/presentation/screens/store_table_layout_config_screen.h"
+#include "features/settings/presentation/screens/table_management_screen.h"
+#include "features/settings/presentation/screens/tax_management_screen.h"
+#include "features/settings/presentation/screens/topping_settings_screen.h"
 #include "features/settings/presentation/shared/settings_page_frame.h"
 #include "layouts/main_layout.h"
 
@@ -78,6 +89,20 @@ PageBuilder storeDataPage(StoreDataPage::Kind kind) {
     return [kind](const RouteState &) -> QWidget * { return new StoreDataPage(kind); };
 }
 
+// A screen built over the instance's provider container.
+template<typename Screen>
+PageBuilder overContainer() {
+    return [](const RouteState &state) -> QWidget * { return new Screen(*state.container()); };
+}
+
+// A screen built over the instance's provider container and one path parameter ("" when missing).
+template<typename Screen>
+PageBuilder overContainerWith(const QString &parameter) {
+    return [parameter](const RouteState &state) -> QWidget * {
+        return new Screen(*state.container(), state.pathParameter(parameter));
+    };
+}
+
 Route page(const QString &path, PageBuilder builder, std::vector<Route> children = {}) {
     return Route{.path = path, .builder = std::move(builder), .routes = std::move(children)};
 }
@@ -109,13 +134,14 @@ std::vector<Route> settingsRoutes() {
     using S = DesktopSettingsSection;
     return {
         split("store-info", "AdaptiveStoreInfoScreen", S::storeInfo, built<StoreInfoScreen>()),
-        split("store-setup", "AdaptiveStoreSetupScreen", S::storeSetup, framed("StoreSetupScreen"),
+        split("store-setup", "AdaptiveStoreSetupScreen", S::storeSetup, built<StoreSetupScreen>(),
               {
                   split("table-layout", "AdaptiveStoreTableLayoutConfigScreen", S::storeSetup,
-                        framed("StoreTableLayoutConfigScreen")),
-                  split("menu-config", "AdaptiveStoreMenuConfigScreen", S::storeSetup, framed("StoreMenuConfigScreen")),
+                        overContainer<StoreTableLayoutConfigScreen>()),
+                  split("menu-config", "AdaptiveStoreMenuConfigScreen", S::storeSetup,
+                        overContainer<StoreMenuConfigScreen>()),
                   split("sales-interface", "AdaptiveStoreSalesInterfaceScreen", S::storeSetup,
-                        framed("StoreSalesInterfaceScreen")),
+                        overContainer<StoreSalesInterfaceScreen>()),
               }),
         split("login-account", "AdaptiveLoginAccountScreen", S::loginAccount, built<LoginAccountScreen>(),
               {plain("change-password", "AdaptiveChangePasswordScreen", built<ChangePasswordScreen>())}),
@@ -130,21 +156,20 @@ std::vector<Route> settingsRoutes() {
                                 row.isValid() ? std::optional(QJsonObject::fromVariantMap(row.toMap())) : std::nullopt);
                         }),
               }),
-        split("tax-management", "AdaptiveTaxManagementScreen", S::taxManagement, framed("TaxManagementScreen")),
-        split("topping", "AdaptiveToppingSettingsScreen", S::topping, framed("ToppingSettingsScreen")),
+        split("tax-management", "AdaptiveTaxManagementScreen", S::taxManagement, overContainer<TaxManagementScreen>()),
+        split("topping", "AdaptiveToppingSettingsScreen", S::topping, overContainer<ToppingSettingsScreen>()),
         split("print-invoice", "AdaptiveInvoicePrintSettingsScreen", S::printInvoice,
               built<InvoicePrintSettingsScreen>(),
               {plain("bluetooth-scan", "AdaptiveBluetoothDevicesScanScreen", built<BluetoothDevicesScanScreen>())}),
         split("print-label", "AdaptiveLabelPrintSettingsScreen", S::printLabel, built<LabelPrintSettingsScreen>(),
               {plain("add-printer", "AdaptiveAddLabelPrinterScreen", built<AddLabelPrinterScreen>())}),
-        split("table-management", "AdaptiveTableManagementScreen", S::tableManagement, framed("TableManagementScreen"),
+        split("table-management", "AdaptiveTableManagementScreen", S::tableManagement,
+              overContainer<TableManagementScreen>(),
               {
-                  plain("all-tables", "AdaptiveAllTablesScreen", framed("AllTablesScreen"),
-                        {plain(":tableId", "AdaptiveEditTableScreen",
-                               framed("EditTableScreen", {pathParameter("tableId")}))}),
-                  plain("areas", "AdaptiveAreasListScreen", framed("AreasListScreen"),
-                        {plain(":areaId", "AdaptiveEditAreaScreen",
-                               framed("EditAreaScreen", {pathParameter("areaId")}))}),
+                  plain("all-tables", "AdaptiveAllTablesScreen", overContainer<AllTablesScreen>(),
+                        {plain(":tableId", "AdaptiveEditTableScreen", overContainerWith<EditTableScreen>("tableId"))}),
+                  plain("areas", "AdaptiveAreasListScreen", overContainer<AreasListScreen>(),
+                        {plain(":areaId", "AdaptiveEditAreaScreen", overContainerWith<EditAreaScreen>("areaId"))}),
               }),
         split("account-management", "AdaptiveAccountManagementSettingsScreen", S::accountManagement,
               framed("AccountManagementSettingsScreen")),

@@ -38,6 +38,11 @@ struct SettingsApp : CatalogApp {
                   "storeDataScreen", "storeDataProductsScreen", "storeDataCustomersScreen",
                   "storeDataTransactionsScreen", "storeDataAllScreen", "storeInfoScreen"})
                 if (shown<QWidget>(QLatin1String(name))) return QLatin1String(name);
+            for (const char *name :
+                 {"StoreSetupScreen", "StoreTableLayoutConfigScreen", "StoreMenuConfigScreen",
+                  "StoreSalesInterfaceScreen", "TaxManagementScreen", "ToppingSettingsScreen", "TableManagementScreen",
+                  "AllTablesScreen", "EditTableScreen", "AreasListScreen", "EditAreaScreen"})
+                if (shown<QWidget>(QLatin1String(name))) return QLatin1String(name);
             return QStringLiteral("nothing");
         };
         if (DesktopSettingsSplitLayout *layout = split()) {

@@ -210,16 +210,26 @@ PosStoreData demoCafeStore(int locationId, bool withTables) {
         {{"favourite_id", QString::number(base + 1)}, {"favourite_name", "Bán chạy"}, {"position", 1}},
         {{"favourite_id", QString::number(base + 2)}, {"favourite_name", "Đồ uống mát"}, {"position", "2"}},
         {{"favourite_id", QString::number(base + 3)}, {"favourite_name", "Bánh"}, {"position", 3}}};
-    store.favouriteItems.insert(QString::number(base + 1),
-                                {{{"item_id", productId(2)}, {"item_type", "2"}, {"position", 1}},
-                                 {{"item_id", productId(10)}, {"item_type", "2"}, {"position", 2}},
-                                 {{"item_id", productId(7)}, {"item_type", "product"}, {"position", "3"}},
-                                 {{"item_id", productId(3)}, {"item_type", "2"}, {"position", 4}}});
-    store.favouriteItems.insert(QString::number(base + 2),
-                                {{{"product_id", productId(8)}, {"favourite_item_type", "2"}, {"position", 2}},
-                                 {{"product_id", productId(13)}, {"favourite_item_type", "2"}, {"position", 1}},
-                                 {{"item_id", "2"}, {"item_type", "1"}, {"position", 3}}});
-    store.favouriteItems.insert(QString::number(base + 3), {{{"item_id", "5"}, {"type", "category"}, {"position", 1}}});
+    store.favouriteItems.insert(
+        QString::number(base + 1),
+        {{{"item_id", productId(2)}, {"item_type", "2"}, {"position", 1}, {"item_name", "Cà phê sữa đá"}},
+         {{"item_id", productId(10)},
+          {"item_type", "2"},
+          {"position", 2},
+          {"item_name", "Trà sữa trân châu đường đen"}},
+         {{"item_id", productId(7)}, {"item_type", "product"}, {"position", "3"}, {"item_name", "Trà đào cam sả"}},
+         {{"item_id", productId(3)}, {"item_type", "2"}, {"position", 4}, {"item_name", "Bạc xỉu"}}});
+    store.favouriteItems.insert(
+        QString::number(base + 2),
+        {{{"product_id", productId(8)},
+          {"favourite_item_type", "2"},
+          {"position", 2},
+          {"item_name", "Trà vải hoa hồng"}},
+         {{"product_id", productId(13)}, {"favourite_item_type", "2"}, {"position", 1}, {"item_name", "Sinh tố bơ"}},
+         {{"item_id", "2"}, {"item_type", "1"}, {"position", 3}, {"item_name", "Trà"}}});
+    store.favouriteItems.insert(
+        QString::number(base + 3),
+        {{{"item_id", "5"}, {"type", "category"}, {"position", 1}, {"item_name", "Bánh ngọt"}}});
 
     QJsonObject extras = extrasGroup();
     extras.insert("description", "Thêm vào trà sữa và cà phê");

@@ -69,6 +69,12 @@ struct FakePosData {
     // nothing.
     bool createAnswersWithoutOrderId = false;
 
+    // Writes of the store setup screens (favourite menus, areas, tables) that answer HTTP 200
+    // with "success" false and this message, by "<METHOD> <collection>" ("PUT /api/table").
+    QHash<QString, QString> refusedSetupWrites;
+    // The next id a created menu, area or table gets.
+    qint64 nextSetupId = 90001;
+
     PosStoreData &store(int locationId) { return stores[locationId]; }
 };
 

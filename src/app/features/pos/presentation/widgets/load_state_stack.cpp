@@ -84,6 +84,13 @@ LoadStateStack::LoadStateStack(QWidget *content, const QString &messageName, QWi
 
 void LoadStateStack::setRetry(std::function<void()> retry) { m_onRetry = std::move(retry); }
 
+void LoadStateStack::setRetryText(const QString &text) {
+    for (QPushButton *button : {m_retry, m_lineRetry}) {
+        button->setText(text);
+        button->setAccessibleName(text);
+    }
+}
+
 void LoadStateStack::setLine(const QString &text) {
     m_lineText->setText(text);
     m_lineRetry->setVisible(!text.isEmpty() && m_onRetry);

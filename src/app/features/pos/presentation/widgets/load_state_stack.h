@@ -28,6 +28,8 @@ public:
 
     // What "Thử lại" does (asks the failed lists again); without one there is no button.
     void setRetry(std::function<void()> retry);
+    // The retry buttons' text, "Thử lại" unless set (a page that follows the language).
+    void setRetryText(const QString &text);
 
     void showLoading();
     // An empty list's text, or any other notice that is no failure (under the failure line when
