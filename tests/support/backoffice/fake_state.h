@@ -56,6 +56,7 @@ struct FakeUser {
 
 // A user as the back office sends it (GET /api/auth/me, the user routes): snake_case keys, the
 // numeric id as a number, "roles" as stored.
+class FakeState;
 QJsonObject fakeUserRecord(const FakeState &state, const FakeUser &user);
 
 // Reply shapes the real back office is known to send; tests switch them to prove the client
