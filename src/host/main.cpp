@@ -4,6 +4,8 @@
 #include "main/app_main.h"
 #include "quit_signals.h"
 #include "single_instance.h"
+#include "system_audio/system_audio_host.h"
+#include "system_audio/system_audio_recorder.h"
 #include "window_host.h"
 
 #include <QApplication>
@@ -65,7 +67,15 @@ int main(int argc, char **argv) {
     }
     startupMark("data folder claimed");
 
-    WindowHost host;
+    // The one recorder of the process, and its channel on every window with the tray item.
+    SystemAudioRecorder recorder;
+    std::unique_ptr<SystemAudioHost> systemAudio;
+    WindowHost::Environment hostEnvironment;
+    hostEnvironment.setUpChannels = [&systemAudio](QWidget *, const std::shared_ptr<PlatformMessenger> &messenger) {
+        systemAudio->setUpChannel(messenger);
+    };
+    WindowHost host(std::move(hostEnvironment));
+    systemAudio = std::make_unique<SystemAudioHost>(host, recorder);
     QObject::connect(&instance, &SingleInstance::activationRequested, &host, [&host] {
         host.handleReopen();
         consoleLine(QStringLiteral("✅ Another start of Qev on this data folder: brought its windows forward"));
@@ -101,5 +111,6 @@ int main(int argc, char **argv) {
     // may still be open: every instance shuts down now (files closed, objects released) rather
     // than be dropped with the application object.
     app::endInstances();
+    systemAudio.reset();
     return code;
 }

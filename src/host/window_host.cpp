@@ -78,7 +78,7 @@ QWidget *WindowHost::createNewWindow() {
 
     // The window's own channels: an instance reaches only the host halves set up for it.
     auto messenger = std::make_shared<PlatformMessenger>();
-    if (m_env.setUpChannels) m_env.setUpChannels(window, *messenger);
+    if (m_env.setUpChannels) m_env.setUpChannels(window, messenger);
 
     m_windows.removeAll(nullptr);
     m_windows << window;

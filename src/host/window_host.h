@@ -37,8 +37,9 @@ public:
         ConsoleLineSink console;
         // The start-up environment of a new window's instance (the application's defaults).
         std::function<app::StartupEnvironment()> startupEnvironment;
-        // Sets up the host's channels on a new window's messenger (before its instance starts).
-        std::function<void(QWidget *window, PlatformMessenger &messenger)> setUpChannels;
+        // Sets up the host's channels on a new window's messenger (before its instance starts). The
+        // messenger lives as long as the window's instance; keep it weakly.
+        std::function<void(QWidget *window, const std::shared_ptr<PlatformMessenger> &messenger)> setUpChannels;
         // Ends the process's event loop with a code (QCoreApplication::exit).
         std::function<void(int code)> exit;
     };

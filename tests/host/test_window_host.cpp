@@ -6,6 +6,7 @@
 #include "run_task.h"
 #include "test_registry.h"
 #include "window_host.h"
+#include "window_host_fixture.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -14,68 +15,11 @@
 
 using namespace qev;
 
+using hosttest::Host;
 using testsupport::AppFixture;
 using testsupport::runTask;
 
 namespace {
-
-// The host over one installation in a temporary folder, with its lines, its exits and the
-// window activations it caused written down.
-struct Host : QObject {
-    AppFixture files;
-    QStringList lines;
-    QList<int> exits;
-    QList<QWidget *> activated;
-    std::unique_ptr<WindowHost> host;
-
-    Host() {
-        WindowHost::Environment env;
-        env.console = [this](const QString &line) { lines << line; };
-        env.exit = [this](int code) { exits << code; };
-        env.startupEnvironment = [this] {
-            app::StartupEnvironment startup;
-            startup.console = [](const QString &) {};
-            startup.envFilePath = files.dir.filePath(QStringLiteral("missing.env"));
-            startup.openPreferences = [this] { return files.prefs; };
-            startup.initializeApiLog = [] {};
-            startup.clearOldApiLogs = [] {};
-            startup.setUpThemes = [](ThemeRegistry &registry) -> QCoro::Task<void> {
-                registry.initialize();
-                co_return;
-            };
-            startup.startPushNotifications = [](PushTarget, const ApiConstants &) -> QCoro::Task<void> { co_return; };
-            startup.overrides.push_back(secureStorageProvider.overrideWithValue(files.secure));
-            startup.overrides.push_back(
-                offlineSyncStarterProvider.overrideWithValue(std::make_shared<testsupport::ClosedOfflineSync>()));
-            return startup;
-        };
-        host = std::make_unique<WindowHost>(std::move(env));
-    }
-
-    ~Host() override {
-        host.reset();
-        app::endInstances();
-    }
-
-    // A new window, once its instance shows it.
-    QWidget *open() {
-        QWidget *window = host->createNewWindow();
-        window->installEventFilter(this);
-        if (!QTest::qWaitFor([window] { return root(window) && window->isVisible(); }, 10000))
-            qFatal("the window's instance did not start");
-        return window;
-    }
-
-    static HaveroApp *root(QWidget *window) { return window->findChild<HaveroApp *>(); }
-    static std::shared_ptr<SessionManager> sessions(QWidget *window) {
-        return root(window)->container().read(sessionManagerProvider);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::WindowActivate) activated << static_cast<QWidget *>(watched);
-        return false;
-    }
-};
 
 QRect centredOnScreen(QSize size) {
     QRect frame(QPoint(), size);

@@ -260,7 +260,7 @@ private Q_SLOTS:
         QVERIFY(stored);
         QCOMPARE(stored->rows.size(), 4);
         QCOMPARE(stored->count, 4);
-        QCOMPARE(stored->amount, 100000.0);
+        QCOMPARE(stored->amount, Money(100000));
 
         // A refused search is a failure, never an empty set (a table in use would look free); the
         // entry keeps the last set and the store the last result.

@@ -56,14 +56,31 @@ void PlatformMessenger::setMethodCallHandler(const QString &channel, MethodCallH
     }
 }
 
+void PlatformMessenger::setAppMethodCallHandler(const QString &channel, MethodCallHandler handler) {
+    if (handler) {
+        m_appHandlers.insert(channel, std::move(handler));
+    } else {
+        m_appHandlers.remove(channel);
+    }
+}
+
 QCoro::Task<QVariant> PlatformMessenger::invokeMethod(QString channel, QString method, QVariant arguments) {
+    return invoke(m_handlers, std::move(channel), std::move(method), std::move(arguments));
+}
+
+QCoro::Task<QVariant> PlatformMessenger::invokeAppMethod(QString channel, QString method, QVariant arguments) {
+    return invoke(m_appHandlers, std::move(channel), std::move(method), std::move(arguments));
+}
+
+QCoro::Task<QVariant> PlatformMessenger::invoke(const QHash<QString, MethodCallHandler> &handlers, QString channel,
+                                                QString method, QVariant arguments) {
     requirePlain(arguments, QStringLiteral("An argument"));
-    const auto it = m_handlers.constFind(channel);
-    if (it == m_handlers.constEnd()) {
+    const auto it = handlers.constFind(channel);
+    if (it == handlers.constEnd()) {
         throw MissingPluginException(
             QStringLiteral("No implementation found for method %1 on channel %2").arg(method, channel));
     }
-    // A copy: the handler may be replaced while the call runs.
+    // A copy: the handler may be replaced (or the messenger go) while the call runs.
     MethodCallHandler handler = *it;
     QVariant result;
     try {

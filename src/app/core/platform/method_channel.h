@@ -58,8 +58,18 @@ public:
     // when a value that is not plain would cross.
     QCoro::Task<QVariant> invokeMethod(QString channel, QString method, QVariant arguments);
 
+    // The other direction, with the same rules: the app registers the handlers of the calls the
+    // host makes on a channel, and the host invokes them.
+    void setAppMethodCallHandler(const QString &channel, MethodCallHandler handler);
+    QCoro::Task<QVariant> invokeAppMethod(QString channel, QString method, QVariant arguments);
+
 private:
+    // Not a member call after its first wait: the handler is copied before it.
+    static QCoro::Task<QVariant> invoke(const QHash<QString, MethodCallHandler> &handlers, QString channel,
+                                        QString method, QVariant arguments);
+
     QHash<QString, MethodCallHandler> m_handlers;
+    QHash<QString, MethodCallHandler> m_appHandlers;
 };
 
 // A named channel over a messenger.

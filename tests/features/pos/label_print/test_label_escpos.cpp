@@ -128,7 +128,7 @@ private Q_SLOTS:
         QTest::newRow("control bytes dropped") << label(QStringLiteral("Trà\x1B@"),
                                                         {QStringLiteral("\x1D"
                                                                         "V0L")},
-                                                        QStringLiteral("a\nb"), 45000.4)
+                                                        QStringLiteral("a\nb"), Money::fromAmount(45000.4))
                                                << QStringList{"Tra@", "+ V0L", "ab", "----------------", "45.000"};
     }
     void labelTexts() {
