@@ -245,6 +245,7 @@ private Q_SLOTS:
         QVERIFY(!app.shown<QPushButton>("finishEditingButton"));
 
         ProviderContainer &container = *app.s.f.container;
+        container.invalidate(posFavouritesProvider);
         QCOMPARE(runTask(container.future(posFavouritesProvider)).size(), 2);
         app.store().favourites.append(favourite(13, "Mới", 3));
         QTest::mouseClick(app.shown<QToolButton>("setupBackButton"), Qt::LeftButton);

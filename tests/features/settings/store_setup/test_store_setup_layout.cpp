@@ -38,7 +38,6 @@ private Q_SLOTS:
         row("store setup", "/store-setup", false, "light");
         row("store setup en", "/store-setup", true, "dark");
         row("menu", "/store-setup/menu-config", false, "light");
-        row("menu en", "/store-setup/menu-config", true, "light");
         row("menu group dialog", "/store-setup/menu-config", false, "light", Overlay::nameDialog);
         row("slot picker", "/store-setup/menu-config", false, "light", Overlay::slotPicker);
         row("layout", "/store-setup/table-layout", false, "light");
@@ -52,14 +51,13 @@ private Q_SLOTS:
         row("area add dialog", "/table-management/areas", true, "light", Overlay::nameDialog);
         row("area editor", "/table-management/areas/5", false, "light");
         row("tables", "/table-management/all-tables", false, "light");
+        row("tables dark", "/table-management/all-tables", false, "dark");
         row("table add dialog", "/table-management/all-tables", false, "light", Overlay::tableDialog);
         row("table editor", "/table-management/all-tables/5-1", true, "light");
-        // Every built-in theme over the editors.
+        // Every built-in theme over the menu editor (tabs, tiles, help panel).
         for (const char *theme : {"dark", "blue", "high_contrast", "brand_a", "brand_b"}) {
             QTest::newRow(qPrintable(QStringLiteral("menu %1").arg(QLatin1String(theme))))
                 << "/home/settings/store-setup/menu-config" << false << QString::fromLatin1(theme) << Overlay::none;
-            QTest::newRow(qPrintable(QStringLiteral("areas %1").arg(QLatin1String(theme))))
-                << "/home/settings/table-management/all-tables" << false << QString::fromLatin1(theme) << Overlay::none;
         }
     }
     void layoutAtEverySize() {

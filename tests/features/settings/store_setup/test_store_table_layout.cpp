@@ -63,6 +63,9 @@ private Q_SLOTS:
         app.start(1280, 800);
         app.setAreas({{QJsonValue("a"), "Tầng 1", 2}, {QJsonValue(7), "Sân", 1}});
         ProviderContainer &container = *app.s.f.container;
+        container.invalidate(posTablesProvider);
+        container.invalidate(posAreasProvider);
+        container.invalidate(posAllTablesFlatProvider);
         QCOMPARE(runTask(container.future(posAllTablesFlatProvider)).size(), 3);
         QVERIFY(app.openLayout());
         app.tapTab(1);

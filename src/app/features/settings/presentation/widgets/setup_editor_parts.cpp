@@ -176,6 +176,12 @@ void SetupTab::paintEvent(QPaintEvent *) {
     }
 }
 
+void SetupTab::mousePressEvent(QMouseEvent *event) {
+    // A release the dialog of a double tap kept from this tab must not swallow the next tap.
+    m_doubled = false;
+    QAbstractButton::mousePressEvent(event);
+}
+
 void SetupTab::mouseReleaseEvent(QMouseEvent *event) {
     const bool inside = rect().contains(event->position().toPoint());
     setDown(false);
