@@ -11,6 +11,7 @@
 #include "features/products/presentation/screens/topping_edit_screen.h"
 #include "features/products/presentation/screens/topping_linked_products_screen.h"
 #include "features/settings/presentation/adaptive_settings_route_screen.h"
+#include "features/settings/presentation/screens/account_management_settings_screen.h"
 #include "features/settings/presentation/screens/add_label_printer_screen.h"
 #include "features/settings/presentation/screens/invoice_print_settings_screen.h"
 #include "features/settings/presentation/screens/label_print_settings_screen.h"
@@ -131,7 +132,7 @@ std::vector<Route> settingsRoutes() {
                                framed("EditAreaScreen", {pathParameter("areaId")}))}),
               }),
         split("account-management", "AdaptiveAccountManagementSettingsScreen", S::accountManagement,
-              framed("AccountManagementSettingsScreen")),
+              built<AccountManagementSettingsScreen>()),
         split("store-data", "AdaptiveStoreDataScreen", S::storeData, framed("StoreDataScreen"),
               {
                   split("products", "AdaptiveStoreDataProductsScreen", S::storeData, framed("StoreDataProductsScreen")),
