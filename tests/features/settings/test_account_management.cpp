@@ -55,9 +55,7 @@ struct AccountsApp : SettingsApp {
     // Opens the page and waits for its first steps.
     void open() {
         go(kLocation);
-        QTRY_VERIFY(screen());
-        QSignalSpy started(screen(), &AccountManagementSettingsScreen::startEnded);
-        QVERIFY(started.wait(20000));
+        QTRY_VERIFY_WITH_TIMEOUT(screen() && screen()->hasStarted(), 20000);
         QTRY_COMPARE(screen()->shownAccounts().isEmpty(), false);
     }
 
@@ -66,7 +64,7 @@ struct AccountsApp : SettingsApp {
         QTRY_VERIFY_WITH_TIMEOUT(!SyncLock::processWide()->isHeld(ownerKey()), 20000);
     }
 
-    QPushButton *button(const QString &name) const { return shown<QPushButton>(name); }
+    QAbstractButton *button(const QString &name) const { return shown<QAbstractButton>(name); }
 
     // Presses a button of the page and waits for its action to end.
     void press(const QString &name) {

@@ -1,5 +1,6 @@
 #include "../initialization/sign_in_fixture.h"
 #include "core/theme/platform_brightness.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_cross_fade.h"
 #include "core/theme/theme_local_data_source_impl.h"
 #include "core/theme/theme_repository.h"

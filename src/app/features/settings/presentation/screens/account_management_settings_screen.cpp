@@ -520,6 +520,7 @@ QCoro::Task<void> AccountManagementSettingsScreen::start() {
     QCoro::Task<void> opening = ensureOfflineModuleOpen();
     co_await std::move(opening);
     if (!alive) co_return;
+    m_startEnded = true;
     refresh();
     Q_EMIT startEnded();
 }

@@ -52,6 +52,8 @@ public:
     static QString formatDateTime(const QDateTime &time, const QDateTime &now);
 
     SyncChip syncChip() const { return m_chip; }
+    // Whether the first frame's steps have ended.
+    bool hasStarted() const { return m_startEnded; }
     bool isManualSyncRunning() const { return m_manualSyncRunning; }
     bool isFullSyncRunning() const { return m_fullSyncRunning; }
     // The offline-data switch as read; none until read.
@@ -106,6 +108,7 @@ private:
 
     std::shared_ptr<const Clock> m_clock;
     bool m_started = false;
+    bool m_startEnded = false;
     bool m_manualSyncRunning = false;
     bool m_fullSyncRunning = false;
     std::optional<bool> m_useOfflineData;
