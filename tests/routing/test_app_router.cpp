@@ -98,7 +98,6 @@ private Q_SLOTS:
             {"/table-management", "AdaptiveTableManagementScreen"},
             {"/table-management/all-tables", "AdaptiveAllTablesScreen"},
             {"/table-management/areas", "AdaptiveAreasListScreen"},
-            {"/account-management", "AdaptiveAccountManagementSettingsScreen"},
             {"/store-data", "AdaptiveStoreDataScreen"},
             {"/store-data/products", "AdaptiveStoreDataProductsScreen"},
             {"/store-data/customers", "AdaptiveStoreDataCustomersScreen"},

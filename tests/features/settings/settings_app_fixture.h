@@ -32,8 +32,8 @@ struct SettingsApp : CatalogApp {
                 if (page->isVisible()) return page->screenName();
             if (hub()) return QStringLiteral("hub");
             if (shown<QWidget>(QStringLiteral("settingsChooseCategory"))) return QStringLiteral("hint");
-            for (const char *name :
-                 {"invoicePrintSettings", "labelPrintSettings", "bluetoothDevicesScanScreen", "addLabelPrinter"})
+            for (const char *name : {"invoicePrintSettings", "labelPrintSettings", "bluetoothDevicesScanScreen",
+                                     "addLabelPrinter", "accountManagementSettingsScreen"})
                 if (shown<QWidget>(QLatin1String(name))) return QLatin1String(name);
             return QStringLiteral("nothing");
         };
