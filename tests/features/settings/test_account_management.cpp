@@ -1,5 +1,6 @@
 #include "backoffice/sync_fake_data.h"
 #include "core/offline/database_file_provider.h"
+#include "core/offline/document_store.h"
 #include "core/offline/outbox_store.h"
 #include "core/sync/sync_lock.h"
 #include "core/sync/sync_providers.h"
@@ -91,7 +92,7 @@ struct AccountsApp : SettingsApp {
                s.f.secure->entries().contains(AccountStorage::refreshTokenEntry(accountKey));
     }
     // Requests the fake saw from `sequence` on that carried a token of `userId`.
-    int requestsOf(const QString &userId, int fromSequence) const {
+    int requestsOf(const QString &userId, int fromSequence) {
         int count = 0;
         for (const FakeRequest &request : s.f.fake.requests())
             if (request.sequence >= fromSequence && s.f.fake.state().tokens.value(request.bearerToken()) == userId)

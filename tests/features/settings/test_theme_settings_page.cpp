@@ -11,6 +11,7 @@
 #include "text_contrast.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
