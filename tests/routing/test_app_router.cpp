@@ -94,7 +94,6 @@ private Q_SLOTS:
             {"/table-management", "AdaptiveTableManagementScreen"},
             {"/table-management/all-tables", "AdaptiveAllTablesScreen"},
             {"/table-management/areas", "AdaptiveAreasListScreen"},
-            {"/account-management", "AdaptiveAccountManagementSettingsScreen"},
         };
         // Each settings wrapper (named in the list) holds the placeholder of its screen.
         for (const auto &[suffix, wrapper] : settings) {

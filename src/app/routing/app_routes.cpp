@@ -15,6 +15,7 @@
 #include "features/products/presentation/screens/topping_edit_screen.h"
 #include "features/products/presentation/screens/topping_linked_products_screen.h"
 #include "features/settings/presentation/adaptive_settings_route_screen.h"
+#include "features/settings/presentation/screens/account_management_settings_screen.h"
 #include "features/settings/presentation/screens/add_label_printer_screen.h"
 #include "features/settings/presentation/screens/all_tables_screen.h"
 #include "features/settings/presentation/screens/areas_list_screen.h"
@@ -172,7 +173,7 @@ std::vector<Route> settingsRoutes() {
                         {plain(":areaId", "AdaptiveEditAreaScreen", overContainerWith<EditAreaScreen>("areaId"))}),
               }),
         split("account-management", "AdaptiveAccountManagementSettingsScreen", S::accountManagement,
-              framed("AccountManagementSettingsScreen")),
+              built<AccountManagementSettingsScreen>()),
         split("store-data", "AdaptiveStoreDataScreen", S::storeData, built<StoreDataScreen>(),
               {
                   split("products", "AdaptiveStoreDataProductsScreen", S::storeData,

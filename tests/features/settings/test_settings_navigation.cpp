@@ -54,7 +54,7 @@ const RouteCase kRoutes[] = {
     {"/table-management/areas", "AdaptiveAreasListScreen", "plain AreasListScreen", "AreasListScreen"},
     {"/table-management/areas/a1", "AdaptiveEditAreaScreen", "plain EditAreaScreen", "EditAreaScreen"},
     {"/account-management", "AdaptiveAccountManagementSettingsScreen",
-     "split settingsEntryAccountManagement AccountManagementSettingsScreen", "AccountManagementSettingsScreen"},
+     "split settingsEntryAccountManagement accountManagementSettingsScreen", "accountManagementSettingsScreen"},
     {"/store-data", "AdaptiveStoreDataScreen", "split settingsEntryStoreData storeDataScreen", "storeDataScreen"},
     {"/store-data/products", "AdaptiveStoreDataProductsScreen", "split settingsEntryStoreData storeDataProductsScreen",
      "storeDataProductsScreen"},
