@@ -150,7 +150,7 @@ private Q_SLOTS:
                                         std::make_shared<CacheService>(dir.path()));
         for (const FakeFault &fault : {FakeFault::status(404), FakeFault::htmlPage(200), FakeFault::status(500)}) {
             f.fake.failNext("GET", "/api/home-layout/by-domain", fault);
-            QCOMPARE(runTask(repository.getHomeConfig("other-account")), HomeDefaultConfig::defaultConfig());
+            QCOMPARE(runTask(repository.getHomeConfig(CatalogFixture::accountKey)), HomeDefaultConfig::defaultConfig());
         }
         HomeLayoutItem item = HomeLayoutItem::fromJson(obj("{'id':'a','x':2.9,'y':0,'w':3,'h':1}"));
         QCOMPARE(item.x, 2);
