@@ -36,7 +36,8 @@ struct SettingsApp : CatalogApp {
                  {"invoicePrintSettings", "labelPrintSettings", "bluetoothDevicesScanScreen", "addLabelPrinter",
                   "loginAccountScreen", "changePasswordScreen", "staffListScreen", "staffNewScreen", "staffEditScreen",
                   "storeDataScreen", "storeDataProductsScreen", "storeDataCustomersScreen",
-                  "storeDataTransactionsScreen", "storeDataAllScreen", "storeInfoScreen"})
+                  "storeDataTransactionsScreen", "storeDataAllScreen", "storeInfoScreen",
+                  "accountManagementSettingsScreen"})
                 if (shown<QWidget>(QLatin1String(name))) return QLatin1String(name);
             for (const char *name :
                  {"StoreSetupScreen", "StoreTableLayoutConfigScreen", "StoreMenuConfigScreen",
