@@ -30,15 +30,7 @@ QString textOf(const QJsonValue &v) {
     return {};
 }
 
-// "productName" -> "product_name".
-QString snakeCase(const QString &key) {
-    QString out;
-    for (const QChar c : key) {
-        if (c.isUpper()) out += QLatin1Char('_') + c.toLower();
-        else out += c;
-    }
-    return out;
-}
+using fakekeys::snakeCase;
 
 // "product_name" -> "productName".
 QString camelCase(const QString &key) {
