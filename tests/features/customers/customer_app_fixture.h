@@ -5,6 +5,7 @@
 
 #include "../products/catalog_app_fixture.h"
 #include "backoffice/customer_category_fake_data.h"
+#include "common_widgets/catalog_state_view.h"
 #include "common_widgets/snack_bar.h"
 #include "core/utils/async.h"
 #include "features/customers/presentation/customer_routes.h"

@@ -69,7 +69,7 @@ private Q_SLOTS:
         QCOMPARE(customerrecord::formatDateTime("2024-03-05 14:07:09"), QString("05/03/2024 14:07:09"));
         QCOMPARE(customerrecord::formatDateTime(""), QString("—"));
         QCOMPARE(customerrecord::formatDateTime("05/03/2024"), QString("05/03/2024"));
-        const QDateTime utc(QDate(2024, 3, 5), QTime(14, 7, 9), QTimeZone::UTC);
+        const QDateTime utc(QDate(2024, 3, 5), QTime(14, 7, 9), QTimeZone::utc());
         QCOMPARE(customerrecord::formatDateTime("2024-03-05T14:07:09Z"),
                  utc.toLocalTime().toString("dd/MM/yyyy HH:mm:ss"));
     }

@@ -1,3 +1,4 @@
+#include "../pos_catalog/catalog_fixture.h"
 #include "core/account/account_storage.h"
 #include "core/account/session_manager.h"
 #include "customer_app_fixture.h"
