@@ -54,11 +54,6 @@ struct FakeUser {
     bool isOwner() const { return userType.isEmpty() || userType == QLatin1String("1"); }
 };
 
-// A user as the back office sends it (GET /api/auth/me, the user routes): snake_case keys, the
-// numeric id as a number, "roles" as stored.
-class FakeState;
-QJsonObject fakeUserRecord(const FakeState &state, const FakeUser &user);
-
 // Reply shapes the real back office is known to send; tests switch them to prove the client
 // reads every one.
 enum class FakeLoginShape { Wrapped, Bare };             // {"success","data":{token..}} / {token..}
@@ -115,5 +110,9 @@ public:
 private:
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_features;
 };
+
+// A user as the back office sends it (GET /api/auth/me, the user routes): snake_case keys, the
+// numeric id as a number, "roles" as stored.
+QJsonObject fakeUserRecord(const FakeState &state, const FakeUser &user);
 
 } // namespace qev
