@@ -53,7 +53,7 @@ struct Argument {
 };
 
 // A path parameter as text, empty when the location lacks it.
-Argument pathParameter(const QString &name) {
+[[maybe_unused]] Argument pathParameter(const QString &name) {
     return {name, [name](const RouteState &state) { return QVariant(state.pathParameter(name)); }};
 }
 
@@ -109,7 +109,7 @@ Route page(const QString &path, PageBuilder builder, std::vector<Route> children
 }
 
 // A settings screen still being built: its placeholder, inside the settings page frame.
-PageBuilder framed(const QString &name, std::vector<Argument> arguments = {}) {
+[[maybe_unused]] PageBuilder framed(const QString &name, std::vector<Argument> arguments = {}) {
     return [inner = screen(name, std::move(arguments))](const RouteState &state) -> QWidget * {
         return new SettingsPageFrame(inner(state));
     };
