@@ -72,15 +72,15 @@ private Q_SLOTS:
             << FakeFault::replyWith(reply("{'data':[{'customer_category_id':1},'x',{}],'count':'many'}")) << "2 rows 2";
         QTest::newRow("success false with 200")
             << FakeFault::replyWith(reply("{'success':false,'message':'Không có quyền','data':[]}"))
-            << "ServerException|Không có quyền|-";
+            << "Server|Không có quyền|-";
         QTest::newRow("data not a list") << FakeFault::replyWith(reply("{'success':true,'data':{'data':[]}}"))
-                                         << "ServerException|invalid_response|-";
-        QTest::newRow("not an object") << FakeFault::replyWith(reply("[]")) << "ServerException|invalid_response|-";
+                                         << "Server|invalid_response|-";
+        QTest::newRow("not an object") << FakeFault::replyWith(reply("[]")) << "Server|invalid_response|-";
         QTest::newRow("404 with a message")
             << FakeFault::replyWith(reply("{'success':false,'message':'Không tìm thấy'}", 404))
-            << "NotFoundException|Không tìm thấy|NOT_FOUND";
-        QTest::newRow("500 without JSON") << FakeFault::plainText(500, "oops") << "ServerException|Server error|500";
-        QTest::newRow("time-out") << FakeFault::stall() << "TimeoutException|Request timeout|TIMEOUT";
+            << "NotFound|Không tìm thấy|NOT_FOUND";
+        QTest::newRow("500 without JSON") << FakeFault::plainText(500, "oops") << "Server|Server error|500";
+        QTest::newRow("time-out") << FakeFault::stall() << "Timeout|Request timeout|TIMEOUT";
     }
     void readsEveryReplyShape() {
         QFETCH(FakeFault, fault);
@@ -98,7 +98,7 @@ private Q_SLOTS:
         QCOMPARE(runTask(source->getById(CatalogFixture::accountKey, id, storeId)), chosen);
 
         QString outcome = outcomeOf([&] { runTask(source->getById(CatalogFixture::accountKey, "4040", storeId)); });
-        QCOMPARE(outcome, QString("NotFoundException|Không tìm thấy nhóm khách hàng|NOT_FOUND"));
+        QCOMPARE(outcome, QString("NotFound|Không tìm thấy nhóm khách hàng|NOT_FOUND"));
 
         runTask(source->create(CatalogFixture::accountKey,
                                obj("{'parent_id':0,'category_name':'Mới','description':null,'level_depth':0,"
@@ -110,7 +110,7 @@ private Q_SLOTS:
 
         outcome = outcomeOf(
             [&] { runTask(source->create(CatalogFixture::accountKey, obj("{'category_name':''}"), storeId)); });
-        QCOMPARE(outcome, QString("ServerException|Tên nhóm không được để trống|-"));
+        QCOMPARE(outcome, QString("Server|Tên nhóm không được để trống|-"));
     }
 
     // An id goes into the path as one segment, or not at all.
@@ -122,7 +122,7 @@ private Q_SLOTS:
         const int before = f->fake.requests().size();
         const QString outcome = outcomeOf(
             [&] { runTask(source->update(CatalogFixture::accountKey, obj("{'category_name':'x'}"), "..", storeId)); });
-        QCOMPARE(outcome.section('|', 0, 1), QString("ValidationException|Invalid id"));
+        QCOMPARE(outcome.section('|', 0, 1), QString("Validation|Invalid id"));
         QCOMPARE(f->fake.requests().size(), before);
     }
 
@@ -136,7 +136,7 @@ private Q_SLOTS:
                 runTask(source->update(CatalogFixture::accountKey,
                                        QJsonObject{{"parent_id", parent}, {"category_name", "x"}}, top, storeId));
             });
-            QCOMPARE(outcome, QString("ServerException|Không thể chọn nhóm con làm nhóm cha|-"));
+            QCOMPARE(outcome, QString("Server|Không thể chọn nhóm con làm nhóm cha|-"));
         }
         // Moving the middle group to the root is fine; every chain still ends at the root.
         runTask(
