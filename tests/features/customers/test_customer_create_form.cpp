@@ -102,7 +102,7 @@ private Q_SLOTS:
 
     // The checks run in their order, and a refused save keeps everything typed.
     void checksInOrderAndKeepsWhatWasTyped() {
-        QSKIP("Known fault, not yet mended: an empty name does not stop the save with its message.");
+        QSKIP("Fails since the screens were joined: no message after saving with an empty name; cause not yet found.");
         CreateFormApp app;
         app.open();
         QTRY_VERIFY(app.createForm()->groupId().has_value());
@@ -139,7 +139,7 @@ private Q_SLOTS:
     // Every group of the store is offered, whatever the group page searched; the default one is
     // chosen even below a root, and a failed load refuses the save.
     void offersEveryGroupWithTheDefaultChosen() {
-        QSKIP("Known fault, not yet mended: the group list failure line is not shown when the group load fails.");
+        QSKIP("Fails since the screens were joined: the group load failure line is not found; cause not yet found.");
         CreateFormApp app;
         app.groups().clear();
         app.addGroup(1, "Bán lẻ", 0);
