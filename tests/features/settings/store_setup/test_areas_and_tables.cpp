@@ -12,7 +12,7 @@ const QString kAreas = QStringLiteral("/home/settings/table-management/areas");
 const QString kTables = QStringLiteral("/home/settings/table-management/all-tables");
 
 AreasListScreen *areasList(const StoreSetupApp &app) { return app.shown<AreasListScreen>(); }
-AllTablesScreen *tablesList(const StoreSetupApp &app) { return app.shown<AllTablesScreen>(); }
+AllTablesScreen *shownTables(const StoreSetupApp &app) { return app.shown<AllTablesScreen>(); }
 
 QStringList rowTitles(SettingsSearchListPage *page) {
     QStringList titles;
@@ -140,8 +140,8 @@ private Q_SLOTS:
         app.start(900, 800);
         app.setAreas({{QJsonValue("a"), "Tầng 1", 2}, {QJsonValue(7), "Sân vườn", 1}});
         app.go(kTables);
-        QTRY_VERIFY(tablesList(app) && tablesList(app)->page()->states()->shownState() == "content");
-        SettingsSearchListPage *page = tablesList(app)->page();
+        QTRY_VERIFY(shownTables(app) && shownTables(app)->page()->states()->shownState() == "content");
+        SettingsSearchListPage *page = shownTables(app)->page();
         QCOMPARE(rowTitles(page), (QStringList{"Tầng 1 1", "Tầng 1 2", "Sân vườn 1"}));
         QCOMPARE(page->rows().at(2)->detail(), QStringLiteral("Sân vườn"));
         page->searchField()->setText(QStringLiteral("VƯỜN"));

@@ -1,6 +1,7 @@
 #include "store_setup_fixture.h"
 #include "test_registry.h"
 
+#include <QListView>
 #include <QTest>
 
 using namespace qev;

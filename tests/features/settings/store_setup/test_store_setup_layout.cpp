@@ -91,7 +91,13 @@ private Q_SLOTS:
             app.tapTile(2);
             QVERIFY(app.pickerOpen());
         }
+        // The page itself (the settings sidebar beside it is the hub's).
         QWidget *checked = app.wrapper();
+        for (const char *name :
+             {"StoreSetupScreen", "StoreMenuConfigScreen", "StoreTableLayoutConfigScreen", "StoreSalesInterfaceScreen",
+              "TaxManagementScreen", "ToppingSettingsScreen", "TableManagementScreen", "AreasListScreen",
+              "EditAreaScreen", "AllTablesScreen", "EditTableScreen"})
+            if (QWidget *screen = app.shown<QWidget>(QLatin1String(name))) checked = screen;
         if (overlay == Overlay::slotPicker) checked = app.shown<MenuSlotPicker>();
         if (overlay == Overlay::nameDialog || overlay == Overlay::tableDialog)
             checked = app.shown<QWidget>("nameDialog");

@@ -34,9 +34,9 @@ private Q_SLOTS:
         auto *button = app.shown<StoreSetupCard>(card);
         QCOMPARE(button->size(), QSize(280, 170));
         QTest::mouseClick(button, Qt::LeftButton);
-        QTRY_COMPARE(app.location(), location);
+        QTRY_COMPARE(app.s.location(), location);
         QTest::mouseClick(app.shown<QToolButton>("setupBackButton"), Qt::LeftButton);
-        QTRY_COMPARE(app.location(), QStringLiteral("/home/settings/store-setup"));
+        QTRY_COMPARE(app.s.location(), QStringLiteral("/home/settings/store-setup"));
         QVERIFY(app.shown<StoreSetupScreen>());
     }
 
@@ -67,14 +67,20 @@ private Q_SLOTS:
         app.chooseStore(democafe::firstStoreId, QStringLiteral("1"));
         ProviderContainer &container = *app.s.f.container;
         const QString key = app.s.f.sessions()->currentSession()->config().accountKey;
-        auto open = [&app] {
+        auto open = [&app]() -> StoreSalesInterfaceScreen * {
             app.go(QStringLiteral("/home/settings/store-setup"));
-            QTRY_VERIFY(app.shown<StoreSetupScreen>());
+            if (!QTest::qWaitFor([&] { return app.shown<StoreSetupScreen>() != nullptr; }, 10000)) return nullptr;
             QTest::mouseClick(app.shown<StoreSetupCard>("storeSetupSalesInterface"), Qt::LeftButton);
-            QTRY_VERIFY(app.shown<StoreSalesInterfaceScreen>() && !app.shown<StoreSalesInterfaceScreen>()->isLoading());
-            return app.shown<StoreSalesInterfaceScreen>();
+            const bool loaded = QTest::qWaitFor(
+                [&] {
+                    return app.shown<StoreSalesInterfaceScreen>() &&
+                           !app.shown<StoreSalesInterfaceScreen>()->isLoading();
+                },
+                10000);
+            return loaded ? app.shown<StoreSalesInterfaceScreen>() : nullptr;
         };
         StoreSalesInterfaceScreen *page = open();
+        QVERIFY(page);
         QCOMPARE(page->selected(), StoreSalesInterfaceType::restaurantCafe);
         QVERIFY(page->card(StoreSalesInterfaceType::restaurantCafe)->isChecked());
         QCOMPARE(runTask(container.future(storeSalesInterfaceProvider)), StoreSalesInterfaceType::restaurantCafe);
@@ -88,6 +94,7 @@ private Q_SLOTS:
                              [](const QString &k) { return k.startsWith("store_sales_interface_"); }));
 
         page = open();
+        QVERIFY(page);
         QCOMPARE(page->selected(), StoreSalesInterfaceType::restaurantCafe);
         QTest::mouseClick(page->card(StoreSalesInterfaceType::fashionRetail), Qt::LeftButton);
         QTest::mouseClick(page->confirmButton(), Qt::LeftButton);
@@ -97,6 +104,7 @@ private Q_SLOTS:
                  StoreSalesInterfaceType::fashionRetail);
         QCOMPARE(runTask(container.future(storeSalesInterfaceProvider)), StoreSalesInterfaceType::fashionRetail);
         page = open();
+        QVERIFY(page);
         QCOMPARE(page->selected(), StoreSalesInterfaceType::fashionRetail);
     }
 };

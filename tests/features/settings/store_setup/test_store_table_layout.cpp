@@ -129,6 +129,22 @@ private Q_SLOTS:
         QCOMPARE(app.tileNames().count(QString()), 24);
     }
 
+    // Areas that could not be loaded at all show their failure and a retry, not an empty layout.
+    void firstAreasLoadFails() {
+        StoreSetupApp app;
+        app.start(1280, 800);
+        app.setAreas({{QJsonValue("a"), "Tầng 1", 2}});
+        app.s.f.fake.failAlways("POST", "/api/area/search", FakeFault::drop());
+        app.s.f.container->invalidate(posAreasProvider);
+        app.go(QStringLiteral("/home/settings/store-setup/table-layout"));
+        QTRY_VERIFY(app.editor() && app.editor()->gridStates()->shownState().startsWith("message: Lỗi: "));
+        QVERIFY(app.tabNames().isEmpty());
+        app.s.f.fake.clearFaults();
+        QTest::mouseClick(app.shown<QPushButton>("tableLayoutGridMessageRetry"), Qt::LeftButton);
+        QTRY_VERIFY(app.layoutSettled());
+        QCOMPARE(app.tabNames(), QStringList{"Tầng 1*"});
+    }
+
     // Failures: the reply's message after "Lỗi: ", the layout as it was; a failed load of the
     // areas shows its failure and a retry; a write stalled while the editor closes ends quietly.
     void failures() {
@@ -162,14 +178,15 @@ private Q_SLOTS:
         app.s.f.fake.releaseStalled();
         QTRY_COMPARE(app.tableNames("a").size(), 3);
 
+        // A failed reload of the areas keeps the layout it had, under its failure and a retry.
         app.s.f.fake.failAlways("POST", "/api/area/search", FakeFault::drop());
         app.s.f.container->invalidate(posAreasProvider);
         app.go(QStringLiteral("/home/settings/store-setup/table-layout"));
-        QTRY_VERIFY(app.editor() && app.editor()->gridStates()->shownState().startsWith("message: Lỗi: "));
-        QVERIFY(app.tabNames().isEmpty());
+        QTRY_VERIFY(app.editor() && app.editor()->gridStates()->failureLine().startsWith("Lỗi: "));
+        QCOMPARE(app.tabNames(), QStringList{"Tầng 1*"});
         app.s.f.fake.clearFaults();
-        QTest::mouseClick(app.shown<QPushButton>("tableLayoutGridMessageRetry"), Qt::LeftButton);
-        QTRY_VERIFY(app.layoutSettled());
+        QTest::mouseClick(app.shown<QPushButton>("tableLayoutGridMessageFailureRetry"), Qt::LeftButton);
+        QTRY_VERIFY(app.layoutSettled() && app.editor()->gridStates()->failureLine().isEmpty());
         QCOMPARE(app.tileNames().mid(0, 3), (QStringList{"Tầng 1 1", "Tầng 1 2", "Tầng 1 3"}));
     }
 };

@@ -46,7 +46,9 @@ StoreSetupRemoteDataSource::StoreSetupRemoteDataSource(std::shared_ptr<HaveroApi
 
 QCoro::Task<QList<QJsonObject>> StoreSetupRemoteDataSource::loadList(QString path) const {
     const auto client = m_client;
-    const ApiResponse response = co_await client->get(path, m_payload.ids());
+    const QJsonObject ids = m_payload.ids();
+    QCoro::Task<ApiResponse> asking = client->get(path, ids);
+    const ApiResponse response = co_await std::move(asking);
     const QJsonObject body = response.data.toObject();
     if (!response.data.isObject() || isRefusal(body) || !body.value(QLatin1String("data")).isArray())
         throw ApiFailure(ApiFailureType::BadResponse, response.request,
@@ -59,17 +61,24 @@ QCoro::Task<QList<QJsonObject>> StoreSetupRemoteDataSource::loadList(QString pat
 
 QCoro::Task<void> StoreSetupRemoteDataSource::post(QString path, QJsonObject body) const {
     const auto client = m_client;
-    requireAccepted(co_await client->post(path, body));
+    QCoro::Task<ApiResponse> sending = client->post(path, body);
+    const ApiResponse response = co_await std::move(sending);
+    requireAccepted(response);
 }
 
 QCoro::Task<void> StoreSetupRemoteDataSource::put(QString path, QJsonObject body) const {
     const auto client = m_client;
-    requireAccepted(co_await client->put(path, body));
+    QCoro::Task<ApiResponse> sending = client->put(path, body);
+    const ApiResponse response = co_await std::move(sending);
+    requireAccepted(response);
 }
 
 QCoro::Task<void> StoreSetupRemoteDataSource::remove(QString path) const {
     const auto client = m_client;
-    requireAccepted(co_await client->del(path, m_payload.ids()));
+    const QJsonObject ids = m_payload.ids();
+    QCoro::Task<ApiResponse> sending = client->del(path, ids);
+    const ApiResponse response = co_await std::move(sending);
+    requireAccepted(response);
 }
 
 QCoro::Task<QList<QJsonObject>> StoreSetupRemoteDataSource::loadFavourites() const { return loadList(kFavourite); }

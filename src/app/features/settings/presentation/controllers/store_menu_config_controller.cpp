@@ -60,7 +60,8 @@ QCoro::Task<void> StoreMenuConfigController::loadMenus() {
     QList<QJsonObject> groups;
     QString failure;
     try {
-        groups = co_await source->loadFavourites();
+        QCoro::Task<QList<QJsonObject>> loading = source->loadFavourites();
+        groups = co_await std::move(loading);
     } catch (...) {
         failure = errorPrefix + settingsFailureText(std::current_exception());
     }
@@ -95,7 +96,10 @@ QCoro::Task<void> StoreMenuConfigController::loadMenus() {
     state.groupsLoaded = true;
     state.groupsFailure.clear();
     setState(state);
-    if (selectedLoaded) co_await loadItems(*selected);
+    if (selectedLoaded) {
+        QCoro::Task<void> items = loadItems(*selected);
+        co_await std::move(items);
+    }
 }
 
 QCoro::Task<void> StoreMenuConfigController::loadItems(QString favouriteId) {
@@ -112,7 +116,8 @@ QCoro::Task<void> StoreMenuConfigController::loadItems(QString favouriteId) {
     QList<QJsonObject> items;
     QString failure;
     try {
-        items = co_await source->loadFavouriteItems(favouriteId);
+        QCoro::Task<QList<QJsonObject>> loading = source->loadFavouriteItems(favouriteId);
+        items = co_await std::move(loading);
     } catch (...) {
         failure = errorPrefix + settingsFailureText(std::current_exception());
     }
@@ -174,13 +179,15 @@ QCoro::Task<void> StoreMenuConfigController::createMenu(QString name) {
     setState(saving);
     QString failure;
     try {
-        co_await source->createFavourite(name);
+        QCoro::Task<void> creating = source->createFavourite(name);
+        co_await std::move(creating);
     } catch (...) {
         failure = errorPrefix + settingsFailureText(std::current_exception());
     }
     if (!alive) co_return;
     if (failure.isNull()) {
-        co_await loadMenus();
+        QCoro::Task<void> reloading = loadMenus();
+        co_await std::move(reloading);
         if (!alive) co_return;
         invalidatePosMenuProviders();
     } else {
@@ -207,16 +214,19 @@ QCoro::Task<void> StoreMenuConfigController::renameMenu(QJsonObject group, QStri
         if (m_state.selectedId == id && itemsReady()) {
             items = m_state.items;
         } else {
-            items = co_await source->loadFavouriteItems(id);
+            QCoro::Task<QList<QJsonObject>> loading = source->loadFavouriteItems(id);
+            items = co_await std::move(loading);
         }
         group.insert(QStringLiteral("favourite_name"), name);
-        co_await source->updateFavourite(id, group, items);
+        QCoro::Task<void> renaming = source->updateFavourite(id, group, items);
+        co_await std::move(renaming);
     } catch (...) {
         failure = errorPrefix + settingsFailureText(std::current_exception());
     }
     if (!alive) co_return;
     if (failure.isNull()) {
-        co_await loadMenus();
+        QCoro::Task<void> reloading = loadMenus();
+        co_await std::move(reloading);
         if (!alive) co_return;
         invalidatePosMenuProviders();
     } else {
@@ -236,14 +246,17 @@ QCoro::Task<void> StoreMenuConfigController::deleteMenu(QJsonObject group) {
     setState(saving);
     QString failure;
     try {
-        co_await source->deleteFavourite(idOf(group));
+        const QString id = idOf(group);
+        QCoro::Task<void> deleting = source->deleteFavourite(id);
+        co_await std::move(deleting);
     } catch (...) {
         failure = errorPrefix + settingsFailureText(std::current_exception());
     }
     if (!alive) co_return;
     if (failure.isNull()) {
         // The deleted group is no longer loaded: the first remaining one becomes the selection.
-        co_await loadMenus();
+        QCoro::Task<void> reloading = loadMenus();
+        co_await std::move(reloading);
         if (!alive) co_return;
         invalidatePosMenuProviders();
     } else {
@@ -265,13 +278,15 @@ QCoro::Task<void> StoreMenuConfigController::setSlot(QString favouriteId, int sl
     setState(saving);
     QString failure;
     try {
-        co_await source->updateFavourite(favouriteId, *group, items);
+        QCoro::Task<void> updating = source->updateFavourite(favouriteId, *group, items);
+        co_await std::move(updating);
     } catch (...) {
         failure = errorPrefix + settingsFailureText(std::current_exception());
     }
     if (!alive) co_return;
     if (failure.isNull()) {
-        co_await loadItems(favouriteId);
+        QCoro::Task<void> reloading = loadItems(favouriteId);
+        co_await std::move(reloading);
         if (!alive) co_return;
         invalidatePosMenuProviders();
     } else {

@@ -127,7 +127,8 @@ QCoro::Task<void> StoreMenuConfigScreen::createMenu() {
     QCoro::Task<std::optional<NameDialogAnswer>> asking = askForName(this, options);
     const std::optional<NameDialogAnswer> answer = co_await std::move(asking);
     if (!alive || !answer) co_return;
-    co_await m_controller->createMenu(answer->name);
+    QCoro::Task<void> creating = m_controller->createMenu(answer->name);
+    co_await std::move(creating);
 }
 
 QCoro::Task<void> StoreMenuConfigScreen::editMenu(QString favouriteId) {
@@ -145,9 +146,11 @@ QCoro::Task<void> StoreMenuConfigScreen::editMenu(QString favouriteId) {
     const std::optional<NameDialogAnswer> answer = co_await std::move(asking);
     if (!alive || !answer) co_return;
     if (answer->remove) {
-        co_await m_controller->deleteMenu(*group);
+        QCoro::Task<void> deleting = m_controller->deleteMenu(*group);
+        co_await std::move(deleting);
     } else {
-        co_await m_controller->renameMenu(*group, answer->name);
+        QCoro::Task<void> renaming = m_controller->renameMenu(*group, answer->name);
+        co_await std::move(renaming);
     }
 }
 
@@ -182,8 +185,10 @@ QCoro::Task<void> StoreMenuConfigScreen::editSlot(int slot) {
     if (!alive) co_return;
     m_picking = false;
     if (!outcome) co_return;
-    co_await m_controller->setSlot(*favouriteId, slot,
-                                   outcome->clear ? std::nullopt : std::optional<QJsonObject>(outcome->item));
+    std::optional<QJsonObject> item;
+    if (!outcome->clear) item = outcome->item;
+    QCoro::Task<void> setting = m_controller->setSlot(*favouriteId, slot, item);
+    co_await std::move(setting);
 }
 
 } // namespace qev

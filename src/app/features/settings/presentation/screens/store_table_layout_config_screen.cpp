@@ -51,7 +51,8 @@ StoreTableLayoutConfigScreen::StoreTableLayoutConfigScreen(ProviderContainer &co
     connect(m_frame->grid(), &SetupTileGrid::tileTapped, this, [this](int index) { onCellTapped(index); });
     m_frame->gridStates()->setRetry([this] {
         // What failed loads again: the areas, or the selected area's tables.
-        if (!m_container.read(posAreasProvider).hasValue()) {
+        const AsyncValue<QList<PosArea>> areas = m_container.read(posAreasProvider);
+        if (!areas.hasValue() || areas.hasError()) {
             m_container.invalidate(posAreasProvider);
         } else if (m_selectedAreaId) {
             m_container.invalidate(posTablesProvider(*m_selectedAreaId));

@@ -80,10 +80,10 @@ TaxManagementScreen::TaxManagementScreen(ProviderContainer &container, QWidget *
     m_rate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_rate->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_rate->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), m_rate));
-    auto *percent = new QLabel(QStringLiteral("%"), rateBox);
-    percent->setObjectName(QStringLiteral("taxRateSuffix"));
+    m_percent = new QLabel(QStringLiteral("%"), rateBox);
+    m_percent->setObjectName(QStringLiteral("taxRateSuffix"));
     rateLayout->addWidget(m_rate);
-    rateLayout->addWidget(percent);
+    rateLayout->addWidget(m_percent);
 
     auto *methods = new QWidget;
     auto *methodColumn = new QVBoxLayout(methods);
@@ -247,6 +247,9 @@ void TaxManagementScreen::applyTheme() {
         palette.setColor(QPalette::WindowText, m_vatEnabled ? colors.textPrimary : colors.textDisabled);
         label->setPalette(palette);
     }
+    QPalette suffix = m_percent->palette();
+    suffix.setColor(QPalette::WindowText, colors.textPrimary);
+    m_percent->setPalette(suffix);
     m_spinner->setColor(colors.primary);
 }
 

@@ -62,6 +62,7 @@ private:
     QLineEdit *m_rate;
     QRadioButton *m_inclusive;
     QRadioButton *m_exclusive;
+    QLabel *m_percent;
     QLabel *m_inclusiveLabel;
     QLabel *m_exclusiveLabel;
     class StoreConfigFormRow *m_rateRow;

@@ -100,8 +100,9 @@ private:
 QPushButton *chip(const QString &name, QWidget *parent) {
     auto *button = new QPushButton(parent);
     button->setObjectName(name);
+    // Checked by the picker only, and both reachable by Tab (an exclusive group lets Tab reach
+    // only its checked member).
     button->setCheckable(true);
-    button->setAutoExclusive(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setProperty(ThemeProperty::variant.latin1(), QStringLiteral("outline"));
     button->setProperty(ThemeProperty::size.latin1(), QStringLiteral("small"));
@@ -181,7 +182,8 @@ MenuSlotPicker::MenuSlotPicker(std::shared_ptr<const SlotPickerCatalog> catalog,
 
 void MenuSlotPicker::showDiscounts(bool discounts) {
     m_discounts = discounts;
-    (discounts ? m_discountsChip : m_productsChip)->setChecked(true);
+    m_productsChip->setChecked(!discounts);
+    m_discountsChip->setChecked(discounts);
     refilter();
 }
 
