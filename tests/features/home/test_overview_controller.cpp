@@ -40,7 +40,7 @@ struct Dashboard {
     std::shared_ptr<OverviewController> controller() { return container->read(overviewControllerProvider); }
     // The snapshot once the current controller has loaded.
     OverviewSnapshot loaded() {
-        QTest::qWaitFor([&] { return !controller()->state().isLoading(); }, 10000);
+        (void)QTest::qWaitFor([&] { return !controller()->state().isLoading(); }, 10000);
         return controller()->state().value();
     }
     void setPeriod(QDate from, QDate to) { container->read(overviewDateRangeProvider)->setRange({from, to}); }

@@ -105,7 +105,7 @@ private Q_SLOTS:
         QCOMPARE(first.cart.items[0].unitName, QString("Ly"));
         QCOMPARE(first.payments.size(), 1);
         QCOMPARE(first.payments[0].amount, Money(58000));
-        QCOMPARE(first.status, InvoiceStatus::paid);
+        QVERIFY(first.status == InvoiceStatus::paid);
         QCOMPARE(first.createdAt, std::optional<QDateTime>(march5));
         QCOMPARE(first.locationId, std::optional<qint64>(storeId));
     }

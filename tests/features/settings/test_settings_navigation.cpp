@@ -111,12 +111,13 @@ private Q_SLOTS:
         SettingsApp app;
         app.start(500, 800);
         // "<user id> <row or none>" of the edit page shown.
-        const auto shown = [&app] {
+        const auto shown = [&app]() -> QString {
             StaffEditScreen *page = app.shown<StaffEditScreen>();
             if (!page) return QStringLiteral("nothing");
-            return page->userId() + (page->listRow()
-                                         ? QStringLiteral(" row ") + page->listRow()->value("user_id").toString()
-                                         : QStringLiteral(" none"));
+            const QString row = page->listRow()
+                                    ? QStringLiteral(" row ") + page->listRow()->value("user_id").toString()
+                                    : QStringLiteral(" none");
+            return page->userId() + row;
         };
         app.router().go(QStringLiteral("/home/settings/staff/42"), QVariantList{QVariantMap{{"user_id", "42"}}});
         QTRY_COMPARE(shown(), QStringLiteral("42 none"));
