@@ -2,6 +2,7 @@
 #include "common_widgets/adaptive_screen.h"
 #include "common_widgets/placeholder_screen.h"
 #include "core/navigation/router.h"
+#include "features/settings/presentation/screens/areas_list_screen.h"
 #include "features/settings/presentation/screens/staff_edit_screen.h"
 #include "routing/app_router.h"
 #include "test_registry.h"
@@ -38,6 +39,14 @@ PlaceholderScreen *currentScreen(Router &router) {
     return page ? page->findChild<PlaceholderScreen *>() : nullptr;
 }
 
+// The screen of that type now on show, however deep the page keeps it.
+template<typename Screen>
+Screen *shownScreen(QWidget *view) {
+    for (Screen *screen : view->findChildren<Screen *>())
+        if (screen->isVisibleTo(view)) return screen;
+    return nullptr;
+}
+
 bool insideShell(QWidget *page) {
     for (QWidget *w = page; w; w = w->parentWidget())
         if (w->objectName() == QLatin1String("mainLayout")) return true;
@@ -68,6 +77,11 @@ struct SignedInOwner {
         router->start();
         QTRY_COMPARE(router->location(), QStringLiteral("/home"));
     }
+    // Adaptive pages build their form once shown at a width.
+    void showView() {
+        router->view()->resize(1280, 800);
+        router->view()->show();
+    }
 };
 
 } // namespace
@@ -84,28 +98,6 @@ private Q_SLOTS:
         QTest::newRow("/home") << "/home"
                                << "HomeScreen"
                                << "" << true;
-        const QList<std::pair<QString, QString>> settings{
-            {"/store-setup", "AdaptiveStoreSetupScreen"},
-            {"/store-setup/table-layout", "AdaptiveStoreTableLayoutConfigScreen"},
-            {"/store-setup/menu-config", "AdaptiveStoreMenuConfigScreen"},
-            {"/store-setup/sales-interface", "AdaptiveStoreSalesInterfaceScreen"},
-            {"/tax-management", "AdaptiveTaxManagementScreen"},
-            {"/topping", "AdaptiveToppingSettingsScreen"},
-            {"/table-management", "AdaptiveTableManagementScreen"},
-            {"/table-management/all-tables", "AdaptiveAllTablesScreen"},
-            {"/table-management/areas", "AdaptiveAreasListScreen"},
-        };
-        // Each settings wrapper (named in the list) holds the placeholder of its screen.
-        for (const auto &[suffix, wrapper] : settings) {
-            const QString location = QStringLiteral("/home/settings") + suffix;
-            QTest::newRow(qPrintable(location)) << location << wrapper.mid(8) << "" << true;
-        }
-        QTest::newRow("table edit") << "/home/settings/table-management/all-tables/t-3"
-                                    << "EditTableScreen"
-                                    << "tableId=\"t-3\"" << true;
-        QTest::newRow("area edit") << "/home/settings/table-management/areas/a%201"
-                                   << "EditAreaScreen"
-                                   << "areaId=\"a 1\"" << true;
         QTest::newRow("/reports") << "/reports"
                                   << "AdaptiveReportsMenuScreen"
                                   << "" << true;
@@ -118,30 +110,6 @@ private Q_SLOTS:
         QTest::newRow("/unpaid-orders") << "/unpaid-orders"
                                         << "UnpaidOrdersScreen"
                                         << "" << true;
-        QTest::newRow("/customers") << "/customers"
-                                    << "AdaptiveCustomersMenuScreen"
-                                    << "" << true;
-        QTest::newRow("customer list") << "/customers/all"
-                                       << "AdaptiveCustomerListScreen"
-                                       << "" << true;
-        QTest::newRow("customer") << "/customers/all/c5"
-                                  << "AdaptiveCustomerDetailScreen"
-                                  << "customerId=\"c5\"" << true;
-        QTest::newRow("customer edit") << "/customers/all/c5/edit"
-                                       << "AdaptiveCustomerEditScreen"
-                                       << "customerId=\"c5\"" << true;
-        QTest::newRow("groups") << "/customers/groups"
-                                << "AdaptiveCustomerGroupsScreen"
-                                << "" << true;
-        QTest::newRow("new group with parent") << "/customers/groups/new?parentId=7"
-                                               << "AdaptiveCustomerCategoryFormScreen"
-                                               << "categoryId=none parentId=\"7\"" << true;
-        QTest::newRow("new group") << "/customers/groups/new"
-                                   << "AdaptiveCustomerCategoryFormScreen"
-                                   << "categoryId=none parentId=none" << true;
-        QTest::newRow("group edit") << "/customers/groups/g2/edit"
-                                    << "AdaptiveCustomerCategoryFormScreen"
-                                    << "categoryId=\"g2\" parentId=none" << true;
     }
     void everyLocationBuildsItsScreen() {
         QFETCH(QString, location);
@@ -184,6 +152,44 @@ private Q_SLOTS:
                                      << "AdaptiveLabelPrintSettingsScreen";
         QTest::newRow("add-printer") << "/home/settings/print-label/add-printer"
                                      << "AdaptiveAddLabelPrinterScreen";
+        QTest::newRow("/home/settings/store-setup") << "/home/settings/store-setup"
+                                   << "AdaptiveStoreSetupScreen";
+        QTest::newRow("/home/settings/store-setup/table-layout") << "/home/settings/store-setup/table-layout"
+                                   << "AdaptiveStoreTableLayoutConfigScreen";
+        QTest::newRow("/home/settings/store-setup/menu-config") << "/home/settings/store-setup/menu-config"
+                                   << "AdaptiveStoreMenuConfigScreen";
+        QTest::newRow("/home/settings/store-setup/sales-interface") << "/home/settings/store-setup/sales-interface"
+                                   << "AdaptiveStoreSalesInterfaceScreen";
+        QTest::newRow("/home/settings/tax-management") << "/home/settings/tax-management"
+                                   << "AdaptiveTaxManagementScreen";
+        QTest::newRow("/home/settings/topping") << "/home/settings/topping"
+                                   << "AdaptiveToppingSettingsScreen";
+        QTest::newRow("/home/settings/table-management") << "/home/settings/table-management"
+                                   << "AdaptiveTableManagementScreen";
+        QTest::newRow("/home/settings/table-management/all-tables") << "/home/settings/table-management/all-tables"
+                                   << "AdaptiveAllTablesScreen";
+        QTest::newRow("/home/settings/table-management/areas") << "/home/settings/table-management/areas"
+                                   << "AdaptiveAreasListScreen";
+        QTest::newRow("/home/settings/table-management/all-tables/t-3") << "/home/settings/table-management/all-tables/t-3"
+                                   << "AdaptiveEditTableScreen";
+        QTest::newRow("/home/settings/table-management/areas/a%201") << "/home/settings/table-management/areas/a%201"
+                                   << "AdaptiveEditAreaScreen";
+        QTest::newRow("/customers") << "/customers"
+                                   << "AdaptiveCustomersMenuScreen";
+        QTest::newRow("/customers/all") << "/customers/all"
+                                   << "AdaptiveCustomerListScreen";
+        QTest::newRow("/customers/all/c5") << "/customers/all/c5"
+                                   << "customerDetailScreen";
+        QTest::newRow("/customers/all/c5/edit") << "/customers/all/c5/edit"
+                                   << "customerEditScreen";
+        QTest::newRow("/customers/groups") << "/customers/groups"
+                                   << "AdaptiveCustomerGroupsScreen";
+        QTest::newRow("/customers/groups/new?parentId=7") << "/customers/groups/new?parentId=7"
+                                   << "customerCategoryFormScreen";
+        QTest::newRow("/customers/groups/new") << "/customers/groups/new"
+                                   << "customerCategoryFormScreen";
+        QTest::newRow("/customers/groups/g2/edit") << "/customers/groups/g2/edit"
+                                   << "customerCategoryFormScreen";
     }
     void builtRoutesBuildTheirWrappers() {
         QFETCH(QString, location);
@@ -198,29 +204,30 @@ private Q_SLOTS:
 
     void nestedLocationsStackTheirParents() {
         SignedInOwner app;
+        app.showView();
         app.router->go(QStringLiteral("/home/settings/table-management/areas/a1"));
         QCOMPARE(app.router->stackLocations(),
                  QStringList({"/home", "/home/settings", "/home/settings/table-management",
                               "/home/settings/table-management/areas", "/home/settings/table-management/areas/a1"}));
         QVERIFY(app.router->pop());
-        QCOMPARE(currentScreen(*app.router)->screenName(), QStringLiteral("AreasListScreen"));
+        QTRY_VERIFY(shownScreen<AreasListScreen>(app.router->view()));
     }
 
     void staffEditGetsACopyOfAMapOnly() {
         SignedInOwner app;
+        app.showView();
         const auto shownRow = [&app] {
-            QWidget *page = currentPage(app.router->view());
-            auto *screen = page ? page->findChild<StaffEditScreen *>() : nullptr;
+            auto *screen = shownScreen<StaffEditScreen>(app.router->view());
             return screen && screen->listRow() ? screen->listRow()->toVariantMap() : QVariantMap{{"none", true}};
         };
         const QVariantMap row{{"user_id", "12"}, {"full_name", "Lê Thị Hoa"}};
         auto pushed = app.router->push(QStringLiteral("/home/settings/staff/12"), row);
-        QCOMPARE(shownRow(), row);
+        QTRY_COMPARE(shownRow(), row);
         app.router->push(QStringLiteral("/home/settings/staff/13"), QStringLiteral("not a map"));
-        QCOMPARE(shownRow(), QVariantMap({{"none", true}}));
+        QTRY_COMPARE(shownRow(), QVariantMap({{"none", true}}));
         const QVariantHash hash{{"user_id", "14"}};
         app.router->push(QStringLiteral("/home/settings/staff/14"), hash);
-        QCOMPARE(shownRow(), QVariantMap({{"user_id", "14"}}));
+        QTRY_COMPARE(shownRow(), QVariantMap({{"user_id", "14"}}));
     }
 
     void locationsWithoutARouteShowTheErrorPage_data() {
