@@ -8,8 +8,13 @@
 namespace qev {
 
 std::optional<AccountConfig> currentAccountConfig(const QObject *context) {
-    const std::optional<AccountSession> session =
-        ProviderContainer::of(context).read(sessionManagerProvider)->currentSession();
+    std::optional<AccountSession> session;
+    try {
+        session = ProviderContainer::of(context).read(sessionManagerProvider)->currentSession();
+    } catch (const ProviderStateError &) {
+        // A page still being built is in no window yet: it knows no account until it is shown.
+        return std::nullopt;
+    }
     if (!session) return std::nullopt;
     return session->config();
 }

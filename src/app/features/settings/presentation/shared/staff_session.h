@@ -11,7 +11,7 @@ class QObject;
 namespace qev {
 
 // The configuration of the session the staff and account pages of `context` act for, read at
-// the moment they act; none without a session.
+// the moment they act; none without a session, or while the page is in no window yet.
 std::optional<AccountConfig> currentAccountConfig(const QObject *context);
 
 // The staff pages' own locations.
