@@ -135,8 +135,9 @@ private Q_SLOTS:
     void periodChangedDuringLoad() {
         f->fake.failNext("POST", "/api/invoice/search", FakeFault::stall());
         Dashboard d(*f);
-        QTRY_COMPARE(f->fake.stalledCount(), 1);
+        // The controller starts its load when first read.
         const QPointer<OverviewController> old = d.controller().get();
+        QTRY_COMPARE(f->fake.stalledCount(), 1);
         d.setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 1));
         const OverviewSnapshot s = d.loaded();
         // The old period's load belonged to a controller that is gone: its answer has nowhere to go.

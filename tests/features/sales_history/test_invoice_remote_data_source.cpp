@@ -189,10 +189,10 @@ private Q_SLOTS:
                                        << "NotFound|Invoice not found|NOT_FOUND";
         QTest::newRow("dot dot") << ".."
                                  << ""
-                                 << "Validation|Invalid id|-";
+                                 << "Validation|Invalid id|VALIDATION_ERROR";
         QTest::newRow("empty") << ""
                                << ""
-                               << "Validation|Invalid id|-";
+                               << "Validation|Invalid id|VALIDATION_ERROR";
         QTest::newRow("found") << "9"
                                << "/api/invoice/9"
                                << "ok";
