@@ -84,7 +84,6 @@ private Q_SLOTS:
     }
 
     void aCreatedCustomerShowsAtOnce() {
-        QSKIP("Crashes (double free) since the screens were joined; to be mended before anything else here.");
         CustomersApp app;
         app.start(900);
         app.go(customerroutes::all);

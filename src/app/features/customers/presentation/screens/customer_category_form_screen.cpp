@@ -278,8 +278,12 @@ QCoro::Task<void> CustomerCategoryFormScreen::save() {
     QCoro::Task<void> write = writeGroup(source, scope, m_categoryId, effectiveParent(m_parentId), name,
                                          m_description->toPlainText(),
                                          localizedText(this, texts::customers::kParentNotFound));
-    co_await runSave(std::move(write), texts::customers::kGroupSaved,
-                     [](ProviderContainer &container) { invalidateCustomerCategories(container); });
+    // Named before the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
+    const LocalizedText saved = texts::customers::kGroupSaved;
+    std::function<void(ProviderContainer &)> afterSuccess = [](ProviderContainer &container) {
+        invalidateCustomerCategories(container);
+    };
+    co_await runSave(std::move(write), saved, std::move(afterSuccess));
 }
 
 void CustomerCategoryFormScreen::showGroups(const QList<CustomerCategoryRow> &rows) {

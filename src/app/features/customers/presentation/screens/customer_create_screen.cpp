@@ -281,12 +281,13 @@ QCoro::Task<void> CustomerCreateScreen::save() {
     }
     const auto source = container.read(customerRemoteDataSourceProvider);
     QCoro::Task<void> write = source->createCustomer(scope.accountKey, bodyFor(values, scope), *scope.locationId);
-    co_await runSave(
-        std::move(write), texts::customers::kCustomerSaved,
-        [onCreated = m_onCreated](ProviderContainer &) {
-            if (onCreated) onCreated();
-        },
-        true);
+    // Named before the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
+    const LocalizedText saved = texts::customers::kCustomerSaved;
+    std::function<void(ProviderContainer &)> afterSuccess = [onCreated = m_onCreated](ProviderContainer &) {
+        if (onCreated) onCreated();
+    };
+    const QVariant closeWith(true);
+    co_await runSave(std::move(write), saved, std::move(afterSuccess), closeWith);
 }
 
 void CustomerCreateScreen::showSaving(bool saving) {

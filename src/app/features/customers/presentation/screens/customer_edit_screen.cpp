@@ -209,10 +209,13 @@ QCoro::Task<void> CustomerEditScreen::save() {
     const auto source = container.read(customerRemoteDataSourceProvider);
     const CustomerScopedKey key{scope.accountKey, scope.accountId, *scope.locationId, m_customerId};
     QCoro::Task<void> write = source->updateCustomer(scope.accountKey, body, m_customerId, *scope.locationId);
-    co_await runSave(std::move(write), texts::customers::kCustomerSaved, [key](ProviderContainer &c) {
+    // Named before the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
+    const LocalizedText saved = texts::customers::kCustomerSaved;
+    std::function<void(ProviderContainer &)> afterSuccess = [key](ProviderContainer &c) {
         c.invalidate(customerDetailRawProvider(key));
         c.invalidate(customerOrderCountProvider(key));
-    });
+    };
+    co_await runSave(std::move(write), saved, std::move(afterSuccess));
 }
 
 void CustomerEditScreen::showSaving(bool saving) {
