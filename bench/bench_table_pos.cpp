@@ -30,6 +30,7 @@
 #include "features/pos/presentation/widgets/products_grid.h"
 
 #include "bench_fixtures.h"
+#include "bench_widgets.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -51,34 +52,14 @@ namespace {
 
 constexpr int kProducts = 5000;
 
-// A press and a release of the left button at `at`, as the window system delivers them.
-void click(QWidget *widget, QPoint at) {
-    const QPointF local(at);
-    const QPointF global(widget->mapToGlobal(at));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &release);
-}
-void click(QWidget *widget) { click(widget, widget->rect().center()); }
+using bench::click;
+using bench::waitFor;
 
 void key(QWidget *widget, int code, const QString &text) {
     QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
     QCoreApplication::sendEvent(widget, &press);
     QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
     QCoreApplication::sendEvent(widget, &release);
-}
-
-// Spins the event loop until `done`, for at most 30 s.
-template<typename F>
-bool waitFor(F done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > 30000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
 }
 
 struct SaleScreen {

@@ -532,6 +532,10 @@ private Q_SLOTS:
         db->put(S, "e1", obj("{'acc':'A','status':'inflight','at':30}"));
         db->put(S, "e1", obj("{'acc':'A','status':'pending','at':30}"));
         QCOMPARE(keysOf(db->find(S, query)), expected);
+        // And by text, whose indexed values are read without a parse.
+        db->putJson(S, "e1", j("{'acc':'A','status':'inflight','at':30}"));
+        db->putJson(S, "e1", j("{'at':30,'meta':{'deleted':false},'status':'pending','acc':'A'}"));
+        QCOMPARE(keysOf(db->find(S, query)), expected);
         const QStringList inTransaction = db->transaction(
             [&](DatabaseTransaction &txn) { return keysOf(txn.find(S, query)); });
         QCOMPARE(inTransaction, expected);
@@ -600,6 +604,92 @@ private Q_SLOTS:
         auto db = DocumentDatabase::open(path());
         db->put(S, "a", obj("{'v':1}"));
         QVERIFY(QFile::exists(path() + ".lock"));
+    }
+
+    // Commits made in a batch are read at once and reach the file together when it finishes; a
+    // durable commit meanwhile writes them before its own, so the file keeps the commit order.
+    void batchesWriteTheirCommitsTogether() {
+        const QString outbox = QStringLiteral("outbox");
+        auto db = DocumentDatabase::open(path());
+        db->ensureDurable(outbox);
+        db->ensureIndex(S, "status");
+        {
+            auto batch = db->batchWrites();
+            db->putJson(S, "a", j("{'status':'new'}"));
+            db->transaction([](DatabaseTransaction &txn) {
+                txn.put(S, "b", obj("{'status':'new'}"));
+                txn.put(S, "c", obj("{'status':'new'}"));
+            });
+            QCOMPARE(db->count(S, DatabaseFilter::equals("status", "new")), 3);
+            QCOMPARE(fileLines(path()).size(), 1);
+            db->put(outbox, "e1", obj("{'v':1}"));
+            QCOMPARE(fileLines(path()).size(), 1 + 4);
+            db->putJson(S, "a", j("{'status':'old'}"));
+            QCOMPARE(fileLines(path()).size(), 1 + 4);
+            batch.finish();
+            QCOMPARE(fileLines(path()).size(), 1 + 5);
+        }
+        db->close();
+        auto reopened = DocumentDatabase::open(path());
+        QVERIFY(!reopened->recovery());
+        QCOMPARE(reopened->get(S, "a"), obj("{'status':'old'}"));
+        QCOMPARE(reopened->get(S, "c"), obj("{'status':'new'}"));
+        QCOMPARE(reopened->get(outbox, "e1"), obj("{'v':1}"));
+    }
+
+    // When the held lines cannot be written, the file is cut back to its last whole write, the
+    // batch fails, and the database refuses writes until it is opened again, with the earlier state.
+    void aFailedBatchLeavesTheEarlierFile() {
+        auto db = DocumentDatabase::open(path());
+        db->put(S, "a", obj("{'v':1}"));
+        const QByteArray before = readFile(path());
+        auto batch = db->batchWrites();
+        db->put(S, "a", QJsonObject{{"text", QString(500, QLatin1Char('x'))}});
+        db->put(S, "b", obj("{'v':2}"));
+        QString error;
+        withFileSizeLimit(before.size() + 10, [&] {
+            try {
+                batch.finish();
+            } catch (const DatabaseError &e) {
+                error = e.message();
+            }
+        });
+        QVERIFY2(error.startsWith(QStringLiteral("Cannot write to the offline database")), qPrintable(error));
+        QCOMPARE(readFile(path()), before);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, db->put(S, "c", obj("{'v':3}")));
+        db->close();
+        auto reopened = DocumentDatabase::open(path());
+        QVERIFY(!reopened->recovery());
+        QCOMPARE(reopened->get(S, "a"), obj("{'v':1}"));
+        QVERIFY(!reopened->get(S, "b"));
+    }
+
+    // A compaction that starts and ends while a batch holds lines: the new file has every commit
+    // (from the snapshot or from the commits that followed it), with its marks where they belong.
+    void compactionsDuringABatchKeepEveryCommit() {
+        auto db = DocumentDatabase::open(path());
+        for (int i = 0; i < 200; ++i) db->put(S, QStringLiteral("r%1").arg(i), QJsonObject{{"i", i}});
+        {
+            auto batch = db->batchWrites();
+            for (int i = 0; i < 200; ++i) db->put(S, QStringLiteral("r%1").arg(i), QJsonObject{{"i", -i}});
+            QVERIFY(db->isCompacting());
+            db->put(S, "during", obj("{'v':1}"));
+            QTRY_VERIFY(!db->isCompacting());
+            db->put(S, "r0", obj("{'v':'after'}"));
+            db->transaction([](DatabaseTransaction &txn) {
+                txn.put(S, "t1", obj("{'v':2}"));
+                txn.put(S, "t2", obj("{'v':3}"));
+            });
+            batch.finish();
+        }
+        db->close();
+        auto reopened = DocumentDatabase::open(path());
+        QVERIFY(!reopened->recovery());
+        QCOMPARE(reopened->count(S), 200 + 3);
+        QCOMPARE(reopened->get(S, "r0"), obj("{'v':'after'}"));
+        QCOMPARE(reopened->get(S, "r199")->value("i").toInt(), -199);
+        QCOMPARE(reopened->get(S, "during"), obj("{'v':1}"));
+        QCOMPARE(reopened->get(S, "t2"), obj("{'v':3}"));
     }
 
     void badValuesAreRefused() {

@@ -1,3 +1,4 @@
+#include "core/offline/database_query.h"
 #include "core/offline/json_check.h"
 #include "test_registry.h"
 
@@ -73,6 +74,44 @@ private Q_SLOTS:
         if (valid) QVERIFY(QJsonDocument::fromJson(text).isObject()); // what the check passes, the parser reads
         if (QByteArrayView(QTest::currentDataTag()).startsWith("number"))
             QCOMPARE(QJsonDocument::fromJson(text).isObject(), valid);
+    }
+
+    // A value read out of a record's text for an index must be the one the parsed record holds;
+    // where only a parse can tell, the reader says so rather than guess.
+    void valuesReadWithoutAParse_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("text") << j("{'id':'P1','entity':'product'}") << "entity" << true;
+        QTest::newRow("nested boolean") << j("{'meta':{'x':[1,{}],'deleted':true},'y':2}") << "meta.deleted" << true;
+        QTest::newRow("false and null") << j("{'a':false,'b':null}") << "b" << true;
+        QTest::newRow("missing member") << j("{'meta':{}}") << "meta.deleted" << true;
+        QTest::newRow("member on the way is not an object") << j("{'meta':'x'}") << "meta.deleted" << true;
+        QTest::newRow("member on the way is a list") << j("{'meta':[{'deleted':true}]}") << "meta.deleted" << true;
+        QTest::newRow("numbers") << j("{'a':-1.5e3,'b':12345678901234567}") << "b" << true;
+        QTest::newRow("an object") << j("{'a':{'x':[1,'}']}}") << "a" << true;
+        QTest::newRow("text with escapes") << j("{'a':'x\\\\\\'y\\u00e0'}") << "a" << true;
+        QTest::newRow("after text holding braces and quotes") << j("{'s':'}{\\'],','a':'x'}") << "a" << true;
+        QTest::newRow("the same name deeper first") << j("{'x':{'a':1},'a':2}") << "a" << true;
+        QTest::newRow("Vietnamese and white space") << QByteArray("{ \"a\" :\t\"Cà phê\" }") << "a" << true;
+        QTest::newRow("a name given twice") << j("{'a':1,'a':2}") << "a" << false;
+        QTest::newRow("a name with escapes") << j("{'\\u0061':1}") << "a" << false;
+        QTest::newRow("damaged text") << j("{'a':{'b':") << "a.b" << false;
+    }
+
+    void valuesReadWithoutAParse() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, path);
+        QFETCH(bool, readable);
+        const QStringList steps = path.split(QLatin1Char('.'));
+        QList<QByteArray> utf8Steps;
+        for (const QString &step : steps) utf8Steps.append(step.toUtf8());
+        const std::optional<QJsonValue> read = jsonValueAt(text, utf8Steps);
+        QCOMPARE(read.has_value(), readable);
+        if (!readable) return;
+        const QJsonValue parsed = databasevalues::valueAt(QJsonDocument::fromJson(text).object(), steps);
+        QCOMPARE(read->type(), parsed.type());
+        QCOMPARE(*read, parsed);
     }
 };
 

@@ -26,6 +26,8 @@ struct ApiRequest {
     // The most bytes of the reply's body that the API log writes (0: all of it). Bulk reads such
     // as pull pages set it: whole, they would fill the log with megabytes of every record.
     qsizetype logBodyLimit = 0;
+    // The bound of bulk reads: a page's first 4 KB shows its shape.
+    static constexpr qsizetype bulkReadLogLimit = 4096;
 
     QUrl url; // resolved by the client
     std::chrono::steady_clock::time_point startedAt{};

@@ -26,9 +26,11 @@ QCoro::Task<ApiResponse> HaveroApi::get(const QString &path, const QJsonObject &
 }
 
 QCoro::Task<ApiResponse> HaveroApi::post(const QString &path, const QJsonValue &body,
-                                         const QJsonObject &queryParameters) const {
+                                         const QJsonObject &queryParameters, const RequestOptions &options) const {
     ApiRequest r = request("POST", path, queryParameters);
     r.json = body;
+    r.headers = options.headers;
+    r.logBodyLimit = options.logBodyLimit;
     return m_client->send(std::move(r));
 }
 

@@ -24,8 +24,8 @@ public:
 
     QCoro::Task<ApiResponse> get(const QString &path, const QJsonObject &queryParameters = {},
                                  const RequestOptions &options = {}) const;
-    QCoro::Task<ApiResponse> post(const QString &path, const QJsonValue &body,
-                                  const QJsonObject &queryParameters = {}) const;
+    QCoro::Task<ApiResponse> post(const QString &path, const QJsonValue &body, const QJsonObject &queryParameters = {},
+                                  const RequestOptions &options = {}) const;
     QCoro::Task<ApiResponse> put(const QString &path, const QJsonValue &body,
                                  const QJsonObject &queryParameters = {}) const;
     // DELETE without a body; the map, when given, goes into the query string.

@@ -12,13 +12,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLockFile>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <mutex>
 
@@ -509,6 +512,13 @@ DatabaseCore::DatabaseCore(QString path) : m_path(std::move(path)), m_settleTime
 }
 
 DatabaseCore::~DatabaseCore() {
+    if (!m_held.isEmpty() && m_brokenReason.isEmpty()) {
+        try {
+            writeHeld();
+        } catch (const DatabaseError &e) {
+            qWarning().noquote() << e.message();
+        }
+    }
     // A compaction under way is waited for, so a closed file is a compacted one.
     if (m_compaction) {
         if (m_compaction->copying) copySnapshot(std::numeric_limits<size_t>::max());
@@ -840,6 +850,53 @@ QJsonObject DatabaseCore::valueOf(const Entry &entry, bool keep) const {
     return value;
 }
 
+namespace {
+
+// Records parsed together by a scan: enough to share out among threads, few enough that a scan
+// whose filter keeps little never holds many parsed values at once.
+constexpr size_t kParseBlock = 4096;
+
+// Runs `work(i)` for every i below n, on this thread and, when there is much to do, on the
+// pool's threads too; returns once every call has returned. A pool thread that starts late finds
+// nothing left and touches nothing but the shared counters.
+template<typename Work>
+void parallelFor(qsizetype n, const Work &work) {
+    constexpr qsizetype kChunk = 128;
+    const qsizetype chunks = (n + kChunk - 1) / kChunk;
+    const int helpers = int(std::min<qsizetype>(chunks - 1, QThread::idealThreadCount() - 1));
+    if (helpers <= 0) {
+        for (qsizetype i = 0; i < n; ++i) work(i);
+        return;
+    }
+    struct Shared {
+        std::atomic<qsizetype> next{0};
+        std::atomic<qsizetype> finished{0};
+        std::mutex mutex;
+        std::condition_variable allFinished;
+    };
+    const auto shared = std::make_shared<Shared>();
+    const std::function<void()> runChunks = [&work, n, chunks, raw = shared.get()] {
+        for (qsizetype c = raw->next.fetch_add(1); c < chunks; c = raw->next.fetch_add(1)) {
+            for (qsizetype i = c * kChunk; i < std::min(n, (c + 1) * kChunk); ++i) work(i);
+            if (raw->finished.fetch_add(1) + 1 == chunks) {
+                std::lock_guard lock(raw->mutex);
+                raw->allFinished.notify_all();
+            }
+        }
+    };
+    for (int h = 0; h < helpers; ++h)
+        QThreadPool::globalInstance()->start([shared, runChunks, chunks] {
+            // Late: every chunk is taken, and `runChunks` may refer to a call that has returned.
+            if (shared->next.load() >= chunks) return;
+            runChunks();
+        });
+    runChunks();
+    std::unique_lock lock(shared->mutex);
+    shared->allFinished.wait(lock, [&] { return shared->finished.load() == chunks; });
+}
+
+} // namespace
+
 void DatabaseCore::apply(const QString &store, const QString &key, bool deleted,
                          const std::optional<QJsonObject> &value, const QByteArray &json) {
     Store &s = m_stores[store];
@@ -854,7 +911,10 @@ void DatabaseCore::apply(const QString &store, const QString &key, bool deleted,
             index.valueOfEntry.erase(filed);
             if (bucket == index.entriesByValue.end()) continue;
             bucket->remove(old);
-            if (bucket->isEmpty()) index.entriesByValue.erase(bucket);
+            if (bucket->isEmpty()) {
+                index.values.remove(bucket.key());
+                index.entriesByValue.erase(bucket);
+            }
         }
     }
     if (deleted) {
@@ -873,9 +933,7 @@ void DatabaseCore::apply(const QString &store, const QString &key, bool deleted,
     // A value written now is likely read again soon (a merge reads what it wrote, a search index
     // entry grows record by record): it stays parsed a while.
     if (value) m_parsed.keep(&*it, *value, json.size());
-    if (s.indexes.isEmpty()) return;
-    const QJsonObject parsed = value ? *value : valueOf(*it);
-    for (FieldIndex &index : s.indexes) fileUnder(index, *it, parsed);
+    for (FieldIndex &index : s.indexes) fileUnder(index, *it, indexedValue(index, *it, value ? &*value : nullptr));
 }
 
 // A value of its own: one read out of a parsed record refers to the whole record's parse, which
@@ -893,11 +951,19 @@ static QJsonValue detached(const QJsonValue &v) {
     }
 }
 
-void DatabaseCore::fileUnder(FieldIndex &index, const Entry &entry, const QJsonObject &value) {
-    const QJsonValue v = databasevalues::valueAt(value, index.steps);
+QJsonValue DatabaseCore::indexedValue(const FieldIndex &index, const Entry &entry, const QJsonObject *parsed) const {
+    if (parsed) return detached(databasevalues::valueAt(*parsed, index.steps));
+    if (auto read = jsonValueAt(entry.second.json, index.utf8Steps)) return *std::move(read);
+    return detached(databasevalues::valueAt(valueOf(entry, false), index.steps));
+}
+
+void DatabaseCore::fileUnder(FieldIndex &index, const Entry &entry, const QJsonValue &v) {
     if (v.isUndefined()) return;
-    index.entriesByValue[databasevalues::indexKey(v)].insert(&entry);
-    index.valueOfEntry.insert(&entry, detached(v));
+    const QByteArray key = databasevalues::indexKey(v);
+    index.entriesByValue[key].insert(&entry);
+    auto shared = index.values.constFind(key);
+    if (shared == index.values.constEnd()) shared = index.values.insert(key, v);
+    index.valueOfEntry.insert(&entry, *shared);
 }
 
 void DatabaseCore::ensureIndexes(const QString &store, const QStringList &paths) {
@@ -907,13 +973,27 @@ void DatabaseCore::ensureIndexes(const QString &store, const QStringList &paths)
         if (s.indexes.contains(path)) continue;
         if (std::any_of(added.begin(), added.end(), [&](const FieldIndex &i) { return i.steps.join('.') == path; }))
             continue;
-        added.push_back(FieldIndex{path.split(QLatin1Char('.')), {}, {}});
+        FieldIndex index{path.split(QLatin1Char('.')), {}, {}, {}, {}};
+        for (const QString &step : std::as_const(index.steps)) index.utf8Steps.append(step.toUtf8());
+        added.push_back(std::move(index));
     }
     if (added.empty()) return;
-    // Every record parsed once for all the new indexes.
-    for (const Entry &entry : s.records) {
-        const QJsonObject value = valueOf(entry, false);
-        for (FieldIndex &index : added) fileUnder(index, entry, value);
+    // Values read from the records' texts without parsing them, on several threads; a text that
+    // needs the parser after all is parsed here.
+    std::vector<const Entry *> entries;
+    entries.reserve(s.records.size());
+    for (const Entry &entry : s.records) entries.push_back(&entry);
+    const size_t fields = added.size();
+    std::vector<std::optional<QJsonValue>> read(entries.size() * fields);
+    parallelFor(qsizetype(entries.size()), [&](qsizetype i) {
+        for (size_t f = 0; f < fields; ++f)
+            read[size_t(i) * fields + f] = jsonValueAt(entries[size_t(i)]->second.json, added[f].utf8Steps);
+    });
+    for (size_t i = 0; i < entries.size(); ++i) {
+        for (size_t f = 0; f < fields; ++f) {
+            std::optional<QJsonValue> &v = read[i * fields + f];
+            fileUnder(added[f], *entries[i], v ? *v : indexedValue(added[f], *entries[i], nullptr));
+        }
     }
     for (FieldIndex &index : added) s.indexes.insert(index.steps.join('.'), std::move(index));
 }
@@ -926,8 +1006,26 @@ std::optional<QJsonObject> DatabaseCore::get(const QString &store, const QString
     return valueOf(*it);
 }
 
+std::vector<QJsonObject> DatabaseCore::valuesOf(const std::vector<const Entry *> &entries) const {
+    std::vector<QJsonObject> values(entries.size());
+    std::vector<size_t> toParse;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (auto kept = m_parsed.find(entries[i])) values[i] = *std::move(kept);
+        else toParse.push_back(i);
+    }
+    std::vector<char> damaged(toParse.size(), 0);
+    parallelFor(qsizetype(toParse.size()), [&](qsizetype k) {
+        const QJsonDocument doc = QJsonDocument::fromJson(entries[toParse[size_t(k)]]->second.json);
+        if (doc.isObject()) values[toParse[size_t(k)]] = doc.object();
+        else damaged[size_t(k)] = 1;
+    });
+    for (size_t k = 0; k < toParse.size(); ++k)
+        if (damaged[k]) valueOf(*entries[toParse[k]], false); // throws, saying why
+    return values;
+}
+
 template<bool valueNeeded, typename Fn>
-void DatabaseCore::forEachMatch(const QString &store, const DatabaseFilter &filter, const PendingOverlay &overlay,
+bool DatabaseCore::forEachMatch(const QString &store, const DatabaseFilter &filter, const PendingOverlay &overlay,
                                 Fn &&fn) const {
     const auto storeIt = m_stores.find(store);
     const Store *s = storeIt == m_stores.end() ? nullptr : &storeIt->second;
@@ -949,15 +1047,23 @@ void DatabaseCore::forEachMatch(const QString &store, const DatabaseFilter &filt
         const FieldIndex *index = decidingIndexes.value(path);
         return index->valueOfEntry.value(current, QJsonValue(QJsonValue::Undefined));
     };
+    // Records whose values are needed are parsed a block at a time, the block on several threads.
+    std::vector<const Entry *> block;
+    const auto visitBlock = [&] {
+        const std::vector<QJsonObject> values = valuesOf(block);
+        for (size_t i = 0; i < block.size(); ++i)
+            if (filter.matches(values[i])) fn(block[i]->first, values[i]);
+        block.clear();
+    };
     auto visitCommitted = [&](const Entry &entry) {
-        if (overlay.contains(entry.first)) return;
+        if (!overlay.isEmpty() && overlay.contains(entry.first)) return;
         if (fromIndexes) {
             current = &entry;
             if (filter.matches(indexedValue)) fn(entry.first, QJsonObject());
             return;
         }
-        const QJsonObject value = valueOf(entry, false);
-        if (filter.matches(value)) fn(entry.first, value);
+        block.push_back(&entry);
+        if (block.size() >= kParseBlock) visitBlock();
     };
 
     // Use the index that leaves the fewest records to read, when the filter pins an indexed field.
@@ -993,8 +1099,10 @@ void DatabaseCore::forEachMatch(const QString &store, const DatabaseFilter &filt
     } else if (s) {
         for (const Entry &entry : s->records) visitCommitted(entry);
     }
+    if (!block.empty()) visitBlock();
     for (auto it = overlay.constBegin(); it != overlay.constEnd(); ++it)
         if (!(*it)->deleted && filter.matches((*it)->value)) fn(it.key(), (*it)->value);
+    return !best && overlay.isEmpty();
 }
 
 QList<DatabaseRecord> DatabaseCore::find(const QString &store, const DatabaseQuery &query,
@@ -1007,12 +1115,14 @@ QList<DatabaseRecord> DatabaseCore::find(const QString &store, const DatabaseQue
     QList<QStringList> sortSteps;
     for (const DatabaseSort &s : query.sort) sortSteps.append(s.path.split(QLatin1Char('.')));
     std::vector<Found> found;
-    forEachMatch(store, query.filter, overlay, [&](const QString &key, const QJsonObject &value) {
-        Found f{{key, value}, {}};
-        f.sortValues.reserve(sortSteps.size());
-        for (const QStringList &steps : sortSteps) f.sortValues.append(databasevalues::valueAt(value, steps));
-        found.push_back(std::move(f));
-    });
+    const bool inKeyOrder = forEachMatch(store, query.filter, overlay,
+                                         [&](const QString &key, const QJsonObject &value) {
+                                             Found f{{key, value}, {}};
+                                             f.sortValues.reserve(sortSteps.size());
+                                             for (const QStringList &steps : sortSteps)
+                                                 f.sortValues.append(databasevalues::valueAt(value, steps));
+                                             found.push_back(std::move(f));
+                                         });
 
     auto less = [&](const Found &a, const Found &b) {
         for (qsizetype i = 0; i < sortSteps.size(); ++i) {
@@ -1025,7 +1135,9 @@ QList<DatabaseRecord> DatabaseCore::find(const QString &store, const DatabaseQue
     size_t end = found.size();
     if (query.limit >= 0) end = std::min(end, offset + size_t(query.limit));
     if (offset >= end) return {};
-    if (end < found.size()) std::partial_sort(found.begin(), found.begin() + qsizetype(end), found.end(), less);
+    if (inKeyOrder && sortSteps.isEmpty()) {
+        // Already in the order asked for.
+    } else if (end < found.size()) std::partial_sort(found.begin(), found.begin() + qsizetype(end), found.end(), less);
     else std::sort(found.begin(), found.end(), less);
     QList<DatabaseRecord> out;
     out.reserve(qsizetype(end - offset));
@@ -1068,7 +1180,7 @@ void DatabaseCore::commit(const std::vector<PendingWrite> &writes) {
             if (durable && !renameOnDisk) syncDirectory(QFileInfo(m_path).absolutePath());
         }
     }
-    appendToFile(commitText(changes, m_fileSize), durable);
+    appendToFile(commitText(changes, m_fileSize + m_held.size()), durable);
     if (running.owns_lock()) {
         // The running compaction copies the file as it was; this commit follows it there.
         std::vector<PendingWrite> copy;
@@ -1081,7 +1193,18 @@ void DatabaseCore::commit(const std::vector<PendingWrite> &writes) {
     compactIfNeeded();
 }
 
+namespace {
+// The most a batch holds before writing (a page of a pull is a few hundred KB).
+constexpr qsizetype kHeldLimit = 1 << 20;
+} // namespace
+
 void DatabaseCore::appendToFile(const QByteArray &buffer, bool durable) {
+    if (m_batches > 0 && !durable) {
+        m_held += buffer;
+        if (m_held.size() >= kHeldLimit) writeHeld();
+        return;
+    }
+    if (!m_held.isEmpty()) writeHeld();
     const int fd = m_fd;
     const qint64 written = writeAll(fd, buffer);
     QString problem;
@@ -1098,6 +1221,25 @@ void DatabaseCore::appendToFile(const QByteArray &buffer, bool durable) {
                              .arg(m_path, systemError(errno));
     }
     throw DatabaseError(QStringLiteral("Cannot write to the offline database %1: %2").arg(m_path, problem));
+}
+
+void DatabaseCore::writeHeld() {
+    const QByteArray held = std::exchange(m_held, {});
+    const qint64 written = writeAll(m_fd, held);
+    if (written == held.size()) {
+        m_fileSize += held.size();
+        return;
+    }
+    const QString problem = systemError(errno);
+    if (::ftruncate(m_fd, m_fileSize) != 0) qWarning().noquote() << "Offline database" << m_path << systemError(errno);
+    m_brokenReason =
+        QStringLiteral("The offline database %1 cannot be written until it is opened again (%2)").arg(m_path, problem);
+    throw DatabaseError(QStringLiteral("Cannot write to the offline database %1: %2").arg(m_path, problem));
+}
+
+void DatabaseCore::endBatch() {
+    if (--m_batches > 0 || m_held.isEmpty()) return;
+    writeHeld();
 }
 
 void DatabaseCore::compactIfNeeded() {
@@ -1163,6 +1305,8 @@ void DatabaseCore::finishCompaction() {
                                     .arg(m_path, job->error);
         return;
     }
+    // Lines held for the old file are in the new one: the snapshot or the commits that followed it.
+    m_held.clear();
     // Closing the last handle on the replaced file frees its space, which can take a while on
     // some disks: done off this thread.
     const int replaced = std::exchange(m_fd, -1);

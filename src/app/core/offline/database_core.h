@@ -71,6 +71,15 @@ public:
     // file is cut back to where it was, memory keeps the old values and DatabaseError is thrown.
     void commit(const std::vector<PendingWrite> &writes);
 
+    // While a batch is open, the lines of commits that change no durable store are held in memory
+    // and written together: when the last batch ends, when they pass 1 MB, or before a durable
+    // commit's lines. Memory (and so every read) has them at once. A write of held lines that
+    // fails cuts the file back to the last whole write and leaves the database unwritable until it
+    // is opened again (memory holds commits the file lacks; the file is an earlier, whole state).
+    void beginBatch() { ++m_batches; }
+    // Ends a batch; the last one writes the held lines (DatabaseError when that fails).
+    void endBatch();
+
     // What the open of this file salvaged, when it was damaged.
     const std::optional<DatabaseRecovery> &recovery() const { return m_recovery; }
 
@@ -92,8 +101,10 @@ private:
     using Entry = Records::value_type; // stays at one address until the record is removed
     struct FieldIndex {
         QStringList steps;
+        QList<QByteArray> utf8Steps; // the same, as the file writes them
         QHash<QByteArray, QSet<const Entry *>> entriesByValue;
         QHash<const Entry *, QJsonValue> valueOfEntry; // the value each record is filed under
+        QHash<QByteArray, QJsonValue> values;          // one copy of each, shared by its records
     };
     // The parsed values of the records used last, up to a budget of their texts' bytes.
     class ParsedValues {
@@ -130,10 +141,17 @@ private:
     // A record's value; DatabaseError when its text is damaged after all. `keep`: remember it for
     // the next use (reads of single records), rather than parse it again (scans of whole stores).
     QJsonObject valueOf(const Entry &entry, bool keep = true) const;
+    // The values of many records at once (a scan): parsed on several threads when there are many.
+    std::vector<QJsonObject> valuesOf(const std::vector<const Entry *> &entries) const;
     void apply(const QString &store, const QString &key, bool deleted, const std::optional<QJsonObject> &value,
                const QByteArray &json);
-    static void fileUnder(FieldIndex &index, const Entry &entry, const QJsonObject &value);
+    // A record's value in an index: read from `parsed` when given, else from its text without
+    // parsing it whole where that can be done.
+    QJsonValue indexedValue(const FieldIndex &index, const Entry &entry, const QJsonObject *parsed) const;
+    static void fileUnder(FieldIndex &index, const Entry &entry, const QJsonValue &value);
     void appendToFile(const QByteArray &buffer, bool durable);
+    // Writes the held lines; DatabaseError (and an unwritable database) when that fails.
+    void writeHeld();
     void compactIfNeeded();
     struct CompactionJob;
     void startCompaction();
@@ -147,15 +165,18 @@ private:
     QByteArray metaLine(std::optional<int> compactedLines = std::nullopt) const;
 
     // `fn(key, value)` for each record that passes; with `valueNeeded` false, a filter on indexed
-    // fields only is decided from the indexes, without parsing, and `value` is empty.
+    // fields only is decided from the indexes, without parsing, and `value` is empty. Gives
+    // whether the records came in the order of their keys.
     template<bool valueNeeded = true, typename Fn>
-    void forEachMatch(const QString &store, const DatabaseFilter &filter, const PendingOverlay &overlay, Fn &&fn) const;
+    bool forEachMatch(const QString &store, const DatabaseFilter &filter, const PendingOverlay &overlay, Fn &&fn) const;
 
     QString m_path;
     QSet<QString> m_durableStores;
     std::unique_ptr<QLockFile> m_lock;
-    int m_fd = -1; // the file, open for appending
-    qint64 m_fileSize = 0;
+    int m_fd = -1;         // the file, open for appending
+    qint64 m_fileSize = 0; // what has been written to the file
+    int m_batches = 0;
+    QByteArray m_held; // lines to append after m_fileSize (see beginBatch)
     qint64 m_version = 1;
     int m_lineCount = 0; // meta line included
     int m_liveCount = 0;

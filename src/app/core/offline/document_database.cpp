@@ -3,6 +3,8 @@
 #include "core/offline/database_core.h"
 #include "core/offline/database_error.h"
 
+#include <QDebug>
+
 namespace qev {
 
 std::shared_ptr<DocumentDatabase> DocumentDatabase::open(const QString &path, const SalvagePolicy &policy) {
@@ -52,6 +54,10 @@ void DocumentDatabase::putJson(const QString &store, const QString &key, const Q
     commitOne(pendingText(store, key, json));
 }
 
+void DocumentDatabase::putWrittenJson(const QString &store, const QString &key, QByteArray json) {
+    commitOne(PendingWrite{store, key, false, {}, std::move(json), false});
+}
+
 void DocumentDatabase::remove(const QString &store, const QString &key) {
     commitOne(PendingWrite{store, key, true, {}, {}});
 }
@@ -61,6 +67,28 @@ void DocumentDatabase::ensureDurable(const QString &store) { core().ensureDurabl
 void DocumentDatabase::ensureIndex(const QString &store, const QString &path) { core().ensureIndex(store, path); }
 void DocumentDatabase::ensureIndexes(const QString &store, const QStringList &paths) {
     core().ensureIndexes(store, paths);
+}
+
+DocumentDatabase::WriteBatch::WriteBatch(std::shared_ptr<DatabaseCore> core) : m_core(std::move(core)) {
+    m_core->beginBatch();
+}
+
+DocumentDatabase::WriteBatch::~WriteBatch() {
+    if (!m_core) return;
+    try {
+        finish();
+    } catch (const DatabaseError &e) {
+        qWarning().noquote() << e.message();
+    }
+}
+
+void DocumentDatabase::WriteBatch::finish() {
+    if (const auto core = std::exchange(m_core, nullptr)) core->endBatch();
+}
+
+DocumentDatabase::WriteBatch DocumentDatabase::batchWrites() {
+    core(); // refused when closed
+    return WriteBatch(m_core);
 }
 
 std::optional<DatabaseRecovery> DocumentDatabase::recovery() const { return core().recovery(); }

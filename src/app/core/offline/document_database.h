@@ -44,6 +44,9 @@ public:
 
     void put(const QString &store, const QString &key, const QJsonObject &value);
     void putJson(const QString &store, const QString &key, const QByteArray &json);
+    // The same for text that JsonWriter wrote from values (one valid object on one line, always):
+    // it is taken as it is, without a check.
+    void putWrittenJson(const QString &store, const QString &key, QByteArray json);
     void remove(const QString &store, const QString &key);
 
     // From now on, commits that change this store reach the disk itself (not only the system's
@@ -68,6 +71,24 @@ public:
             return result;
         }
     }
+
+    // Many writes in a row, as a pull's page makes them: while a batch is open, the lines of
+    // commits to stores that are not durable are held in memory and written to the file together
+    // (see DatabaseCore::beginBatch); reads see every commit at once. finish() writes them and
+    // fails with DatabaseError when that fails; a batch dropped unfinished writes them too,
+    // reporting a failure only as a warning.
+    class WriteBatch {
+    public:
+        explicit WriteBatch(std::shared_ptr<DatabaseCore> core);
+        WriteBatch(WriteBatch &&other) noexcept = default;
+        WriteBatch &operator=(WriteBatch &&) = delete;
+        ~WriteBatch();
+        void finish();
+
+    private:
+        std::shared_ptr<DatabaseCore> m_core;
+    };
+    WriteBatch batchWrites();
 
     // What the open of the file salvaged, when it was damaged (for every handle on the file).
     std::optional<DatabaseRecovery> recovery() const;

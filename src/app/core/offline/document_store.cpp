@@ -22,7 +22,7 @@ std::optional<OfflineDocument> DocumentStore::read(const QString &entity, const 
 }
 
 void DocumentStore::write(const OfflineDocument &document) {
-    m_database->putJson(storeName, makeKey(document.entity, document.id), document.toJsonBytes());
+    m_database->putWrittenJson(storeName, makeKey(document.entity, document.id), document.toJsonBytes());
 }
 
 QCoro::Task<void> DocumentStore::upsert(OfflineDocument document) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/offline/document_database.h"
 #include "core/offline/offline_document.h"
 
 #include <QCoro/QCoroTask>
@@ -11,7 +12,6 @@
 namespace qev {
 
 class Clock;
-class DocumentDatabase;
 
 // The offline documents of one database, in the store "documents" under "<entity>:<id>".
 // Each operation is one read or one write of its own; a stored record of the wrong shape fails
@@ -31,6 +31,8 @@ public:
     QCoro::Task<void> markConflict(QString entity, QString id, QString reason);
     // Documents of the entity that are not marked deleted.
     QCoro::Task<int> count(QString entity);
+    // Writes of the database made until it is finished go to the file together (a pull's page).
+    DocumentDatabase::WriteBatch batchWrites() { return m_database->batchWrites(); }
 
 private:
     static QString makeKey(const QString &entity, const QString &id);

@@ -1,5 +1,10 @@
 #include "core/offline/json_check.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cstring>
+
 namespace qev {
 
 namespace {
@@ -189,5 +194,139 @@ private:
 } // namespace
 
 bool isJsonObject(QByteArrayView text) { return Checker(text).object(); }
+
+namespace {
+
+// Walks text that is expected to be valid JSON, skipping values without reading them. Anything
+// unexpected stops it (`failed`), never a read past the end.
+class Skimmer {
+public:
+    explicit Skimmer(QByteArrayView text) : m_p(text.data()), m_end(text.data() + text.size()) {}
+
+    const char *m_p;
+    const char *m_end;
+    bool failed = false;
+
+    void space() {
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r')) ++m_p;
+    }
+    bool take(char c) {
+        space();
+        if (m_p < m_end && *m_p == c) {
+            ++m_p;
+            return true;
+        }
+        return false;
+    }
+    // A string at the current position (its quotes left out); `escaped` tells whether it holds
+    // escapes.
+    QByteArrayView string(bool &escaped) {
+        escaped = false;
+        if (m_p >= m_end || *m_p != '"') return fail();
+        const char *start = ++m_p;
+        while (m_p < m_end) {
+            const char c = *m_p++;
+            if (c == '"') return QByteArrayView(start, m_p - 1 - start);
+            if (c == '\\') {
+                escaped = true;
+                ++m_p;
+            }
+        }
+        return fail();
+    }
+    void skipValue() {
+        space();
+        if (m_p >= m_end) {
+            fail();
+            return;
+        }
+        if (*m_p == '"') {
+            bool escaped;
+            string(escaped);
+            return;
+        }
+        if (*m_p != '{' && *m_p != '[') {
+            while (m_p < m_end && *m_p != ',' && *m_p != '}' && *m_p != ']' && *m_p != ' ' && *m_p != '\t' &&
+                   *m_p != '\n' && *m_p != '\r')
+                ++m_p;
+            return;
+        }
+        int depth = 0;
+        while (m_p < m_end) {
+            const char c = *m_p;
+            if (c == '"') {
+                bool escaped;
+                string(escaped);
+                if (failed) return;
+                continue;
+            }
+            ++m_p;
+            if (c == '{' || c == '[') ++depth;
+            else if ((c == '}' || c == ']') && --depth == 0) return;
+        }
+        fail();
+    }
+    QByteArrayView fail() {
+        failed = true;
+        m_p = m_end;
+        return {};
+    }
+};
+
+} // namespace
+
+std::optional<QJsonValue> jsonValueAt(QByteArrayView object, const QList<QByteArray> &steps) {
+    if (steps.isEmpty()) return QJsonValue(QJsonValue::Undefined);
+    Skimmer s(object);
+    for (const QByteArray &step : steps) {
+        if (!s.take('{')) {
+            // A member on the way that is not an object; the top must be one.
+            if (&step == &steps.first()) return std::nullopt;
+            return QJsonValue(QJsonValue::Undefined);
+        }
+        const char *found = nullptr;
+        if (!s.take('}')) {
+            do {
+                s.space();
+                bool escaped;
+                const QByteArrayView name = s.string(escaped);
+                if (s.failed || escaped || !s.take(':')) return std::nullopt;
+                s.space();
+                if (name == QByteArrayView(step)) {
+                    if (found) return std::nullopt; // which one counts is the parser's call
+                    found = s.m_p;
+                }
+                s.skipValue();
+                if (s.failed) return std::nullopt;
+            } while (s.take(','));
+            if (!s.take('}')) return std::nullopt;
+        }
+        if (!found) return QJsonValue(QJsonValue::Undefined);
+        s.m_p = found;
+    }
+    const char *start = s.m_p;
+    switch (*start) {
+    case '"': {
+        bool escaped;
+        const QByteArrayView text = s.string(escaped);
+        if (s.failed) return std::nullopt;
+        if (!escaped) return QJsonValue(QString::fromUtf8(text));
+        break;
+    }
+    case 't': return QJsonValue(true);
+    case 'f': return QJsonValue(false);
+    case 'n': return QJsonValue(QJsonValue::Null);
+    default: s.skipValue(); break;
+    }
+    if (s.failed) return std::nullopt;
+    QByteArray wrapped;
+    wrapped.reserve(s.m_p - start + 2);
+    wrapped += '[';
+    wrapped += QByteArrayView(start, s.m_p - start);
+    wrapped += ']';
+    const QJsonDocument doc = QJsonDocument::fromJson(wrapped);
+    if (!doc.isArray() || doc.array().size() != 1) return std::nullopt;
+    return doc.array().first();
+}
 
 } // namespace qev

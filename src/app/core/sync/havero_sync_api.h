@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/api_request.h"
 #include "core/sync/sync_api.h"
 
 #include <QJsonValue>
@@ -30,7 +31,7 @@ public:
     static constexpr int pageSize = 500;
     // The most of a pull page's body that the API log keeps: whole pages of a first pull are
     // megabytes of every product and customer, and the log keeps who asked what, status and size.
-    static constexpr qsizetype pullPageLogLimit = 4096;
+    static constexpr qsizetype pullPageLogLimit = ApiRequest::bulkReadLogLimit;
     // A pending sales order of the sale screen; its deletion, queued after payment, goes to
     // DELETE /api/order/<id> with the account and store of its payload in the query. A 404, or a
     // refusal after which the order cannot be read, means it is gone already: that counts as

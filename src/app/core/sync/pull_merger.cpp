@@ -27,6 +27,8 @@ std::optional<qint64> wholeNumber(const QJsonObject &row, const QString &key) {
 PullMerger::PullMerger(std::shared_ptr<DocumentStore> documents, std::shared_ptr<const Clock> clock)
     : m_documents(std::move(documents)), m_clock(std::move(clock)) {}
 
+DocumentDatabase::WriteBatch PullMerger::batchWrites() { return m_documents->batchWrites(); }
+
 QCoro::Task<MergeResult> PullMerger::mergeRecord(QString accountId, QString entity, QJsonObject row) {
     const QString id = json::textOr(row, idKey);
     if (id.isEmpty()) co_return MergeResult{MergeDecision::skip, QStringLiteral("Missing ID in server data")};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/offline/document_database.h"
+
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QString>
@@ -28,6 +30,9 @@ public:
     // Fails with JsonReadError when the row's "id", "updatedAt" or "deleted" has the wrong type,
     // and with the database's failure.
     QCoro::Task<MergeResult> mergeRecord(QString accountId, QString entity, QJsonObject row);
+    // The merges (and whatever else the database writes) until it is finished reach the file
+    // together: one write for a page of records.
+    DocumentDatabase::WriteBatch batchWrites();
 
 private:
     QCoro::Task<void> insertNew(const QString &accountId, const QString &entity, const QString &id,

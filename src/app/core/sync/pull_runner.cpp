@@ -71,6 +71,8 @@ QCoro::Task<PullResult> PullRunner::pull(const QString &accountId, bool skipUpda
             co_return PullResult::failure(response.errorMessage.value_or(QStringLiteral("Pull failed")));
         }
 
+        // The page's documents and index entries go to the file in one write.
+        DocumentDatabase::WriteBatch batch = m_merger->batchWrites();
         for (const QJsonObject &pulled : response.items) {
             const QJsonObject row = entitySpec.transform ? entitySpec.transform(pulled) : pulled;
             const MergeResult merged = co_await m_merger->mergeRecord(accountId, entitySpec.entity, row);
@@ -87,6 +89,7 @@ QCoro::Task<PullResult> PullRunner::pull(const QString &accountId, bool skipUpda
                 if (*time > 0 && *time > cursor) cursor = *time;
             }
         }
+        batch.finish();
         result.recordCount += int(response.items.size());
         if (lease) lease->touch();
 

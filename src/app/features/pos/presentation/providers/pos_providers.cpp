@@ -122,7 +122,11 @@ QCoro::Task<QList<PosProduct>> loadCatalog(Ref &ref) {
                                {QStringLiteral("locationId"), scope.locationIdText()}};
         QList<QJsonObject> pageRows;
         try {
-            const ApiResponse response = co_await client->post(QStringLiteral("/api/product/search-for-pos"), body);
+            // A page of the catalog is a bulk read: the API log keeps its start, not every product.
+            RequestOptions options;
+            options.logBodyLimit = ApiRequest::bulkReadLogLimit;
+            const ApiResponse response = co_await client->post(QStringLiteral("/api/product/search-for-pos"), body, {},
+                                                               options);
             if (!response.data.isObject() || isRefusal(response.data.toObject()))
                 throw ApiFailure(ApiFailureType::BadResponse, response.request,
                                  QStringLiteral("Không đọc được danh sách sản phẩm từ hệ thống."), response);
