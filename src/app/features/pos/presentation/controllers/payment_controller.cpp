@@ -188,9 +188,11 @@ QCoro::Task<bool> PaymentController::handlePayment(OrderPaymentMethod method, Mo
 
     InvoiceCreateOutcome outcome;
     std::optional<QString> refused;
+    // Built outside the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
+    const std::optional<InvoiceOutboxService::PaidOrder> paidOrder =
+        InvoiceOutboxService::PaidOrder{locationId, orderId};
     try {
-        outcome = co_await service->createInvoiceNowOrEnqueue(accountKey, payload, referenceCode,
-                                                              InvoiceOutboxService::PaidOrder{locationId, orderId});
+        outcome = co_await service->createInvoiceNowOrEnqueue(accountKey, payload, referenceCode, paidOrder);
     } catch (...) {
         refused = saleFailureText(std::current_exception());
     }
