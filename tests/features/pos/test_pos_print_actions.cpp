@@ -357,7 +357,7 @@ private Q_SLOTS:
         QCOMPARE(one.first().productName, QStringLiteral("B"));
         QCOMPARE(one.first().index, 1);
         QCOMPARE(one.first().count, 1);
-        QCOMPARE(one.first().price, 20000.0);
+        QCOMPARE(one.first().price, Money(20000));
         QCOMPARE(one.first().note, std::nullopt);
         QCOMPARE(one.first().tableName, QStringLiteral("Bàn 2"));
         const QList<PosLabelItem> all = PosPrintActions::buildLabelItems(
