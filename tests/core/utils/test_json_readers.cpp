@@ -1,7 +1,9 @@
 #include "core/utils/json_readers.h"
 #include "core/utils/json_writer.h"
+#include "core/utils/lenient_json.h"
 #include "test_registry.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -83,6 +85,51 @@ private Q_SLOTS:
             actual = QStringLiteral("<fail>");
         }
         QCOMPARE(actual, expected);
+    }
+
+    // The lenient readers over one value each: number | integer or none | whole dong | text form.
+    void lenientReaders_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("expected");
+        auto add = [](const char *name, const char *value, const char *expected) {
+            QTest::newRow(name) << QByteArray(value) << QString(expected);
+        };
+        add("integer", "42", "42|42|42|42");
+        add("fraction", "12.5", "12.5|12|13|12.5");
+        add("negative fraction", "-3.7", "-3.7|-3|-4|-3.7");
+        add("integer text", "'150000'", "150000|150000|150000|150000");
+        add("padded text", "' 7 '", "7|7|7| 7 ");
+        add("decimal comma", "'1,5'", "0|<none>|0|1,5");
+        add("dot of thousands is a fraction", "'12.000'", "12|12|12|12.000");
+        add("two dots", "'1.234.567'", "0|<none>|0|1.234.567");
+        add("exponent", "'1e3'", "1000|1000|1000|1e3");
+        add("fraction alone", "'.5'", "0.5|0|1|.5");
+        add("text fraction truncated", "'12.7'", "12.7|12|13|12.7");
+        add("words", "'abc'", "0|<none>|0|abc");
+        add("not a number", "'NaN'", "0|<none>|0|NaN");
+        add("empty text", "''", "0|<none>|0|");
+        add("true", "true", "0|<none>|0|true");
+        add("null", "null", "0|<none>|0|");
+        add("object", "{'a':1}", "0|<none>|0|{\"a\":1}");
+        add("list", "[1,2]", "0|<none>|0|[1,2]");
+    }
+    void lenientReaders() {
+        QFETCH(QByteArray, value);
+        QFETCH(QString, expected);
+        const QJsonValue v = QJsonDocument::fromJson("[" + j(value.constData()) + "]").array().first();
+        const auto i = json::lenientIntOrNull(v);
+        const QString actual = QStringList{QString::number(json::lenientNumber(v), 'g', 15),
+                                           i ? QString::number(*i) : QStringLiteral("<none>"),
+                                           QString::number(json::lenientMoney(v).dong()), json::textForm(v)}
+                                   .join('|');
+        QCOMPARE(actual, expected);
+    }
+
+    // Ids compare by their text form: 5 and "5" are one id.
+    void idsByTextForm() {
+        QCOMPARE(json::textForm(QJsonValue(5)), json::textForm(QJsonValue(QStringLiteral("5"))));
+        QCOMPARE(json::textForm(QJsonValue(0.1)), QStringLiteral("0.1"));
+        QVERIFY(json::textForm(QJsonValue()).isEmpty() && !json::textForm(QJsonValue()).isNull());
     }
 
     void envelope_data() {

@@ -42,6 +42,17 @@ const QList<const FakeSyncRecord *> &FakeSyncAccount::byUpdateTime(const QString
     return order.rows;
 }
 
+namespace fakekeys {
+QString snakeCase(const QString &key) {
+    QString out;
+    for (const QChar c : key) {
+        if (c.isUpper()) out += QLatin1Char('_') + c.toLower();
+        else out += c;
+    }
+    return out;
+}
+} // namespace fakekeys
+
 int FakeSyncData::invoiceCount(int accountId) const {
     const auto it = accounts.constFind(accountId);
     return it == accounts.constEnd() ? 0 : int(it->invoices.size());
@@ -193,16 +204,6 @@ FakeReply pull(FakeSyncData &data, const QString &entity, const FakeRequest &req
     return FakeReply::json(QJsonObject{{"success", true}, {"message", "OK"}, {"data", page}, {"count", count}});
 }
 
-// "taxAmount" -> "tax_amount".
-QString snakeCase(const QString &key) {
-    QString out;
-    for (const QChar c : key) {
-        if (c.isUpper()) out += QLatin1Char('_') + c.toLower();
-        else out += c;
-    }
-    return out;
-}
-
 // The invoice as the back office answers it: its members under snake_case names, its lines too
 // (the camelCase names of the request are kept beside them).
 QJsonObject withSnakeCaseKeys(const QJsonObject &object) {
@@ -216,7 +217,7 @@ QJsonObject withSnakeCaseKeys(const QJsonObject &object) {
             value = rows;
         }
         out.insert(it.key(), value);
-        if (!out.contains(snakeCase(it.key()))) out.insert(snakeCase(it.key()), value);
+        if (!out.contains(fakekeys::snakeCase(it.key()))) out.insert(fakekeys::snakeCase(it.key()), value);
     }
     return out;
 }

@@ -74,6 +74,11 @@ struct FakeSyncData {
     static QString idMember(const QString &entity);
 };
 
+namespace fakekeys {
+// A camelCase key in snake_case, as the back office writes its rows: "taxAmount" -> "tax_amount".
+QString snakeCase(const QString &key);
+} // namespace fakekeys
+
 namespace syncseed {
 // Rows as the back office sends them, numbered from `first`.
 QJsonObject product(int n);

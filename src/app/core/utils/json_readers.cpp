@@ -1,5 +1,10 @@
 #include "core/utils/json_readers.h"
 
+#include "core/utils/lenient_json.h"
+
+#include "core/utils/json_writer.h"
+
+#include <QLocale>
 #include <QVariant>
 
 #include <cmath>
@@ -48,14 +53,46 @@ QString textOr(const QJsonObject &object, const QString &key, const QString &fal
     return textOrNull(object, key).value_or(fallback);
 }
 
-static std::optional<double> parseNumber(const QString &text) {
+namespace {
+
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Whether `t` (trimmed) is [+-]? (digits [. digits?] | . digits) ([eE] [+-]? digits)?.
+bool matchesDecimalGrammar(const QString &t) {
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    auto digits = [&] {
+        const qsizetype start = i;
+        while (i < n && isDigit(t[i])) ++i;
+        return i - start;
+    };
+    if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) ++i;
+    qsizetype mantissa = digits();
+    if (i < n && t[i] == QLatin1Char('.')) {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        ++i;
+        if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == n;
+}
+
+} // namespace
+
+std::optional<double> readDecimal(const QString &text) {
     const QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
+    if (t.isEmpty() || !matchesDecimalGrammar(t)) return std::nullopt;
     bool ok = false;
     const double d = t.toDouble(&ok);
     if (!ok || !std::isfinite(d)) return std::nullopt;
     return d;
 }
+
+static std::optional<double> parseNumber(const QString &text) { return readDecimal(text); }
 
 std::optional<qint64> checkedInteger(double value, Fraction fraction) {
     // 2^63 is exact as a double, and every double in [-2^63, 2^63) without a fraction is a
@@ -120,8 +157,20 @@ double lenientNumber(const QJsonValue &value, double fallback) {
     return fallback;
 }
 
-qint64 lenientInt(const QJsonValue &value, qint64 fallback) {
-    return checkedInteger(value, Fraction::truncate).value_or(fallback);
+Money lenientMoney(const QJsonValue &value) { return Money::fromAmount(lenientNumber(value)); }
+
+std::optional<qint64> lenientIntOrNull(const QJsonValue &value) { return checkedInteger(value, Fraction::truncate); }
+
+qint64 lenientInt(const QJsonValue &value, qint64 fallback) { return lenientIntOrNull(value).value_or(fallback); }
+
+QString textForm(const QJsonValue &value) {
+    switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined: return QStringLiteral("");
+    case QJsonValue::Array:
+    case QJsonValue::Object: return QString::fromUtf8(JsonWriter::compact(value));
+    default: return lenientText(value, QStringLiteral(""));
+    }
 }
 
 QString lenientText(const QJsonValue &value, const QString &fallback) {
@@ -129,7 +178,7 @@ QString lenientText(const QJsonValue &value, const QString &fallback) {
     if (value.isDouble()) {
         const double d = value.toDouble();
         if (std::trunc(d) == d && std::abs(d) < 9.0e15) return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', 17);
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
     if (value.isBool()) return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     return fallback;

@@ -27,6 +27,7 @@
 #include "features/authentication/presentation/widgets/language_menu_button.h"
 #include "features/authentication/presentation/widgets/login_layout.h"
 #include "features/authentication/presentation/widgets/login_page_frame.h"
+#include "features/home/presentation/providers/home_config_providers.h"
 #include "localization/app_localizations.h"
 #include "localization/localization_notifier.h"
 #include "localization/texts/sign_in_texts.h"
@@ -545,6 +546,7 @@ QCoro::Task<void> LoginScreen::handleLogin() {
         m_container->invalidate(sessionManagerProvider);
         m_container->invalidate(activeAccountProvider);
         m_container->invalidate(allAccountsProvider);
+        m_container->invalidate(homeConfigProvider);
         if (!add && router)
             startDetached(goToStoreSelection(router, m_container), QStringLiteral("Going to the store selection"));
     }

@@ -19,14 +19,14 @@ namespace {
 struct PeriodChoice {
     const char *objectName;
     LocalizedText label;
-    OverviewDateRange (*range)(const QDateTime &);
+    OverviewDatePreset preset;
 };
 
 const PeriodChoice kChoices[] = {
-    {"periodToday", texts::overview::kToday, overviewRangeToday},
-    {"periodYesterday", texts::overview::kYesterday, overviewRangeYesterday},
-    {"periodThisWeek", texts::overview::kThisWeek, overviewRangeThisWeek},
-    {"periodThisMonth", texts::overview::kThisMonth, overviewRangeThisMonth},
+    {"periodToday", texts::overview::kToday, OverviewDatePreset::today},
+    {"periodYesterday", texts::overview::kYesterday, OverviewDatePreset::yesterday},
+    {"periodThisWeek", texts::overview::kThisWeek, OverviewDatePreset::thisWeek},
+    {"periodThisMonth", texts::overview::kThisMonth, OverviewDatePreset::thisMonth},
 };
 
 } // namespace
@@ -55,8 +55,8 @@ QCoro::Task<void> showOverviewPeriodSheet(QWidget *context, ProviderContainer &c
         auto *button = new QPushButton(localizedText(context, choice.label), content);
         button->setObjectName(QLatin1String(choice.objectName));
         button->setProperty("variant", QStringLiteral("ghost"));
-        QObject::connect(button, &QPushButton::clicked, content, [content, owner, range = choice.range] {
-            if (owner) owner->read(overviewDateRangeProvider)->setRange(range(QDateTime::currentDateTime()));
+        QObject::connect(button, &QPushButton::clicked, content, [content, owner, preset = choice.preset] {
+            if (owner) applyOverviewDateFilter(*owner, preset);
             closeModal(content);
         });
         layout->addWidget(button);

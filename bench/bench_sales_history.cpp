@@ -1,0 +1,110 @@
+// The sales history's and the dashboard's reading of a period's invoices: 20 000 invoices of three
+// lines each, asked of the fake back office on 127.0.0.1 (same process, same event loop), read
+// into rows and records, and summed into the dashboard's snapshot.
+//
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_sales_history
+//
+// BM_Invoices_ReplyToRecords is the request, the reading of the rows and their records (the hub's
+// list); BM_Invoices_ReplyToSnapshot the request, the rows and the snapshot (the dashboard);
+// BM_Invoices_Snapshot the snapshot of rows already read.
+
+#include "backoffice/invoice_fake_data.h"
+#include "bench_fixtures.h"
+#include "bench_owner_session.h"
+#include "features/home/domain/services/overview_aggregator.h"
+#include "features/sales_history/data/datasources/invoice_remote_data_source.h"
+#include "features/sales_history/presentation/providers/invoice_providers.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QStandardPaths>
+
+#include <benchmark/benchmark.h>
+
+using namespace qev;
+
+namespace {
+
+const QDate day(2024, 3, 5);
+
+void addInvoices(FakeState &state, int count) {
+    FakeInvoiceData &data = state.feature<FakeInvoiceData>();
+    data.rowsByAccount.clear();
+    static const char *const names[] = {"Cà phê sữa đá", "Trà đào cam sả", "Bánh croissant", "Sinh tố bơ"};
+    for (int i = 0; i < count; ++i) {
+        const QDateTime at(day, QTime(6 + i % 16, i % 60, (i * 7) % 60));
+        QJsonObject row = invoicefake::paidRow(democafe::firstStoreId, QString::number(i + 1), at,
+                                               QString::fromUtf8(names[i % 4]), 1 + i % 3, 25000, 1 + i % 2);
+        QJsonArray lines = row.value("details").toArray();
+        for (int extra = 1; extra <= 2; ++extra) {
+            QJsonObject line = lines.first().toObject();
+            line.insert("invoice_detail_id", QStringLiteral("%1-%2").arg(i).arg(extra + 1));
+            line.insert("productName", QString::fromUtf8(names[(i + extra) % 4]));
+            line.insert("productId", QString::number((i + extra) % 4));
+            lines.append(line);
+        }
+        row.insert("details", lines);
+        data.add(democafe::accountId, row);
+    }
+}
+
+struct InvoicesFixture {
+    InvoicesFixture() : session([](FakeState &state) { addInvoices(state, 20000); }) {}
+
+    QList<InvoiceDto> search() {
+        const auto source = session.container->read(saleshistory::invoiceRemoteDataSourceProvider);
+        const QDateTime at(day, QTime(12, 0));
+        return testsupport::runTask(
+            source->searchInvoices(democafe::ownerId, democafe::firstStoreId, at, at, std::nullopt), 120000);
+    }
+
+    bench::OwnerSession session;
+};
+
+InvoicesFixture &fixture() {
+    static InvoicesFixture *f = &bench::holdUntilExit(std::make_unique<InvoicesFixture>());
+    return *f;
+}
+
+void BM_Invoices_ReplyToRecords(benchmark::State &state) {
+    InvoicesFixture &f = fixture();
+    const auto repository = f.session.container->read(saleshistory::invoiceRepositoryProvider);
+    const QDateTime at(day, QTime(12, 0));
+    for (auto _ : state) {
+        const QList<saleshistory::Invoice> invoices = testsupport::runTask(
+            repository->searchInvoices(democafe::ownerId, democafe::firstStoreId, at, at, std::nullopt), 120000);
+        if (invoices.size() != 20000) state.SkipWithError("not every invoice was read");
+        benchmark::DoNotOptimize(invoices.data());
+    }
+}
+
+void BM_Invoices_ReplyToSnapshot(benchmark::State &state) {
+    InvoicesFixture &f = fixture();
+    for (auto _ : state) {
+        const OverviewSnapshot snapshot = OverviewAggregator::fromDtos(f.search(), 0, std::nullopt, 0);
+        if (snapshot.invoiceCount != 20000) state.SkipWithError("not every invoice was summed");
+        benchmark::DoNotOptimize(snapshot.revenue);
+    }
+}
+
+void BM_Invoices_Snapshot(benchmark::State &state) {
+    InvoicesFixture &f = fixture();
+    const QList<InvoiceDto> rows = f.search();
+    for (auto _ : state) benchmark::DoNotOptimize(OverviewAggregator::fromDtos(rows, 0, std::nullopt, 0).revenue);
+}
+
+} // namespace
+
+BENCHMARK(BM_Invoices_ReplyToRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Invoices_ReplyToSnapshot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Invoices_Snapshot)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    bench::releaseFixtures();
+    return 0;
+}

@@ -1,0 +1,52 @@
+#include "features/home/data/datasources/revenue_report_remote_data_source.h"
+
+#include "core/network/api_client_registry.h"
+#include "core/network/havero_api.h"
+#include "core/network/transport_failure_mapping.h"
+#include "core/utils/date_formatter.h"
+
+#include <QJsonArray>
+
+namespace qev {
+
+RevenueReportRemoteDataSource::RevenueReportRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry)
+    : m_registry(std::move(registry)) {}
+
+QCoro::Task<QList<QJsonObject>> RevenueReportRemoteDataSource::getRevenueByProductDetailData(QString accountKey,
+                                                                                             qint64 locationId,
+                                                                                             QDateTime firstDay,
+                                                                                             QDateTime lastDay) {
+    static const TransportFailureMapping mapping = [] {
+        TransportFailureMapping m;
+        m.fallbackText = QStringLiteral("Network error");
+        m.networkOrServerOnly = true;
+        return m;
+    }();
+    const QJsonObject params{
+        {QStringLiteral("filter"),
+         QJsonObject{{QStringLiteral("invoice_date"),
+                      QJsonObject{{QStringLiteral("greaterEqual"), DateFormatter::toApiDateStartOfDay(firstDay)},
+                                  {QStringLiteral("lessEqual"), DateFormatter::toApiDateEndOfDay(lastDay)}}}}},
+        {QStringLiteral("sort"), QJsonObject{{QStringLiteral("quantity"), QStringLiteral("desc")}}},
+        {QStringLiteral("paging"), QJsonObject{{QStringLiteral("pageNumber"), 1}, {QStringLiteral("pageSize"), 9999}}},
+    };
+    const QJsonObject body{{QStringLiteral("params"), params}};
+    const QJsonObject query{{QStringLiteral("locationId"), locationId}};
+    ApiResponse response;
+    try {
+        auto api = m_registry->clientFor(accountKey);
+        response = co_await api->post(QStringLiteral("/api/report/revenue/revenue-by-product-detail-data"), body,
+                                      query);
+    } catch (...) {
+        rethrowAsAppException(std::current_exception(), mapping);
+    }
+    QList<QJsonObject> rows;
+    if (!response.data.isObject()) co_return rows;
+    QJsonValue data = response.data.toObject().value(QStringLiteral("data"));
+    if (data.isObject()) data = data.toObject().value(QStringLiteral("data"));
+    for (const QJsonValue &row : data.toArray())
+        if (row.isObject()) rows.append(row.toObject());
+    co_return rows;
+}
+
+} // namespace qev

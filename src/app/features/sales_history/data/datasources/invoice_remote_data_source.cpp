@@ -1,0 +1,126 @@
+#include "features/sales_history/data/datasources/invoice_remote_data_source.h"
+
+#include "core/exceptions/app_exception.h"
+#include "core/network/api_client_registry.h"
+#include "core/network/api_failure.h"
+#include "core/network/api_path.h"
+#include "core/network/havero_api.h"
+#include "core/network/remote_failure.h"
+#include "core/network/transport_failure_mapping.h"
+#include "core/utils/date_formatter.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace qev {
+
+namespace {
+
+const TransportFailureMapping &failureMapping() {
+    static const TransportFailureMapping mapping = [] {
+        TransportFailureMapping m;
+        m.notFoundText = QStringLiteral("Invoice not found");
+        m.fallbackText = QStringLiteral("Unknown error");
+        m.messageFromErrorAndData = true;
+        m.textBodyAsMessage = true;
+        return m;
+    }();
+    return mapping;
+}
+
+QJsonObject locationQuery(qint64 locationId) { return QJsonObject{{QStringLiteral("locationId"), locationId}}; }
+
+// A proxy's error page is no message for a cashier.
+bool isMarkupReply(const ApiFailure &failure) {
+    if (!failure.response() || !failure.response()->data.isString()) return false;
+    return failure.response()->data.toString().trimmed().startsWith(QLatin1Char('<'));
+}
+
+[[noreturn]] void rethrowInvoiceFailure(std::exception_ptr error, const QString &prefix) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiFailure &failure) {
+        if (isMarkupReply(failure) && failure.response()->statusCode != 401 && failure.response()->statusCode != 404)
+            throw ServerException(QStringLiteral("Server error"), failure.response()->statusCode);
+        rethrowRemoteFailure(std::current_exception(), failureMapping(), prefix);
+    } catch (...) {
+        rethrowRemoteFailure(std::current_exception(), failureMapping(), prefix);
+    }
+}
+
+InvoiceDto readRow(const QJsonObject &row) { return InvoiceDto::fromJson(normalizeInvoiceResponse(row)); }
+
+} // namespace
+
+InvoiceRemoteDataSource::InvoiceRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry)
+    : m_registry(std::move(registry)) {}
+
+QJsonObject InvoiceRemoteDataSource::searchBody(const std::optional<QDateTime> &from,
+                                                const std::optional<QDateTime> &to,
+                                                const std::optional<QString> &query) {
+    QJsonObject filter;
+    if (from || to) {
+        QJsonObject range;
+        if (from) range.insert(QStringLiteral("greaterEqual"), DateFormatter::toApiDateStartOfDay(*from));
+        if (to) range.insert(QStringLiteral("lessEqual"), DateFormatter::toApiDateEndOfDay(*to));
+        filter.insert(QStringLiteral("invoice_date"), range);
+    }
+    // Cancelled invoices are never listed.
+    filter.insert(QStringLiteral("disp_status"), QJsonObject{{QStringLiteral("notEqual"), QStringLiteral("3")}});
+    QJsonObject params;
+    if (query && !query->isEmpty()) params.insert(QStringLiteral("searchText"), *query);
+    params.insert(QStringLiteral("filter"), filter);
+    // One page holds the whole range.
+    params.insert(QStringLiteral("paging"),
+                  QJsonObject{{QStringLiteral("pageNumber"), 1}, {QStringLiteral("pageSize"), 999999}});
+    return QJsonObject{{QStringLiteral("params"), params}};
+}
+
+QList<InvoiceDto> InvoiceRemoteDataSource::readSearchReply(const QJsonValue &body) {
+    if (!body.isObject()) throw ServerException(QStringLiteral("Invalid response format"));
+    QJsonValue data = body.toObject().value(QStringLiteral("data"));
+    if (data.isObject()) data = data.toObject().value(QStringLiteral("data"));
+    QList<InvoiceDto> rows;
+    if (data.isArray()) {
+        const QJsonArray list = data.toArray();
+        rows.reserve(list.size());
+        for (const QJsonValue &element : list)
+            if (element.isObject()) rows.append(readRow(element.toObject()));
+    } else if (data.isObject()) {
+        rows.append(readRow(data.toObject()));
+    }
+    return rows;
+}
+
+QCoro::Task<QList<InvoiceDto>> InvoiceRemoteDataSource::searchInvoices(QString accountKey, qint64 locationId,
+                                                                       std::optional<QDateTime> from,
+                                                                       std::optional<QDateTime> to,
+                                                                       std::optional<QString> query) {
+    try {
+        auto api = m_registry->clientFor(accountKey);
+        const QJsonObject body = searchBody(from, to, query);
+        const ApiResponse response = co_await api->post(QStringLiteral("/api/invoice/search"), body,
+                                                        locationQuery(locationId));
+        co_return readSearchReply(response.data);
+    } catch (...) {
+        rethrowInvoiceFailure(std::current_exception(), QStringLiteral("Failed to search invoices: "));
+    }
+}
+
+QCoro::Task<InvoiceDto> InvoiceRemoteDataSource::getInvoiceById(QString accountKey, qint64 locationId,
+                                                                QString invoiceId) {
+    try {
+        const QString segment = recordIdSegment(invoiceId);
+        auto api = m_registry->clientFor(accountKey);
+        const ApiResponse response = co_await api->get(QStringLiteral("/api/invoice/") + segment,
+                                                       locationQuery(locationId));
+        if (!response.data.isObject()) throw ServerException(QStringLiteral("Invalid response format"));
+        const QJsonValue data = response.data.toObject().value(QStringLiteral("data"));
+        if (!data.isObject()) throw ServerException(QStringLiteral("Invoice not found"));
+        co_return readRow(data.toObject());
+    } catch (...) {
+        rethrowInvoiceFailure(std::current_exception(), QStringLiteral("Failed to get invoice: "));
+    }
+}
+
+} // namespace qev

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "features/sales_history/data/dtos/invoice_dto.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace qev {
+
+class ApiClientRegistry;
+
+// The back office's invoices of one store: the search over a range of days with an optional
+// text, and one invoice by id. Cancelled invoices are never listed.
+//
+// Failures are AppException kinds: a failure of the REST client by the standard mapping (404
+// "Invoice not found", also for the search; 401 UnauthorizedException; other statuses a
+// ServerException with the body's "message", else "error", else "data", else a text body that is
+// no web page, else "Server error"; the body itself goes only to the API log); a body of the wrong
+// shape a ServerException ("Invalid response format", "Invoice not found"); anything else
+// (an account without session, a row that does not read) a ServerException "Failed to search
+// invoices: ..." / "Failed to get invoice: ...". An id that cannot be one path segment fails with
+// ValidationException "Invalid id" before any request.
+class InvoiceRemoteDataSource {
+public:
+    explicit InvoiceRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);
+
+    // POST "/api/invoice/search?locationId=<store>": the days from `from` (00:00:00) to `to`
+    // (23:59:59), either end open when none; the text is sent as given when not empty.
+    QCoro::Task<QList<InvoiceDto>> searchInvoices(QString accountKey, qint64 locationId, std::optional<QDateTime> from,
+                                                  std::optional<QDateTime> to, std::optional<QString> query);
+    // GET "/api/invoice/<id>?locationId=<store>".
+    QCoro::Task<InvoiceDto> getInvoiceById(QString accountKey, qint64 locationId, QString invoiceId);
+
+    // The search request's body.
+    static QJsonObject searchBody(const std::optional<QDateTime> &from, const std::optional<QDateTime> &to,
+                                  const std::optional<QString> &query);
+    // The rows of a search reply: "data" as a list, or the list under "data"."data", or one
+    // invoice object; an object without "data" gives none. A body that is not an object fails.
+    static QList<InvoiceDto> readSearchReply(const QJsonValue &body);
+
+private:
+    std::shared_ptr<ApiClientRegistry> m_registry;
+};
+
+} // namespace qev

@@ -1,0 +1,29 @@
+#include "features/sales_history/data/repositories/invoice_repository_impl.h"
+
+#include "features/sales_history/data/datasources/invoice_remote_data_source.h"
+
+namespace qev::saleshistory {
+
+InvoiceRepositoryImpl::InvoiceRepositoryImpl(std::shared_ptr<InvoiceRemoteDataSource> source)
+    : m_source(std::move(source)) {}
+
+QCoro::Task<QList<Invoice>> InvoiceRepositoryImpl::searchInvoices(QString accountKey, qint64 locationId,
+                                                                  std::optional<QDateTime> from,
+                                                                  std::optional<QDateTime> to,
+                                                                  std::optional<QString> query) {
+    const auto source = m_source;
+    const QList<InvoiceDto> rows = co_await source->searchInvoices(std::move(accountKey), locationId, std::move(from),
+                                                                   std::move(to), std::move(query));
+    QList<Invoice> invoices;
+    invoices.reserve(rows.size());
+    for (const InvoiceDto &row : rows) invoices.append(row.toDomain());
+    co_return invoices;
+}
+
+QCoro::Task<Invoice> InvoiceRepositoryImpl::getInvoiceById(QString accountKey, qint64 locationId, QString invoiceId) {
+    const auto source = m_source;
+    const InvoiceDto row = co_await source->getInvoiceById(std::move(accountKey), locationId, std::move(invoiceId));
+    co_return row.toDomain();
+}
+
+} // namespace qev::saleshistory

@@ -1,0 +1,231 @@
+#include "features/sales_history/data/dtos/invoice_dto.h"
+#include "test_registry.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+using namespace qev;
+using namespace qev::saleshistory;
+
+namespace {
+
+QJsonObject obj(const char *text) { return QJsonDocument::fromJson(QByteArray(text).replace('\'', '"')).object(); }
+
+// A row as the search gives it, through the same normalising pass.
+Invoice readInvoice(const char *row) { return InvoiceDto::fromJson(normalizeInvoiceResponse(obj(row))).toDomain(); }
+InvoiceDto dto(const char *row) { return InvoiceDto::fromJson(normalizeInvoiceResponse(obj(row))); }
+
+QString optionalText(const std::optional<QString> &v) { return v ? *v : QStringLiteral("<none>"); }
+
+} // namespace
+
+class InvoiceReaderTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Each row: the invoice row, then what one field of the record reads as.
+    void invoiceFields_data() {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("expected");
+        auto add = [](const char *name, const char *row, const char *field, const char *expected) {
+            QTest::newRow(name) << QByteArray(row) << QString(field) << QString::fromUtf8(expected);
+        };
+        add("amount as text", "{'amount':'150000'}", "grandTotal", "150000");
+        add("amount with a decimal comma reads 0", "{'amount':'1,5','total_amount':0}", "dtoAmount", "0");
+        add("amount with a dot of thousands is twelve", "{'amount':'12.000'}", "dtoAmount", "12");
+        add("store id as text", "{'location_id':'12'}", "locationId", "12");
+        add("store id with a fraction truncates", "{'location_id':'12.7'}", "locationId", "12");
+        add("store id that is no number", "{'location_id':'abc'}", "locationId", "<none>");
+        add("grand total from the goods, discount and line tax",
+            "{'amount':0,'total_amount':0,'product_amount':100000,'reduction_amount':10000,"
+            "'details':[{'tax_amount':8000},{'taxAmount':'1000'}]}",
+            "grandTotal", "99000");
+        add("line tax summed", "{'details':[{'tax_amount':8000},{'taxAmount':'1000'}]}", "totalTax", "9000");
+        add("total amount when amount is 0", "{'amount':0,'total_amount':120000}", "grandTotal", "120000");
+        add("negative pay amount pays nothing", "{'pay_amount':-5000}", "totalPaid", "0");
+        add("no display status, paid payment", "{'payment_status':'2'}", "status", "paid");
+        add("unknown display status is a draft", "{'disp_status':'7','payment_status':'2'}", "status", "draft");
+        add("cancelled", "{'disp_status':'3'}", "status", "cancelled");
+        add("registered time, local", "{'reg_dttm':'2024-03-05 14:20:00'}", "createdAt", "2024-03-05 14:20");
+        add("unreadable registered time does not fall back",
+            "{'reg_dttm':'yesterday','invoice_date':'2024-03-05 09:00:00'}", "createdAt", "<none>");
+        add("no registered time: the invoice date", "{'invoice_date':'2024-03-05T09:00:00'}", "createdAt",
+            "2024-03-05 09:00");
+        add("paid time only when paid", "{'disp_status':'1','invoice_date':'2024-03-05 09:00:00'}", "paidAt", "<none>");
+        add("empty customer id: walk-in", "{'customer_id':''}", "customer", "<none>");
+        add("customer without a name", "{'customer_id':'C1'}", "customer", "C1|Khách lẻ|<none>");
+        add("customer with an empty phone", "{'customer_id':'C1','customer_name':'Hồng','customer_phone':''}",
+            "customer", "C1|Hồng|<none>");
+        add("salesperson trimmed", "{'invoice_name':'  Lan  '}", "createdBy", "Lan");
+        add("salesperson of blanks", "{'invoice_name':'   '}", "createdBy", "<none>");
+        add("account id as text", "{'account_id':'501'}", "accountId", "501");
+    }
+    void invoiceFields() {
+        QFETCH(QByteArray, row);
+        QFETCH(QString, field);
+        QFETCH(QString, expected);
+        const Invoice invoice = readInvoice(row.constData());
+        QString actual;
+        if (field == "grandTotal") actual = QString::number(invoice.cart.grandTotal.dong());
+        else if (field == "dtoAmount") actual = QString::number(dto(row.constData()).amount.dong());
+        else if (field == "totalTax") actual = QString::number(invoice.cart.totalTax.dong());
+        else if (field == "totalPaid") actual = QString::number(invoice.totalPaid.dong());
+        else if (field == "locationId") actual = invoice.locationId ? QString::number(*invoice.locationId) : "<none>";
+        else if (field == "accountId") actual = invoice.accountId ? QString::number(*invoice.accountId) : "<none>";
+        else if (field == "status") actual = toString(invoice.status);
+        else if (field == "createdAt")
+            actual = invoice.createdAt ? invoice.createdAt->toLocalTime().toString("yyyy-MM-dd HH:mm") : "<none>";
+        else if (field == "paidAt") actual = invoice.paidAt ? invoice.paidAt->toString() : "<none>";
+        else if (field == "createdBy") actual = optionalText(invoice.createdBy);
+        else if (field == "customer")
+            actual = invoice.customer ? QStringList{invoice.customer->id, invoice.customer->name,
+                                                    optionalText(invoice.customer->phone)}
+                                            .join('|')
+                                      : "<none>";
+        QCOMPARE(actual, expected);
+    }
+
+    // Lines: the keys in either style, the fallbacks, the note with its toppings.
+    void lines_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("expected"); // id|productId|unitName|taxRate|note
+        auto add = [](const char *name, const char *line, const char *expected) {
+            QTest::newRow(name) << QByteArray(line) << QString::fromUtf8(expected);
+        };
+        add("product id from the snake key when the camel one is null", "{'productId':null,'product_id':15}",
+            "15|15|Unit|<none>|<none>");
+        add("line id", "{'invoice_detail_id':'D1','product_id':'P'}", "D1|P|Unit|<none>|<none>");
+        add("no tax rate at 0", "{'tax_percent':0,'unit_name':'Ly'}", "||Ly|<none>|<none>");
+        add("tax rate", "{'taxRate':8}", "||Unit|8|<none>");
+        add("description trimmed", "{'description':'  ít đá  '}", "||Unit|<none>|ít đá");
+        add("empty description", "{'description':''}", "||Unit|<none>|<none>");
+        add("one topping",
+            "{'description':'ít đá','toppings':[{'topping_name':'A','topping_option_name':'B','quantity':2,"
+            "'topping_amount':10000}]}",
+            "||Unit|<none>|{\"note\":\"ít đá\",\"toppingLines\":[\"A - B x2 (+10000.0)\"]}");
+        add("fractional topping quantity",
+            "{'toppings':[{'topping_name':'Trân châu','quantity':'1.5','topping_amount':5000.5}]}",
+            "||Unit|<none>|{\"note\":\"\",\"toppingLines\":[\"Trân châu x1.50 (+5000.5)\"]}");
+        add("toppings without names leave the description",
+            "{'description':'nóng','toppings':[{'topping_name':' ','topping_option_name':null},5]}",
+            "||Unit|<none>|nóng");
+    }
+    void lines() {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, expected);
+        const QJsonObject row{{"details", QJsonArray{obj(line.constData())}}};
+        const CartItem item = InvoiceDto::fromJson(row).toDomain().cart.items.first();
+        const QString actual = QStringList{item.id, item.product.id, item.unitName,
+                                           item.product.taxRate ? QString::number(*item.product.taxRate) : "<none>",
+                                           optionalText(item.note)}
+                                   .join('|');
+        QCOMPARE(actual, expected);
+    }
+
+    void payments_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("bucket");
+        QTest::addColumn<QString>("method");
+        QTest::newRow("snake code as text, camel null")
+            << QByteArray("{'paymentType':null,'payment_type':'2'}") << "bank"
+            << "card";
+        QTest::newRow("voucher") << QByteArray("{'payment_type':4}") << "voucher"
+                                 << "prepaid";
+        QTest::newRow("point") << QByteArray("{'paymentType':5}") << "point"
+                               << "prepaid";
+        QTest::newRow("prepaid") << QByteArray("{'paymentType':' 3 '}") << "prepaid"
+                                 << "prepaid";
+        QTest::newRow("unknown code") << QByteArray("{'payment_type':9}") << "other"
+                                      << "cash";
+        QTest::newRow("no code") << QByteArray("{}") << "other"
+                                 << "cash";
+        QTest::newRow("fractional code") << QByteArray("{'paymentType':1.5}") << "other"
+                                         << "cash";
+    }
+    void payments() {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, bucket);
+        QFETCH(QString, method);
+        static const QStringList buckets{"cash", "bank", "voucher", "point", "prepaid", "other"};
+        QCOMPARE(buckets.at(int(invoicePaymentLineBucket(obj(line.constData())))), bucket);
+        const QJsonObject row{{"payments", QJsonArray{obj(line.constData())}}};
+        QCOMPARE(toString(InvoiceDto::fromJson(row).toDomain().payments.first().method), method);
+    }
+
+    // A paid invoice's payments carry its paid time; a draft's none. References fall back to the
+    // note, and an amount sent as text is read.
+    void paymentTimesAndReferences() {
+        const Invoice paid = readInvoice("{'disp_status':'2','invoice_date':'2024-03-05 09:30:00','payments':["
+                                         "{'invoice_payment_id':'P1','amount':'25000','note':'quầy 2'},"
+                                         "{'id':'P2','amount':5000,'reference':'REF'}]}");
+        QCOMPARE(paid.payments.size(), 2);
+        for (const Payment &p : paid.payments) QCOMPARE(p.paidAt, paid.paidAt);
+        QVERIFY(paid.paidAt.has_value());
+        QCOMPARE(paid.payments[0].id, QString("P1"));
+        QCOMPARE(paid.payments[0].amount, Money(25000));
+        QCOMPARE(paid.payments[0].reference, std::optional<QString>("quầy 2"));
+        QCOMPARE(paid.payments[1].reference, std::optional<QString>("REF"));
+        QCOMPARE(paid.payments[1].note, std::nullopt);
+
+        const Invoice draft = readInvoice(
+            "{'disp_status':'1','invoice_date':'2024-03-05 09:30:00','payments':[{'amount':1}]}");
+        QCOMPARE(draft.payments.first().paidAt, std::nullopt);
+        QCOMPARE(draft.payments.first().id, QString());
+    }
+
+    // What the reader refuses: a value of the wrong kind where text or a list of objects belongs.
+    void strictness_data() {
+        QTest::addColumn<QByteArray>("row");
+        QTest::newRow("code as a number") << QByteArray("{'invoice_code':12}");
+        QTest::newRow("details not a list") << QByteArray("{'details':{}}");
+        QTest::newRow("a detail that is no object") << QByteArray("{'details':[1]}");
+        QTest::newRow("payments of texts") << QByteArray("{'payments':['x']}");
+        QTest::newRow("payment id as a number") << QByteArray("{'payments':[{'invoice_payment_id':7}]}");
+        QTest::newRow("payment note as a number") << QByteArray("{'payments':[{'note':7}]}");
+    }
+    void strictness() {
+        QFETCH(QByteArray, row);
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, readInvoice(row.constData()));
+    }
+
+    // Records built from the same row are equal and hash alike; one quantity apart they are not.
+    // The writer gives the cart's unfilled members and the absent customer and paid time as null.
+    void recordsEqualityAndJson() {
+        const char *row = "{'invoice_id':'9','details':[{'product_id':'P','quantity':2,'amount':'50000'}]}";
+        const Invoice a = readInvoice(row);
+        const Invoice b = readInvoice(row);
+        QCOMPARE(a, b);
+        QCOMPARE(qHash(a), qHash(b));
+        Invoice c = b;
+        c.cart.items[0].quantity = 3;
+        QVERIFY(a != c);
+        QVERIFY(qHash(a) != qHash(c));
+
+        const QJsonObject json = a.toJson();
+        QCOMPARE(json.value("customer"), QJsonValue());
+        QCOMPARE(json.value("paidAt"), QJsonValue());
+        QCOMPARE(json.value("status").toString(), QString("draft"));
+        const QJsonObject cart = json.value("cart").toObject();
+        QCOMPARE(cart.value("appliedPromotions"), QJsonValue(QJsonArray()));
+        QCOMPARE(cart.value("taxBreakdown"), QJsonValue(QJsonArray()));
+        QCOMPARE(cart.value("rounding").toInt(), 0);
+        QCOMPARE(cart.value("createdAt"), QJsonValue());
+        QCOMPARE(cart.value("updatedAt"), QJsonValue());
+        QCOMPARE(cart.value("items").toArray().first().toObject().value("lineTotal").toInt(), 50000);
+        QCOMPARE(cart.value("items").toArray().first().toObject().value("unitName").toString(), QString("Unit"));
+    }
+
+    // The row's writer gives back what was read, amounts as whole numbers.
+    void dtoRoundTrip() {
+        const InvoiceDto once = dto("{'invoice_id':'1','amount':'150000.4','location_id':'7','details':[{'a':1}]}");
+        const QJsonObject json = once.toJson();
+        QCOMPARE(int(json.size()), 29);
+        QCOMPARE(json.value("amount").toInteger(), qint64(150000));
+        QCOMPARE(json.value("location_id").toInteger(), qint64(7));
+        QCOMPARE(InvoiceDto::fromJson(json), once);
+    }
+};
+
+QEV_TEST_CLASS(InvoiceReaderTest)
+#include "test_invoice_reader.moc"

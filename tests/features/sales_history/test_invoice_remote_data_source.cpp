@@ -1,0 +1,317 @@
+#include "backoffice/fake_fault.h"
+#include "backoffice/fake_request.h"
+#include "core/exceptions/app_exception.h"
+#include "core/network/network_providers.h"
+#include "core/providers/provider_container.h"
+#include "features/sales_history/presentation/controllers/invoice_detail_controller.h"
+#include "features/sales_history/presentation/controllers/invoice_lookup_controller.h"
+#include "features/sales_history/presentation/providers/invoice_providers.h"
+#include "invoice_fixture.h"
+#include "test_registry.h"
+
+#include <QTest>
+
+using namespace qev;
+using namespace qev::saleshistory;
+
+Q_DECLARE_METATYPE(FakeFault)
+
+using testsupport::InvoiceFixture;
+using testsupport::outcomeOf;
+using testsupport::runTask;
+
+namespace {
+const QDateTime march5(QDate(2024, 3, 5), QTime(10, 0));
+const QString searchPath = QStringLiteral("/api/invoice/search");
+
+std::optional<QDateTime> day(int d) { return QDateTime(QDate(2024, 3, d), QTime(12, 0)); }
+
+QStringList codes(const QList<Invoice> &invoices) {
+    QStringList out;
+    for (const Invoice &i : invoices) out << i.invoiceNumber;
+    return out;
+}
+} // namespace
+
+class InvoiceRemoteDataSourceTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<InvoiceFixture> f;
+    const QString key = InvoiceFixture::accountKey;
+    static constexpr qint64 storeId = InvoiceFixture::storeId;
+
+private Q_SLOTS:
+    void init() { f = std::make_unique<InvoiceFixture>(); }
+    void cleanup() { f.reset(); }
+
+    // The search body key for key: the text only when not empty (sent as typed), the date filter
+    // only for the dates given, cancelled invoices always left out, one page for everything.
+    void searchRequest_data() {
+        QTest::addColumn<int>("from"); // day of March 2024, 0 for none
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("text"); // "<none>" for none
+        QTest::addColumn<QByteArray>("params");
+        const char *rest = "'disp_status':{'notEqual':'3'}},'paging':{'pageNumber':1,'pageSize':999999}}";
+        QTest::newRow("no dates, no text") << 0 << 0 << "<none>" << QByteArray(QByteArray("{'filter':{") + rest);
+        QTest::newRow("from only, empty text")
+            << 5 << 0 << ""
+            << QByteArray(QByteArray("{'filter':{'invoice_date':{'greaterEqual':'2024-03-05 00:00:00'},") + rest);
+        QTest::newRow("both, blank text sent as it is")
+            << 5 << 5 << "  "
+            << QByteArray(
+                   QByteArray("{'searchText':'  ','filter':{'invoice_date':{'greaterEqual':'2024-03-05 00:00:00',"
+                              "'lessEqual':'2024-03-05 23:59:59'},") +
+                   rest);
+    }
+    void searchRequest() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, params);
+        runTask(f->source->searchInvoices(key, storeId, from ? day(from) : std::nullopt, to ? day(to) : std::nullopt,
+                                          text == "<none>" ? std::nullopt : std::optional<QString>(text)));
+        const FakeRequest request = f->fake.lastRequest();
+        QCOMPARE(request.path, searchPath);
+        QCOMPARE(request.query, (QList<QPair<QString, QString>>{{"locationId", "101"}}));
+        QCOMPARE(request.jsonObject(), (QJsonObject{{"params", testsupport::obj(params.constData())}}));
+    }
+
+    // Every shape the back office answers in gives the same invoices, in its order.
+    void fakeReplyShapes_data() {
+        QTest::addColumn<QString>("shape");
+        QTest::newRow("plain") << "";
+        QTest::newRow("amounts as text") << "amountsAsText";
+        QTest::newRow("rows under data.data") << "nestedData";
+        QTest::newRow("snake_case lines") << "snakeCaseLines";
+        QTest::newRow("no registration time") << "withoutRegisteredAt";
+    }
+    void fakeReplyShapes() {
+        QFETCH(QString, shape);
+        f->addInvoice("1", march5, "Bạc xỉu", 2, 29000);
+        f->addInvoice("2", march5.addSecs(3600), "Trà đào", 1, 35000);
+        FakeInvoiceData &d = f->invoices();
+        d.amountsAsText = shape == "amountsAsText";
+        d.nestedData = shape == "nestedData";
+        d.snakeCaseLines = shape == "snakeCaseLines";
+        d.withoutRegisteredAt = shape == "withoutRegisteredAt";
+        const QList<Invoice> found = runTask(f->repository->searchInvoices(key, storeId, day(5), day(5), {}));
+        QCOMPARE(codes(found), (QStringList{"HD2", "HD1"}));
+        const Invoice &first = found.last();
+        QCOMPARE(first.cart.grandTotal, Money(58000));
+        QCOMPARE(first.cart.items.size(), 1);
+        QCOMPARE(first.cart.items[0].product.name, QString("Bạc xỉu"));
+        QCOMPARE(first.cart.items[0].quantity, 2.0);
+        QCOMPARE(first.cart.items[0].unitPrice, Money(29000));
+        QCOMPARE(first.cart.items[0].unitName, QString("Ly"));
+        QCOMPARE(first.payments.size(), 1);
+        QCOMPARE(first.payments[0].amount, Money(58000));
+        QCOMPARE(first.status, InvoiceStatus::paid);
+        QCOMPARE(first.createdAt, std::optional<QDateTime>(march5));
+        QCOMPARE(first.locationId, std::optional<qint64>(storeId));
+    }
+
+    // Reply bodies the search reads, and those it refuses.
+    void replyBodies_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a list of rows and junk")
+            << QByteArray("{'data':[{'invoice_code':'A'},7,{'invoice_code':'B'}]}") << "A,B";
+        QTest::newRow("rows under data.data")
+            << QByteArray("{'data':{'data':[{'invoice_code':'A'}],'count':1}}") << "A";
+        QTest::newRow("an invoice object without data") << QByteArray("{'data':{'invoice_code':'A'}}") << "";
+        QTest::newRow("data.data one invoice") << QByteArray("{'data':{'data':{'invoice_code':'A'}}}") << "A";
+        QTest::newRow("no data") << QByteArray("{'success':true}") << "";
+        QTest::newRow("a list body") << QByteArray("[]") << "Server|Invalid response format|-";
+        QTest::newRow("a text body") << QByteArray("'ok'") << "Server|Invalid response format|-";
+        QTest::newRow("a row that does not read") << QByteArray("{'data':[{'invoice_code':5}]}")
+                                                  << "Server|Failed to search invoices: invoice_code: expected string, "
+                                                     "got number|-";
+    }
+    void replyBodies() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        f->fake.failAlways("POST", searchPath,
+                           FakeFault::replyWith(FakeReply::json(testsupport::val(body.constData()))));
+        QString actual;
+        const QString outcome = outcomeOf(
+            [&] { actual = codes(runTask(f->repository->searchInvoices(key, storeId, {}, {}, {}))).join(','); });
+        QCOMPARE(outcome == "ok" ? actual : outcome, expected);
+    }
+
+    // Failures of both requests. Users see the message alone: the body stays in the API log.
+    void failures_data() {
+        QTest::addColumn<bool>("detail");
+        QTest::addColumn<FakeFault>("fault");
+        QTest::addColumn<QString>("expected");
+        auto json = [](int status, const char *body) {
+            return FakeFault::status(status, QByteArray(body).replace('\'', '"'));
+        };
+        for (const bool detail : {false, true}) {
+            const char *which = detail ? "detail: " : "search: ";
+            auto row = [&](const char *name) -> QTestData & {
+                return QTest::newRow(QByteArray(QByteArray(which) + name).constData()) << detail;
+            };
+            row("401") << json(401, "{'message':'Token expired'}") << "Unauthorized|Token expired|UNAUTHORIZED";
+            row("404") << json(404, "{'message':'nope'}") << "NotFound|Invoice not found|NOT_FOUND";
+            row("500 message") << json(500, "{'message':'Lỗi máy chủ'}") << "Server|Lỗi máy chủ|500";
+            row("500 error") << json(500, "{'error':'DB down'}") << "Server|DB down|500";
+            row("500 numeric message") << json(500, "{'message':42}") << "Server|42|500";
+            row("500 text") << FakeFault::plainText(500, "Bảo trì") << "Server|Bảo trì|500";
+            row("502 web page") << FakeFault::htmlPage(502) << "Server|Server error|502";
+            row("dropped") << FakeFault::drop() << "Network|No internet connection|-";
+            row("time-out") << FakeFault::stall() << "Timeout|Request timeout|TIMEOUT";
+        }
+    }
+    void failures() {
+        QFETCH(bool, detail);
+        QFETCH(FakeFault, fault);
+        QFETCH(QString, expected);
+        f->addInvoice("9", march5);
+        f->fake.failAlways("*", detail ? QString("/api/invoice/9") : searchPath, fault);
+        const QString outcome = outcomeOf([&] {
+            if (detail) runTask(f->source->getInvoiceById(key, storeId, "9"));
+            else runTask(f->source->searchInvoices(key, storeId, {}, {}, {}));
+        });
+        QCOMPARE(outcome, expected);
+    }
+
+    // Ids go into the path as one segment; an id that cannot name one invoice is refused before
+    // any request. A found invoice's "data" must be an object.
+    void invoiceIds_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("slash") << "a/b"
+                               << "/api/invoice/a%2Fb"
+                               << "NotFound|Invoice not found|NOT_FOUND";
+        QTest::newRow("question mark") << "?x"
+                                       << "/api/invoice/%3Fx"
+                                       << "NotFound|Invoice not found|NOT_FOUND";
+        QTest::newRow("dot dot") << ".."
+                                 << ""
+                                 << "Validation|Invalid id|-";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "Validation|Invalid id|-";
+        QTest::newRow("found") << "9"
+                               << "/api/invoice/9"
+                               << "ok";
+    }
+    void invoiceIds() {
+        QFETCH(QString, id);
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        f->addInvoice("9", march5);
+        f->fake.clearRequests();
+        QCOMPARE(outcomeOf([&] { runTask(f->source->getInvoiceById(key, storeId, id)); }), expected);
+        QCOMPARE(int(f->fake.requests().size()), path.isEmpty() ? 0 : 1);
+        if (!path.isEmpty()) QCOMPARE(f->fake.lastRequest().path, path);
+    }
+
+    void detailWithAListIsNotFound() {
+        f->fake.failAlways("GET", "/api/invoice/9",
+                           FakeFault::replyWith(FakeReply::json(testsupport::val("{'data':[]}"))));
+        QCOMPARE(outcomeOf([&] { runTask(f->source->getInvoiceById(key, storeId, "9")); }),
+                 "Server|Invoice not found|-");
+    }
+
+    // An account without a session fails with the search's prefix.
+    void noSession() {
+        QCOMPARE(outcomeOf([&] { runTask(f->source->searchInvoices("nobody", storeId, {}, {}, {})); }),
+                 "Server|Failed to search invoices: No active session for account nobody|-");
+    }
+
+    // Lookup: a failure keeps the list beside its message; an expired session has its own text.
+    void lookupKeepsListOnFailure() {
+        f->addInvoice("1", march5);
+        InvoiceLookupController lookup(f->repository, key, storeId);
+        lookup.updateFromDate(*day(5));
+        lookup.updateToDate(*day(5));
+        runTask(lookup.searchInvoices());
+        QCOMPARE(codes(lookup.state().invoices), QStringList{"HD1"});
+
+        f->fake.failAlways("POST", searchPath, FakeFault::unauthorizedStatus());
+        runTask(lookup.searchInvoices());
+        QCOMPARE(codes(lookup.state().invoices), QStringList{"HD1"});
+        QCOMPARE(lookup.state().isLoading, false);
+        QCOMPARE(lookup.state().error, std::optional<QString>("Phiên đăng nhập đã hết hạn. Vui lòng đăng nhập lại."));
+        QVERIFY_THROWS_EXCEPTION(UnauthorizedException, std::rethrow_exception(lookup.state().errorException));
+
+        f->fake.clearFaults();
+        f->fake.failAlways("POST", searchPath, FakeFault::status(404));
+        runTask(lookup.searchInvoices());
+        QCOMPARE(lookup.state().error, std::optional<QString>("Invoice not found"));
+    }
+
+    // A search of the old range that answers after the new range's does not replace it, and the
+    // list stays loading until the newest search ends.
+    void olderSearchAnsweringLateIsIgnored() {
+        f->addInvoice("1", march5);
+        f->addInvoice("2", march5.addDays(1));
+        InvoiceLookupController lookup(f->repository, key, storeId);
+        f->fake.failNext("POST", searchPath, FakeFault::stall());
+        QCoro::Task<void> old = lookup.searchRange(*day(5), *day(5));
+        QTRY_COMPARE(f->fake.stalledCount(), 1);
+        runTask(lookup.searchRange(*day(6), *day(6)));
+        QCOMPARE(codes(lookup.state().invoices), QStringList{"HD2"});
+        QCOMPARE(lookup.state().isLoading, false);
+        f->fake.releaseStalled();
+        runTask(std::move(old));
+        QCOMPARE(codes(lookup.state().invoices), QStringList{"HD2"});
+        QCOMPARE(lookup.state().error, std::nullopt);
+    }
+
+    // A new range never shows the previous range's invoices while it loads.
+    void newRangeStartsEmpty() {
+        f->addInvoice("1", march5);
+        InvoiceLookupController lookup(f->repository, key, storeId);
+        runTask(lookup.searchRange(*day(5), *day(5)));
+        QCOMPARE(lookup.state().invoices.size(), 1);
+        f->fake.failNext("POST", searchPath, FakeFault::stall());
+        QCoro::Task<void> next = lookup.searchRange(*day(7), *day(7));
+        QVERIFY(lookup.state().isLoading);
+        QVERIFY(lookup.state().invoices.isEmpty());
+        f->fake.releaseStalled();
+        runTask(std::move(next));
+    }
+
+    // Two loads of one invoice answered out of order: the newer answer stays. A failure keeps the
+    // invoice and says why in the text form of the failure.
+    void detailLoadsOutOfOrder() {
+        f->addInvoice("9", march5);
+        InvoiceDetailController detail(f->repository, key, storeId, "9");
+        f->fake.failNext("GET", "/api/invoice/9", FakeFault::stall());
+        QCoro::Task<void> first = detail.loadInvoiceDetail();
+        QTRY_COMPARE(f->fake.stalledCount(), 1);
+        f->setInvoiceCode("9", "NEW");
+        runTask(detail.loadInvoiceDetail());
+        QCOMPARE(detail.state().invoice->invoiceNumber, QString("NEW"));
+        f->setInvoiceCode("9", "OLD");
+        f->fake.releaseStalled();
+        runTask(std::move(first));
+        QCOMPARE(detail.state().invoice->invoiceNumber, QString("NEW"));
+
+        f->fake.failNext("GET", "/api/invoice/9", FakeFault::stall());
+        runTask(detail.loadInvoiceDetail(), 15000);
+        QCOMPARE(detail.state().invoice->invoiceNumber, QString("NEW"));
+        QCOMPARE(detail.state().error, std::optional<QString>("AppException: Request timeout (Code: TIMEOUT)"));
+        QCOMPARE(detail.state().isLoading, false);
+    }
+
+    // One state per store and one per invoice; all of them go when the account clients are
+    // rebuilt (sign-in, sign-out).
+    void statesPerStoreAndInvoice() {
+        ProviderContainer container({apiClientRegistryProvider.overrideWithValue(f->registry)});
+        const auto one = container.read(invoiceDetailControllerProvider({key, storeId, "1"}));
+        QVERIFY(one != container.read(invoiceDetailControllerProvider({key, storeId, "2"})));
+        QCOMPARE(container.read(invoiceDetailControllerProvider({key, storeId, "1"})), one);
+        const auto lookup = container.read(invoiceLookupControllerProvider({key, storeId}));
+        QVERIFY(lookup != container.read(invoiceLookupControllerProvider({key, storeId + 1})));
+        container.invalidate(apiClientRegistryProvider);
+        QVERIFY(container.read(invoiceLookupControllerProvider({key, storeId})) != lookup);
+        QVERIFY(container.read(invoiceDetailControllerProvider({key, storeId, "1"})) != one);
+    }
+};
+
+QEV_TEST_CLASS(InvoiceRemoteDataSourceTest)
+#include "test_invoice_remote_data_source.moc"
