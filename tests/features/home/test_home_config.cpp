@@ -1,5 +1,6 @@
 #include "../pos_catalog/catalog_fixture.h"
 #include "backoffice/fake_fault.h"
+#include "backoffice/fake_request.h"
 #include "backoffice/invoice_fake_data.h"
 #include "core/account/account_providers.h"
 #include "core/cache/cache_providers.h"

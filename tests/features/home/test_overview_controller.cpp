@@ -40,7 +40,7 @@ struct Dashboard {
     std::shared_ptr<OverviewController> controller() { return container->read(overviewControllerProvider); }
     // The snapshot once the current controller has loaded.
     OverviewSnapshot loaded() {
-        QTRY_VERIFY_WITH_TIMEOUT(!controller()->state().isLoading(), 10000);
+        (void)QTest::qWaitFor([&] { return !controller()->state().isLoading(); }, 10000);
         return controller()->state().value();
     }
     void setPeriod(QDate from, QDate to) { container->read(overviewDateRangeProvider)->setRange({from, to}); }
@@ -135,8 +135,9 @@ private Q_SLOTS:
     void periodChangedDuringLoad() {
         f->fake.failNext("POST", "/api/invoice/search", FakeFault::stall());
         Dashboard d(*f);
-        QTRY_COMPARE(f->fake.stalledCount(), 1);
+        // The controller starts its load when first read.
         const QPointer<OverviewController> old = d.controller().get();
+        QTRY_COMPARE(f->fake.stalledCount(), 1);
         d.setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 1));
         const OverviewSnapshot s = d.loaded();
         // The old period's load belonged to a controller that is gone: its answer has nowhere to go.

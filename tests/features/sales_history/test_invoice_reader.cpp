@@ -1,4 +1,5 @@
 #include "features/sales_history/data/dtos/invoice_dto.h"
+#include "core/utils/json_readers.h"
 #include "test_registry.h"
 
 #include <QJsonArray>

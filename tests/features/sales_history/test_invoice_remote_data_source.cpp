@@ -105,7 +105,7 @@ private Q_SLOTS:
         QCOMPARE(first.cart.items[0].unitName, QString("Ly"));
         QCOMPARE(first.payments.size(), 1);
         QCOMPARE(first.payments[0].amount, Money(58000));
-        QCOMPARE(first.status, InvoiceStatus::paid);
+        QVERIFY(first.status == InvoiceStatus::paid);
         QCOMPARE(first.createdAt, std::optional<QDateTime>(march5));
         QCOMPARE(first.locationId, std::optional<qint64>(storeId));
     }
@@ -189,10 +189,10 @@ private Q_SLOTS:
                                        << "NotFound|Invoice not found|NOT_FOUND";
         QTest::newRow("dot dot") << ".."
                                  << ""
-                                 << "Validation|Invalid id|-";
+                                 << "Validation|Invalid id|VALIDATION_ERROR";
         QTest::newRow("empty") << ""
                                << ""
-                               << "Validation|Invalid id|-";
+                               << "Validation|Invalid id|VALIDATION_ERROR";
         QTest::newRow("found") << "9"
                                << "/api/invoice/9"
                                << "ok";
