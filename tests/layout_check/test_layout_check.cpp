@@ -44,12 +44,17 @@ private Q_SLOTS:
         auto *field = new QLineEdit;
         field->setPlaceholderText(QStringLiteral("Tài khoản"));
         field->setAccessibleName(QStringLiteral("Tài khoản"));
+        // A typed value longer than its field scrolls in it, as in any text field.
+        auto *address = new QLineEdit(QStringLiteral("12 Nguyễn Huệ, Phường Bến Nghé, Quận 1, Thành phố Hồ Chí Minh"));
+        address->setAccessibleName(QStringLiteral("Địa chỉ"));
+        address->setFixedWidth(120);
         auto *row = new QHBoxLayout;
         row->addWidget(new QPushButton(QStringLiteral("Hủy")));
         row->addWidget(new QPushButton(QStringLiteral("Đồng ý")));
         w->layout()->addWidget(title);
         w->layout()->addWidget(wrapped);
         w->layout()->addWidget(field);
+        w->layout()->addWidget(address);
         static_cast<QVBoxLayout *>(w->layout())->addLayout(row);
         const QStringList problems = shownProblems(w.get());
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));

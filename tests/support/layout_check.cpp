@@ -192,6 +192,9 @@ std::optional<Misfit> lineEditMisfit(const QLineEdit *edit) {
     QString shown = edit->text();
     if (shown.isEmpty()) {
         shown = edit->placeholderText();
+    } else if (!edit->isReadOnly() && edit->isEnabled()) {
+        // A value the user can edit scrolls inside its field, as every text field does.
+        return std::nullopt;
     } else if (edit->echoMode() == QLineEdit::NoEcho) {
         return std::nullopt;
     } else if (edit->echoMode() != QLineEdit::Normal) {

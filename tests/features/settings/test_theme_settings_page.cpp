@@ -94,7 +94,8 @@ struct ThemePageApp {
     void press(QAbstractButton *button) {
         QSignalSpy ended(page(), &ThemeSettingsPage::actionEnded);
         QTest::mouseClick(button, Qt::LeftButton);
-        QVERIFY(ended.wait(10000));
+        // An action with nothing to wait for ends inside the click.
+        QVERIFY(!ended.isEmpty() || ended.wait(10000));
     }
     void changeTheme(const QString &id) {
         runTask(controller()->changeTheme(id));
@@ -137,13 +138,15 @@ private Q_SLOTS:
         QCOMPARE(ThemeSettingsPage::colorHex(color), hex);
     }
 
-    // The built-in themes, light ones first, each list in registration order; choosing one puts it
+    // The built-in themes, then those of the app's theme files, light ones first, each list in
+    // registration order; choosing one puts it
     // in force and marks it.
     void listsAndChoice() {
         ThemePageApp app;
         app.start();
         QCOMPARE(app.optionNames(),
-                 (QStringList{"Light", "Blue Ocean", "High Contrast", "Brand A", "Brand B", "|", "Dark"}));
+                 (QStringList{"Light", "Blue Ocean", "High Contrast", "Brand A", "Brand B", "Aurora Modern", "Cosmic Purple",
+                              "|", "Dark", "Aurora Modern Dark", "Cosmic Purple Dark"}));
         QVERIFY(app.option("light")->isChecked());
         app.press(app.option("blue"));
         QCOMPARE(app.controller()->currentThemeId(), QStringLiteral("blue"));

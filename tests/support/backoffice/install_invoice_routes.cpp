@@ -134,7 +134,13 @@ bool matchesText(const QJsonObject &row, const QString &text) {
 
 FakeReply search(FakeState &state, const FakeRequest &request, const FakeUser &user) {
     bool ok = false;
-    const int locationId = request.queryValue(QStringLiteral("locationId")).toInt(&ok);
+    // The sales history names the store in the query, the store data counts in the body.
+    int locationId = request.queryValue(QStringLiteral("locationId")).toInt(&ok);
+    if (!ok) {
+        const QJsonValue inBody = request.jsonObject().value(QStringLiteral("locationId"));
+        ok = inBody.isDouble() || (inBody.isString() && !inBody.toString().isEmpty());
+        locationId = inBody.isString() ? inBody.toString().toInt(&ok) : inBody.toInt();
+    }
     if (!ok) return FakeReply::failure(400, QStringLiteral("locationId is required"));
     const QJsonObject params = request.jsonObject().value(QStringLiteral("params")).toObject();
     const QJsonObject filter = params.value(QStringLiteral("filter")).toObject();

@@ -152,7 +152,10 @@ bool TaxManagementScreen::event(QEvent *event) {
         m_started = true;
         QTimer::singleShot(0, this, [this] { load(); });
     }
-    return Refreshable<QWidget>::event(event);
+    const bool handled = Refreshable<QWidget>::event(event);
+    // A page moved to another frame when the window's width class changes takes that frame's colours.
+    if (event->type() == QEvent::Show) applyTheme();
+    return handled;
 }
 
 void TaxManagementScreen::load() {

@@ -201,7 +201,10 @@ void StoreConfigFormPage::applyTheme() {
 
 bool StoreConfigFormPage::event(QEvent *event) {
     if (event->type() == QEvent::Resize || event->type() == QEvent::Show) follow();
-    return Refreshable<QWidget>::event(event);
+    const bool handled = Refreshable<QWidget>::event(event);
+    // A page moved to another frame when the window's width class changes takes that frame's colours.
+    if (event->type() == QEvent::Show) applyTheme();
+    return handled;
 }
 
 } // namespace qev
