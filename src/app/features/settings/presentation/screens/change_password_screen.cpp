@@ -11,6 +11,7 @@
 #include "core/utils/lifetime_guard.h"
 #include "features/authentication/domain/models/sign_in_input.h"
 #include "features/settings/data/datasources/login_account_remote_data_source.h"
+#include "features/settings/domain/staff_roles.h"
 #include "features/settings/presentation/providers/staff_providers.h"
 #include "features/settings/presentation/shared/settings_failure_text.h"
 #include "features/settings/presentation/shared/settings_form_parts.h"
@@ -119,9 +120,18 @@ QCoro::Task<void> ChangePasswordScreen::submit() {
         // The sign-in page must not offer the old password again: the remembered sign-in follows
         // when it is this user's (same user name and environment), whether the page is still
         // shown or not.
-        const auto isThisUser = [mail = config->mail, env = config->env](const QString &username) {
+        // The session knows the user by mail; the sign-in may have used the user name, which the
+        // back office's own record of the user gives.
+        QStringList names{config->mail};
+        try {
+            const QString signInName = userText(co_await source->getMe(config->accountKey), "user_name");
+            if (!signInName.isEmpty()) names.append(signInName);
+        } catch (...) {
+            // Known by mail only.
+        }
+        const auto isThisUser = [names, env = config->env](const QString &username) {
             const ParsedAccount parsed = parseAccountAndEnvironment(username);
-            return parsed.userName.compare(mail, Qt::CaseInsensitive) == 0 &&
+            return names.contains(parsed.userName, Qt::CaseInsensitive) &&
                    parsed.environment.compare(env, Qt::CaseInsensitive) == 0;
         };
         co_await storage->replaceRememberedPassword(isThisUser, password);
