@@ -71,7 +71,8 @@ struct AccountsApp : SettingsApp {
     void press(const QString &name) {
         QSignalSpy ended(screen(), &AccountManagementSettingsScreen::actionEnded);
         QTest::mouseClick(button(name), Qt::LeftButton);
-        QVERIFY(ended.wait(30000));
+        // An action with nothing to wait for ends inside the click.
+        QVERIFY(!ended.isEmpty() || ended.wait(30000));
     }
 
     // Runs an entry of an account card's menu.
@@ -262,7 +263,8 @@ private Q_SLOTS:
 
         app.s.f.fake.clearFaults();
         app.press("syncNowButton");
-        QTRY_COMPARE(app.snackBar(), QStringLiteral("Đồng bộ thành công!"));
+        // Shown after the message that the sync runs has had its time.
+        QTRY_COMPARE_WITH_TIMEOUT(app.snackBar(), QStringLiteral("Đồng bộ thành công!"), 15000);
         QCOMPARE(app.invoicesAtFake("DH.0077"), 1);
         app.press("syncNowButton");
         QCOMPARE(app.invoicesAtFake("DH.0077"), 1);

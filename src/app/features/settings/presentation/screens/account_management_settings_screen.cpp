@@ -300,8 +300,10 @@ AccountManagementSettingsScreen::AccountManagementSettingsScreen(std::shared_ptr
     column->setContentsMargins(16, 16, 16, 96);
     column->setSpacing(16);
     scroll->setWidget(content);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea#accountManagementScroll, QWidget#accountManagementContent "
-                                         "{ background: transparent; }"));
+    // The page's background shows through. Not by a style sheet: under one, the texts inside
+    // would keep the colours they were polished with and miss a change of theme.
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
     outer->addWidget(scroll, 1);
 
     // Data source.
@@ -509,6 +511,9 @@ void AccountManagementSettingsScreen::showEvent(QShowEvent *event) {
     container.listen(allAccountsProvider, this, [this] { buildAccountsList(); });
     container.listen(activeAccountProvider, this, [this] { buildAccountsList(); });
     container.listen(offlineDataStatsProvider, this, [this] { refreshStats(); });
+    // The page may have taken its colours before it was in the window, and the accounts may have
+    // loaded before the page listened: both again now (this also builds the accounts list).
+    applyTheme();
     refresh();
     // The first frame is up before the store is opened and the switch read.
     QTimer::singleShot(0, this, [this] { startDetached(start(), QStringLiteral("Opening account management")); });
@@ -573,6 +578,9 @@ void AccountManagementSettingsScreen::showNoDatabase() {
 
 namespace {
 void showProgress(QWidget *context, const QString &text) {
+    // The progress replaces what is shown, so that the outcome, which replaces the progress, is
+    // never queued behind an older message.
+    hideCurrentSnackBar(context);
     SnackBarOptions options;
     options.text = text;
     options.background = AppThemeData(context).colors().primary;
@@ -885,10 +893,15 @@ void AccountManagementSettingsScreen::refreshSyncButtons() {
 
 void AccountManagementSettingsScreen::themeSyncButtons() {
     const AppColors colors = AppThemeData(this).colors();
-    m_syncNow->setIcon(m_manualSyncRunning ? QIcon() : syncIcon(colors.onPrimary, 18, false));
-    m_fullSync->setIcon(m_fullSyncRunning ? QIcon() : twoArrowsIcon(colors.onWarning, 18));
-    m_syncNowSpinner->setColor(colors.onPrimary);
-    m_fullSyncSpinner->setColor(colors.onWarning);
+    // A theme's ink on its primary or warning colour may be too faint to read: darkened then.
+    const QColor nowInk = readableOn(colors.onPrimary, colors.primary);
+    const QColor fullInk = readableOn(colors.onWarning, colors.warning);
+    m_syncNow->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(cssColor(nowInk)));
+    m_fullSync->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(cssColor(fullInk)));
+    m_syncNow->setIcon(m_manualSyncRunning ? QIcon() : syncIcon(nowInk, 18, false));
+    m_fullSync->setIcon(m_fullSyncRunning ? QIcon() : twoArrowsIcon(fullInk, 18));
+    m_syncNowSpinner->setColor(nowInk);
+    m_fullSyncSpinner->setColor(fullInk);
     for (QPushButton *button : {m_syncNow, m_fullSync}) {
         ProgressSpinner *spinner = button == m_syncNow ? m_syncNowSpinner : m_fullSyncSpinner;
         spinner->move(12, (button->sizeHint().height() - 16) / 2);
@@ -1050,6 +1063,10 @@ void AccountManagementSettingsScreen::applyTheme() {
     const AppColors colors = AppThemeData(this).colors();
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, colors.background);
+    // Every role of a set palette is kept: the texts take this theme's ink, not the one the page
+    // was built with.
+    palette.setColor(QPalette::WindowText, colors.textPrimary);
+    palette.setColor(QPalette::Text, colors.textPrimary);
     setPalette(palette);
     m_header->setStyleSheet(
         QStringLiteral("QFrame#accountManagementHeader { background: %1; border-bottom: 1px solid %2; }")
@@ -1057,7 +1074,9 @@ void AccountManagementSettingsScreen::applyTheme() {
     setTextColor(m_title, colors.textPrimary);
     m_refreshStats->setIcon(drawnIcon(DrawnIcon::refresh, colors.textSecondary, 20));
     themeSyncButtons();
-    m_addAccount->setIcon(plusIcon(colors.onPrimary, 20));
+    const QColor addInk = readableOn(colors.onPrimary, colors.primary);
+    m_addAccount->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(cssColor(addInk)));
+    m_addAccount->setIcon(plusIcon(addInk, 20));
     const auto tile = [&](const char *name, const QColor &hue, DrawnIcon icon) {
         auto *frame = findChild<QFrame *>(QLatin1String(name));
         const QColor background = tinted(hue, 0.10, colors.surface);

@@ -27,6 +27,8 @@ QColor readableOn(const QColor &color, const QColor &background, double ratio) {
     const bool darken = luminance(background) > 0.18;
     for (int step = 0; step < 40 && contrast(result, background) < ratio; ++step)
         result = darken ? result.darker(106) : result.lighter(106);
+    // A mid-tone background may need the very end of the scale.
+    if (contrast(result, background) < ratio) result = darken ? QColor(Qt::black) : QColor(Qt::white);
     return result;
 }
 
