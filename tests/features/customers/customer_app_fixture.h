@@ -83,7 +83,8 @@ struct CustomerApp : CatalogApp {
     [[nodiscard]] bool save(Page *page, const QString &button) {
         QSignalSpy ended(page, &Page::saveEnded);
         QTest::mouseClick(named<QPushButton>(button), Qt::LeftButton);
-        return ended.wait(10000) || ended.count() == 1;
+        // A refusal ends inside the click; waiting on would outlast its message.
+        return !ended.isEmpty() || ended.wait(10000);
     }
 
     // The message on screen (after waiting for one), taken off so the next shows at once.

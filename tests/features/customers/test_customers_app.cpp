@@ -1,5 +1,6 @@
 #include "../pos_catalog/catalog_fixture.h"
 #include "core/account/account_storage.h"
+#include "core/account/pos_store_scope.h"
 #include "core/account/session_manager.h"
 #include "customer_app_fixture.h"
 #include "features/customers/presentation/desktop_customers_split_layout.h"
@@ -215,6 +216,8 @@ private Q_SLOTS:
 
         runTask(app.s.f.sessions()->saveAccountConfig(app.s.f.sessions()->currentSession()->config().accountKey,
                                                       AccountConfigChanges{.locationId = democafe::secondStoreId}));
+        // As the store choice does.
+        syncPosStoreScope(*app.s.f.container);
         app.go(customerroutes::all);
         QTRY_VERIFY(app.names().contains("Khách cửa hàng hai"));
         QVERIFY(!app.names().contains("Khách cửa hàng một"));

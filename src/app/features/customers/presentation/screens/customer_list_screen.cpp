@@ -40,8 +40,10 @@ QCoro::Task<void> CustomerListScreen::load(QString searchText) {
     const std::optional<CustomerScopedKey> key = customerKeyFor(this, searchText);
     if (!key) {
         m_rows.clear();
+        m_loadedScope.reset();
         return skipLoad();
     }
+    m_loadedScope = std::pair(key->accountKey, key->locationId);
     ProviderContainer &container = ProviderContainer::of(this);
     rememberDirectorySearch(container, *key);
     return runLoad<QList<CustomerDirectoryRow>>(container.future(customerDirectorySearchProvider(*key)),
@@ -56,6 +58,17 @@ QCoro::Task<void> CustomerListScreen::refresh() {
     if (const std::optional<CustomerScopedKey> key = customerKeyFor(this, currentSearch()))
         ProviderContainer::of(this).invalidate(customerDirectorySearchProvider(*key));
     return load(currentSearch());
+}
+
+void CustomerListScreen::showEvent(QShowEvent *event) {
+    CatalogListScreen::showEvent(event);
+    if (!m_loadedScope) return;
+    const std::optional<CustomerScopedKey> key = customerKeyFor(this, currentSearch());
+    if (key && std::pair(key->accountKey, key->locationId) == *m_loadedScope) return;
+    // Another store (or none) since the rows were read: never show the previous store's customers.
+    m_rows.clear();
+    invalidateRows();
+    startDetached(load(currentSearch()), QStringLiteral("Loading customers"));
 }
 
 QWidget *CustomerListScreen::buildRow(qsizetype index) {

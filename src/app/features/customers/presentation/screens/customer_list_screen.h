@@ -10,7 +10,8 @@ namespace qev {
 // opens the create form, and a customer created there shows at once. Each search's rows are kept
 // for the account and store they were read in (customerDirectorySearchProvider): a text searched
 // before shows its rows without a request until a pull or a create refreshes it. A failed search
-// shows its failure with a retry.
+// shows its failure with a retry. Shown again after the store in force changed, it reads that
+// store's customers.
 class CustomerListScreen : public CatalogListScreen {
     Q_OBJECT
 public:
@@ -24,9 +25,12 @@ protected:
     qsizetype rowCount() const override { return m_rows.size(); }
     QWidget *buildRow(qsizetype index) override;
     void addPressed() override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QList<CustomerDirectoryRow> m_rows;
+    // The account and store the rows were read in.
+    std::optional<std::pair<QString, qint64>> m_loadedScope;
 };
 
 } // namespace qev
