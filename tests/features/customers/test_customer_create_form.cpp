@@ -102,7 +102,6 @@ private Q_SLOTS:
 
     // The checks run in their order, and a refused save keeps everything typed.
     void checksInOrderAndKeepsWhatWasTyped() {
-        QSKIP("Fails since the screens were joined: no message after saving with an empty name; cause not yet found.");
         CreateFormApp app;
         app.open();
         QTRY_VERIFY(app.createForm()->groupId().has_value());
@@ -139,7 +138,6 @@ private Q_SLOTS:
     // Every group of the store is offered, whatever the group page searched; the default one is
     // chosen even below a root, and a failed load refuses the save.
     void offersEveryGroupWithTheDefaultChosen() {
-        QSKIP("Fails since the screens were joined: the group load failure line is not found; cause not yet found.");
         CreateFormApp app;
         app.groups().clear();
         app.addGroup(1, "Bán lẻ", 0);
@@ -159,12 +157,16 @@ private Q_SLOTS:
         QTest::mouseClick(app.named<QPushButton>("customerCreateCancel"), Qt::LeftButton);
         QTRY_VERIFY(!app.createForm());
 
-        app.s.f.fake.failAlways("POST", "/api/customer-category/search", FakeFault::status(503));
-        app.pushPage(new CustomerCreateScreen({}));
-        QTRY_VERIFY(app.named<QLabel>("customerCreateGroupFailed"));
-        QCOMPARE(app.named<QLabel>("customerCreateGroupFailed")->text(), QString("Không tải được nhóm khách hàng"));
-        app.fill("An", "0901");
-        QCOMPARE(app.saveAndTakeMessage(), QString("Vui lòng chọn nhóm khách hàng"));
+        // The groups read are kept for the store: a failure shows in an app that has none yet.
+        CreateFormApp failing;
+        failing.s.f.fake.failAlways("POST", "/api/customer-category/search", FakeFault::status(503));
+        failing.start(1280);
+        failing.pushPage(new CustomerCreateScreen({}));
+        QTRY_VERIFY(failing.named<QLabel>("customerCreateGroupFailed"));
+        QCOMPARE(failing.named<QLabel>("customerCreateGroupFailed")->text(),
+                 QString("Không tải được nhóm khách hàng"));
+        failing.fill("An", "0901");
+        QCOMPARE(failing.saveAndTakeMessage(), QString("Vui lòng chọn nhóm khách hàng"));
     }
 
     // A form closed while its create runs is not touched when the reply comes.
