@@ -203,8 +203,10 @@ private Q_SLOTS:
         QCOMPARE(h.entry(2)->text(), QString("Ẩn cửa sổ"));
 
         // With every window closed, a show opens one.
-        first->close();
-        h.host.host->windows().first()->close();
+        // A closed window leaves the list once it is gone, so both are closed from one copy.
+        const QList<QWidget *> open = h.host.host->windows();
+        QVERIFY(open.contains(first));
+        for (QWidget *window : open) window->close();
         QTRY_VERIFY(h.host.host->windows().isEmpty());
         QVERIFY(h.host.exits.isEmpty()); // the item keeps Qev running
         h.entry(2)->trigger();

@@ -91,10 +91,14 @@ QCoro::Task<QVariant> SystemAudioHost::startRecording(QVariant arguments) {
 
     SystemAudioRecorder *recorder = &m_recorder; // lives as long as the process
     try {
-        co_await onThreadPoolOrThrow([recorder, file = path.toString(), includeMicrophone, gainValue] {
+        // Named before the co_await: GCC 12 destroys the temporaries of a co_await expression
+        // twice, here the captured path.
+        auto start = [recorder, file = path.toString(), includeMicrophone, gainValue] {
             recorder->startRecording(file, includeMicrophone, gainValue);
             return true;
-        });
+        };
+        QCoro::Task<bool> starting = onThreadPoolOrThrow(std::move(start));
+        co_await std::move(starting);
     } catch (const std::exception &e) {
         throw PlatformException(QStringLiteral("RECORDING_ERROR"),
                                 QStringLiteral("Failed to start recording: ") + QString::fromUtf8(e.what()));
@@ -104,10 +108,11 @@ QCoro::Task<QVariant> SystemAudioHost::startRecording(QVariant arguments) {
 
 QCoro::Task<QVariant> SystemAudioHost::stopRecording() {
     SystemAudioRecorder *recorder = &m_recorder;
-    co_await onThreadPool([recorder] {
+    QCoro::Task<bool> stopping = onThreadPool([recorder] {
         recorder->stopRecording();
         return true;
     });
+    co_await std::move(stopping);
     co_return QVariant(true);
 }
 
@@ -221,10 +226,11 @@ QCoro::Task<void> SystemAudioHost::stopRecordingFromMenuBar() {
     const QPointer<SystemAudioHost> self(this);
     // The recording ends here, whatever the application makes of the call below.
     SystemAudioRecorder *recorder = &m_recorder;
-    co_await onThreadPool([recorder] {
+    QCoro::Task<bool> stopping = onThreadPool([recorder] {
         recorder->stopRecording();
         return true;
     });
+    co_await std::move(stopping);
     if (!self) co_return;
     self->print(QStringLiteral("Stopped the recording from the tray item and asked the application to stop"));
     const std::shared_ptr<PlatformMessenger> channel = self->m_lastChannel.lock();
@@ -234,7 +240,10 @@ QCoro::Task<void> SystemAudioHost::stopRecordingFromMenuBar() {
     }
     const ConsoleLineSink console = self->m_env.console;
     try {
-        co_await channel->invokeAppMethod(channelName, QStringLiteral("stopRecordingFromNative"), QVariant());
+        const QString method = QStringLiteral("stopRecordingFromNative");
+        const QVariant none;
+        auto asking = channel->invokeAppMethod(channelName, method, none);
+        co_await std::move(asking);
     } catch (...) {
         console(QStringLiteral("❌ stopRecordingFromNative not taken by the application: ") +
                 describeException(std::current_exception()));
