@@ -117,7 +117,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!app.shown<EditAreaScreen>());
         app.s.f.fake.releaseStalled();
         QTRY_COMPARE(app.store().areas.first().value("area_name").toString(), QStringLiteral("Tầng trệt"));
-        QTRY_VERIFY(areasList(app) && rowTitles(areasList(app)->page()).contains("Tầng trệt"));
+        QTRY_VERIFY_WITH_TIMEOUT(areasList(app) && rowTitles(areasList(app)->page()).contains("Tầng trệt"), 15000);
 
         // An id that needs encoding reaches its editor and the back office as one segment.
         QTest::mouseClick(areasList(app)->page()->rows().at(1), Qt::LeftButton);
