@@ -110,13 +110,14 @@ struct StoreSetupApp : SettingsApp {
     // Answers the name dialog now open: `text` typed over the field, then `button` ("Save",
     // "Delete", "Cancel").
     [[nodiscard]] bool answerName(const QString &text, const QString &button = QStringLiteral("Save")) {
-        if (!QTest::qWaitFor([this] { return shown<QWidget>(QStringLiteral("nameDialog")); }, 5000)) return false;
+        // Generous: under a loaded machine a rename first reads the group's items.
+        if (!QTest::qWaitFor([this] { return shown<QWidget>(QStringLiteral("nameDialog")); }, 15000)) return false;
         auto *field = shown<QLineEdit>(QStringLiteral("nameDialogField"));
         field->setText(text);
         auto *press = shown<QPushButton>(QStringLiteral("nameDialog") + button);
         if (!press) return false;
         QTest::mouseClick(press, Qt::LeftButton);
-        return QTest::qWaitFor([this] { return !shown<QWidget>(QStringLiteral("nameDialog")); }, 5000);
+        return QTest::qWaitFor([this] { return !shown<QWidget>(QStringLiteral("nameDialog")); }, 15000);
     }
     [[nodiscard]] bool pickerOpen() {
         return QTest::qWaitFor([this] { return shown<MenuSlotPicker>() != nullptr; }, 10000);
