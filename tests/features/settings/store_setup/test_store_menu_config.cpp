@@ -106,6 +106,8 @@ private Q_SLOTS:
         QTRY_COMPARE(app.tabNames(), (QStringList{"Bánh*", "Bán chạy", "Đồ uống"}));
 
         // "Bán chạy" is not selected: its items are loaded for the rename and go back unchanged.
+        // Once the add has settled: the tabs are built again when it ends.
+        QTRY_VERIFY(app.menuSettled());
         app.doubleTapTab(1);
         QVERIFY(app.answerName(QStringLiteral("Bán chạy nhất")));
         QTRY_COMPARE(app.writes("PUT", "/api/favourite/11").size(), 1);
@@ -113,7 +115,7 @@ private Q_SLOTS:
                  (QStringList{"cafe", "tra"}));
         QCOMPARE(app.store().favouriteItems.value("11").size(), 2);
         QTRY_COMPARE(app.tabNames(), (QStringList{"Bánh*", "Bán chạy nhất", "Đồ uống"}));
-        QVERIFY(app.menuSettled());
+        QTRY_VERIFY(app.menuSettled());
 
         // Deleting the selected group, at once.
         app.doubleTapTab(0);
