@@ -5,10 +5,21 @@
 #include "test_registry.h"
 #include "window_host_fixture.h"
 
+#include "fake_desktop_portal.h"
+
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextStream>
 
 using namespace qev;
 using namespace qev::hosttest;
@@ -247,5 +258,203 @@ private Q_SLOTS:
     }
 };
 
+namespace {
+
+// The desktop's tray, as a StatusNotifierWatcher on a private session bus: a host is registered,
+// and the items that register are written down.
+class FakeStatusNotifierWatcher : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
+public:
+    // Each item as "<bus name of its sender>|<service or path it gave>".
+    QStringList registered;
+
+    bool publish(QDBusConnection bus) {
+        return bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), this,
+                                  QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties) &&
+               bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+    }
+    bool isHostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+    QStringList items() const { return registered; }
+
+public Q_SLOTS:
+    void RegisterStatusNotifierItem(const QString &serviceOrPath) {
+        registered << message().service() + u'|' + serviceOrPath;
+    }
+    void RegisterStatusNotifierHost(const QString &) {}
+};
+
+struct MenuEntry {
+    int id = 0;
+    QString text; // "-" for a separator
+};
+
+// The entries of a com.canonical.dbusmenu layout (ia{sv}av), depth first, the root left out.
+void readLayout(const QDBusArgument &node, QList<MenuEntry> &entries, bool root) {
+    int id = 0;
+    QVariantMap properties;
+    node.beginStructure();
+    node >> id >> properties;
+    if (!root) {
+        QString text = properties.value(QStringLiteral("type")).toString() == QLatin1String("separator")
+                           ? QStringLiteral("-")
+                           : properties.value(QStringLiteral("label")).toString();
+        if (properties.contains(QStringLiteral("enabled")) && !properties.value(QStringLiteral("enabled")).toBool())
+            text += QStringLiteral(" (disabled)");
+        entries.append({id, text});
+    }
+    node.beginArray();
+    while (!node.atEnd()) {
+        QDBusVariant child;
+        node >> child;
+        readLayout(child.variant().value<QDBusArgument>(), entries, false);
+    }
+    node.endArray();
+    node.endStructure();
+}
+
+// The title of a StatusNotifierItem tooltip (sa(iiay)ss).
+QString tooltipTitle(const QDBusArgument &tooltip) {
+    QString icon, title, description;
+    tooltip.beginStructure();
+    tooltip >> icon;
+    tooltip.beginArray();
+    while (!tooltip.atEnd()) {
+        int width = 0, height = 0;
+        QByteArray pixels;
+        tooltip.beginStructure();
+        tooltip >> width >> height >> pixels;
+        tooltip.endStructure();
+    }
+    tooltip.endArray();
+    tooltip >> title >> description;
+    tooltip.endStructure();
+    return title;
+}
+
+} // namespace
+
+// The host's side of the real-tray test, run by that test as a child process on an X server with
+// a private session bus. Run on its own, it is skipped.
+class SystemAudioTrayChild : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void hostWithTrayItem() {
+        if (qEnvironmentVariable("QEV_TRAY_CHILD") != QLatin1String("1"))
+            QSKIP("Runs only as the child of SystemAudioTrayTest");
+        QTextStream out(stdout);
+        AudioHost h;
+        h.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+        h.host.open();
+        h.host.open();
+        QTRY_VERIFY(h.allVisible(true));
+        QCOMPARE(h.call("enableBackgroundMode", map({{"enable", true}})), QString("true"));
+        out << "ready" << Qt::endl;
+        QVERIFY(QTest::qWaitFor([&] { return h.allVisible(false); }, 30000));
+        out << "hidden" << Qt::endl;
+    }
+};
+
+// The tray item as the desktop sees it: the host program on an X server (xcb) with a private
+// session bus whose StatusNotifierWatcher stands for the desktop's tray.
+class SystemAudioTrayTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void itemOverTheSessionBus() {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty()) QSKIP("Xvfb is not installed");
+        testsupport::PrivateSessionBus bus;
+        if (bus.address.isEmpty()) QSKIP("dbus-daemon is not installed or did not start");
+
+        // The X server picks a free display and says which.
+        QProcess display;
+        display.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                             QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                             QStringLiteral("1280x800x24")});
+        QVERIFY2(display.waitForStarted(10000), qPrintable(display.errorString()));
+        while (!display.canReadLine()) QVERIFY2(display.waitForReadyRead(10000), "Xvfb gave no display");
+        const QString displayNumber = QString::fromUtf8(display.readLine()).trimmed();
+
+        FakeStatusNotifierWatcher watcher;
+        QDBusConnection desktop = bus.connect(QStringLiteral("tray-desktop"));
+        QVERIFY(watcher.publish(desktop));
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QEV_TRAY_CHILD"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), u':' + displayNumber);
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address);
+        env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("SystemAudioTrayChild")});
+        QVERIFY2(child.waitForStarted(10000), qPrintable(child.errorString()));
+        QByteArray said;
+        const auto waitFor = [&](const QByteArray &word) {
+            const QByteArray line = word + QByteArray("\n");
+            return QTest::qWaitFor(
+                       [&] {
+                           said += child.readAllStandardOutput();
+                           return said.contains(line) || child.state() == QProcess::NotRunning;
+                       },
+                       30000) &&
+                   said.contains(line);
+        };
+        const auto stop = qScopeGuard([&] {
+            child.kill();
+            child.waitForFinished(5000);
+            display.terminate();
+            display.waitForFinished(5000);
+        });
+        QVERIFY2(waitFor("ready"), said.constData());
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.registered.size(), 1, 20000);
+
+        // The item: on the bus name that registered it, at the path it gave (or the standard one).
+        const QStringList parts = watcher.registered.first().split(u'|');
+        const QString service = parts.at(1).startsWith(u'/') ? parts.at(0) : parts.at(1);
+        const QString itemPath =
+            parts.at(1).startsWith(u'/') ? parts.at(1) : QStringLiteral("/StatusNotifierItem");
+        const auto property = [&](const QString &name) {
+            QDBusMessage get = QDBusMessage::createMethodCall(service, itemPath,
+                                                              QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                              QStringLiteral("Get"));
+            get.setArguments({QStringLiteral("org.kde.StatusNotifierItem"), name});
+            const QDBusMessage reply = desktop.call(get, QDBus::Block, 10000);
+            return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).value<QDBusVariant>().variant()
+                                                              : QVariant();
+        };
+        QCOMPARE(tooltipTitle(property(QStringLiteral("ToolTip")).value<QDBusArgument>()),
+                 QString("VYX - Đang ghi âm hệ thống"));
+        const QString menuPath = property(QStringLiteral("Menu")).value<QDBusObjectPath>().path();
+        QVERIFY(!menuPath.isEmpty());
+
+        QDBusMessage layout = QDBusMessage::createMethodCall(service, menuPath, QStringLiteral("com.canonical.dbusmenu"),
+                                                             QStringLiteral("GetLayout"));
+        layout.setArguments({0, -1, QStringList()});
+        const QDBusMessage reply = desktop.call(layout, QDBus::Block, 10000);
+        QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+        QList<MenuEntry> entries;
+        readLayout(reply.arguments().at(1).value<QDBusArgument>(), entries, true);
+        QStringList texts;
+        for (const MenuEntry &entry : entries) texts << entry.text;
+        QCOMPARE(texts, (QStringList{"Đang ghi âm (disabled)", "-", "Ẩn cửa sổ", "-", "Dừng ghi âm", "-", "Thoát VYX"}));
+
+        // Clicking "Ẩn cửa sổ" in the desktop's menu hides the windows.
+        QDBusMessage click = QDBusMessage::createMethodCall(service, menuPath, QStringLiteral("com.canonical.dbusmenu"),
+                                                            QStringLiteral("Event"));
+        click.setArguments({entries.at(2).id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
+        const QDBusMessage clicked = desktop.call(click, QDBus::Block, 10000);
+        QVERIFY2(clicked.type() == QDBusMessage::ReplyMessage, qPrintable(clicked.errorMessage()));
+        QVERIFY2(waitFor("hidden"), said.constData());
+    }
+};
+
 QEV_TEST_CLASS(SystemAudioHostTest)
+QEV_TEST_CLASS(SystemAudioTrayChild)
+QEV_TEST_CLASS(SystemAudioTrayTest)
 #include "test_system_audio_host.moc"
