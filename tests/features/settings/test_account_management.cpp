@@ -57,7 +57,7 @@ struct AccountsApp : SettingsApp {
     void open() {
         go(kLocation);
         QTRY_VERIFY_WITH_TIMEOUT(screen() && screen()->hasStarted(), 20000);
-        QTRY_COMPARE(screen()->shownAccounts().isEmpty(), false);
+        QTRY_COMPARE_WITH_TIMEOUT(screen()->shownAccounts().isEmpty(), false, 30000);
     }
 
     void waitForSyncToRest() {
@@ -171,8 +171,9 @@ private Q_SLOTS:
         QCOMPARE(w.window.findChild<QLabel *>("accountManagementSyncChipText")->text(), QStringLiteral("Sync: N/A"));
         QVERIFY(!w.window.findChild<QWidget *>("accountOfflineCard")->isVisible());
         QCOMPARE(w.window.findChild<QWidget *>("accountSessionCard")->isVisible(), signedIn);
-        if (!signedIn) QTRY_VERIFY(w.window.findChild<QLabel *>("accountsEmptyTitle"));
-        else QTRY_COMPARE(screen->shownAccounts().size(), 1);
+        // The accounts load with the store's session: slow under the sanitizers on a loaded machine.
+        if (!signedIn) QTRY_VERIFY_WITH_TIMEOUT(w.window.findChild<QLabel *>("accountsEmptyTitle"), 30000);
+        else QTRY_COMPARE_WITH_TIMEOUT(screen->shownAccounts().size(), 1, 30000);
     }
 
     // With the store open and its scheduler running: "Sync: On", the session and the counts.

@@ -28,7 +28,10 @@ std::shared_ptr<SyncModule> builtSyncModule(ProviderContainer &container) {
 }
 
 QCoro::Task<bool> holdsUndeliveredWrites(OutboxStore &outbox, QString accountKey) {
-    for (const SyncSpec &entitySpec : createDefaultRegistry().specs()) {
+    // Named: a range over a member of a temporary would outlive the temporary.
+    const auto registry = createDefaultRegistry();
+    const QList<SyncSpec> specs = registry.specs();
+    for (const SyncSpec &entitySpec : specs) {
         const QList<OutboxEvent> waiting = co_await outbox.findUndelivered(accountKey, entitySpec.entity);
         if (!waiting.isEmpty()) co_return true;
     }
