@@ -21,6 +21,7 @@ inline constexpr LocalizedText kCustomerGroups{"Nhóm khách hàng", "Customer g
 inline constexpr LocalizedText kUnpaidOrders{"Đơn hàng chưa thanh toán", "Unpaid orders"};
 inline constexpr LocalizedText kSwitchTheme{"Đổi giao diện", "Switch theme"};
 inline constexpr LocalizedText kLoading{"Đang tải...", "Loading..."};
+inline constexpr LocalizedText kClearSearch{"Xóa tìm kiếm", "Clear search"};
 inline constexpr LocalizedText kWindowClose{"Đóng", "Close"};
 inline constexpr LocalizedText kWindowMinimize{"Thu nhỏ", "Minimise"};
 inline constexpr LocalizedText kWindowMaximize{"Phóng to", "Maximise"};
