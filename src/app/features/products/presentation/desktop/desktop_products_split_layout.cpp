@@ -100,7 +100,7 @@ void DesktopProductsSplitLayout::applyTheme() {
 }
 
 void DesktopProductsSplitLayout::paintEvent(QPaintEvent *) {
-    QPainter(this).fillRect(rect(), productsPageBackground());
+    QPainter(this).fillRect(rect(), productsPageBackground(this));
 }
 
 bool DesktopProductsSplitLayout::eventFilter(QObject *watched, QEvent *event) {

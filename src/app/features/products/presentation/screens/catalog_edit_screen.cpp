@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -30,8 +31,7 @@ CatalogEditScreen::CatalogEditScreen(const QString &prefix, const QString &leave
 
 CatalogEditScreen::~CatalogEditScreen() = default;
 
-void CatalogEditScreen::setUpPages(QWidget *trailing, QAbstractButton *save, QAbstractButton *remove,
-                                   QWidget *fields) {
+void CatalogEditScreen::setUpPages(QWidget *trailing, QAbstractButton *save, QAbstractButton *remove, QWidget *fields) {
     m_pages = new CatalogEditPages(m_prefix, m_leave, trailing, fields, m_errorLeave, this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -155,6 +155,8 @@ void CatalogEditScreen::retranslate() {
         button->setAccessibleName(localizedText(this, m_texts.leave));
     }
     m_pages->header()->setTitle(localizedText(this, m_texts.title));
+    for (QScrollArea *scroll : m_pages->findChildren<QScrollArea *>())
+        scroll->setAccessibleName(localizedText(this, m_texts.title));
     m_pages->header()->balance();
     if (m_error) render();
 }
@@ -162,7 +164,7 @@ void CatalogEditScreen::retranslate() {
 void CatalogEditScreen::applyTheme() {
     const AppColors colors = AppThemeData(this).colors();
     QPalette background = palette();
-    background.setColor(QPalette::Window, productsPageBackground());
+    background.setColor(QPalette::Window, productsPageBackground(this));
     setPalette(background);
     for (QToolButton *button : {m_leave, m_errorLeave})
         button->setIcon(catalogIcon(m_leaveIcon, colors.textPrimary, 22));

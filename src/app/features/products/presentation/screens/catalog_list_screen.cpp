@@ -78,7 +78,6 @@ CatalogListScreen::CatalogListScreen(Settings settings, QWidget *parent)
     scaffold.addLabel = localizedText(this, m_settings.addLabel);
     scaffold.addAction = [this] { addPressed(); };
     if (m_settings.showBackButton) scaffold.backAction = [this] { catalogroutes::pop(this); };
-    scaffold.background = productsPageBackground();
     m_scaffold = new ProductsCatalogPageScaffold(std::move(scaffold), this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

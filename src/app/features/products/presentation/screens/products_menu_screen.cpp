@@ -69,7 +69,7 @@ ProductsMenuScreen::ProductsMenuScreen(QWidget *parent) : Refreshable<QWidget>(p
     m_column->addStretch(1);
     scroll->setWidget(list);
 
-    auto *frame = new ProductsPageFrame(scroll, productsPageBackground(), this);
+    auto *frame = new ProductsPageFrame(scroll, this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
@@ -90,6 +90,8 @@ void ProductsMenuScreen::follow() {
 
 void ProductsMenuScreen::retranslate() {
     m_title->setText(localizedText(this, texts::products::kProducts));
+    if (auto *scroll = findChild<QScrollArea *>(QStringLiteral("productsHubScroll")))
+        scroll->setAccessibleName(m_title->text());
     for (qsizetype i = 0; i < m_entries.size(); ++i) m_entries[i]->setText(localizedText(this, kEntries[i].label));
 }
 

@@ -1,5 +1,6 @@
 #include "features/products/presentation/shared/products_catalog_page_scaffold.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/back_keys.h"
 #include "common_widgets/elided_label.h"
 #include "core/theme/qt/app_theme_data.h"
@@ -95,7 +96,7 @@ ProductsCatalogPageScaffold::ProductsCatalogPageScaffold(Settings settings, QWid
 
     if (m_body) m_column->addWidget(m_body, 1);
 
-    m_frame = new ProductsPageFrame(content, settings.background, this);
+    m_frame = new ProductsPageFrame(content, this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_frame);
@@ -148,6 +149,7 @@ void ProductsCatalogPageScaffold::follow() {
 }
 
 void ProductsCatalogPageScaffold::retranslate() {
+    nameClearButton(m_search);
     const QString back = localizedText(this, texts::products::kBack);
     m_back->setToolTip(back);
     m_back->setAccessibleName(back);
@@ -158,7 +160,7 @@ void ProductsCatalogPageScaffold::applyTheme() {
     const AppColors colors = AppThemeData(this).colors();
     m_back->setIcon(catalogIcon(CatalogIcon::arrowBack, colors.textPrimary, 22));
     m_addButton->setIcon(catalogIcon(CatalogIcon::add, colors.onPrimary, 18));
-    m_addIcon->setIcon(catalogIcon(CatalogIcon::add, productsAccentBlue(), 26));
+    m_addIcon->setIcon(catalogIcon(CatalogIcon::add, productsAccentBlue(this), 26));
     QPalette palette = m_titleLabel->palette();
     palette.setColor(QPalette::WindowText, colors.textPrimary);
     m_titleLabel->setPalette(palette);

@@ -36,7 +36,6 @@ public:
         std::function<void()> backAction; // no back control when empty
         std::function<void()> addAction;
         QString addLabel;
-        QColor background;
     };
 
     explicit ProductsCatalogPageScaffold(Settings settings, QWidget *parent = nullptr);

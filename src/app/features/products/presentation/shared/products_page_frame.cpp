@@ -8,8 +8,7 @@
 
 namespace qev {
 
-ProductsPageFrame::ProductsPageFrame(QWidget *child, QColor background, QWidget *parent)
-    : QWidget(parent), m_child(child), m_background(std::move(background)) {
+ProductsPageFrame::ProductsPageFrame(QWidget *child, QWidget *parent) : QWidget(parent), m_child(child) {
     m_layout = new QHBoxLayout(this);
     m_layout->setSpacing(0);
     // The child takes the width up to its maximum; what is left goes to both sides alike.
@@ -42,6 +41,6 @@ bool ProductsPageFrame::event(QEvent *event) {
     return QWidget::event(event);
 }
 
-void ProductsPageFrame::paintEvent(QPaintEvent *) { QPainter(this).fillRect(rect(), m_background); }
+void ProductsPageFrame::paintEvent(QPaintEvent *) { QPainter(this).fillRect(rect(), productsPageBackground(this)); }
 
 } // namespace qev

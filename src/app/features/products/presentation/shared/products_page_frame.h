@@ -7,14 +7,14 @@ class QHBoxLayout;
 
 namespace qev {
 
-// The frame of a catalog page: fills its space with the background colour and centres the child,
-// at most 1180 wide with 28 at each side on desktop, 960 and 20 on tablet, the whole width on
-// mobile. It follows the window's width class as the window is resized.
+// The frame of a catalog page: fills its space with the theme's page background and centres the
+// child, at most 1180 wide with 28 at each side on desktop, 960 and 20 on tablet, the whole width
+// on mobile. It follows the window's width class as the window is resized.
 class ProductsPageFrame : public QWidget {
     Q_OBJECT
 public:
     // Takes ownership of `child`.
-    ProductsPageFrame(QWidget *child, QColor background, QWidget *parent = nullptr);
+    explicit ProductsPageFrame(QWidget *child, QWidget *parent = nullptr);
 
     QWidget *child() const { return m_child; }
 
@@ -26,7 +26,6 @@ private:
     void follow();
 
     QWidget *m_child;
-    QColor m_background;
     QHBoxLayout *m_layout;
 };
 
