@@ -2,14 +2,20 @@
 #include "layout_check.h"
 #include "test_registry.h"
 
+#include "common_widgets/accessibility.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 #include <memory>
 
@@ -26,6 +32,12 @@ class AccessibilityCheckTest : public QObject {
         new QVBoxLayout(w.get());
         w->resize(400, 300);
         return w;
+    }
+
+    static QPixmap picture() {
+        QPixmap pixmap(24, 24);
+        pixmap.fill(Qt::darkGray);
+        return pixmap;
     }
 
     static QStringList shownProblems(QWidget *w) {
@@ -55,6 +67,28 @@ private Q_SLOTS:
         row->setCursor(Qt::PointingHandCursor);
         auto *rowLayout = new QVBoxLayout(row);
         rowLayout->addWidget(new QCheckBox(QStringLiteral("Ghi nhớ")));
+        // A chosen size that says so in its state; a picture that is decoration, one that means
+        // something; a search field whose clear button is named; a named text area.
+        auto *size = new QPushButton(QStringLiteral("Size L"));
+        size->setCheckable(true);
+        size->setChecked(true);
+        size->setAccessibleDescription(QStringLiteral("Đã chọn"));
+        auto *decoration = new QLabel;
+        decoration->setPixmap(picture());
+        hideFromAccessibility(decoration);
+        auto *logo = new QLabel;
+        logo->setPixmap(picture());
+        logo->setAccessibleName(QStringLiteral("Logo cửa hàng"));
+        auto *search = new QLineEdit;
+        search->setAccessibleName(QStringLiteral("Tìm món"));
+        search->setClearButtonEnabled(true);
+        search->findChild<QAbstractButton *>()->setAccessibleName(QStringLiteral("Xóa tìm kiếm"));
+        auto *note = new QPlainTextEdit;
+        note->setAccessibleName(QStringLiteral("Ghi chú"));
+        for (QWidget *child :
+             {static_cast<QWidget *>(size), static_cast<QWidget *>(decoration), static_cast<QWidget *>(logo),
+              static_cast<QWidget *>(search), static_cast<QWidget *>(note)})
+            w->layout()->addWidget(child);
         // Not shown, and disabled: not asked.
         auto *hidden = new QToolButton;
         hidden->hide();
@@ -86,6 +120,20 @@ private Q_SLOTS:
             << "noFocus" << QStringList{"not reached by Tab: Button \"Đóng\" (QPushButton#close)"};
         QTest::newRow("check box whose label is not tied to it")
             << "untiedLabel" << QStringList{"no name: CheckBox (QCheckBox#remember)"};
+        QTest::newRow("card chosen only in words")
+            << "chosenInWords"
+            << QStringList{"says it is chosen, with no checked state: Button \"Size L\" (QPushButton#sizeCard)"};
+        QTest::newRow("card chosen only in looks")
+            << "chosenInLooks"
+            << QStringList{"shown chosen or not, with no checked state: Button \"Trân châu\" (QPushButton#topping)"};
+        QTest::newRow("unnamed decorative picture")
+            << "picture" << QStringList{"unnamed picture: Graphic (QLabel#cartPicture)"};
+        QTest::newRow("empty padding cell") << "padding" << QStringList{"unnamed empty object: Client (QWidget#pad)"};
+        QTest::newRow("unnamed text area") << "textArea" << QStringList{"no name: EditableText (QPlainTextEdit#note)"};
+        QTest::newRow("unnamed scroll area")
+            << "scrollArea" << QStringList{"unnamed scroll or text area: Client (QScrollArea#sizes)"};
+        QTest::newRow("clear button without a name")
+            << "clearButton" << QStringList{"no name: the clear button of EditableText \"Tìm món\" (QLineEdit#search)"};
     }
 
     void eachFaultIsReported() {
@@ -125,9 +173,80 @@ private Q_SLOTS:
             box->setObjectName(QStringLiteral("remember"));
             w->layout()->addWidget(box);
             w->layout()->addWidget(new QLabel(QStringLiteral("Ghi nhớ đăng nhập")));
+        } else if (fault == "chosenInWords" || fault == "chosenInLooks") {
+            auto *card = new QPushButton(fault == "chosenInWords" ? QStringLiteral("Size L")
+                                                                  : QStringLiteral("Trân châu"));
+            card->setObjectName(fault == "chosenInWords" ? QStringLiteral("sizeCard") : QStringLiteral("topping"));
+            if (fault == "chosenInWords") card->setAccessibleDescription(QStringLiteral("Đã chọn"));
+            else card->setProperty("selected", true);
+            w->layout()->addWidget(card);
+        } else if (fault == "picture") {
+            auto *cart = new QLabel;
+            cart->setObjectName(QStringLiteral("cartPicture"));
+            cart->setPixmap(picture());
+            w->layout()->addWidget(cart);
+        } else if (fault == "padding") {
+            auto *pad = new QWidget;
+            pad->setObjectName(QStringLiteral("pad"));
+            pad->setFixedSize(80, 80);
+            w->layout()->addWidget(pad);
+        } else if (fault == "textArea") {
+            auto *note = new QPlainTextEdit;
+            note->setObjectName(QStringLiteral("note"));
+            w->layout()->addWidget(note);
+        } else if (fault == "scrollArea") {
+            auto *area = new QScrollArea;
+            area->setObjectName(QStringLiteral("sizes"));
+            area->setFocusPolicy(Qt::NoFocus);
+            auto *content = new QWidget;
+            new QVBoxLayout(content);
+            auto *size = new QPushButton(QStringLiteral("Size M"));
+            content->layout()->addWidget(size);
+            area->setWidget(content);
+            w->layout()->addWidget(area);
+        } else if (fault == "clearButton") {
+            auto *search = new QLineEdit;
+            search->setObjectName(QStringLiteral("search"));
+            search->setAccessibleName(QStringLiteral("Tìm món"));
+            search->setClearButtonEnabled(true);
+            w->layout()->addWidget(search);
         }
         const QStringList problems = shownProblems(w.get());
         QVERIFY2(problems == expected, qPrintable(accessibilityReport(problems)));
+    }
+
+    // A menu's entries reach assistive clients as menu items with their texts; an entry drawn by
+    // a widget of its own has none until its action is given the text.
+    void menuEntriesAreNamedItems() {
+        QMenu menu;
+        menu.setObjectName(QStringLiteral("themeMenu"));
+        menu.addAction(QStringLiteral("Sáng"));
+        auto *row = new QWidgetAction(&menu);
+        row->setDefaultWidget(new QLabel(QStringLiteral("Tối")));
+        menu.addAction(row);
+        menu.popup(QPoint(10, 10));
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        QStringList problems = accessibilityProblems(&menu);
+        QVERIFY2(problems.size() == 1 && problems.first().startsWith("no name: MenuItem"),
+                 qPrintable(accessibilityReport(problems)));
+        row->setText(QStringLiteral("Tối"));
+        problems = accessibilityProblems(&menu);
+        QVERIFY2(problems.isEmpty(), qPrintable(accessibilityReport(problems)));
+        QVERIFY(findAccessible(&menu, QAccessible::MenuItem, QStringLiteral("Tối")));
+    }
+
+    // The current tab says it is selected.
+    void theCurrentTabIsSelected() {
+        auto w = window();
+        auto *tabs = new QTabBar;
+        tabs->addTab(QStringLiteral("Bàn"));
+        tabs->addTab(QStringLiteral("Thực đơn"));
+        tabs->setCurrentIndex(1);
+        w->layout()->addWidget(tabs);
+        QVERIFY2(shownProblems(w.get()).isEmpty(), qPrintable(accessibilityReport(accessibilityProblems(w.get()))));
+        QAccessibleInterface *menuTab = findAccessible(w.get(), QAccessible::PageTab, QStringLiteral("Thực đơn"));
+        QVERIFY(menuTab);
+        QVERIFY(menuTab->state().selected);
     }
 };
 

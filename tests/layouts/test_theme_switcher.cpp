@@ -1,3 +1,4 @@
+#include "accessibility_check.h"
 #include "core/theme/qt/theme_cross_fade.h"
 #include "core/theme/theme_controller.h"
 #include "layout_fixture.h"
@@ -67,6 +68,10 @@ private Q_SLOTS:
         QCOMPARE(entries(menu), (QStringList{"Light Themes (2) (off)", "Aurora Modern", "Cosmic Purple", "---",
                                              "Dark Themes (2) (off)", "Aurora Modern Dark", "Cosmic Purple Dark", "---",
                                              "Theme Settings"}));
+        // A screen reader meets each entry as a menu item named by its theme.
+        const QStringList unnamed = testsupport::accessibilityProblems(menu);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(testsupport::accessibilityReport(unnamed)));
+        QVERIFY(testsupport::findAccessible(menu, QAccessible::MenuItem, QStringLiteral("Cosmic Purple Dark")));
         // The dark themes carry a moon, the light ones a sun.
         QVERIFY(menu->findChild<QWidget *>("themeMenuEntry_cosmic_purple_dark")->findChild<QLabel *>("themeMenuMoon"));
         QVERIFY(menu->findChild<QWidget *>("themeMenuEntry_cosmic_purple")->findChild<QLabel *>("themeMenuSun"));
@@ -85,6 +90,10 @@ private Q_SLOTS:
         auto *other =
             again->findChild<QWidget *>("themeMenuEntry_aurora_modern")->findChild<QLabel *>("themeMenuEntryName");
         QVERIFY(other->font().weight() < QFont::DemiBold);
+        QAccessibleInterface *item = testsupport::findAccessible(again.get(), QAccessible::MenuItem, "Cosmic Purple");
+        QVERIFY(item && item->state().checked);
+        item = testsupport::findAccessible(again.get(), QAccessible::MenuItem, "Aurora Modern");
+        QVERIFY(item && item->state().checkable && !item->state().checked);
     }
 
     // Disabled entries do nothing; "settings" opens the theme settings page over everything.

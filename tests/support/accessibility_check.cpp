@@ -1,8 +1,13 @@
 #include "accessibility_check.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAccessibleActionInterface>
 #include <QAccessibleInterface>
+#include <QAction>
 #include <QDebug>
+#include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QWidget>
 
@@ -64,10 +69,16 @@ bool looksClickable(const QWidget *w) {
     return w && w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor;
 }
 
+bool isScrollViewport(const QWidget *w) {
+    auto *area = w ? qobject_cast<const QAbstractScrollArea *>(w->parentWidget()) : nullptr;
+    return area && area->viewport() == w;
+}
+
 class Walker {
 public:
     QStringList run(QWidget *window) {
-        if (QAccessibleInterface *root = QAccessible::queryAccessibleInterface(window)) visit(root);
+        m_root = QAccessible::queryAccessibleInterface(window);
+        if (m_root) visit(m_root);
         return m_problems;
     }
 
@@ -87,6 +98,10 @@ private:
         const bool control = focusable || hasPressAction(node) || isControlRole(role) ||
                              (!holdsControl && looksClickable(widget));
         if (control && role != QAccessible::PageTabList) check(node, widget, role, state);
+        else if (node != m_root) checkContent(node, widget, role, holdsControl);
+        checkChoices(node, widget, role, state);
+        if (role == QAccessible::PopupMenu || role == QAccessible::MenuBar) checkMenu(node, widget, role);
+        checkFieldButtons(widget);
         return holdsControl || control;
     }
 
@@ -99,8 +114,94 @@ private:
         if (!description.isEmpty() && !saysSomething(description))
             m_problems << QStringLiteral("description says nothing: %1 \"%2\"").arg(what, description);
         if (isGeneric(role)) m_problems << QStringLiteral("generic role: %1").arg(what);
-        if (widget && !(widget->focusPolicy() & Qt::TabFocus) && !state.readOnly)
+        // A field's own buttons (clear, show password) are met with the field.
+        const bool fieldAction = widget && qobject_cast<const QLineEdit *>(widget->parentWidget());
+        if (widget && !(widget->focusPolicy() & Qt::TabFocus) && !state.readOnly && !fieldAction)
             m_problems << QStringLiteral("not reached by Tab: %1").arg(what);
+    }
+
+    // What is not a control still tells what it is, or stays out of the way: a picture has a
+    // name or is hidden as decoration, an empty object of no kind (a padding cell, a painted
+    // shape) is hidden, a scroll or text area is named by what it holds.
+    void checkContent(QAccessibleInterface *node, QWidget *widget, QAccessible::Role role, bool holdsControl) {
+        const QString name = node->text(QAccessible::Name).trimmed();
+        if (saysSomething(name) || !widget) return;
+        const QString what = describe(node, widget, role);
+        if (qobject_cast<const QAbstractScrollArea *>(widget))
+            m_problems << QStringLiteral("unnamed scroll or text area: %1").arg(what);
+        else if (holdsControl || isScrollViewport(widget)) return;
+        else if (role == QAccessible::Graphic) m_problems << QStringLiteral("unnamed picture: %1").arg(what);
+        else if (isGeneric(role) && node->childCount() == 0 && !widget->size().isEmpty())
+            m_problems << QStringLiteral("unnamed empty object: %1").arg(what);
+    }
+
+    // Tabs say which one is current; a card or segment that shows itself chosen says so in its
+    // state, not only in its looks or words.
+    void checkChoices(QAccessibleInterface *node, QWidget *widget, QAccessible::Role role,
+                      const QAccessible::State &state) {
+        const QString what = describe(node, widget, role);
+        if (role == QAccessible::PageTabList) {
+            bool anyTab = false, anySelected = false;
+            for (int i = 0; i < node->childCount(); ++i) {
+                QAccessibleInterface *tab = node->child(i);
+                if (!tab || tab->role() != QAccessible::PageTab || tab->state().invisible) continue;
+                anyTab = true;
+                anySelected |= tab->state().selected;
+            }
+            if (anyTab && !anySelected) m_problems << QStringLiteral("no tab reports itself selected: %1").arg(what);
+        }
+        if (!widget) return;
+        const bool choiceState = state.checkable || state.selectable;
+        const QVariant styled = widget->property("selected");
+        if (styled.metaType().id() == QMetaType::Bool && !choiceState)
+            m_problems << QStringLiteral("shown chosen or not, with no checked state: %1").arg(what);
+        else if (styled.metaType().id() == QMetaType::Bool && styled.toBool() != (state.checked || state.selected))
+            m_problems << QStringLiteral("checked state differs from what it shows: %1").arg(what);
+        const QString words =
+            (node->text(QAccessible::Name) + QLatin1Char(' ') + node->text(QAccessible::Description)).toLower();
+        static const QStringList chosenWords{QStringLiteral("đã chọn"), QStringLiteral("đang chọn"),
+                                             QStringLiteral("chosen"), QStringLiteral("selected")};
+        const bool saysChosen = std::any_of(chosenWords.cbegin(), chosenWords.cend(),
+                                            [&](const QString &word) { return words.contains(word); });
+        if (saysChosen && !choiceState && !styled.isValid())
+            m_problems << QStringLiteral("says it is chosen, with no checked state: %1").arg(what);
+        auto *button = qobject_cast<const QAbstractButton *>(widget);
+        const bool exclusive = button && (button->autoExclusive() || button->group());
+        if (exclusive && button->isCheckable() && !choiceState)
+            m_problems << QStringLiteral("one of a set of choices, with no checked state: %1").arg(what);
+    }
+
+    // A menu's entries are menu items, each named by its text.
+    void checkMenu(QAccessibleInterface *node, QWidget *widget, QAccessible::Role role) {
+        auto *menu = qobject_cast<const QMenu *>(widget);
+        int items = 0;
+        for (int i = 0; i < node->childCount(); ++i) {
+            QAccessibleInterface *child = node->child(i);
+            if (child && child->role() == QAccessible::MenuItem && !child->state().invisible) ++items;
+        }
+        int entries = 0;
+        if (menu) {
+            for (const QAction *action : menu->actions())
+                if (action->isVisible() && !action->isSeparator()) ++entries;
+        }
+        if (items < entries)
+            m_problems << QStringLiteral("menu entries not exposed as menu items: %1 shows %2, exposes %3")
+                              .arg(describe(node, widget, role))
+                              .arg(entries)
+                              .arg(items);
+    }
+
+    // A field's clear button is named even while it is hidden (the field empty).
+    void checkFieldButtons(QWidget *widget) {
+        auto *edit = qobject_cast<const QLineEdit *>(widget);
+        if (!edit || !edit->isClearButtonEnabled()) return;
+        for (QAbstractButton *button : edit->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly)) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+            if (iface && !saysSomething(iface->text(QAccessible::Name)))
+                m_problems << QStringLiteral("no name: the clear button of %1")
+                                  .arg(describe(QAccessible::queryAccessibleInterface(widget), widget,
+                                                QAccessible::EditableText));
+        }
     }
 
     static QString describe(QAccessibleInterface *node, QWidget *widget, QAccessible::Role role) {
@@ -126,6 +227,7 @@ private:
         return out;
     }
 
+    QAccessibleInterface *m_root = nullptr;
     QStringList m_problems;
 };
 

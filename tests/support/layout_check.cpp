@@ -2,6 +2,7 @@
 
 #include "accessibility_check.h"
 #include "common_widgets/layout_intent.h"
+#include "text_contrast.h"
 
 #include <QAbstractScrollArea>
 #include <QCheckBox>
@@ -334,6 +335,10 @@ QStringList layoutProblemsAtEachSize(QWidget *window, const std::function<void(Q
         for (const QString &problem : layoutProblems(window)) problems << at + problem;
         for (const QString &problem : accessibilityProblems(window))
             problems << at + QStringLiteral("accessibility: ") + problem;
+        // The minimum size shows the form the 900 px width shows, in the same colours.
+        if (size == layoutCheckSizes().constLast()) continue;
+        for (const QString &problem : lowContrastInEachTheme(window))
+            problems << at + QStringLiteral("contrast in ") + problem;
     }
     return problems;
 }

@@ -23,9 +23,12 @@ QStringList layoutProblems(QWidget *window);
 QList<QSize> layoutCheckSizes();
 
 // Resizes the shown `window` to each of layoutCheckSizes(), lets it lay itself out, calls
-// `atSize` (to open a drawer, take a screenshot...) and collects layoutProblems() and the
-// accessibility pass's problems (accessibility_check.h, lines starting "accessibility: "), each
-// line starting with the size. A window that cannot take a size is a problem too.
+// `atSize` (to open a drawer, take a screenshot...) and collects layoutProblems(), the
+// accessibility pass's problems (accessibility_check.h, lines starting "accessibility: ") and,
+// at each width, the texts and icons that do not stand out in some built-in theme
+// (text_contrast.h, lines starting "contrast in <theme id>: "), each line starting with the size.
+// The window is re-themed in place for that and gets its own theme back. A window that cannot
+// take a size is a problem too.
 QStringList layoutProblemsAtEachSize(QWidget *window, const std::function<void(QSize)> &atSize = {});
 
 // For QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems))): writes each problem to

@@ -1,15 +1,28 @@
 #include "text_contrast.h"
 
+#include "layout_check.h"
+
+#include "common_widgets/layout_intent.h"
+
+#include "core/theme/app_theme_id.h"
+#include "core/theme/built_in_themes.h"
+#include "core/theme/qt/theme_scope.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QRegion>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace qev::testsupport {
 
@@ -24,10 +37,15 @@ double luminance(const QColor &c) {
     return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
 }
 
+// A label picture up to this size (logical pixels) is an icon; a larger one is a picture whose
+// colours are its own.
+constexpr int kIconLabelLimit = 48;
+
 // Takes the widget's text away and gives a way to put it back; none for widgets without text.
+// Signals stay blocked, so no search or form reacts to the blink.
 std::function<void()> takeTextAway(QWidget *w) {
     if (auto *label = qobject_cast<QLabel *>(w)) {
-        if (label->text().trimmed().isEmpty() || (!label->pixmap().isNull())) return {};
+        if (label->text().trimmed().isEmpty() || !label->pixmap().isNull()) return {};
         const QString text = label->text();
         label->setText(QString());
         return [label, text] { label->setText(text); };
@@ -35,23 +53,80 @@ std::function<void()> takeTextAway(QWidget *w) {
     if (auto *button = qobject_cast<QAbstractButton *>(w)) {
         if (button->text().trimmed().isEmpty()) return {};
         const QString text = button->text();
+        const bool blocked = button->blockSignals(true);
         button->setText(QString());
-        return [button, text] { button->setText(text); };
+        button->blockSignals(blocked);
+        return [button, text] {
+            const bool wasBlocked = button->blockSignals(true);
+            button->setText(text);
+            button->blockSignals(wasBlocked);
+        };
     }
     if (auto *edit = qobject_cast<QLineEdit *>(w)) {
-        if (edit->text().isEmpty()) return {};
+        if (edit->text().isEmpty() && edit->placeholderText().trimmed().isEmpty()) return {};
+        if (edit->echoMode() == QLineEdit::NoEcho && edit->text().size()) return {};
         const QString text = edit->text();
         const QString placeholder = edit->placeholderText();
+        const int cursor = edit->cursorPosition();
+        const bool modified = edit->isModified();
         const bool blocked = edit->blockSignals(true);
         edit->setPlaceholderText(QString());
         edit->setText(QString());
         edit->blockSignals(blocked);
-        return [edit, text, placeholder] {
+        return [edit, text, placeholder, cursor, modified] {
             const bool wasBlocked = edit->blockSignals(true);
             edit->setText(text);
             edit->setPlaceholderText(placeholder);
+            edit->setCursorPosition(cursor);
+            edit->setModified(modified);
             edit->blockSignals(wasBlocked);
         };
+    }
+    if (auto *area = qobject_cast<QPlainTextEdit *>(w)) {
+        const QString text = area->toPlainText();
+        const QString placeholder = area->placeholderText();
+        if (text.trimmed().isEmpty() && placeholder.trimmed().isEmpty()) return {};
+        const bool blocked = area->blockSignals(true);
+        area->document()->blockSignals(true);
+        area->setPlaceholderText(QString());
+        area->setPlainText(QString());
+        area->document()->blockSignals(false);
+        area->blockSignals(blocked);
+        return [area, text, placeholder] {
+            const bool wasBlocked = area->blockSignals(true);
+            area->setPlainText(text);
+            area->setPlaceholderText(placeholder);
+            area->blockSignals(wasBlocked);
+        };
+    }
+    return {};
+}
+
+// A transparent picture of the size `shown` takes, so hiding it moves nothing.
+QPixmap clearPixmap(QSize size, qreal ratio) {
+    QPixmap clear((QSizeF(size) * ratio).toSize().expandedTo(QSize(1, 1)));
+    clear.setDevicePixelRatio(ratio);
+    clear.fill(Qt::transparent);
+    return clear;
+}
+
+// Hides the widget's icon (or icon-sized picture) in place and gives a way to show it again.
+std::function<void()> takeIconAway(QWidget *w) {
+    if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+        const QIcon icon = button->icon();
+        if (icon.isNull() || button->iconSize().isEmpty()) return {};
+        const QSize shown = icon.actualSize(button->iconSize());
+        if (shown.isEmpty()) return {};
+        button->setIcon(QIcon(clearPixmap(shown, button->devicePixelRatioF())));
+        return [button, icon] { button->setIcon(icon); };
+    }
+    if (auto *label = qobject_cast<QLabel *>(w)) {
+        const QPixmap picture = label->pixmap();
+        if (picture.isNull()) return {};
+        const QSize logical = (QSizeF(picture.size()) / picture.devicePixelRatio()).toSize();
+        if (logical.width() > kIconLabelLimit || logical.height() > kIconLabelLimit) return {};
+        label->setPixmap(clearPixmap(logical, picture.devicePixelRatio()));
+        return [label, picture] { label->setPixmap(picture); };
     }
     return {};
 }
@@ -59,7 +134,10 @@ std::function<void()> takeTextAway(QWidget *w) {
 QString shownText(const QWidget *w) {
     if (auto *label = qobject_cast<const QLabel *>(w)) return label->text();
     if (auto *button = qobject_cast<const QAbstractButton *>(w)) return button->text();
-    if (auto *edit = qobject_cast<const QLineEdit *>(w)) return edit->displayText();
+    if (auto *edit = qobject_cast<const QLineEdit *>(w))
+        return edit->text().isEmpty() ? edit->placeholderText() : edit->displayText();
+    if (auto *area = qobject_cast<const QPlainTextEdit *>(w))
+        return area->toPlainText().isEmpty() ? area->placeholderText() : area->toPlainText();
     return {};
 }
 
@@ -68,6 +146,16 @@ bool isLargeText(const QWidget *w) {
     const double px = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
     return px >= 24 || (font.weight() >= QFont::Bold && px >= 18.66);
 }
+
+// A field's placeholder is a hint in the theme's dimmed hint colour, held to what large text needs.
+bool showsPlaceholder(const QWidget *w) {
+    if (auto *edit = qobject_cast<const QLineEdit *>(w)) return edit->text().isEmpty();
+    if (auto *area = qobject_cast<const QPlainTextEdit *>(w)) return area->toPlainText().isEmpty();
+    return false;
+}
+
+// What the text of `w`, as it is now, needs.
+double neededForText(const QWidget *w) { return isLargeText(w) || showsPlaceholder(w) ? 3.0 : 4.5; }
 
 bool shownInWindow(const QWidget *w, const QWidget *window) {
     for (const QWidget *p = w; p && p != window; p = p->parentWidget())
@@ -81,6 +169,143 @@ bool inside(const QWidget *w, const QWidget *within) {
     return false;
 }
 
+// Whether `top` is drawn over `w`: under their closest common parent, the child holding `top`
+// comes later in the stacking order than the one holding `w`.
+bool stackedOver(const QWidget *top, const QWidget *w) {
+    for (const QWidget *a = top; a; a = a->parentWidget()) {
+        const QWidget *parent = a->parentWidget();
+        if (!parent) break;
+        for (const QWidget *b = w; b; b = b->parentWidget()) {
+            if (b->parentWidget() != parent) continue;
+            if (a == b) return false;
+            const QObjectList &order = parent->children();
+            return order.indexOf(a) > order.indexOf(b);
+        }
+    }
+    return false;
+}
+
+QString nameOf(const QWidget *w) {
+    QString name = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty()) return name + QLatin1Char('#') + w->objectName();
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (!p->objectName().isEmpty())
+            return name +
+                   QStringLiteral(" in %1#%2").arg(QString::fromLatin1(p->metaObject()->className()), p->objectName());
+    }
+    return name;
+}
+
+// One text or icon to measure, where on the window it is measured, and the contrast it needs.
+struct Item {
+    QWidget *widget;
+    std::function<void()> restore;
+    QRegion area;
+    double needed = 3.0;
+};
+
+// The strongest contrast between `with` and `without` inside `area` (window coordinates, the
+// images starting at `origin`): 1 when nothing differs.
+struct Strongest {
+    double ratio = 1.0;
+    QColor fg, bg;
+};
+
+Strongest strongest(const QImage &with, const QImage &without, const QRegion &area, QPoint origin) {
+    Strongest best;
+    for (const QRect &rect : area) {
+        const QRect r = rect.translated(-origin).intersected(with.rect()).intersected(without.rect());
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const auto *a = reinterpret_cast<const QRgb *>(with.constScanLine(y));
+            const auto *b = reinterpret_cast<const QRgb *>(without.constScanLine(y));
+            for (int x = r.left(); x <= r.right(); ++x) {
+                if (a[x] == b[x]) continue;
+                const double ratio = contrastRatio(QColor(a[x]), QColor(b[x]));
+                if (ratio > best.ratio) best = {ratio, QColor(a[x]), QColor(b[x])};
+            }
+        }
+    }
+    return best;
+}
+
+class Reader {
+public:
+    Reader(QWidget *window, const QWidget *within) : m_window(window) {
+        const QWidget *top = within ? within : window;
+        m_bounds = QRect(top->mapTo(window, QPoint(0, 0)), top->size()).intersected(window->rect());
+        // What lies under an overlay (a dialog's veil, a drawer, a snack bar) is not what is read.
+        QList<const QWidget *> overlays;
+        for (const QWidget *w : window->findChildren<QWidget *>())
+            if (w->property(layoutintent::overlayProperty).toBool() && shownInWindow(w, window)) overlays << w;
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            if (within && !inside(w, within)) continue;
+            if (!shownInWindow(w, window)) continue;
+            QRegion area = w->visibleRegion().translated(w->mapTo(window, QPoint(0, 0))).intersected(m_bounds);
+            for (const QWidget *overlay : std::as_const(overlays)) {
+                if (overlay == w || overlay->isAncestorOf(w) || w->isAncestorOf(overlay) || !stackedOver(overlay, w))
+                    continue;
+                area -= QRect(overlay->mapTo(window, QPoint(0, 0)), overlay->size());
+            }
+            if (area.isEmpty()) continue;
+            m_candidates.push_back({w, {}, area, neededForText(w)});
+        }
+    }
+
+    QStringList run() {
+        if (m_bounds.isEmpty() || m_candidates.empty()) return {};
+        const QImage normal = grab();
+        std::vector<Item> icons = takeAway(takeIconAway);
+        const QImage noIcons = grab();
+        std::vector<Item> texts = takeAway(takeTextAway);
+        const QImage bare = grab();
+        for (Item &item : texts) item.restore();
+        for (Item &item : icons) item.restore();
+
+        QStringList problems;
+        for (const Item &item : texts) {
+            const QString what =
+                QStringLiteral("%1 \"%2\"").arg(nameOf(item.widget), shownText(item.widget).simplified().left(40));
+            judge(problems, what, strongest(noIcons, bare, item.area, m_bounds.topLeft()), item.needed);
+        }
+        for (const Item &item : icons) {
+            judge(problems, QStringLiteral("icon of ") + nameOf(item.widget),
+                  strongest(normal, noIcons, item.area, m_bounds.topLeft()), 3.0);
+        }
+        return problems;
+    }
+
+private:
+    QImage grab() const { return m_window->grab(m_bounds).toImage().convertToFormat(QImage::Format_RGB32); }
+
+    // Takes away what `take` takes from every candidate; each measured where no other taken
+    // thing lies (a text inside a card is the text's, not the card's).
+    std::vector<Item> takeAway(const std::function<std::function<void()>(QWidget *)> &take) {
+        std::vector<Item> taken;
+        for (const Item &candidate : m_candidates) {
+            if (auto restore = take(candidate.widget))
+                taken.push_back({candidate.widget, restore, candidate.area, candidate.needed});
+        }
+        for (Item &item : taken) {
+            for (const Item &other : taken) {
+                if (&other == &item || other.widget->isAncestorOf(item.widget)) continue;
+                item.area -= other.area;
+            }
+        }
+        return taken;
+    }
+
+    static void judge(QStringList &problems, const QString &what, const Strongest &found, double needed) {
+        // What draws nothing where it sits (scrolled away, clipped) is not seen.
+        if (found.ratio == 1.0 || found.ratio >= needed) return;
+        problems << QStringLiteral("%1: %2:1 (%3 on %4)")
+                        .arg(what, QString::number(found.ratio, 'f', 2), found.fg.name(), found.bg.name());
+    }
+
+    QWidget *m_window;
+    QRect m_bounds;
+    std::vector<Item> m_candidates;
+};
+
 } // namespace
 
 double contrastRatio(const QColor &a, const QColor &b) {
@@ -88,48 +313,65 @@ double contrastRatio(const QColor &a, const QColor &b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QStringList lowContrastTexts(QWidget *window, const QWidget *within) {
+QStringList lowContrastTexts(QWidget *window, const QWidget *within) { return Reader(window, within).run(); }
+
+namespace {
+
+const QList<AppThemeConfig> &themes() {
+    // Kept for the run: a theme object's style sheet is built once.
+    static const QList<AppThemeConfig> list = builtInThemes();
+    return list;
+}
+
+// Gives `window`'s scope each theme `each` asks for, in place and at once, and its own back.
+class Rethemer {
+public:
+    explicit Rethemer(QWidget *window) : m_scope(ThemeScope::nearest(window)) {
+        if (!m_scope) return;
+        m_own = m_scope->themeData();
+        m_fade = m_scope->crossFadeDuration();
+        m_scope->setCrossFadeDuration(std::chrono::milliseconds(0));
+    }
+    ~Rethemer() {
+        if (!m_scope) return;
+        put(m_own);
+        m_scope->setCrossFadeDuration(m_fade);
+    }
+    Rethemer(const Rethemer &) = delete;
+    Rethemer &operator=(const Rethemer &) = delete;
+
+    bool scoped() const { return m_scope; }
+    void put(const std::shared_ptr<const ThemeData> &data) {
+        if (m_scope->themeData() == data) return;
+        m_scope->setThemeData(data);
+        settleLayout();
+    }
+
+private:
+    ThemeScope *m_scope;
+    std::shared_ptr<const ThemeData> m_own;
+    std::chrono::milliseconds m_fade{0};
+};
+
+} // namespace
+
+QStringList lowContrastInEachTheme(QWidget *window, const QWidget *within) {
+    Rethemer rethemer(window);
+    if (!rethemer.scoped()) return lowContrastTexts(window, within);
     QStringList problems;
-    for (QWidget *w : window->findChildren<QWidget *>()) {
-        if (within && !inside(w, within)) continue;
-        if (!shownInWindow(w, window)) continue;
-        const QString text = shownText(w).simplified();
-        const QRect area = QRect(w->mapTo(window, w->visibleRegion().boundingRect().topLeft()),
-                                 w->visibleRegion().boundingRect().size())
-                               .intersected(window->rect());
-        if (area.isEmpty()) continue;
-        const QImage with = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
-        const std::function<void()> restore = takeTextAway(w);
-        if (!restore) continue;
-        const QImage without = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
-        restore();
-        double best = 1.0;
-        QColor fg, bg;
-        const int width = std::min(with.width(), without.width());
-        const int height = std::min(with.height(), without.height());
-        for (int y = 0; y < height; ++y) {
-            const auto *a = reinterpret_cast<const QRgb *>(with.constScanLine(y));
-            const auto *b = reinterpret_cast<const QRgb *>(without.constScanLine(y));
-            for (int x = 0; x < width; ++x) {
-                if (a[x] == b[x]) continue;
-                const double ratio = contrastRatio(QColor(a[x]), QColor(b[x]));
-                if (ratio > best) {
-                    best = ratio;
-                    fg = QColor(a[x]);
-                    bg = QColor(b[x]);
-                }
-            }
-        }
-        // A text that draws nothing where it sits (scrolled away, clipped) is not seen.
-        if (best == 1.0) continue;
-        const double needed = isLargeText(w) ? 3.0 : 4.5;
-        if (best >= needed) continue;
-        QString name = QString::fromLatin1(w->metaObject()->className());
-        if (!w->objectName().isEmpty()) name += QLatin1Char('#') + w->objectName();
-        problems << QStringLiteral("%1 \"%2\": %3:1 (%4 on %5)")
-                        .arg(name, text.left(40), QString::number(best, 'f', 2), fg.name(), bg.name());
+    for (const AppThemeConfig &theme : themes()) {
+        rethemer.put(theme.themeData);
+        for (const QString &line : lowContrastTexts(window, within)) problems << theme.id + QStringLiteral(": ") + line;
     }
     return problems;
+}
+
+void inTheme(QWidget *window, const QString &themeId, const std::function<void()> &look) {
+    Rethemer rethemer(window);
+    const auto found = std::find_if(themes().cbegin(), themes().cend(),
+                                    [&](const AppThemeConfig &theme) { return theme.id == themeId; });
+    if (rethemer.scoped() && found != themes().cend()) rethemer.put(found->themeData);
+    look();
 }
 
 } // namespace qev::testsupport

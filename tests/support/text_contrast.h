@@ -2,6 +2,9 @@
 
 #include <QStringList>
 
+#include <functional>
+
+class QColor;
 class QWidget;
 
 namespace qev::testsupport {
@@ -9,14 +12,29 @@ namespace qev::testsupport {
 // The contrast ratio of two colours as WCAG 2 defines it: 1 (the same) to 21 (black on white).
 double contrastRatio(const QColor &a, const QColor &b);
 
-// Every visible, enabled text of `window` (labels, buttons, a line edit's own text) that does not
-// stand out enough from what is drawn behind it: 4.5:1 for body text, 3:1 for large text (24 px,
-// or 18.67 px bold). Each text is measured as drawn: the window is rendered with and without it,
-// and the strongest pixel of the text is compared with the same pixel without it, so a text in
-// the wrong colour, on the wrong background or under a veil fails. Only texts inside `within`
-// (the whole window when null) are read. Placeholders are not read: their dimmed colour is the
-// theme's hint colour. One line per text: "QLabel#storeTitle "Chọn cửa hàng": 1.18:1 (#1c1b1f on
-// #151521)".
+// Every visible, enabled text and icon of `window` that does not stand out enough from what is
+// drawn behind it: 4.5:1 for body text, 3:1 for large text (24 px, or 18.67 px bold), icons and
+// an empty field's placeholder (a hint in the theme's dimmed hint colour). Texts are labels,
+// button texts, a field's text (its placeholder when empty) and a text area's text; icons are
+// button icons (a field's action icons included) and icon-sized label pictures.
+// Each is measured as drawn: the window is rendered with and without it, and its strongest pixel
+// is compared with the same pixel without it, so a text in the wrong colour, on the wrong
+// background or under a veil fails. Texts are measured with the icons hidden and icons with the
+// texts in place, so one never speaks for the other. Only what lies inside `within` (the whole
+// window when null) is read. One line per text or icon, e.g.
+// "QLabel#storeTitle "Chọn cửa hàng": 1.18:1 (#1c1b1f on #151521)" or
+// "icon of QToolButton#deleteLine: 1.40:1 (#1c1b1f on #1c1b1f)".
 QStringList lowContrastTexts(QWidget *window, const QWidget *within = nullptr);
+
+// lowContrastTexts in each built-in theme, light and dark: the theme scope of `window` takes each
+// theme in turn (no cross-fade, the same widgets), and gets its own theme back at the end. Each
+// line starts with the theme's id: "dark: QLabel#x ...". A window without a theme scope is read
+// once, in the look it has.
+QStringList lowContrastInEachTheme(QWidget *window, const QWidget *within = nullptr);
+
+// Runs `look` with `window` in the built-in theme `themeId` (a screenshot in a dark theme), the
+// same widgets re-themed in place without a cross-fade, then gives the window its own theme back.
+// A window without a theme scope, or an unknown id, runs it as it is.
+void inTheme(QWidget *window, const QString &themeId, const std::function<void()> &look);
 
 } // namespace qev::testsupport

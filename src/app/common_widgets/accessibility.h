@@ -3,6 +3,7 @@
 #include <QAccessible>
 
 class QAbstractButton;
+class QLineEdit;
 class QWidget;
 
 namespace qev {
@@ -11,6 +12,15 @@ namespace qev {
 // controls) where its class has only a generic one. Call it before anything asks for the widget's
 // accessible interface, in its constructor: clients keep the interface they were given.
 void setAccessibleRole(QWidget *widget, QAccessible::Role role);
+
+// Keeps `widget` (a decorative picture, a padding cell, a painted flourish) out of what assistive
+// clients read: it reports itself invisible and without children. Call it in the constructor, as
+// setAccessibleRole.
+void hideFromAccessibility(QWidget *widget);
+
+// Names the clear button of the search field `edit` (one with its clear button enabled) for
+// screen readers, in the language in force for the field: call it again from retranslate.
+void nameClearButton(QLineEdit *edit);
 
 // Tells assistive clients that `widget`, an alert, has come up with its message, so they read it
 // out at once rather than when the user happens upon it.

@@ -1,5 +1,6 @@
 #include "common_widgets/catalog_page_scaffold.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/back_keys.h"
 #include "common_widgets/catalog_icons.h"
 #include "common_widgets/catalog_page_frame.h"
@@ -148,6 +149,7 @@ void CatalogPageScaffold::follow() {
 }
 
 void CatalogPageScaffold::retranslate() {
+    nameClearButton(m_search);
     const QString back = localizedText(this, texts::layout::kBack);
     m_back->setToolTip(back);
     m_back->setAccessibleName(back);

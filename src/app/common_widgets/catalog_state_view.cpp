@@ -1,5 +1,6 @@
 #include "common_widgets/catalog_state_view.h"
 
+#include "common_widgets/accessibility.h"
 #include "core/theme/qt/theme_style_sheet.h"
 
 #include <QHBoxLayout>
@@ -24,6 +25,7 @@ CatalogStateView::CatalogStateView(QWidget *parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
     m_icon = new QLabel(column);
+    hideFromAccessibility(m_icon); // the text beside it says it all
     m_icon->setObjectName(QStringLiteral("catalogStateIcon"));
     m_icon->setFixedSize(kSquare, kSquare);
     m_icon->setAlignment(Qt::AlignCenter);

@@ -221,6 +221,8 @@ void AppDrawer::setPath(const QString &path) {
 void AppDrawer::retranslate() {
     const QList<DrawerDestination> &destinations = drawerDestinations();
     for (int i = 0; i < m_items.size(); ++i) m_items[i]->setLabelText(localizedText(this, destinations[i].label));
+    if (auto *list = findChild<QScrollArea *>(QStringLiteral("appDrawerList")))
+        list->setAccessibleName(localizedText(this, texts::layout::kMenu));
 }
 
 void AppDrawer::paintEvent(QPaintEvent *) {

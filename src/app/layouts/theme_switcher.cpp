@@ -198,6 +198,9 @@ QMenu *ThemeSwitcher::buildMenu(QWidget *parent) {
         auto *action = new QWidgetAction(menu);
         action->setData(config.id);
         action->setText(config.displayName);
+        // Screen readers meet the entry as a menu item named by the theme, checked when in force.
+        action->setCheckable(true);
+        action->setChecked(config.id == theme->currentThemeId());
         action->setDefaultWidget(
             new ThemeMenuRow(action, config, config.id == theme->currentThemeId(), menuColors, menu));
         menu->addAction(action);

@@ -1,6 +1,7 @@
 #include "accessibility_check.h"
 #include "mobile_app_fixture.h"
 #include "test_registry.h"
+#include "text_contrast.h"
 
 #include <QJsonArray>
 
@@ -27,6 +28,10 @@ private Q_SLOTS:
                     problems << QStringLiteral("pane %1: ").arg(pane) + problem;
                 for (const QString &problem : accessibilityProblems(app.mobile()))
                     problems << QStringLiteral("pane %1: ").arg(pane) + problem;
+                // The last pane stays shown for the check's own contrast pass.
+                if (pane == 3) continue;
+                for (const QString &problem : lowContrastInEachTheme(app.s.app.get()))
+                    problems << QStringLiteral("pane %1: contrast in ").arg(pane) + problem;
             }
         });
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
@@ -38,12 +43,14 @@ private Q_SLOTS:
         QStringList problems;
         QWidget *sheet = app.openFilter("mobileAreaFilterSheet");
         QVERIFY(sheet);
-        problems << layoutProblems(app.s.app.get()) << accessibilityProblems(sheet);
+        problems << layoutProblems(app.s.app.get()) << accessibilityProblems(sheet)
+                 << lowContrastInEachTheme(app.s.app.get(), sheet);
         app.chooseOption(sheet, "all");
         app.tapNav(1);
         sheet = app.openFilter("mobileCategoryFilterSheet");
         QVERIFY(sheet);
-        problems << layoutProblems(app.s.app.get()) << accessibilityProblems(sheet);
+        problems << layoutProblems(app.s.app.get()) << accessibilityProblems(sheet)
+                 << lowContrastInEachTheme(app.s.app.get(), sheet);
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
     }
 

@@ -1,6 +1,7 @@
 #include "accessibility_check.h"
 #include "order_dialogs_fixture.h"
 #include "test_registry.h"
+#include "text_contrast.h"
 
 #include "common_widgets/dialogs.h"
 #include "core/theme/qt/theme_scope.h"
@@ -22,8 +23,9 @@ void savePicture(QWidget *window, const QString &name) {
     QVERIFY(window->grab().save(QDir(dir).filePath(name + QStringLiteral(".png"))));
 }
 
-// The dialog or sheet whose content is a T, once shown; then its picture, its layout and its
-// controls' names; then it is closed without an answer.
+// The dialog or sheet whose content is a T, once shown; then its picture (in the dark theme too),
+// its layout, its controls' names and its contrast in each theme; then it is closed without an
+// answer.
 template<typename T>
 void picture(QWidget *window, const QString &name, QStringList &problems) {
     T *content = nullptr;
@@ -37,8 +39,11 @@ void picture(QWidget *window, const QString &name, QStringList &problems) {
              qPrintable(name));
     settleLayout();
     savePicture(window, name);
+    inTheme(window, QStringLiteral("dark"), [&] { savePicture(window, name + QStringLiteral("_dark")); });
     for (const QString &problem : layoutProblems(window)) problems << name + ": " + problem;
     for (const QString &problem : accessibilityProblems(content)) problems << name + ": " + problem;
+    for (const QString &problem : lowContrastInEachTheme(window, content))
+        problems << name + ": contrast in " + problem;
     const QPointer<T> shown(content);
     closeModal(content);
     QTRY_VERIFY(!shown);

@@ -1,6 +1,7 @@
 #include "accessibility_check.h"
 #include "table_pos_app_fixture.h"
 #include "test_registry.h"
+#include "text_contrast.h"
 
 #include "features/pos/presentation/providers/pos_providers.h"
 
@@ -14,7 +15,7 @@ using namespace qev;
 using namespace testsupport;
 
 // The sale screen as a cashier sees it, at the four checked sizes and in pictures: both tabs, a
-// panel full of lines and the configurator, at 1280 and 900 px.
+// panel full of lines and the configurator, at 1280 and 900 px, in the light and the dark theme.
 class TablePosScreenshotsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -112,6 +113,16 @@ private Q_SLOTS:
     void pictures() {
         QFETCH(int, width);
         TablePosApp app;
+        // Each picture in the dark theme too, and what it shows readable in every theme.
+        QStringList problems;
+        const auto picture = [&](const QString &name) {
+            settleLayout();
+            app.s.screenshot(name);
+            inTheme(app.s.app.get(), QStringLiteral("dark"), [&] { app.s.screenshot(name + QStringLiteral("_dark")); });
+            problems << layoutProblems(app.s.app.get());
+            for (const QString &line : lowContrastInEachTheme(app.s.app.get()))
+                problems << name + QStringLiteral(": contrast in ") + line;
+        };
         app.store().orders.insert(9001, QJsonObject{{"order_id", 9001},
                                                     {"order_code", "DH.009001"},
                                                     {"ref_transaction_code", QJsonValue::Null},
@@ -128,7 +139,7 @@ private Q_SLOTS:
         // Pictures in, and the one that is missing shows its initial.
         QTRY_VERIFY(app.grid()->findChild<ProductImageStore *>()->hasFailed(app.s.f.fake.baseUrl().toString() +
                                                                             "/uploads/products/CF04.jpg"));
-        app.s.screenshot("table_pos_" + size + "_products");
+        picture("table_pos_" + size + "_products");
 
         const QStringList products{"Trà sữa trân châu đường đen", "Cappuccino", "Bánh mì thịt nướng", "Trà đào cam sả",
                                    "Sinh tố bơ"};
@@ -142,18 +153,13 @@ private Q_SLOTS:
                 QTRY_VERIFY(app.configurator()->findChild<ChoiceCard *>("discountCard_101011"));
                 QTest::mouseClick(app.inConfigurator<ChoiceCard>("discountCard_101011"), Qt::LeftButton);
                 app.inConfigurator<QPlainTextEdit>("configuratorNote")->setPlainText("Ít ngọt, mang về");
-                settleLayout();
-                app.s.screenshot("table_pos_" + size + "_configurator");
-                const QStringList problems = layoutProblems(app.s.app.get());
-                QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
+                picture("table_pos_" + size + "_configurator");
             }
             QTest::mouseClick(app.inConfigurator<QPushButton>("configuratorAddButton"), Qt::LeftButton);
             QTRY_COMPARE(app.panelLines().size(), i + 1);
         }
         QTRY_VERIFY(!app.ordersOfTable(2).isEmpty());
-        settleLayout();
-        app.s.screenshot("table_pos_" + size + "_full_panel");
-        const QStringList problems = layoutProblems(app.s.app.get());
+        picture("table_pos_" + size + "_full_panel");
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
     }
 };

@@ -1,5 +1,6 @@
 #include "catalog_app_fixture.h"
 #include "test_registry.h"
+#include "text_contrast.h"
 
 using namespace qev;
 
@@ -63,7 +64,11 @@ private Q_SLOTS:
         const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
             QVERIFY2(state == "sheet" || ready(), qPrintable(QStringLiteral("not ready at %1").arg(size.width())));
             settleLayout();
-            app.s.screenshot(QStringLiteral("catalog_%1_%2x%3").arg(state).arg(size.width()).arg(size.height()));
+            const QString name = QStringLiteral("catalog_%1_%2x%3").arg(state).arg(size.width()).arg(size.height());
+            app.s.screenshot(name);
+            if (state == "rows")
+                inTheme(app.s.app.get(), QStringLiteral("dark"),
+                        [&] { app.s.screenshot(name + QStringLiteral("_dark")); });
             for (const QString &problem : accessibilityProblems(app.s.app.get(), {"productAddOptionsSheet"}))
                 accessibility << QStringLiteral("%1: %2").arg(size.width()).arg(problem);
         });

@@ -22,6 +22,7 @@ inline constexpr LocalizedText kUnpaidOrders{"Đơn hàng chưa thanh toán", "U
 inline constexpr LocalizedText kSwitchTheme{"Đổi giao diện", "Switch theme"};
 inline constexpr LocalizedText kLoading{"Đang tải...", "Loading..."};
 inline constexpr LocalizedText kRetry{"Thử lại", "Retry"};
+inline constexpr LocalizedText kClearSearch{"Xóa tìm kiếm", "Clear search"};
 inline constexpr LocalizedText kWindowClose{"Đóng", "Close"};
 inline constexpr LocalizedText kWindowMinimize{"Thu nhỏ", "Minimise"};
 inline constexpr LocalizedText kWindowMaximize{"Phóng to", "Maximise"};

@@ -44,6 +44,7 @@ public:
     // the root on screen, the old look fades out over the new one.
     void setThemeData(std::shared_ptr<const ThemeData> data);
     void setCrossFadeDuration(std::chrono::milliseconds duration) { m_crossFade = duration; }
+    std::chrono::milliseconds crossFadeDuration() const { return m_crossFade; }
 
     // Keeps the style sheet off the root until the root is first shown (nothing to do when it is
     // shown already); palettes, the base font and theme changes apply as usual meanwhile, and the

@@ -93,6 +93,7 @@ InitializationScreen::InitializationScreen(ProviderContainer *container, QWidget
     m_column->setSpacing(0);
 
     m_icon = new QLabel(this);
+    hideFromAccessibility(m_icon); // the page title names it
     m_icon->setObjectName(QStringLiteral("storeAppIcon"));
     m_icon->setAlignment(Qt::AlignCenter);
     const QPixmap icon(QStringLiteral(":/assets/images/icons/qev.png"));
@@ -215,6 +216,7 @@ QWidget *InitializationScreen::buildFailureCard() {
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(10);
     m_failureIcon = new QLabel(card);
+    hideFromAccessibility(m_failureIcon);
     m_failureIcon->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_failureIcon);
     m_failureTitle = textLabel("titleMedium", card);
@@ -267,6 +269,7 @@ QWidget *InitializationScreen::buildEmptyCard() {
 
 void InitializationScreen::retranslate() {
     m_title->setText(vi(tx::kTitle));
+    m_gridScroll->setAccessibleName(m_title->text());
     m_hint->setText(vi(tx::kHint));
     m_failureTitle->setText(vi(tx::kLoadFailed));
     m_retry->setText(vi(tx::kRetry));

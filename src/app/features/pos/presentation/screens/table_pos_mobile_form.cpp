@@ -1,5 +1,6 @@
 #include "features/pos/presentation/screens/table_pos_mobile_form.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/elided_label.h"
 #include "common_widgets/icon_line_edit.h"
@@ -307,6 +308,7 @@ void TablePosMobileForm::buildReady(bool withTables) {
     search->setPlaceholderText(QStringLiteral("Tìm kiếm"));
     search->setAccessibleName(QStringLiteral("Tìm kiếm"));
     search->setClearButtonEnabled(true);
+    nameClearButton(search);
     search->setFixedHeight(34);
     m_search = search;
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -464,30 +466,27 @@ void TablePosMobileForm::applyTheme() {
     const AppColors c = ThemeGroupedX::theme(this).colors();
     setStyleSheet(
         QStringLiteral("QWidget#tablePosMobileReady { background: %1; }"
-                       "QWidget#mobileHeader { background: white; border-bottom: 1px solid %2; }"
-                       "QPushButton#mobilePayBar { background: %3; color: white; border: none; border-radius: 10px;"
+                       "QWidget#mobileHeader { background: %8; border-bottom: 1px solid %2; }"
+                       "QPushButton#mobilePayBar { background: %3; color: %10; border: none; border-radius: 10px;"
                        " font-size: 15px; font-weight: 700; }"
                        "QPushButton#mobilePayBar:pressed { background: %4; }"
-                       "QLineEdit#mobileSearchField { background: white; border: 1px solid %5; border-radius: 16px;"
-                       " padding: 0 10px; }"
+                       "QLineEdit#mobileSearchField { background: %8; color: %9; border: 1px solid %5;"
+                       " border-radius: 16px; padding: 0 10px; }"
                        "QWidget#mobileBottomNav { background: %6; border-top-left-radius: %7px;"
                        " border-top-right-radius: %7px; }")
             .arg(cssColor(c.scaffoldBackground), cssColor(c.divider), cssColor(c.primary),
                  cssColor(c.primary.darker(115)), cssColor(c.border), cssColor(kNavBackground))
-            .arg(kNavRadius));
+            .arg(kNavRadius)
+            .arg(cssColor(c.surface), cssColor(c.textPrimary), cssColor(c.onPrimary)));
     if (m_menuButton) m_menuButton->setIcon(posIcon(PosIcon::more, c.textPrimary, 22));
     if (m_search)
         static_cast<IconLineEdit *>(m_search)->setLeadingIcon(posIcon(PosIcon::search, c.textSecondary, 18), 18);
     if (m_filterButton) {
         const bool on = m_filterButton->property("highlighted").toBool();
-        const QColor blue(0x1E, 0x6F, 0xE8);
-        m_filterButton->setIcon(drawnIcon(DrawnIcon::tune, on ? blue : c.textPrimary, 18));
-        m_filterButton->setStyleSheet(on ? QStringLiteral("QToolButton { background: #E6F0FF; border: 1px solid %1;"
-                                                          " border-radius: 10px; }")
-                                               .arg(cssColor(blue))
-                                         : QStringLiteral("QToolButton { background: white; border: 1px solid %1;"
-                                                          " border-radius: 10px; }")
-                                               .arg(cssColor(c.border)));
+        m_filterButton->setIcon(drawnIcon(DrawnIcon::tune, on ? c.onPrimaryContainer : c.textPrimary, 18));
+        m_filterButton->setStyleSheet(
+            QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: 10px; }")
+                .arg(cssColor(on ? c.primaryContainer : c.surface), cssColor(on ? c.primary : c.border)));
     }
 }
 

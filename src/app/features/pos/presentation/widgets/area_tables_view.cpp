@@ -126,6 +126,7 @@ AreaTablesView::AreaTablesView(ProviderContainer &container, QString areaId, QSt
     setObjectName(QStringLiteral("areaTables_") + m_areaId);
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("areaTablesScroll"));
+    m_scroll->setAccessibleName(QStringLiteral("Bàn của ") + m_areaName);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab goes from table to table; the area only scrolls the focused one into view.

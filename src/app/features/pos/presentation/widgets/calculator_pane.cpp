@@ -2,7 +2,9 @@
 
 #include "common_widgets/snack_bar.h"
 #include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_palette.h"
 #include "core/theme/qt/theme_style_sheet.h"
+#include "core/theme/tokens/theme_lerp.h"
 #include "features/pos/presentation/widgets/mobile_sale_rules.h"
 #include "features/pos/presentation/widgets/pos_icons.h"
 
@@ -138,15 +140,19 @@ void CalculatorPane::applyTheme() {
     const AppColors c = ThemeGroupedX::theme(this).colors();
     const QString primary = cssColor(c.primary);
     setStyleSheet(
-        QStringLiteral("QWidget#calculatorEntryBar { background: white; border: 1px solid %1; border-radius: 27px; }"
+        QStringLiteral("QWidget#calculatorEntryBar { background: %6; border: 1px solid %1; border-radius: 27px; }"
                        "QLineEdit#calculatorName { background: transparent; border: none; font-size: 16px; }"
-                       "QToolButton#calculatorClear { background: #EEF0F3; border: none; border-radius: 14px; }"
-                       "QPushButton { background: white; color: %2; border: 1px solid %3; border-radius: 18px;"
+                       "QToolButton#calculatorClear { background: %7; border: none; border-radius: 14px; }"
+                       "QPushButton { background: %6; color: %2; border: 1px solid %3; border-radius: 18px;"
                        " font-size: 28px; font-weight: 600; }"
-                       "QPushButton:pressed { background: #EEF2F8; }"
-                       "QPushButton#calculatorKey_C { background: #FDECEC; color: %4; font-weight: 800; }"
-                       "QPushButton#calculatorKey_add { background: #E6F0FF; color: %5; font-weight: 800; }")
-            .arg(cssColor(c.border), cssColor(c.textPrimary), cssColor(c.divider), cssColor(c.error), primary));
+                       "QPushButton:pressed { background: %8; }"
+                       "QPushButton#calculatorKey_C { background: %9; color: %4; font-weight: 800; }"
+                       "QPushButton#calculatorKey_add { background: %10; color: %5; font-weight: 800; }")
+            .arg(cssColor(c.border), cssColor(c.textPrimary), cssColor(c.divider), cssColor(c.error),
+                 cssColor(c.onPrimaryContainer), cssColor(c.surface), cssColor(c.surfaceVariant),
+                 cssColor(compositeColor(c.surface, themelerp::withOpacity(c.primary, 0.08))))
+            .arg(cssColor(compositeColor(c.surface, themelerp::withOpacity(c.error, 0.08))),
+                 cssColor(c.primaryContainer)));
     m_clear->setIcon(posIcon(PosIcon::close, c.textSecondary, 16));
     m_hint->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.textSecondary)));
     m_hint->setText(QStringLiteral("Nhập số tiền và nhấn <b style=\"color: %1;\">+</b> để thêm vào đơn").arg(primary));

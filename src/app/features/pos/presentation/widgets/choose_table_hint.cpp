@@ -1,5 +1,6 @@
 #include "features/pos/presentation/widgets/choose_table_hint.h"
 
+#include "common_widgets/accessibility.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "features/pos/presentation/widgets/pos_icons.h"
@@ -16,6 +17,7 @@ ChooseTableHint::ChooseTableHint(const QString &namePrefix, QWidget *parent) : R
     hint->setContentsMargins(12, 6, 8, 6);
     hint->setSpacing(8);
     m_icon = new QLabel(this);
+    hideFromAccessibility(m_icon);
     m_icon->setObjectName(namePrefix + QStringLiteral("HintIcon"));
     m_icon->setFixedSize(20, 20);
     auto *text = new QLabel(QStringLiteral("Vui lòng chọn bàn trước khi chọn hoặc thêm sản phẩm."), this);

@@ -102,6 +102,7 @@ CustomerPickerDialog::CustomerPickerDialog(ProviderContainer &container,
 
     auto *scroll = new QScrollArea();
     scroll->setObjectName(QStringLiteral("customerListScroll"));
+    scroll->setAccessibleName(QStringLiteral("Danh sách khách hàng"));
     scroll->setFocusPolicy(Qt::NoFocus); // the rows take the focus
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -4,6 +4,7 @@
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
+#include "core/theme/tokens/theme_lerp.h"
 #include "features/pos/presentation/providers/pos_providers.h"
 #include "features/pos/presentation/widgets/load_state_stack.h"
 #include "features/pos/presentation/widgets/mobile_sale_rules.h"
@@ -22,9 +23,6 @@ namespace qev {
 namespace {
 
 constexpr double kSheetHeightFactor = 0.55;
-const QColor kBlue(0x1E, 0x6F, 0xE8);
-const QColor kDark(0x1F, 0x23, 0x28);
-const QColor kGrey(0x9A, 0xA0, 0xA6);
 
 // A sheet's answer travels as a list: empty for "all", else the one chosen id.
 QVariant choiceValue(const std::optional<QString> &id) { return id ? QStringList{*id} : QStringList{}; }
@@ -67,6 +65,7 @@ SheetFrame sheetFrame(const QString &name, const QString &title, const QString &
     layout->addWidget(explanation);
     auto *scroll = new QScrollArea(sheet);
     scroll->setObjectName(QStringLiteral("mobileFilterOptions"));
+    scroll->setAccessibleName(heading->text());
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
@@ -135,25 +134,26 @@ void MobileFilterOptionTile::paintEvent(QPaintEvent *) {
     const QRectF box = QRectF(rect()).adjusted(0, 2, 0, -2);
     if (hasFocus() || underMouse()) {
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 12));
+        p.setBrush(themelerp::withOpacity(ThemeGroupedX::theme(this).colors().onSurface, 0.05));
         p.drawRoundedRect(box, 10, 10);
     }
     QFont f = font();
     f.setPixelSize(15);
     f.setWeight(m_selected ? QFont::Bold : QFont::Medium);
     p.setFont(f);
-    p.setPen(m_selected ? kBlue : kDark);
+    const AppColors c = ThemeGroupedX::theme(this).colors();
+    p.setPen(m_selected ? c.primary : c.textPrimary);
     const QRectF label = box.adjusted(12, 0, -48, 0);
     p.drawText(label, Qt::AlignVCenter | Qt::AlignLeft,
                QFontMetricsF(f).elidedText(text(), Qt::ElideRight, label.width()));
     const QRectF mark(box.right() - 34, box.center().y() - 11, 22, 22);
     if (m_selected) {
         p.setPen(Qt::NoPen);
-        p.setBrush(kBlue);
+        p.setBrush(c.primary);
         p.drawEllipse(mark);
-        paintPosIcon(p, PosIcon::check, mark.adjusted(4, 4, -4, -4), Qt::white);
+        paintPosIcon(p, PosIcon::check, mark.adjusted(4, 4, -4, -4), c.onPrimary);
     } else {
-        p.setPen(QPen(kGrey, 2));
+        p.setPen(QPen(c.border, 2));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(mark.adjusted(1, 1, -1, -1));
     }

@@ -178,6 +178,7 @@ MobileOrdersPane::MobileOrdersPane(ProviderContainer &container, QPointer<SaleOr
 
     m_scroll = new QScrollArea(m_content);
     m_scroll->setObjectName(QStringLiteral("mobileOrdersScroll"));
+    m_scroll->setAccessibleName(QStringLiteral("Món trong đơn"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -199,6 +200,7 @@ MobileOrdersPane::MobileOrdersPane(ProviderContainer &container, QPointer<SaleOr
     m_search->setPlaceholderText(QStringLiteral("Tìm món trong đơn"));
     m_search->setAccessibleName(QStringLiteral("Tìm món trong đơn"));
     m_search->setClearButtonEnabled(true);
+    nameClearButton(m_search);
     m_search->setFixedHeight(40);
     m_noteButton = new QToolButton(header);
     m_noteButton->setObjectName(QStringLiteral("mobileOrdersNoteButton"));

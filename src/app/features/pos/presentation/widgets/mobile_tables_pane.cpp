@@ -33,6 +33,7 @@ MobileTablesPane::MobileTablesPane(ProviderContainer &container, QPointer<SaleOr
     setObjectName(QStringLiteral("mobileTablesPane"));
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("mobileTablesScroll"));
+    m_scroll->setAccessibleName(QStringLiteral("Danh sách bàn"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab goes from table to table; the area only scrolls the focused one into view.
@@ -161,7 +162,8 @@ void MobileTablesPane::refresh() {
             font.setBold(true);
             font.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
             header->setFont(font);
-            header->setStyleSheet(QStringLiteral("color: #6B7280;"));
+            header->setStyleSheet(
+                QStringLiteral("color: %1;").arg(cssColor(ThemeGroupedX::theme(this).colors().textSecondary)));
             header->show();
             m_headers.append(header);
             QList<TableTile *> tiles;

@@ -1,7 +1,9 @@
 #include "features/pos/presentation/widgets/order_action_menu.h"
 
 #include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_palette.h"
 #include "core/theme/qt/theme_style_sheet.h"
+#include "core/theme/tokens/theme_lerp.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -14,11 +16,14 @@ OrderActionMenu::OrderActionMenu(const QStringList &entries, const QColor &error
     : QFrame(parent, Qt::Popup) {
     setObjectName(QStringLiteral("orderActionMenu"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setStyleSheet(QStringLiteral("QFrame#orderActionMenu { background: white; border: 1px solid #D9DCE1;"
+    const AppColors c = ThemeGroupedX::theme(parent).colors();
+    setStyleSheet(QStringLiteral("QFrame#orderActionMenu { background: %1; border: 1px solid %2;"
                                  " border-radius: 8px; }"
                                  "QPushButton { text-align: left; border: none; padding: 10px 18px;"
-                                 " background: transparent; }"
-                                 "QPushButton:hover, QPushButton:focus { background: #EEF2F8; }"));
+                                 " background: transparent; color: %3; }"
+                                 "QPushButton:hover, QPushButton:focus { background: %4; }")
+                      .arg(cssColor(c.surface), cssColor(c.borderVariant), cssColor(c.textPrimary),
+                           cssColor(compositeColor(c.surface, themelerp::withOpacity(c.primary, 0.08)))));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(0);

@@ -1,5 +1,6 @@
 #include "features/pos/presentation/widgets/order_dialog_parts.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/dialogs.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
@@ -41,6 +42,7 @@ QLabel *sectionTitle(const QString &text, QWidget *parent) {
 QLabel *iconLabel(PosIcon icon, const QColor &color, int size, QWidget *parent) {
     auto *label = new QLabel(parent);
     label->setPixmap(posIcon(icon, color, size).pixmap(size, size));
+    hideFromAccessibility(label); // beside the text it illustrates
     label->setFixedSize(size, size);
     return label;
 }

@@ -42,11 +42,12 @@ const QString kCancelEntry = QStringLiteral("Hủy đơn");
 
 enum TotalsRowKind { subtotalRow, discountRow, netRow, taxRow, surchargeRow, noteRow, grandRow };
 
+// A square icon button; its icon is drawn in the theme's colours by applyTheme.
 QToolButton *squareButton(PosIcon icon, const QString &name, const QString &accessibleName, int side, int iconSide,
                           QWidget *parent) {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setIcon(posIcon(icon, QColor(0x1C, 0x1B, 0x1F), iconSide));
+    setPosIconKind(button, icon);
     button->setIconSize(QSize(iconSide, iconSide));
     button->setFixedSize(side, side);
     button->setCursor(Qt::PointingHandCursor);
@@ -211,6 +212,7 @@ void OrderLineCard::applyTheme() {
                                  " border-radius: 18px; font-weight: 700; }")
                       .arg(cssColor(c.surface), cssColor(c.borderVariant), cssColor(c.primary), objectName(),
                            cssColor(c.primaryContainer)));
+    tintPosIcons(this, c.textPrimary);
 }
 
 void OrderLineCard::mouseReleaseEvent(QMouseEvent *event) {
@@ -284,6 +286,7 @@ OrderSummaryPanel::OrderSummaryPanel(ProviderContainer &container, SaleOrderCont
 
     m_linesScroll = new QScrollArea(this);
     m_linesScroll->setObjectName(QStringLiteral("orderLinesScroll"));
+    m_linesScroll->setAccessibleName(QStringLiteral("Món trong đơn"));
     m_linesScroll->setWidgetResizable(true);
     m_linesScroll->setFrameShape(QFrame::NoFrame);
     m_linesScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -305,6 +308,7 @@ OrderSummaryPanel::OrderSummaryPanel(ProviderContainer &container, SaleOrderCont
     auto *cart = new QLabel(m_empty);
     cart->setObjectName(QStringLiteral("orderEmptyIcon"));
     cart->setAlignment(Qt::AlignCenter);
+    hideFromAccessibility(cart); // the text under it says it all
     auto *emptyText = new QLabel(QStringLiteral("Chưa có sản phẩm"), m_empty);
     emptyText->setObjectName(QStringLiteral("orderEmptyText"));
     emptyText->setAlignment(Qt::AlignCenter);
@@ -471,6 +475,7 @@ void OrderSummaryPanel::buildMobileHeader(QVBoxLayout *layout) {
     inside->setContentsMargins(0, 0, 12, 0);
     inside->addStretch(1);
     auto *edit = new QLabel(m_customer);
+    hideFromAccessibility(edit);
     edit->setObjectName(QStringLiteral("customerEditMark"));
     edit->setAttribute(Qt::WA_TransparentForMouseEvents);
     inside->addWidget(edit);
@@ -519,11 +524,13 @@ void OrderSummaryPanel::applyTheme() {
                                  " min-height: 48px; }"
                                  "QPushButton#printButton:disabled, QPushButton#printLabelsButton:disabled {"
                                  " color: %4; border-color: %5; }"
-                                 "QPushButton#payButton { border: none; border-radius: 10px; background: #1F2328;"
-                                 " color: white; font-weight: 700; padding: 0 2px; min-height: 48px; }"
-                                 "QPushButton#payButton:disabled { background: #C9CDD3; color: #F4F5F6; }")
-                      .arg(cssColor(Qt::white), cssColor(c.divider), cssColor(c.borderVariant),
-                           cssColor(c.textDisabled), cssColor(c.divider)));
+                                 "QPushButton#payButton { border: none; border-radius: 10px; background: %6;"
+                                 " color: %7; font-weight: 700; padding: 0 2px; min-height: 48px; }"
+                                 "QPushButton#payButton:disabled { background: %8; color: %4; }")
+                      .arg(cssColor(c.surface), cssColor(c.divider), cssColor(c.borderVariant),
+                           cssColor(c.textDisabled), cssColor(c.divider), cssColor(c.onSurface), cssColor(c.surface),
+                           cssColor(c.surfaceVariant)));
+    tintPosIcons(this, c.textPrimary);
     if (isMobile()) {
         // The sheet's own look: no side border, the totals in a grey box, the customer across the
         // width, and "Thanh toán" in the theme's primary colour.
@@ -535,13 +542,11 @@ void OrderSummaryPanel::applyTheme() {
                                      " text-align: left; background: %3; }"
                                      "QPushButton#printLabelsButton { background: %3; }"
                                      "QPushButton#printButton { background: %2; }"
-                                     "QPushButton#payButton { background: %4; color: %5; }"
-                                     "QPushButton#payButton:disabled { background: #C9CDD3; color: #F4F5F6; }")
+                                     "QPushButton#payButton { background: %4; color: %5; }")
                           .arg(cssColor(c.borderVariant), cssColor(c.scaffoldBackground), cssColor(c.surface),
                                cssColor(c.primary), cssColor(c.onPrimary)));
         if (auto *edit = m_customer->findChild<QLabel *>(QStringLiteral("customerEditMark")))
             edit->setPixmap(posIcon(PosIcon::edit, c.textSecondary, 18).pixmap(18, 18));
-        if (m_close) m_close->setIcon(posIcon(PosIcon::close, c.textPrimary, 22));
     }
     m_totalsRows[discountRow].label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.error)));
     m_totalsRows[discountRow].value->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.error)));

@@ -68,12 +68,12 @@ private:
     bool m_mobile;
     int m_index = -1;
     QLabel *m_name;
-    QToolButton *m_remove;
+    QToolButton *m_remove = nullptr;
     QLabel *m_subtitle;
     QLabel *m_note;
-    QToolButton *m_minus;
+    QToolButton *m_minus = nullptr;
     QLabel *m_quantity;
-    QToolButton *m_plus;
+    QToolButton *m_plus = nullptr;
     QLabel *m_total;
 };
 

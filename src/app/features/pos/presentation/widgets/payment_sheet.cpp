@@ -1,5 +1,6 @@
 #include "features/pos/presentation/widgets/payment_sheet.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/elided_label.h"
 #include "common_widgets/progress_spinner.h"
@@ -182,6 +183,7 @@ QWidget *PaymentSheet::buildHeader() {
 QWidget *PaymentSheet::buildBody() {
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("paymentSheetScroll"));
+    m_scroll->setAccessibleName(QStringLiteral("Thanh toán"));
     m_scroll->setFocusPolicy(Qt::NoFocus); // the controls inside take the focus
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -210,7 +212,7 @@ QWidget *PaymentSheet::buildBody() {
     spinnerLayout->setContentsMargins(0, 0, 0, 0);
     m_spinner = new ProgressSpinner(m_mobile ? 18 : 22, m_payButton);
     m_spinner->setObjectName(QStringLiteral("paymentCashSpinner"));
-    m_spinner->setColor(Qt::white);
+    m_spinner->setColor(ThemeGroupedX::theme(this).colors().onPrimary);
     m_spinner->hide();
     spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
     if (m_mobile) {
@@ -244,6 +246,7 @@ QWidget *PaymentSheet::buildBody() {
     status->setContentsMargins(0, 2, 0, 2);
     status->setSpacing(8);
     m_statusIcon = new QLabel(m_status);
+    hideFromAccessibility(m_statusIcon);
     m_statusIcon->setFixedSize(20, 20);
     m_statusLabel = new QLabel(m_status);
     m_statusLabel->setObjectName(QStringLiteral("paymentStatusLabel"));
@@ -318,6 +321,8 @@ void PaymentSheet::buildChips() {
         auto *chip = new QPushButton(NumberFormatter::formatInteger(amount.dong()), m_chipsRow);
         chip->setObjectName(QStringLiteral("quickAmount_%1").arg(i));
         chip->setProperty("quickAmountChip", true);
+        // Checked while the cash field holds its amount: what screen readers announce.
+        chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setFixedHeight(m_mobile ? 40 : 56);
         chip->setMinimumWidth(40);
@@ -386,6 +391,7 @@ void PaymentSheet::refreshStatus() {
     const QList<bool> selected = quickAmountSelection();
     for (int i = 0; i < m_chips.size(); ++i) {
         QPushButton *chip = m_chips.at(i);
+        chip->setChecked(selected.at(i));
         if (chip->property("selected").toBool() == selected.at(i)) continue;
         chip->setProperty("selected", selected.at(i));
         chip->style()->unpolish(chip);

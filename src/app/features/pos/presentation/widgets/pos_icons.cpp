@@ -2,6 +2,7 @@
 
 #include "common_widgets/drawn_icon.h"
 
+#include <QAbstractButton>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -119,6 +120,21 @@ void paintPosIcon(QPainter &painter, PosIcon icon, const QRectF &rect, const QCo
 QIcon posIcon(PosIcon icon, const QColor &color, int size) {
     return paintedIcon(size,
                        [icon, color, size](QPainter &p) { paintPosIcon(p, icon, QRectF(0, 0, size, size), color); });
+}
+
+namespace {
+constexpr const char *kIconKindProperty = "qevPosIcon";
+} // namespace
+
+void setPosIconKind(QAbstractButton *button, PosIcon icon) { button->setProperty(kIconKindProperty, int(icon)); }
+
+void tintPosIcons(QWidget *root, const QColor &color) {
+    QList<QAbstractButton *> buttons = root->findChildren<QAbstractButton *>();
+    if (auto *self = qobject_cast<QAbstractButton *>(root)) buttons << self;
+    for (QAbstractButton *button : std::as_const(buttons)) {
+        const QVariant kind = button->property(kIconKindProperty);
+        if (kind.isValid()) button->setIcon(posIcon(PosIcon(kind.toInt()), color, button->iconSize().width()));
+    }
 }
 
 } // namespace qev

@@ -52,7 +52,7 @@ QLabel *sectionTitle(const QString &text, QWidget *parent) { return label(text, 
 QToolButton *iconButton(PosIcon icon, const QString &name, const QString &tip, QWidget *parent) {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setIcon(posIcon(icon, QColor(0x49, 0x45, 0x4F), 22));
+    setPosIconKind(button, icon);
     button->setIconSize(QSize(22, 22));
     button->setFixedSize(40, 40);
     button->setAutoRaise(true);
@@ -80,12 +80,14 @@ ChoiceCard::ChoiceCard(QString title, QString trailing, bool selected, QWidget *
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(m_title + QStringLiteral(", ") + m_trailing);
     setText(m_title);
+    setCheckable(true);
+    setChecked(m_selected);
 }
 
 void ChoiceCard::setSelected(bool selected) {
     if (m_selected == selected) return;
     m_selected = selected;
-    setAccessibleDescription(selected ? QStringLiteral("Đã chọn") : QString());
+    setChecked(selected);
     update();
 }
 
@@ -157,6 +159,7 @@ ProductConfigurator::ProductConfigurator(ProviderContainer &container, PosProduc
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("configuratorBody"));
+    m_scroll->setAccessibleName(QStringLiteral("Tùy chọn món"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -446,6 +449,7 @@ void ProductConfigurator::applyTheme() {
                        "QPushButton#configuratorAddButton QLabel { color: %5; }")
             .arg(cssColor(c.divider), cssColor(c.borderVariant), cssColor(c.primary), cssColor(c.primary.darker(110)),
                  cssColor(c.onPrimary)));
+    tintPosIcons(this, c.onSurfaceVariant);
 }
 
 void ProductConfigurator::refresh() {

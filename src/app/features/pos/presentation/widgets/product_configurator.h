@@ -24,7 +24,8 @@ namespace qev {
 class ProviderContainer;
 
 // A card that can be chosen: a title of at most two lines over a one-line trailing text; the
-// chosen card has the accent border and fill, a round check mark and bold texts.
+// chosen card has the accent border and fill, a round check mark and bold texts. It is a checkable
+// button to screen readers, checked while chosen; only setSelected changes that, not a click.
 class ChoiceCard : public Refreshable<QAbstractButton> {
     Q_OBJECT
 public:
@@ -40,6 +41,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void nextCheckState() override {}
 
 private:
     QString m_title;

@@ -1,5 +1,6 @@
 #include "features/pos/presentation/widgets/products_grid.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/icon_line_edit.h"
 #include "common_widgets/snack_bar.h"
 #include "core/theme/qt/app_theme_data.h"
@@ -151,6 +152,7 @@ ProductsGrid::ProductsGrid(ProviderContainer &container, QWidget *parent)
     m_search->setPlaceholderText(QStringLiteral("Tìm sản phẩm..."));
     m_search->setAccessibleName(QStringLiteral("Tìm sản phẩm"));
     m_search->setClearButtonEnabled(true);
+    nameClearButton(m_search);
     m_search->setFixedHeight(44);
     m_search->setMinimumWidth(180);
     m_search->setMaximumWidth(360);

@@ -37,6 +37,7 @@ TransferTableDialog::TransferTableDialog(ProviderContainer &container, QList<Pos
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("transferTableScroll"));
+    scroll->setAccessibleName(QStringLiteral("Bàn có thể chuyển đến"));
     scroll->setFocusPolicy(Qt::NoFocus); // the chips take the focus
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -269,6 +269,8 @@ void BluetoothDevicesScanScreen::retranslate() {
     m_back->setToolTip(localizedText(this, text::kBack));
     m_back->setAccessibleName(m_back->toolTip());
     m_title->setText(localizedText(this, text::kTitle));
+    if (auto *scroll = findChild<QScrollArea *>(QStringLiteral("bluetoothScanListScroll")))
+        scroll->setAccessibleName(m_title->text());
     m_refresh->setToolTip(localizedText(this, text::kScanAgain));
     m_refresh->setAccessibleName(m_refresh->toolTip());
     m_progress->setAccessibleName(localizedText(this, text::kScanAgain));

@@ -1,7 +1,6 @@
 #include "features/products/presentation/desktop/desktop_products_split_layout.h"
 
 #include "features/products/presentation/shared/catalog_routes.h"
-#include "features/products/presentation/widgets/products_viewport.h"
 #include "localization/texts/products_texts.h"
 
 namespace qev {
@@ -19,7 +18,6 @@ SectionSplitLayout::Settings productsSection(DesktopProductsSection section) {
          catalogroutes::discounts},
     };
     settings.selected = qsizetype(section);
-    settings.background = productsPageBackground();
     return settings;
 }
 

@@ -1,19 +1,11 @@
 #include "features/products/presentation/screens/catalog_card_list_screen.h"
 
 #include "features/products/presentation/widgets/catalog_row_card.h"
-#include "features/products/presentation/widgets/products_viewport.h"
 
 namespace qev {
 
-namespace {
-CatalogListScreen::Settings onCatalogGrey(CatalogListScreen::Settings settings) {
-    if (!settings.background) settings.background = productsPageBackground();
-    return settings;
-}
-} // namespace
-
 CatalogCardListScreen::CatalogCardListScreen(Settings settings, QWidget *parent)
-    : CatalogListScreen(onCatalogGrey(std::move(settings)), parent) {}
+    : CatalogListScreen(std::move(settings), parent) {}
 
 QList<CatalogRowCard *> CatalogCardListScreen::rowCards() const {
     QList<CatalogRowCard *> cards;

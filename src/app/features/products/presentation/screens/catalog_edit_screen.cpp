@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -154,6 +155,8 @@ void CatalogEditScreen::retranslate() {
         button->setAccessibleName(localizedText(this, m_texts.leave));
     }
     m_pages->header()->setTitle(localizedText(this, m_texts.title));
+    for (QScrollArea *scroll : m_pages->findChildren<QScrollArea *>())
+        scroll->setAccessibleName(localizedText(this, m_texts.title));
     m_pages->header()->balance();
     if (m_error) render();
 }
@@ -161,7 +164,7 @@ void CatalogEditScreen::retranslate() {
 void CatalogEditScreen::applyTheme() {
     const AppColors colors = AppThemeData(this).colors();
     QPalette background = palette();
-    background.setColor(QPalette::Window, productsPageBackground());
+    background.setColor(QPalette::Window, productsPageBackground(this));
     setPalette(background);
     for (QToolButton *button : {m_leave, m_errorLeave})
         button->setIcon(catalogIcon(m_leaveIcon, colors.textPrimary, 22));

@@ -1,6 +1,7 @@
 #include "features/products/presentation/screens/discount_edit_screen.h"
 
 #include "common_widgets/catalog_icons.h"
+#include "common_widgets/accessibility.h"
 #include "common_widgets/elided_label.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
@@ -67,6 +68,7 @@ DiscountEditScreen::DiscountEditScreen(QString discountId, QWidget *parent)
     column->setContentsMargins(0, 8, 0, 24);
     column->setSpacing(14);
     m_banner = new QLabel(fields);
+    hideFromAccessibility(m_banner);
     m_banner->setObjectName(QStringLiteral("discountEditBanner"));
     m_banner->setAlignment(Qt::AlignCenter);
     m_banner->setFixedHeight(120);

@@ -25,8 +25,7 @@ ProductCreateScreen::ProductCreateScreen(std::shared_ptr<ProductCreateController
     : Refreshable<QWidget>(parent), m_controller(std::move(controller)), m_picker(std::move(picker)) {
     setObjectName(QStringLiteral("productCreateScreen"));
     m_form = installProductForm(this, {texts::productform::kCreateTitle, texts::productform::kSizeName, false});
-    m_reset = addOutlinedButton(m_form, QStringLiteral("productFormReset"), QColor(0x42, 0x42, 0x42),
-                                QColor(0xBD, 0xBD, 0xBD));
+    m_reset = addOutlinedButton(m_form, QStringLiteral("productFormReset"), false);
     const SaveButtons buttons = addSaveButtons(m_form->footer(), m_form, QStringLiteral("productFormSaveAndContinue"));
     m_save = buttons.save;
     m_saveAndContinue = buttons.arrow;

@@ -44,8 +44,7 @@ ProductEditScreen::ProductEditScreen(std::shared_ptr<ProductEditController> cont
       m_images(std::move(images)) {
     setObjectName(QStringLiteral("productEditScreen"));
     m_form = installProductForm(this, {texts::productform::kEditTitle, texts::productform::kDefaultPrice, true});
-    m_delete = addOutlinedButton(m_form, QStringLiteral("productFormDelete"), QColor(0xE5, 0x39, 0x35),
-                                 QColor(0xEF, 0x9A, 0x9A));
+    m_delete = addOutlinedButton(m_form, QStringLiteral("productFormDelete"), true);
     const SaveButtons buttons = addSaveButtons(m_form->footer(), m_form, QStringLiteral("productFormSaveAgain"));
     m_save = buttons.save;
     m_saveAgain = buttons.arrow;

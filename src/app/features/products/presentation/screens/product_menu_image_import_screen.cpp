@@ -90,6 +90,7 @@ ProductMenuImageImportScreen::ProductMenuImageImportScreen(std::shared_ptr<Produ
     m_body = new QStackedWidget(this);
     m_body->setObjectName(QStringLiteral("menuImportBody"));
     auto *uploadScroll = new QScrollArea(m_body);
+    uploadScroll->setObjectName(QStringLiteral("menuImportUploadScroll"));
     uploadScroll->setWidgetResizable(true);
     // The controls inside take the focus; the area only scrolls the focused one into view.
     uploadScroll->setFocusPolicy(Qt::NoFocus);
@@ -171,6 +172,8 @@ void ProductMenuImageImportScreen::showEvent(QShowEvent *event) {
 }
 
 void ProductMenuImageImportScreen::render() {
+    if (auto *scroll = findChild<QScrollArea *>(QStringLiteral("menuImportUploadScroll")))
+        scroll->setAccessibleName(localizedText(this, texts::menuimport::kStepUpload));
     const ProductMenuImageImportController &c = *m_controller;
     const MenuImageImportStep step = c.step();
     m_title->setText(localizedText(this, texts::menuimport::kTitle));

@@ -213,7 +213,7 @@ void ToppingLinkedProductsScreen::retranslate() {
 void ToppingLinkedProductsScreen::applyTheme() {
     const AppColors colors = AppThemeData(this).colors();
     QPalette background = palette();
-    background.setColor(QPalette::Window, productsPageBackground());
+    background.setColor(QPalette::Window, productsPageBackground(this));
     setPalette(background);
     m_spinner->setColor(colors.primary);
     m_back->setIcon(catalogIcon(CatalogIcon::arrowBack, colors.textPrimary, 22));

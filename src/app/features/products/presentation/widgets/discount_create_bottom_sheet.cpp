@@ -119,6 +119,8 @@ void DiscountCreateSheetBody::retranslate() {
     m_cancel->setText(text(texts::discounts::kCancel));
     m_save->setText(text(texts::discounts::kSave));
     m_header->setTitle(text(texts::discounts::kAddDiscount));
+    if (auto *scroll = findChild<QScrollArea *>(QStringLiteral("discountCreateScroll")))
+        scroll->setAccessibleName(text(texts::discounts::kAddDiscount));
     m_nameLabel->setText(text(texts::discounts::kDiscountName));
     m_name->setAccessibleName(text(texts::discounts::kDiscountName));
     m_valueLabel->setText(text(texts::discounts::kValue));

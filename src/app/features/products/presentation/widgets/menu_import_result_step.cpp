@@ -73,6 +73,8 @@ void MenuImportResultStep::setResult(const MenuImageImportResult &result) {
 }
 
 void MenuImportResultStep::render() {
+    if (auto *scroll = findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly))
+        scroll->setAccessibleName(localizedText(this, texts::menuimport::kStepResult));
     QColor colour;
     const LocalizedText *title = nullptr;
     if (m_result.successCount == 0) {

@@ -1,6 +1,7 @@
 #include "features/products/presentation/widgets/menu_import_review_step.h"
 
 #include "common_widgets/catalog_icons.h"
+#include "common_widgets/accessibility.h"
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/elided_label.h"
 #include "common_widgets/layout_intent.h"
@@ -95,6 +96,7 @@ QLabel *chip(QWidget *parent, const QString &name, CatalogIcon icon, const QColo
     row->setContentsMargins(8, 3, 10, 3);
     row->setSpacing(4);
     auto *mark = new QLabel(box);
+    hideFromAccessibility(mark);
     mark->setPixmap(catalogIcon(icon, color, 14).pixmap(14, 14));
     row->addWidget(mark);
     auto *text = new QLabel(box);
@@ -522,6 +524,8 @@ void MenuImportReviewStep::resizeEvent(QResizeEvent *event) {
 }
 
 void MenuImportReviewStep::render() {
+    if (auto *scroll = findChild<QScrollArea *>(QStringLiteral("menuImportReviewScroll")))
+        scroll->setAccessibleName(localizedText(this, texts::menuimport::kStepReview));
     const ProductMenuImageImportController &c = *m_controller;
     const MenuImportReviewLayout layout{window()->width()};
     m_renderedWidth = layout.windowWidth;

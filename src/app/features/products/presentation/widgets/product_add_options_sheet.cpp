@@ -17,7 +17,7 @@ namespace {
 // One choice of the sheet: a list row with its icon in the catalog's blue.
 QPushButton *productAddOptionTile(QWidget *sheet, CatalogIcon icon, const QString &label, ProductAddOption option,
                                   const char *objectName) {
-    auto *tile = new QPushButton(catalogIcon(icon, productsAccentBlue(), 24), label, sheet);
+    auto *tile = new QPushButton(catalogIcon(icon, productsAccentBlue(sheet), 24), label, sheet);
     tile->setObjectName(QLatin1String(objectName));
     tile->setIconSize(QSize(24, 24));
     tile->setCursor(Qt::PointingHandCursor);

@@ -1,11 +1,14 @@
 #include "features/products/presentation/widgets/product_form_parts.h"
 
 #include "common_widgets/catalog_icons.h"
+#include "common_widgets/accessibility.h"
 #include "common_widgets/elided_label.h"
 #include "common_widgets/layout_intent.h"
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/snack_bar.h"
 #include "core/platform/image_picker.h"
+#include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/lifetime_guard.h"
 #include "features/products/presentation/utils/product_number_reading.h"
 #include "localization/texts/product_form_texts.h"
@@ -28,9 +31,9 @@ namespace qev {
 
 namespace {
 
-const QColor kBlue = QColor::fromRgb(0x19, 0x76, 0xD2);
-const QColor kRed = QColor::fromRgb(0xE5, 0x39, 0x35);
 const QColor kPictureGround = QColor::fromRgb(0xBD, 0xBD, 0xBD);
+// Roles the form's one style sheet (ProductFormView::applyTheme) colours from the theme.
+constexpr const char *kRoleProperty = "productFormRole";
 constexpr int kLabelColumn = 120;
 constexpr int kLeftColumn = 230;
 constexpr int kTwoColumnWidth = 720;
@@ -38,10 +41,14 @@ constexpr int kCompactWindow = 600;
 
 QString text(const QObject *context, const LocalizedText &pair) { return localizedText(context, pair); }
 
-QToolButton *iconButton(QWidget *parent, CatalogIcon icon, const QColor &color, int iconSize, const char *name) {
+void setRole(QWidget *widget, const char *role) { widget->setProperty(kRoleProperty, QLatin1String(role)); }
+
+// An icon button whose icon is drawn in the theme's colours by the form (see tintIcons).
+QToolButton *iconButton(QWidget *parent, CatalogIcon icon, const char *tone, int iconSize, const char *name) {
     auto *button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
-    button->setIcon(catalogIcon(icon, color, iconSize));
+    button->setProperty("productFormIcon", int(icon));
+    button->setProperty("productFormIconTone", QLatin1String(tone));
     button->setIconSize(QSize(iconSize, iconSize));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
@@ -53,8 +60,29 @@ QFrame *divider(QWidget *parent) {
     auto *line = new QFrame(parent);
     line->setFrameShape(QFrame::NoFrame);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: #E0E0E0;"));
+    setRole(line, "rule");
     return line;
+}
+
+// The colour of an icon of `tone` ("ink", "accent", "danger", "onAccent") under `colors`.
+QColor toneColor(const AppColors &colors, const QString &tone) {
+    if (tone == QLatin1String("accent")) return colors.primary;
+    if (tone == QLatin1String("danger")) return colors.error;
+    if (tone == QLatin1String("onAccent")) return colors.onPrimary;
+    return colors.textPrimary;
+}
+
+// Draws the icons of the form's icon buttons under `root` (itself included) in the theme's colours.
+void tintProductFormIcons(QWidget *root) {
+    const AppColors colors = AppThemeData(root).colors();
+    QList<QToolButton *> buttons = root->findChildren<QToolButton *>();
+    if (auto *self = qobject_cast<QToolButton *>(root)) buttons << self;
+    for (QToolButton *button : std::as_const(buttons)) {
+        const QVariant icon = button->property("productFormIcon");
+        if (!icon.isValid()) continue;
+        const QColor color = toneColor(colors, button->property("productFormIconTone").toString());
+        button->setIcon(catalogIcon(CatalogIcon(icon.toInt()), color, button->iconSize().width()));
+    }
 }
 
 // A section title in blue over a 2-pixel blue underline as wide as the title; the box is what
@@ -66,11 +94,12 @@ QLabel *sectionTab(QWidget *parent, const QString &name, QWidget **box) {
     layout->setSpacing(4);
     auto *label = new QLabel(*box);
     label->setObjectName(name);
-    label->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 500; }").arg(kBlue.name()));
+    setRole(label, "section");
     auto *underline = new QWidget(*box);
     underline->setFixedHeight(2);
     underline->setAttribute(Qt::WA_StyledBackground);
-    underline->setStyleSheet(QStringLiteral("background: %1;").arg(kBlue.name()));
+    setRole(underline, "underline");
+    hideFromAccessibility(underline);
     layout->addWidget(label);
     layout->addWidget(underline);
     (*box)->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -144,10 +173,10 @@ PriceRowEditor::PriceRowEditor(int index, PriceRowValue value, LocalizedText siz
     m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_echo = new QLabel(this);
     m_echo->setObjectName(QStringLiteral("priceRowEcho_%1").arg(index));
-    m_echo->setStyleSheet(QStringLiteral("QLabel { color: #616161; font-size: 11px; }"));
-    m_check = iconButton(this, CatalogIcon::check, kBlue, 20, "");
+    setRole(m_echo, "caption");
+    m_check = iconButton(this, CatalogIcon::check, "accent", 20, "");
     m_check->setObjectName(QStringLiteral("priceRowCheck_%1").arg(index));
-    m_remove = iconButton(this, CatalogIcon::refresh, kRed, 20, "");
+    m_remove = iconButton(this, CatalogIcon::refresh, "danger", 20, "");
     m_remove->setObjectName(QStringLiteral("priceRowRemove_%1").arg(index));
 
     m_grid = new QGridLayout(this);
@@ -162,6 +191,7 @@ PriceRowEditor::PriceRowEditor(int index, PriceRowValue value, LocalizedText siz
     connect(m_remove, &QToolButton::clicked, this, &PriceRowEditor::removeClicked);
     connect(m_price, &QLineEdit::textChanged, this, &PriceRowEditor::updateEcho);
     m_size->setReadOnly(!m_value.sizeEditable);
+    tintProductFormIcons(this);
     retranslate();
     updateEcho();
 }
@@ -254,7 +284,7 @@ ProductSwitchSection::ProductSwitchSection(const QString &objectPrefix, Localize
     auto *spinnerPage = new QWidget(m_states);
     m_spinner = new ProgressSpinner(24, spinnerPage);
     m_spinner->setObjectName(objectPrefix + QStringLiteral("Loading"));
-    m_spinner->setColor(kBlue);
+    m_spinner->setColor(AppThemeData(this).colors().primary);
     auto *spinnerLayout = new QHBoxLayout(spinnerPage);
     spinnerLayout->setContentsMargins(0, 4, 0, 4);
     spinnerLayout->addWidget(m_spinner, 0, Qt::AlignLeft);
@@ -263,7 +293,7 @@ ProductSwitchSection::ProductSwitchSection(const QString &objectPrefix, Localize
     m_error->setObjectName(objectPrefix + QStringLiteral("Error"));
     m_error->setWordWrap(true);
     m_error->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_error->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(kRed.name()));
+    setRole(m_error, "error");
     m_states->addWidget(m_error);
     m_empty = new QLabel(m_states);
     m_empty->setObjectName(objectPrefix + QStringLiteral("Empty"));
@@ -271,9 +301,7 @@ ProductSwitchSection::ProductSwitchSection(const QString &objectPrefix, Localize
     m_box = new QWidget(m_states);
     m_box->setObjectName(objectPrefix + QStringLiteral("List"));
     m_box->setAttribute(Qt::WA_StyledBackground);
-    m_box->setStyleSheet(QStringLiteral("QWidget#%1 { background: white; border: 1px solid #E0E0E0;"
-                                        " border-radius: 8px; }")
-                             .arg(m_box->objectName()));
+    setRole(m_box, "box");
     m_boxLayout = new QVBoxLayout(m_box);
     m_boxLayout->setContentsMargins(12, 4, 8, 4);
     m_boxLayout->setSpacing(0);
@@ -334,7 +362,6 @@ void ProductSwitchSection::rebuild(const QList<SwitchItem> &items) {
     for (qsizetype i = 0; i < items.size(); ++i) {
         if (i > 0) {
             auto *rule = divider(m_box);
-            rule->setStyleSheet(QStringLiteral("background: #F0F0F0; border: none;"));
             m_boxLayout->addWidget(rule);
         }
         auto *line = new QWidget(m_box);
@@ -344,7 +371,7 @@ void ProductSwitchSection::rebuild(const QList<SwitchItem> &items) {
         name->setWordWrap(true);
         name->setStyleSheet(QStringLiteral("QLabel { border: none; background: transparent; }"));
         auto *toggle = new ToggleSwitch(line);
-        toggle->setOnColor(kBlue);
+        toggle->setOnColor(AppThemeData(this).colors().primary);
         toggle->setObjectName(QStringLiteral("%1Switch_%2").arg(m_prefix).arg(i));
         toggle->setAccessibleName(items[i].name);
         toggle->setChecked(items[i].selected);
@@ -362,19 +389,6 @@ void ProductSwitchSection::rebuild(const QList<SwitchItem> &items) {
 ProductFormView::ProductFormView(Options options, QWidget *parent) : Refreshable<QWidget>(parent), m_options(options) {
     setObjectName(QStringLiteral("productFormView"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral(
-        "QWidget#productFormView, QWidget#productFormBody, QScrollArea#productFormScroll { background: #F5F5F5; }"
-        "QWidget#productFormView QLabel { color: #424242; }"
-        "QWidget#productFormView QLineEdit, QWidget#productFormView QPlainTextEdit { background: white; color: #212121;"
-        " border: 1px solid #BDBDBD; border-radius: 6px; padding: 4px 6px; }"
-        "QWidget#productFormView QLineEdit:focus, QWidget#productFormView QPlainTextEdit:focus {"
-        " border: 1px solid #1976D2; }"
-        "QWidget#productFormView QLineEdit:read-only, QWidget#productFormView QPlainTextEdit:read-only {"
-        " background: #EEEEEE; color: #616161; }"
-        "QWidget#productFormView QPushButton#productPickPicture, QWidget#productFormView QPushButton#priceRowAdd {"
-        " color: #1976D2; border: 1px solid #90CAF9; border-radius: 6px; padding: 4px 10px; background: white; }"
-        "QWidget#productFormView QPushButton#productPickPicture:disabled,"
-        " QWidget#productFormView QPushButton#priceRowAdd:disabled { color: #9E9E9E; border-color: #E0E0E0; }"));
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -386,7 +400,7 @@ ProductFormView::ProductFormView(Options options, QWidget *parent) : Refreshable
     auto *header = new QHBoxLayout(m_header);
     m_title = new ElidedLabel(m_header);
     m_title->setObjectName(QStringLiteral("productFormTitle"));
-    m_close = iconButton(m_header, CatalogIcon::close, QColor::fromRgb(0x42, 0x42, 0x42), 24, "productFormClose");
+    m_close = iconButton(m_header, CatalogIcon::close, "ink", 24, "productFormClose");
     header->addWidget(m_title, 1);
     header->addWidget(m_close);
     outer->addWidget(m_header);
@@ -394,7 +408,7 @@ ProductFormView::ProductFormView(Options options, QWidget *parent) : Refreshable
     m_notice->setObjectName(QStringLiteral("productFormNotice"));
     m_notice->setWordWrap(true);
     m_notice->setContentsMargins(16, 0, 16, 8);
-    m_notice->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(kRed.name()));
+    setRole(m_notice, "error");
     m_notice->hide();
     outer->addWidget(m_notice);
     outer->addWidget(divider(this));
@@ -441,6 +455,7 @@ ProductFormView::ProductFormView(Options options, QWidget *parent) : Refreshable
     pickRow->setSpacing(4);
     for (const char *colour : {"#F44336", "#9C27B0", "#3F51B5", "#03A9F4", "#009688"}) {
         auto *square = new QWidget(m_left);
+        hideFromAccessibility(square);
         square->setFixedSize(16, 16);
         square->setAttribute(Qt::WA_StyledBackground);
         square->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(QLatin1String(colour)));
@@ -454,7 +469,7 @@ ProductFormView::ProductFormView(Options options, QWidget *parent) : Refreshable
     left->addLayout(pickRow);
     m_fileName = new ElidedLabel(m_left);
     m_fileName->setObjectName(QStringLiteral("productPictureFileName"));
-    m_fileName->setStyleSheet(QStringLiteral("QLabel { color: #616161; font-size: 11px; }"));
+    setRole(m_fileName, "caption");
     m_fileName->hide();
     left->addWidget(m_fileName);
     left->addStretch(1);
@@ -537,6 +552,7 @@ ProductFormView::ProductFormView(Options options, QWidget *parent) : Refreshable
 
 void ProductFormView::retranslate() {
     m_title->setText(text(this, m_options.title));
+    m_scroll->setAccessibleName(m_title->text());
     m_close->setAccessibleName(text(this, texts::productform::kClose));
     m_close->setToolTip(m_close->accessibleName());
     m_pick->setText(text(this, texts::productform::kPickPicture));
@@ -549,6 +565,65 @@ void ProductFormView::retranslate() {
     m_description->setAccessibleName(text(this, texts::productform::kDescription));
     m_priceTitle->setText(text(this, texts::productform::kPriceSection));
     m_addRow->setText(text(this, texts::productform::kAddPrice));
+}
+
+void ProductFormView::applyTheme() {
+    const AppColors c = AppThemeData(this).colors();
+    const QString accent = cssColor(c.primary);
+    // One sheet for the whole form, its parts found by their roles: a sheet per widget is parsed
+    // per widget.
+    setStyleSheet(
+        QStringLiteral(
+            "QWidget#productFormView, QWidget#productFormBody, QScrollArea#productFormScroll { background: %1; }"
+            "QWidget#productFormView QLabel { color: %2; }"
+            "QWidget#productFormView QLabel#productFormTitle { color: %3; }"
+            "QWidget#productFormView QLineEdit, QWidget#productFormView QPlainTextEdit { background: %4; color: %3;"
+            " border: 1px solid %5; border-radius: 6px; padding: 4px 6px; }"
+            "QWidget#productFormView QLineEdit:focus, QWidget#productFormView QPlainTextEdit:focus {"
+            " border: 1px solid %6; }"
+            "QWidget#productFormView QLineEdit:read-only, QWidget#productFormView QPlainTextEdit:read-only {"
+            " background: %7; color: %8; }"
+            "QWidget#productFormView QPushButton#productPickPicture, QWidget#productFormView QPushButton#priceRowAdd {"
+            " color: %6; border: 1px solid %5; border-radius: 6px; padding: 4px 10px; background: %4; }"
+            "QWidget#productFormView QPushButton#productPickPicture:disabled,"
+            " QWidget#productFormView QPushButton#priceRowAdd:disabled { color: %9; border-color: %10; }")
+            .arg(cssColor(c.scaffoldBackground), cssColor(c.textSecondary), cssColor(c.textPrimary),
+                 cssColor(c.surface), cssColor(c.borderVariant), accent, cssColor(c.surfaceVariant),
+                 cssColor(c.onSurfaceVariant), cssColor(c.textDisabled))
+            .arg(cssColor(c.divider)) +
+        QStringLiteral(
+            "QWidget#productFormView [productFormRole=\"rule\"] { background: %1; border: none; }"
+            "QWidget#productFormView QLabel[productFormRole=\"section\"] { color: %2; font-weight: 500; }"
+            "QWidget#productFormView [productFormRole=\"underline\"] { background: %2; }"
+            "QWidget#productFormView QLabel[productFormRole=\"caption\"] { color: %3; font-size: 11px; }"
+            "QWidget#productFormView QLabel[productFormRole=\"error\"] { color: %4; }"
+            "QWidget#productFormView [productFormRole=\"box\"] { background: %5; border: 1px solid %1;"
+            " border-radius: 8px; }"
+            "QWidget#productFormView QPushButton[productFormRole=\"save\"] { background: %2; color: %6; border: none;"
+            " border-top-left-radius: 6px; border-bottom-left-radius: 6px; padding: 8px 0; min-width: 90px;"
+            " max-width: 90px; font-weight: 600; }"
+            "QWidget#productFormView QToolButton[productFormRole=\"saveArrow\"] { background: %2; border: none;"
+            " border-left: 1px solid %6;"
+            " border-top-right-radius: 6px; border-bottom-right-radius: 6px; padding: 6px 6px; }"
+            "QWidget#productFormView QPushButton[productFormRole=\"save\"]:focus,"
+            " QWidget#productFormView QToolButton[productFormRole=\"saveArrow\"]:focus {"
+            " background: %7; }"
+            "QWidget#productFormView QPushButton[productFormRole=\"save\"]:disabled,"
+            " QWidget#productFormView QToolButton[productFormRole=\"saveArrow\"]:disabled {"
+            " background: %8; color: %9; }"
+            "QWidget#productFormView QPushButton[productFormRole=\"neutral\"],"
+            " QWidget#productFormView QPushButton[productFormRole=\"danger\"] {"
+            " border: 1px solid %10; border-radius: 6px; padding: 8px 14px; background: %5; color: %11; }"
+            "QWidget#productFormView QPushButton[productFormRole=\"danger\"] { color: %4; border-color: %4; }"
+            "QWidget#productFormView QPushButton[productFormRole=\"neutral\"]:focus { border-color: %11; }"
+            "QWidget#productFormView QPushButton[productFormRole=\"neutral\"]:disabled,"
+            " QWidget#productFormView QPushButton[productFormRole=\"danger\"]:disabled {"
+            " color: %9; border-color: %1; }")
+            .arg(cssColor(c.divider), accent, cssColor(c.textSecondary), cssColor(c.error), cssColor(c.surface),
+                 cssColor(c.onPrimary), cssColor(c.primary.darker(115)), cssColor(c.surfaceVariant),
+                 cssColor(c.textDisabled))
+            .arg(cssColor(c.borderVariant), cssColor(c.textPrimary)));
+    tintProductFormIcons(this);
 }
 
 void ProductFormView::resizeEvent(QResizeEvent *event) {
@@ -571,10 +646,11 @@ void ProductFormView::arrange() {
     font.setBold(true);
     font.setPixelSize(compact ? 16 : 18);
     m_title->setFont(font);
-    m_title->setStyleSheet(QStringLiteral("QLabel { color: #424242; }"));
     const int icon = compact ? 22 : 24;
-    m_close->setIcon(catalogIcon(CatalogIcon::close, QColor::fromRgb(0x42, 0x42, 0x42), icon));
-    m_close->setIconSize(QSize(icon, icon));
+    if (m_close->iconSize().width() != icon || m_close->icon().isNull()) {
+        m_close->setIconSize(QSize(icon, icon));
+        tintProductFormIcons(m_close);
+    }
     m_header->layout()->setContentsMargins(compact ? QMargins(12, 6, 6, 6) : QMargins(16, 12, 10, 12));
     m_removePicture->move(m_preview->width() - m_removePicture->width() - 4, 4);
 }
@@ -660,25 +736,16 @@ SaveButtons addSaveButtons(QHBoxLayout *footer, QWidget *parent, const QString &
     auto *save = new QPushButton(parent);
     save->setObjectName(QStringLiteral("productFormSave"));
     save->setCursor(Qt::PointingHandCursor);
-    save->setStyleSheet(
-        QStringLiteral(
-            "QPushButton { background: %1; color: white; border: none; border-top-left-radius: 6px;"
-            " border-bottom-left-radius: 6px; padding: 8px 0; min-width: 90px; max-width: 90px; font-weight: 600; }"
-            "QPushButton:focus { background: #1565C0; }"
-            "QPushButton:disabled { background: #90A4AE; color: #ECEFF1; }")
-            .arg(kBlue.name()));
+    setRole(save, "save");
     auto *arrow = new QToolButton(parent);
     arrow->setObjectName(arrowName);
-    arrow->setIcon(catalogIcon(CatalogIcon::dropDown, Qt::white, 20));
+    arrow->setProperty("productFormIcon", int(CatalogIcon::dropDown));
+    arrow->setProperty("productFormIconTone", QStringLiteral("onAccent"));
     arrow->setIconSize(QSize(20, 20));
+    tintProductFormIcons(arrow);
     arrow->setCursor(Qt::PointingHandCursor);
     arrow->setFocusPolicy(Qt::StrongFocus);
-    arrow->setStyleSheet(
-        QStringLiteral("QToolButton { background: %1; border: none; border-left: 1px solid rgba(255, 255, 255, 120);"
-                       " border-top-right-radius: 6px; border-bottom-right-radius: 6px; padding: 6px 6px; }"
-                       "QToolButton:focus { background: #1565C0; }"
-                       "QToolButton:disabled { background: #90A4AE; }")
-            .arg(kBlue.name()));
+    setRole(arrow, "saveArrow");
     joined->addWidget(save);
     joined->addWidget(arrow);
     footer->addLayout(joined);
@@ -696,16 +763,11 @@ ProductFormView *installProductForm(QWidget *screen, ProductFormView::Options op
     return form;
 }
 
-QPushButton *addOutlinedButton(ProductFormView *form, const QString &objectName, const QColor &text,
-                               const QColor &border) {
+QPushButton *addOutlinedButton(ProductFormView *form, const QString &objectName, bool danger) {
     auto *button = new QPushButton(form);
     button->setObjectName(objectName);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %2; border-radius: 6px; padding: 8px 14px;"
-                                         " background: white; color: %1; }"
-                                         "QPushButton:focus { border-color: %1; }"
-                                         "QPushButton:disabled { color: #9E9E9E; border-color: #E0E0E0; }")
-                              .arg(text.name(), border.name()));
+    setRole(button, danger ? "danger" : "neutral");
     form->footer()->addWidget(button);
     return button;
 }

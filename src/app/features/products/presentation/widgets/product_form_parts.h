@@ -177,6 +177,7 @@ Q_SIGNALS:
 
 protected:
     void retranslate() override;
+    void applyTheme() override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -211,8 +212,8 @@ private:
     QWidget *m_footerBar;
 };
 
-// The footer's "Lưu" beside the blue box of its drop-down arrow (save and continue in the create
-// form, save again in the edit form).
+// The footer's "Lưu" beside the box of its drop-down arrow, in the theme's primary colour (save and continue in the
+// create form, save again in the edit form).
 struct SaveButtons {
     QPushButton *save;
     QToolButton *arrow;
@@ -221,9 +222,8 @@ SaveButtons addSaveButtons(QHBoxLayout *footer, QWidget *parent, const QString &
 
 // The form as the whole of `screen`.
 ProductFormView *installProductForm(QWidget *screen, ProductFormView::Options options);
-// An outlined footer button ("Làm lại", "Xoá") in the given text and border colours.
-QPushButton *addOutlinedButton(ProductFormView *form, const QString &objectName, const QColor &text,
-                               const QColor &border);
+// An outlined footer button ("Làm lại", "Xoá"), in the theme's error colour when `danger`.
+QPushButton *addOutlinedButton(ProductFormView *form, const QString &objectName, bool danger);
 // A message of the forms: a plain snack bar for 4 seconds.
 void showProductFormMessage(QWidget *context, const QString &text);
 // "Chọn ảnh": one png, jpg, jpeg or gif file, handed to `apply` while `form` is still there. A

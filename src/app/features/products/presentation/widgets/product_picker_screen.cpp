@@ -1,6 +1,7 @@
 #include "features/products/presentation/widgets/product_picker_screen.h"
 
 #include "common_widgets/catalog_icons.h"
+#include "common_widgets/accessibility.h"
 #include "common_widgets/elided_label.h"
 #include "common_widgets/icon_line_edit.h"
 #include "common_widgets/modal_overlay.h"
@@ -455,11 +456,13 @@ void ProductPickerScreen::render() {
 }
 
 void ProductPickerScreen::retranslate() {
+    nameClearButton(m_search);
     const auto text = [this](const LocalizedText &pair) { return localizedText(this, pair); };
     m_back->setToolTip(text(texts::printers::kBack));
     m_back->setAccessibleName(text(texts::printers::kBack));
     m_selectAll->setText(text(texts::printers::kSelectAll));
     m_header->setTitle(text(m_settings.title));
+    m_scroll->setAccessibleName(text(m_settings.title));
     m_search->setPlaceholderText(text(texts::printers::kSearch));
     m_search->setAccessibleName(text(texts::printers::kSearch));
     m_emptyText->setText(text(texts::printers::kNoProducts));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common_widgets/width_class.h"
+#include "core/theme/qt/app_theme_data.h"
 
 #include <QColor>
 
@@ -17,9 +18,12 @@ struct ProductsViewport {
     static ProductsDeviceType of(const QWidget *context) { return widthClassOf(context); }
 };
 
-// The light grey every catalog page stands on.
-inline QColor productsPageBackground() { return QColor::fromRgba(0xFFF2F2F7); }
-// The blue of the catalog's icon controls (the mobile add control, the add options).
-inline QColor productsAccentBlue() { return QColor::fromRgba(0xFF007AFF); }
+// What every catalog page stands on: the theme's page background.
+inline QColor productsPageBackground(const QWidget *context) {
+    return AppThemeData(context).colors().scaffoldBackground;
+}
+// The colour of the catalog's icon controls (the mobile add control, the add options): the
+// theme's primary colour.
+inline QColor productsAccentBlue(const QWidget *context) { return AppThemeData(context).colors().primary; }
 
 } // namespace qev

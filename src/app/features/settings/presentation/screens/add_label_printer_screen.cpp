@@ -136,6 +136,8 @@ void AddLabelPrinterScreen::retranslate() {
     m_back->setAccessibleName(localizedText(this, texts::printers::kBack));
     m_save->setText(localizedText(this, texts::printers::kSave));
     m_header->setTitle(localizedText(this, texts::printers::kAddLabelPrinter));
+    if (auto *scroll = findChild<QScrollArea *>(QStringLiteral("addLabelPrinterScroll")))
+        scroll->setAccessibleName(localizedText(this, texts::printers::kAddLabelPrinter));
 }
 
 void AddLabelPrinterScreen::applyTheme() {

@@ -238,6 +238,8 @@ void PrinterSettingsPage::retranslate() {
     m_back->setToolTip(localizedText(this, texts::printers::kBack));
     m_back->setAccessibleName(localizedText(this, texts::printers::kBack));
     m_header->setTitle(localizedText(this, m_title));
+    for (QScrollArea *scroll : m_pages->findChildren<QScrollArea *>(Qt::FindDirectChildrenOnly))
+        scroll->setAccessibleName(localizedText(this, m_title));
     m_scanRow->setText(localizedText(this, texts::printers::kScanBluetooth));
     renderPrinters();
 }

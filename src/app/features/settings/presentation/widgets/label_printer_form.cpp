@@ -1,6 +1,7 @@
 #include "features/settings/presentation/widgets/label_printer_form.h"
 
 #include "common_widgets/catalog_icons.h"
+#include "common_widgets/accessibility.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/elided_label.h"
 #include "common_widgets/snack_bar.h"
@@ -81,6 +82,7 @@ LabelPrinterForm::LabelPrinterForm(QWidget *parent, bool addressIsFixed, Localiz
     m_productsCount = new QLabel(m_products);
     m_productsCount->setObjectName(QStringLiteral("labelPrinterProductsCount"));
     m_productsChevron = new QLabel(m_products);
+    hideFromAccessibility(m_productsChevron);
     m_productsChevron->setFixedSize(18, 18);
     productsRow->addWidget(m_productsTitle, 1);
     productsRow->addWidget(m_productsCount);

@@ -1,6 +1,7 @@
 #include "features/settings/presentation/widgets/printer_settings_parts.h"
 
 #include "common_widgets/catalog_icons.h"
+#include "common_widgets/accessibility.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/elided_label.h"
@@ -204,8 +205,10 @@ PrinterRow::PrinterRow(QWidget *parent, const QString &name) : Refreshable<QAbst
     row->setContentsMargins(16, 8, 8, 8);
     row->setSpacing(12);
     m_mark = new QLabel(this);
+    hideFromAccessibility(m_mark); // the row says it is checked
     m_mark->setFixedSize(24, 24);
     m_kind = new QLabel(this);
+    hideFromAccessibility(m_kind);
     m_kind->setFixedSize(22, 22);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
