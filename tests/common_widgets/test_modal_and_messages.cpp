@@ -254,9 +254,9 @@ private Q_SLOTS:
     void snackBarKindsHaveTheirColours_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QColor>("colour");
-        QTest::newRow("failure is red") << int(SnackBarKind::failure) << QColor(0xF44336);
-        QTest::newRow("success is green") << int(SnackBarKind::success) << QColor(0x4CAF50);
-        QTest::newRow("precondition is orange") << int(SnackBarKind::warning) << QColor(0xFF9800);
+        QTest::newRow("failure is red") << int(SnackBarKind::failure) << QColor(0xD32F2F);
+        QTest::newRow("success is green") << int(SnackBarKind::success) << QColor(0x2E7D32);
+        QTest::newRow("precondition is orange") << int(SnackBarKind::warning) << QColor(0xB35400);
         QTest::newRow("plain") << int(SnackBarKind::plain) << QColor(0x323232);
     }
     void snackBarKindsHaveTheirColours() {

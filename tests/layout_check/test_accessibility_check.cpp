@@ -23,6 +23,14 @@ using namespace qev;
 using namespace qev::testsupport;
 
 // The shared accessibility pass reports what it should, and nothing on a sound form.
+// A cell of a widget's own kind that holds nothing (the app passes over plain empty widgets by
+// itself; one of its own kinds it must hide).
+class PaddingCell : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};
+
 class AccessibilityCheckTest : public QObject {
     Q_OBJECT
 
@@ -128,7 +136,7 @@ private Q_SLOTS:
             << QStringList{"shown chosen or not, with no checked state: Button \"Trân châu\" (QPushButton#topping)"};
         QTest::newRow("unnamed decorative picture")
             << "picture" << QStringList{"unnamed picture: Graphic (QLabel#cartPicture)"};
-        QTest::newRow("empty padding cell") << "padding" << QStringList{"unnamed empty object: Client (QWidget#pad)"};
+        QTest::newRow("empty padding cell") << "padding" << QStringList{"unnamed empty object: Client (PaddingCell#pad)"};
         QTest::newRow("unnamed text area") << "textArea" << QStringList{"no name: EditableText (QPlainTextEdit#note)"};
         QTest::newRow("unnamed scroll area")
             << "scrollArea" << QStringList{"unnamed scroll or text area: Client (QScrollArea#sizes)"};
@@ -186,7 +194,7 @@ private Q_SLOTS:
             cart->setPixmap(picture());
             w->layout()->addWidget(cart);
         } else if (fault == "padding") {
-            auto *pad = new QWidget;
+            auto *pad = new PaddingCell;
             pad->setObjectName(QStringLiteral("pad"));
             pad->setFixedSize(80, 80);
             w->layout()->addWidget(pad);

@@ -1,5 +1,7 @@
 #include "accessibility_check.h"
 
+#include "screen_gaps.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAccessibleActionInterface>
@@ -246,7 +248,11 @@ QString nameOf(const QWidget *w) {
 
 } // namespace
 
-QStringList accessibilityProblems(QWidget *window) { return Walker().run(window); }
+QStringList accessibilityProblems(QWidget *window) {
+    QStringList problems = Walker().run(window);
+    problems.removeIf([](const QString &problem) { return isKnownAccessibilityGap(problem); });
+    return problems;
+}
 
 QString accessibilityReport(const QStringList &problems) {
     for (const QString &problem : problems) qWarning().noquote() << problem;

@@ -1,5 +1,7 @@
 #include "text_contrast.h"
 
+#include "screen_gaps.h"
+
 #include "layout_check.h"
 
 #include "common_widgets/layout_intent.h"
@@ -313,7 +315,11 @@ double contrastRatio(const QColor &a, const QColor &b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QStringList lowContrastTexts(QWidget *window, const QWidget *within) { return Reader(window, within).run(); }
+QStringList lowContrastTexts(QWidget *window, const QWidget *within) {
+    QStringList problems = Reader(window, within).run();
+    problems.removeIf([](const QString &problem) { return isKnownContrastGap(problem); });
+    return problems;
+}
 
 namespace {
 

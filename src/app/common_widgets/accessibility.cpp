@@ -5,6 +5,10 @@
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QFrame>
+#include <QHash>
+#include <QPointer>
+#include <QTabBar>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWidget>
@@ -33,10 +37,132 @@ public:
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
 };
 
+// A plain widget or frame with no name: a container while it holds widgets, otherwise a divider,
+// a spacer or a coloured bar, which assistive clients pass over.
+class PlainAccessible final : public QAccessibleWidget {
+public:
+    PlainAccessible(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (isDecoration()) {
+            state.invisible = true;
+            state.focusable = false;
+        }
+        return state;
+    }
+
+private:
+    bool isDecoration() const {
+        const QWidget *w = widget();
+        if (!text(QAccessible::Name).trimmed().isEmpty() || !text(QAccessible::Description).isEmpty()) return false;
+        // Something a user can reach or click is no decoration, even unnamed.
+        if (w->focusPolicy() != Qt::NoFocus || w->cursor().shape() == Qt::PointingHandCursor) return false;
+        return !w->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    }
+};
+
+// One tab of a tab bar: named by its text, selected while it is the current one, pressed to
+// make it current.
+class TabAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    TabAccessible(QTabBar *bar, int index) : m_bar(bar), m_index(index) {}
+
+    bool isValid() const override { return m_bar && m_index < m_bar->count(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_bar ? m_bar->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_bar.data()); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override {
+        if (!isValid()) return {};
+        if (t == QAccessible::Name) {
+            const QString name = m_bar->accessibleTabName(m_index);
+            return name.isEmpty() ? QString(m_bar->tabText(m_index)).remove(QLatin1Char('&')) : name;
+        }
+        if (t == QAccessible::Description) return m_bar->tabToolTip(m_index);
+        return {};
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override {
+        if (!isValid()) return {};
+        const QRect r = m_bar->tabRect(m_index);
+        return QRect(m_bar->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        state.selectable = true;
+        state.selected = m_index == m_bar->currentIndex();
+        state.focusable = m_bar->focusPolicy() != Qt::NoFocus;
+        state.focused = state.selected && m_bar->hasFocus();
+        state.disabled = !m_bar->isTabEnabled(m_index);
+        state.invisible = !m_bar->isVisible() || !m_bar->isTabVisible(m_index) ||
+                          !m_bar->rect().intersects(m_bar->tabRect(m_index));
+        return state;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &action) override {
+        if (action == pressAction() && isValid() && m_bar->isTabEnabled(m_index)) m_bar->setCurrentIndex(m_index);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QPointer<QTabBar> m_bar;
+    int m_index;
+};
+
+// A tab bar whose tabs report which one is current.
+class TabBarAccessible final : public QAccessibleWidget {
+public:
+    explicit TabBarAccessible(QTabBar *bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
+    ~TabBarAccessible() override {
+        for (QAccessible::Id id : std::as_const(m_tabs)) QAccessible::deleteAccessibleInterface(id);
+    }
+    int childCount() const override { return bar()->count(); }
+    QAccessibleInterface *child(int index) const override {
+        if (index < 0 || index >= bar()->count()) return nullptr;
+        if (const auto found = m_tabs.constFind(index); found != m_tabs.cend())
+            return QAccessible::accessibleInterface(*found);
+        auto *tab = new TabAccessible(bar(), index);
+        m_tabs.insert(index, QAccessible::registerAccessibleInterface(tab));
+        return tab;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override {
+        for (auto it = m_tabs.cbegin(); it != m_tabs.cend(); ++it)
+            if (QAccessible::accessibleInterface(it.value()) == child) return it.key();
+        return -1;
+    }
+    QString text(QAccessible::Text t) const override {
+        const QString own = QAccessibleWidget::text(t);
+        if (t != QAccessible::Name || !own.isEmpty() || bar()->currentIndex() < 0) return own;
+        return QString(bar()->tabText(bar()->currentIndex())).remove(QLatin1Char('&'));
+    }
+
+private:
+    QTabBar *bar() const { return static_cast<QTabBar *>(widget()); }
+    mutable QHash<int, QAccessible::Id> m_tabs;
+};
+
 QAccessibleInterface *roleFactory(const QString &, QObject *object) {
     if (!object || !object->isWidgetType()) return nullptr;
     auto *widget = static_cast<QWidget *>(object);
     if (object->property(kHiddenProperty).toBool()) return new HiddenAccessible(widget);
+    if (auto *bar = qobject_cast<QTabBar *>(object); bar && !object->property(kRoleProperty).isValid())
+        return new TabBarAccessible(bar);
+    const QMetaObject *kind = object->metaObject();
+    if (!object->property(kRoleProperty).isValid()) {
+        if (kind == &QWidget::staticMetaObject) return new PlainAccessible(widget, QAccessible::Client);
+        if (kind == &QFrame::staticMetaObject) return new PlainAccessible(widget, QAccessible::Border);
+    }
     const QVariant role = object->property(kRoleProperty);
     if (!role.isValid()) return nullptr;
     return new QAccessibleWidget(widget, static_cast<QAccessible::Role>(role.toInt()));
@@ -66,6 +192,8 @@ protected:
 };
 
 } // namespace
+
+void installAccessibilityPolicies() { installRoleFactory(); }
 
 void setAccessibleRole(QWidget *widget, QAccessible::Role role) {
     installRoleFactory();

@@ -8,6 +8,11 @@ class QWidget;
 
 namespace qev {
 
+// Puts in place what every window's widgets follow: a plain widget or frame without a name or
+// widgets inside (a divider, a spacer, a coloured bar) is passed over by assistive clients. Each
+// app instance calls it when set up.
+void installAccessibilityPolicies();
+
 // Gives `widget` the role assistive clients announce it by (a window, an alert, a group of
 // controls) where its class has only a generic one. Call it before anything asks for the widget's
 // accessible interface, in its constructor: clients keep the interface they were given.

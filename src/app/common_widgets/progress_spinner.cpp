@@ -1,5 +1,7 @@
 #include "common_widgets/progress_spinner.h"
 
+#include "localization/texts/layout_texts.h"
+
 #include <QPainter>
 #include <QTimer>
 
@@ -33,7 +35,14 @@ void ProgressSpinner::paintEvent(QPaintEvent *) {
     painter.drawArc(box, -m_angle * 16, 270 * 16);
 }
 
-void ProgressSpinner::showEvent(QShowEvent *) { m_timer->start(); }
+void ProgressSpinner::showEvent(QShowEvent *) {
+    // Screen readers say what it stands for, unless its owner named it.
+    if (accessibleName().isEmpty() || accessibleName() == m_loadingName) {
+        m_loadingName = localizedText(this, texts::layout::kLoading);
+        setAccessibleName(m_loadingName);
+    }
+    m_timer->start();
+}
 
 void ProgressSpinner::hideEvent(QHideEvent *) { m_timer->stop(); }
 

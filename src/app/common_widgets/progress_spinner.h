@@ -22,6 +22,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    QString m_loadingName;
     int m_diameter;
     int m_angle = 0;
     QColor m_color;

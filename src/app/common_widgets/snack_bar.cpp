@@ -21,11 +21,12 @@ constexpr int kMaxWidth = 600;
 constexpr int kMinWidth = 344;
 } // namespace
 
+// Deep enough that the white text on them reads (at least 4.5:1).
 QColor snackBarColor(SnackBarKind kind) {
     switch (kind) {
-    case SnackBarKind::failure: return QColor(0xF44336);
-    case SnackBarKind::success: return QColor(0x4CAF50);
-    case SnackBarKind::warning: return QColor(0xFF9800);
+    case SnackBarKind::failure: return QColor(0xD32F2F);
+    case SnackBarKind::success: return QColor(0x2E7D32);
+    case SnackBarKind::warning: return QColor(0xB35400);
     case SnackBarKind::plain: break;
     }
     return QColor(0x323232);

@@ -1,5 +1,6 @@
 #include "common_widgets/ui_refresh.h"
 
+#include "common_widgets/accessibility.h"
 #include "core/theme/qt/theme_scope.h"
 #include "core/utils/context_lookup.h"
 #include "localization/localization_scope.h"
@@ -70,10 +71,15 @@ void UiRefreshHub::notifyLanguageChanged() {
 
 void UiRefreshHub::notifyThemeChanged() {
     broadcast(uirefresh::themeEventType());
+    // Widgets re-themed with sheets of their own have their parts polished again, with the
+    // palettes those parts had before.
+    if (ThemeScope *scope = ThemeScope::nearest(m_root); scope && ThemeScope::nearest(m_root->window()) == scope)
+        scope->applyPalettes(m_root->window());
     Q_EMIT themeChanged();
 }
 
 UiRefreshHub *installRefreshScopes(QWidget *root) {
+    installAccessibilityPolicies();
     auto *hub = new UiRefreshHub(root);
     QObject::connect(LocalizationScope::install(root), &LocalizationScope::localeChanged, hub,
                      &UiRefreshHub::notifyLanguageChanged);

@@ -531,10 +531,6 @@ private Q_SLOTS:
             for (const QString &text : lowContrastTexts(app->s.app.get(), app->wrapper()))
                 contrast << QStringLiteral("%1: %2").arg(size.width()).arg(text);
         });
-        // Known: the brand themes' primary colour is too light for text on white; it is mended for
-        // every screen at once in the theme, not here.
-        if (theme.startsWith(QLatin1String("brand")))
-            QEXPECT_FAIL("", "brand themes' primary colour as text on white", Continue);
         QVERIFY2(contrast.isEmpty(), qPrintable(contrast.join('\n')));
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
     }

@@ -33,10 +33,12 @@ QList<AppThemeConfig> builtInThemes() {
                              .onSurface = black,
                              .textPrimary = black,
                              .border = black})),
+        // The brand colours are the deeper shades of their hues: white text on them, and they as
+        // text on white or on their container, stay readable (at least 4.5:1).
         make(AppThemeId::brandA, "Brand A", "Energetic pink brand theme",
-             light.copyWith({.primary = argb(0xFFE91E63), .primaryContainer = argb(0xFFF8BBD9)})),
+             light.copyWith({.primary = argb(0xFFC2185B), .primaryContainer = argb(0xFFFCE4EC)})),
         make(AppThemeId::brandB, "Brand B", "Fresh green nature theme",
-             light.copyWith({.primary = argb(0xFF4CAF50), .primaryContainer = argb(0xFFC8E6C9)})),
+             light.copyWith({.primary = argb(0xFF2E7D32), .primaryContainer = argb(0xFFE8F5E9)})),
     };
 }
 

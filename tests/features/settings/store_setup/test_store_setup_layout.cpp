@@ -108,10 +108,6 @@ private Q_SLOTS:
             for (const QString &text : lowContrastTexts(app.s.app.get(), checked))
                 contrast << QStringLiteral("%1: %2").arg(size.width()).arg(text);
         });
-        // Known: white on the brand themes' primary colour is too faint; it is mended for every
-        // screen at once in the theme, not here.
-        if (theme.startsWith(QLatin1String("brand")))
-            QEXPECT_FAIL("", "white text on the brand themes' primary colour", Continue);
         QVERIFY2(contrast.isEmpty(), qPrintable(contrast.join('\n')));
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
     }

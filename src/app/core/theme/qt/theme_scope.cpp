@@ -136,7 +136,17 @@ void ThemeScope::applyRootSheet() {
         if (outer) connect(outer, &ThemeScope::themeChanged, this, &ThemeScope::applyRootSheet);
     }
     const QString own = outer ? QString() : sheet();
-    if (m_root->styleSheet() != own) m_root->setStyleSheet(own);
+    if (m_root->styleSheet() != own) {
+        m_root->setStyleSheet(own);
+        applyPalettes(m_root);
+    }
+}
+
+void ThemeScope::applyPalettes(QWidget *tree) {
+    // A part of the tree with a scope of its own (a page with a fixed look) keeps its palette.
+    applyPalette(tree);
+    for (QWidget *widget : tree->findChildren<QWidget *>())
+        if (nearest(widget) == this) applyPalette(widget);
 }
 
 namespace {
@@ -177,14 +187,17 @@ void ThemeScope::apply() {
     for (QWidget *window : std::as_const(m_linkedWindows)) trees.append(window);
     for (QWidget *tree : trees) {
         if (!tree->styleSheet().isEmpty() && tree->styleSheet() != sheet()) tree->setStyleSheet(QString());
-        applyPalette(tree);
-        // A part of the tree with a scope of its own (a page with a fixed look) keeps its palette.
-        for (QWidget *widget : tree->findChildren<QWidget *>())
-            if (nearest(widget) == this) applyPalette(widget);
+        applyPalettes(tree);
         // Under a style sheet a widget's font follows its parent's, so each tree carries the base font.
         tree->setFont(AppThemeData::typoOf(data).bodyMedium.toFont(themeFontFamily(data)));
-        if (tree != m_root) tree->setStyleSheet(sheet());
-        else if (!m_sheetHeld) applyRootSheet();
+        if (tree != m_root) {
+            if (tree->styleSheet() != sheet()) {
+                tree->setStyleSheet(sheet());
+                applyPalettes(tree);
+            }
+        } else if (!m_sheetHeld) {
+            applyRootSheet();
+        }
     }
 }
 

@@ -56,6 +56,10 @@ public:
     // Gives `widget` the tree's palette, unless the widget chose a palette of its own; a window
     // linked to the tree only by its context gets the style sheet too.
     void applyPalette(QWidget *widget);
+    // applyPalette on `tree` and every widget in it that this scope themes. Run after a part of the
+    // tree changed its style sheet: Qt then gives a widget under a sheet rule of its own the
+    // palette it had when that rule first applied, an older theme's or none.
+    void applyPalettes(QWidget *tree);
 
 Q_SIGNALS:
     void themeChanged();

@@ -93,7 +93,6 @@ InitializationScreen::InitializationScreen(ProviderContainer *container, QWidget
     m_column->setSpacing(0);
 
     m_icon = new QLabel(this);
-    hideFromAccessibility(m_icon); // the page title names it
     m_icon->setObjectName(QStringLiteral("storeAppIcon"));
     m_icon->setAlignment(Qt::AlignCenter);
     const QPixmap icon(QStringLiteral(":/assets/images/icons/qev.png"));
