@@ -1,7 +1,5 @@
 #include "accessibility_check.h"
 
-#include "screen_gaps.h"
-
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAccessibleActionInterface>
@@ -165,7 +163,8 @@ private:
                                              QStringLiteral("chosen"), QStringLiteral("selected")};
         const bool saysChosen = std::any_of(chosenWords.cbegin(), chosenWords.cend(),
                                             [&](const QString &word) { return words.contains(word); });
-        if (saysChosen && !choiceState && !styled.isValid())
+        // A plain text that speaks of a choice ("your selected theme") is no choice itself.
+        if (saysChosen && !choiceState && !styled.isValid() && role != QAccessible::StaticText)
             m_problems << QStringLiteral("says it is chosen, with no checked state: %1").arg(what);
         auto *button = qobject_cast<const QAbstractButton *>(widget);
         const bool exclusive = button && (button->autoExclusive() || button->group());
@@ -248,11 +247,7 @@ QString nameOf(const QWidget *w) {
 
 } // namespace
 
-QStringList accessibilityProblems(QWidget *window) {
-    QStringList problems = Walker().run(window);
-    problems.removeIf([](const QString &problem) { return isKnownAccessibilityGap(problem); });
-    return problems;
-}
+QStringList accessibilityProblems(QWidget *window) { return Walker().run(window); }
 
 QString accessibilityReport(const QStringList &problems) {
     for (const QString &problem : problems) qWarning().noquote() << problem;

@@ -1,6 +1,7 @@
 #include "screen_gaps.h"
 
 #include <QRegularExpression>
+#include <QtGlobal>
 #include <QSet>
 
 namespace qev::testsupport {
@@ -9,7 +10,6 @@ namespace {
 
 // Texts or icons that do not stand out in some built-in theme.
 const char *const kContrastGaps[] = {
-    "QLabel#mobileFilterCaption \"…\"line-height: 135%;\"…\"",
     "QLabel in QWidget#menuImportPriceLine \"…\"",
     "QLabel in QWidget#menuList \"…\"",
     "QLabel in qev::OrderItemEditDialog#orderItemEditDialog \"…\"",
@@ -34,6 +34,7 @@ const char *const kContrastGaps[] = {
     "QLabel#menuImportStep_1 \"…\"",
     "QLabel#menuImportStep_2 \"…\"",
     "QLabel#menuImportValidChip \"…\"",
+    "QLabel#mobileFilterCaption \"…\"line-height: 135%;\"…\"",
     "QLabel#orderNoteCounter \"…\"",
     "QLabel#orderNoteHint \"…\"",
     "QLabel#paymentSheetAmount \"…\"",
@@ -64,7 +65,6 @@ const char *const kContrastGaps[] = {
     "QPushButton#menuImportDone \"…\"",
     "QPushButton#orderNoteCancel \"…\"",
     "QPushButton#orderNoteClear \"…\"",
-    "QPushButton#productAddOptionCreate \"…\"",
     "QPushButton#productPickerSelectAll \"…\"",
     "QPushButton#productsHintChooseTable \"…\"",
     "QPushButton#quickAmount_0 \"…\"",
@@ -75,8 +75,6 @@ const char *const kContrastGaps[] = {
     "QPushButton#quickNote_3 \"…\"",
     "QPushButton#quickNote_4 \"…\"",
     "QPushButton#quickNote_5 \"…\"",
-    "QPushButton#slotPickerProducts \"…\"",
-    "QPushButton#storeRetryButton \"…\"",
     "QPushButton#surchargeAmountOther \"…\"",
     "QPushButton#surchargeAmount_0 \"…\"",
     "QPushButton#surchargeAmount_1 \"…\"",
@@ -107,82 +105,13 @@ const char *const kContrastGaps[] = {
     "icon of QLabel#orderEmptyIcon",
     "icon of QPushButton#menuImportAddRow",
     "icon of QToolButton#menuImportClose",
-    "icon of QToolButton#theme_switcher_blue",
-    "icon of QToolButton#theme_switcher_brand_a",
-    "icon of QToolButton#theme_switcher_dark",
-    "icon of QToolButton#theme_switcher_high_contrast",
-    "icon of QToolButton#theme_switcher_light",
     "qev::ElidedLabel#lineEditTitle \"…\"",
     "qev::ElidedLabel#menuImportCardTitle \"…\"",
     "qev::ElidedLabel#paymentSheetCustomer \"…\"",
-    "qev::MenuTile#settingsEntryAccountManagement \"…\"",
-    "qev::MenuTile#settingsEntryLoginAccount \"…\"",
-    "qev::MenuTile#settingsEntryPrintInvoice \"…\"",
-    "qev::MenuTile#settingsEntryPrintLabel \"…\"",
-    "qev::MenuTile#settingsEntryStaff \"…\"",
-    "qev::MenuTile#settingsEntryStoreData \"…\"",
-    "qev::MenuTile#settingsEntryStoreInfo \"…\"",
-    "qev::MenuTile#settingsEntryStoreSetup \"…\"",
-    "qev::MenuTile#settingsEntryTableManagement \"…\"",
-    "qev::MenuTile#settingsEntryTaxManagement \"…\"",
-    "qev::MenuTile#settingsEntryTopping \"…\"",
     "qev::PrinterTestButton#invoicePrinterTest \"…\"",
     "qev::PrinterTestButton#labelPrinterTest \"…\"",
 };
 
-// What a screen reader would miss.
-const char *const kAccessibilityGaps[] = {
-    "no name: the clear button of EditableText \"…\" (QLineEdit#slotPickerSearch)",
-    "no name: the clear button of EditableText \"…\" (qev::IconLineEdit#allTablesSearch)",
-    "no name: the clear button of EditableText \"…\" (qev::IconLineEdit#areasListSearch)",
-    "says it is chosen, with no checked state: StaticText \"…\" (QLabel#previewParagraph)",
-    "says it is chosen, with no checked state: StaticText \"…\" (QLabel#themePreviewSectionCaption)",
-    "unnamed empty object: Client (qev::ProgressSpinner#productListLoading)",
-    "unnamed empty object: Client (qev::ProgressSpinner#toppingListLoading)",
-    "unnamed empty object: Client (qev::StatusIcon#menuImportResultIcon)",
-    "unnamed picture: Graphic (QLabel#offlineCustomersTileIcon)",
-    "unnamed picture: Graphic (QLabel#offlineProductsTileIcon)",
-    "unnamed picture: Graphic (QLabel) in QAbstractButton#recommendThemeAction",
-    "unnamed picture: Graphic (QLabel) in QAbstractButton#resetThemeAction",
-    "unnamed picture: Graphic (QLabel) in QFrame#accountManagementSyncChip",
-    "unnamed picture: Graphic (QLabel) in QFrame#storeEmptyCard",
-    "unnamed picture: Graphic (QLabel) in QPushButton#storeDataEntry_all",
-    "unnamed picture: Graphic (QLabel) in QPushButton#storeDataEntry_customers",
-    "unnamed picture: Graphic (QLabel) in QPushButton#storeDataEntry_products",
-    "unnamed picture: Graphic (QLabel) in QPushButton#storeDataEntry_transactions",
-    "unnamed picture: Graphic (QLabel) in QWidget#setupHelpPanel",
-    "unnamed scroll or text area: Client (QScrollArea#accountManagementScroll)",
-    "unnamed scroll or text area: Client (QScrollArea#allTablesScroll)",
-    "unnamed scroll or text area: Client (QScrollArea#areasListScroll)",
-    "unnamed scroll or text area: Client (QScrollArea#changePasswordScroll)",
-    "unnamed scroll or text area: Client (QScrollArea#customerCategoryFormScroll)",
-    "unnamed scroll or text area: Client (QScrollArea#customerCreateScroll)",
-    "unnamed scroll or text area: Client (QScrollArea#customerDetailScroll)",
-    "unnamed scroll or text area: Client (QScrollArea#customerEditScroll)",
-    "unnamed scroll or text area: Client (QScrollArea#customersHubScroll)",
-    "unnamed scroll or text area: Client (QScrollArea#editAreaScroll)",
-    "unnamed scroll or text area: Client (QScrollArea#editTableScroll)",
-    "unnamed scroll or text area: Client (QScrollArea#loginAccountScroll)",
-    "unnamed scroll or text area: Client (QScrollArea#menuSlotGridScroll)",
-    "unnamed scroll or text area: Client (QScrollArea#productsHubScroll)",
-    "unnamed scroll or text area: Client (QScrollArea#salesInterfaceScroll)",
-    "unnamed scroll or text area: Client (QScrollArea#setupTabScroll)",
-    "unnamed scroll or text area: Client (QScrollArea#staffEditScroll)",
-    "unnamed scroll or text area: Client (QScrollArea#staffNewScroll)",
-    "unnamed scroll or text area: Client (QScrollArea#storeDataMenuScroll)",
-    "unnamed scroll or text area: Client (QScrollArea#storeDataPageScroll)",
-    "unnamed scroll or text area: Client (QScrollArea#storeInfoScroll)",
-    "unnamed scroll or text area: Client (QScrollArea#storeSetupScroll)",
-    "unnamed scroll or text area: Client (QScrollArea#tableLayoutGridScroll)",
-    "unnamed scroll or text area: Client (QScrollArea#tableManagementScroll)",
-    "unnamed scroll or text area: Client (QScrollArea#themeSettingsScroll)",
-    "unnamed scroll or text area: Client (qev::DesktopLoginLayout#loginLayout)",
-    "unnamed scroll or text area: Client (qev::FittingScrollArea#invoicePrinterSheetScroll)",
-    "unnamed scroll or text area: Client (qev::FittingScrollArea#labelPrinterSheetScroll)",
-    "unnamed scroll or text area: Client (qev::FittingScrollArea#toppingCreateScroll)",
-    "unnamed scroll or text area: Client (qev::MobileLoginLayout#loginLayout)",
-    "unnamed scroll or text area: Client (qev::TabletLoginLayout#loginLayout)",
-};
 
 template<std::size_t N>
 bool listed(const char *const (&list)[N], const QString &problem) {
@@ -191,7 +120,9 @@ bool listed(const char *const (&list)[N], const QString &problem) {
         for (const char *entry : list) set.insert(QString::fromUtf8(entry));
         return set;
     }();
-    return keys.contains(screenGapKey(problem));
+    // QEV_SHOW_SCREEN_GAPS=1 reports them all, to see what is left.
+    static const bool showAll = qEnvironmentVariableIsSet("QEV_SHOW_SCREEN_GAPS");
+    return !showAll && keys.contains(screenGapKey(problem));
 }
 
 } // namespace
@@ -205,7 +136,5 @@ QString screenGapKey(QString problem) {
 }
 
 bool isKnownContrastGap(const QString &problem) { return listed(kContrastGaps, problem); }
-
-bool isKnownAccessibilityGap(const QString &problem) { return listed(kAccessibilityGaps, problem); }
 
 } // namespace qev::testsupport

@@ -1,5 +1,6 @@
 #include "common_widgets/accessibility.h"
 
+#include "common_widgets/ui_refresh.h"
 #include "localization/texts/layout_texts.h"
 
 #include <QAbstractButton>
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QTabBar>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -21,6 +23,21 @@ namespace {
 
 constexpr const char *kRoleProperty = "qevAccessibleRole";
 constexpr const char *kHiddenProperty = "qevAccessibleHidden";
+constexpr const char *kNamedByProperty = "qevAccessibleNamedBy";
+
+// A widget named by what a label shows.
+class NamedAfterAccessible final : public QAccessibleWidget {
+public:
+    NamedAfterAccessible(QWidget *widget, QLabel *title) : QAccessibleWidget(widget), m_title(title) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty() && m_title)
+            return m_title->text();
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    QPointer<QLabel> m_title;
+};
 
 // A widget assistive clients pass over.
 class HiddenAccessible final : public QAccessibleWidget {
@@ -156,6 +173,8 @@ QAccessibleInterface *roleFactory(const QString &, QObject *object) {
     if (!object || !object->isWidgetType()) return nullptr;
     auto *widget = static_cast<QWidget *>(object);
     if (object->property(kHiddenProperty).toBool()) return new HiddenAccessible(widget);
+    if (auto *title = qobject_cast<QLabel *>(object->property(kNamedByProperty).value<QObject *>()))
+        return new NamedAfterAccessible(widget, title);
     if (auto *bar = qobject_cast<QTabBar *>(object); bar && !object->property(kRoleProperty).isValid())
         return new TabBarAccessible(bar);
     const QMetaObject *kind = object->metaObject();
@@ -191,7 +210,36 @@ protected:
     }
 };
 
+// Keeps a widget's accessible name in the window's language.
+class NameFollower final : public QObject {
+public:
+    NameFollower(QWidget *widget, LocalizedText name) : QObject(widget), m_widget(widget), m_name(name) {
+        widget->installEventFilter(this);
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        const QEvent::Type type = event->type();
+        if (type == uirefresh::retranslateEventType() || type == QEvent::Show || type == QEvent::ParentChange) apply();
+        return false;
+    }
+
+private:
+    void apply() { m_widget->setAccessibleName(localizedText(m_widget, m_name)); }
+
+    QWidget *m_widget;
+    LocalizedText m_name;
+};
+
 } // namespace
+
+void nameForReaders(QWidget *widget, LocalizedText name) { new NameFollower(widget, name); }
+
+void nameAfter(QWidget *widget, QLabel *title) {
+    installRoleFactory();
+    widget->setProperty(kNamedByProperty, QVariant::fromValue<QObject *>(title));
+}
 
 void installAccessibilityPolicies() { installRoleFactory(); }
 

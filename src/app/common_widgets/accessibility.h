@@ -1,8 +1,11 @@
 #pragma once
 
+#include "localization/app_localizations.h"
+
 #include <QAccessible>
 
 class QAbstractButton;
+class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -22,6 +25,15 @@ void setAccessibleRole(QWidget *widget, QAccessible::Role role);
 // clients read: it reports itself invisible and without children. Call it in the constructor, as
 // setAccessibleRole.
 void hideFromAccessibility(QWidget *widget);
+
+// Names `widget` (a scroll area by what it holds, a picture by what it shows) for screen readers,
+// in the language in force for it, and again whenever the window's language changes.
+void nameForReaders(QWidget *widget, LocalizedText name);
+
+// Names `widget` for screen readers by whatever `title` shows at the time they ask (a form's
+// scroll area by the form's title, which changes with what the form edits). Call it before
+// anything asks for the widget's accessible interface, as setAccessibleRole.
+void nameAfter(QWidget *widget, QLabel *title);
 
 // Names the clear button of the search field `edit` (one with its clear button enabled) for
 // screen readers, in the language in force for the field: call it again from retranslate.

@@ -1,5 +1,6 @@
 #include "common_widgets/section_menu_screen.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/catalog_nav_row.h"
 #include "common_widgets/catalog_page_frame.h"
 #include "common_widgets/width_class.h"
@@ -20,6 +21,7 @@ SectionMenuScreen::SectionMenuScreen(SectionSplitLayout::Settings settings, QWid
     setObjectName(prefix + QStringLiteral("MenuScreen"));
     auto *scroll = new QScrollArea;
     scroll->setObjectName(prefix + QStringLiteral("HubScroll"));
+    nameForReaders(scroll, m_settings.heading);
     // The controls inside take the focus; the area only scrolls the focused one into view.
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);

@@ -1,5 +1,7 @@
 #include "common_widgets/status_icon.h"
 
+#include "common_widgets/accessibility.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -7,6 +9,8 @@ namespace qev {
 
 StatusIcon::StatusIcon(Kind kind, int size, QWidget *parent) : QWidget(parent), m_kind(kind), m_size(size) {
     setFixedSize(size, size);
+    // It stands beside the message it marks, which says it all.
+    hideFromAccessibility(this);
 }
 
 void StatusIcon::setKind(Kind kind) {

@@ -34,6 +34,8 @@ AppColors colorsOf(const AppThemeConfig &config) {
 }
 
 // The current theme as a round swatch running from its primary to its secondary colour.
+// The button's swatch: the theme's colours in a ring of the bar's text colour, so it stands out
+// on the bar whatever the colours.
 QIcon swatchIcon(const AppThemeConfig &config, const QColor &border) {
     const AppColors colors = colorsOf(config);
     return paintedIcon(kButtonIcon, [&](QPainter &p) {
@@ -42,7 +44,7 @@ QIcon swatchIcon(const AppThemeConfig &config, const QColor &border) {
         gradient.setColorAt(0, colors.primary);
         gradient.setColorAt(1, colors.secondary);
         p.setBrush(gradient);
-        p.setPen(QPen(border, 1));
+        p.setPen(QPen(border, 1.5));
         p.drawEllipse(circle);
     });
 }
@@ -176,7 +178,7 @@ void ThemeSwitcher::refresh() {
     } else if (!current) {
         m_button->setIcon(drawnIcon(DrawnIcon::palette, foreground, kButtonIcon));
     } else {
-        m_button->setIcon(swatchIcon(*current, AppThemeData(this).colors().borderVariant));
+        m_button->setIcon(swatchIcon(*current, foreground));
     }
 }
 

@@ -42,6 +42,7 @@ public:
 
 protected:
     void retranslate() override { refresh(); }
+    void applyTheme() override { refresh(); }
 
 private:
     void refresh();

@@ -38,7 +38,7 @@ QList<AppThemeConfig> builtInThemes() {
         make(AppThemeId::brandA, "Brand A", "Energetic pink brand theme",
              light.copyWith({.primary = argb(0xFFC2185B), .primaryContainer = argb(0xFFFCE4EC)})),
         make(AppThemeId::brandB, "Brand B", "Fresh green nature theme",
-             light.copyWith({.primary = argb(0xFF2E7D32), .primaryContainer = argb(0xFFE8F5E9)})),
+             light.copyWith({.primary = argb(0xFF1B5E20), .primaryContainer = argb(0xFFE8F5E9)})),
     };
 }
 

@@ -9,6 +9,7 @@ namespace qev {
 // Pairs with one text in both places have one form only.
 namespace texts::storesetup {
 inline constexpr LocalizedText kStoreSetupTitle{"Thiết lập cửa hàng", "Store setup"};
+inline constexpr LocalizedText kSetupTabs{"Các trang", "Pages"};
 inline constexpr LocalizedText kTableLayoutCard{"Sơ đồ bàn", "Sơ đồ bàn"};
 inline constexpr LocalizedText kMenuCard{"Menu/ Thực đơn", "Menu/ Thực đơn"};
 inline constexpr LocalizedText kSalesInterfaceCard{"Giao diện bán hàng", "Giao diện bán hàng"};

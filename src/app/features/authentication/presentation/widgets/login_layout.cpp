@@ -1,5 +1,8 @@
 #include "features/authentication/presentation/widgets/login_layout.h"
 
+#include "common_widgets/accessibility.h"
+#include "localization/texts/sign_in_texts.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -9,6 +12,7 @@ namespace qev {
 LoginLayout::LoginLayout(QWidget *content, int verticalPadding, QWidget *parent)
     : QScrollArea(parent), m_content(content), m_column(new QWidget) {
     setObjectName(QStringLiteral("loginLayout"));
+    nameForReaders(this, texts::signin::kTitle);
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

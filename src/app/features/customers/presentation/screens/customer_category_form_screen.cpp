@@ -1,5 +1,6 @@
 #include "features/customers/presentation/screens/customer_category_form_screen.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/catalog_icons.h"
 #include "common_widgets/catalog_page_frame.h"
 #include "common_widgets/progress_spinner.h"
@@ -127,6 +128,7 @@ CustomerCategoryFormScreen::CustomerCategoryFormScreen(std::optional<QString> ca
     formColumn->addWidget(m_header);
     auto *scroll = new QScrollArea(m_formPage);
     scroll->setObjectName(QStringLiteral("customerCategoryFormScroll"));
+    nameForReaders(scroll, isEditMode() ? texts::customers::kEditGroup : texts::customers::kNewGroup);
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

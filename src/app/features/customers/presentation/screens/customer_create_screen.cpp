@@ -1,5 +1,6 @@
 #include "features/customers/presentation/screens/customer_create_screen.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/catalog_page_frame.h"
 #include "core/account/account_providers.h"
 #include "core/account/pos_store_scope.h"
@@ -59,6 +60,7 @@ CustomerCreateScreen::CustomerCreateScreen(std::function<void()> onCreated, QWid
 
     auto *scroll = new QScrollArea(content);
     scroll->setObjectName(QStringLiteral("customerCreateScroll"));
+    nameForReaders(scroll, texts::customers::kNewCustomerTitle);
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -1,5 +1,6 @@
 #include "features/customers/presentation/screens/customer_detail_screen.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/catalog_icons.h"
 #include "common_widgets/catalog_page_frame.h"
 #include "common_widgets/progress_spinner.h"
@@ -89,6 +90,7 @@ CustomerDetailScreen::CustomerDetailScreen(QString customerId, QWidget *parent)
 
     m_scroll = new QScrollArea(m_detailPage);
     m_scroll->setObjectName(QStringLiteral("customerDetailScroll"));
+    nameForReaders(m_scroll, texts::customers::kCustomers);
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);

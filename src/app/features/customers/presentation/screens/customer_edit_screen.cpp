@@ -1,5 +1,6 @@
 #include "features/customers/presentation/screens/customer_edit_screen.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/catalog_page_frame.h"
 #include "common_widgets/progress_spinner.h"
 #include "core/account/account_providers.h"
@@ -62,6 +63,7 @@ CustomerEditScreen::CustomerEditScreen(QString customerId, QWidget *parent)
     page->addWidget(m_header);
     auto *scroll = new QScrollArea(m_formPage);
     scroll->setObjectName(QStringLiteral("customerEditScroll"));
+    nameForReaders(scroll, texts::customers::kEditCustomer);
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

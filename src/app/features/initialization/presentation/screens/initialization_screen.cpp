@@ -254,6 +254,7 @@ QWidget *InitializationScreen::buildEmptyCard() {
     layout->setContentsMargins(32, 28, 32, 28);
     layout->setSpacing(10);
     m_emptyIcon = new QLabel(card);
+    hideFromAccessibility(m_emptyIcon);
     m_emptyIcon->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_emptyIcon);
     m_emptyText = textLabel("titleMedium", card);

@@ -1,5 +1,6 @@
 #include "features/products/presentation/widgets/catalog_edit_pages.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/elided_label.h"
 #include "common_widgets/progress_spinner.h"
 #include "core/theme/qt/app_theme_data.h"
@@ -90,6 +91,7 @@ CatalogEditPages::CatalogEditPages(const QString &prefix, QWidget *leading, QWid
 
     auto *scroll = new QScrollArea(m_formPage);
     scroll->setObjectName(prefix + QStringLiteral("Scroll"));
+    nameAfter(scroll, m_header->titleLabel());
     // The controls inside take the focus; the area only scrolls the focused one into view.
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);

@@ -1,5 +1,6 @@
 #include "features/products/presentation/widgets/topping_create_bottom_sheet.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/catalog_icons.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/elided_label.h"
@@ -120,6 +121,7 @@ ToppingCreateSheetBody::ToppingCreateSheetBody(QString defaultOptionName, QWidge
     // The fields scroll when the window is too low for them.
     auto *scroll = new FittingScrollArea(this);
     scroll->setObjectName(QStringLiteral("toppingCreateScroll"));
+    nameAfter(scroll, m_header->titleLabel());
     // The controls inside take the focus; the area only scrolls the focused one into view.
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);

@@ -3,8 +3,10 @@
 #include "common_widgets/drawn_icon.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_palette.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "features/pos/presentation/providers/table_management_provider.h"
+#include "features/settings/presentation/shared/settings_colors.h"
 #include "features/settings/presentation/shared/settings_logout.h"
 #include "localization/texts/settings_texts.h"
 
@@ -77,14 +79,18 @@ void MenuTile::paintEvent(QPaintEvent *) {
         p.setPen(QPen(colors.primary, 2));
         p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 10, 10);
     }
+    // The chosen entry's text in the theme's primary colour, deepened where the tint under it
+    // would leave it faint.
+    const QColor chosenInk =
+        isChecked() ? readableOn(colors.primary, compositeColor(colors.surface, background)) : colors.primary;
     const QRect chevronBox(width() - kPadding - kChevron, (height() - kChevron) / 2, kChevron, kChevron);
     paintOnIconGrid(p, chevronBox, [&](QPainter &grid) {
         grid.setPen(
-            QPen(isChecked() ? colors.primary : colors.textDisabled, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            QPen(isChecked() ? chosenInk : colors.textDisabled, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         grid.drawPolyline(QPolygonF{QPointF(9, 6), QPointF(15, 12), QPointF(9, 18)});
     });
     p.setFont(titleFont());
-    p.setPen(isChecked() ? colors.primary : colors.textPrimary);
+    p.setPen(isChecked() ? chosenInk : colors.textPrimary);
     const QRect textBox(kPadding, 0, chevronBox.left() - 8 - kPadding, height());
     p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
                p.fontMetrics().elidedText(text(), Qt::ElideRight, textBox.width()));

@@ -222,6 +222,7 @@ public:
         row->setContentsMargins(12, 10, 12, 10);
         row->setSpacing(16);
         auto *leading = new QLabel(this);
+        hideFromAccessibility(leading);
         leading->setPixmap(icon.pixmap(24, 24));
         leading->setFixedSize(24, 24);
         auto *texts = new QVBoxLayout;
@@ -231,6 +232,7 @@ public:
         texts->addWidget(
             styledLabel(subtitle, this, name + QStringLiteral("Subtitle"), theme.captionStyle(), colors.textSecondary));
         auto *chevron = new QLabel(this);
+        hideFromAccessibility(chevron);
         chevron->setPixmap(chevronIcon(colors.textSecondary, 16).pixmap(16, 16));
         chevron->setFixedSize(16, 16);
         row->addWidget(leading, 0, Qt::AlignVCenter);
@@ -318,6 +320,7 @@ ThemeSettingsPage::ThemeSettingsPage(QWidget *parent) : Refreshable<QWidget>(par
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("themeSettingsScroll"));
+    m_scroll->setAccessibleName(QStringLiteral("Theme Settings"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -277,6 +277,7 @@ AccountManagementSettingsScreen::AccountManagementSettingsScreen(std::shared_ptr
     chipRow->setContentsMargins(10, 4, 12, 4);
     chipRow->setSpacing(6);
     m_chipIcon = new QLabel(m_chipFrame);
+    hideFromAccessibility(m_chipIcon); // the chip's text says it
     m_chipIcon->setFixedSize(16, 16);
     m_chipText = label(QString(), m_chipFrame, "accountManagementSyncChipText");
     m_chipText->setFont(withWeight(m_chipText->font(), QFont::DemiBold, 13));
@@ -288,6 +289,7 @@ AccountManagementSettingsScreen::AccountManagementSettingsScreen(std::shared_ptr
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("accountManagementScroll"));
+    nameForReaders(scroll, texts::settings::kAccountManagement);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -390,6 +392,7 @@ AccountManagementSettingsScreen::AccountManagementSettingsScreen(std::shared_ptr
         tileColumn->setSpacing(4);
         auto *icon = new QLabel(tile);
         icon->setObjectName(QLatin1String(name) + QStringLiteral("Icon"));
+        hideFromAccessibility(icon); // the caption beside it says it
         icon->setFixedSize(28, 28);
         number = label(QStringLiteral("0"), tile);
         number->setObjectName(QLatin1String(name) + QStringLiteral("Count"));

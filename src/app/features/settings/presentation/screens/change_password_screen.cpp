@@ -70,7 +70,7 @@ ChangePasswordScreen::ChangePasswordScreen(QWidget *parent) : Refreshable<QWidge
     }
     listColumn->addWidget(fields);
     listColumn->addStretch(1);
-    column->addWidget(settingsScrollingList(QStringLiteral("changePassword"), list, content), 1);
+    column->addWidget(settingsScrollingList(QStringLiteral("changePassword"), tx::kChangePassword, list, content), 1);
 
     auto *frame = new SettingsPageFrame(content, std::nullopt, this);
     auto *outer = new QVBoxLayout(this);

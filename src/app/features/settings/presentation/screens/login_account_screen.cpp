@@ -65,7 +65,7 @@ LoginAccountScreen::LoginAccountScreen(QWidget *parent) : Refreshable<QWidget>(p
     });
     listColumn->addWidget(m_changePassword);
     listColumn->addStretch(1);
-    column->addWidget(settingsScrollingList(QStringLiteral("loginAccount"), list, m_form), 1);
+    column->addWidget(settingsScrollingList(QStringLiteral("loginAccount"), tx::kTitle, list, m_form), 1);
     m_faces = new SettingsLoadFaces(
         QStringLiteral("loginAccount"), tx::kLoadFailed,
         [this] { startDetached(load(), QStringLiteral("Loading the account")); }, m_form);

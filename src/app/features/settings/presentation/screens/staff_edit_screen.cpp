@@ -82,7 +82,7 @@ StaffEditScreen::StaffEditScreen(QString userId, std::optional<QJsonObject> list
     });
     listColumn->addWidget(m_delete);
     listColumn->addStretch(1);
-    column->addWidget(settingsScrollingList(QStringLiteral("staffEdit"), list, m_form), 1);
+    column->addWidget(settingsScrollingList(QStringLiteral("staffEdit"), tx::kEditStaff, list, m_form), 1);
     m_faces = new SettingsLoadFaces(
         QStringLiteral("staffEdit"), tx::kLoadFailed,
         [this] { startDetached(load(), QStringLiteral("Loading a staff member")); }, m_form);

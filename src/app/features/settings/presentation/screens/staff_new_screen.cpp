@@ -61,7 +61,7 @@ StaffNewScreen::StaffNewScreen(QWidget *parent) : Refreshable<QWidget>(parent) {
     });
     listColumn->addWidget(m_roleList);
     listColumn->addStretch(1);
-    column->addWidget(settingsScrollingList(QStringLiteral("staffNew"), list, content), 1);
+    column->addWidget(settingsScrollingList(QStringLiteral("staffNew"), tx::kAddStaff, list, content), 1);
 
     auto *frame = new SettingsPageFrame(content, std::nullopt, this);
     auto *outer = new QVBoxLayout(this);

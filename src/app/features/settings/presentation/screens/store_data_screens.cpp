@@ -1,5 +1,6 @@
 #include "features/settings/presentation/screens/store_data_screens.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/sign_in_icons.h"
@@ -150,6 +151,7 @@ StoreDataScreen::StoreDataScreen(QWidget *parent) : Refreshable<QWidget>(parent)
         inside->setContentsMargins(0, 0, 12, 0);
         inside->addStretch(1);
         auto *chevron = new QLabel(entry);
+        hideFromAccessibility(chevron);
         chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
         inside->addWidget(chevron);
         m_chevrons.append(chevron);
@@ -159,7 +161,7 @@ StoreDataScreen::StoreDataScreen(QWidget *parent) : Refreshable<QWidget>(parent)
         column->addWidget(entry);
     }
     column->addStretch(1);
-    framePage(this, bar, settingsScrollingList(QStringLiteral("storeDataMenu"), list, this));
+    framePage(this, bar, settingsScrollingList(QStringLiteral("storeDataMenu"), tx::kTitle, list, this));
     applyTheme();
 }
 
@@ -231,7 +233,7 @@ StoreDataPage::StoreDataPage(Kind kind, QWidget *parent) : Refreshable<QWidget>(
     m_ownerOnly->hide();
     column->addWidget(m_ownerOnly);
     column->addStretch(1);
-    framePage(this, m_bar, settingsScrollingList(QStringLiteral("storeDataPage"), list, this));
+    framePage(this, m_bar, settingsScrollingList(QStringLiteral("storeDataPage"), texts.title, list, this));
     retranslate();
     applyTheme();
     render();

@@ -146,7 +146,7 @@ StoreInfoScreen::StoreInfoScreen(QWidget *parent) : Refreshable<QWidget>(parent)
     m_supply = fields->addTextArea(QStringLiteral("storeInfoSupply"), tx::kSupply, 3);
     listColumn->addWidget(fields);
     listColumn->addStretch(1);
-    column->addWidget(settingsScrollingList(QStringLiteral("storeInfo"), list, m_form), 1);
+    column->addWidget(settingsScrollingList(QStringLiteral("storeInfo"), tx::kTitle, list, m_form), 1);
     m_faces = new SettingsLoadFaces(
         QStringLiteral("storeInfo"), tx::kLoadFailed,
         [this] { startDetached(load(), QStringLiteral("Loading the store")); }, m_form);

@@ -89,6 +89,7 @@ StoreSalesInterfaceScreen::StoreSalesInterfaceScreen(ProviderContainer &containe
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("salesInterfaceScroll"));
+    nameForReaders(scroll, texts::storesetup::kSalesInterfaceCard);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);

@@ -69,6 +69,7 @@ StoreSetupScreen::StoreSetupScreen(QWidget *parent) : Refreshable<QWidget>(paren
     column->addWidget(m_header);
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("storeSetupScroll"));
+    nameForReaders(scroll, texts::storesetup::kStoreSetupTitle);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);

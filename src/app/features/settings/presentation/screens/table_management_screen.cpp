@@ -1,5 +1,6 @@
 #include "features/settings/presentation/screens/table_management_screen.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/snack_bar.h"
 #include "core/account/account_providers.h"
@@ -44,6 +45,7 @@ TableManagementScreen::TableManagementScreen(ProviderContainer &container, QWidg
 
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("tableManagementScroll"));
+    nameForReaders(scroll, texts::storesetup::kTableManagement);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);

@@ -1,5 +1,7 @@
 #include "features/settings/presentation/shared/settings_form_parts.h"
 
+#include "common_widgets/accessibility.h"
+
 #include "common_widgets/back_keys.h"
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/elided_label.h"
@@ -323,9 +325,10 @@ bool SettingsLoadFaces::follow(bool loading, const std::optional<QString> &error
     return true;
 }
 
-QScrollArea *settingsScrollingList(const QString &name, QWidget *list, QWidget *parent) {
+QScrollArea *settingsScrollingList(const QString &name, LocalizedText holds, QWidget *list, QWidget *parent) {
     auto *scroll = new QScrollArea(parent);
     scroll->setObjectName(name + QStringLiteral("Scroll"));
+    nameForReaders(scroll, holds);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);

@@ -156,7 +156,8 @@ private:
 };
 
 // A scroll area named "<name>Scroll" over `list` (named "<name>List"), both letting the page's
-// background show through; the focus stays with the list's controls.
-QScrollArea *settingsScrollingList(const QString &name, QWidget *list, QWidget *parent = nullptr);
+// background show through; the focus stays with the list's controls. Screen readers call it
+// `holds` (the page's title).
+QScrollArea *settingsScrollingList(const QString &name, LocalizedText holds, QWidget *list, QWidget *parent = nullptr);
 
 } // namespace qev

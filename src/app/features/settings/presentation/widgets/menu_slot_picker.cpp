@@ -198,6 +198,7 @@ void MenuSlotPicker::pick(int row) {
 }
 
 void MenuSlotPicker::retranslate() {
+    nameClearButton(m_search);
     const auto t = [this](const LocalizedText &pair) { return localizedText(this, pair); };
     m_title->setText(t(texts::storesetup::kPickSlotItem));
     m_productsChip->setText(t(texts::storesetup::kProductsChip));

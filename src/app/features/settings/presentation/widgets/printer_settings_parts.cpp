@@ -401,6 +401,7 @@ PrinterSheetFrame buildPrinterSheetFrame(QWidget *sheet, const QString &prefix) 
     outer->addWidget(frame.header);
     auto *scroll = new FittingScrollArea(sheet);
     scroll->setObjectName(prefix + QStringLiteral("Scroll"));
+    nameAfter(scroll, frame.header->titleLabel());
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -36,6 +36,7 @@ SettingsRecordEditorPage::SettingsRecordEditorPage(Settings settings, QWidget *p
 
     auto *scroll = new QScrollArea;
     scroll->setObjectName(m_settings.name + QStringLiteral("Scroll"));
+    nameForReaders(scroll, m_settings.title);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);

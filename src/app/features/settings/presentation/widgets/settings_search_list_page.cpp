@@ -1,5 +1,6 @@
 #include "features/settings/presentation/widgets/settings_search_list_page.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/icon_line_edit.h"
 #include "common_widgets/progress_spinner.h"
 #include "core/theme/qt/app_theme_data.h"
@@ -62,6 +63,7 @@ SettingsSearchListPage::SettingsSearchListPage(Settings settings, QWidget *paren
 
     auto *scroll = new QScrollArea;
     scroll->setObjectName(m_settings.name + QStringLiteral("Scroll"));
+    nameForReaders(scroll, m_settings.title);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
@@ -113,6 +115,7 @@ void SettingsSearchListPage::setAdding(bool adding) {
 }
 
 void SettingsSearchListPage::retranslate() {
+    nameClearButton(m_search);
     const QString add = localizedText(this, m_settings.addTooltip);
     m_add->setToolTip(add);
     m_add->setAccessibleName(add);

@@ -217,6 +217,7 @@ SetupTabBar::SetupTabBar(LocalizedText addTooltip, QWidget *parent)
     outer->setSpacing(4);
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("setupTabScroll"));
+    nameForReaders(m_scroll, texts::storesetup::kSetupTabs);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
@@ -493,6 +494,7 @@ StoreSetupEditorFrame::StoreSetupEditorFrame(LocalizedText title, LocalizedText 
     editingColumn->addWidget(m_tabBar);
     m_gridScroll = new QScrollArea;
     m_gridScroll->setObjectName(gridName + QStringLiteral("Scroll"));
+    nameForReaders(m_gridScroll, title);
     m_gridScroll->setFrameShape(QFrame::NoFrame);
     m_gridScroll->setFocusPolicy(Qt::NoFocus);
     m_gridScroll->setWidgetResizable(true);
@@ -523,6 +525,7 @@ StoreSetupEditorFrame::StoreSetupEditorFrame(LocalizedText title, LocalizedText 
     helpColumn->setContentsMargins(20, 28, 20, 20);
     helpColumn->setSpacing(12);
     m_helpIcon = new QLabel(m_help);
+    hideFromAccessibility(m_helpIcon);
     m_helpIcon->setAlignment(Qt::AlignCenter);
     helpColumn->addWidget(m_helpIcon);
     m_helpTitle = new QLabel(m_help);
