@@ -2,6 +2,7 @@
 
 #include "core/offline/database_error.h"
 #include "core/offline/json_check.h"
+#include "core/offline/offline_json.h"
 #include "core/offline/process_lock.h"
 #include "core/utils/json_writer.h"
 #include "core/utils/private_files.h"
@@ -39,6 +40,8 @@ constexpr int kFormatVersion = 1;
 const QString kDefaultStore = QStringLiteral("_main");
 // In the meta line of a file written whole: how many record lines follow it.
 const QString kLinesKey = QStringLiteral("lines");
+// The most a batch holds before writing (a page of a pull is a few hundred KB).
+constexpr qsizetype kHeldLimit = 1 << 20;
 // Records copied into a compaction's snapshot per turn of the event loop: a few milliseconds.
 constexpr size_t kSnapshotSlice = 10000;
 // The longest meta line this engine writes, its line end included.
@@ -276,40 +279,30 @@ QString DatabaseRecovery::summary(const QString &path) const {
     return text;
 }
 
-// Writes a JSON string; plain ASCII text (the usual keys and store names) is copied as it is,
-// anything else goes through the JSON writer's escaping.
-static void appendJsonString(QByteArray &out, const QString &text) {
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u >= 0x7f || u == u'"' || u == u'\\') {
-            JsonWriter::appendString(out, text);
-            return;
-        }
+// Appends the file line of one write to `out` (see databaseLine).
+static void appendDatabaseLine(QByteArray &out, const PendingWrite &write, std::optional<CommitMark> mark) {
+    out += "{\"key\":";
+    offlinejson::appendText(out, write.key);
+    if (write.deleted) out += ",\"deleted\":true";
+    out += ",\"store\":";
+    offlinejson::appendText(out, write.store);
+    if (!write.deleted) {
+        out += ",\"value\":";
+        out += write.json;
     }
-    out += '"';
-    out += text.toLatin1();
-    out += '"';
+    if (mark) {
+        out += kCommitTag;
+        out += QByteArray::number(mark->commit);
+        out += kMoreTag;
+        out += QByteArray::number(mark->more);
+    }
+    out += "}\n";
 }
 
 QByteArray databaseLine(const PendingWrite &write, std::optional<CommitMark> mark) {
     QByteArray line;
     line.reserve(write.json.size() + write.key.size() + write.store.size() + 80);
-    line += "{\"key\":";
-    appendJsonString(line, write.key);
-    if (write.deleted) line += ",\"deleted\":true";
-    line += ",\"store\":";
-    appendJsonString(line, write.store);
-    if (!write.deleted) {
-        line += ",\"value\":";
-        line += write.json;
-    }
-    if (mark) {
-        line += kCommitTag;
-        line += QByteArray::number(mark->commit);
-        line += kMoreTag;
-        line += QByteArray::number(mark->more);
-    }
-    line += "}\n";
+    appendDatabaseLine(line, write, mark);
     return line;
 }
 
@@ -372,15 +365,13 @@ void DatabaseCore::deleteFile(const QString &path) {
     syncDirectory(QFileInfo(key).absolutePath());
 }
 
-// The file text of one commit that starts at byte `offset` of the file. The lines of a commit of
-// several lines carry marks that let a reader tell a whole commit from one cut short.
-static QByteArray commitText(const std::vector<const PendingWrite *> &changes, qint64 offset) {
-    QByteArray buffer;
+// Appends the file text of one commit that starts at byte `offset` of the file. The lines of a
+// commit of several lines carry marks that let a reader tell a whole commit from one cut short.
+static void appendCommitText(QByteArray &out, const std::vector<const PendingWrite *> &changes, qint64 offset) {
     const int n = int(changes.size());
     for (int i = 0; i < n; ++i)
-        buffer += databaseLine(*changes[size_t(i)],
-                               n > 1 ? std::optional(CommitMark{offset, n - 1 - i}) : std::nullopt);
-    return buffer;
+        appendDatabaseLine(out, *changes[size_t(i)],
+                           n > 1 ? std::optional(CommitMark{offset, n - 1 - i}) : std::nullopt);
 }
 
 // A compaction, written on a worker thread so that the core's thread never waits for it. The
@@ -452,7 +443,7 @@ struct DatabaseCore::CompactionJob {
             for (const std::vector<PendingWrite> &commit : commits) {
                 std::vector<const PendingWrite *> changes;
                 for (const PendingWrite &w : commit) changes.push_back(&w);
-                chunk += commitText(changes, size + chunk.size());
+                appendCommitText(chunk, changes, size + chunk.size());
                 caughtUp += int(commit.size());
             }
             commits.clear();
@@ -924,10 +915,12 @@ void DatabaseCore::apply(const QString &store, const QString &key, bool deleted,
         }
         return;
     }
+    // The text is kept for as long as the record lives: without the spare room its writer left.
+    const QByteArray text = json.capacity() - json.size() > 32 ? QByteArray(json.constData(), json.size()) : json;
     if (it != s.records.end()) {
-        it->second = StoredRecord{json};
+        it->second = StoredRecord{text};
     } else {
-        it = s.records.emplace(key, StoredRecord{json}).first;
+        it = s.records.emplace(key, StoredRecord{text}).first;
         ++m_liveCount;
     }
     // A value written now is likely read again soon (a merge reads what it wrote, a search index
@@ -1180,7 +1173,15 @@ void DatabaseCore::commit(const std::vector<PendingWrite> &writes) {
             if (durable && !renameOnDisk) syncDirectory(QFileInfo(m_path).absolutePath());
         }
     }
-    appendToFile(commitText(changes, m_fileSize + m_held.size()), durable);
+    if (m_batches > 0 && !durable) {
+        // Held, and written with the batch's other commits.
+        appendCommitText(m_held, changes, m_fileSize + m_held.size());
+        if (m_held.size() >= kHeldLimit) writeHeld();
+    } else {
+        QByteArray text;
+        appendCommitText(text, changes, m_fileSize + m_held.size());
+        appendToFile(text, durable);
+    }
     if (running.owns_lock()) {
         // The running compaction copies the file as it was; this commit follows it there.
         std::vector<PendingWrite> copy;
@@ -1193,17 +1194,7 @@ void DatabaseCore::commit(const std::vector<PendingWrite> &writes) {
     compactIfNeeded();
 }
 
-namespace {
-// The most a batch holds before writing (a page of a pull is a few hundred KB).
-constexpr qsizetype kHeldLimit = 1 << 20;
-} // namespace
-
 void DatabaseCore::appendToFile(const QByteArray &buffer, bool durable) {
-    if (m_batches > 0 && !durable) {
-        m_held += buffer;
-        if (m_held.size() >= kHeldLimit) writeHeld();
-        return;
-    }
     if (!m_held.isEmpty()) writeHeld();
     const int fd = m_fd;
     const qint64 written = writeAll(fd, buffer);
@@ -1224,13 +1215,15 @@ void DatabaseCore::appendToFile(const QByteArray &buffer, bool durable) {
 }
 
 void DatabaseCore::writeHeld() {
-    const QByteArray held = std::exchange(m_held, {});
-    const qint64 written = writeAll(m_fd, held);
-    if (written == held.size()) {
-        m_fileSize += held.size();
+    const qint64 written = writeAll(m_fd, m_held);
+    const int error = errno;
+    const qsizetype size = m_held.size();
+    m_held.resize(0); // its room is kept for the next batch's lines
+    if (written == size) {
+        m_fileSize += size;
         return;
     }
-    const QString problem = systemError(errno);
+    const QString problem = systemError(error);
     if (::ftruncate(m_fd, m_fileSize) != 0) qWarning().noquote() << "Offline database" << m_path << systemError(errno);
     m_brokenReason =
         QStringLiteral("The offline database %1 cannot be written until it is opened again (%2)").arg(m_path, problem);
