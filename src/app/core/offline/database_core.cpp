@@ -27,6 +27,7 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,6 +111,45 @@ void syncDirectory(const QString &dir) {
     ::close(fd);
 }
 
+// Runs `work(i)` for every i below n, on this thread and, when there is much to do, on the
+// pool's threads too; returns once every call has returned. A pool thread that starts late finds
+// nothing left and touches nothing but the shared counters.
+template<typename Work>
+void parallelFor(qsizetype n, const Work &work) {
+    constexpr qsizetype kChunk = 128;
+    const qsizetype chunks = (n + kChunk - 1) / kChunk;
+    const int helpers = int(std::min<qsizetype>(chunks - 1, QThread::idealThreadCount() - 1));
+    if (helpers <= 0) {
+        for (qsizetype i = 0; i < n; ++i) work(i);
+        return;
+    }
+    struct Shared {
+        std::atomic<qsizetype> next{0};
+        std::atomic<qsizetype> finished{0};
+        std::mutex mutex;
+        std::condition_variable allFinished;
+    };
+    const auto shared = std::make_shared<Shared>();
+    const std::function<void()> runChunks = [&work, n, chunks, raw = shared.get()] {
+        for (qsizetype c = raw->next.fetch_add(1); c < chunks; c = raw->next.fetch_add(1)) {
+            for (qsizetype i = c * kChunk; i < std::min(n, (c + 1) * kChunk); ++i) work(i);
+            if (raw->finished.fetch_add(1) + 1 == chunks) {
+                std::lock_guard lock(raw->mutex);
+                raw->allFinished.notify_all();
+            }
+        }
+    };
+    for (int h = 0; h < helpers; ++h)
+        QThreadPool::globalInstance()->start([shared, runChunks, chunks] {
+            // Late: every chunk is taken, and `runChunks` may refer to a call that has returned.
+            if (shared->next.load() >= chunks) return;
+            runChunks();
+        });
+    runChunks();
+    std::unique_lock lock(shared->mutex);
+    shared->allFinished.wait(lock, [&] { return shared->finished.load() == chunks; });
+}
+
 // The end of a JSON string that starts at `pos` and holds no escapes or control characters, or -1.
 qsizetype plainStringEnd(QByteArrayView line, qsizetype pos) {
     if (pos >= line.size() || line[pos] != '"') return -1;
@@ -145,7 +185,14 @@ std::optional<OwnLine> readOwnLayout(QByteArrayView body) {
     const QByteArrayView store = body.sliced(storeStart + 1, storeEnd - storeStart - 2);
     if (!key.isValidUtf8() || !store.isValidUtf8()) return std::nullopt;
     const qsizetype valueStart = storeEnd + valueTag.size();
-    return OwnLine{QString::fromUtf8(key), QString::fromUtf8(store), body.sliced(valueStart)};
+    // A file holds a few stores and many lines of each: the last name read is shared.
+    thread_local QByteArray lastStore;
+    thread_local QString lastStoreName;
+    if (store != lastStore) {
+        lastStore = store.toByteArray();
+        lastStoreName = QString::fromUtf8(store);
+    }
+    return OwnLine{QString::fromUtf8(key), lastStoreName, body.sliced(valueStart)};
 }
 
 const QByteArrayView kCommitTag(",\"commit\":");
@@ -188,17 +235,23 @@ struct RecordLine {
     std::optional<CommitMark> mark;
 };
 
-RecordLine readRecordLine(QByteArrayView line) {
+// The usual line, of this engine's own layout, is checked, not parsed: its value is parsed when
+// the record is first used. None for any other line.
+std::optional<RecordLine> readOwnRecordLine(QByteArrayView line) {
     RecordLine r;
     const QByteArrayView body = splitCommitMark(line, r.mark);
-    // The usual line is checked, not parsed: its value is parsed when the record is first used.
-    if (const auto own = readOwnLayout(body); own && isJsonObject(own->value)) {
-        r.store = own->store;
-        r.key = own->key;
-        r.json = own->value.toByteArray();
-        return r;
-    }
+    const auto own = readOwnLayout(body);
+    if (!own || !isJsonObject(own->value)) return std::nullopt;
+    r.store = own->store;
+    r.key = own->key;
+    r.json = own->value.toByteArray();
+    return r;
+}
+
+RecordLine readRecordLine(QByteArrayView line) {
+    if (auto own = readOwnRecordLine(line)) return *std::move(own);
     // Anything else is judged by a full parse.
+    RecordLine r;
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(line.data(), line.size()), &error);
     if (!doc.isObject())
@@ -558,14 +611,34 @@ struct DatabaseCore::Loader {
             lineEnd = '\r';
             lose(1, {}, {}, QStringLiteral("the file of %1 bytes has no line end").arg(data.size()));
         }
+        // Lines are read a block at a time: the usual ones are checked on several threads, then
+        // every line is taken in order on this one.
+        constexpr size_t kBlock = 8192;
+        std::vector<std::pair<qint64, qint64>> block; // start and end of each line
+        std::vector<std::optional<RecordLine>> read;
+        block.reserve(kBlock);
         qint64 pos = 0;
         int number = 0;
-        while (pos < data.size()) {
-            ++number;
-            const qint64 nl = data.indexOf(lineEnd, pos);
-            if (nl < 0) break; // an unterminated last line is a write cut short: never kept
-            readLine(pos, nl, number);
-            pos = nl + 1;
+        bool cut = false;
+        while (!cut && pos < data.size()) {
+            block.clear();
+            while (block.size() < kBlock && pos < data.size()) {
+                const qint64 nl = data.indexOf(lineEnd, pos);
+                if (nl < 0) {
+                    cut = true; // an unterminated last line is a write cut short: never kept
+                    ++number;
+                    break;
+                }
+                block.emplace_back(pos, nl);
+                pos = nl + 1;
+            }
+            read.assign(block.size(), std::nullopt);
+            parallelFor(qsizetype(block.size()), [&](qsizetype i) {
+                const auto [start, end] = block[size_t(i)];
+                read[size_t(i)] = readOwnRecordLine(QByteArrayView(data.constData() + start, end - start));
+            });
+            for (size_t i = 0; i < block.size(); ++i)
+                readLine(block[i].first, block[i].second, ++number, std::move(read[i]));
         }
         // A commit still open here lacks its last lines: it was cut short and is dropped whole.
         open.reset();
@@ -575,7 +648,8 @@ struct DatabaseCore::Loader {
                      .arg(*compactedLines - recordLines));
     }
 
-    void readLine(qint64 start, qint64 end, int number) {
+    // `ownRead`: the line as readOwnRecordLine read it, when it could.
+    void readLine(qint64 start, qint64 end, int number, std::optional<RecordLine> ownRead) {
         const QByteArrayView line(data.constData() + start, end - start);
         if (line.trimmed().isEmpty()) {
             if (!open) keep = end + 1;
@@ -595,7 +669,7 @@ struct DatabaseCore::Loader {
         ++recordLines;
         RecordLine record;
         try {
-            record = readRecordLine(line);
+            record = ownRead ? *std::move(ownRead) : readRecordLine(line);
         } catch (const BadLine &bad) {
             breakOpenCommit(QStringLiteral("line %1 of its commit is unreadable").arg(number));
             const auto [store, key] = visibleIdentity(line);
@@ -682,11 +756,30 @@ void DatabaseCore::load(const SalvagePolicy &policy) {
         openForAppend();
         return;
     }
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw DatabaseError(QStringLiteral("Cannot read the offline database %1: %2").arg(m_path, file.errorString()));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw DatabaseError(QStringLiteral("Cannot read the offline database %1: %2").arg(m_path, file.errorString()));
+    // The file's text is mapped for the open rather than copied; records keep copies of their own,
+    // and the map goes when the open ends. Where it cannot be mapped, it is read.
+    struct Mapped {
+        void *address = MAP_FAILED;
+        size_t length = 0;
+        ~Mapped() {
+            if (address != MAP_FAILED) ::munmap(address, length);
+        }
+    } mapped;
+    QByteArray data;
+    if (const qint64 size = file.size(); size > 0) {
+        mapped.length = size_t(size);
+        mapped.address = ::mmap(nullptr, mapped.length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.handle(), 0);
+    }
+    if (mapped.address != MAP_FAILED) {
+        data = QByteArray::fromRawData(static_cast<const char *>(mapped.address), qsizetype(mapped.length));
+    } else {
+        data = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw DatabaseError(
+                QStringLiteral("Cannot read the offline database %1: %2").arg(m_path, file.errorString()));
+    }
     file.close();
 
     Loader loader(*this, data);
@@ -846,45 +939,6 @@ namespace {
 // Records parsed together by a scan: enough to share out among threads, few enough that a scan
 // whose filter keeps little never holds many parsed values at once.
 constexpr size_t kParseBlock = 4096;
-
-// Runs `work(i)` for every i below n, on this thread and, when there is much to do, on the
-// pool's threads too; returns once every call has returned. A pool thread that starts late finds
-// nothing left and touches nothing but the shared counters.
-template<typename Work>
-void parallelFor(qsizetype n, const Work &work) {
-    constexpr qsizetype kChunk = 128;
-    const qsizetype chunks = (n + kChunk - 1) / kChunk;
-    const int helpers = int(std::min<qsizetype>(chunks - 1, QThread::idealThreadCount() - 1));
-    if (helpers <= 0) {
-        for (qsizetype i = 0; i < n; ++i) work(i);
-        return;
-    }
-    struct Shared {
-        std::atomic<qsizetype> next{0};
-        std::atomic<qsizetype> finished{0};
-        std::mutex mutex;
-        std::condition_variable allFinished;
-    };
-    const auto shared = std::make_shared<Shared>();
-    const std::function<void()> runChunks = [&work, n, chunks, raw = shared.get()] {
-        for (qsizetype c = raw->next.fetch_add(1); c < chunks; c = raw->next.fetch_add(1)) {
-            for (qsizetype i = c * kChunk; i < std::min(n, (c + 1) * kChunk); ++i) work(i);
-            if (raw->finished.fetch_add(1) + 1 == chunks) {
-                std::lock_guard lock(raw->mutex);
-                raw->allFinished.notify_all();
-            }
-        }
-    };
-    for (int h = 0; h < helpers; ++h)
-        QThreadPool::globalInstance()->start([shared, runChunks, chunks] {
-            // Late: every chunk is taken, and `runChunks` may refer to a call that has returned.
-            if (shared->next.load() >= chunks) return;
-            runChunks();
-        });
-    runChunks();
-    std::unique_lock lock(shared->mutex);
-    shared->allFinished.wait(lock, [&] { return shared->finished.load() == chunks; });
-}
 
 } // namespace
 
