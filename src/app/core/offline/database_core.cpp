@@ -44,7 +44,7 @@ const QString kLinesKey = QStringLiteral("lines");
 // The most a batch holds before writing (a page of a pull is a few hundred KB).
 constexpr qsizetype kHeldLimit = 1 << 20;
 // Records copied into a compaction's snapshot per turn of the event loop: a few milliseconds.
-constexpr size_t kSnapshotSlice = 10000;
+constexpr size_t kSnapshotSlice = 4000;
 // The longest meta line this engine writes, its line end included.
 constexpr qsizetype kLongestMetaLine =
     QByteArrayView(R"({"version":-9223372036854775808,"qev_jsonl":1,"lines":-2147483648})").size() + 1;
@@ -441,7 +441,10 @@ struct DatabaseCore::CompactionJob {
         QString key;
         QByteArray json;
     };
-    std::vector<Record> records;
+    // One block per slice copied: what is copied is never moved again (one vector of a chain's
+    // records would move them all on the turn that outgrows it).
+    std::vector<std::vector<Record>> records;
+    int recordCount = 0;
     QByteArray meta;
     QString path;
     QString temporary;
@@ -483,12 +486,14 @@ struct DatabaseCore::CompactionJob {
             size += chunk.size();
             chunk.clear();
         };
-        for (const Record &r : records) {
-            if (!ok) break;
-            chunk += databaseLine(PendingWrite{r.store, r.key, false, {}, r.json});
-            if (chunk.size() >= (1 << 18)) flush();
+        for (const std::vector<Record> &block : records) {
+            for (const Record &r : block) {
+                if (!ok) break;
+                chunk += databaseLine(PendingWrite{r.store, r.key, false, {}, r.json});
+                if (chunk.size() >= (1 << 18)) flush();
+            }
         }
-        const int written = 1 + int(records.size());
+        const int written = 1 + recordCount;
         records = {};
         int caughtUp = 0;
         // The commits made since the snapshot, as text of the new file.
@@ -1298,7 +1303,6 @@ void DatabaseCore::compactIfNeeded() {
 
 void DatabaseCore::startCompaction() {
     auto job = std::make_shared<CompactionJob>();
-    job->records.reserve(size_t(m_liveCount));
     for (const auto &[storeName, store] : m_stores) job->storesToCopy.push_back(storeName);
     job->path = m_path;
     job->temporary = m_path + QStringLiteral(".compact");
@@ -1309,13 +1313,15 @@ void DatabaseCore::startCompaction() {
 
 void DatabaseCore::copySnapshot(size_t budget) {
     CompactionJob &job = *m_compaction;
+    std::vector<CompactionJob::Record> &block = job.records.emplace_back();
+    block.reserve(std::min(budget, size_t(m_liveCount)));
     while (budget > 0 && !job.storesToCopy.empty()) {
         const auto store = m_stores.find(job.storesToCopy.front());
         if (store != m_stores.end()) {
             const Records &records = store->second.records;
             auto it = job.lastCopiedKey ? records.upper_bound(*job.lastCopiedKey) : records.begin();
-            for (; it != records.end() && budget > 0; ++it, --budget)
-                job.records.push_back({store->first, it->first, it->second.json});
+            for (; it != records.end() && budget > 0; ++it, --budget, ++job.recordCount)
+                block.push_back({store->first, it->first, it->second.json});
             if (it != records.end()) {
                 job.lastCopiedKey = std::prev(it)->first;
                 return;
@@ -1326,7 +1332,7 @@ void DatabaseCore::copySnapshot(size_t budget) {
     }
     if (!job.storesToCopy.empty()) return;
     job.copying = false;
-    job.meta = metaLine(int(job.records.size()));
+    job.meta = metaLine(job.recordCount);
     // The worker touches nothing but the job, which it keeps alive itself.
     QThreadPool::globalInstance()->start([job = m_compaction] { job->run(); });
 }
