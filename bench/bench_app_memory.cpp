@@ -34,6 +34,7 @@
 #include <QDirIterator>
 #include <QEventLoop>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -126,10 +127,12 @@ int appChild(const QUrl &baseUrl, const QString &token, int products, int custom
     const double resident = residentMegabytes();
     malloc_trim(0);
     const double trimmed = residentMegabytes();
+    // The account's database lives in the application's data folder (this child's own).
     qint64 fileBytes = 0;
-    for (QDirIterator it(dir.path(), {QStringLiteral("*.db")}, QDir::Files, QDirIterator::Subdirectories);
-         it.hasNext();)
-        fileBytes += QFileInfo(it.next()).size();
+    for (const QString &folder : {dir.path(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)})
+        for (QDirIterator it(folder, {QStringLiteral("*.db")}, QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();)
+            fileBytes += QFileInfo(it.next()).size();
     std::printf("%f %f %f %d\n", resident, trimmed, double(fileBytes) / (1024 * 1024), pulled);
     return 0;
 }
@@ -144,9 +147,14 @@ QList<double> child(const QStringList &args) {
     process.start(QCoreApplication::applicationFilePath(), args);
     loop.exec();
     QList<double> figures;
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return figures;
-    for (const QByteArray &figure : process.readAllStandardOutput().trimmed().split(' '))
-        figures.append(figure.toDouble());
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        std::fprintf(stderr, "bench_app_memory: the child %s (exit code %d)\n",
+                     process.exitStatus() == QProcess::NormalExit ? "failed" : "crashed", process.exitCode());
+        return figures;
+    }
+    // The figures are the last line: the application may have printed its own before them.
+    const QByteArray last = process.readAllStandardOutput().trimmed().split('\n').last();
+    for (const QByteArray &figure : last.split(' ')) figures.append(figure.toDouble());
     return figures;
 }
 

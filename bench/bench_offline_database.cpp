@@ -573,13 +573,19 @@ int freshOpenChild(const QString &engine, const QString &path) {
     std::vector<QJsonObject> values;
     if (engine == QLatin1String("docdb")) {
         auto db = DocumentDatabase::open(path);
+        const double opened = microsSince(start) / 1e3;
         DocumentStore documents(db, std::make_shared<SystemClock>());
+        const double indexed = microsSince(start) / 1e3;
         for (const char *entity : {"product", "customer"}) records += QCoro::waitFor(documents.count(entity));
+        const double counted = microsSince(start) / 1e3;
         {
             const QList<DatabaseRecord> all = db->find("documents");
             for (const DatabaseRecord &r : all) records += r.value.size() > 0;
         }
         const double ms = microsSince(start) / 1e3;
+        if (qEnvironmentVariableIsSet("QEV_BENCH_PHASES"))
+            std::fprintf(stderr, "open %.0f, indexes %.0f, counts %.0f, list %.0f ms\n", opened, indexed - opened,
+                         counted - indexed, ms - counted);
         malloc_trim(0); // what was freed goes back, so that what stays is what the database keeps
         std::printf("%f %f %lld\n", ms, residentMegabytes() - before, static_cast<long long>(records));
     } else {

@@ -373,6 +373,22 @@ private Q_SLOTS:
             << carriageReturns.replace('\n', '\r') << all
             << QStringList{"line 1 (store and key unreadable): the file of"};
 
+        // Lines are read in blocks of thousands: a commit across a block's end is applied whole,
+        // and damage further on is reported at its own line.
+        QByteArray many = head;
+        QStringList manyKept{"c", "d", "e"};
+        auto single = [&](int i) {
+            manyKept << QStringLiteral("m%1").arg(i, 5, 10, QLatin1Char('0'));
+            many += j("{'key':'") + manyKept.last().toLatin1() + j("','store':'s','value':{'v':1}}\n");
+        };
+        for (int i = 0; i < 8189; ++i) single(i); // lines 2 to 8190
+        appendCommit(many, {"{'key':'c','store':'s','value':{'v':1}}", "{'key':'d','store':'s','value':{'v':1}}",
+                            "{'key':'e','store':'s','value':{'v':1}}"});
+        many += "garbage\n";
+        for (int i = 8189; i < 8300; ++i) single(i);
+        QTest::newRow("a commit across thousands of lines, damage after it")
+            << many << manyKept << QStringList{"line 8194 (store and key unreadable): unreadable"};
+
         // A commit of three lines whose middle line is damaged is dropped whole; the commits
         // around it stay.
         QByteArray broken = head + a;

@@ -66,6 +66,46 @@ private Q_SLOTS:
         QVERIFY(!runTask(m_store->get("customer", "P1")));
     }
 
+    // Each row: a pulled record's data as the back office sends it. The document's text holds the
+    // same values as Qt's writer gives for them (integers beyond a double's exact range kept as
+    // they are), and reads back as them after a reopen.
+    void documentDataKeepsEveryValue_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("text, Vietnamese, true, null")
+            << QByteArray("{\"name\":\"Cà phê sữa đá\",\"price\":\"25000\",\"is_active\":true,\"note\":null}");
+        QTest::newRow("escapes") << QByteArray(
+            "{\"a\\\"b\":\"line\\nnext\\ttab \\\"q\\\" back\\\\slash \\u0001\\u001f\",\"k\":\"\\/\"}");
+        QTest::newRow("beyond the first plane, a lone half")
+            << QByteArray("{\"e\":\"😀 ok\",\"lone\":\"\\ud800x\"}");
+        QTest::newRow("numbers") << QByteArray(
+            "{\"big\":9007199254740993,\"min\":-9223372036854775808,\"frac\":0.1,\"neg\":-2.5,"
+            "\"huge\":1e300,\"tiny\":5e-324,\"whole\":2.0,\"zero\":-0}");
+        QTest::newRow("nested") << QByteArray("{\"units\":[{\"id\":\"U1\",\"q\":1,\"p\":[1,2.5,\"x\",null,[],{}]}],"
+                                              "\"o\":{\"p\":{\"q\":[true,false]}}}");
+        QTest::newRow("empty") << QByteArray("{}");
+    }
+
+    void documentDataKeepsEveryValue() {
+        QFETCH(QByteArray, data);
+        OfflineDocument doc = product("P1", now());
+        doc.data = QJsonDocument::fromJson(data).object();
+        QVERIFY(!doc.data.isEmpty() || data == "{}");
+        runTask(m_store->upsert(doc));
+        const QJsonObject asQtWritesIt =
+            QJsonDocument::fromJson(QJsonDocument(doc.data).toJson(QJsonDocument::Compact)).object();
+        const QJsonObject line = QJsonDocument::fromJson(fileLines(m_db->path()).last()).object();
+        QCOMPARE(line["value"].toObject()["data"].toObject(), asQtWritesIt);
+        if (doc.data.contains("big")) {
+            QCOMPARE(json::checkedInteger(line["value"]["data"]["big"]), 9007199254740993LL);
+            QCOMPARE(json::checkedInteger(line["value"]["data"]["min"]), std::numeric_limits<qint64>::min());
+        }
+        m_store.reset();
+        m_db.reset();
+        m_db = DocumentDatabase::open(m_dir->filePath("d.db"));
+        m_store = std::make_unique<DocumentStore>(m_db, m_clock);
+        QCOMPARE(runTask(m_store->get("product", "P1"))->data, asQtWritesIt);
+    }
+
     // Each row: the stored document's JSON (single quotes) and the state it reads as, or
     // "<fail>" when reading must fail with the type error.
     void readingStoredDocuments_data() {

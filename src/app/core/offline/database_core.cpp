@@ -2,6 +2,7 @@
 
 #include "core/offline/database_error.h"
 #include "core/offline/json_check.h"
+#include "core/offline/offline_json.h"
 #include "core/offline/process_lock.h"
 #include "core/utils/json_writer.h"
 #include "core/utils/private_files.h"
@@ -26,6 +27,7 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,8 +41,10 @@ constexpr int kFormatVersion = 1;
 const QString kDefaultStore = QStringLiteral("_main");
 // In the meta line of a file written whole: how many record lines follow it.
 const QString kLinesKey = QStringLiteral("lines");
+// The most a batch holds before writing (a page of a pull is a few hundred KB).
+constexpr qsizetype kHeldLimit = 1 << 20;
 // Records copied into a compaction's snapshot per turn of the event loop: a few milliseconds.
-constexpr size_t kSnapshotSlice = 10000;
+constexpr size_t kSnapshotSlice = 4000;
 // The longest meta line this engine writes, its line end included.
 constexpr qsizetype kLongestMetaLine =
     QByteArrayView(R"({"version":-9223372036854775808,"qev_jsonl":1,"lines":-2147483648})").size() + 1;
@@ -107,6 +111,45 @@ void syncDirectory(const QString &dir) {
     ::close(fd);
 }
 
+// Runs `work(i)` for every i below n, on this thread and, when there is much to do, on the
+// pool's threads too; returns once every call has returned. A pool thread that starts late finds
+// nothing left and touches nothing but the shared counters.
+template<typename Work>
+void parallelFor(qsizetype n, const Work &work) {
+    constexpr qsizetype kChunk = 128;
+    const qsizetype chunks = (n + kChunk - 1) / kChunk;
+    const int helpers = int(std::min<qsizetype>(chunks - 1, QThread::idealThreadCount() - 1));
+    if (helpers <= 0) {
+        for (qsizetype i = 0; i < n; ++i) work(i);
+        return;
+    }
+    struct Shared {
+        std::atomic<qsizetype> next{0};
+        std::atomic<qsizetype> finished{0};
+        std::mutex mutex;
+        std::condition_variable allFinished;
+    };
+    const auto shared = std::make_shared<Shared>();
+    const std::function<void()> runChunks = [&work, n, chunks, raw = shared.get()] {
+        for (qsizetype c = raw->next.fetch_add(1); c < chunks; c = raw->next.fetch_add(1)) {
+            for (qsizetype i = c * kChunk; i < std::min(n, (c + 1) * kChunk); ++i) work(i);
+            if (raw->finished.fetch_add(1) + 1 == chunks) {
+                std::lock_guard lock(raw->mutex);
+                raw->allFinished.notify_all();
+            }
+        }
+    };
+    for (int h = 0; h < helpers; ++h)
+        QThreadPool::globalInstance()->start([shared, runChunks, chunks] {
+            // Late: every chunk is taken, and `runChunks` may refer to a call that has returned.
+            if (shared->next.load() >= chunks) return;
+            runChunks();
+        });
+    runChunks();
+    std::unique_lock lock(shared->mutex);
+    shared->allFinished.wait(lock, [&] { return shared->finished.load() == chunks; });
+}
+
 // The end of a JSON string that starts at `pos` and holds no escapes or control characters, or -1.
 qsizetype plainStringEnd(QByteArrayView line, qsizetype pos) {
     if (pos >= line.size() || line[pos] != '"') return -1;
@@ -142,7 +185,14 @@ std::optional<OwnLine> readOwnLayout(QByteArrayView body) {
     const QByteArrayView store = body.sliced(storeStart + 1, storeEnd - storeStart - 2);
     if (!key.isValidUtf8() || !store.isValidUtf8()) return std::nullopt;
     const qsizetype valueStart = storeEnd + valueTag.size();
-    return OwnLine{QString::fromUtf8(key), QString::fromUtf8(store), body.sliced(valueStart)};
+    // A file holds a few stores and many lines of each: the last name read is shared.
+    thread_local QByteArray lastStore;
+    thread_local QString lastStoreName;
+    if (store != lastStore) {
+        lastStore = store.toByteArray();
+        lastStoreName = QString::fromUtf8(store);
+    }
+    return OwnLine{QString::fromUtf8(key), lastStoreName, body.sliced(valueStart)};
 }
 
 const QByteArrayView kCommitTag(",\"commit\":");
@@ -185,17 +235,23 @@ struct RecordLine {
     std::optional<CommitMark> mark;
 };
 
-RecordLine readRecordLine(QByteArrayView line) {
+// The usual line, of this engine's own layout, is checked, not parsed: its value is parsed when
+// the record is first used. None for any other line.
+std::optional<RecordLine> readOwnRecordLine(QByteArrayView line) {
     RecordLine r;
     const QByteArrayView body = splitCommitMark(line, r.mark);
-    // The usual line is checked, not parsed: its value is parsed when the record is first used.
-    if (const auto own = readOwnLayout(body); own && isJsonObject(own->value)) {
-        r.store = own->store;
-        r.key = own->key;
-        r.json = own->value.toByteArray();
-        return r;
-    }
+    const auto own = readOwnLayout(body);
+    if (!own || !isJsonObject(own->value)) return std::nullopt;
+    r.store = own->store;
+    r.key = own->key;
+    r.json = own->value.toByteArray();
+    return r;
+}
+
+RecordLine readRecordLine(QByteArrayView line) {
+    if (auto own = readOwnRecordLine(line)) return *std::move(own);
     // Anything else is judged by a full parse.
+    RecordLine r;
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(line.data(), line.size()), &error);
     if (!doc.isObject())
@@ -276,40 +332,30 @@ QString DatabaseRecovery::summary(const QString &path) const {
     return text;
 }
 
-// Writes a JSON string; plain ASCII text (the usual keys and store names) is copied as it is,
-// anything else goes through the JSON writer's escaping.
-static void appendJsonString(QByteArray &out, const QString &text) {
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u >= 0x7f || u == u'"' || u == u'\\') {
-            JsonWriter::appendString(out, text);
-            return;
-        }
+// Appends the file line of one write to `out` (see databaseLine).
+static void appendDatabaseLine(QByteArray &out, const PendingWrite &write, std::optional<CommitMark> mark) {
+    out += "{\"key\":";
+    offlinejson::appendText(out, write.key);
+    if (write.deleted) out += ",\"deleted\":true";
+    out += ",\"store\":";
+    offlinejson::appendText(out, write.store);
+    if (!write.deleted) {
+        out += ",\"value\":";
+        out += write.json;
     }
-    out += '"';
-    out += text.toLatin1();
-    out += '"';
+    if (mark) {
+        out += kCommitTag;
+        out += QByteArray::number(mark->commit);
+        out += kMoreTag;
+        out += QByteArray::number(mark->more);
+    }
+    out += "}\n";
 }
 
 QByteArray databaseLine(const PendingWrite &write, std::optional<CommitMark> mark) {
     QByteArray line;
     line.reserve(write.json.size() + write.key.size() + write.store.size() + 80);
-    line += "{\"key\":";
-    appendJsonString(line, write.key);
-    if (write.deleted) line += ",\"deleted\":true";
-    line += ",\"store\":";
-    appendJsonString(line, write.store);
-    if (!write.deleted) {
-        line += ",\"value\":";
-        line += write.json;
-    }
-    if (mark) {
-        line += kCommitTag;
-        line += QByteArray::number(mark->commit);
-        line += kMoreTag;
-        line += QByteArray::number(mark->more);
-    }
-    line += "}\n";
+    appendDatabaseLine(line, write, mark);
     return line;
 }
 
@@ -372,15 +418,13 @@ void DatabaseCore::deleteFile(const QString &path) {
     syncDirectory(QFileInfo(key).absolutePath());
 }
 
-// The file text of one commit that starts at byte `offset` of the file. The lines of a commit of
-// several lines carry marks that let a reader tell a whole commit from one cut short.
-static QByteArray commitText(const std::vector<const PendingWrite *> &changes, qint64 offset) {
-    QByteArray buffer;
+// Appends the file text of one commit that starts at byte `offset` of the file. The lines of a
+// commit of several lines carry marks that let a reader tell a whole commit from one cut short.
+static void appendCommitText(QByteArray &out, const std::vector<const PendingWrite *> &changes, qint64 offset) {
     const int n = int(changes.size());
     for (int i = 0; i < n; ++i)
-        buffer += databaseLine(*changes[size_t(i)],
-                               n > 1 ? std::optional(CommitMark{offset, n - 1 - i}) : std::nullopt);
-    return buffer;
+        appendDatabaseLine(out, *changes[size_t(i)],
+                           n > 1 ? std::optional(CommitMark{offset, n - 1 - i}) : std::nullopt);
 }
 
 // A compaction, written on a worker thread so that the core's thread never waits for it. The
@@ -397,7 +441,10 @@ struct DatabaseCore::CompactionJob {
         QString key;
         QByteArray json;
     };
-    std::vector<Record> records;
+    // One block per slice copied: what is copied is never moved again (one vector of a chain's
+    // records would move them all on the turn that outgrows it).
+    std::vector<std::vector<Record>> records;
+    int recordCount = 0;
     QByteArray meta;
     QString path;
     QString temporary;
@@ -439,12 +486,14 @@ struct DatabaseCore::CompactionJob {
             size += chunk.size();
             chunk.clear();
         };
-        for (const Record &r : records) {
-            if (!ok) break;
-            chunk += databaseLine(PendingWrite{r.store, r.key, false, {}, r.json});
-            if (chunk.size() >= (1 << 18)) flush();
+        for (const std::vector<Record> &block : records) {
+            for (const Record &r : block) {
+                if (!ok) break;
+                chunk += databaseLine(PendingWrite{r.store, r.key, false, {}, r.json});
+                if (chunk.size() >= (1 << 18)) flush();
+            }
         }
-        const int written = 1 + int(records.size());
+        const int written = 1 + recordCount;
         records = {};
         int caughtUp = 0;
         // The commits made since the snapshot, as text of the new file.
@@ -452,7 +501,7 @@ struct DatabaseCore::CompactionJob {
             for (const std::vector<PendingWrite> &commit : commits) {
                 std::vector<const PendingWrite *> changes;
                 for (const PendingWrite &w : commit) changes.push_back(&w);
-                chunk += commitText(changes, size + chunk.size());
+                appendCommitText(chunk, changes, size + chunk.size());
                 caughtUp += int(commit.size());
             }
             commits.clear();
@@ -567,14 +616,34 @@ struct DatabaseCore::Loader {
             lineEnd = '\r';
             lose(1, {}, {}, QStringLiteral("the file of %1 bytes has no line end").arg(data.size()));
         }
+        // Lines are read a block at a time: the usual ones are checked on several threads, then
+        // every line is taken in order on this one.
+        constexpr size_t kBlock = 8192;
+        std::vector<std::pair<qint64, qint64>> block; // start and end of each line
+        std::vector<std::optional<RecordLine>> read;
+        block.reserve(kBlock);
         qint64 pos = 0;
         int number = 0;
-        while (pos < data.size()) {
-            ++number;
-            const qint64 nl = data.indexOf(lineEnd, pos);
-            if (nl < 0) break; // an unterminated last line is a write cut short: never kept
-            readLine(pos, nl, number);
-            pos = nl + 1;
+        bool cut = false;
+        while (!cut && pos < data.size()) {
+            block.clear();
+            while (block.size() < kBlock && pos < data.size()) {
+                const qint64 nl = data.indexOf(lineEnd, pos);
+                if (nl < 0) {
+                    cut = true; // an unterminated last line is a write cut short: never kept
+                    ++number;
+                    break;
+                }
+                block.emplace_back(pos, nl);
+                pos = nl + 1;
+            }
+            read.assign(block.size(), std::nullopt);
+            parallelFor(qsizetype(block.size()), [&](qsizetype i) {
+                const auto [start, end] = block[size_t(i)];
+                read[size_t(i)] = readOwnRecordLine(QByteArrayView(data.constData() + start, end - start));
+            });
+            for (size_t i = 0; i < block.size(); ++i)
+                readLine(block[i].first, block[i].second, ++number, std::move(read[i]));
         }
         // A commit still open here lacks its last lines: it was cut short and is dropped whole.
         open.reset();
@@ -584,7 +653,8 @@ struct DatabaseCore::Loader {
                      .arg(*compactedLines - recordLines));
     }
 
-    void readLine(qint64 start, qint64 end, int number) {
+    // `ownRead`: the line as readOwnRecordLine read it, when it could.
+    void readLine(qint64 start, qint64 end, int number, std::optional<RecordLine> ownRead) {
         const QByteArrayView line(data.constData() + start, end - start);
         if (line.trimmed().isEmpty()) {
             if (!open) keep = end + 1;
@@ -604,7 +674,7 @@ struct DatabaseCore::Loader {
         ++recordLines;
         RecordLine record;
         try {
-            record = readRecordLine(line);
+            record = ownRead ? *std::move(ownRead) : readRecordLine(line);
         } catch (const BadLine &bad) {
             breakOpenCommit(QStringLiteral("line %1 of its commit is unreadable").arg(number));
             const auto [store, key] = visibleIdentity(line);
@@ -691,11 +761,30 @@ void DatabaseCore::load(const SalvagePolicy &policy) {
         openForAppend();
         return;
     }
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw DatabaseError(QStringLiteral("Cannot read the offline database %1: %2").arg(m_path, file.errorString()));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw DatabaseError(QStringLiteral("Cannot read the offline database %1: %2").arg(m_path, file.errorString()));
+    // The file's text is mapped for the open rather than copied; records keep copies of their own,
+    // and the map goes when the open ends. Where it cannot be mapped, it is read.
+    struct Mapped {
+        void *address = MAP_FAILED;
+        size_t length = 0;
+        ~Mapped() {
+            if (address != MAP_FAILED) ::munmap(address, length);
+        }
+    } mapped;
+    QByteArray data;
+    if (const qint64 size = file.size(); size > 0) {
+        mapped.length = size_t(size);
+        mapped.address = ::mmap(nullptr, mapped.length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.handle(), 0);
+    }
+    if (mapped.address != MAP_FAILED) {
+        data = QByteArray::fromRawData(static_cast<const char *>(mapped.address), qsizetype(mapped.length));
+    } else {
+        data = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw DatabaseError(
+                QStringLiteral("Cannot read the offline database %1: %2").arg(m_path, file.errorString()));
+    }
     file.close();
 
     Loader loader(*this, data);
@@ -856,45 +945,6 @@ namespace {
 // whose filter keeps little never holds many parsed values at once.
 constexpr size_t kParseBlock = 4096;
 
-// Runs `work(i)` for every i below n, on this thread and, when there is much to do, on the
-// pool's threads too; returns once every call has returned. A pool thread that starts late finds
-// nothing left and touches nothing but the shared counters.
-template<typename Work>
-void parallelFor(qsizetype n, const Work &work) {
-    constexpr qsizetype kChunk = 128;
-    const qsizetype chunks = (n + kChunk - 1) / kChunk;
-    const int helpers = int(std::min<qsizetype>(chunks - 1, QThread::idealThreadCount() - 1));
-    if (helpers <= 0) {
-        for (qsizetype i = 0; i < n; ++i) work(i);
-        return;
-    }
-    struct Shared {
-        std::atomic<qsizetype> next{0};
-        std::atomic<qsizetype> finished{0};
-        std::mutex mutex;
-        std::condition_variable allFinished;
-    };
-    const auto shared = std::make_shared<Shared>();
-    const std::function<void()> runChunks = [&work, n, chunks, raw = shared.get()] {
-        for (qsizetype c = raw->next.fetch_add(1); c < chunks; c = raw->next.fetch_add(1)) {
-            for (qsizetype i = c * kChunk; i < std::min(n, (c + 1) * kChunk); ++i) work(i);
-            if (raw->finished.fetch_add(1) + 1 == chunks) {
-                std::lock_guard lock(raw->mutex);
-                raw->allFinished.notify_all();
-            }
-        }
-    };
-    for (int h = 0; h < helpers; ++h)
-        QThreadPool::globalInstance()->start([shared, runChunks, chunks] {
-            // Late: every chunk is taken, and `runChunks` may refer to a call that has returned.
-            if (shared->next.load() >= chunks) return;
-            runChunks();
-        });
-    runChunks();
-    std::unique_lock lock(shared->mutex);
-    shared->allFinished.wait(lock, [&] { return shared->finished.load() == chunks; });
-}
-
 } // namespace
 
 void DatabaseCore::apply(const QString &store, const QString &key, bool deleted,
@@ -924,10 +974,12 @@ void DatabaseCore::apply(const QString &store, const QString &key, bool deleted,
         }
         return;
     }
+    // The text is kept for as long as the record lives: without the spare room its writer left.
+    const QByteArray text = json.capacity() - json.size() > 32 ? QByteArray(json.constData(), json.size()) : json;
     if (it != s.records.end()) {
-        it->second = StoredRecord{json};
+        it->second = StoredRecord{text};
     } else {
-        it = s.records.emplace(key, StoredRecord{json}).first;
+        it = s.records.emplace(key, StoredRecord{text}).first;
         ++m_liveCount;
     }
     // A value written now is likely read again soon (a merge reads what it wrote, a search index
@@ -1180,7 +1232,15 @@ void DatabaseCore::commit(const std::vector<PendingWrite> &writes) {
             if (durable && !renameOnDisk) syncDirectory(QFileInfo(m_path).absolutePath());
         }
     }
-    appendToFile(commitText(changes, m_fileSize + m_held.size()), durable);
+    if (m_batches > 0 && !durable) {
+        // Held, and written with the batch's other commits.
+        appendCommitText(m_held, changes, m_fileSize + m_held.size());
+        if (m_held.size() >= kHeldLimit) writeHeld();
+    } else {
+        QByteArray text;
+        appendCommitText(text, changes, m_fileSize + m_held.size());
+        appendToFile(text, durable);
+    }
     if (running.owns_lock()) {
         // The running compaction copies the file as it was; this commit follows it there.
         std::vector<PendingWrite> copy;
@@ -1193,17 +1253,7 @@ void DatabaseCore::commit(const std::vector<PendingWrite> &writes) {
     compactIfNeeded();
 }
 
-namespace {
-// The most a batch holds before writing (a page of a pull is a few hundred KB).
-constexpr qsizetype kHeldLimit = 1 << 20;
-} // namespace
-
 void DatabaseCore::appendToFile(const QByteArray &buffer, bool durable) {
-    if (m_batches > 0 && !durable) {
-        m_held += buffer;
-        if (m_held.size() >= kHeldLimit) writeHeld();
-        return;
-    }
     if (!m_held.isEmpty()) writeHeld();
     const int fd = m_fd;
     const qint64 written = writeAll(fd, buffer);
@@ -1224,13 +1274,15 @@ void DatabaseCore::appendToFile(const QByteArray &buffer, bool durable) {
 }
 
 void DatabaseCore::writeHeld() {
-    const QByteArray held = std::exchange(m_held, {});
-    const qint64 written = writeAll(m_fd, held);
-    if (written == held.size()) {
-        m_fileSize += held.size();
+    const qint64 written = writeAll(m_fd, m_held);
+    const int error = errno;
+    const qsizetype size = m_held.size();
+    m_held.resize(0); // its room is kept for the next batch's lines
+    if (written == size) {
+        m_fileSize += size;
         return;
     }
-    const QString problem = systemError(errno);
+    const QString problem = systemError(error);
     if (::ftruncate(m_fd, m_fileSize) != 0) qWarning().noquote() << "Offline database" << m_path << systemError(errno);
     m_brokenReason =
         QStringLiteral("The offline database %1 cannot be written until it is opened again (%2)").arg(m_path, problem);
@@ -1251,7 +1303,6 @@ void DatabaseCore::compactIfNeeded() {
 
 void DatabaseCore::startCompaction() {
     auto job = std::make_shared<CompactionJob>();
-    job->records.reserve(size_t(m_liveCount));
     for (const auto &[storeName, store] : m_stores) job->storesToCopy.push_back(storeName);
     job->path = m_path;
     job->temporary = m_path + QStringLiteral(".compact");
@@ -1262,13 +1313,15 @@ void DatabaseCore::startCompaction() {
 
 void DatabaseCore::copySnapshot(size_t budget) {
     CompactionJob &job = *m_compaction;
+    std::vector<CompactionJob::Record> &block = job.records.emplace_back();
+    block.reserve(std::min(budget, size_t(m_liveCount)));
     while (budget > 0 && !job.storesToCopy.empty()) {
         const auto store = m_stores.find(job.storesToCopy.front());
         if (store != m_stores.end()) {
             const Records &records = store->second.records;
             auto it = job.lastCopiedKey ? records.upper_bound(*job.lastCopiedKey) : records.begin();
-            for (; it != records.end() && budget > 0; ++it, --budget)
-                job.records.push_back({store->first, it->first, it->second.json});
+            for (; it != records.end() && budget > 0; ++it, --budget, ++job.recordCount)
+                block.push_back({store->first, it->first, it->second.json});
             if (it != records.end()) {
                 job.lastCopiedKey = std::prev(it)->first;
                 return;
@@ -1279,7 +1332,7 @@ void DatabaseCore::copySnapshot(size_t budget) {
     }
     if (!job.storesToCopy.empty()) return;
     job.copying = false;
-    job.meta = metaLine(int(job.records.size()));
+    job.meta = metaLine(job.recordCount);
     // The worker touches nothing but the job, which it keeps alive itself.
     QThreadPool::globalInstance()->start([job = m_compaction] { job->run(); });
 }

@@ -2,7 +2,6 @@
 
 #include "core/offline/offline_json.h"
 #include "core/utils/json_readers.h"
-#include "core/utils/json_writer.h"
 
 #include <QJsonDocument>
 
@@ -37,19 +36,20 @@ OfflineMeta OfflineMeta::fromJson(const QJsonObject &json) {
     return m;
 }
 
-void OfflineMeta::writeJson(JsonWriter &w) const {
-    w.beginObject()
-        .member(u"accountId", accountId)
-        .member(u"createdAt", createdAt)
-        .member(u"updatedAt", updatedAt)
-        .member(u"deleted", deleted)
-        .endObject();
+void OfflineMeta::appendJson(QByteArray &out) const {
+    out += "{\"accountId\":";
+    offlinejson::appendText(out, accountId);
+    out += ",\"createdAt\":";
+    out += QByteArray::number(createdAt);
+    out += ",\"updatedAt\":";
+    out += QByteArray::number(updatedAt);
+    out += deleted ? ",\"deleted\":true}" : ",\"deleted\":false}";
 }
 
 QJsonObject OfflineMeta::toJson() const {
-    JsonWriter w;
-    writeJson(w);
-    return QJsonDocument::fromJson(w.bytes()).object();
+    QByteArray out;
+    appendJson(out);
+    return QJsonDocument::fromJson(out).object();
 }
 
 OfflineMeta OfflineMeta::copyWith(qint64 newUpdatedAt, std::optional<bool> newDeleted) const {
@@ -72,19 +72,28 @@ OfflineSync OfflineSync::fromJson(const QJsonObject &json) {
     return s;
 }
 
-void OfflineSync::writeJson(JsonWriter &w) const {
-    w.beginObject()
-        .member(u"state", syncStateName(state))
-        .member(u"serverUpdatedAt", offlinejson::orNull(serverUpdatedAt))
-        .member(u"lastSyncAt", offlinejson::orNull(lastSyncAt))
-        .member(u"conflictReason", offlinejson::orNull(conflictReason))
-        .endObject();
+// A whole number, or null.
+static void appendNumberOrNull(QByteArray &out, const std::optional<qint64> &value) {
+    out += value ? QByteArray::number(*value) : QByteArrayLiteral("null");
+}
+
+void OfflineSync::appendJson(QByteArray &out) const {
+    out += "{\"state\":";
+    offlinejson::appendText(out, syncStateName(state));
+    out += ",\"serverUpdatedAt\":";
+    appendNumberOrNull(out, serverUpdatedAt);
+    out += ",\"lastSyncAt\":";
+    appendNumberOrNull(out, lastSyncAt);
+    out += ",\"conflictReason\":";
+    if (conflictReason) offlinejson::appendText(out, *conflictReason);
+    else out += "null";
+    out += '}';
 }
 
 QJsonObject OfflineSync::toJson() const {
-    JsonWriter w;
-    writeJson(w);
-    return QJsonDocument::fromJson(w.bytes()).object();
+    QByteArray out;
+    appendJson(out);
+    return QJsonDocument::fromJson(out).object();
 }
 
 OfflineSync OfflineSync::copyWith(SyncState newState, std::optional<qint64> newServerUpdatedAt,
@@ -108,13 +117,21 @@ OfflineDocument OfflineDocument::fromJson(const QJsonObject &json) {
 }
 
 QByteArray OfflineDocument::toJsonBytes() const {
-    JsonWriter w;
-    w.beginObject().member(u"id", id).member(u"entity", entity).member(u"data", data).key(u"meta");
-    meta.writeJson(w);
-    w.key(u"sync");
-    sync.writeJson(w);
-    w.endObject();
-    return w.take();
+    // Written straight into one buffer: this runs for every record of every pull.
+    QByteArray out;
+    out.reserve(1024);
+    out += "{\"id\":";
+    offlinejson::appendText(out, id);
+    out += ",\"entity\":";
+    offlinejson::appendText(out, entity);
+    out += ",\"data\":";
+    offlinejson::appendCompact(out, data);
+    out += ",\"meta\":";
+    meta.appendJson(out);
+    out += ",\"sync\":";
+    sync.appendJson(out);
+    out += '}';
+    return out;
 }
 
 QJsonObject OfflineDocument::toJson() const { return QJsonDocument::fromJson(toJsonBytes()).object(); }

@@ -8,8 +8,6 @@
 
 namespace qev {
 
-class JsonWriter;
-
 // How a local document stands against the back office. Written by name; a missing or unknown
 // name reads as `dirty`.
 enum class SyncState { dirty, synced, conflict, pendingDelete };
@@ -26,7 +24,7 @@ struct OfflineMeta {
 
     static OfflineMeta fromJson(const QJsonObject &json);
     QJsonObject toJson() const;
-    void writeJson(JsonWriter &writer) const;
+    void appendJson(QByteArray &out) const; // compact, members in a fixed order
     OfflineMeta copyWith(qint64 newUpdatedAt, std::optional<bool> newDeleted = std::nullopt) const;
     bool operator==(const OfflineMeta &) const = default;
 };
@@ -40,7 +38,7 @@ struct OfflineSync {
 
     static OfflineSync fromJson(const QJsonObject &json);
     QJsonObject toJson() const;
-    void writeJson(JsonWriter &writer) const;
+    void appendJson(QByteArray &out) const; // compact, members in a fixed order
     OfflineSync copyWith(SyncState newState, std::optional<qint64> newServerUpdatedAt = std::nullopt,
                          std::optional<qint64> newLastSyncAt = std::nullopt,
                          std::optional<QString> newConflictReason = std::nullopt) const;

@@ -18,6 +18,12 @@ template<typename T>
 QJsonValue orNull(const std::optional<T> &value) {
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
 }
+// Appends `text` as a JSON string, as QJsonDocument writes it. Text that needs no escapes (the
+// usual) is encoded straight into `out`.
+void appendText(QByteArray &out, QStringView text);
+// Appends `value` as compact JSON, objects' members in their key order (as QJsonDocument writes
+// them), without the detour through a document; integers are written exactly.
+void appendCompact(QByteArray &out, const QJsonValue &value);
 } // namespace offlinejson
 
 } // namespace qev

@@ -29,7 +29,8 @@ PullMerger::PullMerger(std::shared_ptr<DocumentStore> documents, std::shared_ptr
 
 DocumentDatabase::WriteBatch PullMerger::batchWrites() { return m_documents->batchWrites(); }
 
-QCoro::Task<MergeResult> PullMerger::mergeRecord(QString accountId, QString entity, QJsonObject row) {
+QCoro::Task<MergeResult> PullMerger::mergeRecord(QString accountId, QString entity, QJsonObject row,
+                                                 std::optional<qint64> now) {
     const QString id = json::textOr(row, idKey);
     if (id.isEmpty()) co_return MergeResult{MergeDecision::skip, QStringLiteral("Missing ID in server data")};
     const std::optional<bool> deleted = [&]() -> std::optional<bool> {
@@ -49,7 +50,7 @@ QCoro::Task<MergeResult> PullMerger::mergeRecord(QString accountId, QString enti
     }
 
     if (!document) {
-        co_await insertNew(accountId, entity, id, row, serverTime);
+        co_await insertNew(accountId, entity, id, row, serverTime, now ? *now : m_clock->nowSeconds());
         co_return MergeResult{MergeDecision::accept, std::nullopt};
     }
 
@@ -61,12 +62,11 @@ QCoro::Task<MergeResult> PullMerger::mergeRecord(QString accountId, QString enti
         co_return MergeResult{MergeDecision::conflict, QStringLiteral("Local dirty, server newer")};
     }
 
-    co_return co_await updateExisting(*document, row, serverTime);
+    co_return co_await updateExisting(*document, row, serverTime, now ? *now : m_clock->nowSeconds());
 }
 
 QCoro::Task<void> PullMerger::insertNew(const QString &accountId, const QString &entity, const QString &id,
-                                        const QJsonObject &row, qint64 serverTime) {
-    const qint64 now = m_clock->nowSeconds();
+                                        const QJsonObject &row, qint64 serverTime, qint64 now) {
     OfflineDocument document;
     document.id = id;
     document.entity = entity;
@@ -84,7 +84,7 @@ QCoro::Task<void> PullMerger::insertNew(const QString &accountId, const QString 
 }
 
 QCoro::Task<MergeResult> PullMerger::updateExisting(const OfflineDocument &document, const QJsonObject &row,
-                                                    qint64 serverTime) {
+                                                    qint64 serverTime, qint64 now) {
     const qint64 localTime = document.sync.serverUpdatedAt.value_or(0);
     if (serverTime > 0 && localTime >= serverTime)
         co_return MergeResult{MergeDecision::skip, QStringLiteral("Server data is not newer")};
@@ -92,7 +92,6 @@ QCoro::Task<MergeResult> PullMerger::updateExisting(const OfflineDocument &docum
         co_return MergeResult{MergeDecision::skip,
                               QStringLiteral("Server data has null updatedAt, local has timestamp")};
 
-    const qint64 now = m_clock->nowSeconds();
     OfflineSync sync;
     sync.state = SyncState::synced;
     sync.serverUpdatedAt = serverTime;

@@ -28,16 +28,20 @@ public:
     PullMerger(std::shared_ptr<DocumentStore> documents, std::shared_ptr<const Clock> clock);
 
     // Fails with JsonReadError when the row's "id", "updatedAt" or "deleted" has the wrong type,
-    // and with the database's failure.
-    QCoro::Task<MergeResult> mergeRecord(QString accountId, QString entity, QJsonObject row);
+    // and with the database's failure. `now`: the time to stamp on the document (a pull reads the
+    // clock once per page: reading the system's local time costs as much as the rest of a merge);
+    // none reads the clock.
+    QCoro::Task<MergeResult> mergeRecord(QString accountId, QString entity, QJsonObject row,
+                                         std::optional<qint64> now = std::nullopt);
     // The merges (and whatever else the database writes) until it is finished reach the file
     // together: one write for a page of records.
     DocumentDatabase::WriteBatch batchWrites();
 
 private:
     QCoro::Task<void> insertNew(const QString &accountId, const QString &entity, const QString &id,
-                                const QJsonObject &row, qint64 serverTime);
-    QCoro::Task<MergeResult> updateExisting(const OfflineDocument &document, const QJsonObject &row, qint64 serverTime);
+                                const QJsonObject &row, qint64 serverTime, qint64 now);
+    QCoro::Task<MergeResult> updateExisting(const OfflineDocument &document, const QJsonObject &row, qint64 serverTime,
+                                            qint64 now);
 
     std::shared_ptr<DocumentStore> m_documents;
     std::shared_ptr<const Clock> m_clock;

@@ -73,9 +73,10 @@ QCoro::Task<PullResult> PullRunner::pull(const QString &accountId, bool skipUpda
 
         // The page's documents and index entries go to the file in one write.
         DocumentDatabase::WriteBatch batch = m_merger->batchWrites();
+        const qint64 now = m_clock->nowSeconds();
         for (const QJsonObject &pulled : response.items) {
             const QJsonObject row = entitySpec.transform ? entitySpec.transform(pulled) : pulled;
-            const MergeResult merged = co_await m_merger->mergeRecord(accountId, entitySpec.entity, row);
+            const MergeResult merged = co_await m_merger->mergeRecord(accountId, entitySpec.entity, row, now);
             const QJsonValue id = row.value(QStringLiteral("id"));
             if (id.isString() && merged.decision == MergeDecision::accept)
                 co_await m_indexes->indexDocument(row, entitySpec.entity, id.toString());
