@@ -114,6 +114,8 @@ QScrollArea *HomeScreen::listPage(const QString &objectName) {
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setFocusPolicy(Qt::NoFocus);
+    // The page's own background shows through.
+    area->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget();
     content->setObjectName(objectName + QStringLiteral("Content"));
     content->setStyleSheet(QStringLiteral("#%1 { background: transparent; }").arg(content->objectName()));

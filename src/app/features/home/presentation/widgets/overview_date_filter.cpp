@@ -305,7 +305,10 @@ void OverviewPeriodTab::retranslate() {
 
 void OverviewPeriodTab::applyTheme() {
     const AppColors colors = AppThemeData(this).colors();
+    // The selected label stays in the text colour (an accent colour on the strip may not stand
+    // out in every theme); the underline carries the accent.
     m_accent = colors.primary;
+    m_selectedText = colors.textPrimary;
     m_text = colors.textSecondary;
     update();
 }
@@ -317,7 +320,7 @@ void OverviewPeriodTab::paintEvent(QPaintEvent *) {
     f.setPixelSize(14);
     f.setWeight(isChecked() ? QFont::DemiBold : QFont::Medium);
     p.setFont(f);
-    p.setPen(isChecked() ? m_accent : m_text);
+    p.setPen(isChecked() ? m_selectedText : m_text);
     p.drawText(rect().adjusted(0, 0, 0, -6), Qt::AlignCenter, text());
     const double width = m_underline->state() == QAbstractAnimation::Running ? m_underline->currentValue().toDouble()
                                                                              : double(underlineTarget());

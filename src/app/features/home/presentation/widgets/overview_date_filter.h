@@ -62,6 +62,7 @@ private:
     LocalizedText m_label;
     QVariantAnimation *m_underline;
     QColor m_accent;
+    QColor m_selectedText;
     QColor m_text;
 };
 

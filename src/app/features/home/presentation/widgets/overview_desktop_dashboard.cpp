@@ -281,6 +281,7 @@ public:
         m_area->setWidgetResizable(false);
         m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_area->setFocusPolicy(Qt::NoFocus);
+        m_area->viewport()->setAutoFillBackground(false);
         m_area->setStyleSheet(
             QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
         m_plot = new ChartSlot(charts, m_area);
@@ -330,6 +331,8 @@ OverviewDesktopDashboard::OverviewDesktopDashboard(ProviderContainer &container,
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setFocusPolicy(Qt::NoFocus);
+    // The home screen's background shows through.
+    m_scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(m_scroll);
     container.listen(overviewDateRangeProvider, this, [this] { rebuild(); });
     container.listen(overviewDatePresetProvider, this, [this] { rebuild(); });
@@ -522,6 +525,7 @@ void OverviewDesktopDashboard::rebuild() {
             list->setFixedHeight(m_wide ? 328 : 280);
             list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             list->setFocusPolicy(Qt::NoFocus);
+            list->viewport()->setAutoFillBackground(false);
             auto *items = new QWidget();
             items->setObjectName(QStringLiteral("overviewActivityItems"));
             items->setStyleSheet(QStringLiteral("#overviewActivityItems { background: transparent; }"));
