@@ -6,18 +6,26 @@
 //
 // BM_Invoices_ReplyToRecords is the request, the reading of the rows and their records (the hub's
 // list); BM_Invoices_ReplyToSnapshot the request, the rows and the snapshot (the dashboard);
-// BM_Invoices_Snapshot the snapshot of rows already read.
+// BM_Invoices_Snapshot the snapshot of rows already read; BM_Dashboard_ReplyToPainted the dashboard's
+// whole load (its three requests together) and the dashboard drawn from it in a 1280 × 900 window,
+// charts included.
 
 #include "backoffice/invoice_fake_data.h"
 #include "bench_fixtures.h"
 #include "bench_owner_session.h"
+#include "common_widgets/chart_slot.h"
 #include "features/home/domain/services/overview_aggregator.h"
+#include "features/home/presentation/controllers/overview_controller.h"
+#include "features/home/presentation/providers/overview_data_providers.h"
+#include "features/home/presentation/widgets/overview_desktop_dashboard.h"
+#include "features/pos/presentation/providers/pos_data_providers.h"
 #include "features/sales_history/data/datasources/invoice_remote_data_source.h"
 #include "features/sales_history/presentation/providers/invoice_providers.h"
 
 #include <QApplication>
 #include <QJsonArray>
 #include <QStandardPaths>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -93,11 +101,38 @@ void BM_Invoices_Snapshot(benchmark::State &state) {
     for (auto _ : state) benchmark::DoNotOptimize(OverviewAggregator::fromDtos(rows, 0, std::nullopt, 0).revenue);
 }
 
+void BM_Dashboard_ReplyToPainted(benchmark::State &state) {
+    InvoicesFixture &f = fixture();
+    ProviderContainer &container = *f.session.container;
+    const OverviewLoadInput input{democafe::ownerId,
+                                  democafe::firstStoreId,
+                                  {day, day},
+                                  container.read(overviewInvoiceRemoteDataSourceProvider),
+                                  container.read(orderRemoteDataSourceProvider),
+                                  container.read(revenueReportRemoteDataSourceProvider)};
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *dashboard = new OverviewDesktopDashboard(container, ChartModuleHandle::load(), {}, &window);
+    layout->addWidget(dashboard);
+    window.resize(1280, 900);
+    window.show();
+    for (auto _ : state) {
+        const OverviewSnapshot snapshot = testsupport::runTask(loadOverviewSnapshot(input), 120000);
+        if (snapshot.invoiceCount != 20000) state.SkipWithError("not every invoice was summed");
+        // A snapshot that differs each time, so the dashboard draws it anew.
+        OverviewSnapshot shown = snapshot;
+        shown.openOrderCount = state.iterations();
+        dashboard->setSnapshot(shown);
+        window.repaint();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_Invoices_ReplyToRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Invoices_ReplyToSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Invoices_Snapshot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dashboard_ReplyToPainted)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);

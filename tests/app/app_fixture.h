@@ -5,6 +5,8 @@
 #include "core/constants/api_constants_provider.h"
 #include "core/providers/provider_container.h"
 #include "core/storage/storage_providers.h"
+#include "features/home/presentation/controllers/home_offline_hook.h"
+#include "features/home/presentation/controllers/overview_controller.h"
 #include "features/initialization/domain/services/offline_sync_starter.h"
 #include "features/initialization/presentation/providers/initialization_providers.h"
 
@@ -25,14 +27,32 @@ public:
     QCoro::Task<void> syncNow() override { co_return; }
 };
 
+// The same for the home screen's own opening of the offline database.
+class ClosedHomeOfflineStarter final : public HomeOfflineStarter {
+public:
+    bool isOpenFor(const QString &) const override { return true; }
+    QCoro::Task<void> start(QString) override { co_return; }
+};
+
+// What keeps the home screen from talking to the back office: its dashboard stays at the zero
+// snapshot and it opens no offline database.
+inline std::vector<Override> quietHomeScreen() {
+    return {overviewControllerProvider.overrideWith(
+                [](Ref &) { return std::make_shared<OverviewController>(std::nullopt); }),
+            homeOfflineStarterProvider.overrideWithValue(std::make_shared<ClosedHomeOfflineStarter>())};
+}
+
 // The storage of one installation (preferences in a temporary folder, secrets in memory) and the
 // provider containers of the app instances that run over it.
 struct AppFixture : StorageFixture {
     // The overrides start-up gives an instance, with the in-memory secrets of the tests.
     std::vector<Override> overrides() const {
-        return {sharedPreferencesProvider.overrideWithValue(prefs), secureStorageProvider.overrideWithValue(secure),
-                apiConstantsProvider.overrideWithValue(std::make_shared<ApiConstants>()),
-                offlineSyncStarterProvider.overrideWithValue(std::make_shared<ClosedOfflineSync>())};
+        std::vector<Override> all{sharedPreferencesProvider.overrideWithValue(prefs),
+                                  secureStorageProvider.overrideWithValue(secure),
+                                  apiConstantsProvider.overrideWithValue(std::make_shared<ApiConstants>()),
+                                  offlineSyncStarterProvider.overrideWithValue(std::make_shared<ClosedOfflineSync>())};
+        for (Override &o : quietHomeScreen()) all.push_back(std::move(o));
+        return all;
     }
     std::unique_ptr<ProviderContainer> container() const { return std::make_unique<ProviderContainer>(overrides()); }
 

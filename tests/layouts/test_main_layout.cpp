@@ -86,35 +86,40 @@ private Q_SLOTS:
         QCOMPARE(title->subtitleText(), QStringLiteral("01/03/2025 – 04/03/2025"));
     }
 
-    void periodButtonBelow980_data() {
+    // The button stands in for the dashboard's period tabs: shown on "/home" exactly when the
+    // dashboard shows no tabs (it says so by its own width), whatever the window's width.
+    void periodButtonStandsInForTheTabs_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("tabsShown");
         QTest::addColumn<bool>("shown");
-        QTest::newRow("home 979") << 979 << "/home" << true;
-        QTest::newRow("home 980") << 980 << "/home" << false;
-        QTest::newRow("home 400") << 400 << "/home" << true;
-        QTest::newRow("products 979") << 979 << "/products" << false;
-        QTest::newRow("settings 400") << 400 << "/home/settings" << false;
+        QTest::newRow("home without tabs") << 1280 << "/home" << false << true;
+        QTest::newRow("home with tabs") << 1280 << "/home" << true << false;
+        QTest::newRow("home 400") << 400 << "/home" << false << true;
+        QTest::newRow("products 979") << 979 << "/products" << false << false;
+        QTest::newRow("settings 400") << 400 << "/home/settings" << false << false;
     }
-    void periodButtonBelow980() {
+    void periodButtonStandsInForTheTabs() {
         QFETCH(int, width);
         QFETCH(QString, location);
+        QFETCH(bool, tabsShown);
         QFETCH(bool, shown);
         LayoutFixture app;
+        app.container->read(overviewPeriodTabsShownProvider)->setShown(tabsShown);
         app.show(width, location);
         QCOMPARE(button(app.window.get(), "appBarPeriodButton")->isVisible(), shown);
     }
 
-    // Resizing across 980 shows and hides the button without a navigation.
-    void periodButtonFollowsTheWindow() {
+    // The tabs coming and going show and hide the button without a navigation.
+    void periodButtonFollowsTheTabs() {
         LayoutFixture app;
         app.show(1280, "/home");
         QToolButton *period = button(app.window.get(), "appBarPeriodButton");
-        QVERIFY(!period->isVisible());
-        app.window->resize(979, 700);
-        QTRY_VERIFY(period->isVisible());
-        app.window->resize(980, 700);
+        QVERIFY(period->isVisible());
+        app.container->read(overviewPeriodTabsShownProvider)->setShown(true);
         QTRY_VERIFY(!period->isVisible());
+        app.container->read(overviewPeriodTabsShownProvider)->setShown(false);
+        QTRY_VERIFY(period->isVisible());
     }
 
     // The period button opens the period sheet; a period chosen there reaches the bar's title.

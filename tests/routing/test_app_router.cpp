@@ -95,9 +95,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("arguments");
         QTest::addColumn<bool>("shell");
 
-        QTest::newRow("/home") << "/home"
-                               << "HomeScreen"
-                               << "" << true;
         QTest::newRow("/reports") << "/reports"
                                   << "AdaptiveReportsMenuScreen"
                                   << "" << true;
@@ -130,6 +127,8 @@ private Q_SLOTS:
     void builtRoutesBuildTheirWrappers_data() {
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("wrapper");
+        QTest::newRow("/home") << "/home"
+                               << "HomeScreen";
         QTest::newRow("/table-pos") << "/table-pos"
                                     << "AdaptiveTablePosScreen";
         QTest::newRow("/products") << "/products"

@@ -11,6 +11,7 @@
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/theme/theme_data.h"
 #include "core/utils/async.h"
+#include "features/home/presentation/providers/overview_date_range_provider.h"
 #include "features/home/presentation/widgets/overview_date_filter.h"
 #include "features/reports/domain/models/report_menu_item.h"
 #include "layouts/home_overview_title.h"
@@ -107,6 +108,8 @@ GlobalAppBar::GlobalAppBar(ProviderContainer &container, Router *router, QWidget
         if (m_container) startDetached(showOverviewPeriodSheet(this, *m_container), QStringLiteral("period sheet"));
     });
     row->addWidget(m_periodButton);
+    // The button stands in for the dashboard's period tabs, which follow the dashboard's width.
+    container.listen(overviewPeriodTabsShownProvider, this, [this] { updatePeriodButton(); });
 
     m_themeSwitcher = new ThemeSwitcher(container, m_row);
     row->addWidget(m_themeSwitcher);
@@ -172,9 +175,8 @@ void GlobalAppBar::updateTitle() {
 }
 
 void GlobalAppBar::updatePeriodButton() {
-    const QWidget *w = window();
-    const int width = w ? w->width() : this->width();
-    m_periodButton->setVisible(m_path == kHomePath && width < kPeriodButtonMaxWidth);
+    const bool tabsShown = m_container && m_container->read(overviewPeriodTabsShownProvider)->state();
+    m_periodButton->setVisible(m_path == kHomePath && !tabsShown);
     placeTitle();
 }
 

@@ -25,9 +25,6 @@ class ThemeSwitcher;
 class GlobalAppBar : public Refreshable<QWidget> {
     Q_OBJECT
 public:
-    // Below this window width the dashboard's period tabs give way to the bar's period button.
-    static constexpr int kPeriodButtonMaxWidth = 980;
-
     GlobalAppBar(ProviderContainer &container, Router *router, QWidget *parent = nullptr);
 
     // Follows the location's path (without its query).

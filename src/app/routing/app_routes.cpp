@@ -7,6 +7,7 @@
 #include "features/customers/presentation/screens/customer_category_form_screen.h"
 #include "features/customers/presentation/screens/customer_detail_screen.h"
 #include "features/customers/presentation/screens/customer_edit_screen.h"
+#include "features/home/presentation/screens/home_screen.h"
 #include "features/initialization/presentation/screens/initialization_screen.h"
 #include "features/pos/presentation/screens/adaptive_table_pos_screen.h"
 #include "features/printing/presentation/screens/bluetooth_devices_scan_screen.h"
@@ -189,7 +190,7 @@ std::vector<Route> settingsRoutes() {
 
 std::vector<Route> shellRoutes() {
     return {
-        page(AppPaths::home, screen("HomeScreen"),
+        page(AppPaths::home, overContainer<HomeScreen>(),
              {page("settings",
                    settingsRoutePage({.wrapperName = QStringLiteral("AdaptiveSettingsScreen"), .root = true}),
                    settingsRoutes())}),

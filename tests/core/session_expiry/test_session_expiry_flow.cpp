@@ -70,12 +70,14 @@ private Q_SLOTS:
         QVERIFY(m_fake->listen());
         m_fake->route("GET", "/api/order", [](const FakeRequest &) { return FakeReply::failure(401, "Unauthorized"); });
         const EnvFile env = EnvFile::fromText(QStringLiteral("API_URL_PRODUCTION=") + m_fake->baseUrl().toString());
-        m_container = std::make_unique<ProviderContainer>(std::vector<Override>{
+        std::vector<Override> overrides{
             sharedPreferencesProvider.overrideWithValue(m_fixture->prefs),
             secureStorageProvider.overrideWithValue(m_fixture->secure),
             apiConstantsProvider.overrideWithValue(std::make_shared<ApiConstants>(env)),
             // Only the requests of each test reach the back office.
-            offlineSyncStarterProvider.overrideWithValue(std::make_shared<testsupport::ClosedOfflineSync>())});
+            offlineSyncStarterProvider.overrideWithValue(std::make_shared<testsupport::ClosedOfflineSync>())};
+        for (Override &o : testsupport::quietHomeScreen()) overrides.push_back(std::move(o));
+        m_container = std::make_unique<ProviderContainer>(std::move(overrides));
         const auto manager = m_container->read(sessionManagerProvider);
         AppFixture::signIn(*manager, QStringLiteral("1"), 10);
         AppFixture::signIn(*manager, QStringLiteral("2"), 20);

@@ -27,6 +27,7 @@
 #include "core/theme/theme_providers.h"
 #include "core/utils/clock.h"
 #include "features/authentication/presentation/providers/auth_providers.h"
+#include "features/home/presentation/controllers/home_offline_hook.h"
 #include "features/initialization/presentation/providers/initialization_providers.h"
 #include "run_task.h"
 
@@ -99,6 +100,25 @@ private:
     std::shared_ptr<OfflineModule> m_module;
 };
 
+// Records what the home screen asked of the offline database and sync, on top of the real
+// offline module (the sync itself is not started).
+class RecordingHomeOfflineStarter final : public HomeOfflineStarter {
+public:
+    explicit RecordingHomeOfflineStarter(std::shared_ptr<OfflineModule> module) : m_module(std::move(module)) {}
+
+    bool isOpenFor(const QString &accountKey) const override { return m_module->isOpenFor(accountKey); }
+    QCoro::Task<void> start(QString accountKey) override {
+        calls << QStringLiteral("start ") + accountKey;
+        const auto module = m_module;
+        co_await module->openForAccount(accountKey);
+    }
+
+    QStringList calls;
+
+private:
+    std::shared_ptr<OfflineModule> m_module;
+};
+
 struct SignInFixture {
     QTemporaryDir dir;
     FakeBackOffice fake;
@@ -108,6 +128,7 @@ struct SignInFixture {
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     std::shared_ptr<OfflineModule> offline;
     std::shared_ptr<RecordingOfflineSyncStarter> starter;
+    std::shared_ptr<RecordingHomeOfflineStarter> homeStarter;
     std::unique_ptr<ProviderContainer> container;
     std::chrono::milliseconds timeout{15000};
     // Where "test" and "pro" point; the fake unless a test sets another address.
@@ -156,6 +177,7 @@ struct SignInFixture {
             offline = std::make_shared<OfflineModule>(std::make_shared<DatabaseFileProvider>(
                 dir.filePath(QStringLiteral("support")), dir.filePath(QStringLiteral("documents"))));
             starter = std::make_shared<RecordingOfflineSyncStarter>(offline);
+            homeStarter = std::make_shared<RecordingHomeOfflineStarter>(offline);
         }
         std::vector<Override> overrides{
             sharedPreferencesProvider.overrideWithValue(prefs),
@@ -170,7 +192,10 @@ struct SignInFixture {
             }),
             offlineModuleProvider.overrideWithValue(offline),
         };
-        if (!realSync) overrides.push_back(offlineSyncStarterProvider.overrideWithValue(starter));
+        if (!realSync) {
+            overrides.push_back(offlineSyncStarterProvider.overrideWithValue(starter));
+            overrides.push_back(homeOfflineStarterProvider.overrideWithValue(homeStarter));
+        }
         overrides.insert(overrides.end(), extra.begin(), extra.end());
         return overrides;
     }

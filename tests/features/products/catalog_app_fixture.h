@@ -8,6 +8,7 @@
 #include "common_widgets/catalog_nav_row.h"
 #include "common_widgets/placeholder_screen.h"
 #include "common_widgets/pull_to_refresh.h"
+#include "features/home/presentation/controllers/overview_controller.h"
 #include "features/initialization/presentation/widgets/store_card.h"
 #include "features/products/presentation/desktop/desktop_products_split_layout.h"
 #include "features/products/presentation/screens/discount_list_screen.h"
@@ -78,6 +79,8 @@ struct StorelessWindow {
 
 struct CatalogApp {
     SignInApp s;
+    // start() waits for the dashboard's first load (a test that stalls it says no).
+    bool waitForOverview = true;
 
     // Starts the app at `width`, signs the owner in and chooses the first store.
     void start(int width = 1280, int height = 800, std::vector<Override> extra = {}) {
@@ -89,6 +92,10 @@ struct CatalogApp {
         QTest::mouseClick(s.find<StoreCard>(QStringLiteral("storeCard_0")), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(s.location(), QStringLiteral("/home"), 20000);
         QCOMPARE(s.f.sessions()->currentSession()->config().locationId, std::optional<qint64>(democafe::firstStoreId));
+        // The dashboard's first load ends before the test goes on, so its requests do not mix
+        // with the test's own.
+        if (waitForOverview)
+            QTRY_VERIFY_WITH_TIMEOUT(!s.f.container->read(overviewControllerProvider)->state().isLoading(), 20000);
     }
 
     // Types `text` into `widget` key by key (Vietnamese letters too, which QTest::keyClicks

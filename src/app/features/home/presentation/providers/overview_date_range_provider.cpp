@@ -67,6 +67,9 @@ const NotifierProvider<OverviewDateRangeNotifier> overviewDateRangeProvider{
         return std::make_shared<OverviewDateRangeNotifier>(overviewRangeToday(ref.read(clockProvider)->now()));
     }};
 
+const NotifierProvider<OverviewPeriodTabsShownNotifier> overviewPeriodTabsShownProvider{
+    "overviewPeriodTabsShownProvider", [](Ref &) { return std::make_shared<OverviewPeriodTabsShownNotifier>(); }};
+
 const NotifierProvider<OverviewDatePresetNotifier> overviewDatePresetProvider{
     "overviewDatePresetProvider", [](Ref &) { return std::make_shared<OverviewDatePresetNotifier>(); }};
 

@@ -54,6 +54,20 @@ public:
     void setPreset(OverviewDatePreset preset) { setState(preset); }
 };
 
+// Whether the dashboard shows its period tabs now (it is on screen and wide enough): the app bar
+// offers its period button exactly when it does not, so the two follow the dashboard's own width.
+class OverviewPeriodTabsShownNotifier : public Notifier<bool> {
+    Q_OBJECT
+public:
+    OverviewPeriodTabsShownNotifier() : Notifier(false) {}
+
+    void setShown(bool shown) {
+        if (shown != state()) setState(shown);
+    }
+};
+
+extern const NotifierProvider<OverviewPeriodTabsShownNotifier> overviewPeriodTabsShownProvider;
+
 // Today at first (by the instance's clock); both live for the app instance's life and are never
 // stored, so every start shows today. They change together, through applyOverviewDateFilter.
 extern const NotifierProvider<OverviewDateRangeNotifier> overviewDateRangeProvider;

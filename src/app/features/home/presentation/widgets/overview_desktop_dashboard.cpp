@@ -1,0 +1,714 @@
+#include "features/home/presentation/widgets/overview_desktop_dashboard.h"
+
+#include "common_widgets/accessibility.h"
+#include "common_widgets/drawn_icon.h"
+#include "common_widgets/elided_label.h"
+#include "core/providers/clock_provider.h"
+#include "core/providers/provider_container.h"
+#include "core/theme/qt/app_theme_data.h"
+#include "core/utils/async.h"
+#include "core/utils/number_formatter.h"
+#include "features/home/presentation/widgets/overview_dashboard_model.h"
+#include "features/home/presentation/widgets/overview_date_filter.h"
+#include "localization/texts/overview_texts.h"
+
+#include <QAbstractButton>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace qev {
+
+namespace {
+
+// Colours of the page, from the theme so that every theme reads well.
+struct Palette {
+    QColor surface;
+    QColor text;
+    QColor muted;
+    QColor border;
+    QColor accent;
+    QColor navy;
+    QColor grid;
+    QColor green;
+    QColor blue;
+    QColor amber;
+};
+
+Palette paletteOf(const QWidget *w) {
+    const AppColors c = AppThemeData(w).colors();
+    const bool dark = c.surface.lightness() < 128;
+    return {c.surface,
+            c.textPrimary,
+            c.textSecondary,
+            c.borderVariant,
+            c.primary,
+            dark ? c.primary : QColor(0x1E, 0x29, 0x3B),
+            dark ? c.borderVariant : QColor(0xE2, 0xE8, 0xF0),
+            c.success,
+            c.info,
+            c.warning};
+}
+
+// `color` laid thinly over the surface, for a tinted background.
+QColor tint(const QColor &color, const QColor &surface, double share) {
+    return QColor::fromRgbF(surface.redF() + (color.redF() - surface.redF()) * share,
+                            surface.greenF() + (color.greenF() - surface.greenF()) * share,
+                            surface.blueF() + (color.blueF() - surface.blueF()) * share);
+}
+
+QLabel *label(const QString &text, QWidget *parent, int pixelSize, QFont::Weight weight, const QColor &color,
+              const QString &objectName = {}) {
+    auto *l = new QLabel(text, parent);
+    if (!objectName.isEmpty()) l->setObjectName(objectName);
+    QFont f = l->font();
+    f.setPixelSize(pixelSize);
+    f.setWeight(weight);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color);
+    l->setPalette(p);
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+    return l;
+}
+
+enum class Glyph { wallet, box, banknotes, card, gift, stars };
+
+// A small line icon in a rounded square.
+class IconBox : public QWidget {
+public:
+    IconBox(Glyph glyph, QColor background, QColor foreground, int size, QWidget *parent)
+        : QWidget(parent), m_glyph(glyph), m_background(background), m_foreground(foreground) {
+        setFixedSize(size, size);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_background);
+        p.drawRoundedRect(rect(), width() / 4.0, width() / 4.0);
+        const double inset = width() * 0.22;
+        paintOnIconGrid(p, QRectF(rect()).adjusted(inset, inset, -inset, -inset), [&](QPainter &g) {
+            g.setPen(QPen(m_foreground, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            g.setBrush(Qt::NoBrush);
+            switch (m_glyph) {
+            case Glyph::wallet:
+                g.drawRoundedRect(QRectF(3, 6, 18, 14), 3, 3);
+                g.drawRoundedRect(QRectF(14, 11, 7, 5), 1.5, 1.5);
+                g.drawLine(QPointF(5, 6), QPointF(16, 3));
+                break;
+            case Glyph::box:
+                g.drawPolygon(QPolygonF({QPointF(12, 3), QPointF(21, 7.5), QPointF(12, 12), QPointF(3, 7.5)}));
+                g.drawPolyline(
+                    QPolygonF({QPointF(3, 7.5), QPointF(3, 17), QPointF(12, 21.5), QPointF(21, 17), QPointF(21, 7.5)}));
+                g.drawLine(QPointF(12, 12), QPointF(12, 21.5));
+                break;
+            case Glyph::banknotes:
+                g.drawRect(QRectF(2, 7, 20, 11));
+                g.drawEllipse(QPointF(12, 12.5), 3, 3);
+                g.drawLine(QPointF(4, 4), QPointF(20, 4));
+                break;
+            case Glyph::card:
+                g.drawRoundedRect(QRectF(2, 5, 20, 14), 2, 2);
+                g.drawLine(QPointF(2, 10), QPointF(22, 10));
+                g.drawLine(QPointF(6, 15), QPointF(10, 15));
+                break;
+            case Glyph::gift:
+                g.drawRect(QRectF(3, 8, 18, 5));
+                g.drawRect(QRectF(5, 13, 14, 8));
+                g.drawLine(QPointF(12, 8), QPointF(12, 21));
+                g.drawArc(QRectF(7, 3, 5, 5), 0, 180 * 16);
+                g.drawArc(QRectF(12, 3, 5, 5), 0, 180 * 16);
+                break;
+            case Glyph::stars:
+                g.drawPolygon(QPolygonF({QPointF(12, 2), QPointF(14.9, 8.6), QPointF(22, 9.2), QPointF(16.6, 14),
+                                         QPointF(18.2, 21), QPointF(12, 17.3), QPointF(5.8, 21), QPointF(7.4, 14),
+                                         QPointF(2, 9.2), QPointF(9.1, 8.6)}));
+                break;
+            }
+        });
+    }
+
+private:
+    Glyph m_glyph;
+    QColor m_background;
+    QColor m_foreground;
+};
+
+// A rounded card: the panels (radius 20, white-ish surface, thin border) and the figure cards
+// (tinted).
+void paintCard(QWidget *w, const QColor &fill, const QColor &border, double radius, bool focused, const QColor &focus) {
+    QPainter p(w);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(focused ? focus : border, focused ? 2 : 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(w->rect()).adjusted(1, 1, -1, -1), radius, radius);
+}
+
+class Panel : public QFrame {
+public:
+    Panel(const Palette &colors, const QString &objectName, QWidget *parent) : QFrame(parent), m_colors(colors) {
+        setObjectName(objectName);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(18, 16, 18, 18);
+        column->setSpacing(10);
+    }
+    QVBoxLayout *column() const { return static_cast<QVBoxLayout *>(layout()); }
+
+protected:
+    void paintEvent(QPaintEvent *) override { paintCard(this, m_colors.surface, m_colors.border, 20, false, {}); }
+
+private:
+    Palette m_colors;
+};
+
+// A figure card; with a handler it is a button that takes clicks and the keyboard.
+class MetricCard : public QAbstractButton {
+public:
+    MetricCard(const Palette &colors, QColor tone, bool tappable, QWidget *parent)
+        : QAbstractButton(parent), m_colors(colors), m_tone(tone) {
+        setMinimumHeight(168);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+        if (tappable) {
+            setCursor(Qt::PointingHandCursor);
+            setFocusPolicy(Qt::StrongFocus);
+        } else {
+            setFocusPolicy(Qt::NoFocus);
+            setAttribute(Qt::WA_TransparentForMouseEvents);
+            setAccessibleRole(this, QAccessible::StaticText);
+        }
+    }
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint().expandedTo({200, 168}) : QSize(200, 168); }
+    QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(120, 168); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        const QColor fill = tint(m_tone, m_colors.surface, isDown() ? 0.2 : 0.1);
+        paintCard(this, fill, tint(m_tone, m_colors.surface, 0.35), 18, hasFocus(), m_colors.accent);
+    }
+
+private:
+    Palette m_colors;
+    QColor m_tone;
+};
+
+// A bar whose dark part covers `fraction` of it, fully rounded, 8 high.
+class ShareBar : public QWidget {
+public:
+    ShareBar(double fraction, QColor track, QColor fill, QWidget *parent)
+        : QWidget(parent), m_fraction(fraction), m_track(track), m_fill(fill) {
+        setFixedHeight(8);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    double fraction() const { return m_fraction; }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_track);
+        p.drawRoundedRect(rect(), 4, 4);
+        if (m_fraction <= 0) return;
+        p.setBrush(m_fill);
+        p.drawRoundedRect(QRectF(0, 0, width() * m_fraction, height()), 4, 4);
+    }
+
+private:
+    double m_fraction;
+    QColor m_track;
+    QColor m_fill;
+};
+
+// The activity line's dot, and the connector below it unless it is the last.
+class TimelineMark : public QWidget {
+public:
+    TimelineMark(bool last, QColor color, QWidget *parent) : QWidget(parent), m_last(last), m_color(color) {
+        setFixedWidth(14);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_color);
+        p.drawEllipse(QPointF(7, 9), 4.5, 4.5);
+        if (!m_last) {
+            QColor line = m_color;
+            line.setAlphaF(0.35);
+            p.fillRect(QRectF(6.25, 16, 1.5, height() - 16 + 10), line);
+        }
+    }
+
+private:
+    bool m_last;
+    QColor m_color;
+};
+
+// The chart with its y labels in a fixed column; the plot scrolls sideways when it is wider
+// than the room beside that column.
+class HourlyChartScroller : public QWidget {
+public:
+    HourlyChartScroller(const OverviewHourlyChart &chart, const ChartModuleHandle &charts, const Palette &colors,
+                        int height, QWidget *parent)
+        : QWidget(parent), m_chart(chart) {
+        setObjectName(QStringLiteral("overviewHourlyChart"));
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        m_axis = new ChartSlot(charts, this);
+        m_axis->setObjectName(QStringLiteral("overviewChartAxis"));
+        if (m_axis->hasChart()) {
+            m_axis->setFixedSize(OverviewHourlyChart::kAxisWidth, height);
+            m_axis->setModel(chart.chartModel(true, colors.navy, colors.grid, colors.muted));
+            row->addWidget(m_axis);
+        } else {
+            m_axis->hide();
+        }
+        m_area = new QScrollArea(this);
+        m_area->setObjectName(QStringLiteral("overviewChartScroll"));
+        m_area->setFrameShape(QFrame::NoFrame);
+        m_area->setWidgetResizable(false);
+        m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_area->setFocusPolicy(Qt::NoFocus);
+        m_area->viewport()->setAutoFillBackground(false);
+        m_area->setStyleSheet(
+            QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+        m_plot = new ChartSlot(charts, m_area);
+        m_plot->setObjectName(QStringLiteral("overviewChartPlot"));
+        m_plot->setModel(chart.chartModel(false, colors.navy, colors.grid, colors.muted));
+        m_plot->setFixedHeight(height);
+        m_area->setWidget(m_plot);
+        row->addWidget(m_area, 1);
+        m_height = height;
+        setFixedHeight(height + m_area->horizontalScrollBar()->sizeHint().height());
+        setMinimumWidth(OverviewHourlyChart::kAxisWidth + 60);
+    }
+    bool scrolls() const { return m_area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override {
+        QWidget::resizeEvent(event);
+        const bool withChart = m_plot->hasChart();
+        const int plot = withChart ? m_chart.plotWidth(width()) : std::max(0, width());
+        const bool scroll = withChart && m_chart.scrolls(width());
+        m_area->setHorizontalScrollBarPolicy(scroll ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        m_plot->setFixedWidth(withChart ? plot : width());
+    }
+
+private:
+    OverviewHourlyChart m_chart;
+    ChartSlot *m_axis;
+    QScrollArea *m_area;
+    ChartSlot *m_plot;
+    int m_height = 0;
+};
+
+QString vi(const QWidget *context, const LocalizedText &pair) { return localizedText(context, pair); }
+
+} // namespace
+
+OverviewDesktopDashboard::OverviewDesktopDashboard(ProviderContainer &container, ChartModuleHandle charts,
+                                                   Handlers handlers, QWidget *parent)
+    : Refreshable<QWidget>(parent), m_container(&container), m_charts(std::move(charts)),
+      m_handlers(std::move(handlers)) {
+    setObjectName(QStringLiteral("overviewDashboard"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("overviewDashboardScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    // The home screen's background shows through.
+    m_scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(m_scroll);
+    container.listen(overviewDateRangeProvider, this, [this] { rebuild(); });
+    container.listen(overviewDatePresetProvider, this, [this] { rebuild(); });
+    rebuild();
+}
+
+OverviewDesktopDashboard::~OverviewDesktopDashboard() {
+    if (m_container) m_container->read(overviewPeriodTabsShownProvider)->setShown(false);
+}
+
+void OverviewDesktopDashboard::setSnapshot(const OverviewSnapshot &snapshot) {
+    if (snapshot == m_snapshot) return;
+    m_snapshot = snapshot;
+    rebuild();
+}
+
+void OverviewDesktopDashboard::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    if ((width() >= kWideFrom) != m_wide) rebuild();
+}
+
+void OverviewDesktopDashboard::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    tellTabsShown();
+}
+
+void OverviewDesktopDashboard::hideEvent(QHideEvent *event) {
+    QWidget::hideEvent(event);
+    tellTabsShown();
+}
+
+void OverviewDesktopDashboard::tellTabsShown() {
+    if (m_container) m_container->read(overviewPeriodTabsShownProvider)->setShown(m_wide && isVisible());
+}
+
+void OverviewDesktopDashboard::onSelectPreset(OverviewDatePreset preset) {
+    if (!m_container) return;
+    if (preset != OverviewDatePreset::custom) {
+        applyOverviewDateFilter(*m_container, preset);
+        return;
+    }
+    const OverviewDateRange range = m_container->read(overviewDateRangeProvider)->state();
+    const QDate today = m_container->read(clockProvider)->now().date();
+    startDetached(
+        [](QPointer<OverviewDesktopDashboard> self, OverviewDateRange range, QDate today) -> QCoro::Task<void> {
+            const auto picked = co_await showOverviewCustomDateRangeDialog(self, range.from, range.to, today);
+            if (picked && self && self->m_container)
+                applyOverviewDateFilter(*self->m_container, OverviewDatePreset::custom, *picked);
+        }(this, range, today),
+        QStringLiteral("overview custom range"));
+}
+
+void OverviewDesktopDashboard::rebuild() {
+    if (!m_container) return;
+    m_wide = width() >= kWideFrom;
+    const Palette colors = paletteOf(this);
+    const OverviewDateRange range = m_container->read(overviewDateRangeProvider)->state();
+    const OverviewDatePreset preset = m_container->read(overviewDatePresetProvider)->state();
+    const QString period = overviewBarDateSubtitle(range, locale());
+    const OverviewSnapshot &s = m_snapshot;
+    const int scrollValue = m_scroll->verticalScrollBar()->value();
+
+    auto *page = new QWidget();
+    page->setObjectName(QStringLiteral("overviewDashboardPage"));
+    page->setStyleSheet(QStringLiteral("#overviewDashboardPage { background: transparent; }"));
+    auto *centring = new QHBoxLayout(page);
+    centring->setContentsMargins(m_wide ? 20 : 12, 16, m_wide ? 20 : 12, 24);
+    auto *body = new QWidget(page);
+    body->setMaximumWidth(kMaxContentWidth);
+    centring->addWidget(body);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(m_wide ? 14 : 12);
+
+    m_tabs = nullptr;
+    if (m_wide) {
+        auto *tabsRow = new QHBoxLayout();
+        tabsRow->addStretch(1);
+        m_tabs = new OverviewDateQuickFilter(
+            preset, [this](OverviewDatePreset p) { onSelectPreset(p); }, body);
+        tabsRow->addWidget(m_tabs);
+        column->addLayout(tabsRow);
+    }
+
+    // The figure cards.
+    const auto metricCard = [&](const char *name, const LocalizedText &caption, const QString &value,
+                                const QString &subtitle, Glyph glyph, const QColor &tone,
+                                const std::function<void()> &onTap) {
+        auto *card = new MetricCard(colors, tone, bool(onTap), body);
+        card->setObjectName(QLatin1String(name));
+        auto *v = new QVBoxLayout(card);
+        v->setContentsMargins(18, 16, 18, 16);
+        v->setSpacing(6);
+        v->addWidget(new IconBox(glyph, tint(tone, colors.surface, 0.22),
+                                 tone.darker(colors.surface.lightness() < 128 ? 70 : 130), 40, card));
+        v->addStretch(1);
+        const QString captionText = vi(this, caption);
+        v->addWidget(
+            label(captionText, card, 12, QFont::Bold, colors.muted, QLatin1String(name) + QStringLiteral("Caption")));
+        QLabel *valueLabel = label(value, card, 26, QFont::Bold, colors.text,
+                                   QLatin1String(name) + QStringLiteral("Value"));
+        valueLabel->setWordWrap(true);
+        v->addWidget(valueLabel);
+        QLabel *sub = label(subtitle, card, 13, QFont::Normal, colors.muted,
+                            QLatin1String(name) + QStringLiteral("Subtitle"));
+        sub->setWordWrap(true);
+        v->addWidget(sub);
+        card->setAccessibleName(captionText + QStringLiteral(": ") + value + QStringLiteral(", ") + subtitle);
+        if (onTap) QObject::connect(card, &QAbstractButton::clicked, card, onTap);
+        return card;
+    };
+    QList<QWidget *> cards;
+    cards << metricCard("overviewSalesCard", texts::overview::kSales, overviewAmount(s.revenue),
+                        QString::number(s.invoiceCount) + QStringLiteral(" hoá đơn"), Glyph::wallet, colors.green,
+                        [this] {
+                            if (m_handlers.onSales) m_handlers.onSales();
+                        });
+    // Open orders that could not be asked for are unknown, not none.
+    const QString ordersValue = s.openOrdersAvailable ? overviewAmount(s.openOrderAmount)
+                                                      : vi(this, texts::overview::kOrdersUnavailable);
+    const QString ordersSubtitle = s.openOrdersAvailable
+                                       ? QString::number(s.openOrderCount) + QStringLiteral(" đơn hàng")
+                                       : vi(this, texts::overview::kOrdersUnavailableNote);
+    cards << metricCard("overviewOrdersCard", texts::overview::kOrders, ordersValue, ordersSubtitle, Glyph::box,
+                        colors.blue, [this] {
+                            if (m_handlers.onOpenOrders) m_handlers.onOpenOrders();
+                        });
+    cards << metricCard("overviewCashCard", texts::overview::kCash, overviewAmount(s.cashAmount),
+                        QString::number(s.cashCount) + QStringLiteral(" phiếu"), Glyph::banknotes, colors.amber, {});
+    if (m_wide) {
+        auto *row = new QHBoxLayout();
+        row->setSpacing(12);
+        for (QWidget *card : cards) row->addWidget(card, 1);
+        column->addLayout(row);
+    } else {
+        for (QWidget *card : cards) column->addWidget(card);
+    }
+
+    // Revenue by hour.
+    auto *revenue = new Panel(colors, QStringLiteral("overviewRevenueCard"), body);
+    {
+        auto *header = new QHBoxLayout();
+        auto *titles = new QVBoxLayout();
+        titles->setSpacing(2);
+        titles->addWidget(label(QStringLiteral("Doanh thu theo giờ"), revenue, 16, QFont::Bold, colors.text));
+        titles->addWidget(
+            label(QStringLiteral("Cập nhật theo thời gian thực"), revenue, 12, QFont::Normal, colors.muted));
+        header->addLayout(titles, 1);
+        auto *totals = new QVBoxLayout();
+        totals->setSpacing(2);
+        QLabel *totalCaption = label(vi(this, revenueTotalLabel(preset)), revenue, 12, QFont::Normal, colors.muted,
+                                     QStringLiteral("overviewRevenueTotalLabel"));
+        totalCaption->setAlignment(Qt::AlignRight);
+        QLabel *total = label(overviewAmount(s.revenue), revenue, 18, QFont::Bold, colors.text,
+                              QStringLiteral("overviewRevenueTotal"));
+        total->setAlignment(Qt::AlignRight);
+        totals->addWidget(totalCaption);
+        totals->addWidget(total);
+        header->addLayout(totals);
+        revenue->column()->addLayout(header);
+        revenue->column()->addSpacing(10 - revenue->column()->spacing());
+        revenue->column()->addWidget(
+            new HourlyChartScroller(overviewHourlyChart(s), m_charts, colors, m_wide ? 290 : 220, revenue));
+    }
+
+    // Activity.
+    auto *activity = new Panel(colors, QStringLiteral("overviewActivityCard"), body);
+    {
+        activity->column()->addWidget(label(QStringLiteral("HOẠT ĐỘNG"), activity, 14, QFont::Bold, colors.text));
+        QLabel *periodLine = label(vi(this, texts::overview::kPeriodPrefix) + period, activity, 12, QFont::Normal,
+                                   colors.muted, QStringLiteral("overviewActivityPeriod"));
+        activity->column()->addWidget(periodLine);
+        auto *divider = new QFrame(activity);
+        divider->setFixedHeight(1);
+        divider->setStyleSheet(QStringLiteral("background: %1;").arg(colors.border.name()));
+        activity->column()->addWidget(divider);
+        const QList<OverviewActivity> entries = overviewActivities(s);
+        if (entries.isEmpty()) {
+            QLabel *empty = label(vi(this, texts::overview::kNoActivity), activity, 13, QFont::Normal, colors.muted,
+                                  QStringLiteral("overviewActivityEmpty"));
+            empty->setAlignment(Qt::AlignCenter);
+            empty->setWordWrap(true);
+            empty->setMinimumHeight(80);
+            activity->column()->addWidget(empty, 1);
+        } else {
+            auto *list = new QScrollArea(activity);
+            list->setObjectName(QStringLiteral("overviewActivityList"));
+            list->setFrameShape(QFrame::NoFrame);
+            list->setWidgetResizable(true);
+            list->setFixedHeight(m_wide ? 328 : 280);
+            list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            list->setFocusPolicy(Qt::NoFocus);
+            list->viewport()->setAutoFillBackground(false);
+            auto *items = new QWidget();
+            items->setObjectName(QStringLiteral("overviewActivityItems"));
+            items->setStyleSheet(QStringLiteral("#overviewActivityItems { background: transparent; }"));
+            auto *v = new QVBoxLayout(items);
+            v->setContentsMargins(0, 0, 4, 0);
+            v->setSpacing(10);
+            QDate currentDay;
+            for (int i = 0; i < entries.size(); ++i) {
+                const OverviewActivity &e = entries.at(i);
+                if (e.time && e.time->date() != currentDay) {
+                    currentDay = e.time->date();
+                    v->addWidget(label(QStringLiteral("Ngày - ") + currentDay.toString(QStringLiteral("dd/MM/yyyy")),
+                                       items, 12, QFont::DemiBold, colors.muted));
+                }
+                auto *item = new QWidget(items);
+                item->setObjectName(QStringLiteral("overviewActivity_%1").arg(i));
+                auto *h = new QHBoxLayout(item);
+                h->setContentsMargins(0, 0, 0, 0);
+                h->setSpacing(8);
+                QLabel *time = label(e.time ? e.time->toString(QStringLiteral("HH:mm")) : QStringLiteral("--:--"), item,
+                                     12, QFont::DemiBold, colors.muted);
+                time->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+                time->setFixedWidth(time->fontMetrics().horizontalAdvance(QStringLiteral("00:00")) + 4);
+                h->addWidget(time);
+                h->addWidget(new TimelineMark(i == entries.size() - 1, colors.accent, item));
+                auto *lines = new QVBoxLayout();
+                lines->setSpacing(2);
+                QLabel *first = label(QStringLiteral("<span style=\"color:%1\">Nhân viên</span> %2")
+                                          .arg(colors.accent.name(), e.action.toHtmlEscaped()),
+                                      item, 13, QFont::Normal, colors.text);
+                first->setTextFormat(Qt::RichText);
+                first->setWordWrap(true);
+                lines->addWidget(first);
+                QString second = QStringLiteral("<i>%1</i>").arg(e.code.toHtmlEscaped());
+                if (e.payment && e.amount)
+                    second += QStringLiteral(" số tiền <b>%1</b>").arg(overviewAmount(*e.amount).toHtmlEscaped());
+                QLabel *secondLabel = label(second, item, 12, QFont::Normal, colors.muted);
+                secondLabel->setTextFormat(Qt::RichText);
+                secondLabel->setWordWrap(true);
+                lines->addWidget(secondLabel);
+                h->addLayout(lines, 1);
+                v->addWidget(item);
+            }
+            v->addStretch(1);
+            list->setWidget(items);
+            activity->column()->addWidget(list);
+        }
+    }
+
+    // Payments.
+    auto *payments = new Panel(colors, QStringLiteral("overviewPaymentsCard"), body);
+    {
+        const QList<OverviewPaymentLine> lines = overviewPaymentLines(s);
+        Money sum;
+        for (const OverviewPaymentLine &line : lines) sum += line.amount;
+        auto *header = new QHBoxLayout();
+        header->addWidget(label(vi(this, texts::overview::kPayments), payments, 14, QFont::Bold, colors.text), 1);
+        header->addWidget(label(overviewAmount(sum), payments, 12, QFont::Normal, colors.muted,
+                                QStringLiteral("overviewPaymentsTotal")));
+        payments->column()->addLayout(header);
+        for (int i = 0; i < lines.size(); ++i) {
+            const OverviewPaymentLine &line = lines.at(i);
+            QString name;
+            Glyph glyph = Glyph::wallet;
+            QColor tone = colors.green;
+            switch (line.kind) {
+            case OverviewPaymentLine::Kind::cash: name = vi(this, texts::overview::kCashLine); break;
+            case OverviewPaymentLine::Kind::card:
+                name = vi(this, texts::overview::kCardLine) + QStringLiteral(" / Chuyển khoản");
+                glyph = Glyph::card;
+                tone = colors.blue;
+                break;
+            case OverviewPaymentLine::Kind::voucher:
+                name = vi(this, texts::overview::kVoucherLine);
+                glyph = Glyph::gift;
+                tone = colors.amber;
+                break;
+            case OverviewPaymentLine::Kind::points:
+                name = vi(this, texts::overview::kPointsLine);
+                glyph = Glyph::stars;
+                tone = colors.accent;
+                break;
+            }
+            auto *tile = new QWidget(payments);
+            tile->setObjectName(QStringLiteral("overviewPaymentLine_%1").arg(i));
+            auto *v = new QVBoxLayout(tile);
+            v->setContentsMargins(0, 6, 0, 0);
+            v->setSpacing(6);
+            auto *h = new QHBoxLayout();
+            h->setSpacing(10);
+            h->addWidget(new IconBox(glyph, tint(tone, colors.surface, 0.18), tone, 34, tile));
+            auto *texts = new QVBoxLayout();
+            texts->setSpacing(0);
+            texts->addWidget(label(name, tile, 13, QFont::DemiBold, colors.text));
+            texts->addWidget(
+                label(QString::number(line.count) + QStringLiteral(" phiếu"), tile, 12, QFont::Normal, colors.muted));
+            h->addLayout(texts, 1);
+            h->addWidget(label(overviewAmount(line.amount), tile, 14, QFont::Bold, colors.text,
+                               QStringLiteral("overviewPaymentAmount_%1").arg(i)));
+            v->addLayout(h);
+            auto *bar = new ShareBar(line.barFraction, tint(colors.navy, colors.surface, 0.1), colors.navy, tile);
+            bar->setObjectName(QStringLiteral("overviewPaymentBar_%1").arg(i));
+            v->addWidget(bar);
+            payments->column()->addWidget(tile);
+        }
+        payments->column()->addStretch(1);
+    }
+
+    // Best sellers.
+    auto *top = new Panel(colors, QStringLiteral("overviewTopProductsCard"), body);
+    {
+        auto *header = new QHBoxLayout();
+        header->addWidget(label(vi(this, texts::overview::kTopProducts), top, 14, QFont::Bold, colors.text), 1);
+        header->addWidget(label(QStringLiteral("Xem tất cả"), top, 12, QFont::Normal, colors.muted));
+        top->column()->addLayout(header);
+        if (s.topProducts.isEmpty()) {
+            QLabel *empty = label(QStringLiteral("Chưa có dữ liệu bán trong kỳ này."), top, 13, QFont::Normal,
+                                  colors.muted, QStringLiteral("overviewTopProductsEmpty"));
+            empty->setAlignment(Qt::AlignCenter);
+            empty->setWordWrap(true);
+            empty->setMinimumHeight(80);
+            top->column()->addWidget(empty, 1);
+        } else {
+            const QColor medals[] = {QColor(0xF5, 0xC5, 0x18), QColor(0xB8, 0xC0, 0xCC), QColor(0xCD, 0x7F, 0x32)};
+            for (int i = 0; i < s.topProducts.size(); ++i) {
+                const OverviewTopProduct &product = s.topProducts.at(i);
+                auto *row = new QWidget(top);
+                row->setObjectName(QStringLiteral("overviewTopProduct_%1").arg(i));
+                auto *h = new QHBoxLayout(row);
+                h->setContentsMargins(0, 4, 0, 4);
+                h->setSpacing(10);
+                const QColor rankColor = i < 3 ? medals[i] : colors.border;
+                QLabel *rank = label(QString::number(i + 1), row, 13, QFont::Bold, QColor(0x1C, 0x1B, 0x1F));
+                rank->setAlignment(Qt::AlignCenter);
+                rank->setFixedSize(28, 28);
+                rank->setStyleSheet(
+                    QStringLiteral("background: %1; color: #1C1B1F; border-radius: 8px;").arg(rankColor.name()));
+                h->addWidget(rank);
+                auto *texts = new QVBoxLayout();
+                texts->setSpacing(0);
+                auto *name = new ElidedLabel(row);
+                name->setText(product.name);
+                name->setObjectName(QStringLiteral("overviewTopProductName_%1").arg(i));
+                QFont nameFont = name->font();
+                nameFont.setPixelSize(13);
+                nameFont.setWeight(QFont::DemiBold);
+                name->setFont(nameFont);
+                name->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colors.text.name()));
+                texts->addWidget(name);
+                texts->addWidget(label(QStringLiteral("Đã bán ") + NumberFormatter::formatDecimal(product.quantity),
+                                       row, 12, QFont::Normal, colors.muted));
+                h->addLayout(texts, 1);
+                h->addWidget(label(overviewAmount(product.amount), row, 14, QFont::Bold, colors.text));
+                top->column()->addWidget(row);
+            }
+            top->column()->addStretch(1);
+        }
+    }
+
+    if (m_wide) {
+        auto *middle = new QHBoxLayout();
+        middle->setSpacing(14);
+        middle->addWidget(revenue, 2, Qt::AlignTop);
+        middle->addWidget(activity, 1, Qt::AlignTop);
+        column->addLayout(middle);
+        auto *bottom = new QHBoxLayout();
+        bottom->setSpacing(14);
+        bottom->addWidget(payments, 1);
+        bottom->addWidget(top, 1);
+        column->addLayout(bottom);
+    } else {
+        for (QWidget *panel : {static_cast<QWidget *>(revenue), static_cast<QWidget *>(activity),
+                               static_cast<QWidget *>(payments), static_cast<QWidget *>(top)})
+            column->addWidget(panel);
+    }
+    column->addStretch(1);
+
+    QWidget *old = m_scroll->takeWidget();
+    m_scroll->setWidget(page);
+    m_page = page;
+    if (old) old->deleteLater();
+    m_scroll->verticalScrollBar()->setValue(scrollValue);
+    tellTabsShown();
+}
+
+} // namespace qev

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "common_widgets/chart_slot.h"
+#include "common_widgets/ui_refresh.h"
+#include "features/home/domain/models/overview_snapshot.h"
+#include "features/home/presentation/providers/overview_date_range_provider.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace qev {
+
+class ProviderContainer;
+class OverviewDateQuickFilter;
+
+// The dashboard of one snapshot: the sales, open-orders and cash cards, revenue by hour, the
+// activity timeline, payments and best sellers, and, when wide, the period tabs. Wide means its
+// own width is at least 980 px; narrow it stacks the panels and leaves the period to the app bar
+// (it says which through overviewPeriodTabsShownProvider). It draws the snapshot it is given and
+// the instance's period, and changes nothing but the period. A child of the home screen.
+class OverviewDesktopDashboard : public Refreshable<QWidget> {
+    Q_OBJECT
+public:
+    static constexpr int kWideFrom = 980;
+    static constexpr int kMaxContentWidth = 1420;
+
+    struct Handlers {
+        std::function<void()> onSales;
+        std::function<void()> onOpenOrders;
+    };
+
+    OverviewDesktopDashboard(ProviderContainer &container, ChartModuleHandle charts, Handlers handlers,
+                             QWidget *parent = nullptr);
+    ~OverviewDesktopDashboard() override;
+
+    void setSnapshot(const OverviewSnapshot &snapshot);
+    const OverviewSnapshot &snapshot() const { return m_snapshot; }
+    bool isWide() const { return m_wide; }
+    // The list that scrolls the whole page (pull-to-refresh attaches to it).
+    QScrollArea *scrollArea() const { return m_scroll; }
+
+protected:
+    void retranslate() override { rebuild(); }
+    void applyTheme() override { rebuild(); }
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void rebuild();
+    void tellTabsShown();
+    void onSelectPreset(OverviewDatePreset preset);
+
+    QPointer<ProviderContainer> m_container;
+    ChartModuleHandle m_charts;
+    Handlers m_handlers;
+    OverviewSnapshot m_snapshot;
+    bool m_wide = false;
+    QScrollArea *m_scroll;
+    QWidget *m_page = nullptr;
+    OverviewDateQuickFilter *m_tabs = nullptr;
+};
+
+} // namespace qev

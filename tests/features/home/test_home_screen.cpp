@@ -1,0 +1,291 @@
+#include "captured_stdout.h"
+#include "common_widgets/date_pickers.h"
+#include "common_widgets/modal_overlay.h"
+#include "features/home/presentation/widgets/overview_date_filter.h"
+#include "home_app_fixture.h"
+#include "layout_check.h"
+#include "test_registry.h"
+
+#include <QCalendarWidget>
+#include <QToolButton>
+
+using namespace qev;
+using namespace testsupport;
+
+namespace {
+
+const QString invoicePath = QStringLiteral("/api/invoice/search");
+
+// Picks `day` in the open date picker named `name` ("datePicker" or "dateRangePicker").
+QCalendarWidget *openCalendar(HomeApp &app, const QString &name) {
+    QCalendarWidget *calendar = nullptr;
+    (void)QTest::qWaitFor([&] { return (calendar = app.named<QCalendarWidget>(name + QStringLiteral("Calendar"))); },
+                          10000);
+    return calendar;
+}
+
+void pickDay(HomeApp &app, const QString &field, QDate day) {
+    app.click(field);
+    QCalendarWidget *calendar = openCalendar(app, QStringLiteral("datePicker"));
+    QVERIFY(calendar);
+    calendar->setSelectedDate(day);
+    app.click(QStringLiteral("datePickerOk"));
+    QTRY_COMPARE(app.named<QAbstractButton>(field)->text(), day.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+} // namespace
+
+class HomeScreenTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // The period's figures, and the sales card opening the sales history of the period shown
+    // when it is tapped.
+    void dashboardOfThePeriod() {
+        HomeApp app;
+        app.invoices().rowsByAccount.clear();
+        app.addInvoice("1", QDateTime(QDate(2024, 3, 3), QTime(8, 15)), "Bạc xỉu", 2, 29000);
+        app.addInvoice("2", QDateTime(QDate(2024, 3, 1), QTime(17, 40)), "Trà đào", 1, 35000);
+        app.addInvoice("3", QDateTime(QDate(2024, 3, 5), QTime(9, 0)), "Trà đào", 1, 35000);
+        app.start(1280);
+        app.setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 3));
+        QVERIFY(app.waitForDashboard());
+        QTRY_COMPARE(app.textOf("overviewSalesCardValue"), QStringLiteral("93.000đ"));
+        QCOMPARE(app.textOf("overviewSalesCardSubtitle"), QStringLiteral("2 hoá đơn"));
+        QCOMPARE(app.textOf("overviewRevenueTotalLabel"), QStringLiteral("Tổng kỳ đã chọn"));
+        QCOMPARE(app.textOf("overviewActivityPeriod"), QStringLiteral("Kỳ - 01/03/2024 – 03/03/2024"));
+        QCOMPARE(app.textOf("overviewTopProductName_0"), QStringLiteral("Bạc xỉu"));
+        // The store choice opened the account's store: the home screen leaves it be.
+        QCOMPARE(app.s.f.homeStarter->calls, QStringList());
+
+        app.click("overviewSalesCard");
+        QTRY_COMPARE(app.s.location(), QStringLiteral("/sales-history?from=2024-03-01&to=2024-03-03"));
+        app.router().pop();
+        QTRY_COMPARE(app.s.location(), QStringLiteral("/home"));
+        app.setPeriod(QDate(2024, 3, 5), QDate(2024, 3, 5));
+        QVERIFY(app.waitForDashboard());
+        QTRY_COMPARE(app.textOf("overviewSalesCardValue"), QStringLiteral("35.000đ"));
+        app.click("overviewSalesCard");
+        QTRY_COMPARE(app.s.location(), QStringLiteral("/sales-history?from=2024-03-05&to=2024-03-05"));
+        app.router().pop();
+        app.click("overviewOrdersCard");
+        QTRY_COMPARE(app.s.location(), QStringLiteral("/unpaid-orders"));
+    }
+
+    // Open orders that could not be asked for are not shown as none.
+    void ordersUnavailable() {
+        HomeApp app;
+        app.s.f.fake.failAlways("POST", "/api/order/search", FakeFault::status(503, "{\"message\":\"busy\"}"));
+        app.start(1280);
+        QVERIFY(app.waitForDashboard());
+        QTRY_COMPARE(app.textOf("overviewOrdersCardValue"), QStringLiteral("Không tải được"));
+        QVERIFY(!app.textOf("overviewOrdersCardSubtitle").contains(QStringLiteral("0 đơn hàng")));
+    }
+
+    // A failed load shows its text and a button that loads again.
+    void failedLoadRetries() {
+        HomeApp app;
+        app.s.f.fake.failAlways("POST", invoicePath, FakeFault::status(500, "{\"message\":\"down\"}"));
+        app.start(1280);
+        QTRY_VERIFY_WITH_TIMEOUT(app.named("homeRetry"), 15000);
+        QCOMPARE(app.textOf("homeErrorText"), QStringLiteral("Lỗi: AppException: down (Code: 500)"));
+        app.s.f.fake.clearFaults();
+        app.click("homeRetry");
+        QVERIFY(app.waitForDashboard());
+        QVERIFY(!app.named("homeRetry"));
+    }
+
+    // The floating button needs 600 px on the window's shorter side; while a load runs it spins
+    // and takes no clicks.
+    void refreshButton_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("599 wide") << QSize(599, 800) << false;
+        QTest::newRow("600 wide") << QSize(600, 800) << true;
+        QTest::newRow("599 high") << QSize(1000, 599) << false;
+        QTest::newRow("600 high") << QSize(1000, 600) << true;
+    }
+    void refreshButton() {
+        QFETCH(QSize, size);
+        QFETCH(bool, shown);
+        HomeApp app;
+        app.start(1280);
+        QVERIFY(app.waitForDashboard());
+        app.s.app->resize(size);
+        settleLayout();
+        QCOMPARE(bool(app.named("homeRefreshButton")), shown);
+        if (!shown) return;
+        app.s.f.fake.failNext("POST", invoicePath, FakeFault::stall());
+        app.click("homeRefreshButton");
+        QTRY_COMPARE(app.s.f.fake.stalledCount(), 1);
+        auto *button = app.named<QToolButton>("homeRefreshButton");
+        QVERIFY(!button->isEnabled());
+        QVERIFY(app.named("homeRefreshSpinner"));
+        app.s.f.fake.releaseStalled();
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 15000);
+        QVERIFY(!app.named("homeRefreshSpinner"));
+    }
+
+    // The app bar offers its period button exactly when the dashboard, by its own width, shows no
+    // tabs.
+    void periodTabsOrBarButton_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1400") << 1400;
+        QTest::newRow("1280") << 1280;
+        QTest::newRow("1100") << 1100;
+        QTest::newRow("900") << 900;
+        QTest::newRow("400") << 400;
+    }
+    void periodTabsOrBarButton() {
+        QFETCH(int, width);
+        HomeApp app;
+        app.start(width);
+        QVERIFY(app.waitForDashboard());
+        settleLayout();
+        const bool wide = app.dashboard()->width() >= OverviewDesktopDashboard::kWideFrom;
+        QCOMPARE(app.dashboard()->isWide(), wide);
+        QCOMPARE(bool(app.named("overviewPeriodTabs")), wide);
+        QTRY_COMPARE(bool(app.named("appBarPeriodButton")), !wide);
+    }
+
+    // The "Other" tab's dialog: a start after the end is swapped; closing it any other way keeps
+    // the period.
+    void customRangeDialog_data() {
+        QTest::addColumn<QString>("close");
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("apply") << "overviewRangeApply" << true;
+        QTest::newRow("apply at the top") << "overviewRangeApplyTop" << true;
+        QTest::newRow("cancel") << "overviewRangeCancel" << false;
+        QTest::newRow("cross") << "overviewRangeClose" << false;
+        QTest::newRow("escape") << "" << false;
+    }
+    void customRangeDialog() {
+        QFETCH(QString, close);
+        QFETCH(bool, applied);
+        HomeApp app;
+        app.start(1600);
+        QVERIFY(app.waitForDashboard());
+        const OverviewDateRange before = app.s.f.container->read(overviewDateRangeProvider)->state();
+        app.click("periodTabOther");
+        QTRY_VERIFY(app.named("overviewRangeDialog"));
+        pickDay(app, "overviewRangeFrom", QDate(2024, 3, 10));
+        pickDay(app, "overviewRangeTo", QDate(2024, 3, 2));
+        if (close.isEmpty()) QTest::keyClick(app.named("overviewRangeDialog"), Qt::Key_Escape);
+        else app.click(close);
+        QTRY_VERIFY(!app.named("overviewRangeDialog"));
+        const auto range = [&] { return app.s.f.container->read(overviewDateRangeProvider)->state(); };
+        const auto preset = [&] { return app.s.f.container->read(overviewDatePresetProvider)->state(); };
+        if (applied) {
+            QTRY_COMPARE(range(), (OverviewDateRange{QDate(2024, 3, 2), QDate(2024, 3, 10)}));
+            QCOMPARE(preset(), OverviewDatePreset::custom);
+            QVERIFY(app.waitForDashboard());
+            QTRY_COMPARE(app.textOf("overviewActivityPeriod"), QStringLiteral("Kỳ - 02/03/2024 – 10/03/2024"));
+        } else {
+            // The dialog's answer would have arrived by the time the dashboard settles.
+            QVERIFY(app.waitForDashboard());
+            QCOMPARE(range(), before);
+            QCOMPARE(preset(), OverviewDatePreset::today);
+        }
+    }
+
+    // The sheet's fifth entry closes the sheet and opens a range picker two years back to the
+    // end of next year; what is picked becomes a custom period, a cancel changes nothing.
+    void sheetCustomRange() {
+        HomeApp app;
+        app.start(900);
+        QVERIFY(app.waitForDashboard());
+        for (const bool save : {false, true}) {
+            app.click("appBarPeriodButton");
+            QTRY_VERIFY(app.named("periodCustomRange"));
+            app.click("periodCustomRange");
+            QCalendarWidget *calendar = openCalendar(app, QStringLiteral("dateRangePicker"));
+            QVERIFY(calendar);
+            QVERIFY(!app.named("overviewPeriodSheet"));
+            const int year = QDate::currentDate().year();
+            QCOMPARE(calendar->minimumDate(), QDate(year - 2, 1, 1));
+            QCOMPARE(calendar->maximumDate(), QDate(year + 1, 12, 31));
+            const QDate first(year - 1, 6, 20);
+            calendar->setSelectedDate(first);
+            Q_EMIT calendar->clicked(first);
+            calendar->setSelectedDate(first.addDays(-5));
+            Q_EMIT calendar->clicked(first.addDays(-5));
+            app.click(save ? "dateRangePickerOk" : "dateRangePickerCancel");
+            QTRY_VERIFY(!app.named("dateRangePicker"));
+            const auto range = [&] { return app.s.f.container->read(overviewDateRangeProvider)->state(); };
+            if (save) {
+                QTRY_COMPARE(range(), (OverviewDateRange{first.addDays(-5), first}));
+                QCOMPARE(app.s.f.container->read(overviewDatePresetProvider)->state(), OverviewDatePreset::custom);
+            } else {
+                QCOMPARE(range().from, QDate::currentDate());
+            }
+        }
+    }
+
+    // Without the charts module each chart says so and the rest of the page works.
+    void chartModuleMissing() {
+        HomeApp app;
+        app.start(1280, 800,
+                  {chartModuleProvider.overrideWithValue(std::make_shared<ChartModuleHandle>(
+                      ChartModuleHandle::load(QStringLiteral("libQevNoCharts.so"))))});
+        QVERIFY(app.waitForDashboard());
+        QTRY_VERIFY(app.named<QLabel>("chartUnavailable"));
+        QCOMPARE(app.textOf("chartUnavailable"), QStringLiteral("Biểu đồ không khả dụng"));
+        QVERIFY(app.textOf("overviewSalesCardValue").endsWith(QStringLiteral("đ")));
+    }
+
+    // With the module a real chart is drawn.
+    void realChart() {
+        const ChartModuleHandle module = ChartModuleHandle::load();
+        if (!module.module) QSKIP(qPrintable(module.failure));
+        HomeApp app;
+        app.start(1280);
+        QVERIFY(app.waitForDashboard());
+        QTRY_VERIFY(app.named("overviewChartPlot"));
+        QVERIFY(app.named("overviewChartPlot")->findChild<QWidget *>(QStringLiteral("lineChart")));
+        QVERIFY(!app.named("chartUnavailable"));
+    }
+
+    // Closing the window while the invoices are still on their way.
+    void windowClosedMidLoad() {
+        HomeApp app;
+        app.s.f.fake.failAlways("POST", invoicePath, FakeFault::stall());
+        app.waitForOverview = false;
+        app.start(1280);
+        QTRY_VERIFY_WITH_TIMEOUT(app.s.f.fake.stalledCount() >= 1, 15000);
+        app.s.app.reset();
+        app.s.f.fake.clearFaults();
+        app.s.f.fake.releaseStalled();
+        // The dashboard's controller still ends its load; nothing is left to show it.
+        QTRY_VERIFY(!app.s.f.container->read(overviewControllerProvider)->state().isLoading());
+    }
+
+    // The page as a cashier sees it, loaded, empty and failed, at each checked size.
+    void atEachSize_data() {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("loaded") << "loaded";
+        QTest::newRow("empty") << "empty";
+        QTest::newRow("failed") << "failed";
+    }
+    void atEachSize() {
+        QFETCH(QString, state);
+        HomeApp app;
+        if (state == "empty") app.invoices().rowsByAccount.clear();
+        if (state == "failed")
+            app.s.f.fake.failAlways(
+                "POST", invoicePath,
+                FakeFault::status(503, "{\"message\":\"Hệ thống đang bảo trì, vui lòng thử lại sau.\"}"));
+        app.start(1280);
+        const auto ready = [&] {
+            return QTest::qWaitFor([&] { return state == "failed" ? app.named("homeRetry") : app.dashboard(); }, 15000);
+        };
+        QVERIFY(ready());
+        const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
+            QVERIFY(ready());
+            settleLayout();
+            app.s.screenshot(QStringLiteral("home_%1_%2x%3").arg(state).arg(size.width()).arg(size.height()));
+        });
+        QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
+    }
+};
+
+QEV_TEST_CLASS(HomeScreenTest)
+#include "test_home_screen.moc"
