@@ -110,6 +110,8 @@ private:
                 auto *upper = new QLineSeries();
                 upper->append(drawn);
                 auto *area = new QAreaSeries(upper);
+                // The area does not own the line it fills under.
+                upper->setParent(area);
                 area->setPen(Qt::NoPen);
                 area->setBrush(m.areaColor);
                 c->addSeries(area);
