@@ -54,6 +54,26 @@ public:
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
 };
 
+// A widget given a role of its own. A checkable button keeps telling whether it is checked (a tab:
+// whether it is the current one).
+class RoleAccessible final : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (const auto *button = qobject_cast<const QAbstractButton *>(widget()); button && button->isCheckable()) {
+            if (role() == QAccessible::PageTab) {
+                state.selectable = true;
+                state.selected = button->isChecked();
+            } else {
+                state.checkable = true;
+                state.checked = button->isChecked();
+            }
+        }
+        return state;
+    }
+};
+
 // A plain widget or frame with no name: a container while it holds widgets, otherwise a divider,
 // a spacer or a coloured bar, which assistive clients pass over.
 class PlainAccessible final : public QAccessibleWidget {
@@ -73,7 +93,9 @@ private:
         const QWidget *w = widget();
         if (!text(QAccessible::Name).trimmed().isEmpty() || !text(QAccessible::Description).isEmpty()) return false;
         // Something a user can reach or click is no decoration, even unnamed.
-        if (w->focusPolicy() != Qt::NoFocus || w->cursor().shape() == Qt::PointingHandCursor) return false;
+        if (w->focusPolicy() != Qt::NoFocus ||
+            (w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor))
+            return false;
         return !w->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     }
 };
@@ -184,7 +206,7 @@ QAccessibleInterface *roleFactory(const QString &, QObject *object) {
     }
     const QVariant role = object->property(kRoleProperty);
     if (!role.isValid()) return nullptr;
-    return new QAccessibleWidget(widget, static_cast<QAccessible::Role>(role.toInt()));
+    return new RoleAccessible(widget, static_cast<QAccessible::Role>(role.toInt()));
 }
 
 void installRoleFactory() {

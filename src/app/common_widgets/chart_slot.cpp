@@ -1,5 +1,7 @@
 #include "common_widgets/chart_slot.h"
 
+#include "common_widgets/accessibility.h"
+#include "localization/texts/overview_texts.h"
 #include "core/platform/lazy_module.h"
 #include "core/utils/console_line.h"
 #include "localization/texts/picker_texts.h"
@@ -27,6 +29,7 @@ ChartSlot::ChartSlot(const ChartModuleHandle &module, QWidget *parent) : Refresh
     if (module.module) {
         // The surface is its widget: it goes with this slot.
         m_surface = module.module->createLineChart(this);
+        nameForReaders(m_surface->widget(), texts::overview::kSalesChart);
         layout->addWidget(m_surface->widget());
     } else {
         m_unavailable = new QLabel(this);

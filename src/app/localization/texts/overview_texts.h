@@ -14,6 +14,7 @@ inline constexpr LocalizedText kThisMonth{"Tháng này", "This month"};
 inline constexpr LocalizedText kCustomRange{"Tùy chọn khoảng ngày", "Custom range"};
 inline constexpr LocalizedText kOtherTab{"Khác", "Other"};
 inline constexpr LocalizedText kPeriodTabs{"Kỳ tổng quan", "Overview period"};
+inline constexpr LocalizedText kSalesChart{"Biểu đồ doanh số", "Sales chart"};
 // The custom range dialog.
 inline constexpr LocalizedText kSelectRange{"Chọn khoảng ngày", "Select date range"};
 inline constexpr LocalizedText kApply{"Áp dụng", "Apply"};

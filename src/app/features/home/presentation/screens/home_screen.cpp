@@ -1,5 +1,7 @@
 #include "features/home/presentation/screens/home_screen.h"
 
+#include "localization/texts/layout_texts.h"
+#include "common_widgets/accessibility.h"
 #include "common_widgets/chart_slot.h"
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/layout_intent.h"
@@ -61,6 +63,7 @@ HomeScreen::HomeScreen(ProviderContainer &container, QWidget *parent)
         v->addStretch(1);
         m_errorIcon = new QLabel(content);
         m_errorIcon->setObjectName(QStringLiteral("homeErrorIcon"));
+        hideFromAccessibility(m_errorIcon); // the message under it says what failed
         m_errorIcon->setFixedSize(48, 48);
         v->addWidget(m_errorIcon, 0, Qt::AlignCenter);
         m_errorText = new QLabel(content);
@@ -91,7 +94,6 @@ HomeScreen::HomeScreen(ProviderContainer &container, QWidget *parent)
     m_refreshButton->setCursor(Qt::PointingHandCursor);
     m_refreshSpinner = new ProgressSpinner(20, m_refreshButton);
     m_refreshSpinner->setObjectName(QStringLiteral("homeRefreshSpinner"));
-    m_refreshSpinner->setColor(Qt::white);
     m_refreshSpinner->move(18, 18);
     m_refreshSpinner->hide();
     connect(m_refreshButton, &QToolButton::clicked, this,
@@ -111,6 +113,7 @@ HomeScreen::~HomeScreen() = default;
 QScrollArea *HomeScreen::listPage(const QString &objectName) {
     auto *area = new QScrollArea(this);
     area->setObjectName(objectName);
+    nameForReaders(area, texts::layout::kOverview);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setFocusPolicy(Qt::NoFocus);
@@ -181,7 +184,9 @@ void HomeScreen::showState() {
     m_stack->setCurrentWidget(shown);
     m_refreshButton->setEnabled(!m_busy);
     m_refreshSpinner->setVisible(m_busy);
-    m_refreshButton->setIcon(m_busy ? QIcon() : drawnIcon(DrawnIcon::refresh, Qt::white, 24));
+    const QColor onButton = AppThemeData(this).colors().onPrimary;
+    m_refreshSpinner->setColor(onButton);
+    m_refreshButton->setIcon(m_busy ? QIcon() : drawnIcon(DrawnIcon::refresh, onButton, 24));
     placeRefreshButton();
 }
 
@@ -235,6 +240,8 @@ void HomeScreen::applyTheme() {
             .arg(colors.primary.name(), colors.primary.lighter(130).name(), colors.onPrimaryContainer.name()));
     for (ProgressSpinner *spinner : findChildren<ProgressSpinner *>(QStringLiteral("homeLoadingSpinner")))
         spinner->setColor(colors.primary);
+    m_refreshSpinner->setColor(colors.onPrimary);
+    if (!m_busy) m_refreshButton->setIcon(drawnIcon(DrawnIcon::refresh, colors.onPrimary, 24));
     update();
 }
 

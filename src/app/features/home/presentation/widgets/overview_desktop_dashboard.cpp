@@ -1,6 +1,7 @@
 #include "features/home/presentation/widgets/overview_desktop_dashboard.h"
 
 #include "common_widgets/accessibility.h"
+#include "localization/texts/layout_texts.h"
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/elided_label.h"
 #include "core/providers/clock_provider.h"
@@ -277,6 +278,7 @@ public:
         }
         m_area = new QScrollArea(this);
         m_area->setObjectName(QStringLiteral("overviewChartScroll"));
+        nameForReaders(m_area, texts::overview::kSalesChart);
         m_area->setFrameShape(QFrame::NoFrame);
         m_area->setWidgetResizable(false);
         m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -327,6 +329,7 @@ OverviewDesktopDashboard::OverviewDesktopDashboard(ProviderContainer &container,
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("overviewDashboardScroll"));
+    nameForReaders(m_scroll, texts::layout::kOverview);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -520,6 +523,7 @@ void OverviewDesktopDashboard::rebuild() {
         } else {
             auto *list = new QScrollArea(activity);
             list->setObjectName(QStringLiteral("overviewActivityList"));
+            list->setAccessibleName(QStringLiteral("Hoạt động"));
             list->setFrameShape(QFrame::NoFrame);
             list->setWidgetResizable(true);
             list->setFixedHeight(m_wide ? 328 : 280);
