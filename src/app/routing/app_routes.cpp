@@ -15,6 +15,7 @@
 #include "features/products/presentation/screens/discount_edit_screen.h"
 #include "features/products/presentation/screens/topping_edit_screen.h"
 #include "features/products/presentation/screens/topping_linked_products_screen.h"
+#include "features/sales_history/presentation/screens/sales_history_screen.h"
 #include "features/settings/presentation/adaptive_settings_route_screen.h"
 #include "features/settings/presentation/screens/account_management_settings_screen.h"
 #include "features/settings/presentation/screens/add_label_printer_screen.h"
@@ -198,7 +199,11 @@ std::vector<Route> shellRoutes() {
              [](const RouteState &state) -> QWidget * { return new AdaptiveTablePosScreen(*state.container()); }),
         page("/reports", screen("AdaptiveReportsMenuScreen"),
              {page(":reportId", screen("ReportDetailEntryScreen", {pathParameter("reportId")}))}),
-        page("/sales-history", screen("AdaptiveSalesHistoryScreen")),
+        page("/sales-history",
+             [](const RouteState &state) -> QWidget * {
+                 return new saleshistory::AdaptiveSalesHistoryScreen(*state.container(),
+                                                                     saleshistory::salesHistoryRouteArgs(state));
+             }),
         page("/unpaid-orders", screen("UnpaidOrdersScreen")),
         page("/products", built<AdaptiveProductsMenuScreen>(),
              {

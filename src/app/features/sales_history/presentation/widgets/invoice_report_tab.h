@@ -1,0 +1,83 @@
+#pragma once
+
+#include "common_widgets/chart_slot.h"
+#include "common_widgets/line_chart.h"
+#include "common_widgets/ui_refresh.h"
+#include "features/sales_history/domain/services/invoice_report_figures.h"
+
+#include <QDate>
+
+#include <optional>
+
+class QGridLayout;
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+
+namespace qev {
+class ProgressSpinner;
+}
+
+namespace qev::saleshistory {
+
+// The hourly chart of the report tab as the chart module draws it: one straight line with dots
+// through the 25 hour buckets, the value axis up to the figures' top with a grid line and a label
+// (whole number, plain digits) every fifth of it in a 36 px column, the hours 0 to 24 labelled
+// every 3 in a 22 px row.
+LineChartModel invoiceReportChartModel(const InvoiceReportFigures &figures, const QColor &line, const QColor &grid,
+                                       const QColor &labels);
+
+// The hub's report tab: revenue, count and average (stacked on mobile), the range's first day,
+// the hourly chart with its legend and the subtotal, tax and total rows, summed from the invoices
+// it is given; the progress or the search's error in their place. The chart is made (and the
+// chart module opened) once there are figures to show.
+class InvoiceReportTab : public Refreshable<QWidget> {
+    Q_OBJECT
+public:
+    static constexpr int kChartHeight = 220;
+
+    InvoiceReportTab(ChartModuleHandle charts, QWidget *parent = nullptr);
+
+    void setLoading(bool loading, const std::optional<QString> &error);
+    void setInvoices(const QList<Invoice> &invoices);
+    void setStartDate(const QDate &date);
+    void setStacked(bool stacked);
+
+    const InvoiceReportFigures &figures() const { return m_figures; }
+    ChartSlot *chart() const { return m_chart; }
+
+protected:
+    void retranslate() override;
+    void applyTheme() override;
+
+private:
+    void showBody();
+    void showFigures();
+
+    ChartModuleHandle m_charts;
+    QStackedWidget *m_body;
+    QWidget *m_loadingPage;
+    ProgressSpinner *m_spinner;
+    QLabel *m_error;
+    QScrollArea *m_scroll;
+    QWidget *m_content;
+    QGridLayout *m_kpis;
+    QList<QLabel *> m_kpiValues;
+    QList<QLabel *> m_kpiLabels;
+    QList<QWidget *> m_kpiCells;
+    QLabel *m_date;
+    QWidget *m_chartHolder;
+    ChartSlot *m_chart = nullptr;
+    QWidget *m_legendDot;
+    QLabel *m_legend;
+    QList<QLabel *> m_rowLabels;
+    QList<QLabel *> m_rowAmounts;
+    QList<QWidget *> m_dividers;
+    InvoiceReportFigures m_figures;
+    QDate m_startDate;
+    bool m_loading = false;
+    bool m_stacked = false;
+    std::optional<QString> m_errorText;
+};
+
+} // namespace qev::saleshistory
