@@ -8,7 +8,8 @@
 // list); BM_Invoices_ReplyToSnapshot the request, the rows and the snapshot (the dashboard);
 // BM_Invoices_Snapshot the snapshot of rows already read; BM_Dashboard_ReplyToPainted the dashboard's
 // whole load (its three requests together) and the dashboard drawn from it in a 1280 × 900 window,
-// charts included.
+// charts included; BM_InvoiceHub_ReplyToPainted the invoice hub's search of the day (20 000 invoices)
+// from the reply to its lookup list and report tab painted in a 1280 × 900 window.
 
 #include "backoffice/invoice_fake_data.h"
 #include "bench_fixtures.h"
@@ -21,10 +22,16 @@
 #include "features/pos/presentation/providers/pos_data_providers.h"
 #include "features/sales_history/data/datasources/invoice_remote_data_source.h"
 #include "features/sales_history/presentation/providers/invoice_providers.h"
+#include "features/sales_history/presentation/screens/invoice_hub_screen.h"
+#include "features/sales_history/presentation/widgets/invoice_lookup_list.h"
+#include "features/sales_history/presentation/widgets/invoice_lookup_tab.h"
+#include "features/sales_history/presentation/widgets/invoice_report_tab.h"
 
 #include <QApplication>
 #include <QJsonArray>
+#include <QElapsedTimer>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
@@ -127,12 +134,43 @@ void BM_Dashboard_ReplyToPainted(benchmark::State &state) {
     }
 }
 
+// 20 000 invoices from reply to painted lookup list and report tab.
+void BM_InvoiceHub_ReplyToPainted(benchmark::State &state) {
+    InvoicesFixture &f = fixture();
+    ProviderContainer &container = *f.session.container;
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *hub = new saleshistory::InvoiceHubScreen(container, democafe::ownerId, democafe::firstStoreId, day, day, {},
+                                                   &window);
+    layout->addWidget(hub);
+    window.resize(1280, 900);
+    window.show();
+    const auto controller = container.read(saleshistory::invoiceLookupControllerProvider(
+        saleshistory::InvoiceLookupParams{democafe::ownerId, democafe::firstStoreId}));
+    // The hub's own first search.
+    QElapsedTimer waited;
+    waited.start();
+    while ((!hub->showsOwnRange() || controller->state().isLoading) && waited.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    auto *tabs = hub->findChild<QTabBar *>(QStringLiteral("invoiceHubTabs"));
+    for (auto _ : state) {
+        testsupport::runTask(controller->searchInvoices(), 120000);
+        if (hub->lookupTab()->model()->rowCount() != 20000 || hub->reportTab()->figures().count != 20000)
+            state.SkipWithError("not every invoice was shown");
+        tabs->setCurrentIndex(1);
+        window.repaint();
+        tabs->setCurrentIndex(0);
+        window.repaint();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_Invoices_ReplyToRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Invoices_ReplyToSnapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Invoices_Snapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dashboard_ReplyToPainted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvoiceHub_ReplyToPainted)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);

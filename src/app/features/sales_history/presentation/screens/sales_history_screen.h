@@ -90,7 +90,7 @@ public:
     AdaptiveSalesHistoryScreen(ProviderContainer &container, const SalesHistoryRouteArgs &args,
                                QWidget *parent = nullptr);
 
-    SalesHistoryScreen *screen() const { return m_screen; }
+    SalesHistoryScreen *salesHistoryScreen() const { return m_screen; }
 
 protected:
     QWidget *buildForm(WidthClass widthClass) override;

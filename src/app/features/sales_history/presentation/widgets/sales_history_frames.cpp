@@ -3,7 +3,7 @@
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/box_decoration_painter.h"
 
-#include <QHBoxLayout>
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -25,9 +25,7 @@ SalesHistoryDeviceType SalesHistoryViewport::of(const QWidget *context) {
 
 SalesHistoryPageFrame::SalesHistoryPageFrame(QWidget *child, QWidget *parent) : QWidget(parent), m_child(child) {
     setObjectName(QStringLiteral("salesHistoryPageFrame"));
-    m_layout = new QHBoxLayout(this);
-    m_layout->setSpacing(0);
-    m_layout->addWidget(child, 1);
+    child->setParent(this);
     setDeviceType(SalesHistoryDeviceType::mobile);
 }
 
@@ -36,27 +34,61 @@ void SalesHistoryPageFrame::setBackground(const QColor &background) {
     update();
 }
 
-void SalesHistoryPageFrame::setDeviceType(SalesHistoryDeviceType type) {
-    m_type = type;
-    int margin = 0;
-    int maxWidth = QWIDGETSIZE_MAX;
-    switch (type) {
-    case SalesHistoryDeviceType::desktop:
-        margin = 28;
-        maxWidth = 1240;
-        break;
-    case SalesHistoryDeviceType::tablet:
-        margin = 20;
-        maxWidth = 980;
-        break;
+int SalesHistoryPageFrame::sideMargin() const {
+    switch (m_type) {
+    case SalesHistoryDeviceType::desktop: return 28;
+    case SalesHistoryDeviceType::tablet: return 20;
     case SalesHistoryDeviceType::mobile: break;
     }
-    // The surface draws its shadow in a band of its own: its card edge stays at the margin.
-    const int room = type == SalesHistoryDeviceType::mobile ? 0 : kShadowRoom;
-    m_layout->setContentsMargins(margin - room, 0, margin - room, 0);
-    m_child->setMaximumWidth(maxWidth == QWIDGETSIZE_MAX ? maxWidth : maxWidth + 2 * room);
-    m_layout->setAlignment(m_child, Qt::AlignHCenter);
+    return 0;
+}
+
+int SalesHistoryPageFrame::maximumContentWidth() const {
+    switch (m_type) {
+    case SalesHistoryDeviceType::desktop: return 1240;
+    case SalesHistoryDeviceType::tablet: return 980;
+    case SalesHistoryDeviceType::mobile: break;
+    }
+    return QWIDGETSIZE_MAX;
+}
+
+void SalesHistoryPageFrame::setDeviceType(SalesHistoryDeviceType type) {
+    m_type = type;
+    placeChild();
+    updateGeometry();
     update();
+}
+
+QSize SalesHistoryPageFrame::minimumSizeHint() const {
+    const QSize inner = m_child->minimumSizeHint().expandedTo(m_child->minimumSize());
+    return {inner.width() + 2 * (sideMargin() - room()), inner.height()};
+}
+
+QSize SalesHistoryPageFrame::sizeHint() const { return minimumSizeHint().expandedTo(m_child->sizeHint()); }
+
+// The surface draws its shadow in a band of its own, so its card edge stays at the margin.
+int SalesHistoryPageFrame::room() const { return m_type == SalesHistoryDeviceType::mobile ? 0 : kShadowRoom; }
+
+void SalesHistoryPageFrame::placeChild() {
+    const int outside = sideMargin() - room();
+    const int available = std::max(0, width() - 2 * outside);
+    const int maxWidth = maximumContentWidth();
+    const int w = maxWidth == QWIDGETSIZE_MAX ? available : std::min(available, maxWidth + 2 * room());
+    m_child->setGeometry((width() - w) / 2, 0, w, height());
+}
+
+bool SalesHistoryPageFrame::event(QEvent *event) {
+    // The page asks for another size: the frame passes it on, as a layout would.
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        placeChild();
+    }
+    return QWidget::event(event);
+}
+
+void SalesHistoryPageFrame::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    placeChild();
 }
 
 void SalesHistoryPageFrame::paintEvent(QPaintEvent *) {

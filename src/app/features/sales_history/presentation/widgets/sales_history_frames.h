@@ -5,7 +5,6 @@
 
 #include <QColor>
 
-class QHBoxLayout;
 class QVBoxLayout;
 
 namespace qev::saleshistory {
@@ -33,13 +32,22 @@ public:
     void setBackground(const QColor &background);
     void setDeviceType(SalesHistoryDeviceType type);
     QWidget *child() const { return m_child; }
+    int sideMargin() const;
+    int maximumContentWidth() const;
+
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
+    int room() const;
+    void placeChild();
+
     QWidget *m_child;
-    QHBoxLayout *m_layout;
     QColor m_background;
     SalesHistoryDeviceType m_type = SalesHistoryDeviceType::mobile;
 };

@@ -1,0 +1,377 @@
+#include "../home/home_app_fixture.h"
+#include "features/sales_history/presentation/controllers/invoice_lookup_controller.h"
+#include "features/sales_history/presentation/providers/invoice_providers.h"
+#include "features/sales_history/presentation/screens/invoice_hub_screen.h"
+#include "features/sales_history/presentation/screens/sales_history_screen.h"
+#include "features/sales_history/presentation/widgets/invoice_hub_navigation.h"
+#include "features/sales_history/presentation/widgets/invoice_lookup_list.h"
+#include "features/sales_history/presentation/widgets/invoice_lookup_tab.h"
+#include "features/sales_history/presentation/widgets/invoice_report_tab.h"
+#include "layout_check.h"
+#include "test_registry.h"
+
+#include <QJsonDocument>
+#include <QListView>
+#include <QTabBar>
+
+using namespace qev;
+using namespace qev::saleshistory;
+using namespace testsupport;
+
+namespace {
+
+const QString searchPath = QStringLiteral("/api/invoice/search");
+
+// The demo café's first store over a few known days: 1 March 2024 (one walk-in sale), 5 March
+// 2024 (a regular's sale at 09:05 and a walk-in one at 14:30).
+struct HubApp : HomeApp {
+    void seed() {
+        invoices().rowsByAccount.clear();
+        addInvoice("1", QDateTime(QDate(2024, 3, 1), QTime(10, 0)), "Bạc xỉu", 1, 29000);
+        QJsonObject regular = invoicefake::paidRow(democafe::firstStoreId, "2", QDateTime(QDate(2024, 3, 5), QTime(9, 5)),
+                                                   "Trà đào", 2, 35000);
+        regular.insert("customer_id", "C7");
+        regular.insert("customer_name", "Chị Mai");
+        invoices().add(democafe::accountId, regular);
+        addInvoice("3", QDateTime(QDate(2024, 3, 5), QTime(14, 30)), "Bạc xỉu", 1, 29000);
+    }
+
+    InvoiceHubScreen *hub() const { return named<InvoiceHubScreen>("InvoiceHubScreen"); }
+    std::shared_ptr<InvoiceLookupController> lookup() const {
+        return s.f.container->read(
+            invoiceLookupControllerProvider(InvoiceLookupParams{democafe::ownerId, democafe::firstStoreId}));
+    }
+    // Waits until the shown hub holds its own range's answer.
+    [[nodiscard]] bool waitForHub(const QString &subtitle) const {
+        return QTest::qWaitFor(
+            [&] {
+                InvoiceHubScreen *h = hub();
+                return h && h->subtitle() == subtitle && h->showsOwnRange() && !lookup()->state().isLoading;
+            },
+            15000);
+    }
+    QStringList shownIds() const {
+        QStringList ids;
+        InvoiceLookupListModel *model = hub()->lookupTab()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            ids << model->index(row).data(InvoiceLookupListModel::invoiceIdRole).toString();
+        return ids;
+    }
+    void openLookupTab() {
+        auto *tabs = named<QTabBar>("invoiceHubTabs");
+        QVERIFY(tabs);
+        tabs->setCurrentIndex(1);
+        QTRY_VERIFY(named("invoiceLookupTab"));
+    }
+    QLineEdit *searchField() const { return named<QLineEdit>("invoiceSearchField"); }
+    qsizetype searches() const { return s.f.fake.requestsTo("POST", searchPath).size(); }
+    // Ends a search from the field and waits for its answer.
+    void submit(const QString &text) {
+        QLineEdit *field = searchField();
+        QVERIFY(field);
+        retype(field, text);
+        const qsizetype before = searches();
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(searches(), before + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!lookup()->state().isLoading, 15000);
+    }
+};
+
+} // namespace
+
+// Where a chosen period takes the hub, and which scope the filter opens with, by the route the hub
+// stands on.
+class SalesHistoryRoutesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void applyPeriod_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<bool>("opensWithThisDevice");
+        QTest::addColumn<bool>("choosesThisDevice");
+        QTest::addColumn<QString>("location");
+        const QString april = QStringLiteral("from=2024-04-01&to=2024-04-07");
+        QTest::newRow("sales history, no device") << "/sales-history" << "" << false << true
+                                                  << "/sales-history?" + april + "&device=this";
+        QTest::newRow("sales history, this") << "/sales-history" << "this" << true << false
+                                             << "/sales-history?" + april + "&device=all";
+        QTest::newRow("sales history, THIS") << "/sales-history" << "THIS" << true << true
+                                             << "/sales-history?" + april + "&device=this";
+        QTest::newRow("sales history, other word") << "/sales-history" << "thiss" << false << false
+                                                   << "/sales-history?" + april + "&device=all";
+        QTest::newRow("invoices report") << "/reports/invoices" << "all" << false << true
+                                         << "/reports/invoices?" + april + "&device=this";
+        QTest::newRow("invoices report, This") << "/reports/invoices" << "This" << true << true
+                                               << "/reports/invoices?" + april + "&device=this";
+        QTest::newRow("ending in the invoices report") << "/shop/reports/invoices" << "" << false << false
+                                                       << "/reports/invoices?" + april + "&device=all";
+        QTest::newRow("another report") << "/reports/invoices-old" << "" << false << false
+                                        << "/sales-history?" + april + "&device=all";
+    }
+    void applyPeriod() {
+        QFETCH(QString, path);
+        QFETCH(QString, device);
+        QFETCH(bool, opensWithThisDevice);
+        QFETCH(bool, choosesThisDevice);
+        QFETCH(QString, location);
+        const InvoiceHubPlace place = invoiceHubPlace(path, device);
+        QCOMPARE(place.deviceScope == ReportDeviceFilterScope::thisSalesDevice, opensWithThisDevice);
+        const ReportDateFilterResult chosen{QDate(2024, 4, 1).startOfDay(), QDate(2024, 4, 7).startOfDay(),
+                                            choosesThisDevice ? ReportDeviceFilterScope::thisSalesDevice
+                                                              : ReportDeviceFilterScope::allSalesDevices};
+        QCOMPARE(invoiceHubLocation(place, chosen), location);
+    }
+
+    // The route's days: a start alone covers that day, a malformed end takes the start.
+    void routeRange_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("subtitle");
+        QTest::newRow("one day") << "/sales-history?from=2024-03-05&to=2024-03-05" << "05/03/2024";
+        QTest::newRow("start alone") << "/sales-history?from=2024-03-01" << "01/03/2024";
+        QTest::newRow("malformed end") << "/sales-history?from=2024-03-01&to=abc" << "01/03/2024";
+        QTest::newRow("range") << "/sales-history?from=2024-03-01&to=2024-03-05" << "01/03/2024 – 05/03/2024";
+        QTest::newRow("start after end") << "/sales-history?from=2024-03-05&to=2024-03-01"
+                                         << "05/03/2024 – 01/03/2024";
+    }
+    void routeRange() {
+        QFETCH(QString, location);
+        QFETCH(QString, subtitle);
+        HubApp app;
+        app.seed();
+        app.start(1280);
+        app.go(location);
+        QVERIFY(app.waitForHub(subtitle));
+        QCOMPARE(app.textOf("invoiceHubSubtitle"), subtitle);
+        // The hub's search asks for exactly its days.
+        const QJsonObject range = app.s.f.fake.requestsTo("POST", searchPath)
+                                      .last()
+                                      .jsonObject()
+                                      .value("params")
+                                      .toObject()
+                                      .value("filter")
+                                      .toObject()
+                                      .value("invoice_date")
+                                      .toObject();
+        const QStringList days = subtitle.split(QStringLiteral(" – "));
+        const auto api = [](const QString &day) {
+            return QDate::fromString(day, QStringLiteral("dd/MM/yyyy")).toString(QStringLiteral("yyyy-MM-dd"));
+        };
+        QCOMPARE(range.value("greaterEqual").toString(), api(days.first()) + " 00:00:00");
+        QCOMPARE(range.value("lessEqual").toString(), api(days.last()) + " 23:59:59");
+    }
+};
+
+class SalesHistoryHubTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Without a session, or without a store, the session page shows and nothing is asked.
+    void sessionPage_data() {
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("signed out") << false;
+        QTest::newRow("no store chosen") << true;
+    }
+    void sessionPage() {
+        QFETCH(bool, signedIn);
+        StorelessWindow w;
+        if (signedIn) w.signIn();
+        w.s.f.fake.clearRequests();
+        auto *screen = w.show(new AdaptiveSalesHistoryScreen(*w.s.f.container, {}));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QVERIFY(!screen->salesHistoryScreen()->hub());
+        auto *title = screen->findChild<QLabel *>("salesHistorySessionTitle");
+        QVERIFY(title && title->isVisible());
+        QCOMPARE(title->text(), QStringLiteral("Không thể tải thông tin phiên làm việc"));
+        QCOMPARE(screen->findChild<QLabel *>("salesHistorySessionHint")->text(),
+                 QStringLiteral("Vui lòng đăng nhập lại"));
+        // The first frame, when the hub would have searched, has passed.
+        settleLayout();
+        QCoreApplication::processEvents();
+        QVERIFY(w.s.f.fake.requestsTo("POST", searchPath).isEmpty());
+    }
+
+    // Both tabs show the range's invoices: the figures in the report tab, the rows newest first in
+    // the lookup tab.
+    void bothTabs() {
+        HubApp app;
+        app.seed();
+        app.start(1280);
+        app.go("/sales-history?from=2024-03-05&to=2024-03-05");
+        QVERIFY(app.waitForHub("05/03/2024"));
+        QCOMPARE(app.textOf("invoiceHubTitle"), QStringLiteral("Hóa đơn"));
+        auto *tabs = app.named<QTabBar>("invoiceHubTabs");
+        QCOMPARE(tabs->currentIndex(), 0);
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Báo cáo"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("Tra cứu"));
+        QCOMPARE(app.named<QAbstractButton>("invoiceHubDateButton")->text(), QStringLiteral("Chọn ngày"));
+
+        QTRY_COMPARE(app.textOf("invoiceKpiValue_revenue"), QStringLiteral("99.000"));
+        QCOMPARE(app.textOf("invoiceKpiValue_count"), QStringLiteral("2"));
+        QCOMPARE(app.textOf("invoiceKpiValue_average"), QStringLiteral("49.500"));
+        QCOMPARE(app.textOf("invoiceKpiLabel_revenue"), QStringLiteral("Doanh số"));
+        QCOMPARE(app.textOf("invoiceSummaryLabel_subtotal"), QStringLiteral("Tổng"));
+        QCOMPARE(app.textOf("invoiceSummaryLabel_tax"), QStringLiteral("Thuế"));
+        QCOMPARE(app.textOf("invoiceSummaryLabel_total"), QStringLiteral("Tổng tiền"));
+        QCOMPARE(app.textOf("invoiceSummaryAmount_total"), QStringLiteral("99.000"));
+        QCOMPARE(app.textOf("invoiceReportDate"), QStringLiteral("05/03/2024"));
+        const LineChartModel chart = app.hub()->reportTab()->chart()->model();
+        QCOMPARE(chart.points.size(), 25);
+        QCOMPARE(chart.points[9].y(), 70000.0);
+        QCOMPARE(chart.points[14].y(), 29000.0);
+        QCOMPARE(chart.maxY, 70000.0 * 1.15);
+
+        app.openLookupTab();
+        QCOMPARE(app.shownIds(), (QStringList{"3", "2"}));
+        InvoiceLookupListModel *model = app.hub()->lookupTab()->model();
+        QCOMPARE(model->index(0).data(InvoiceLookupListModel::customerRole).toString(), QStringLiteral("Khách lẻ"));
+        QCOMPARE(model->index(1).data(InvoiceLookupListModel::customerRole).toString(), QStringLiteral("Chị Mai"));
+        QCOMPARE(model->index(1).data(InvoiceLookupListModel::amountRole).toString(), QStringLiteral("70.000"));
+        QCOMPARE(model->index(1).data(InvoiceLookupListModel::timeRole).toString(), QStringLiteral("09:05 05/03/2024"));
+        QVERIFY(!app.textOf("invoiceDateBand").isEmpty());
+    }
+
+    // Typing searches nothing; Enter searches the page's days with the text as typed, and an empty
+    // field the whole range again.
+    void enterOnlySearch() {
+        HubApp app;
+        app.seed();
+        app.start(1280);
+        app.go("/sales-history?from=2024-03-05");
+        QVERIFY(app.waitForHub("05/03/2024"));
+        app.openLookupTab();
+        const qsizetype before = app.searches();
+        app.type(app.searchField(), QStringLiteral("Mai"));
+        app.submit(QStringLiteral("Mai"));
+        QCOMPARE(app.searches(), before + 1);
+        const QJsonObject params = app.s.f.fake.requestsTo("POST", searchPath).last().jsonObject().value("params").toObject();
+        QCOMPARE(params.value("searchText").toString(), QStringLiteral("Mai"));
+        QCOMPARE(app.shownIds(), QStringList{"2"});
+        app.submit(QString());
+        QVERIFY(!app.s.f.fake.requestsTo("POST", searchPath).last().jsonObject().value("params").toObject().contains(
+            "searchText"));
+        QCOMPARE(app.shownIds(), (QStringList{"3", "2"}));
+    }
+
+    // The store's search state is shared by every hub page. A new range shows the progress, never
+    // the former range's invoices; an older range's answer that comes in last is not shown.
+    void newestRangeWins() {
+        HubApp app;
+        app.seed();
+        app.start(1280);
+        app.go("/sales-history?from=2024-03-01");
+        QVERIFY(app.waitForHub("01/03/2024"));
+        app.openLookupTab();
+        QCOMPARE(app.shownIds(), QStringList{"1"});
+
+        // The 5 March search stalls: its page shows the progress, not 1 March's invoice.
+        app.s.f.fake.failNext("POST", searchPath, FakeFault::stall());
+        app.go("/sales-history?from=2024-03-05");
+        QTRY_COMPARE(app.s.f.fake.stalledCount(), 1);
+        QTRY_VERIFY(app.hub() && app.hub()->subtitle() == "05/03/2024");
+        QVERIFY(app.named("invoiceReportSpinner"));
+        QVERIFY(app.hub()->lookupTab()->model()->rowCount() == 0);
+
+        // Back to 1 March, answered at once; the 5 March answer comes after it and is dropped.
+        app.go("/sales-history?from=2024-03-01");
+        QVERIFY(app.waitForHub("01/03/2024"));
+        app.openLookupTab();
+        QCOMPARE(app.shownIds(), QStringList{"1"});
+        app.s.f.fake.releaseStalled();
+        QTRY_COMPARE(app.s.f.fake.stalledCount(), 0);
+        app.submit(QString()); // a later answer, after the released one
+        QCOMPARE(app.shownIds(), QStringList{"1"});
+        QCOMPARE(app.textOf("invoiceHubSubtitle"), QStringLiteral("01/03/2024"));
+        QCOMPARE(app.lookup()->state().fromDate, std::optional<QDateTime>(QDate(2024, 3, 1).startOfDay()));
+    }
+
+    // A failed search shows its error in both tabs and keeps the invoices in the state; the next
+    // search shows them again.
+    void failedSearch() {
+        HubApp app;
+        app.seed();
+        app.start(1280);
+        app.go("/sales-history?from=2024-03-05");
+        QVERIFY(app.waitForHub("05/03/2024"));
+        app.openLookupTab();
+        app.s.f.fake.failNext("POST", searchPath, FakeFault::status(500, "{\"message\":\"Máy chủ bận\"}"));
+        app.submit(QString());
+        QTRY_VERIFY(app.named("invoiceLookupError"));
+        QVERIFY(app.textOf("invoiceLookupError").startsWith(QStringLiteral("Máy chủ bận")));
+        QCOMPARE(app.lookup()->state().invoices.size(), 2);
+        QVERIFY(app.named("invoiceSearchField")->isEnabled());
+        app.named<QTabBar>("invoiceHubTabs")->setCurrentIndex(0);
+        QTRY_VERIFY(app.named("invoiceReportError"));
+        QCOMPARE(app.textOf("invoiceReportError"), app.lookup()->state().error.value_or(QString()));
+        app.openLookupTab();
+        app.submit(QString());
+        QTRY_VERIFY(!app.named("invoiceLookupError"));
+        QCOMPARE(app.shownIds(), (QStringList{"3", "2"}));
+    }
+
+    // The date filter closed without a period leaves the page where it was.
+    void dateFilterDismissed() {
+        HubApp app;
+        app.seed();
+        app.start(1280);
+        app.go("/sales-history?from=2024-03-05&to=2024-03-05&device=this");
+        QVERIFY(app.waitForHub("05/03/2024"));
+        QCOMPARE(app.hub()->place().deviceScope, ReportDeviceFilterScope::thisSalesDevice);
+        const qsizetype before = app.searches();
+        app.click("invoiceHubDateButton");
+        QCoreApplication::processEvents();
+        settleLayout();
+        QCOMPARE(app.s.location(), QStringLiteral("/sales-history?from=2024-03-05&to=2024-03-05&device=this"));
+        QCOMPARE(app.searches(), before);
+    }
+
+    // Closing the window while the search is on its way: the store's state still ends its search.
+    void windowClosedMidSearch() {
+        HubApp app;
+        app.seed();
+        app.start(1280);
+        app.s.f.fake.failNext("POST", searchPath, FakeFault::stall());
+        app.go("/sales-history?from=2024-03-05");
+        QTRY_COMPARE(app.s.f.fake.stalledCount(), 1);
+        QVERIFY(app.lookup()->state().isLoading);
+        const auto lookup = app.lookup();
+        app.s.app.reset();
+        app.s.f.fake.releaseStalled();
+        QTRY_VERIFY_WITH_TIMEOUT(!lookup->state().isLoading, 15000);
+        QCOMPARE(lookup->state().invoices.size(), 2);
+    }
+
+    // The page as a cashier sees it at each checked size: both tabs loaded, empty and failed.
+    void atEachSize_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("report") << "loaded" << 0;
+        QTest::newRow("lookup") << "loaded" << 1;
+        QTest::newRow("report empty") << "empty" << 0;
+        QTest::newRow("lookup empty") << "empty" << 1;
+        QTest::newRow("lookup failed") << "failed" << 1;
+        QTest::newRow("report failed") << "failed" << 0;
+    }
+    void atEachSize() {
+        QFETCH(QString, state);
+        QFETCH(int, tab);
+        HubApp app;
+        app.seed();
+        app.start(1280);
+        if (state == "failed")
+            app.s.f.fake.failAlways(
+                "POST", searchPath,
+                FakeFault::status(503, "{\"message\":\"Hệ thống đang bảo trì, vui lòng thử lại sau.\"}"));
+        app.go(state == "empty" ? "/sales-history?from=2024-02-01" : "/sales-history?from=2024-03-05");
+        QVERIFY(app.waitForHub(state == "empty" ? "01/02/2024" : "05/03/2024"));
+        app.named<QTabBar>("invoiceHubTabs")->setCurrentIndex(tab);
+        const QString name = QStringLiteral("sales_history_%1_%2").arg(tab == 0 ? "report" : "lookup", state);
+        const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
+            settleLayout();
+            app.s.screenshot(QStringLiteral("%1_%2x%3").arg(name).arg(size.width()).arg(size.height()));
+        });
+        QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
+    }
+};
+
+QEV_TEST_CLASS(SalesHistoryRoutesTest)
+QEV_TEST_CLASS(SalesHistoryHubTest)
+#include "test_sales_history_hub.moc"
