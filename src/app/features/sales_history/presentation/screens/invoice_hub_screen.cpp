@@ -304,9 +304,9 @@ void InvoiceHubScreen::applyTheme() {
                                          "QToolButton:focus { border: 2px solid %2; }")
                               .arg(c.surfaceVariant.name(), c.primary.name()));
     m_tabs->setStyleSheet(
-        QStringLiteral("QTabBar::tab { background: transparent; color: %1; padding: 12px 18px; font-size: 15px;"
+        QStringLiteral("QTabBar::tab { background: transparent; color: %1; padding: 12px 18px; font-size: 15px; font-weight: 600;"
                        " border: none; border-bottom: 3px solid transparent; min-height: 22px; }"
-                       "QTabBar::tab:selected { color: %2; font-weight: bold; border-bottom: 3px solid %3; }"
+                       "QTabBar::tab:selected { color: %2; border-bottom: 3px solid %3; }"
                        "QTabBar::tab:focus { text-decoration: underline; }")
             .arg(c.textSecondary.name(), c.textPrimary.name(), c.primary.name()));
     const QIcon sliders = drawnIcon(DrawnIcon::tune, c.onPrimaryContainer, 22);

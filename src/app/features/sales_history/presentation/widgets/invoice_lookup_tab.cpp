@@ -103,7 +103,7 @@ InvoiceLookupTab::InvoiceLookupTab(QWidget *parent) : Refreshable<QWidget>(paren
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->viewport()->setCursor(Qt::PointingHandCursor);
+    m_list->setCursor(Qt::PointingHandCursor);
     m_model = new InvoiceLookupListModel(m_list);
     m_list->setModel(m_model);
     m_list->setItemDelegate(new InvoiceRowDelegate(m_list));
