@@ -101,9 +101,6 @@ private Q_SLOTS:
         QTest::newRow("report") << "/reports/invoices"
                                 << "ReportDetailEntryScreen"
                                 << "reportId=\"invoices\"" << true;
-        QTest::newRow("/sales-history") << "/sales-history"
-                                        << "AdaptiveSalesHistoryScreen"
-                                        << "" << true;
         QTest::newRow("/unpaid-orders") << "/unpaid-orders"
                                         << "UnpaidOrdersScreen"
                                         << "" << true;
@@ -173,6 +170,10 @@ private Q_SLOTS:
                                    << "AdaptiveEditTableScreen";
         QTest::newRow("/home/settings/table-management/areas/a%201") << "/home/settings/table-management/areas/a%201"
                                    << "AdaptiveEditAreaScreen";
+        QTest::newRow("/sales-history") << "/sales-history"
+                                        << "AdaptiveSalesHistoryScreen";
+        QTest::newRow("/sales-history?from=2024-03-01") << "/sales-history?from=2024-03-01"
+                                                        << "AdaptiveSalesHistoryScreen";
         QTest::newRow("/customers") << "/customers"
                                    << "AdaptiveCustomersMenuScreen";
         QTest::newRow("/customers/all") << "/customers/all"

@@ -318,7 +318,7 @@ void InvoiceHubScreen::applyTheme() {
     m_dateButton->setIcon(sliders);
     m_dateButton->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 20px;"
-                       " padding: 0 18px; font-size: 14px; font-weight: 600; }"
+                       " padding: 0 18px; font-size: 14px; font-weight: 600; min-height: 40px; }"
                        "QPushButton:focus { border: 2px solid %3; }")
             .arg(c.primaryContainer.name(), c.onPrimaryContainer.name(), c.primary.name()));
     for (QWidget *line : m_dividers) {

@@ -173,7 +173,7 @@ void InvoiceLookupTab::applyTheme() {
     const AppColors c = AppThemeData(this).colors();
     m_search->setLeadingIcon(searchIcon(c.textSecondary), 20);
     m_search->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: none; border-radius: 10px;"
-                                           " padding: 0 12px; font-size: 15px; }"
+                                           " padding: 0 12px; font-size: 15px; min-height: 40px; }"
                                            "QLineEdit:focus { border: 2px solid %3; }")
                                 .arg(c.surfaceVariant.name(), c.textPrimary.name(), c.primary.name()));
     for (QWidget *line : m_dividers) {

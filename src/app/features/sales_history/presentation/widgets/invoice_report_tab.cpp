@@ -75,7 +75,10 @@ LineChartModel invoiceReportChartModel(const InvoiceReportFigures &figures, cons
         const double value = std::min(step * i, model.maxY);
         model.leftLabels.append({value, QString::number(qint64(value))});
     }
-    model.leftLabelWidth = 36;
+    // 36 px, or as much as the longest label needs (six digits do not fit in 36).
+    qsizetype longest = 0;
+    for (const LineChartModel::Label &label : model.leftLabels) longest = std::max(longest, label.text.size());
+    model.leftLabelWidth = std::max(36, int(longest) * 7 + 8);
     for (int hour = 0; hour <= 24; hour += 3) model.bottomLabels.append({double(hour), QString::number(hour)});
     model.bottomLabelHeight = 22;
     model.labelColor = labels;
