@@ -28,8 +28,8 @@
 #include "features/sales_history/presentation/widgets/invoice_report_tab.h"
 
 #include <QApplication>
-#include <QJsonArray>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QVBoxLayout>

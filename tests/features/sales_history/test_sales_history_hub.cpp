@@ -28,8 +28,8 @@ struct HubApp : HomeApp {
     void seed() {
         invoices().rowsByAccount.clear();
         addInvoice("1", QDateTime(QDate(2024, 3, 1), QTime(10, 0)), "Bạc xỉu", 1, 29000);
-        QJsonObject regular = invoicefake::paidRow(democafe::firstStoreId, "2", QDateTime(QDate(2024, 3, 5), QTime(9, 5)),
-                                                   "Trà đào", 2, 35000);
+        QJsonObject regular = invoicefake::paidRow(democafe::firstStoreId, "2",
+                                                   QDateTime(QDate(2024, 3, 5), QTime(9, 5)), "Trà đào", 2, 35000);
         regular.insert("customer_id", "C7");
         regular.insert("customer_name", "Chị Mai");
         invoices().add(democafe::accountId, regular);
@@ -91,22 +91,25 @@ private Q_SLOTS:
         QTest::addColumn<bool>("choosesThisDevice");
         QTest::addColumn<QString>("location");
         const QString april = QStringLiteral("from=2024-04-01&to=2024-04-07");
-        QTest::newRow("sales history, no device") << "/sales-history" << "" << false << true
-                                                  << "/sales-history?" + april + "&device=this";
-        QTest::newRow("sales history, this") << "/sales-history" << "this" << true << false
-                                             << "/sales-history?" + april + "&device=all";
-        QTest::newRow("sales history, THIS") << "/sales-history" << "THIS" << true << true
-                                             << "/sales-history?" + april + "&device=this";
-        QTest::newRow("sales history, other word") << "/sales-history" << "thiss" << false << false
-                                                   << "/sales-history?" + april + "&device=all";
-        QTest::newRow("invoices report") << "/reports/invoices" << "all" << false << true
-                                         << "/reports/invoices?" + april + "&device=this";
-        QTest::newRow("invoices report, This") << "/reports/invoices" << "This" << true << true
-                                               << "/reports/invoices?" + april + "&device=this";
-        QTest::newRow("ending in the invoices report") << "/shop/reports/invoices" << "" << false << false
-                                                       << "/reports/invoices?" + april + "&device=all";
-        QTest::newRow("another report") << "/reports/invoices-old" << "" << false << false
-                                        << "/sales-history?" + april + "&device=all";
+        QTest::newRow("sales history, no device") << "/sales-history"
+                                                  << "" << false << true << "/sales-history?" + april + "&device=this";
+        QTest::newRow("sales history, this") << "/sales-history"
+                                             << "this" << true << false << "/sales-history?" + april + "&device=all";
+        QTest::newRow("sales history, THIS") << "/sales-history"
+                                             << "THIS" << true << true << "/sales-history?" + april + "&device=this";
+        QTest::newRow("sales history, other word")
+            << "/sales-history"
+            << "thiss" << false << false << "/sales-history?" + april + "&device=all";
+        QTest::newRow("invoices report") << "/reports/invoices"
+                                         << "all" << false << true << "/reports/invoices?" + april + "&device=this";
+        QTest::newRow("invoices report, This")
+            << "/reports/invoices"
+            << "This" << true << true << "/reports/invoices?" + april + "&device=this";
+        QTest::newRow("ending in the invoices report")
+            << "/shop/reports/invoices"
+            << "" << false << false << "/reports/invoices?" + april + "&device=all";
+        QTest::newRow("another report") << "/reports/invoices-old"
+                                        << "" << false << false << "/sales-history?" + april + "&device=all";
     }
     void applyPeriod() {
         QFETCH(QString, path);
@@ -126,10 +129,14 @@ private Q_SLOTS:
     void routeRange_data() {
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("subtitle");
-        QTest::newRow("one day") << "/sales-history?from=2024-03-05&to=2024-03-05" << "05/03/2024";
-        QTest::newRow("start alone") << "/sales-history?from=2024-03-01" << "01/03/2024";
-        QTest::newRow("malformed end") << "/sales-history?from=2024-03-01&to=abc" << "01/03/2024";
-        QTest::newRow("range") << "/sales-history?from=2024-03-01&to=2024-03-05" << "01/03/2024 – 05/03/2024";
+        QTest::newRow("one day") << "/sales-history?from=2024-03-05&to=2024-03-05"
+                                 << "05/03/2024";
+        QTest::newRow("start alone") << "/sales-history?from=2024-03-01"
+                                     << "01/03/2024";
+        QTest::newRow("malformed end") << "/sales-history?from=2024-03-01&to=abc"
+                                       << "01/03/2024";
+        QTest::newRow("range") << "/sales-history?from=2024-03-01&to=2024-03-05"
+                               << "01/03/2024 – 05/03/2024";
         QTest::newRow("start after end") << "/sales-history?from=2024-03-05&to=2024-03-01"
                                          << "05/03/2024 – 01/03/2024";
     }
@@ -242,12 +249,17 @@ private Q_SLOTS:
         app.type(app.searchField(), QStringLiteral("Mai"));
         app.submit(QStringLiteral("Mai"));
         QCOMPARE(app.searches(), before + 1);
-        const QJsonObject params = app.s.f.fake.requestsTo("POST", searchPath).last().jsonObject().value("params").toObject();
+        const QJsonObject params =
+            app.s.f.fake.requestsTo("POST", searchPath).last().jsonObject().value("params").toObject();
         QCOMPARE(params.value("searchText").toString(), QStringLiteral("Mai"));
         QCOMPARE(app.shownIds(), QStringList{"2"});
         app.submit(QString());
-        QVERIFY(!app.s.f.fake.requestsTo("POST", searchPath).last().jsonObject().value("params").toObject().contains(
-            "searchText"));
+        QVERIFY(!app.s.f.fake.requestsTo("POST", searchPath)
+                     .last()
+                     .jsonObject()
+                     .value("params")
+                     .toObject()
+                     .contains("searchText"));
         QCOMPARE(app.shownIds(), (QStringList{"3", "2"}));
     }
 

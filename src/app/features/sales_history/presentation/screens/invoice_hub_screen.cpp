@@ -107,8 +107,8 @@ InvoiceHubScreen::InvoiceHubScreen(ProviderContainer &container, QString account
     m_dateButton->setIconSize(QSize(18, 18));
     m_dateButton->setCursor(Qt::PointingHandCursor);
     pressOnEnter(m_dateButton);
-    for (QAbstractButton *button : {static_cast<QAbstractButton *>(m_dateIcon),
-                                    static_cast<QAbstractButton *>(m_dateButton)}) {
+    for (QAbstractButton *button :
+         {static_cast<QAbstractButton *>(m_dateIcon), static_cast<QAbstractButton *>(m_dateButton)}) {
         connect(button, &QAbstractButton::clicked, this,
                 [this] { startDetached(openDateFilter(), QStringLiteral("invoice hub date filter")); });
         tabRow->addWidget(button, 0, Qt::AlignVCenter);
@@ -131,9 +131,8 @@ InvoiceHubScreen::InvoiceHubScreen(ProviderContainer &container, QString account
     m_tabs->setCurrentIndex(0);
     m_lookupTab->setVisible(false);
     connect(m_lookupTab, &InvoiceLookupTab::searchSubmitted, this, [this](const QString &text) { submitSearch(text); });
-    connect(m_lookupTab, &InvoiceLookupTab::invoiceOpened, this, [this](const QString &id) {
-        startDetached(openDetail(id), QStringLiteral("invoice detail"));
-    });
+    connect(m_lookupTab, &InvoiceLookupTab::invoiceOpened, this,
+            [this](const QString &id) { startDetached(openDetail(id), QStringLiteral("invoice detail")); });
 
     m_surface = new SalesHistoryContentSurface(m_page);
     m_frame = new SalesHistoryPageFrame(m_surface, this);
@@ -172,13 +171,14 @@ bool InvoiceHubScreen::showsOwnRange() const {
 
 void InvoiceHubScreen::attachController() {
     if (!m_container) return;
-    const std::shared_ptr<InvoiceLookupController> controller =
-        m_container->read(invoiceLookupControllerProvider(InvoiceLookupParams{m_accountKey, m_storeId}));
+    const std::shared_ptr<InvoiceLookupController> controller = m_container->read(
+        invoiceLookupControllerProvider(InvoiceLookupParams{m_accountKey, m_storeId}));
     if (controller == m_controller) return;
     const bool replaced = m_controller != nullptr;
     disconnect(m_stateConnection);
     m_controller = controller;
-    m_stateConnection = connect(controller.get(), &InvoiceLookupController::stateChanged, this, [this] { showState(); });
+    m_stateConnection = connect(controller.get(), &InvoiceLookupController::stateChanged, this,
+                                [this] { showState(); });
     m_haveSource = false;
     // A rebuilt store state (a new sign-in) holds nothing of this range: search it again.
     if (replaced && m_initialSearchRun) runInitialSearch();
@@ -224,8 +224,8 @@ void InvoiceHubScreen::showState() {
 QCoro::Task<void> InvoiceHubScreen::openDateFilter() {
     QPointer<InvoiceHubScreen> self(this);
     const InvoiceHubPlace place = m_place;
-    const std::optional<ReportDateFilterResult> result =
-        co_await showReportDateFilterDialog(this, m_start, m_end, place.deviceScope);
+    const std::optional<ReportDateFilterResult> result = co_await showReportDateFilterDialog(this, m_start, m_end,
+                                                                                             place.deviceScope);
     if (!self || !result) co_return;
     goFrom(self, invoiceHubLocation(place, *result));
 }
@@ -264,8 +264,7 @@ void InvoiceHubScreen::applyDeviceType() {
 void InvoiceHubScreen::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     // Shown again over a state that another page's range took: this range is searched anew.
-    if (m_controller && m_initialSearchRun && !showsOwnRange() && !m_controller->state().isLoading)
-        runInitialSearch();
+    if (m_controller && m_initialSearchRun && !showsOwnRange() && !m_controller->state().isLoading) runInitialSearch();
 }
 
 void InvoiceHubScreen::resizeEvent(QResizeEvent *event) {
@@ -304,17 +303,19 @@ void InvoiceHubScreen::applyTheme() {
                                          "QToolButton:focus { border: 2px solid %2; }")
                               .arg(c.surfaceVariant.name(), c.primary.name()));
     m_tabs->setStyleSheet(
-        QStringLiteral("QTabBar::tab { background: transparent; color: %1; padding: 12px 18px; font-size: 15px; font-weight: 600;"
-                       " border: none; border-bottom: 3px solid transparent; min-height: 22px; }"
-                       "QTabBar::tab:selected { color: %2; border-bottom: 3px solid %3; }"
-                       "QTabBar::tab:focus { text-decoration: underline; }")
+        QStringLiteral(
+            "QTabBar::tab { background: transparent; color: %1; padding: 12px 18px; font-size: 15px; font-weight: 600;"
+            " border: none; border-bottom: 3px solid transparent; min-height: 22px; }"
+            "QTabBar::tab:selected { color: %2; border-bottom: 3px solid %3; }"
+            "QTabBar::tab:focus { text-decoration: underline; }")
             .arg(c.textSecondary.name(), c.textPrimary.name(), c.primary.name()));
     const QIcon sliders = drawnIcon(DrawnIcon::tune, c.onPrimaryContainer, 22);
     m_dateIcon->setIcon(drawnIcon(DrawnIcon::tune, c.textPrimary, 22));
-    m_dateIcon->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 22px; background: transparent; }"
-                                             "QToolButton:hover { background: %1; }"
-                                             "QToolButton:focus { border: 2px solid %2; }")
-                                  .arg(c.surfaceVariant.name(), c.primary.name()));
+    m_dateIcon->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; border-radius: 22px; background: transparent; }"
+                       "QToolButton:hover { background: %1; }"
+                       "QToolButton:focus { border: 2px solid %2; }")
+            .arg(c.surfaceVariant.name(), c.primary.name()));
     m_dateButton->setIcon(sliders);
     m_dateButton->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 20px;"

@@ -97,8 +97,7 @@ void SalesHistorySessionPage::applyTheme() {
     setPalette(p);
 }
 
-SalesHistoryScreen::SalesHistoryScreen(ProviderContainer &container, const SalesHistoryRouteArgs &args,
-                                       QWidget *parent)
+SalesHistoryScreen::SalesHistoryScreen(ProviderContainer &container, const SalesHistoryRouteArgs &args, QWidget *parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("SalesHistoryScreen"));
     auto *layout = new QVBoxLayout(this);
@@ -111,7 +110,8 @@ SalesHistoryScreen::SalesHistoryScreen(ProviderContainer &container, const Sales
         return;
     }
     const QDate today = container.read(clockProvider)->now().date();
-    const SalesHistoryRange range = salesHistoryRange(args.from.value_or(QString()), args.to.value_or(QString()), today);
+    const SalesHistoryRange range = salesHistoryRange(args.from.value_or(QString()), args.to.value_or(QString()),
+                                                      today);
     m_hub = new InvoiceHubScreen(container, session->config().accountKey, *session->config().locationId, range.start,
                                  range.end, invoiceHubPlace(args.path, args.device.value_or(QString())), this);
     layout->addWidget(m_hub);

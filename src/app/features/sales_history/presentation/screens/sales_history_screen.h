@@ -13,7 +13,7 @@ class QLabel;
 namespace qev {
 class ProviderContainer;
 class RouteState;
-}
+} // namespace qev
 
 namespace qev::saleshistory {
 

@@ -12,8 +12,8 @@ InvoiceHubPlace invoiceHubPlace(const QString &path, const QString &device) {
 }
 
 QString invoiceHubLocation(const InvoiceHubPlace &place, const ReportDateFilterResult &result) {
-    return reportPeriodLocation(
-        QString::fromLatin1(place.onInvoiceReport ? kInvoiceReportPath : kSalesHistoryPath), result);
+    return reportPeriodLocation(QString::fromLatin1(place.onInvoiceReport ? kInvoiceReportPath : kSalesHistoryPath),
+                                result);
 }
 
 } // namespace qev::saleshistory

@@ -129,15 +129,15 @@ void InvoiceRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const int top = r.top() + (r.height() - block) / 2;
     p.setFont(titleFont);
     p.setPen(text);
-    p.drawText(QRect(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               titleMetrics.elidedText(index.data(InvoiceLookupListModel::amountRole).toString(), Qt::ElideRight,
-                                       textWidth));
+    p.drawText(
+        QRect(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        titleMetrics.elidedText(index.data(InvoiceLookupListModel::amountRole).toString(), Qt::ElideRight, textWidth));
     p.setFont(subFont);
     p.setPen(muted);
-    p.drawText(QRect(textLeft, top + titleMetrics.height() + 2, textWidth, subMetrics.height()),
-               Qt::AlignLeft | Qt::AlignVCenter,
-               subMetrics.elidedText(index.data(InvoiceLookupListModel::customerRole).toString(), Qt::ElideRight,
-                                     textWidth));
+    p.drawText(
+        QRect(textLeft, top + titleMetrics.height() + 2, textWidth, subMetrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        subMetrics.elidedText(index.data(InvoiceLookupListModel::customerRole).toString(), Qt::ElideRight, textWidth));
     if (option.state & QStyle::State_HasFocus) {
         p.setPen(QPen(colors.primary, 2));
         p.setBrush(Qt::NoBrush);

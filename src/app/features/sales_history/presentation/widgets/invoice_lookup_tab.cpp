@@ -1,8 +1,8 @@
 #include "features/sales_history/presentation/widgets/invoice_lookup_tab.h"
 
 #include "common_widgets/accessibility.h"
-#include "common_widgets/icon_line_edit.h"
 #include "common_widgets/drawn_icon.h"
+#include "common_widgets/icon_line_edit.h"
 #include "common_widgets/progress_spinner.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "features/sales_history/presentation/widgets/invoice_lookup_list.h"
@@ -153,7 +153,8 @@ void InvoiceLookupTab::showBody() {
         m_body->setCurrentWidget(m_list);
     }
     // Only the shown page is met by Tab and screen readers.
-    for (int i = 0; i < m_body->count(); ++i) m_body->widget(i)->setVisible(m_body->widget(i) == m_body->currentWidget());
+    for (int i = 0; i < m_body->count(); ++i)
+        m_body->widget(i)->setVisible(m_body->widget(i) == m_body->currentWidget());
 }
 
 void InvoiceLookupTab::retranslate() {

@@ -83,8 +83,8 @@ LineChartModel invoiceReportChartModel(const InvoiceReportFigures &figures, cons
     model.bottomLabelHeight = 22;
     model.labelColor = labels;
     for (int hour = 0; hour < int(figures.hourBuckets.size()); ++hour)
-        model.tooltipTexts.append(
-            {double(hour), QStringLiteral("%1h: %2").arg(hour).arg(NumberFormatter::formatNumber(figures.hourBuckets[hour]))});
+        model.tooltipTexts.append({double(hour), QStringLiteral("%1h: %2").arg(hour).arg(
+                                                     NumberFormatter::formatNumber(figures.hourBuckets[hour]))});
     return model;
 }
 
@@ -267,9 +267,11 @@ void InvoiceReportTab::applyTheme() {
     for (int i = 0; i < m_kpiValues.size(); ++i) {
         m_kpiValues[i]->setStyleSheet(
             QStringLiteral("QLabel { color: %1; font-size: 24px; font-weight: bold; }").arg(kpiColors[i].name()));
-        m_kpiLabels[i]->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 13px; }").arg(c.textSecondary.name()));
+        m_kpiLabels[i]->setStyleSheet(
+            QStringLiteral("QLabel { color: %1; font-size: 13px; }").arg(c.textSecondary.name()));
     }
-    m_date->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 14px; font-weight: 600; }").arg(c.textPrimary.name()));
+    m_date->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; font-size: 14px; font-weight: 600; }").arg(c.textPrimary.name()));
     m_legend->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 13px; }").arg(c.textSecondary.name()));
     static_cast<LegendDot *>(m_legendDot)->color = c.success;
     m_legendDot->update();
