@@ -240,8 +240,14 @@ private Q_SLOTS:
         QTRY_VERIFY(w.named(QStringLiteral("reportFilterApply")));
         w.click(QStringLiteral("reportPresetLastYear"));
         if (how == QLatin1String("close")) w.click(QStringLiteral("reportFilterClose"));
-        if (how == QLatin1String("escape")) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        if (how == QLatin1String("outside")) QTest::mouseClick(&w.window, Qt::LeftButton, {}, QPoint(5, 5));
+        if (how == QLatin1String("escape"))
+            QTest::keyClick(w.named<QWidget>(QStringLiteral("reportDateFilterDialog")), Qt::Key_Escape);
+        if (how == QLatin1String("outside")) {
+            // The dimmed layer over the window's corner.
+            QWidget *layer = w.window.childAt(QPoint(5, 5));
+            QVERIFY(layer);
+            QTest::mouseClick(layer, Qt::LeftButton, {}, layer->mapFrom(&w.window, QPoint(5, 5)));
+        }
         QTRY_VERIFY(outcome->ended);
         QVERIFY(!outcome->result);
         QTRY_VERIFY(!w.named(QStringLiteral("reportFilterApply")));

@@ -192,7 +192,7 @@ private Q_SLOTS:
         QTest::newRow("blank") << noteOf("  \n ") << QStringList() << "";
         QTest::newRow("json, empty note, two toppings")
             << noteOf(R"j({"note":"","toppingLines":["Trân châu x1 (+5.000)","Thạch x1 (+5.000)"]})j")
-            << QStringList{"Trân châu x1 (+5.000)j", "Thạch x1 (+5.000)"} << "";
+            << QStringList{"Trân châu x1 (+5.000)", "Thạch x1 (+5.000)"} << "";
         QTest::newRow("json with note and toppings under other keys")
             << noteOf(R"j( {"description":"mang về","addons":{"a":"Kem","b":" ","c":2}} )j") << QStringList{"Kem", "2"}
             << "mang về";
@@ -244,7 +244,7 @@ private Q_SLOTS:
         QCOMPARE(app.texts("invoiceDetailSalesperson"), QStringList{"Trần Văn Bình"});
         QCOMPARE(app.texts("invoiceDetailProduct"), (QStringList{"Trà sữa trân châu", "Cà phê sữa đá"}));
         QCOMPARE(app.texts("invoiceDetailTopping"),
-                 (QStringList{"- Topping: Trân châu đen x1 (+5000.0)j", "- Topping: Thạch dừa x1 (+5000.0)"}));
+                 (QStringList{"- Topping: Trân châu đen x1 (+5000.0)", "- Topping: Thạch dừa x1 (+5000.0)"}));
         QCOMPARE(app.texts("invoiceDetailLineNote"), QStringList{"Ghi chú: ít đá"});
         QCOMPARE(app.texts("invoiceDetailAmount"), (QStringList{"78.000", "25.000"}));
         QCOMPARE(app.texts("invoiceDetailQuantity"), QStringList{"3"});

@@ -246,19 +246,19 @@ protected:
         setStyleSheet(
             QStringLiteral(
                 "#reportFilterTitle { color: %1; font-size: 17px; font-weight: bold; background: transparent; }"
-                "QPushButton#reportFilterApply { color: %3; background: transparent; border: none;"
+                "QPushButton#reportFilterApply { color: %2; background: transparent; border: none;"
                 " font-size: 15px; font-weight: bold; padding: 6px 12px; min-height: 24px; }"
-                "QPushButton#reportFilterApply:focus { border: 1px dotted %3; border-radius: 6px; }"
+                "QPushButton#reportFilterApply:focus { border: 1px dotted %2; border-radius: 6px; }"
                 "QPushButton[filterTab=\"true\"] { min-height: 22px; padding: 6px 8px; border-radius: 8px;"
                 " font-size: 14px; font-weight: 600; }"
-                "QPushButton[filterTab=\"true\"]:checked { background: %3; color: %4; border: 1px solid %3; }"
-                "QPushButton[filterTab=\"true\"]:!checked { background: %5; color: %1; border: 1px solid %6; }"
+                "QPushButton[filterTab=\"true\"]:checked { background: %2; color: %3; border: 1px solid %2; }"
+                "QPushButton[filterTab=\"true\"]:!checked { background: %4; color: %1; border: 1px solid %5; }"
                 "QPushButton[filterTab=\"true\"]:focus { border: 2px solid %1; }"
-                "#reportFilterDivider { background: %7; border: none; }"
-                "#reportFilterScopes { background: %8; }"
+                "#reportFilterDivider { background: %6; border: none; }"
+                "#reportFilterScopes { background: %7; }"
                 "#reportFilterPresetScroll, #reportFilterPresetList, #reportFilterPages,"
                 " #reportFilterCustomPage { background: transparent; }")
-                .arg(c.textPrimary.name(), c.textSecondary.name(), c.primary.name(), c.onPrimary.name(),
+                .arg(c.textPrimary.name(), c.primary.name(), c.onPrimary.name(),
                      c.surface.name(), c.border.name(), c.divider.name(), c.scaffoldBackground.name()));
     }
 

@@ -1,5 +1,6 @@
 #include "features/sales_history/presentation/widgets/invoice_detail_dialog.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/elided_label.h"
@@ -109,7 +110,7 @@ public:
         render();
     }
 
-    // The first frame is up: the invoice is asked for (again, when the entry held it before).
+    // Asks for the invoice (again, when the entry held it before).
     void load() { startDetached(m_controller->loadInvoiceDetail(), QStringLiteral("invoice detail")); }
 
     QSize sizeHint() const override {
@@ -283,6 +284,7 @@ private:
         tileLayout->setContentsMargins(0, 0, 0, 0);
         m_tileIcon = new QLabel(tile);
         m_tileIcon->setAlignment(Qt::AlignCenter);
+        hideFromAccessibility(m_tileIcon); // the name beside it says who
         tileLayout->addWidget(m_tileIcon);
         bandRow->addWidget(tile, 0, Qt::AlignTop);
         auto *who = new QVBoxLayout();
@@ -469,8 +471,8 @@ QCoro::Task<void> showInvoiceDetailDialog(QWidget *context, QString invoiceId)
     }
 
     auto *view = new InvoiceDetailView(controller);
-    const QPointer<InvoiceDetailView> alive(view);
-    QTimer::singleShot(0, view, [view] { view->load(); });
+    // Loading from the start: the entry may hold nothing yet, or this invoice as loaded before.
+    view->load();
     DialogOptions options;
     options.maxWidth = 820;
     options.padding = 0;
