@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -69,6 +70,26 @@ protected:
 
 private:
     QString m_full;
+};
+
+// A scroll area as tall as its content at the width it has (wrapped captions included), up to
+// its maximum height; it scrolls beyond that.
+class ContentHeightScrollArea : public FittingScrollArea {
+public:
+    using FittingScrollArea::FittingScrollArea;
+
+    QSize sizeHint() const override {
+        const QSize base = FittingScrollArea::sizeHint();
+        const int inner = viewport()->width();
+        if (!widget() || inner <= 0 || !widget()->hasHeightForWidth()) return base;
+        return {base.width(), widget()->heightForWidth(inner) + 2 * frameWidth()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override {
+        FittingScrollArea::resizeEvent(event);
+        if (event->size().width() != event->oldSize().width()) updateGeometry();
+    }
 };
 
 // Shares of the line table's width: product, quantity, discount, amount.
@@ -215,7 +236,9 @@ private:
         auto *column = new QVBoxLayout(body);
         column->setContentsMargins(24, 32, 24, 32);
         column->setSpacing(12);
-        column->addWidget(new StatusIcon(StatusIcon::Kind::error, 40, body), 0, Qt::AlignCenter);
+        auto *icon = new StatusIcon(StatusIcon::Kind::error, 40, body);
+        icon->setColor(AppThemeData(this).colors().error);
+        column->addWidget(icon, 0, Qt::AlignCenter);
         auto *text = label(QStringLiteral("Lỗi: ") + error, "error", body, QStringLiteral("invoiceDetailError"));
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(true);
@@ -258,7 +281,7 @@ private:
     QWidget *invoiceBody(const Invoice &invoice) {
         const Cart &cart = invoice.cart;
         const InvoiceDetailFigures figures = invoiceDetailFigures(invoice);
-        auto *scroll = new FittingScrollArea(this);
+        auto *scroll = new ContentHeightScrollArea(this);
         scroll->setObjectName(QStringLiteral("invoiceDetailScroll"));
         scroll->setAccessibleName(QStringLiteral("Chi tiết hóa đơn"));
         scroll->setFocusPolicy(Qt::NoFocus);
@@ -363,7 +386,7 @@ private:
             none->setAlignment(Qt::AlignCenter);
             column->addWidget(none);
         } else {
-            m_lines = new FittingScrollArea(content);
+            m_lines = new ContentHeightScrollArea(content);
             m_lines->setObjectName(QStringLiteral("invoiceDetailLines"));
             m_lines->setAccessibleName(QStringLiteral("Sản phẩm"));
             m_lines->setFocusPolicy(Qt::NoFocus);
@@ -404,9 +427,13 @@ private:
                 QWidget *cells[4] = {first, label(lineTexts.at(n).quantity, "body", row),
                                      label(lineTexts.at(n).discount, "body", row),
                                      label(lineTexts.at(n).amount, "bold", row, QStringLiteral("invoiceDetailAmount"))};
-                row->setLayout(tableRow(cells, minimumWidths));
+                firstColumn->addStretch(1);
+                QHBoxLayout *cellsRow = tableRow(cells, minimumWidths);
+                cellsRow->setContentsMargins(0, 4, 0, 4);
+                row->setLayout(cellsRow);
                 lines->addWidget(row);
             }
+            lines->addStretch(1);
             m_lines->setWidget(linesContent);
             column->addWidget(m_lines);
         }
