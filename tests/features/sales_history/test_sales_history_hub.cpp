@@ -319,20 +319,46 @@ private Q_SLOTS:
         QCOMPARE(app.shownIds(), (QStringList{"3", "2"}));
     }
 
-    // The date filter closed without a period leaves the page where it was.
-    void dateFilterDismissed() {
+    // The date filter closed without a period leaves the page where it was; a period chosen in it
+    // (here the same days on every device) becomes the page's location.
+    void dateFilter() {
         HubApp app;
         app.seed();
         app.start(1280);
-        app.go("/sales-history?from=2024-03-05&to=2024-03-05&device=this");
+        const QString here = QStringLiteral("/sales-history?from=2024-03-05&to=2024-03-05&device=this");
+        app.go(here);
         QVERIFY(app.waitForHub("05/03/2024"));
         QCOMPARE(app.hub()->place().deviceScope, ReportDeviceFilterScope::thisSalesDevice);
         const qsizetype before = app.searches();
         app.click("invoiceHubDateButton");
-        QCoreApplication::processEvents();
+        QTRY_VERIFY(app.named("reportDateFilterDialog"));
+        QTest::keyClick(app.named("reportDateFilterDialog"), Qt::Key_Escape);
+        QTRY_VERIFY(!app.named("reportDateFilterDialog"));
         settleLayout();
-        QCOMPARE(app.s.location(), QStringLiteral("/sales-history?from=2024-03-05&to=2024-03-05&device=this"));
+        QCOMPARE(app.s.location(), here);
         QCOMPARE(app.searches(), before);
+
+        app.click("invoiceHubDateButton");
+        QTRY_VERIFY(app.named("reportScopeAll"));
+        app.click("reportScopeAll");
+        app.click("reportFilterApply");
+        QTRY_COMPARE(app.s.location(), QStringLiteral("/sales-history?from=2024-03-05&to=2024-03-05&device=all"));
+    }
+
+    // A row of the lookup list opens that invoice's detail.
+    void rowOpensDetail() {
+        HubApp app;
+        app.seed();
+        app.start(1280);
+        app.go("/sales-history?from=2024-03-05&to=2024-03-05");
+        QVERIFY(app.waitForHub("05/03/2024"));
+        app.openLookupTab();
+        auto *list = app.hub()->lookupTab()->findChild<QListView *>();
+        QVERIFY(list);
+        QTRY_COMPARE(list->model()->rowCount(), 2);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+        QTRY_VERIFY(app.named("invoiceDetailDialog"));
+        QTRY_VERIFY_WITH_TIMEOUT(app.s.f.fake.requestsTo("GET", QStringLiteral("/api/invoice/2")).size() == 1, 15000);
     }
 
     // Closing the window while the search is on its way: the store's state still ends its search.
