@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qev {
@@ -92,6 +93,20 @@ QCoro::Task<bool> showConfirmDialog(QWidget *context, ConfirmDialogOptions optio
     QCoro::Task<QVariant> shown = showDialog(context, content, DialogOptions{});
     const QVariant result = co_await std::move(shown);
     co_return result.isValid() && result.toBool();
+}
+
+QToolButton *dialogCloseButton(QWidget *parent, const QString &objectName, int iconSize) {
+    auto *button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setToolTip(QStringLiteral("Đóng"));
+    button->setAccessibleName(QStringLiteral("Đóng"));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIconSize(QSize(iconSize, iconSize));
+    button->setMinimumSize(36, 36);
+    QObject::connect(button, &QToolButton::clicked, button, [button] { closeModal(button); });
+    return button;
 }
 
 } // namespace qev

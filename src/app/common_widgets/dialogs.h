@@ -9,6 +9,8 @@
 
 class QWidget;
 
+class QToolButton;
+
 namespace qev {
 
 // Dialogs and bottom sheets shown over the window of `context` and awaited as tasks: the caller
@@ -51,6 +53,11 @@ struct BottomSheetOptions {
 
 QCoro::Task<QVariant> showDialog(QWidget *context, QWidget *content, DialogOptions options = {});
 QCoro::Task<QVariant> showBottomSheet(QWidget *context, QWidget *content, BottomSheetOptions options = {});
+
+// The "Đóng" button of a dialog's header: a flat tool button, reachable by Tab, with `iconSize`
+// icons (the caller sets the icon in its theme's colour) and room of 36 × 36 at least. It closes
+// the dialog or sheet that holds it.
+QToolButton *dialogCloseButton(QWidget *parent, const QString &objectName, int iconSize = 20);
 
 // Closes the dialog or sheet that holds `inside`, completing its task with `result`.
 void closeModal(QWidget *inside, const QVariant &result = {});

@@ -170,16 +170,7 @@ public:
 
         auto *header = new QGridLayout();
         header->setContentsMargins(8, 8, 8, 8);
-        m_close = new QToolButton(this);
-        m_close->setObjectName(QStringLiteral("reportFilterClose"));
-        m_close->setToolTip(QStringLiteral("Đóng"));
-        m_close->setAccessibleName(QStringLiteral("Đóng"));
-        m_close->setAutoRaise(true);
-        m_close->setFocusPolicy(Qt::StrongFocus);
-        m_close->setCursor(Qt::PointingHandCursor);
-        m_close->setIconSize(QSize(20, 20));
-        m_close->setMinimumSize(36, 36);
-        connect(m_close, &QToolButton::clicked, this, [this] { closeModal(this); });
+        m_close = dialogCloseButton(this, QStringLiteral("reportFilterClose"));
         auto *title = new QLabel(QStringLiteral("Chọn ngày"), this);
         title->setObjectName(QStringLiteral("reportFilterTitle"));
         title->setAlignment(Qt::AlignCenter);

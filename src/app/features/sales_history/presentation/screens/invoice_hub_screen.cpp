@@ -16,6 +16,7 @@
 #include "features/sales_history/presentation/widgets/invoice_detail_dialog.h"
 #include "features/sales_history/presentation/widgets/invoice_lookup_tab.h"
 #include "features/sales_history/presentation/widgets/invoice_report_tab.h"
+#include "features/sales_history/presentation/widgets/sales_history_frames.h"
 #include "features/sales_history/presentation/widgets/sales_history_texts.h"
 
 #include <QHBoxLayout>
@@ -33,12 +34,6 @@ namespace {
 
 namespace t = texts::saleshistory;
 
-QWidget *divider(QWidget *parent) {
-    auto *line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    return line;
-}
 
 } // namespace
 
@@ -80,7 +75,7 @@ InvoiceHubScreen::InvoiceHubScreen(ProviderContainer &container, QString account
     hideFromAccessibility(m_backBalance);
     header->addWidget(m_backBalance);
     column->addLayout(header);
-    m_dividers << divider(m_page);
+    m_dividers << salesHistoryDivider(m_page);
     column->addWidget(m_dividers.last());
 
     // The tabs and the date button.
@@ -114,7 +109,7 @@ InvoiceHubScreen::InvoiceHubScreen(ProviderContainer &container, QString account
         tabRow->addWidget(button, 0, Qt::AlignVCenter);
     }
     column->addLayout(tabRow);
-    m_dividers << divider(m_page);
+    m_dividers << salesHistoryDivider(m_page);
     column->addWidget(m_dividers.last());
 
     // The two tab pages.

@@ -113,17 +113,8 @@ public:
         row->setContentsMargins(20, 10, 8, 10);
         auto *title = label(QStringLiteral("Chi tiết hóa đơn"), "title", header, QStringLiteral("invoiceDetailTitle"));
         row->addWidget(title, 1);
-        m_close = new QToolButton(header);
-        m_close->setObjectName(QStringLiteral("invoiceDetailClose"));
-        m_close->setToolTip(QStringLiteral("Đóng"));
-        m_close->setAccessibleName(QStringLiteral("Đóng"));
-        m_close->setAutoRaise(true);
-        m_close->setFocusPolicy(Qt::StrongFocus);
-        m_close->setCursor(Qt::PointingHandCursor);
-        m_close->setIconSize(QSize(20, 20));
-        m_close->setMinimumSize(36, 36);
+        m_close = dialogCloseButton(header, QStringLiteral("invoiceDetailClose"));
         row->addWidget(m_close);
-        connect(m_close, &QToolButton::clicked, this, [this] { closeModal(this); });
         m_root->addWidget(header);
 
         connect(m_controller.get(), &NotifierBase::stateChanged, this, [this] { render(); });

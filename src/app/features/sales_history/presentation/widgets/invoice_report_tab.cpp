@@ -1,4 +1,5 @@
 #include "features/sales_history/presentation/widgets/invoice_report_tab.h"
+#include "features/sales_history/presentation/widgets/sales_history_frames.h"
 
 #include "common_widgets/accessibility.h"
 #include "common_widgets/progress_spinner.h"
@@ -20,12 +21,6 @@ namespace {
 
 namespace t = texts::saleshistory;
 
-QWidget *divider(QWidget *parent) {
-    auto *line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    return line;
-}
 
 QLabel *textLabel(QWidget *parent, const QString &objectName, Qt::Alignment alignment) {
     auto *label = new QLabel(parent);
@@ -160,7 +155,7 @@ InvoiceReportTab::InvoiceReportTab(ChartModuleHandle charts, QWidget *parent)
     const QStringList rowNames{QStringLiteral("subtotal"), QStringLiteral("tax"), QStringLiteral("total")};
     for (int i = 0; i < rowNames.size(); ++i) {
         if (i > 0) {
-            m_dividers << divider(m_content);
+            m_dividers << salesHistoryDivider(m_content);
             rows->addWidget(m_dividers.last());
         }
         auto *row = new QHBoxLayout();

@@ -145,4 +145,11 @@ void SalesHistoryContentSurface::paintEvent(QPaintEvent *) {
     paintBoxDecoration(p, QRectF(rect()).adjusted(room, room, -room, -room), card);
 }
 
+QWidget *salesHistoryDivider(QWidget *parent) {
+    auto *line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    return line;
+}
+
 } // namespace qev::saleshistory

@@ -74,4 +74,8 @@ private:
     SalesHistoryDeviceType m_type = SalesHistoryDeviceType::mobile;
 };
 
+// A one-pixel rule between rows; its colour is the palette's window colour, set by the owner's
+// theme.
+QWidget *salesHistoryDivider(QWidget *parent);
+
 } // namespace qev::saleshistory
