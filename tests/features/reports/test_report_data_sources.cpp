@@ -372,6 +372,27 @@ private Q_SLOTS:
         QCOMPARE(staff.count, std::optional<double>(1));
     }
 
+    // The demo's five days of sales fill every report of the first store.
+    void demoData() {
+        f = std::make_unique<CatalogFixture>();
+        source = std::make_unique<ReportRemoteDataSource>(f->registry);
+        const QDate today = QDate::currentDate();
+        const auto load = [&](const QString &id) {
+            return runTask(source->loadReport({id, key, storeId, today.addDays(-4), today}));
+        };
+        QCOMPARE(load("products").rows.size(), 5);
+        QCOMPARE(load("products").chartByDay.isEmpty(), false);
+        QCOMPARE(load("staff").rows.size(), 3);
+        QCOMPARE(load("customers").rows.size(), 4); // three regulars and the walk-ins
+        QCOMPARE(load("payment-methods").rows.size(), 3);
+        QCOMPARE(load("tax").rows.size(), 3);
+        QCOMPARE(load("topping").rows.size(), 2);
+        QVERIFY(load("topping").chartByHour.size() > 2);
+        const ReportLookupResult customers = runTask(
+            source->loadLookup({{"customers", key, storeId, today.addDays(-4), today}, {}}));
+        QCOMPARE(customers.count, std::optional<double>(4));
+    }
+
     // Equal keys share one load; invalidating a member loads it again; a lookup filter built in
     // another order is the same key.
     void providerEntries() {
