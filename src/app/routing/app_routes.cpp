@@ -40,6 +40,7 @@
 #include "features/settings/presentation/screens/tax_management_screen.h"
 #include "features/settings/presentation/screens/topping_settings_screen.h"
 #include "features/settings/presentation/shared/settings_page_frame.h"
+#include "features/unpaid_orders/presentation/screens/unpaid_orders_screen.h"
 #include "layouts/main_layout.h"
 
 #include <QJsonObject>
@@ -204,7 +205,7 @@ std::vector<Route> shellRoutes() {
                  return new saleshistory::AdaptiveSalesHistoryScreen(*state.container(),
                                                                      saleshistory::salesHistoryRouteArgs(state));
              }),
-        page("/unpaid-orders", screen("UnpaidOrdersScreen")),
+        page("/unpaid-orders", overContainer<UnpaidOrdersScreen>()),
         page("/products", built<AdaptiveProductsMenuScreen>(),
              {
                  page("all", built<AdaptiveProductListScreen>()),
