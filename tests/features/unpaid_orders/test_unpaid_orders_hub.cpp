@@ -271,6 +271,7 @@ private Q_SLOTS:
                 FakeFault::status(503, "{\"message\":\"Hệ thống đang bảo trì, vui lòng thử lại sau.\"}"));
         app.start(1280);
         QVERIFY(app.openHub());
+        if (state == "loaded") QTRY_VERIFY(app.hierarchyRows().contains("Tầng 2 1 5.000"));
         if (state != "failed") app.named<QTabBar>("unpaidHubTabs")->setCurrentIndex(tab);
         const QString name = QStringLiteral("unpaid_hub_%1_%2").arg(tab == 0 ? "report" : "search", state);
         const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
