@@ -160,6 +160,23 @@ private Q_SLOTS:
         QTRY_VERIFY(!pull->isRefreshing());
     }
 
+    // Closing the window while a reload waits on the back office ends nothing badly: the reload
+    // finishes without the page.
+    void windowClosedMidReload() {
+        ReportApp app;
+        app.seedOrders();
+        app.start(1280);
+        QVERIFY(app.openReport());
+        QTRY_VERIFY(app.named("ReportHubWithTabs"));
+        app.s.f.fake.failNext("POST", pendingPath, FakeFault::stall());
+        app.click("reportTabsDateFilter");
+        QTRY_COMPARE(app.s.f.fake.stalledCount(), 1);
+        app.s.app.reset();
+        app.s.f.fake.releaseStalled();
+        QTRY_COMPARE(app.s.f.fake.stalledCount(), 0);
+        QCoreApplication::processEvents();
+    }
+
     // On desktop the report stands beside the reports sidebar with its entry chosen; narrower,
     // alone.
     void desktopSidebar() {
