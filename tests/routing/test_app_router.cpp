@@ -101,9 +101,6 @@ private Q_SLOTS:
         QTest::newRow("report") << "/reports/invoices"
                                 << "ReportDetailEntryScreen"
                                 << "reportId=\"invoices\"" << true;
-        QTest::newRow("/unpaid-orders") << "/unpaid-orders"
-                                        << "UnpaidOrdersScreen"
-                                        << "" << true;
     }
     void everyLocationBuildsItsScreen() {
         QFETCH(QString, location);
@@ -170,6 +167,8 @@ private Q_SLOTS:
                                    << "AdaptiveEditTableScreen";
         QTest::newRow("/home/settings/table-management/areas/a%201") << "/home/settings/table-management/areas/a%201"
                                    << "AdaptiveEditAreaScreen";
+        QTest::newRow("/unpaid-orders") << "/unpaid-orders"
+                                        << "UnpaidOrdersScreen";
         QTest::newRow("/sales-history") << "/sales-history"
                                         << "AdaptiveSalesHistoryScreen";
         QTest::newRow("/sales-history?from=2024-03-01") << "/sales-history?from=2024-03-01"
