@@ -98,6 +98,12 @@ private Q_SLOTS:
         QTest::newRow("/unpaid-orders") << "/unpaid-orders"
                                         << "UnpaidOrdersScreen"
                                         << "" << true;
+        QTest::newRow("/reports") << "/reports"
+                                  << "AdaptiveReportsMenuScreen"
+                                  << "" << true;
+        QTest::newRow("report") << "/reports/invoices"
+                                << "ReportDetailEntryScreen"
+                                << "reportId=\"invoices\"" << true;
     }
     void everyLocationBuildsItsScreen() {
         QFETCH(QString, location);
@@ -164,6 +170,8 @@ private Q_SLOTS:
                                    << "AdaptiveEditTableScreen";
         QTest::newRow("/home/settings/table-management/areas/a%201") << "/home/settings/table-management/areas/a%201"
                                    << "AdaptiveEditAreaScreen";
+        QTest::newRow("/unpaid-orders") << "/unpaid-orders"
+                                        << "UnpaidOrdersScreen";
         QTest::newRow("/sales-history") << "/sales-history"
                                         << "AdaptiveSalesHistoryScreen";
         QTest::newRow("/sales-history?from=2024-03-01") << "/sales-history?from=2024-03-01"
