@@ -198,7 +198,7 @@ void MenuImportUploadStep::render() {
     m_addTile->setEnabled(!c.analysing());
     m_addTile->setAccessibleName(localizedText(this, texts::menuimport::kAddPhoto));
     m_addTile->setStyleSheet(
-        QStringLiteral("QPushButton#menuImportAddTile { color: %1; background: transparent; font-size: 32px; "
+        QStringLiteral("QPushButton#menuImportAddTile { color: %1; background: transparent; "
                        "border: 1px solid %2; border-radius: 8px; }"
                        "QPushButton#menuImportAddTile:focus { border: 2px solid %1; }"
                        "QPushButton#menuImportAddTile:disabled { color: %3; border-color: %3; }")
