@@ -10,7 +10,6 @@ namespace {
 
 // Texts or icons that do not stand out in some built-in theme.
 const char *const kContrastGaps[] = {
-    "QLabel in QWidget#menuList \"…\"",
     "QLabel in qev::OrderItemEditDialog#orderItemEditDialog \"…\"",
     "QLabel in qev::SurchargeDialog#surchargeDialog \"…\"",
     "QLabel#accountManagementSyncChipText \"…\"",

@@ -265,6 +265,9 @@ public:
 
         QStringList problems;
         for (const Item &item : texts) {
+            // A sliver of a text at a scroll area's edge (less than a third of a line shows) is not
+            // read; its few antialiased pixels say nothing of the text's colours.
+            if (item.area.boundingRect().height() * 3 < item.widget->fontMetrics().height()) continue;
             const QString what =
                 QStringLiteral("%1 \"%2\"").arg(nameOf(item.widget), shownText(item.widget).simplified().left(40));
             judge(problems, what, strongest(noIcons, bare, item.area, m_bounds.topLeft()), item.needed);
