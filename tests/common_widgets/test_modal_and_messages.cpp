@@ -384,7 +384,7 @@ private Q_SLOTS:
         ThemeScope *scope = ThemeScope::install(&screen.window);
         scope->setThemeData(lightThemeData());
         auto task = sheet ? showBottomSheet(screen.behind, noteForm()) : showDialog(screen.behind, noteForm());
-        const QWidget *panel = screen.window.findChild<ModalOverlay *>()->panel();
+        QWidget *panel = screen.window.findChild<ModalOverlay *>()->panel();
         for (const AppThemeConfig &theme : builtInThemes()) {
             scope->setThemeData(theme.themeData);
             QCoreApplication::processEvents();

@@ -4,7 +4,9 @@
 #include "common_widgets/dialogs.h"
 #include "common_widgets/ui_refresh.h"
 #include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_palette.h"
 #include "core/theme/qt/theme_style_sheet.h"
+#include "core/theme/tokens/theme_lerp.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -67,11 +69,13 @@ protected:
                                    cssColor(c.textDisabled), cssColor(c.primaryContainer)));
             return;
         }
+        // Hovered or focused, a faint tint of the primary colour, under which its text stays readable.
         setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid"
                                      " transparent; border-radius: 8px; padding: 8px 14px; font-weight: 600; }"
                                      "QPushButton:hover, QPushButton:focus { background: %2; }"
                                      "QPushButton:disabled { color: %3; }")
-                          .arg(cssColor(m_destructive ? c.error : c.primary), cssColor(c.surfaceVariant),
+                          .arg(cssColor(m_destructive ? c.error : c.primary),
+                               cssColor(compositeColor(c.surface, themelerp::withOpacity(c.primary, 0.08))),
                                cssColor(c.textDisabled)));
     }
 

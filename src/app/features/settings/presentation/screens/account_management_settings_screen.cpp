@@ -869,7 +869,8 @@ void AccountManagementSettingsScreen::themeSyncChip() {
     const QColor chipColor = m_chip == SyncChip::on ? colors.primary : kGrey;
     const QColor chipBackground = tinted(chipColor, 0.10, colors.surface);
     const QColor chipText = readableOn(chipColor, chipBackground);
-    setTextColor(m_chipText, chipText);
+    // By its own sheet: a palette given the label is taken back by the theme's when it changes.
+    m_chipText->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(chipText)));
     m_chipIcon->setPixmap(syncIcon(chipText, 16, m_chip != SyncChip::on).pixmap(16, 16));
     m_chipFrame->setStyleSheet(
         QStringLiteral("QFrame#accountManagementSyncChip { background: %1; border-radius: 12px; }")
