@@ -10,7 +10,9 @@
 #include "core/navigation/router.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_palette.h"
 #include "core/theme/qt/theme_style_sheet.h"
+#include "core/theme/tokens/theme_lerp.h"
 #include "core/utils/async.h"
 #include "core/utils/context_lookup.h"
 #include "core/utils/lifetime_guard.h"
@@ -74,8 +76,10 @@ public:
             palette.setColor(QPalette::WindowText, colors.textPrimary);
             label->setPalette(palette);
         }
+        // Readable also on the primary tint the button takes when hovered, focused or pressed.
+        const QColor tinted = compositeColor(colors.surface, themelerp::withOpacity(colors.primary, 0.12));
         m_confirm->setStyleSheet(QStringLiteral("QPushButton#logoutConfirm { color: %1; font-weight: 600; }")
-                                     .arg(cssColor(orangeOn(this, colors.surface))));
+                                     .arg(cssColor(orangeOn(this, tinted))));
     }
 
 private:
