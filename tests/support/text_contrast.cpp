@@ -1,6 +1,5 @@
 #include "text_contrast.h"
 
-#include "screen_gaps.h"
 
 #include "layout_check.h"
 
@@ -320,7 +319,6 @@ double contrastRatio(const QColor &a, const QColor &b) {
 
 QStringList lowContrastTexts(QWidget *window, const QWidget *within) {
     QStringList problems = Reader(window, within).run();
-    problems.removeIf([](const QString &problem) { return isKnownContrastGap(problem); });
     return problems;
 }
 
