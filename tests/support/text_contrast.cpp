@@ -264,9 +264,10 @@ public:
 
         QStringList problems;
         for (const Item &item : texts) {
-            // A sliver of a text at a scroll area's edge (less than a third of a line shows) is not
-            // read; its few antialiased pixels say nothing of the text's colours.
-            if (item.area.boundingRect().height() * 3 < item.widget->fontMetrics().height()) continue;
+            // A sliver of a text at a scroll area's edge (less than half its box and less than a line
+            // shows) is not read; the tops of a few letters say nothing of the text's colours.
+            const int shown = item.area.boundingRect().height();
+            if (shown * 2 < item.widget->height() && shown < item.widget->fontMetrics().height()) continue;
             const QString what =
                 QStringLiteral("%1 \"%2\"").arg(nameOf(item.widget), shownText(item.widget).simplified().left(40));
             judge(problems, what, strongest(noIcons, bare, item.area, m_bounds.topLeft()), item.needed);
