@@ -9,6 +9,7 @@
 #include "core/network/havero_api.h"
 #include "core/network/network_providers.h"
 #include "core/network/remote_failure.h"
+#include "core/utils/json_readers.h"
 #include "features/pos/data/datasources/order_remote_data_source.h"
 #include "features/pos/domain/models/pos_row_fields.h"
 #include "features/pos/presentation/providers/payment_ledger.h"
@@ -152,7 +153,7 @@ QCoro::Task<QList<PosProduct>> loadCatalog(Ref &ref) {
             try {
                 product = posproductrows::productFromApiRow(row, baseUrl);
                 texts.share(product);
-            } catch (...) {
+            } catch (const JsonReadError &) {
                 failure = std::current_exception();
             }
             row = QJsonObject();
