@@ -2,6 +2,10 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_app_memory [products customers]
 //
+// QEV_BENCH_PHASES=1 prints what each step of the application's child adds; QEV_BENCH_CHILD_PREFIX
+// runs that child under a memory tool (e.g. QEV_BENCH_CHILD_PREFIX=heaptrack), and
+// QEV_BENCH_STOP_AFTER="sale screen shown" ends it after that step.
+//
 // This process runs the fake back office, holding the demo café with P products (also the sale
 // screen's catalog) and C customers to pull (5,000 + 20,000, then 50,000 + 200,000, unless given).
 // Each figure comes from a fresh child process that reads its resident set from /proc:
@@ -23,6 +27,7 @@
 #include "core/offline/offline_module_provider.h"
 #include "core/sync/sync_engine.h"
 #include "core/sync/sync_providers.h"
+#include "features/pos/presentation/providers/pos_providers.h"
 #include "features/pos/presentation/screens/adaptive_table_pos_screen.h"
 #include "features/pos/presentation/screens/table_pos_large_form.h"
 #include "features/pos/presentation/widgets/area_tables_view.h"
@@ -41,6 +46,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 using namespace qev;
@@ -107,8 +113,16 @@ int appChild(const QUrl &baseUrl, const QString &token, int products, int custom
         const double resident = residentMegabytes();
         malloc_trim(0);
         std::fprintf(stderr, "  %s: %.1f MB resident, %.1f MB trimmed\n", what, resident, residentMegabytes());
+        // QEV_BENCH_STOP_AFTER names a step after which the child ends at once, leaving what it
+        // holds allocated: under a heap profiler, what it reports as leaked is what that step held.
+        if (qEnvironmentVariable("QEV_BENCH_STOP_AFTER") == QLatin1String(what)) std::exit(0);
     };
     phase("pull done");
+    if (phases) {
+        // The sale screen's catalog alone, before any of its widgets.
+        testsupport::runTask(container->future(posProductsProvider), 600000);
+        phase("catalog loaded");
+    }
 
     const auto saleWindow = window(container.get());
     auto *sale = new AdaptiveTablePosScreen(*container);
@@ -154,7 +168,12 @@ QList<double> child(const QStringList &args) {
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    process.start(QCoreApplication::applicationFilePath(), args);
+    // QEV_BENCH_CHILD_PREFIX runs the application's child under a tool (e.g. "heaptrack" or
+    // "valgrind --tool=massif"), to see where its memory goes.
+    QStringList command = QString::fromLocal8Bit(qgetenv("QEV_BENCH_CHILD_PREFIX")).split(u' ', Qt::SkipEmptyParts);
+    if (args.value(0) != QLatin1String("--app")) command.clear();
+    command << QCoreApplication::applicationFilePath() << args;
+    process.start(command.takeFirst(), command);
     loop.exec();
     QList<double> figures;
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {

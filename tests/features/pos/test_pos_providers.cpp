@@ -130,6 +130,82 @@ private Q_SLOTS:
         QCOMPARE(products.last().productId, rows.first().value("product_id").toVariant().toString());
     }
 
+    // A row that cannot be read fails the catalog unless a later row of its id (on any page)
+    // replaces it; the back office sends the rows by name.
+    void catalogRowsOfOneId_data() {
+        QTest::addColumn<QString>("brokenName");
+        QTest::addColumn<QString>("goodName");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("broken, then replaced") << "Aa hỏng" << "Zz tốt" << true;
+        QTest::newRow("replacing a good row") << "Zz hỏng" << "Aa tốt" << false;
+    }
+    void catalogRowsOfOneId() {
+        QFETCH(QString, brokenName);
+        QFETCH(QString, goodName);
+        QFETCH(bool, loads);
+        QList<QJsonObject> rows = posseed::generatedProducts(1500);
+        QJsonObject broken = rows.first();
+        broken.insert("product_name", brokenName);
+        broken.insert("toppings", "none");
+        QJsonObject good = rows.first();
+        good.insert("product_name", goodName);
+        rows.first() = broken;
+        rows.append(good);
+        f->store().products = rows;
+        f->signIn();
+        if (!loads) {
+            QVERIFY_THROWS_EXCEPTION(JsonReadError, f->load(posProductsProvider));
+            return;
+        }
+        const auto products = f->load(posProductsProvider);
+        QCOMPARE(products.size(), 1500);
+        QVERIFY(productNames(products).contains(goodName));
+        QVERIFY(!productNames(products).contains(brokenName));
+    }
+
+    // Products whose topping groups look alike each keep exactly their own.
+    void catalogProductsKeepTheirOwnToppings() {
+        QList<QJsonObject> rows = posseed::generatedProducts(40);
+        QList<qsizetype> withToppings;
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (rows[i].contains("toppings")) withToppings << i;
+        QVERIFY(withToppings.size() >= 3);
+        // One product's extra costs more; another has one group less.
+        QJsonArray groups = rows[withToppings[0]].value("toppings").toArray();
+        QJsonObject extras = groups[1].toObject();
+        QJsonArray options = extras.value("options").toArray();
+        QJsonObject option = options[0].toObject();
+        option.insert("price", "7000");
+        options[0] = option;
+        extras.insert("options", options);
+        groups[1] = extras;
+        rows[withToppings[0]].insert("toppings", groups);
+        rows[withToppings[1]].insert("toppings", QJsonArray{groups[0]});
+        f->store().products = rows;
+        f->signIn();
+        const auto products = f->load(posProductsProvider);
+        for (const QJsonObject &row : rows) {
+            const QString id = row.value("product_id").toVariant().toString();
+            const auto product = std::find_if(products.begin(), products.end(),
+                                              [&](const PosProduct &p) { return p.productId == id; });
+            QVERIFY(product != products.end());
+            QCOMPARE(product->toppings.size(), row.value("toppings").toArray().size());
+            for (qsizetype g = 0; g < product->toppings.size(); ++g) {
+                const QJsonObject group = row.value("toppings").toArray()[g].toObject();
+                QCOMPARE(product->toppings[g].toppingName, group.value("topping_name").toString());
+                QCOMPARE(product->toppings[g].options.size(), group.value("options").toArray().size());
+                for (qsizetype o = 0; o < product->toppings[g].options.size(); ++o) {
+                    const PosToppingOption &shown = product->toppings[g].options[o];
+                    const QJsonObject sent = group.value("options").toArray()[o].toObject();
+                    QCOMPARE(shown.id, sent.value("topping_option_id").toString());
+                    QCOMPARE(shown.toppingOptionName, sent.value("topping_option_name").toString());
+                    QCOMPARE(shown.toppingName, group.value("topping_name").toString());
+                    QCOMPARE(shown.price, Money::fromAmount(sent.value("price").toVariant().toDouble()));
+                }
+            }
+        }
+    }
+
     void catalogFailingOnPage3FailsUntilTheNextSync() {
         f->store().products = posseed::generatedProducts(2500);
         f->signIn();

@@ -163,6 +163,18 @@ private Q_SLOTS:
         QCOMPARE(catalog.product(menu.last()).productName, QString("P24"));
     }
 
+    // One product per id, the last of it, whether asked by id or listed by name.
+    void catalogKeepsTheLastProductOfAnId() {
+        const posgrid::CatalogIndex catalog({product("b", "Old"), product("a", "Alpha"), product("b", "New"),
+                                             product("c", "Charlie"), product("b", "Newest")});
+        QCOMPARE(catalog.indexOf("b"), 4);
+        QCOMPARE(catalog.indexOf("a"), 1);
+        QCOMPARE(catalog.indexOf("c"), 3);
+        QCOMPARE(catalog.indexOf("bb"), -1);
+        QCOMPARE(catalog.indexOf(""), -1);
+        QCOMPARE(describe(catalog.sortedByName(), catalog), QString("3 | 0:Alpha 1:Charlie 2:Newest"));
+    }
+
     void allProducts_data() {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("expected");
@@ -172,6 +184,7 @@ private Q_SLOTS:
         QTest::newRow("by name, any case") << "cà" << QStringList{"Cà phê"} << false;
         QTest::newRow("by code") << "sp-0" << QStringList{"Bánh flan", "Zebra"} << false;
         QTest::newRow("no accent folding") << "ca phe" << QStringList{} << true;
+        QTest::newRow("not across a name and its code") << "rasp" << QStringList{} << true;
     }
     void allProducts() {
         QFETCH(QString, query);

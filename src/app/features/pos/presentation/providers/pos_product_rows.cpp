@@ -52,6 +52,60 @@ QList<QJsonObject> searchForPosRows(const QJsonValue &body) {
     return {};
 }
 
+QString SharedProductTexts::shared(const QString &text) {
+    if (text.isEmpty()) return text;
+    const auto it = m_texts.constFind(text);
+    if (it != m_texts.constEnd()) return *it;
+    m_texts.insert(text);
+    return text;
+}
+
+namespace {
+
+bool sameToppings(const QList<PosTopping> &a, const QList<PosTopping> &b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a.at(i).toppingName != b.at(i).toppingName || a.at(i).options != b.at(i).options) return false;
+    return true;
+}
+
+size_t toppingsHash(const QList<PosTopping> &toppings) {
+    size_t seed = 0;
+    for (const PosTopping &topping : toppings) {
+        seed = qHashMulti(seed, topping.toppingName);
+        for (const PosToppingOption &option : topping.options)
+            seed = qHashMulti(seed, option.id, option.toppingOptionName, option.price.dong());
+    }
+    return seed;
+}
+
+} // namespace
+
+void SharedProductTexts::share(PosProduct &product) {
+    product.categoryId = shared(product.categoryId);
+    for (PosProductUnit &unit : product.units) unit.unitName = shared(unit.unitName);
+    product.units.squeeze();
+    if (product.toppings.isEmpty()) return;
+    const size_t hash = toppingsHash(product.toppings);
+    for (auto it = m_toppingLists.constFind(hash); it != m_toppingLists.constEnd() && it.key() == hash; ++it) {
+        if (sameToppings(*it, product.toppings)) {
+            product.toppings = *it;
+            return;
+        }
+    }
+    for (PosTopping &topping : product.toppings) {
+        topping.toppingName = shared(topping.toppingName);
+        for (PosToppingOption &option : topping.options) {
+            option.id = shared(option.id);
+            option.toppingName = shared(option.toppingName);
+            option.toppingOptionName = shared(option.toppingOptionName);
+        }
+        topping.options.squeeze();
+    }
+    product.toppings.squeeze();
+    m_toppingLists.insert(hash, product.toppings);
+}
+
 bool productMatchesScanCode(const PosProduct &product, const QString &code) {
     const QString wanted = code.trimmed().toLower();
     if (wanted.isEmpty()) return false;

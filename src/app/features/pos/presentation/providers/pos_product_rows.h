@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QMultiHash>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -26,6 +28,20 @@ PosProduct productFromApiRow(const QJsonObject &row, const QString &baseUrl);
 // The rows of a "search-for-pos" reply: the object entries of "data" when it is a list, else of
 // "data"."data"; none when the body is not an object.
 QList<QJsonObject> searchForPosRows(const QJsonValue &body);
+
+// Texts that repeat from product to product in a catalog (category ids, unit names, topping
+// groups and their options) held once: each product read is given the copies already held, and a
+// topping list equal to one already seen becomes that list. Nothing a product shows changes.
+class SharedProductTexts {
+public:
+    void share(PosProduct &product);
+
+private:
+    QString shared(const QString &text);
+
+    QSet<QString> m_texts;
+    QMultiHash<size_t, QList<PosTopping>> m_toppingLists;
+};
 
 // True when the code (trimmed, lower-cased, not empty) equals the product code or the barcode of
 // one of its units, compared the same way.

@@ -9,6 +9,7 @@
 #include "core/network/havero_api.h"
 #include "core/network/network_providers.h"
 #include "core/network/remote_failure.h"
+#include "core/utils/json_readers.h"
 #include "features/pos/data/datasources/order_remote_data_source.h"
 #include "features/pos/domain/models/pos_row_fields.h"
 #include "features/pos/presentation/providers/payment_ledger.h"
@@ -19,6 +20,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <exception>
 
 namespace qev {
 
@@ -107,9 +109,14 @@ QCoro::Task<QList<PosProduct>> loadCatalog(Ref &ref) {
     const QString baseUrl = ref.read(apiConstantsProvider)->getBaseUrl(scope.env);
     const std::shared_ptr<HaveroApi> client = ref.read(apiClientRegistryProvider)->clientFor(scope.accountKey);
 
-    // Rows by product id; a later row of the same id replaces the earlier one in place.
-    QList<QJsonObject> rows;
+    // Products by id; a later row of the same id replaces the earlier one in place. Each page is
+    // read into products as it comes, so a large catalog's rows are never all held as JSON; texts
+    // repeated from product to product are held once.
+    QList<PosProduct> products;
     QHash<QString, qsizetype> indexById;
+    // A row that could not be read fails the catalog unless a later row of its id replaces it.
+    QHash<qsizetype, std::exception_ptr> unreadable;
+    posproductrows::SharedProductTexts texts;
     for (int page = 1; page <= kCatalogMaxPages; ++page) {
         const QJsonObject params{
             {QStringLiteral("filter"), shownFilter()},
@@ -136,23 +143,40 @@ QCoro::Task<QList<PosProduct>> loadCatalog(Ref &ref) {
             retryLater(scopeNotifier, ref);
             throw;
         }
-        if (pageRows.isEmpty()) break;
-        for (const QJsonObject &row : pageRows) {
+        const qsizetype pageSize = pageRows.size();
+        if (pageSize == 0) break;
+        for (QJsonObject &row : pageRows) {
             const QString id = posrow::text(row, "product_id");
             if (id.isEmpty()) continue;
-            if (const auto it = indexById.constFind(id); it != indexById.constEnd()) {
-                rows[*it] = row;
-            } else {
-                indexById.insert(id, rows.size());
-                rows.append(row);
+            PosProduct product;
+            std::exception_ptr failure;
+            try {
+                product = posproductrows::productFromApiRow(row, baseUrl);
+                texts.share(product);
+            } catch (const JsonReadError &) {
+                failure = std::current_exception();
             }
+            row = QJsonObject();
+            qsizetype at = products.size();
+            if (const auto it = indexById.constFind(id); it != indexById.constEnd()) {
+                at = *it;
+                products[at] = std::move(product);
+            } else {
+                indexById.insert(id, at);
+                products.append(std::move(product));
+            }
+            if (failure) unreadable.insert(at, failure);
+            else unreadable.remove(at);
         }
-        if (pageRows.size() < kCatalogPageSize) break;
+        pageRows = QList<QJsonObject>();
+        if (pageSize < kCatalogPageSize) break;
     }
-
-    QList<PosProduct> products;
-    products.reserve(rows.size());
-    for (const QJsonObject &row : rows) products.append(posproductrows::productFromApiRow(row, baseUrl));
+    if (!unreadable.isEmpty()) {
+        // The first product of the catalog that could not be read.
+        const auto first = std::min_element(unreadable.keyBegin(), unreadable.keyEnd());
+        std::rethrow_exception(unreadable.value(*first));
+    }
+    products.squeeze();
     posproductrows::sortByProductName(products);
     co_return products;
 }

@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <numeric>
 
 namespace qev {
 
@@ -25,20 +26,50 @@ QList<int> padded(QList<int> shown, int minimum) {
 } // namespace
 
 CatalogIndex::CatalogIndex(QList<PosProduct> products) : m_products(std::move(products)) {
-    m_lowerNames.reserve(m_products.size());
-    m_lowerCodes.reserve(m_products.size());
-    for (int i = 0; i < m_products.size(); ++i) {
-        const PosProduct &p = m_products.at(i);
-        m_lowerNames.append(p.productName.toLower());
-        m_lowerCodes.append(p.productCode.toLower());
-        m_byId.insert(p.productId, i);
+    const int count = int(m_products.size());
+    qsizetype keyLength = 0;
+    for (const PosProduct &p : std::as_const(m_products)) keyLength += p.productName.size() + p.productCode.size();
+    m_keys.reserve(keyLength);
+    m_keyStarts.reserve(2 * qsizetype(count) + 1);
+    for (const PosProduct &p : std::as_const(m_products)) {
+        m_keyStarts.append(m_keys.size());
+        m_keys.append(p.productName.toLower());
+        m_keyStarts.append(m_keys.size());
+        m_keys.append(p.productCode.toLower());
     }
+    m_keyStarts.append(m_keys.size());
+
+    // By id; of the products sharing an id (next to each other after a stable sort), the last.
+    QList<int> byId(count);
+    std::iota(byId.begin(), byId.end(), 0);
+    std::stable_sort(byId.begin(), byId.end(), [this](int a, int b) {
+        return QString::compare(m_products.at(a).productId, m_products.at(b).productId, Qt::CaseSensitive) < 0;
+    });
+    QList<bool> kept(count, false);
+    m_byId.reserve(count);
+    for (qsizetype i = 0; i < byId.size(); ++i) {
+        if (i + 1 < byId.size() &&
+            m_products.at(byId.at(i)).productId == m_products.at(byId.at(i + 1)).productId)
+            continue;
+        m_byId.append(byId.at(i));
+        kept[byId.at(i)] = true;
+    }
+    m_byId.squeeze();
+
     m_sorted.reserve(m_byId.size());
-    for (int i = 0; i < m_products.size(); ++i)
-        if (m_byId.value(m_products.at(i).productId) == i) m_sorted.append(i);
+    for (int i = 0; i < count; ++i)
+        if (kept.at(i)) m_sorted.append(i);
     std::stable_sort(m_sorted.begin(), m_sorted.end(), [this](int a, int b) {
         return QString::compare(m_products.at(a).productName, m_products.at(b).productName, Qt::CaseSensitive) < 0;
     });
+}
+
+int CatalogIndex::indexOf(const QString &productId) const {
+    const auto it = std::lower_bound(m_byId.cbegin(), m_byId.cend(), productId, [this](int index, const QString &id) {
+        return QString::compare(m_products.at(index).productId, id, Qt::CaseSensitive) < 0;
+    });
+    if (it == m_byId.cend() || m_products.at(*it).productId != productId) return -1;
+    return *it;
 }
 
 std::shared_ptr<const CatalogIndex> catalogFor(std::shared_ptr<const CatalogIndex> current,
@@ -49,7 +80,11 @@ std::shared_ptr<const CatalogIndex> catalogFor(std::shared_ptr<const CatalogInde
 
 bool CatalogIndex::matches(int index, const QString &lowerQuery) const {
     if (lowerQuery.isEmpty()) return true;
-    return m_lowerNames.at(index).contains(lowerQuery) || m_lowerCodes.at(index).contains(lowerQuery);
+    const QStringView keys(m_keys);
+    const qsizetype name = m_keyStarts.at(2 * qsizetype(index));
+    const qsizetype code = m_keyStarts.at(2 * qsizetype(index) + 1);
+    const qsizetype end = m_keyStarts.at(2 * qsizetype(index) + 2);
+    return keys.sliced(name, code - name).contains(lowerQuery) || keys.sliced(code, end - code).contains(lowerQuery);
 }
 
 bool isCategoryFavouriteItem(const PosFavouriteItem &item) {

@@ -26,7 +26,7 @@ public:
     const QList<PosProduct> &products() const { return m_products; }
     const PosProduct &product(int index) const { return m_products.at(index); }
     // The index of the product with this id (a later product of the same id wins); -1 if none.
-    int indexOf(const QString &productId) const { return m_byId.value(productId, -1); }
+    int indexOf(const QString &productId) const;
     // One product per id, sorted by name in plain code-unit order (letter case counts).
     const QList<int> &sortedByName() const { return m_sorted; }
     // The product's lower-cased name or code contains `lowerQuery` (no accent folding); an empty
@@ -34,10 +34,15 @@ public:
     bool matches(int index, const QString &lowerQuery) const;
 
 private:
+    // A chain's catalog has tens of thousands of products: what is kept per product beside the
+    // products themselves is a few numbers and its search texts in one shared buffer.
     QList<PosProduct> m_products;
-    QList<QString> m_lowerNames;
-    QList<QString> m_lowerCodes;
-    QHash<QString, int> m_byId;
+    // The lower-cased names and codes one after the other: product i's name runs from
+    // m_keyStarts[2i] to m_keyStarts[2i + 1], its code from there to m_keyStarts[2i + 2].
+    QString m_keys;
+    QList<qsizetype> m_keyStarts;
+    // One product per id (the last of each id), ordered by id.
+    QList<int> m_byId;
     QList<int> m_sorted;
 };
 
