@@ -1,8 +1,11 @@
 #include "../pos_catalog/catalog_fixture.h"
 #include "backoffice/fake_fault.h"
 #include "backoffice/fake_request.h"
+#include "backoffice/invoice_fake_data.h"
 #include "backoffice/report_fake_data.h"
+#include "core/network/api_client_registry.h"
 #include "core/network/api_failure.h"
+#include "core/network/havero_api.h"
 #include "core/network/network_providers.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/json_readers.h"
@@ -105,9 +108,9 @@ private Q_SLOTS:
     }
 
     // Only a 404 moves on to the next path; the last 404 surfaces; any other failure ends the
-    // load where it happened. The fake serves no first products path (404) by default.
+    // load where it happened. The fake's switch makes the first products path answer 404.
     void productPathFallback_data() {
-        QTest::addColumn<QString>("first");  // "404" (not served), "200", "500", "drop"
+        QTest::addColumn<QString>("first");  // "404" (the fake's switch), "200" (served), "500", "drop"
         QTest::addColumn<QString>("second"); // "200", "404"
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("secondRequests");
@@ -122,13 +125,13 @@ private Q_SLOTS:
                                                 << "200" << QString("no reply " + kFirstProductPath) << 0;
         QTest::newRow("first answers") << "200"
                                        << "200"
-                                       << "ok 1" << 0;
+                                       << "ok 2" << 0;
     }
     void productPathFallback() {
         QFETCH(QString, first);
         QFETCH(QString, second);
         addSales();
-        if (first == "200") serve(kFirstProductPath, R"({"success": true, "data": [{"product_name": "A"}]})");
+        reports().firstProductPathMissing = first == "404";
         if (first == "500") f->fake.failNext("POST", kFirstProductPath, FakeFault::status(500, R"({"message":"x"})"));
         // Qt sends a request again once when its connection closes unanswered.
         if (first == "drop") f->fake.failAlways("POST", kFirstProductPath, FakeFault::drop());
@@ -167,11 +170,11 @@ private Q_SLOTS:
         QVERIFY(f->fake.requests().isEmpty());
     }
 
-    // Every report and lookup id reaches its one path (products: after the 404 of the first).
+    // Every report and lookup id reaches its one path (products: its first, when that answers).
     void endpointTables() {
         const QStringList reportIds{"products", "topping", "staff", "customers", "tax", "payment-methods"};
-        const QStringList reportPaths{"report2-product-data", "report2-topping", "report2-employee",
-                                      "report2-customer",     "report2-tax",     "report2-payment"};
+        const QStringList reportPaths{"report2-product",  "report2-topping", "report2-employee",
+                                      "report2-customer", "report2-tax",     "report2-payment"};
         for (qsizetype i = 0; i < reportIds.size(); ++i) {
             f->fake.clearRequests();
             runTask(source->loadReport(params(reportIds[i])));
@@ -276,7 +279,7 @@ private Q_SLOTS:
         reports().refusal = QStringLiteral("Không có quyền xem báo cáo");
         QCOMPARE(outcome<ReportApiResult>(source->loadReport(params("products")), rowsOf),
                  QStringLiteral("refused Không có quyền xem báo cáo 200"));
-        QCOMPARE(f->fake.requests().size(), 2); // the 404 of the first path, then the refusal
+        QCOMPARE(f->fake.requests().size(), 1); // a refusal is an answer: no fallback
         QCOMPARE(outcome<ReportLookupResult>(source->loadLookup({params("tax"), {}}), lookupRowsOf),
                  QStringLiteral("refused Không có quyền xem báo cáo 200"));
         serve("/api/report/revenue/report2-tax", R"({"success": false})");
@@ -372,7 +375,80 @@ private Q_SLOTS:
         QCOMPARE(staff.count, std::optional<double>(1));
     }
 
-    // The demo's five days of sales fill every report of the first store.
+    // The paid invoices the fake holds count in the reports of their day beside its report
+    // sales: one the sale posted through POST /api/invoice (two lines, one with two toppings, 8 %
+    // tax, by card, a regular's), and a listed one; a cancelled one and one of another day do not.
+    void invoicesCountInTheirDay() {
+        const auto post = [&](const QString &ref, const QString &at, const QJsonArray &details) {
+            const QJsonObject payload{{"locationId", storeId}, {"refTransactionCode", ref}, {"invoiceDate", at},
+                                      {"amount", 108000},      {"taxAmount", 8000},         {"paymentType", 2},
+                                      {"customerId", "C9"},    {"customerName", "Lê Hoa"},  {"details", details}};
+            runTask(f->registry->clientFor(key)->post("/api/invoice", payload, {{"locationId", storeId}}));
+        };
+        const QJsonObject pearls{{"topping_id", "TP1"},
+                                 {"topping_option_id", "TP1"},
+                                 {"topping_name", "Trân châu"},
+                                 {"topping_amount", 5000},
+                                 {"quantity", 1}};
+        const QJsonObject jelly{{"topping_id", "TP2"},
+                                {"topping_option_id", "TP2"},
+                                {"topping_name", "Thạch"},
+                                {"topping_amount", 3000},
+                                {"quantity", 1}};
+        const QJsonArray lines{
+            QJsonObject{{"productName", "Bạc xỉu"},
+                        {"quantity", 2},
+                        {"amount", 60000},
+                        {"toppings", QJsonArray{pearls, jelly}}},
+            QJsonObject{{"productName", "Trà đào"}, {"quantity", 1}, {"amount", 40000}, {"toppings", QJsonArray()}}};
+        post("DH.1", "2024-03-06 14:20:00", lines);
+        post("DH.2", "2024-03-09 08:00:00", lines);
+        FakeInvoiceData &invoices = f->fake.state().feature<FakeInvoiceData>();
+        const int account = int(CatalogFixture::accountId);
+        invoices.add(account, invoicefake::paidRow(int(storeId), "800", QDateTime(QDate(2024, 3, 7), QTime(9, 0)),
+                                                   "Cà phê muối", 1, 32000));
+        QJsonObject cancelled = invoicefake::paidRow(int(storeId), "801", QDateTime(QDate(2024, 3, 6), QTime(9, 0)),
+                                                     "Cà phê muối", 5, 32000);
+        cancelled.insert("disp_status", "3");
+        invoices.add(account, cancelled);
+        reports().add(account, sale("501", 5, 9, "Bạc xỉu", 1, 29000, 1, 8));
+        const auto num = [](const QJsonValue &v) { return json::lenientNumber(v); };
+        const auto byKey = [&](const QList<QJsonObject> &rows, const char *key) {
+            QMap<QString, QJsonObject> out;
+            for (const QJsonObject &row : rows) out.insert(row.value(QLatin1String(key)).toString(), row);
+            return out;
+        };
+
+        const ReportApiResult products = runTask(source->loadReport(params("products")));
+        const auto product = byKey(products.rows, "product_name");
+        QCOMPARE(product.keys(), (QStringList{"Bạc xỉu", "Cà phê muối", "Trà đào"}));
+        QCOMPARE(num(product["Bạc xỉu"].value("quantity")), 3.0);
+        QCOMPARE(num(product["Bạc xỉu"].value("amount")), 29000.0 + 64800); // its share of 108000
+        QCOMPARE(num(product["Trà đào"].value("amount")), 43200.0);
+        QCOMPARE(num(products.subTotals.value("invoice_count")), 3.0);
+
+        const auto payments = byKey(runTask(source->loadReport(params("payment-methods"))).rows, "payment_type_id");
+        QCOMPARE(num(payments["2"].value("invoice_count")), 1.0); // two lines, one invoice
+        QCOMPARE(num(payments["2"].value("amount")), 108000.0);
+        QCOMPARE(num(payments["1"].value("invoice_count")), 2.0);
+
+        const auto toppings = byKey(runTask(source->loadReport(params("topping"))).rows, "topping_id");
+        QCOMPARE(num(toppings["TP1"].value("quantity")), 2.0);
+        QCOMPARE(num(toppings["TP1"].value("amount")), 10000.0);
+        QCOMPARE(num(toppings["TP2"].value("amount")), 6000.0);
+
+        const ReportLookupResult eight = runTask(source->loadLookup({params("tax"), {{"tax_percent", "8"}}}));
+        const auto taxed = byKey(eight.rows, "invoice_code");
+        QCOMPARE(taxed.keys(), (QStringList{"HD000001", "HD501"}));
+        QCOMPARE(num(taxed["HD000001"].value("amount")), 108000.0);
+        QCOMPARE(num(taxed["HD000001"].value("tax_amount")), 8000.0);
+
+        const ReportApiResult customers = runTask(source->loadReport(params("customers")));
+        QCOMPARE(num(byKey(customers.rows, "customer_code")["C9"].value("count")), 1.0);
+    }
+
+    // The demo's five days of report sales, and its invoices of the same days, fill every report
+    // of the first store.
     void demoData() {
         f = std::make_unique<CatalogFixture>();
         source = std::make_unique<ReportRemoteDataSource>(f->registry);
@@ -380,17 +456,20 @@ private Q_SLOTS:
         const auto load = [&](const QString &id) {
             return runTask(source->loadReport({id, key, storeId, today.addDays(-4), today}));
         };
-        QCOMPARE(load("products").rows.size(), 5);
+        QStringList products;
+        for (const QJsonObject &row : load("products").rows) products << row.value("product_name").toString();
+        QVERIFY(products.contains("Nước suối"));   // a report sale only
+        QVERIFY(products.contains("Cà phê muối")); // an invoice only
         QCOMPARE(load("products").chartByDay.isEmpty(), false);
-        QCOMPARE(load("staff").rows.size(), 3);
-        QCOMPARE(load("customers").rows.size(), 4); // three regulars and the walk-ins
+        QCOMPARE(load("staff").rows.size(), 4); // three, and the cashier of the invoices
+        QVERIFY(load("customers").rows.size() > 4);
         QCOMPARE(load("payment-methods").rows.size(), 3);
         QCOMPARE(load("tax").rows.size(), 3);
         QCOMPARE(load("topping").rows.size(), 2);
         QVERIFY(load("topping").chartByHour.size() > 2);
-        const ReportLookupResult customers = runTask(
-            source->loadLookup({{"customers", key, storeId, today.addDays(-4), today}, {}}));
-        QCOMPARE(customers.count, std::optional<double>(4));
+        const ReportLookupResult staff = runTask(
+            source->loadLookup({{"staff", key, storeId, today.addDays(-4), today}, {}}));
+        QCOMPARE(staff.count, std::optional<double>(4));
     }
 
     // Equal keys share one load; invalidating a member loads it again; a lookup filter built in

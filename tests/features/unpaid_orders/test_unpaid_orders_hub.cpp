@@ -1,5 +1,9 @@
 #include "unpaid_orders_fixture.h"
 
+#include "core/exceptions/app_exception.h"
+#include "features/pos/presentation/controllers/sale_order_controller.h"
+#include "features/pos/presentation/providers/pos_providers.h"
+#include "features/pos/presentation/screens/adaptive_table_pos_screen.h"
 #include "features/unpaid_orders/presentation/screens/unpaid_orders_screen.h"
 #include "layout_check.h"
 #include "test_registry.h"
@@ -85,9 +89,10 @@ private Q_SLOTS:
                  QDateTime(QDate(2024, 3, 4), QTime(12, 0), Qt::UTC).toLocalTime().toString("HH:mm"));
     }
 
-    // A tapped order goes to the sale screen, pushed over the hub: from the hierarchy with the
-    // area it is listed under (902's only through the store's tables) and no table name, from the
-    // search list with the row's table name. The order without id opens nothing.
+    // A tapped order goes to the sale screen, pushed over the hub, which opens it on its table:
+    // from the hierarchy with the area it is listed under (902's only through the store's tables)
+    // and no table name, from the search list with the row's table name. The order without id
+    // opens nothing.
     void tapOpensTheOrder() {
         HubApp app;
         app.seedOrders();
@@ -106,6 +111,13 @@ private Q_SLOTS:
         QTRY_COMPARE(app.s.location(), QStringLiteral("/table-pos"));
         QCOMPARE(app.router().stackLocations().mid(app.router().stackLocations().size() - 2),
                  (QStringList{"/unpaid-orders", "/table-pos"}));
+        const auto sale = [&] {
+            auto *screen = app.shown<AdaptiveTablePosScreen>();
+            return screen ? screen->controller() : nullptr;
+        };
+        QTRY_VERIFY(sale() && sale()->state().currentOrderId() == std::optional<QString>("902"));
+        QCOMPARE(sale()->state().selectedTable()->tableId, app.table(11));
+        QCOMPARE(sale()->state().selectedTable()->tableName, QStringLiteral("Sân 1"));
 
         app.router().pop();
         QTRY_COMPARE(app.s.location(), QStringLiteral("/unpaid-orders"));
@@ -150,8 +162,8 @@ private Q_SLOTS:
     }
 
     // A refresh loads the orders again, and the sale screen's set of tables; the pending-orders
-    // store keeps its orders until a reload succeeds, then holds the new ones. A failed reload
-    // shows its text in place of the tabs, the store untouched, and the refresh button tries again.
+    // store and the tables in use keep what they had until a reload succeeds, then hold the new
+    // ones. A failed reload shows its text in place of the tabs, and the refresh button tries again.
     void refreshKeepsTheStoreUntilSuccess() {
         HubApp app;
         app.seedOrders();
@@ -159,6 +171,9 @@ private Q_SLOTS:
         QVERIFY(app.openHub());
         QTRY_VERIFY(app.pendingStore().has_value());
         QCOMPARE(app.pendingStore()->rows.size(), 4);
+        ProviderContainer &container = *app.s.f.container;
+        const QSet<QString> inUse{app.table(2), app.table(11), app.table(7)};
+        QCOMPARE(runTask(container.future(posPendingTablesProvider)), inUse);
 
         app.s.f.fake.failAlways("POST", pendingPath, FakeFault::status(503, "{\"message\":\"Hệ thống bận\"}"));
         const qsizetype before = app.pendingSearches();
@@ -170,6 +185,8 @@ private Q_SLOTS:
         QVERIFY(app.pendingStore().has_value());
         QCOMPARE(app.pendingStore()->rows.size(), 4);
         QCOMPARE(app.pendingStore()->amount, Money(200000));
+        QVERIFY_THROWS_EXCEPTION(AppException, runTask(container.future(posPendingTablesProvider)));
+        QCOMPARE(container.read(posPendingTablesProvider).value(), inUse);
 
         app.s.f.fake.clearFaults();
         app.store().orders.remove(903);
@@ -177,6 +194,9 @@ private Q_SLOTS:
         QTRY_VERIFY(app.named("unpaidHubReportTab"));
         QTRY_COMPARE(app.textOf("unpaidKpiValue_orders"), QStringLiteral("3"));
         QTRY_COMPARE(app.pendingStore()->rows.size(), 3);
+        app.store().orders.remove(904);
+        app.refresh();
+        QTRY_COMPARE(runTask(container.future(posPendingTablesProvider)), (QSet<QString>{app.table(2), app.table(11)}));
     }
 
     // While a reload is on its way the shown orders stay; a closed area stays closed until new

@@ -1,22 +1,28 @@
-// The report endpoints under /api/report/revenue/: the six reports ("report2-product-data",
-// "report2-topping", "report2-employee", "report2-customer", "report2-tax", "report2-payment") and
-// five lookups ("…-lookup" of product, employee, customer, tax and payment), all POST with the
-// store and the range of days in "params"."filter"."invoice_date". They aggregate the sales of
-// FakeReportData, answered the way the back office does: snake_case rows and totals, the count
-// beside them, the product report's rows and camelCase charts under "data"."data", the customer
-// lookup's count as text; FakeReportData's switches play numbers as text, nested "data" and
-// refusals ("success": false with HTTP 200). "report2-product" is not served (404).
+// The report endpoints under /api/report/revenue/: the six reports ("report2-product" and
+// "report2-product-data", "report2-topping", "report2-employee", "report2-customer", "report2-tax",
+// "report2-payment") and five lookups ("…-lookup" of product, employee, customer, tax and payment),
+// all POST with the store and the range of days in "params"."filter"."invoice_date". They
+// aggregate the sales of FakeReportData and the paid invoices the fake back office holds (the rows
+// of FakeInvoiceData and the invoices the sale created through POST /api/invoice, cancelled ones
+// left out), answered the way the back office does: snake_case rows and totals, the count beside
+// them, the product report's rows and camelCase charts under "data"."data", the customer lookup's
+// count as text; FakeReportData's switches play numbers as text, nested "data", refusals
+// ("success": false with HTTP 200) and a 404 on "report2-product".
 #include "backoffice/demo_cafe.h"
 #include "backoffice/fake_back_office.h"
 #include "backoffice/fake_feature.h"
 #include "backoffice/fake_reply.h"
 #include "backoffice/fake_request.h"
 #include "backoffice/fake_state.h"
+#include "backoffice/invoice_fake_data.h"
 #include "backoffice/report_fake_data.h"
+#include "backoffice/sync_fake_data.h"
 
 #include <QJsonArray>
 #include <QMap>
+#include <QSet>
 
+#include <cmath>
 #include <functional>
 
 namespace qev {
@@ -75,9 +81,103 @@ bool matchesExtra(const FakeReportSale &s, const QJsonObject &filter) {
     return true;
 }
 
+// ---- the invoices the back office holds, as sales ----
+
+bool present(const QJsonValue &v) { return !v.isUndefined() && !v.isNull(); }
+
+QJsonValue firstOf(const QJsonObject &row, std::initializer_list<const char *> keys) {
+    for (const char *key : keys) {
+        const QJsonValue v = row.value(QLatin1String(key));
+        if (present(v)) return v;
+    }
+    return {};
+}
+
+QString textOf(const QJsonValue &v) {
+    if (v.isDouble()) return numberText(v.toDouble());
+    return v.isString() ? v.toString().trimmed() : QString();
+}
+
+double numberOf(const QJsonValue &v) { return v.isDouble() ? v.toDouble() : v.toString().trimmed().toDouble(); }
+
+// One sale per line of a paid invoice: the invoice's amount shared over its lines by their
+// amounts, its rate of tax from its tax and amount, the first payment's way to pay; a line's
+// toppings ride on it, the first on the line's sale and any further one on a sale of its own
+// that adds no product.
+QList<FakeReportSale> salesOfInvoice(const QJsonObject &row, const QString &cashier) {
+    if (textOf(row.value(QStringLiteral("disp_status"))) == QLatin1String("3")) return {};
+    FakeReportSale base;
+    base.invoiceId = textOf(firstOf(row, {"invoice_id", "invoiceId"}));
+    base.invoiceCode = textOf(firstOf(row, {"invoice_code", "invoiceCode"}));
+    QString when = textOf(firstOf(row, {"invoice_date", "invoiceDate"}));
+    if (when.isEmpty()) when = textOf(row.value(QStringLiteral("reg_dttm")));
+    base.at = QDateTime::fromString(when, kDateTime);
+    if (!base.at.isValid()) return {};
+    base.locationId = textOf(firstOf(row, {"location_id", "locationId"})).toInt();
+    base.staffName = textOf(firstOf(row, {"invoice_full_name", "invoice_fullname", "invoiceFullname"}));
+    if (base.staffName.isEmpty()) base.staffName = cashier;
+    base.customerCode = textOf(firstOf(row, {"customer_code", "customerCode", "customer_id", "customerId"}));
+    if (!base.customerCode.isEmpty()) base.customerName = textOf(firstOf(row, {"customer_name", "customerName"}));
+    const QJsonArray payments = row.value(QStringLiteral("payments")).toArray();
+    const QJsonValue payment = payments.isEmpty()
+                                   ? firstOf(row, {"payment_type", "paymentType"})
+                                   : firstOf(payments.first().toObject(), {"paymentType", "payment_type"});
+    base.paymentType = present(payment) ? textOf(payment).toInt() : 1;
+    const double amount = numberOf(row.value(QStringLiteral("amount")));
+    const double tax = numberOf(firstOf(row, {"tax_amount", "taxAmount"}));
+    base.taxPercent = tax > 0 && amount > tax ? std::round(tax * 100 / (amount - tax)) : 0;
+
+    const QJsonArray lines = row.value(QStringLiteral("details")).toArray();
+    double lineTotal = 0;
+    for (const QJsonValue &line : lines) lineTotal += numberOf(line.toObject().value(QStringLiteral("amount")));
+    QList<FakeReportSale> sales;
+    for (const QJsonValue &value : lines) {
+        const QJsonObject line = value.toObject();
+        FakeReportSale s = base;
+        s.productName = textOf(firstOf(line, {"productName", "product_name"}));
+        s.quantity = numberOf(line.value(QStringLiteral("quantity")));
+        const double share = lineTotal > 0 ? numberOf(line.value(QStringLiteral("amount"))) / lineTotal
+                                           : 1.0 / double(lines.size());
+        s.amount = amount * share;
+        bool first = true;
+        for (const QJsonValue &t : line.value(QStringLiteral("toppings")).toArray()) {
+            const QJsonObject topping = t.toObject();
+            FakeReportSale &carrier = first ? s : sales.emplace_back(base);
+            if (!first) {
+                carrier.productName = s.productName;
+                carrier.quantity = 0;
+                carrier.amount = 0;
+            }
+            carrier.toppingId = textOf(topping.value(QStringLiteral("topping_id")));
+            carrier.toppingOptionId = textOf(topping.value(QStringLiteral("topping_option_id")));
+            carrier.toppingName = textOf(topping.value(QStringLiteral("topping_name")));
+            const QJsonValue each = topping.value(QStringLiteral("quantity"));
+            carrier.toppingQuantity = s.quantity * (present(each) ? numberOf(each) : 1);
+            carrier.toppingAmount = carrier.toppingQuantity * numberOf(firstOf(topping, {"topping_amount", "price"}));
+            first = false;
+        }
+        sales.append(s);
+    }
+    return sales;
+}
+
+QList<FakeReportSale> invoiceSales(FakeState &state, const FakeUser &user) {
+    const QString cashier = user.fullName.isEmpty() ? QStringLiteral("Thu ngân") : user.fullName;
+    QList<FakeReportSale> sales;
+    for (const QJsonObject &row : state.feature<FakeInvoiceData>().rowsByAccount.value(user.accountId))
+        sales.append(salesOfInvoice(row, cashier));
+    const FakeSyncData &sync = state.feature<FakeSyncData>();
+    const auto account = sync.accounts.constFind(user.accountId);
+    if (account != sync.accounts.constEnd())
+        for (const FakeSyncInvoice &created : account->invoices) sales.append(salesOfInvoice(created.row, cashier));
+    return sales;
+}
+
 QList<FakeReportSale> salesOf(FakeState &state, const FakeUser &user, const Query &q) {
     QList<FakeReportSale> found;
-    for (const FakeReportSale &s : state.feature<FakeReportData>().salesByAccount.value(user.accountId)) {
+    QList<FakeReportSale> all = state.feature<FakeReportData>().salesByAccount.value(user.accountId);
+    all.append(invoiceSales(state, user));
+    for (const FakeReportSale &s : all) {
         const QString when = s.at.toString(kDateTime);
         if (s.locationId != q.locationId) continue;
         if ((!q.from.isEmpty() && when < q.from) || (!q.to.isEmpty() && when > q.to)) continue;
@@ -100,6 +200,14 @@ public:
     static void add(QJsonObject &row, const QString &key, double value) {
         row.insert(key, row.value(key).toDouble() + value);
     }
+    // Adds 1 to the row's `field` the first time the invoice is met under `key`: an invoice of
+    // several lines counts once.
+    void countInvoice(QJsonObject &row, const QString &key, const char *field, const QString &invoiceId) {
+        QSet<QString> &seen = m_invoices[key];
+        if (seen.contains(invoiceId)) return;
+        seen.insert(invoiceId);
+        add(row, QLatin1String(field), 1);
+    }
     QJsonArray array() const {
         QJsonArray out;
         for (const QJsonObject &row : m_rows) out.append(row);
@@ -110,6 +218,7 @@ public:
 private:
     QHash<QString, qsizetype> m_index;
     QList<QJsonObject> m_rows;
+    QHash<QString, QSet<QString>> m_invoices;
 };
 
 struct ReportReply {
@@ -145,6 +254,12 @@ FakeReply answer(FakeState &state, const ReportReply &r, bool productShape = fal
         return FakeReply::json(QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("data"), parts}});
     parts.insert(QStringLiteral("success"), true);
     return FakeReply::json(parts);
+}
+
+qsizetype invoiceCount(const QList<FakeReportSale> &sales) {
+    QSet<QString> ids;
+    for (const FakeReportSale &s : sales) ids.insert(s.invoiceId);
+    return ids.size();
 }
 
 QString hourKey(const QDateTime &at) { return at.toString(QStringLiteral("yyyy-MM-dd HH:00:00")); }
@@ -215,18 +330,19 @@ ReportReply peopleReport(const QList<FakeReportSale> &sales, bool staff) {
     QJsonObject totals{{QStringLiteral("amount"), 0}};
     for (const FakeReportSale &s : sales) {
         const QString name = staff ? s.staffName : s.customerName;
-        QJsonObject &row = rows.at(staff ? name : s.customerCode, [&] {
+        const QString key = staff ? name : s.customerCode;
+        QJsonObject &row = rows.at(key, [&] {
             if (staff) return QJsonObject{{"user_full_name", name}, {"invoice_full_name", name}};
             return QJsonObject{{"customer_name", name}, {"customer_code", s.customerCode}};
         });
-        Groups::add(row, "count", 1);
+        rows.countInvoice(row, key, "count", s.invoiceId);
         Groups::add(row, "amount", s.amount);
         Groups::add(row, "total_amount", s.amount);
         Groups::add(totals, "amount", s.amount);
         Groups::add(totals, "total_amount", s.amount);
     }
     totals.insert(QStringLiteral("count"), rows.size());
-    return {rows.array(), totals, QJsonValue(sales.size()), {}, {}, {}};
+    return {rows.array(), totals, QJsonValue(invoiceCount(sales)), {}, {}, {}};
 }
 
 ReportReply taxReport(const QList<FakeReportSale> &sales) {
@@ -242,7 +358,7 @@ ReportReply taxReport(const QList<FakeReportSale> &sales) {
             Groups::add(*target, "total_amount", s.amount);
         }
     }
-    return {rows.array(), totals, QJsonValue(sales.size()), {}, {}, {}};
+    return {rows.array(), totals, QJsonValue(invoiceCount(sales)), {}, {}, {}};
 }
 
 ReportReply paymentReport(const QList<FakeReportSale> &sales) {
@@ -251,23 +367,24 @@ ReportReply paymentReport(const QList<FakeReportSale> &sales) {
     Groups rows;
     QJsonObject totals{{QStringLiteral("amount"), 0}};
     for (const FakeReportSale &s : sales) {
-        QJsonObject &row = rows.at(QString::number(s.paymentType), [&] {
-            return QJsonObject{{"payment_type_id", QString::number(s.paymentType)},
-                               {"payment_method_name", names.value(s.paymentType)}};
+        const QString key = QString::number(s.paymentType);
+        QJsonObject &row = rows.at(key, [&] {
+            return QJsonObject{{"payment_type_id", key}, {"payment_method_name", names.value(s.paymentType)}};
         });
-        Groups::add(row, "invoice_count", 1);
+        rows.countInvoice(row, key, "invoice_count", s.invoiceId);
         Groups::add(row, "amount", s.amount);
-        Groups::add(totals, "invoice_count", 1);
         Groups::add(totals, "amount", s.amount);
     }
-    return {rows.array(), totals, QJsonValue(sales.size()), {}, {}, {}};
+    totals.insert(QStringLiteral("invoice_count"), double(invoiceCount(sales)));
+    return {rows.array(), totals, QJsonValue(invoiceCount(sales)), {}, {}, {}};
 }
 
-// One lookup row per invoice, as the payment and tax lookups list them.
+// One lookup row per invoice, as the payment and tax lookups list them (its first sale's; the
+// amounts are summed over its sales).
 QJsonObject invoiceRow(const FakeReportSale &s) {
     return QJsonObject{
         {"invoice_id", s.invoiceId},
-        {"invoice_code", QString(QStringLiteral("HD") + s.invoiceId)},
+        {"invoice_code", s.invoiceCode.isEmpty() ? QString(QStringLiteral("HD") + s.invoiceId) : s.invoiceCode},
         {"invoice_date", s.at.toString(kDateTime)},
         {"customer_name", s.customerName},
         {"customer_code", s.customerCode},
@@ -308,7 +425,7 @@ ReportReply dailyLookup(const QList<FakeReportSale> &sales, const QString &kind)
             Groups::add(totals, "include_tax_amount", s.amount);
             Groups::add(totals, "quantity", s.quantity);
         } else {
-            Groups::add(row, "count", 1);
+            rows.countInvoice(row, day + QLatin1Char('|') + who, "count", s.invoiceId);
         }
         Groups::add(row, "amount", s.amount);
         Groups::add(totals, "amount", s.amount);
@@ -320,14 +437,20 @@ ReportReply dailyLookup(const QList<FakeReportSale> &sales, const QString &kind)
 }
 
 ReportReply invoiceLookup(const QList<FakeReportSale> &sales) {
-    QJsonArray rows;
+    Groups rows;
     QJsonObject totals{{QStringLiteral("amount"), 0}, {QStringLiteral("tax_amount"), 0}};
     for (const FakeReportSale &s : sales) {
-        rows.append(invoiceRow(s));
+        QJsonObject &row = rows.at(s.invoiceId, [&] {
+            QJsonObject r = invoiceRow(s);
+            for (const char *key : {"pay_amount", "amount", "total_amount", "tax_amount"}) r.insert(key, 0);
+            return r;
+        });
+        for (const char *key : {"pay_amount", "amount", "total_amount"}) Groups::add(row, key, s.amount);
+        Groups::add(row, "tax_amount", taxOf(s));
         Groups::add(totals, "amount", s.amount);
         Groups::add(totals, "tax_amount", taxOf(s));
     }
-    return {rows, totals, QJsonValue(rows.size()), {}, {}, {}};
+    return {rows.array(), totals, QJsonValue(rows.size()), {}, {}, {}};
 }
 
 using Builder = std::function<ReportReply(const QList<FakeReportSale> &)>;
@@ -342,6 +465,14 @@ void serve(FakeBackOffice &fake, const QString &name, Builder build, bool produc
 }
 
 void installReportRoutes(FakeBackOffice &fake) {
+    fake.authRoute("POST", kPrefix + QStringLiteral("report2-product"),
+                   [&state = fake.state()](const FakeRequest &request, FakeUser &user) {
+                       if (state.feature<FakeReportData>().firstProductPathMissing)
+                           return FakeReply::failure(404, QStringLiteral("Not found"));
+                       const auto q = queryOf(request);
+                       if (!q) return FakeReply::failure(400, QStringLiteral("locationId is required"));
+                       return answer(state, productReport(salesOf(state, user, *q)), true);
+                   });
     serve(fake, QStringLiteral("report2-product-data"), productReport, true);
     serve(fake, QStringLiteral("report2-topping"), toppingReport);
     serve(fake, QStringLiteral("report2-employee"), [](const auto &s) { return peopleReport(s, true); });

@@ -11,7 +11,8 @@ namespace qev {
 // one topping, taken by one member of staff and paid one way.
 struct FakeReportSale {
     QString invoiceId;
-    QDateTime at; // local time, as the back office keeps it
+    QString invoiceCode; // empty: "HD" followed by the id
+    QDateTime at;        // local time, as the back office keeps it
     int locationId = 0;
     QString productName;
     double quantity = 1;
@@ -29,14 +30,18 @@ struct FakeReportSale {
 };
 
 // The sales behind the report endpoints (`fake.state().feature<FakeReportData>()`), by account,
-// and the reply shapes they play. The first products path ("report2-product") is not served, as
-// by back offices that only know "report2-product-data", so the client's fallback runs.
+// and the reply shapes they play. The reports count these sales and, beside them, every paid
+// invoice the fake back office holds (FakeInvoiceData's rows and the invoices the sale created
+// through POST /api/invoice), one sale per invoice line.
 struct FakeReportData {
     QHash<int, QList<FakeReportSale>> salesByAccount;
 
     bool numbersAsText = false; // every number of rows and totals as text ("150000")
     bool nestedData = false;    // rows, totals and counts under "data" (rows under "data"."data")
     QString refusal;            // not empty: every report and lookup answers "success": false with it
+    // The first products path ("report2-product") answers 404, as on back offices that only know
+    // "report2-product-data", so the client falls back to the second.
+    bool firstProductPathMissing = false;
 
     void add(int accountId, const FakeReportSale &sale) { salesByAccount[accountId].append(sale); }
 };
