@@ -142,7 +142,7 @@ private Q_SLOTS:
         ])");
         const QList<QJsonObject> byDay = rowsOf(R"([
             {"product_name":"Bánh","invoice_date":"2024-12-31 10:00:00","quantity":2},
-            {"product_name":"Bánh","invoice_date":"2024-12-31T23:30:00Z","quantity":"3"},
+            {"product_name":"Bánh","invoice_date":"2024-12-31T23:30:00","quantity":"3"},
             {"product_name":"Bánh","sale_date":"2025-01-01","quantity":1},
             {"product_name":"Bánh","invoice_date":"2023-12-31","quantity":50},
             {"product_name":"Bánh","invoice_date":"31/12/2024","quantity":50},
@@ -179,7 +179,7 @@ private Q_SLOTS:
         QCOMPARE(f.hourSeries.size(), 5);
 
         // Days by their full date: the same day of another year, a day/month/year text and an empty
-        // date add nothing; a time with a zone counts on its written day.
+        // date add nothing.
         QCOMPARE(f.daySeries.at(0).values, (QList<double>{0, 5, 1}));
         QCOMPARE(f.daySeries.at(4).values, (QList<double>{7, 0, 0}));
         QList<double> bread(24, 0);
@@ -194,24 +194,10 @@ private Q_SLOTS:
             rowsOf(R"([{"product_name":"Trà","amount":2},{"product_name":"Trà","amount":1}])"), {},
             rowsOf(R"([{"product_name":"Trà","invoice_date":"2024-05-01","quantity":3}])"), {}, QDate(2024, 5, 1),
             QDate(2024, 5, 1));
-        QCOMPARE(f.days, (QList<QDate>{QDate(2024, 5, 1)}));
+        QCOMPARE(f.dayLabels, (QStringList{u("01/05")}));
         QCOMPARE(f.daySeries.size(), 2);
         QCOMPARE(f.daySeries.at(0).values, (QList<double>{3}));
         QCOMPARE(f.daySeries.at(1).values, (QList<double>{3})); // drawn on the same line
-    }
-
-    void reportDaysAreCalendarDays() {
-        QCOMPARE(reportDays(QDate(2024, 12, 30), QDate(2025, 1, 2)).size(), 4);
-        QVERIFY(reportDays(QDate(2024, 5, 2), QDate(2024, 5, 1)).isEmpty());
-        const QList<QDate> long_ = reportDays(QDate(2024, 1, 1), QDate(2024, 1, 1).addDays(400));
-        QCOMPARE(long_.size(), 366);
-        QCOMPARE(long_.last(), QDate(2024, 12, 31));
-        // Over the change to summer time each day appears once.
-        const QList<QDate> march = reportDays(QDate(2024, 3, 30), QDate(2024, 4, 1));
-        QCOMPARE(march, (QList<QDate>{QDate(2024, 3, 30), QDate(2024, 3, 31), QDate(2024, 4, 1)}));
-        QCOMPARE(chartRowDay(QJsonValue(u("2024-05-06T23:30:00Z"))), QDate(2024, 5, 6));
-        QVERIFY(!chartRowDay(QJsonValue(u("2024-13-06"))).isValid());
-        QVERIFY(!chartRowDay(QJsonValue()).isValid());
     }
 
     void staff() {

@@ -1,8 +1,8 @@
 #include "features/reports/domain/services/report_page_figures.h"
 
 #include "core/utils/lenient_json.h"
+#include "features/reports/domain/services/report_chart_helpers.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -37,57 +37,6 @@ void sortLargestFirst(QList<T> &list, Key key) {
 }
 
 QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
-
-QString dayLabel(const QDate &day) { return twoDigits(day.day()) + QLatin1Char('/') + twoDigits(day.month()); }
-
-// A date-time text as the back office writes it ("2024-05-06 09:15:00", with "T", with a zone).
-QDateTime parseIsoDateTime(QString text) {
-    text = text.trimmed();
-    if (text.isEmpty()) return {};
-    if (!text.contains(QLatin1Char('T'))) {
-        const qsizetype blank = text.indexOf(QLatin1Char(' '));
-        if (blank >= 0) text[blank] = QLatin1Char('T');
-    }
-    QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!parsed.isValid()) parsed = QDateTime::fromString(text, Qt::ISODate);
-    if (!parsed.isValid()) {
-        const QDate day = QDate::fromString(text, Qt::ISODate);
-        if (day.isValid()) parsed = QDateTime(day, QTime(0, 0));
-    }
-    return parsed;
-}
-
-std::optional<int> wholeNumber(const QString &text) {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    if (!ok) return std::nullopt;
-    return n;
-}
-
-// The product a chart or report row belongs to: the first of "product_name", "category_name"
-// and "name" whose text is not empty (blanks count as text).
-QString productDisplayName(const QJsonObject &row) {
-    for (const char *key : {"product_name", "category_name", "name"}) {
-        const QJsonValue value = row.value(QLatin1String(key));
-        if (!present(value)) continue;
-        const QString text = json::textForm(value);
-        if (!text.isEmpty()) return text;
-    }
-    return {};
-}
-
-// "9:00" for a chart row's hour: the hour value when it reads as a whole number, else the hour of
-// its date-time as written; the empty text when neither reads.
-QString productHourLabel(const QJsonValue &date, const QJsonValue &hour) {
-    if (present(hour)) {
-        const QString text = json::textForm(hour);
-        if (!text.isEmpty())
-            if (const std::optional<int> n = wholeNumber(text)) return QString::number(*n) + QStringLiteral(":00");
-    }
-    const QDateTime parsed = parseIsoDateTime(json::textForm(date));
-    if (!parsed.isValid()) return {};
-    return QString::number(parsed.time().hour()) + QStringLiteral(":00");
-}
 
 } // namespace
 
@@ -180,29 +129,12 @@ QList<PaymentMethodRow> paymentMethodRows(const QList<QJsonObject> &rows) {
 
 // ---- Products --------------------------------------------------------------------------------
 
-QList<QDate> reportDays(const QDate &from, const QDate &to) {
-    QList<QDate> days;
-    for (QDate day = from; day.isValid() && to.isValid() && day <= to && days.size() < 366; day = day.addDays(1))
-        days << day;
-    return days;
-}
-
-QDate chartRowDay(const QJsonValue &value) {
-    if (!present(value)) return {};
-    const QString text = json::textForm(value).trimmed();
-    if (text.isEmpty()) return {};
-    static const QRegularExpression ymd(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})"));
-    const QRegularExpressionMatch m = ymd.match(text);
-    if (m.hasMatch()) return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    return parseIsoDateTime(text).date();
-}
-
 ProductFigures productFigures(const QList<QJsonObject> &rows, const QJsonObject &subTotals,
                               const QList<QJsonObject> &chartByDay, const QList<QJsonObject> &chartByHour,
                               const QDate &from, const QDate &to) {
     ProductFigures f;
     for (const QJsonObject &row : rows) {
-        const QString name = productDisplayName(row);
+        const QString name = resolveProductDisplayName(row);
         if (name.isEmpty()) continue;
         f.products << ProductRow{name, asNum(row.value(QLatin1String("quantity"))),
                                  moneyOf(row, {"include_tax_amount", "total_amount", "amount", "product_amount"})};
@@ -215,38 +147,29 @@ ProductFigures productFigures(const QList<QJsonObject> &rows, const QJsonObject 
     }
     f.rangeLabel = rangeLabel(from, to);
 
-    f.days = reportDays(from, to);
-    for (const QDate &day : f.days) f.dayLabels << dayLabel(day);
-    for (int h = 0; h < 24; ++h) f.hourLabels << QString::number(h) + QStringLiteral(":00");
-
-    // Quantities per product and day, and per product and hour label, summed once over the lists.
-    QHash<QString, QHash<QDate, double>> byDay;
-    for (const QJsonObject &row : chartByDay) {
-        const QDate day = chartRowDay(firstPresent(row, {"invoice_date", "sale_date", "created_at"}));
-        if (!day.isValid()) continue;
-        byDay[productDisplayName(row)][day] += asNum(row.value(QLatin1String("quantity")));
+    const QList<ReportChartCategory> days = buildDateRangeCategories(from, to);
+    QList<ReportChartCategory> hours;
+    for (int h = 0; h < 24; ++h) {
+        const QString label = QString::number(h) + QStringLiteral(":00");
+        hours << ReportChartCategory{label, label};
     }
-    QHash<QString, QHash<QString, double>> byHour;
-    for (const QJsonObject &row : chartByHour) {
-        const QString hour = productHourLabel(firstPresent(row, {"invoice_date", "created_at"}),
-                                              firstPresent(row, {"invoice_hour", "hour"}));
-        if (hour.isEmpty()) continue;
-        byHour[productDisplayName(row)][hour] += asNum(row.value(QLatin1String("quantity")));
-    }
+    for (const ReportChartCategory &day : days) f.dayLabels << day.label;
+    for (const ReportChartCategory &hour : hours) f.hourLabels << hour.label;
 
+    const ReportCategoryKeyRule dayKey = [](const QJsonObject &row) {
+        return reportDateKey(firstPresent(row, {"invoice_date", "sale_date", "created_at"}));
+    };
+    const ReportCategoryKeyRule hourKey = [](const QJsonObject &row) {
+        return normalizeReportHourLabel(firstPresent(row, {"invoice_date", "created_at"}),
+                                        firstPresent(row, {"invoice_hour", "hour"}));
+    };
     QList<ProductRow> best = f.products;
     sortLargestFirst(best, [](const ProductRow &p) { return p.amount; });
     static constexpr Accent palette[] = {Accent::blue, Accent::yellow, Accent::green, Accent::red, Accent::purple};
     for (qsizetype i = 0; i < std::min<qsizetype>(5, best.size()); ++i) {
         const QString &name = best.at(i).name;
-        ChartSeries day{name, palette[i], {}};
-        const QHash<QDate, double> perDay = byDay.value(name);
-        for (const QDate &d : f.days) day.values << perDay.value(d);
-        ChartSeries hour{name, palette[i], {}};
-        const QHash<QString, double> perHour = byHour.value(name);
-        for (const QString &h : f.hourLabels) hour.values << perHour.value(h);
-        f.daySeries << day;
-        f.hourSeries << hour;
+        f.daySeries << ChartSeries{name, palette[i], buildProductChartSeries(days, dayKey, name, chartByDay)};
+        f.hourSeries << ChartSeries{name, palette[i], buildProductChartSeries(hours, hourKey, name, chartByHour)};
     }
     return f;
 }

@@ -103,20 +103,13 @@ struct ProductFigures {
     int productsWithInvoices = 0;
     int slowSellers = 0;
     QString rangeLabel;
-    QList<ChartSeries> daySeries;  // the best sellers by amount, at most five
+    // The best sellers by amount, at most five; their quantities per day (rows matched by their
+    // full local date, so the same day of another year adds nothing) and per hour.
+    QList<ChartSeries> daySeries;
     QList<ChartSeries> hourSeries; // the same products by hour
-    QList<QDate> days;             // the day categories
-    QStringList dayLabels;         // "dd/MM" of each day
+    QStringList dayLabels;         // "dd/MM" of each calendar day of the range, at most 366
     QStringList hourLabels;        // "0:00" … "23:00"
 };
-
-// The calendar days from `from` to `to`, both included, at most 366; none when `from` is after
-// `to`.
-QList<QDate> reportDays(const QDate &from, const QDate &to);
-// The calendar day of a chart row's date value: the year-month-day that a text starts with, taken
-// as written, else the day of an ISO date-time (no zone conversion); an invalid date when neither
-// reads.
-QDate chartRowDay(const QJsonValue &value);
 
 ProductFigures productFigures(const QList<QJsonObject> &rows, const QJsonObject &subTotals,
                               const QList<QJsonObject> &chartByDay, const QList<QJsonObject> &chartByHour,
