@@ -266,6 +266,39 @@ private Q_SLOTS:
         QTRY_VERIFY(!app.s.f.fake.requestsTo("GET", QStringLiteral("/api/invoice/3")).isEmpty());
     }
 
+    void chartModels() {
+        using reportfigures::ChartSeries;
+        QStringList days;
+        for (int d = 1; d <= 14; ++d) days << QStringLiteral("%1/03").arg(d, 2, 10, QLatin1Char('0'));
+        const ReportLineChartData byDay{QStringLiteral("x"), days, {ChartSeries{"a", {}, QList<double>(14, 0)}}};
+        const LineChartModel day = reportChartModel(byDay, 0, Qt::blue, Qt::gray, Qt::black);
+        QCOMPARE(day.maxX, 13.0);
+        QCOMPARE(day.maxY, 1.0); // nothing above 0
+        QStringList shown;
+        for (const LineChartModel::Label &l : day.bottomLabels) shown << l.text;
+        QCOMPARE(shown, (QStringList{"01/03", "04/03", "07/03", "10/03", "13/03"})); // every ceil(14 / 6) = 3
+
+        const ReportLineChartData hourly{QStringLiteral("h"), days, {ChartSeries{"a", {}, {2, 1250000}}}, true};
+        const LineChartModel hours = reportChartModel(hourly, 0, Qt::blue, Qt::gray, Qt::black);
+        QCOMPARE(hours.maxX, 23.0);
+        QCOMPARE(hours.maxY, 1500000.0);
+        QCOMPARE(hours.bottomLabels.size(), 8);
+        QCOMPARE(hours.bottomLabels.at(7).text, QStringLiteral("21:00"));
+        QStringList left;
+        for (const LineChartModel::Label &l : hours.leftLabels) left << l.text;
+        QCOMPARE(left, (QStringList{"0", "500.000", "1.000.000", "1.500.000"}));
+
+        const ReportLineChartData single{QStringLiteral("s"), {QStringLiteral("An")}, {ChartSeries{"", {}, {5}}}};
+        const LineChartModel one = reportChartModel(single, 0, Qt::blue, Qt::gray, Qt::black);
+        QCOMPARE(one.maxX, 0.0);
+        QCOMPARE(one.points, (QList<QPointF>{QPointF(0, 5)}));
+        QCOMPARE(one.bottomLabels.first().text, QStringLiteral("An"));
+        // A line over the first draws no grid and no labels of its own.
+        const LineChartModel over = reportChartModel(hourly, 1, Qt::red, Qt::gray, Qt::black);
+        QVERIFY(!over.horizontalGrid);
+        QCOMPARE(over.labelColor.alpha(), 0);
+    }
+
     void everyPageLaysOutInEveryTheme_data() {
         QTest::addColumn<QString>("reportId");
         QTest::addColumn<int>("tab");

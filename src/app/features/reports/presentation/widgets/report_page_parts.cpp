@@ -329,10 +329,20 @@ LineChartModel reportChartModel(const ReportLineChartData &data, int series, con
     m.gridColor = grid;
     // The lines over the first draw no labels of their own, but keep the same plot area.
     m.labelColor = first ? labels : QColor(Qt::transparent);
-    for (int i = 0; i <= 4; ++i) {
-        const double value = m.maxY * i / 4;
-        m.leftLabels << LineChartModel::Label{value, axisText(value)};
+    // About four grid lines at whole, round steps (1, 2 or 5 times a power of ten), as the labels
+    // are whole numbers.
+    const double raw = m.maxY / 4;
+    double step = 1;
+    if (raw > 1) {
+        const double magnitude = std::pow(10, std::floor(std::log10(raw)));
+        for (double factor : {1.0, 2.0, 5.0, 10.0})
+            if (factor * magnitude >= raw) {
+                step = factor * magnitude;
+                break;
+            }
     }
+    for (double value = 0; value <= m.maxY + 1e-9; value += step)
+        m.leftLabels << LineChartModel::Label{value, axisText(value)};
     int longest = 0;
     for (const LineChartModel::Label &label : m.leftLabels) longest = std::max(longest, int(label.text.size()));
     m.leftLabelWidth = std::max(36, 8 + longest * 7);
