@@ -306,6 +306,8 @@ private Q_SLOTS:
             QTest::newRow(id) << QString::fromLatin1(id) << 0;
         QTest::newRow("payment-methods lookup") << QStringLiteral("payment-methods") << 1;
         QTest::newRow("products lookup") << QStringLiteral("products") << 1;
+        QTest::newRow("tax lookup") << QStringLiteral("tax") << 1;
+        QTest::newRow("customers lookup") << QStringLiteral("customers") << 1;
     }
     void everyPageLaysOutInEveryTheme() {
         QFETCH(QString, reportId);

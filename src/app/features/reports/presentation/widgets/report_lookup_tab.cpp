@@ -60,12 +60,10 @@ QLabel *textLabel(QWidget *parent, const QString &text, int pixelSize, QFont::We
     return label;
 }
 
+// A label's own style sheet, which no style sheet of a frame around the tab overrides (a palette
+// set before the label is polished would be).
 void setTextColor(QLabel *label, const QColor &color) {
-    // Inside a row button a label draws in the button's text role.
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    p.setColor(QPalette::ButtonText, color);
-    label->setPalette(p);
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }").arg(color.name()));
 }
 
 // The payment type's mark: banknotes, card, ticket or wallet, in its colour.
@@ -400,11 +398,8 @@ void ReportGroupedLookupTab::showRows() {
             QLabel *header = textLabel(list, group.label, 13, QFont::DemiBold);
             header->setObjectName(QStringLiteral("reportLookupGroup"));
             header->setContentsMargins(16, 8, 16, 8);
-            header->setAutoFillBackground(true);
-            QPalette p = header->palette();
-            p.setColor(QPalette::Window, c.surfaceVariant);
-            p.setColor(QPalette::WindowText, c.onSurfaceVariant);
-            header->setPalette(p);
+            header->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; }")
+                                      .arg(c.surfaceVariant.name(), c.onSurfaceVariant.name()));
             rows->addWidget(header);
             for (const QJsonObject &row : group.rows)
                 rows->addWidget(lookupRow(m_config.kind, row, colors, list, [this, row] { openInvoice(row); }));
