@@ -95,12 +95,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("arguments");
         QTest::addColumn<bool>("shell");
 
-        QTest::newRow("/reports") << "/reports"
-                                  << "AdaptiveReportsMenuScreen"
-                                  << "" << true;
-        QTest::newRow("report") << "/reports/invoices"
-                                << "ReportDetailEntryScreen"
-                                << "reportId=\"invoices\"" << true;
         QTest::newRow("/unpaid-orders") << "/unpaid-orders"
                                         << "UnpaidOrdersScreen"
                                         << "" << true;
@@ -174,6 +168,12 @@ private Q_SLOTS:
                                         << "AdaptiveSalesHistoryScreen";
         QTest::newRow("/sales-history?from=2024-03-01") << "/sales-history?from=2024-03-01"
                                                         << "AdaptiveSalesHistoryScreen";
+        QTest::newRow("/reports") << "/reports"
+                                  << "AdaptiveReportsMenuScreen";
+        QTest::newRow("/reports/invoices") << "/reports/invoices"
+                                           << "ReportDetailEntryScreen";
+        QTest::newRow("/reports/tax?from=2024-03-01") << "/reports/tax?from=2024-03-01"
+                                                      << "ReportDetailEntryScreen";
         QTest::newRow("/customers") << "/customers"
                                    << "AdaptiveCustomersMenuScreen";
         QTest::newRow("/customers/all") << "/customers/all"

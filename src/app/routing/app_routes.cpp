@@ -15,6 +15,8 @@
 #include "features/products/presentation/screens/discount_edit_screen.h"
 #include "features/products/presentation/screens/topping_edit_screen.h"
 #include "features/products/presentation/screens/topping_linked_products_screen.h"
+#include "features/reports/presentation/screens/report_detail_entry_screen.h"
+#include "features/reports/presentation/screens/reports_menu_screen.h"
 #include "features/sales_history/presentation/screens/sales_history_screen.h"
 #include "features/settings/presentation/adaptive_settings_route_screen.h"
 #include "features/settings/presentation/screens/account_management_settings_screen.h"
@@ -197,8 +199,19 @@ std::vector<Route> shellRoutes() {
                    settingsRoutes())}),
         page(AppPaths::tablePos,
              [](const RouteState &state) -> QWidget * { return new AdaptiveTablePosScreen(*state.container()); }),
-        page("/reports", screen("AdaptiveReportsMenuScreen"),
-             {page(":reportId", screen("ReportDetailEntryScreen", {pathParameter("reportId")}))}),
+        page("/reports", built<AdaptiveReportsMenuScreen>(),
+             {page(":reportId",
+                   [](const RouteState &state) -> QWidget * {
+                       // The sales history for "invoices"; pages.unpaidOrders takes the unpaid-orders
+                       // report once it is built (a marked placeholder stands in until then).
+                       ReportEntryPages pages;
+                       pages.salesHistory = [](const RouteState &route) -> QWidget * {
+                           return new saleshistory::AdaptiveSalesHistoryScreen(
+                               *route.container(), saleshistory::salesHistoryRouteArgs(route));
+                       };
+                       return new ReportDetailEntryScreen(*state.container(), state.pathParameter("reportId"), state,
+                                                          pages);
+                   })}),
         page("/sales-history",
              [](const RouteState &state) -> QWidget * {
                  return new saleshistory::AdaptiveSalesHistoryScreen(*state.container(),
