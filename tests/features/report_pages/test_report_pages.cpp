@@ -186,6 +186,20 @@ private Q_SLOTS:
         QTRY_COMPARE(app.s.location(), QStringLiteral("/reports/staff?from=%1&to=%1&device=this").arg(yesterday));
     }
 
+    void routeBuildsThePage() {
+        ReportPagesApp app;
+        app.start();
+        app.addSales();
+        app.go(QStringLiteral("/reports/tax?from=2024-03-05&to=2024-03-07&device=this"));
+        QTRY_VERIFY(app.shown<TaxReportScreen>());
+        app.page = app.shown<TaxReportScreen>();
+        QCOMPARE(app.page->params(), (ReportScreenParams{QStringLiteral("tax"), app.inputs().accountKey,
+                                                         democafe::firstStoreId, kFrom, kTo}));
+        QCOMPARE(app.page->inputs().deviceScope, ReportDeviceFilterScope::thisSalesDevice);
+        QVERIFY(app.waitLoaded());
+        QCOMPARE(app.metricValues().last(), QStringLiteral("110.000"));
+    }
+
     void lookupFiltersSearchesAndSummarises() {
         ReportPagesApp app;
         app.start();
