@@ -69,8 +69,12 @@ struct ReportPagesApp : CatalogApp {
         QTest::mouseClick(button, Qt::LeftButton);
     }
     ReportPageInputs inputs() {
-        return {s.f.sessions()->currentSession()->config().accountKey, democafe::firstStoreId, kFrom, kTo,
-                ReportDeviceFilterScope::allSalesDevices};
+        return {s.f.sessions()->currentSession()->config().accountKey,
+                democafe::firstStoreId,
+                kFrom,
+                kTo,
+                ReportDeviceFilterScope::allSalesDevices,
+                {}};
     }
     // Pushes the page of `reportId` over the app.
     void open(const QString &reportId) {
@@ -270,8 +274,9 @@ private Q_SLOTS:
         ReportPagesApp app;
         app.start();
         app.addSales();
-        app.open(QStringLiteral("tax"));
-        QVERIFY(app.waitLoaded());
+        app.go(QStringLiteral("/reports/tax?from=2024-03-05&to=2024-03-07"));
+        QTRY_VERIFY(app.shown<TaxReportScreen>());
+        app.page = app.shown<TaxReportScreen>();
         app.showLookup();
         QTRY_COMPARE(app.lookupRowNames().size(), 3);
         auto *row = app.shown<QAbstractButton>(QStringLiteral("reportLookupRow"));

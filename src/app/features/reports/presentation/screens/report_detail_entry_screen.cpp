@@ -319,9 +319,9 @@ ReportDetailEntryScreen::ReportDetailEntryScreen(ProviderContainer &container, Q
     case ReportEntryPage::sessionMissing: m_page = new ReportSessionMissingPage; break;
     case ReportEntryPage::categoryPlaceholder: break;
     default:
-        m_page = createReportPage(
-            container, m_target.reportId,
-            {m_target.accountKey, m_target.locationId, m_target.from, m_target.to, m_target.deviceScope});
+        m_page = createReportPage(container, m_target.reportId,
+                                  {m_target.accountKey, m_target.locationId, m_target.from, m_target.to,
+                                   m_target.deviceScope, pages.openInvoice});
         if (!m_page) m_page = reportPageFor(m_target, state, pages);
         break;
     }

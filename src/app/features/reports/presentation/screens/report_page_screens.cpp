@@ -317,7 +317,7 @@ ReportPageScreen::ReportPageScreen(ProviderContainer &container, QString reportI
     QWidget *content = m_states;
     QWidget *trailing = nullptr;
     if (lookup) {
-        m_lookup = new ReportGroupedLookupTab(container, *lookup);
+        m_lookup = new ReportGroupedLookupTab(container, *lookup, m_inputs.openInvoice);
         m_tabs = new ReportHubWithTabs(m_states, m_lookup, openFilter);
         content = m_tabs;
     } else {

@@ -34,6 +34,8 @@ struct ReportPageInputs {
     QDate from;
     QDate to;
     ReportDeviceFilterScope deviceScope = ReportDeviceFilterScope::allSalesDevices;
+    // Opens an invoice of the payment and tax lookups.
+    std::function<void(QWidget *context, const QString &invoiceId)> openInvoice;
 };
 
 // What a page's loaded view is built with.

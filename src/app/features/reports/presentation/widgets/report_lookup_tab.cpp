@@ -6,12 +6,10 @@
 #include "common_widgets/icon_line_edit.h"
 #include "common_widgets/progress_spinner.h"
 #include "core/theme/qt/app_theme_data.h"
-#include "core/utils/async.h"
 #include "core/utils/number_formatter.h"
 #include "features/reports/domain/services/report_lookup_helpers.h"
 #include "features/reports/presentation/providers/report_providers.h"
 #include "features/reports/presentation/widgets/report_page_parts.h"
-#include "features/sales_history/presentation/widgets/invoice_detail_dialog.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -220,9 +218,9 @@ QWidget *lookupRow(ReportLookupKind kind, const QJsonObject &row, const RowColor
 } // namespace
 
 ReportGroupedLookupTab::ReportGroupedLookupTab(ProviderContainer &container, ReportLookupTabConfig config,
-                                               QWidget *parent)
+                                               ReportInvoiceOpener openInvoice, QWidget *parent)
     : Refreshable<QWidget>(parent), m_container(container), m_config(std::move(config)),
-      m_filterId(m_config.initialFilterId) {
+      m_openInvoice(std::move(openInvoice)), m_filterId(m_config.initialFilterId) {
     setObjectName(QStringLiteral("reportLookupTab"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -439,8 +437,8 @@ void ReportGroupedLookupTab::openMenu() {
 
 void ReportGroupedLookupTab::openInvoice(const QJsonObject &row) {
     const QString id = reportLookupInvoiceId(row);
-    if (id.isEmpty()) return;
-    startDetached(saleshistory::showInvoiceDetailDialog(this, id), QStringLiteral("report lookup invoice"));
+    if (id.isEmpty() || !m_openInvoice) return;
+    m_openInvoice(this, id);
 }
 
 void ReportGroupedLookupTab::retranslate() {

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -17,6 +18,10 @@ class QVBoxLayout;
 
 namespace qev {
 
+// Opens the detail of an invoice over `context` (the sales history's invoice detail, given by the
+// route table: the reports do not reach into the sales history themselves).
+using ReportInvoiceOpener = std::function<void(QWidget *context, const QString &invoiceId)>;
+
 class IconLineEdit;
 class ProgressSpinner;
 
@@ -24,7 +29,8 @@ class ProgressSpinner;
 // by day, with a search field that filters the loaded rows (nothing is requested again), the
 // filter menu "Lọc" when the lookup has options (its choice is sent to the back office and shown
 // as "Đang lọc: <label>"), summary cards from the result's totals for the product, staff and
-// customer lookups, and, for the payment and tax lookups, rows that open the invoice detail.
+// customer lookups, and, for the payment and tax lookups, rows that open the invoice detail
+// through `openInvoice` (rows with no invoice id, or a tab without an opener, do nothing).
 //
 // The tab loads nothing until it is first shown. The chosen filter and the search text belong to
 // the tab and survive setParams (a new range): the lookup is then loaded for the new range with
@@ -33,7 +39,8 @@ class ProgressSpinner;
 class ReportGroupedLookupTab : public Refreshable<QWidget> {
     Q_OBJECT
 public:
-    ReportGroupedLookupTab(ProviderContainer &container, ReportLookupTabConfig config, QWidget *parent = nullptr);
+    ReportGroupedLookupTab(ProviderContainer &container, ReportLookupTabConfig config,
+                           ReportInvoiceOpener openInvoice = {}, QWidget *parent = nullptr);
 
     const ReportLookupTabConfig &config() const { return m_config; }
     void setParams(const ReportScreenParams &params);
@@ -60,6 +67,7 @@ private:
 
     ProviderContainer &m_container;
     ReportLookupTabConfig m_config;
+    ReportInvoiceOpener m_openInvoice;
     QString m_filterId;
     std::optional<ReportLookupRequest> m_request;
     ProviderSubscription m_subscription;
