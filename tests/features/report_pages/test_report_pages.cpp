@@ -309,7 +309,7 @@ private Q_SLOTS:
 
         const ReportLineChartData single{QStringLiteral("s"), {QStringLiteral("An")}, {ChartSeries{"", {}, {5}}}};
         const LineChartModel one = reportChartModel(single, 0, Qt::blue, Qt::gray, Qt::black);
-        QCOMPARE(one.maxX, 0.0);
+        QCOMPARE(one.minX + one.maxX, 0.0); // x 0 in the middle
         QCOMPARE(one.points, (QList<QPointF>{QPointF(0, 5)}));
         QCOMPARE(one.bottomLabels.first().text, QStringLiteral("An"));
         // A line over the first draws no grid and no labels of its own.

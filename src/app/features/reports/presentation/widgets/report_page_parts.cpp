@@ -312,6 +312,11 @@ LineChartModel reportChartModel(const ReportLineChartData &data, int series, con
     const int count = int(data.labels.size());
     m.minX = 0;
     m.maxX = data.everyThirdHour ? 23 : std::max(0, count - 1);
+    // A single category spans no width: its point (at x 0) stands in the middle of the plot.
+    if (m.maxX == 0) {
+        m.minX = -0.5;
+        m.maxX = 0.5;
+    }
     m.minY = 0;
     m.maxY = reportChartTop(data.series);
     if (series >= 0 && series < data.series.size()) {
