@@ -100,6 +100,15 @@ int appChild(const QUrl &baseUrl, const QString &token, int products, int custom
     const int pulled = testsupport::runTask(documents->count(QStringLiteral("product"))) +
                        testsupport::runTask(documents->count(QStringLiteral("customer")));
     if (pulled < products + customers) return failed("documents missing");
+    // QEV_BENCH_PHASES: what each step adds, on stderr (resident, then once trimmed).
+    const bool phases = qEnvironmentVariableIsSet("QEV_BENCH_PHASES");
+    const auto phase = [&](const char *what) {
+        if (!phases) return;
+        const double resident = residentMegabytes();
+        malloc_trim(0);
+        std::fprintf(stderr, "  %s: %.1f MB resident, %.1f MB trimmed\n", what, resident, residentMegabytes());
+    };
+    phase("pull done");
 
     const auto saleWindow = window(container.get());
     auto *sale = new AdaptiveTablePosScreen(*container);
@@ -115,6 +124,7 @@ int appChild(const QUrl &baseUrl, const QString &token, int products, int custom
         },
         600000);
     if (!catalogShown) return failed("the sale screen's catalog did not show");
+    phase("sale screen shown");
 
     const auto listWindow = window(container.get());
     auto *list = new ProductListScreen(false);

@@ -4,6 +4,10 @@
 #include "common_widgets/snack_bar.h"
 #include "common_widgets/ui_refresh.h"
 #include "core/providers/provider_container.h"
+#include "core/theme/built_in_themes.h"
+#include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_scope.h"
+#include "core/theme/theme_data.h"
 #include "run_task.h"
 #include "test_registry.h"
 
@@ -365,6 +369,31 @@ private Q_SLOTS:
         QCOMPARE(inDialog->themes, dialogThemes + 1);
         QCOMPARE(onScreen->texts, 2);
         closeModal(inDialog);
+    }
+
+    // The panel is painted in the surface colour of the theme of now, also in a window that has a
+    // theme but no refresh hub telling its widgets of a change.
+    void panelTakesTheThemeOfNow_data() {
+        QTest::addColumn<bool>("sheet");
+        QTest::newRow("dialog") << false;
+        QTest::newRow("sheet") << true;
+    }
+    void panelTakesTheThemeOfNow() {
+        QFETCH(bool, sheet);
+        Screen screen(400, 800);
+        ThemeScope *scope = ThemeScope::install(&screen.window);
+        scope->setThemeData(lightThemeData());
+        auto task = sheet ? showBottomSheet(screen.behind, noteForm()) : showDialog(screen.behind, noteForm());
+        QWidget *panel = screen.window.findChild<ModalOverlay *>()->panel();
+        for (const AppThemeConfig &theme : builtInThemes()) {
+            scope->setThemeData(theme.themeData);
+            QCoreApplication::processEvents();
+            const QImage picture = panel->grab().toImage();
+            QCOMPARE(picture.pixelColor(picture.width() / 2, picture.height() - 4).name(),
+                     AppThemeData::colorsOf(*theme.themeData).surface.name());
+        }
+        QTest::keyClick(screen.window.findChild<ModalOverlay *>(), Qt::Key_Escape);
+        QVERIFY(!testsupport::runTask(std::move(task)).isValid());
     }
 
     // Pictures for a human look: a dialog over a screen with a message, at the three widths.

@@ -65,6 +65,12 @@ private Q_SLOTS:
         // A button's white text next to a black icon on navy: the text passes, the icon does not.
         QTest::newRow("icon beside its text") << "iconAndText"
                                               << "icon of QPushButton#pay: 1.";
+        // A black-on-navy label of which only 3 px show at its box's edge (a list scrolled so far) is
+        // not read; the same label with two thirds showing is.
+        QTest::newRow("sliver at an edge") << "sliver"
+                                           << "";
+        QTest::newRow("most of it shown") << "mostlyShown"
+                                          << "QLabel#onNavy \"Tổng cộng\": 1.";
     }
 
     void eachTextAndIconIsJudged() {
@@ -93,6 +99,15 @@ private Q_SLOTS:
             button->setIcon(filledIcon(QColor(0x10, 0x10, 0x10)));
             button->setStyleSheet("color: #ffffff; background: #1a237e; border: none; padding: 8px");
             layout->addWidget(button);
+        } else if (fixture == "sliver" || fixture == "mostlyShown") {
+            auto *box = new QWidget;
+            box->setFixedHeight(60);
+            auto *label = new QLabel(QStringLiteral("Tổng cộng"), box);
+            label->setObjectName(QStringLiteral("onNavy"));
+            label->setStyleSheet("color: #000000; background: #1a237e");
+            label->resize(200, 30);
+            label->move(0, fixture == "sliver" ? 57 : 40);
+            layout->addWidget(box);
         } else if (fixture == "largeTitle" || fixture == "smallGrey") {
             auto *label = new QLabel(fixture == "largeTitle" ? QStringLiteral("Đơn hàng") : QStringLiteral("Ghi chú"));
             label->setObjectName(fixture == "largeTitle" ? QStringLiteral("title") : QStringLiteral("small"));

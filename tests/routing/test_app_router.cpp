@@ -31,14 +31,6 @@ QWidget *currentPage(QWidget *view) {
     return page;
 }
 
-// The placeholder shown now; inside a settings wrapper, the one of its current form.
-PlaceholderScreen *currentScreen(Router &router) {
-    QWidget *page = currentPage(router.view());
-    if (auto *adaptive = qobject_cast<AdaptiveScreen *>(page)) page = adaptive->currentForm();
-    if (auto *placeholder = qobject_cast<PlaceholderScreen *>(page)) return placeholder;
-    return page ? page->findChild<PlaceholderScreen *>() : nullptr;
-}
-
 // The screen of that type now on show, however deep the page keeps it.
 template<typename Screen>
 Screen *shownScreen(QWidget *view) {
@@ -53,16 +45,6 @@ bool insideShell(QWidget *page) {
     return false;
 }
 
-QString describeArguments(const QVariantMap &arguments) {
-    QStringList parts;
-    for (auto it = arguments.cbegin(); it != arguments.cend(); ++it) {
-        QString value = it.value().isNull() ? QStringLiteral("none")
-                                            : QLatin1Char('"') + it.value().toString() + QLatin1Char('"');
-        if (it.value().typeId() == QMetaType::QVariantMap) value = QStringLiteral("map");
-        parts << it.key() + QLatin1Char('=') + value;
-    }
-    return parts.join(QLatin1Char(' '));
-}
 
 // A container of one app instance with an owner signed in to store 7, and its router.
 struct SignedInOwner {
@@ -89,30 +71,6 @@ struct SignedInOwner {
 class AppRouterTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void everyLocationBuildsItsScreen_data() {
-        QTest::addColumn<QString>("location");
-        QTest::addColumn<QString>("screen");
-        QTest::addColumn<QString>("arguments");
-        QTest::addColumn<bool>("shell");
-
-        QTest::newRow("/unpaid-orders") << "/unpaid-orders"
-                                        << "UnpaidOrdersScreen"
-                                        << "" << true;
-    }
-    void everyLocationBuildsItsScreen() {
-        QFETCH(QString, location);
-        QFETCH(QString, screen);
-        QFETCH(QString, arguments);
-        QFETCH(bool, shell);
-        SignedInOwner app;
-        app.router->go(location);
-        PlaceholderScreen *page = currentScreen(*app.router);
-        QVERIFY2(page, qPrintable(app.router->location()));
-        QCOMPARE(page->screenName(), screen);
-        QCOMPARE(describeArguments(page->arguments()), arguments);
-        QCOMPARE(insideShell(page), shell);
-    }
-
     // The sale screen and the catalog's lists are built screens, each a wrapper that picks its form
     // by the width; so is every settings route.
     void builtRoutesBuildTheirWrappers_data() {
@@ -164,6 +122,8 @@ private Q_SLOTS:
                                    << "AdaptiveEditTableScreen";
         QTest::newRow("/home/settings/table-management/areas/a%201") << "/home/settings/table-management/areas/a%201"
                                    << "AdaptiveEditAreaScreen";
+        QTest::newRow("/unpaid-orders") << "/unpaid-orders"
+                                        << "UnpaidOrdersScreen";
         QTest::newRow("/sales-history") << "/sales-history"
                                         << "AdaptiveSalesHistoryScreen";
         QTest::newRow("/sales-history?from=2024-03-01") << "/sales-history?from=2024-03-01"

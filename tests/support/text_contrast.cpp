@@ -1,6 +1,5 @@
 #include "text_contrast.h"
 
-#include "screen_gaps.h"
 
 #include "layout_check.h"
 
@@ -265,6 +264,9 @@ public:
 
         QStringList problems;
         for (const Item &item : texts) {
+            // A sliver of a text at a scroll area's edge (less than a third of a line shows) is not
+            // read; its few antialiased pixels say nothing of the text's colours.
+            if (item.area.boundingRect().height() * 3 < item.widget->fontMetrics().height()) continue;
             const QString what =
                 QStringLiteral("%1 \"%2\"").arg(nameOf(item.widget), shownText(item.widget).simplified().left(40));
             judge(problems, what, strongest(noIcons, bare, item.area, m_bounds.topLeft()), item.needed);
@@ -317,7 +319,6 @@ double contrastRatio(const QColor &a, const QColor &b) {
 
 QStringList lowContrastTexts(QWidget *window, const QWidget *within) {
     QStringList problems = Reader(window, within).run();
-    problems.removeIf([](const QString &problem) { return isKnownContrastGap(problem); });
     return problems;
 }
 

@@ -1,6 +1,7 @@
 #include "common_widgets/dialogs.h"
 
 #include "common_widgets/modal_overlay.h"
+#include "core/theme/qt/theme_style_sheet.h"
 
 #include <QCoro/QCoroSignal>
 #include <QHBoxLayout>
@@ -77,11 +78,12 @@ QCoro::Task<bool> showConfirmDialog(QWidget *context, ConfirmDialogOptions optio
     cancel->setFlat(true);
     auto *accept = new QPushButton(options.confirmText, content);
     accept->setObjectName(QStringLiteral("confirmAccept"));
-    const QString fill = options.destructive ? QStringLiteral("#E53935")
-                                             : content->palette().color(QPalette::Highlight).name();
-    accept->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
-                                         " padding: 8px 16px; font-weight: 600; }")
-                              .arg(fill));
+    // Filled in the theme's primary (or error) colour with its own ink, from the theme's sheet, so
+    // it follows the theme; the shape is the dialog's.
+    accept->setProperty(ThemeProperty::variant.latin1(),
+                        options.destructive ? QStringLiteral("danger") : QStringLiteral("primary"));
+    accept->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; border-radius: 6px; padding: 8px 16px; font-weight: 600; }"));
     cancel->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 8px 16px; font-weight: 600; }"));
     buttons->addWidget(cancel);
     buttons->addWidget(accept);

@@ -164,13 +164,22 @@ void ModalOverlay::finish(const QVariant &result) {
 
 void ModalOverlay::applyTheme() {
     const QColor surface = palette().color(QPalette::Base);
+    const QColor handle = palette().color(QPalette::Midlight);
     const QString corners = m_kind == Kind::dialog
                                 ? QStringLiteral("border-radius: 12px;")
                                 : QStringLiteral("border-top-left-radius: 16px; border-top-right-radius: 16px;");
     m_panel->setStyleSheet(
-        QStringLiteral("#%1 { background: %2; %3 } #sheetDragHandle { background: #BDBDBD;"
+        QStringLiteral("#%1 { background: %2; %3 } #sheetDragHandle { background: %4;"
                        " border-radius: 2px; }")
-            .arg(m_panel->objectName(), m_options.bare ? QStringLiteral("transparent") : surface.name(), corners));
+            .arg(m_panel->objectName(), m_options.bare ? QStringLiteral("transparent") : surface.name(), corners,
+                 handle.name()));
+}
+
+void ModalOverlay::changeEvent(QEvent *event) {
+    Refreshable<QWidget>::changeEvent(event);
+    // The panel is painted in its palette's colours: it follows a new palette at once, also in a
+    // window without a refresh hub to tell its widgets of a new theme.
+    if (event->type() == QEvent::PaletteChange && m_panel) applyTheme();
 }
 
 void ModalOverlay::place() {

@@ -59,6 +59,7 @@ public:
 protected:
     void retranslate() override;
     void applyTheme() override;
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -72,7 +73,7 @@ private:
 
     Kind m_kind;
     Options m_options;
-    QFrame *m_panel;
+    QFrame *m_panel = nullptr;
     QWidget *m_handle = nullptr;
     QPointer<QWidget> m_previousFocus;
     QPointer<QWidget> m_lastFocus;

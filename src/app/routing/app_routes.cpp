@@ -44,6 +44,8 @@
 #include "features/settings/presentation/screens/tax_management_screen.h"
 #include "features/settings/presentation/screens/topping_settings_screen.h"
 #include "features/settings/presentation/shared/settings_page_frame.h"
+#include "features/unpaid_orders/presentation/screens/unpaid_order_report_screen.h"
+#include "features/unpaid_orders/presentation/screens/unpaid_orders_screen.h"
 #include "layouts/main_layout.h"
 
 #include <QJsonObject>
@@ -204,9 +206,13 @@ std::vector<Route> shellRoutes() {
         page("/reports", built<AdaptiveReportsMenuScreen>(),
              {page(":reportId",
                    [](const RouteState &state) -> QWidget * {
-                       // The sales history for "invoices"; pages.unpaidOrders takes the unpaid-orders
-                       // report once it is built (a marked placeholder stands in until then).
+                       // The entry screen is handed the pages of other features, which would
+                       // otherwise include the reports feature and be included by it.
                        ReportEntryPages pages;
+                       pages.unpaidOrders = [container = state.container()](const QString &accountKey,
+                                                                            qint64 locationId) -> QWidget * {
+                           return createUnpaidOrderReportScreen(*container, accountKey, locationId);
+                       };
                        pages.salesHistory = [](const RouteState &route) -> QWidget * {
                            return new saleshistory::AdaptiveSalesHistoryScreen(
                                *route.container(), saleshistory::salesHistoryRouteArgs(route));
@@ -223,7 +229,7 @@ std::vector<Route> shellRoutes() {
                  return new saleshistory::AdaptiveSalesHistoryScreen(*state.container(),
                                                                      saleshistory::salesHistoryRouteArgs(state));
              }),
-        page("/unpaid-orders", screen("UnpaidOrdersScreen")),
+        page("/unpaid-orders", overContainer<UnpaidOrdersScreen>()),
         page("/products", built<AdaptiveProductsMenuScreen>(),
              {
                  page("all", built<AdaptiveProductListScreen>()),

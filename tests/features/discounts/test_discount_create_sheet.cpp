@@ -48,7 +48,8 @@ class DiscountCreateSheetTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // A new discount is a percentage of 0 until the user says otherwise; "%" is in the accent
-    // colour, "VNĐ" in the hint colour.
+    // colour, "VNĐ" in the secondary text colour (the hint's hue at full strength: the faded hint
+    // does not read as a label).
     void startsAsAPercentageOfZero() {
         SheetApp app;
         QVERIFY(app.openSheet());
@@ -60,7 +61,7 @@ private Q_SLOTS:
                     .contains(colors.primary.name(), Qt::CaseInsensitive));
         QVERIFY(app.named<QLabel>("discountTypeAmountLabel")
                     ->styleSheet()
-                    .contains(colors.textDisabled.name(), Qt::CaseInsensitive));
+                    .contains(colors.textSecondary.name(), Qt::CaseInsensitive));
         QCOMPARE(app.named<QLabel>("discountCreateTitle")->text(), QString("Thêm giảm giá"));
     }
 

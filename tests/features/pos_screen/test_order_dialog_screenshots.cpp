@@ -4,6 +4,7 @@
 #include "text_contrast.h"
 
 #include "common_widgets/dialogs.h"
+#include "common_widgets/ui_refresh.h"
 #include "core/theme/qt/theme_scope.h"
 #include "core/utils/async.h"
 #include "features/pos/presentation/controllers/table_pos_actions.h"
@@ -150,6 +151,8 @@ private Q_SLOTS:
         QWidget bare;
         bare.setObjectName("bareWindow");
         app.s.f.container->attachTo(&bare);
+        // An app window's scopes: a change of theme reaches its dialogs as in the app.
+        installRefreshScopes(&bare);
         ThemeScope::install(&bare)->setThemeData(ThemeScope::themeOf(app.s.app.get())); // the app's look
         bare.resize(400, 800);
         bare.show();

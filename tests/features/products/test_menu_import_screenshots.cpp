@@ -6,6 +6,7 @@
 #include "features/products/presentation/screens/menu_image_preview_screen.h"
 
 #include "layout_check.h"
+#include "text_contrast.h"
 
 #include <QPainter>
 
@@ -38,7 +39,8 @@ PickedFile menuPicture(const QString &name, QColor paper) {
 } // namespace
 
 // The menu import wizard at each checked size: the layout check, the accessibility pass, and
-// pictures in build/screenshots/menu_import_<state>_<width>x<height>.png to look at.
+// pictures in build/screenshots/menu_import_<state>_<width>x<height>.png to look at ("_dark" added:
+// the same in the dark theme).
 class MenuImportScreenshotsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -104,7 +106,10 @@ private Q_SLOTS:
         const QStringList overlays{"productMenuImageImportScreen", "menuImagePreview"};
         const QStringList problems = layoutProblemsAtEachSize(f.app.s.app.get(), [&](QSize size) {
             settleLayout();
-            f.app.s.screenshot(QStringLiteral("menu_import_%1_%2x%3").arg(state).arg(size.width()).arg(size.height()));
+            const QString name = QStringLiteral("menu_import_%1_%2x%3").arg(state).arg(size.width()).arg(size.height());
+            f.app.s.screenshot(name);
+            inTheme(f.app.s.app.get(), QStringLiteral("dark"),
+                    [&] { f.app.s.screenshot(name + QStringLiteral("_dark")); });
             for (const QString &problem : accessibilityProblems(f.app.s.app.get(), overlays))
                 accessibility << QStringLiteral("%1: %2").arg(size.width()).arg(problem);
         });

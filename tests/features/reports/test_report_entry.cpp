@@ -8,6 +8,7 @@
 #include "features/reports/presentation/widgets/reports_layout.h"
 #include "features/sales_history/presentation/screens/invoice_hub_screen.h"
 #include "features/sales_history/presentation/screens/sales_history_screen.h"
+#include "features/unpaid_orders/presentation/screens/unpaid_order_report_screen.h"
 #include "layout_check.h"
 #include "test_registry.h"
 
@@ -176,9 +177,6 @@ private Q_SLOTS:
                                                                 {"from", "today"},
                                                                 {"to", "today"},
                                                                 {"deviceScope", "all"}};
-        QTest::newRow("unpaid orders on desktop")
-            << 1280 << "/reports/unpaid-orders?from=2024-03-01"
-            << "UnpaidOrderReportScreen" << QVariantMap{{"accountKey", "7"}, {"locationId", "101"}};
     }
     void reportPageGetsRouteAndSession() {
         QFETCH(int, width);
@@ -227,6 +225,16 @@ private Q_SLOTS:
         ReportDetailEntryScreen entry(*app.s.f.container, "unpaid-orders", RouteState("/reports/unpaid-orders"), pages);
         QCOMPARE(given, QStringLiteral("7@101"));
         QCOMPARE(entry.page()->objectName(), QStringLiteral("givenUnpaidOrdersPage"));
+    }
+
+    // The app's route table gives the entry the unpaid-orders report: on desktop beside the menu,
+    // its entry selected.
+    void unpaidOrdersRouteShowsTheReport() {
+        EntryApp app;
+        app.start(1280);
+        app.go("/reports/unpaid-orders");
+        QTRY_VERIFY(app.shown<UnpaidOrderReportScreen>());
+        QTRY_COMPARE(app.selectedIds(), QStringList{"unpaid-orders"});
     }
 
     // "invoices" is the sales history of the route's days, beside the menu on desktop; a resize

@@ -3,6 +3,7 @@
 #include "test_registry.h"
 
 #include "accessibility_check.h"
+#include "text_contrast.h"
 
 using namespace qev;
 
@@ -10,7 +11,8 @@ using namespace testsupport;
 
 // The printer settings pages, their sheets, the add page and the product picker at each checked
 // size and in both languages: the layout check, the accessibility pass, and pictures in
-// build/screenshots/printers_<state>_<language>_<width>x<height>.png to look at.
+// build/screenshots/printers_<state>_<language>_<width>x<height>.png to look at ("_dark" added: the
+// same in the dark theme).
 class PrinterSettingsScreenshotsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -73,10 +75,14 @@ private Q_SLOTS:
         QStringList accessibility;
         const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
             settleLayout();
-            app.s.screenshot(QStringLiteral("printers_%1_%2_%3x%4")
-                                 .arg(state, english ? "en" : "vi")
-                                 .arg(size.width())
-                                 .arg(size.height()));
+            const QString name = QStringLiteral("printers_%1_%2_%3x%4")
+                                     .arg(state, english ? "en" : "vi")
+                                     .arg(size.width())
+                                     .arg(size.height());
+            app.s.screenshot(name);
+            if (!english)
+                inTheme(app.s.app.get(), QStringLiteral("dark"),
+                        [&] { app.s.screenshot(name + QStringLiteral("_dark")); });
             for (const QString &problem : accessibilityProblems(
                      app.s.app.get(), {"invoicePrintSettings", "labelPrintSettings", "addLabelPrinter",
                                        "invoicePrinterSheet", "labelPrinterSheet", "productPicker"}))

@@ -36,8 +36,11 @@ ChooseTableHint::ChooseTableHint(const QString &namePrefix, QWidget *parent) : R
 
 void ChooseTableHint::applyTheme() {
     const AppColors c = ThemeGroupedX::theme(this).colors();
-    setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 10px; }")
-                      .arg(objectName(), cssColor(c.primaryContainer)));
+    // On the container the button's text takes the container's own ink: the primary colour is not
+    // dark enough on it in every theme.
+    setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 10px; }"
+                                 "QPushButton:enabled { color: %3; }")
+                      .arg(objectName(), cssColor(c.primaryContainer), cssColor(c.onPrimaryContainer)));
     m_icon->setPixmap(posIcon(PosIcon::info, c.primary, 20).pixmap(20, 20));
 }
 

@@ -1,6 +1,7 @@
 #include "features/pos/presentation/widgets/mobile_filter_sheets.h"
 
 #include "common_widgets/dialogs.h"
+#include "common_widgets/ui_refresh.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
@@ -33,6 +34,18 @@ FilterChoice choiceOf(const QVariant &result) {
     return ids.isEmpty() ? std::optional<QString>() : std::optional<QString>(ids.first());
 }
 
+// The caption under a sheet's title, in the secondary ink of the theme it shows: the sheet is
+// built before it joins its window.
+class CaptionLabel : public Refreshable<QLabel> {
+public:
+    CaptionLabel(const QString &text, QWidget *parent) : Refreshable<QLabel>(text, parent) { applyTheme(); }
+
+protected:
+    void applyTheme() override {
+        setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(ThemeGroupedX::theme(this).colors().textSecondary)));
+    }
+};
+
 struct SheetFrame {
     QWidget *sheet;
     QVBoxLayout *options; // where the option rows go, inside the scrolling list
@@ -53,14 +66,12 @@ SheetFrame sheetFrame(const QString &name, const QString &title, const QString &
     font.setWeight(QFont::Bold);
     heading->setFont(font);
     // Rich text for the caption's roomier line height.
-    auto *explanation = new QLabel(
+    auto *explanation = new CaptionLabel(
         QStringLiteral("<p style=\"line-height: 135%;\">%1</p>").arg(caption.toHtmlEscaped()), sheet);
     explanation->setObjectName(QStringLiteral("mobileFilterCaption"));
     explanation->setTextFormat(Qt::RichText);
     explanation->setAccessibleName(caption);
     explanation->setWordWrap(true);
-    explanation->setStyleSheet(
-        QStringLiteral("color: %1;").arg(cssColor(ThemeGroupedX::theme(sheet).colors().textSecondary)));
     layout->addWidget(heading);
     layout->addWidget(explanation);
     auto *scroll = new QScrollArea(sheet);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/theme/tokens/app_colors.h"
 #include "features/pos/presentation/widgets/pos_icons.h"
 
 #include <QCoro/QCoroTask>
@@ -16,14 +17,17 @@ namespace qev {
 // Pieces the sale screen's dialogs share, so that they look and read alike.
 namespace orderdialog {
 
+// The close icon, the icons and the footer buttons take the colours of the theme the dialog shows,
+// and follow it when it changes.
+
 // The close icon of a dialog's header ("Đóng"); it closes the dialog without an answer.
 QToolButton *closeButton(QWidget *parent, const QString &name = QStringLiteral("dialogCloseButton"));
 // A dialog's title in bold type.
 QLabel *title(const QString &text, QWidget *parent, int pointSize = 18);
 // A section title ("Phần trăm", "Tiền mặt").
 QLabel *sectionTitle(const QString &text, QWidget *parent);
-// A small icon drawn in `color`.
-QLabel *iconLabel(PosIcon icon, const QColor &color, int size, QWidget *parent);
+// A small icon drawn in the theme's `color` (`&AppColors::primary`).
+QLabel *iconLabel(PosIcon icon, QColor AppColors::*color, int size, QWidget *parent);
 // A footer button: filled in the theme's primary colour when `primary`, else a text button;
 // `destructive` draws its text in the theme's error colour.
 QPushButton *button(const QString &text, const QString &name, QWidget *parent, bool primary = false,

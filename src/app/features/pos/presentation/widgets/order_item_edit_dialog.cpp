@@ -17,10 +17,9 @@ namespace qev {
 
 namespace {
 
-QToolButton *stepButton(PosIcon icon, const QString &name, const QString &accessibleName, QWidget *parent) {
+QToolButton *stepButton(const QString &name, const QString &accessibleName, QWidget *parent) {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setIcon(posIcon(icon, ThemeGroupedX::theme(parent).colors().textPrimary, 22));
     button->setIconSize(QSize(22, 22));
     button->setFixedSize(52, 46);
     button->setAutoRaise(true);
@@ -32,34 +31,42 @@ QToolButton *stepButton(PosIcon icon, const QString &name, const QString &access
 QFrame *verticalRule(QWidget *parent) {
     auto *rule = new QFrame(parent);
     rule->setFixedWidth(1);
-    rule->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(ThemeGroupedX::theme(parent).colors().divider)));
     return rule;
 }
 
 } // namespace
 
-DialogQuantityStepper::DialogQuantityStepper(QWidget *parent) : QFrame(parent) {
+DialogQuantityStepper::DialogQuantityStepper(QWidget *parent) : Refreshable<QFrame>(parent) {
     setObjectName(QStringLiteral("lineEditStepper"));
     setFixedHeight(48);
-    setStyleSheet(QStringLiteral("QFrame#lineEditStepper { border: 1px solid %1; border-radius: 10px; }")
-                      .arg(cssColor(ThemeGroupedX::theme(this).colors().borderVariant)));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(1, 1, 1, 1);
     row->setSpacing(0);
-    QToolButton *minus = stepButton(PosIcon::remove, QStringLiteral("lineEditMinus"), QStringLiteral("Giảm số lượng"),
-                                    this);
-    QToolButton *plus = stepButton(PosIcon::add, QStringLiteral("lineEditPlus"), QStringLiteral("Tăng số lượng"), this);
+    m_minus = stepButton(QStringLiteral("lineEditMinus"), QStringLiteral("Giảm số lượng"), this);
+    m_plus = stepButton(QStringLiteral("lineEditPlus"), QStringLiteral("Tăng số lượng"), this);
     m_quantity = new QLabel(this);
     m_quantity->setObjectName(QStringLiteral("lineEditQuantity"));
     m_quantity->setAlignment(Qt::AlignCenter);
     m_quantity->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
-    row->addWidget(minus);
-    row->addWidget(verticalRule(this));
+    m_rules = {verticalRule(this), verticalRule(this)};
+    row->addWidget(m_minus);
+    row->addWidget(m_rules.at(0));
     row->addWidget(m_quantity, 1);
-    row->addWidget(verticalRule(this));
-    row->addWidget(plus);
-    connect(minus, &QToolButton::clicked, this, &DialogQuantityStepper::decrement);
-    connect(plus, &QToolButton::clicked, this, &DialogQuantityStepper::increment);
+    row->addWidget(m_rules.at(1));
+    row->addWidget(m_plus);
+    connect(m_minus, &QToolButton::clicked, this, &DialogQuantityStepper::decrement);
+    connect(m_plus, &QToolButton::clicked, this, &DialogQuantityStepper::increment);
+    applyTheme();
+}
+
+void DialogQuantityStepper::applyTheme() {
+    const AppColors c = ThemeGroupedX::theme(this).colors();
+    setStyleSheet(QStringLiteral("QFrame#lineEditStepper { border: 1px solid %1; border-radius: 10px; }")
+                      .arg(cssColor(c.borderVariant)));
+    for (QFrame *rule : std::as_const(m_rules))
+        rule->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(c.divider)));
+    m_minus->setIcon(posIcon(PosIcon::remove, c.textPrimary, 22));
+    m_plus->setIcon(posIcon(PosIcon::add, c.textPrimary, 22));
 }
 
 void DialogQuantityStepper::setQuantity(int quantity) { m_quantity->setText(QString::number(quantity)); }
@@ -107,7 +114,6 @@ OrderItemEditDialog::OrderItemEditDialog(PosOrderItem item, std::function<void(c
     const int frame = 2 * (m_note->frameWidth() + int(m_note->document()->documentMargin())) + 8;
     m_note->setMinimumHeight(3 * line + frame);
     m_note->setMaximumHeight(4 * line + frame);
-    m_note->setStyleSheet(orderdialog::borderedStyle(QStringLiteral("QPlainTextEdit#lineEditNote"), this));
     layout->addWidget(m_note);
 
     const QString toppings = m_state.toppingsText();
@@ -147,6 +153,11 @@ OrderItemEditDialog::OrderItemEditDialog(PosOrderItem item, std::function<void(c
     connect(remove, &QPushButton::clicked, this, [this] { finish(OrderItemEditResult::deletion()); });
     connect(save, &QPushButton::clicked, this, [this] { finish(m_state.save()); });
     refresh();
+    applyTheme();
+}
+
+void OrderItemEditDialog::applyTheme() {
+    m_note->setStyleSheet(orderdialog::borderedStyle(QStringLiteral("QPlainTextEdit#lineEditNote"), this));
 }
 
 void OrderItemEditDialog::refresh() {

@@ -18,7 +18,7 @@ namespace qev {
 
 // A bordered row, 48 high: minus, the quantity, plus (each button a 52-wide tap area set off by
 // thin rules). The buttons are never disabled; the limits are the owner's.
-class DialogQuantityStepper : public QFrame {
+class DialogQuantityStepper : public Refreshable<QFrame> {
     Q_OBJECT
 public:
     explicit DialogQuantityStepper(QWidget *parent = nullptr);
@@ -28,8 +28,14 @@ Q_SIGNALS:
     void decrement();
     void increment();
 
+protected:
+    void applyTheme() override;
+
 private:
     QLabel *m_quantity;
+    QToolButton *m_minus;
+    QToolButton *m_plus;
+    QList<QFrame *> m_rules;
 };
 
 // The simple editor of an order line whose product is not in the catalog: quantity and note, or
@@ -42,6 +48,9 @@ public:
                         QWidget *parent = nullptr);
 
     const OrderItemEditDialogState &state() const { return m_state; }
+
+protected:
+    void applyTheme() override;
 
 private:
     void refresh();

@@ -29,10 +29,9 @@ OrderNoteDialog::OrderNoteDialog(const QString &initialNote, QWidget *parent) : 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
 
-    const AppColors c = ThemeGroupedX::theme(this).colors();
     auto *header = new QHBoxLayout();
     header->setSpacing(10);
-    header->addWidget(orderdialog::iconLabel(PosIcon::note, c.primary, 24, this));
+    header->addWidget(orderdialog::iconLabel(PosIcon::note, &AppColors::primary, 24, this));
     header->addWidget(orderdialog::title(QStringLiteral("Ghi chú đơn hàng"), this), 1);
     QToolButton *close = orderdialog::closeButton(this, QStringLiteral("orderNoteClose"));
     header->addWidget(close);

@@ -552,7 +552,7 @@ void OrderSummaryPanel::applyTheme() {
     m_totalsRows[discountRow].value->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.error)));
     m_customer->setIcon(posIcon(PosIcon::person, c.textSecondary, 18));
     if (auto *cart = m_empty->findChild<QLabel *>(QStringLiteral("orderEmptyIcon")))
-        cart->setPixmap(posIcon(PosIcon::cart, c.textDisabled, 48).pixmap(48, 48));
+        cart->setPixmap(posIcon(PosIcon::cart, c.textSecondary, 48).pixmap(48, 48));
 }
 
 void OrderSummaryPanel::refresh() {

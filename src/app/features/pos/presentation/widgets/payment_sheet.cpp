@@ -7,7 +7,9 @@
 #include "common_widgets/snack_bar.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_palette.h"
 #include "core/theme/qt/theme_style_sheet.h"
+#include "core/theme/tokens/theme_lerp.h"
 #include "core/utils/async.h"
 #include "core/utils/number_formatter.h"
 #include "features/pos/domain/models/order_totals.h"
@@ -37,8 +39,6 @@ namespace {
 constexpr int kTilePadding = 14;
 constexpr int kTileIcon = 40;
 constexpr int kDialogMaxWidth = 980;
-
-const QColor kChipAccent(0x1E, 0x6F, 0xE8);
 
 QString vnd(Money amount) { return NumberFormatter::formatInteger(amount.dong()) + QStringLiteral(" VND"); }
 
@@ -212,7 +212,6 @@ QWidget *PaymentSheet::buildBody() {
     spinnerLayout->setContentsMargins(0, 0, 0, 0);
     m_spinner = new ProgressSpinner(m_mobile ? 18 : 22, m_payButton);
     m_spinner->setObjectName(QStringLiteral("paymentCashSpinner"));
-    m_spinner->setColor(ThemeGroupedX::theme(this).colors().onPrimary);
     m_spinner->hide();
     spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
     if (m_mobile) {
@@ -468,9 +467,10 @@ QSize PaymentSheet::sizeHint() const {
 
 void PaymentSheet::applyTheme() {
     const AppColors c = ThemeGroupedX::theme(this).colors();
-    const QString accent = cssColor(kChipAccent);
-    QColor tint = kChipAccent;
-    tint.setAlphaF(0.08);
+    // The chosen chip in the theme's primary colour, on a faint tint of it.
+    const QString accent = cssColor(c.primary);
+    const QColor tint = compositeColor(c.surface, themelerp::withOpacity(c.primary, 0.08));
+    m_spinner->setColor(c.onPrimary);
     setStyleSheet(
         QStringLiteral("QWidget#paymentSheetHeader { border-bottom: 1px solid %1; }"
                        "QWidget#paymentSheetFooter { border-top: 1px solid %1; background: %8; }"

@@ -59,11 +59,10 @@ SurchargeDialog::SurchargeDialog(QWidget *parent) : Refreshable<QWidget>(parent)
     header->addWidget(title, 1);
     header->addSpacing(close->width());
     layout->addLayout(header);
-    auto *rule = new QFrame(this);
-    rule->setObjectName(QStringLiteral("surchargeRule"));
-    rule->setFixedHeight(1);
-    rule->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(ThemeGroupedX::theme(this).colors().divider)));
-    layout->addWidget(rule);
+    m_rule = new QFrame(this);
+    m_rule->setObjectName(QStringLiteral("surchargeRule"));
+    m_rule->setFixedHeight(1);
+    layout->addWidget(m_rule);
 
     layout->addWidget(orderdialog::sectionTitle(QStringLiteral("Phần trăm"), this));
     QGridLayout *percents = presetGrid(layout);
@@ -94,9 +93,7 @@ SurchargeDialog::SurchargeDialog(QWidget *parent) : Refreshable<QWidget>(parent)
     otherAmount->setAccessibleName(QStringLiteral("Số tiền khác"));
     amounts->addWidget(otherAmount, index / 3, index % 3);
 
-    setStyleSheet(orderdialog::borderedStyle(QStringLiteral("QPushButton[surchargePreset=\"true\"]"), this, 10,
-                                             QStringLiteral("0")) +
-                  QStringLiteral("QPushButton[surchargePreset=\"true\"] { font-size: 15px; font-weight: 600; }"));
+    applyTheme();
 
     connect(close, &QToolButton::clicked, this, [this] { closeModal(this); });
     connect(otherPercent, &QPushButton::clicked, this, [this] {
@@ -107,14 +104,19 @@ SurchargeDialog::SurchargeDialog(QWidget *parent) : Refreshable<QWidget>(parent)
     });
 }
 
+void SurchargeDialog::applyTheme() {
+    m_rule->setStyleSheet(
+        QStringLiteral("background: %1;").arg(cssColor(ThemeGroupedX::theme(this).colors().divider)));
+    setStyleSheet(orderdialog::borderedStyle(QStringLiteral("QPushButton[surchargePreset=\"true\"]"), this, 10,
+                                             QStringLiteral("0")) +
+                  QStringLiteral("QPushButton[surchargePreset=\"true\"] { font-size: 15px; font-weight: 600; }"));
+}
+
 void SurchargeDialog::apply(double amount, double percent) { closeModal(this, QVariantList{amount, percent}); }
 
 QCoro::Task<void> SurchargeDialog::pickCustom(tablepos::SurchargeMode mode) {
     const QPointer<SurchargeDialog> self(this);
     auto *content = new SurchargeInputDialog(mode);
-    content->setStyleSheet(orderdialog::borderedStyle(QStringLiteral("QLineEdit#surchargeInputField"), content, 8,
-                                                      QStringLiteral("0 8px")) +
-                           QStringLiteral("QLineEdit#surchargeInputField { min-height: 36px; }"));
     QCoro::Task<QVariant> shown = orderdialog::show(this, content, 400, content->field());
     const QVariant value = co_await std::move(shown);
     if (!self || !value.isValid()) co_return;
@@ -149,7 +151,6 @@ SurchargeInputDialog::SurchargeInputDialog(tablepos::SurchargeMode mode, QWidget
     m_error = new QLabel(this);
     m_error->setObjectName(QStringLiteral("surchargeInputError"));
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(ThemeGroupedX::theme(this).colors().error)));
     m_error->hide();
     layout->addWidget(m_error);
 
@@ -166,6 +167,14 @@ SurchargeInputDialog::SurchargeInputDialog(tablepos::SurchargeMode mode, QWidget
     connect(applyButton, &QPushButton::clicked, this, &SurchargeInputDialog::submit);
     connect(m_field, &QLineEdit::returnPressed, this, &SurchargeInputDialog::submit);
     connect(m_field, &QLineEdit::textEdited, this, [this] { m_error->hide(); });
+    applyTheme();
+}
+
+void SurchargeInputDialog::applyTheme() {
+    setStyleSheet(orderdialog::borderedStyle(QStringLiteral("QLineEdit#surchargeInputField"), this, 8,
+                                             QStringLiteral("0 8px")) +
+                  QStringLiteral("QLineEdit#surchargeInputField { min-height: 36px; }"));
+    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(ThemeGroupedX::theme(this).colors().error)));
 }
 
 QString SurchargeInputDialog::errorText() const { return m_error->isHidden() ? QString() : m_error->text(); }

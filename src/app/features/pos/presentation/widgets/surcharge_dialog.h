@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QFrame;
 class QLabel;
 class QLineEdit;
 
@@ -26,8 +27,13 @@ public:
     // "Khác": asks for a value of `mode` in a second dialog; closes this one with it once taken.
     QCoro::Task<void> pickCustom(tablepos::SurchargeMode mode);
 
+protected:
+    void applyTheme() override;
+
 private:
     void apply(double amount, double percent);
+
+    QFrame *m_rule;
 };
 
 // The free value of "Khác": one field, "Hủy" and "Áp dụng" (Enter applies). A percent outside
@@ -40,6 +46,9 @@ public:
     QLineEdit *field() const { return m_field; }
     QString errorText() const;
     void submit();
+
+protected:
+    void applyTheme() override;
 
 private:
     tablepos::SurchargeMode m_mode;

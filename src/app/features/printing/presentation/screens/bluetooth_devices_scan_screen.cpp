@@ -34,9 +34,6 @@ namespace {
 
 namespace text = texts::bluetoothscan;
 
-// The accent of the message pages' action, whatever the theme.
-const QColor kAccentBlue = QColor::fromRgba(0xFF007AFF);
-
 QToolButton *titleButton(QWidget *parent, const char *name) {
     auto *button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
@@ -291,7 +288,7 @@ void BluetoothDevicesScanScreen::applyTheme() {
     m_action->setStyleSheet(QStringLiteral("QPushButton#bluetoothScanAction { color: %1; border: 1px solid %1;"
                                            " border-radius: 8px; padding: 8px 20px; background: transparent;"
                                            " font-weight: 600; }")
-                                .arg(cssColor(kAccentBlue)));
+                                .arg(cssColor(colors.primary)));
     m_progress->setStyleSheet(
         QStringLiteral("QProgressBar { border: none; background: %1; min-height: 2px; max-height: 2px; }"
                        "QProgressBar::chunk { background: %2; }")

@@ -5,6 +5,10 @@
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/snack_bar.h"
 #include "common_widgets/wrap_layout.h"
+#include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_palette.h"
+#include "core/theme/qt/theme_style_sheet.h"
+#include "core/theme/tokens/theme_lerp.h"
 #include "core/utils/async.h"
 #include "features/products/presentation/controllers/product_menu_image_import_controller.h"
 #include "features/products/presentation/screens/menu_image_preview_screen.h"
@@ -29,19 +33,30 @@ namespace {
 const LocalizedText kSteps[] = {texts::menuimport::kStepUpload, texts::menuimport::kStepReview,
                                 texts::menuimport::kStepResult};
 
-QPushButton *footerButton(QWidget *parent, const QString &name, bool filled) {
+using themelerp::withOpacity;
+
+QPushButton *footerButton(QWidget *parent, const QString &name) {
     auto *button = new QPushButton(parent);
     button->setObjectName(name);
     button->setMinimumHeight(44);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(
-        filled ? QStringLiteral("QPushButton { background: #007AFF; color: white; border: none; border-radius: 10px; "
-                                "font-weight: 600; padding: 0 12px; } QPushButton:disabled { background: #B3D7FF; }"
-                                "QPushButton:focus { border: 2px solid #004EA8; }")
-               : QStringLiteral("QPushButton { background: transparent; color: #007AFF; border: 1px solid #007AFF; "
-                                "border-radius: 10px; padding: 0 12px; } QPushButton:disabled { color: #B3D7FF; "
-                                "border-color: #B3D7FF; } QPushButton:focus { border-width: 2px; }"));
     return button;
+}
+
+// The footer's main action is filled with the primary colour, the others are outlined in it.
+QString footerButtonSheet(const AppColors &c, bool filled) {
+    const QColor faded = compositeColor(c.surface, withOpacity(c.onSurface, 0.38));
+    if (filled)
+        return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px; "
+                              "font-weight: 600; padding: 0 12px; } QPushButton:disabled { background: %3; color: %4; }"
+                              "QPushButton:focus { border: 2px solid %5; }")
+            .arg(cssColor(c.primary), cssColor(c.onPrimary),
+                 cssColor(compositeColor(c.surface, withOpacity(c.primary, 0.12))), cssColor(faded),
+                 cssColor(c.onPrimaryContainer));
+    return QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1; "
+                          "border-radius: 10px; padding: 0 12px; } QPushButton:disabled { color: %2; "
+                          "border-color: %2; } QPushButton:focus { border-width: 2px; }")
+        .arg(cssColor(c.primary), cssColor(faded));
 }
 
 } // namespace
@@ -60,7 +75,6 @@ ProductMenuImageImportScreen::ProductMenuImageImportScreen(std::shared_ptr<Produ
     m_close->setObjectName(QStringLiteral("menuImportClose"));
     m_close->setAutoRaise(true);
     m_close->setFixedSize(36, 36);
-    m_close->setIcon(catalogIcon(CatalogIcon::close, QColor(0x3A, 0x3A, 0x3C), 22));
     m_close->setIconSize(QSize(22, 22));
     m_close->setFocusPolicy(Qt::StrongFocus);
     connect(m_close, &QToolButton::clicked, this, [this] { closeModal(this); });
@@ -117,27 +131,26 @@ ProductMenuImageImportScreen::ProductMenuImageImportScreen(std::shared_ptr<Produ
 
     auto *footer = new QHBoxLayout;
     footer->setSpacing(12);
-    m_cancel = footerButton(this, QStringLiteral("menuImportCancel"), false);
+    m_cancel = footerButton(this, QStringLiteral("menuImportCancel"));
     connect(m_cancel, &QPushButton::clicked, this, [this] { closeModal(this); });
     footer->addWidget(m_cancel, 1);
-    m_analyze = footerButton(this, QStringLiteral("menuImportAnalyze"), true);
+    m_analyze = footerButton(this, QStringLiteral("menuImportAnalyze"));
     auto *analyzeInside = new QHBoxLayout(m_analyze);
     analyzeInside->setContentsMargins(0, 0, 0, 0);
     m_analyzeSpinner = new ProgressSpinner(18, m_analyze);
-    m_analyzeSpinner->setColor(Qt::white);
     analyzeInside->addWidget(m_analyzeSpinner, 0, Qt::AlignCenter);
     connect(m_analyze, &QPushButton::clicked, this,
             [this] { startDetached(m_controller->analyze(vietnamese()), QStringLiteral("Analysing menu photos")); });
     footer->addWidget(m_analyze, 1);
-    m_back = footerButton(this, QStringLiteral("menuImportBack"), false);
+    m_back = footerButton(this, QStringLiteral("menuImportBack"));
     connect(m_back, &QPushButton::clicked, this, [this] { m_controller->back(); });
     footer->addWidget(m_back, 1);
-    m_import = footerButton(this, QStringLiteral("menuImportConfirm"), true);
+    m_import = footerButton(this, QStringLiteral("menuImportConfirm"));
     connect(m_import, &QPushButton::clicked, this, [this] {
         startDetached(m_controller->confirmImport(vietnamese()), QStringLiteral("Importing menu products"));
     });
     footer->addWidget(m_import, 2);
-    m_done = footerButton(this, QStringLiteral("menuImportDone"), true);
+    m_done = footerButton(this, QStringLiteral("menuImportDone"));
     connect(m_done, &QPushButton::clicked, this, [this] {
         const std::optional<MenuImageImportResult> &result = m_controller->result();
         closeModal(this, result && result->successCount > 0);
@@ -154,7 +167,7 @@ ProductMenuImageImportScreen::ProductMenuImageImportScreen(std::shared_ptr<Produ
             &ProductMenuImageImportScreen::render);
     connect(m_controller.get(), &ProductMenuImageImportController::message, this,
             [this](const QString &text) { showSnackBar(this, text); });
-    render();
+    applyTheme();
 }
 
 ProductMenuImageImportScreen::~ProductMenuImageImportScreen() { m_controller->detach(); }
@@ -171,6 +184,15 @@ void ProductMenuImageImportScreen::showEvent(QShowEvent *event) {
     startDetached(m_controller->loadUnits(), QStringLiteral("Loading the product units"));
 }
 
+void ProductMenuImageImportScreen::applyTheme() {
+    const AppColors colors = AppThemeData(this).colors();
+    m_close->setIcon(catalogIcon(CatalogIcon::close, colors.textPrimary, 22));
+    for (QPushButton *button : {m_cancel, m_back}) button->setStyleSheet(footerButtonSheet(colors, false));
+    for (QPushButton *button : {m_analyze, m_import, m_done}) button->setStyleSheet(footerButtonSheet(colors, true));
+    m_analyzeSpinner->setColor(colors.onPrimary);
+    render();
+}
+
 void ProductMenuImageImportScreen::render() {
     if (auto *scroll = findChild<QScrollArea *>(QStringLiteral("menuImportUploadScroll")))
         scroll->setAccessibleName(localizedText(this, texts::menuimport::kStepUpload));
@@ -181,14 +203,17 @@ void ProductMenuImageImportScreen::render() {
     m_close->setAccessibleName(localizedText(this, texts::menuimport::kClose));
     m_close->setToolTip(m_close->accessibleName());
     m_close->setEnabled(!c.importing());
+    const AppColors colors = AppThemeData(this).colors();
     for (int i = 0; i < m_chips.size(); ++i) {
         const bool current = i == int(step);
         m_chips[i]->setText(localizedText(this, kSteps[i]));
-        m_chips[i]->setStyleSheet(
-            current ? QStringLiteral("QLabel { background: #007AFF; color: white; font-weight: 600; "
-                                     "border-radius: 14px; padding: 5px 14px; }")
-                    : QStringLiteral("QLabel { background: #F2F2F7; color: #8E8E93; border-radius: 14px; "
-                                     "padding: 5px 14px; }"));
+        m_chips[i]->setStyleSheet(current
+                                      ? QStringLiteral("QLabel { background: %1; color: %2; font-weight: 600; "
+                                                       "border-radius: 14px; padding: 5px 14px; }")
+                                            .arg(cssColor(colors.primary), cssColor(colors.onPrimary))
+                                      : QStringLiteral("QLabel { background: %1; color: %2; border-radius: 14px; "
+                                                       "padding: 5px 14px; }")
+                                            .arg(cssColor(colors.surfaceVariant), cssColor(colors.onSurfaceVariant)));
     }
 
     if (step == MenuImageImportStep::upload) {

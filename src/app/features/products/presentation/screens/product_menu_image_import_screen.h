@@ -39,6 +39,7 @@ public:
 
 protected:
     void retranslate() override { render(); }
+    void applyTheme() override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -107,7 +107,9 @@ void DiscountTypeSwitch::colourLabels() {
     const AppColors colors = AppThemeData(this).colors();
     const bool percent = isPercent();
     const auto colour = [&](QLabel *label, bool chosen) {
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(chosen ? colors.primary : colors.textDisabled)));
+        // The other kind stays readable: it is a choice, not a disabled control.
+        label->setStyleSheet(
+            QStringLiteral("color: %1;").arg(cssColor(chosen ? colors.primary : colors.textSecondary)));
     };
     colour(m_percentLabel, percent);
     colour(m_amountLabel, !percent);

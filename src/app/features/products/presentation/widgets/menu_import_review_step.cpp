@@ -1,13 +1,15 @@
 #include "features/products/presentation/widgets/menu_import_review_step.h"
 
-#include "common_widgets/catalog_icons.h"
 #include "common_widgets/accessibility.h"
+#include "common_widgets/catalog_icons.h"
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/elided_label.h"
 #include "common_widgets/layout_intent.h"
 #include "common_widgets/wrap_layout.h"
 #include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_palette.h"
 #include "core/theme/qt/theme_style_sheet.h"
+#include "core/theme/tokens/theme_lerp.h"
 #include "core/utils/async.h"
 #include "features/products/presentation/controllers/product_menu_image_import_controller.h"
 #include "localization/texts/menu_import_texts.h"
@@ -29,10 +31,7 @@ namespace qev {
 
 namespace {
 
-const QColor kAccent(0x00, 0x7A, 0xFF);
-const QColor kGreen(0x34, 0xC7, 0x59);
-const QColor kRed(0xFF, 0x3B, 0x30);
-const QColor kGrey(0x8E, 0x8E, 0x93);
+using themelerp::withOpacity;
 
 using RowField = ProductMenuImageImportController::RowField;
 using PriceField = ProductMenuImageImportController::PriceField;
@@ -48,7 +47,9 @@ protected:
         QLineEdit::paintEvent(event);
         QPainter painter(this);
         const QRectF arrow(width() - 28, (height() - 18) / 2.0, 18, 18);
-        paintCatalogIcon(painter, CatalogIcon::dropDown, arrow, isEnabled() ? kGrey : QColor(0xC7, 0xC7, 0xCC));
+        const AppColors colors = AppThemeData(this).colors();
+        paintCatalogIcon(painter, CatalogIcon::dropDown, arrow,
+                         isEnabled() ? colors.onSurfaceVariant : colors.textDisabled);
     }
 };
 
@@ -64,12 +65,13 @@ QIcon copyIcon(const QColor &colour) {
     });
 }
 
+// A field's caption; its colour comes with the card's (MenuImportReviewCard::render).
 QLabel *fieldLabel(QWidget *parent, bool small) {
     auto *label = new QLabel(parent);
+    label->setProperty("menuImportFieldLabel", true);
     QFont font = label->font();
     font.setPixelSize(small ? 12 : 13);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("QLabel { color: #6E6E73; }"));
     return label;
 }
 
@@ -84,27 +86,35 @@ QToolButton *iconButton(QWidget *parent, const QString &name) {
     return button;
 }
 
-// A count chip: an icon and a text on a light tint of `color`.
-QLabel *chip(QWidget *parent, const QString &name, CatalogIcon icon, const QColor &color, QLayout *into) {
+// A count chip: an icon and a text on a light tint of a state colour (see colourChip).
+QLabel *chip(QWidget *parent, const QString &name, QLayout *into) {
     auto *box = new QFrame(parent);
     box->setObjectName(name + QStringLiteral("Box"));
-    QColor tint = color;
-    tint.setAlpha(30);
-    box->setStyleSheet(
-        QStringLiteral("QFrame#%1Box { background: %2; border-radius: 11px; }").arg(name, cssColor(tint)));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(8, 3, 10, 3);
     row->setSpacing(4);
     auto *mark = new QLabel(box);
+    mark->setObjectName(name + QStringLiteral("Icon"));
     hideFromAccessibility(mark);
-    mark->setPixmap(catalogIcon(icon, color, 14).pixmap(14, 14));
     row->addWidget(mark);
     auto *text = new QLabel(box);
     text->setObjectName(name);
-    text->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 600; }").arg(cssColor(color)));
     row->addWidget(text);
     into->addWidget(box);
     return text;
+}
+
+// The chip of `text` in `color` of the theme, on `surface`: the colour is deepened (or lightened)
+// where the theme's shade would not read on its own tint.
+void colourChip(QLabel *text, CatalogIcon icon, const QColor &color, const QColor &surface) {
+    QWidget *box = text->parentWidget();
+    const QColor tint = compositeColor(surface, withOpacity(color, 0.12));
+    const QColor ink = readableOn(color, tint);
+    box->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background: %2; border-radius: 11px; }").arg(box->objectName(), cssColor(tint)));
+    if (auto *mark = box->findChild<QLabel *>(text->objectName() + QStringLiteral("Icon")))
+        mark->setPixmap(catalogIcon(icon, ink, 14).pixmap(14, 14));
+    text->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 600; }").arg(cssColor(ink)));
 }
 
 } // namespace
@@ -129,8 +139,6 @@ MenuImportReviewCard::MenuImportReviewCard(QString rowId, ProductMenuImageImport
     m_badge->setObjectName(QStringLiteral("menuImportCardBadge"));
     m_badge->setFixedSize(26, 26);
     m_badge->setAlignment(Qt::AlignCenter);
-    m_badge->setStyleSheet(
-        QStringLiteral("QLabel { background: #E5F1FF; color: #007AFF; border-radius: 13px; font-weight: 600; }"));
     header->addWidget(m_badge);
     m_title = new ElidedLabel(m_header);
     m_title->setObjectName(QStringLiteral("menuImportCardTitle"));
@@ -165,12 +173,10 @@ MenuImportReviewCard::MenuImportReviewCard(QString rowId, ProductMenuImageImport
     m_nameMissing = new QLabel(m_body);
     m_nameMissing->setObjectName(QStringLiteral("menuImportNameMissing"));
     m_nameMissing->setWordWrap(true);
-    m_nameMissing->setStyleSheet(QStringLiteral("QLabel { color: #FF3B30; }"));
     body->addWidget(m_nameMissing);
 
     auto *prices = new QFrame(m_body);
     prices->setObjectName(QStringLiteral("menuImportPricesBox"));
-    prices->setStyleSheet(QStringLiteral("QFrame#menuImportPricesBox { background: #F7F8FA; border-radius: 10px; }"));
     auto *pricesLayout = new QVBoxLayout(prices);
     pricesLayout->setContentsMargins(10, 8, 10, 10);
     pricesLayout->setSpacing(6);
@@ -185,9 +191,6 @@ MenuImportReviewCard::MenuImportReviewCard(QString rowId, ProductMenuImageImport
     m_addSize->setObjectName(QStringLiteral("menuImportAddSize"));
     m_addSize->setFlat(true);
     m_addSize->setCursor(Qt::PointingHandCursor);
-    m_addSize->setStyleSheet(QStringLiteral("QPushButton { color: #007AFF; border: none; padding: 4px 6px; }"
-                                            "QPushButton:disabled { color: #C7C7CC; }"
-                                            "QPushButton:focus { text-decoration: underline; }"));
     connect(m_addSize, &QPushButton::clicked, this, [this] { m_controller->addPrice(m_index); });
     pricesHeader->addWidget(m_addSize);
     pricesLayout->addLayout(pricesHeader);
@@ -250,7 +253,6 @@ MenuImportReviewCard::PriceLine MenuImportReviewCard::makeLine(int line) {
             [this, line](const QString &text) { m_controller->setPriceField(m_index, line, PriceField::price, text); });
     l.currency = new QLabel(QStringLiteral("đ"), l.box);
     l.remove = iconButton(l.box, QStringLiteral("menuImportRemovePrice"));
-    l.remove->setIcon(catalogIcon(CatalogIcon::close, kRed, 18));
     connect(l.remove, &QToolButton::clicked, this, [this, line] { m_controller->removePrice(m_index, line); });
     return l;
 }
@@ -310,7 +312,8 @@ void MenuImportReviewCard::toggle() {
 }
 
 void MenuImportReviewCard::updateArrow() {
-    const QColor colour = m_importing ? QColor(0xC7, 0xC7, 0xCC) : kGrey;
+    const AppColors colors = AppThemeData(this).colors();
+    const QColor colour = m_importing ? colors.textDisabled : colors.onSurfaceVariant;
     // The chevron turned up while expanded, down while collapsed.
     m_arrow->setIcon(QIcon(catalogIcon(CatalogIcon::chevronRight, colour, 18)
                                .pixmap(18, 18)
@@ -337,16 +340,34 @@ void MenuImportReviewCard::render(int index, const MenuImageImportRow &row, bool
     m_badge->setText(QString::number(index + 1));
     const QString name = row.productName.trimmed();
     m_title->setText(name.isEmpty() ? localizedText(this, texts::menuimport::kNewProduct) : name);
-    m_title->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(valid ? "#1C1C1E" : "#FF3B30"));
-    setStyleSheet(
-        QStringLiteral("QFrame#menuImportCard { background: white; border: 1px solid %1; border-radius: 12px; }")
-            .arg(valid ? QStringLiteral("#E5E5EA") : QStringLiteral("rgba(255, 59, 48, 115)")));
+    // One sheet for the card and what it holds, from the theme in force.
+    const AppColors colors = AppThemeData(this).colors();
+    const QColor danger = readableOn(colors.error, colors.surface);
+    const QColor box = compositeColor(colors.surface, withOpacity(colors.onSurface, 0.04));
+    setStyleSheet(QStringLiteral("QFrame#menuImportCard { background: %1; border: 1px solid %2; border-radius: 12px; }"
+                                 "QLabel { color: %3; }"
+                                 "QLabel[menuImportFieldLabel=\"true\"] { color: %4; }"
+                                 "QLabel#menuImportCardTitle { color: %5; }"
+                                 "QLabel#menuImportNameMissing { color: %6; }"
+                                 "QLabel#menuImportCardBadge { background: %7; color: %8; border-radius: 13px; "
+                                 "font-weight: 600; }"
+                                 "QFrame#menuImportPricesBox { background: %9; border-radius: 10px; }")
+                      .arg(cssColor(colors.surface),
+                           cssColor(valid ? colors.borderVariant : withOpacity(colors.error, 0.45)),
+                           cssColor(colors.textPrimary), cssColor(colors.textSecondary),
+                           cssColor(valid ? colors.textPrimary : danger), cssColor(danger),
+                           cssColor(colors.primaryContainer), cssColor(colors.onPrimaryContainer), cssColor(box)) +
+                  QStringLiteral("QPushButton#menuImportAddSize { color: %1; border: none; padding: 4px 6px; "
+                                 "background: transparent; }"
+                                 "QPushButton#menuImportAddSize:disabled { color: %2; }"
+                                 "QPushButton#menuImportAddSize:focus { text-decoration: underline; }")
+                      .arg(cssColor(readableOn(colors.primary, box)), cssColor(colors.textDisabled)));
     m_header->setEnabled(!importing);
-    const QColor faint = importing ? QColor(0xC7, 0xC7, 0xCC) : kGrey;
+    const QColor faint = importing ? colors.textDisabled : colors.onSurfaceVariant;
     m_copy->setIcon(copyIcon(faint));
     m_copy->setAccessibleName(localizedText(this, texts::menuimport::kCopyRow));
     m_copy->setToolTip(m_copy->accessibleName());
-    m_delete->setIcon(catalogIcon(CatalogIcon::close, importing ? faint : kRed, 18));
+    m_delete->setIcon(catalogIcon(CatalogIcon::close, importing ? faint : danger, 18));
     m_delete->setAccessibleName(localizedText(this, texts::menuimport::kDeleteRow));
     m_delete->setToolTip(m_delete->accessibleName());
     updateArrow();
@@ -385,6 +406,7 @@ void MenuImportReviewCard::render(int index, const MenuImageImportRow &row, bool
         sync(l.price, row.prices[i].price);
         l.size->setEnabled(!importing);
         l.price->setEnabled(!importing);
+        l.remove->setIcon(catalogIcon(CatalogIcon::close, importing ? faint : readableOn(colors.error, box, 3), 18));
         l.remove->setVisible(row.prices.size() > 1);
         l.remove->setEnabled(!importing);
         l.remove->setAccessibleName(localizedText(this, texts::menuimport::kDeletePrice) +
@@ -443,13 +465,12 @@ MenuImportReviewStep::MenuImportReviewStep(ProductMenuImageImportController *con
     counts->addWidget(m_count);
     auto *chipBox = new QWidget(content);
     auto *chips = new WrapLayout(chipBox, 6);
-    m_validChip = chip(chipBox, QStringLiteral("menuImportValidChip"), CatalogIcon::check, kGreen, chips);
-    m_missingChip = chip(chipBox, QStringLiteral("menuImportMissingChip"), CatalogIcon::error, kRed, chips);
+    m_validChip = chip(chipBox, QStringLiteral("menuImportValidChip"), chips);
+    m_missingChip = chip(chipBox, QStringLiteral("menuImportMissingChip"), chips);
     counts->addWidget(chipBox);
     m_top->addLayout(counts, 1);
     m_addRow = new QPushButton(content);
     m_addRow->setObjectName(QStringLiteral("menuImportAddRow"));
-    m_addRow->setIcon(catalogIcon(CatalogIcon::add, kAccent, 18));
     m_addRow->setMinimumHeight(36);
     m_addRow->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     connect(m_addRow, &QPushButton::clicked, this, [this] { m_controller->addRow(); });
@@ -459,8 +480,6 @@ MenuImportReviewStep::MenuImportReviewStep(ProductMenuImageImportController *con
     m_tip = new QLabel(content);
     m_tip->setObjectName(QStringLiteral("menuImportTip"));
     m_tip->setWordWrap(true);
-    m_tip->setStyleSheet(QStringLiteral("QLabel#menuImportTip { background: #FFF8E1; color: #5D4037; "
-                                        "border-radius: 8px; padding: 8px 10px; }"));
     m_content->addWidget(m_tip);
 
     m_unitsBox = new QFrame(content);
@@ -488,8 +507,6 @@ MenuImportReviewStep::MenuImportReviewStep(ProductMenuImageImportController *con
     m_progress->setRange(0, 100);
     m_progress->setTextVisible(false);
     m_progress->setFixedHeight(6);
-    m_progress->setStyleSheet(QStringLiteral("QProgressBar { background: #E5E5EA; border: none; border-radius: 3px; }"
-                                             "QProgressBar::chunk { background: #007AFF; border-radius: 3px; }"));
     progress->addWidget(m_progress);
     m_progressText = new QLabel(m_progressBox);
     m_progressText->setObjectName(QStringLiteral("menuImportProgressText"));
@@ -503,8 +520,6 @@ MenuImportReviewStep::MenuImportReviewStep(ProductMenuImageImportController *con
     m_empty->setObjectName(QStringLiteral("menuImportEmptyRows"));
     m_empty->setWordWrap(true);
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setStyleSheet(QStringLiteral("QLabel#menuImportEmptyRows { color: #6E6E73; background: #F7F8FA; "
-                                          "border-radius: 12px; padding: 24px; }"));
     m_content->addWidget(m_empty);
     m_content->addStretch(1);
     render();
@@ -532,6 +547,22 @@ void MenuImportReviewStep::render() {
     const bool importing = c.importing();
     const int rows = int(c.rows().size());
     const int valid = c.validCount();
+    const AppColors colors = ThemeGroupedX::theme(this).colors();
+    colourChip(m_validChip, CatalogIcon::check, colors.success, colors.surface);
+    colourChip(m_missingChip, CatalogIcon::error, colors.error, colors.surface);
+    m_addRow->setIcon(catalogIcon(CatalogIcon::add, colors.primary, 18));
+    m_progress->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
+                                             "QProgressBar::chunk { background: %2; border-radius: 3px; }")
+                                  .arg(cssColor(colors.surfaceVariant), cssColor(colors.primary)));
+    // The tip keeps its warm note look: a light tint of the warning colour, the text readable on it.
+    const QColor tipGround = compositeColor(colors.surface, withOpacity(colors.warning, 0.14));
+    m_tip->setStyleSheet(QStringLiteral("QLabel#menuImportTip { background: %1; color: %2; "
+                                        "border-radius: 8px; padding: 8px 10px; }")
+                             .arg(cssColor(tipGround), cssColor(readableOn(colors.textPrimary, tipGround))));
+    m_empty->setStyleSheet(QStringLiteral("QLabel#menuImportEmptyRows { color: %1; background: %2; "
+                                          "border-radius: 12px; padding: 24px; }")
+                               .arg(cssColor(colors.textSecondary),
+                                    cssColor(compositeColor(colors.surface, withOpacity(colors.onSurface, 0.04)))));
     m_count->setText(QString::number(rows) + localizedText(this, texts::menuimport::kProductsCount));
     m_validChip->setText(QString::number(valid) + localizedText(this, texts::menuimport::kValidCount));
     m_missingChip->setText(QString::number(rows - valid) + localizedText(this, texts::menuimport::kMissingNameCount));
@@ -543,8 +574,7 @@ void MenuImportReviewStep::render() {
     m_unitsBox->setVisible(!c.unitsLoading() && c.unitsError().has_value());
     m_unitsText->setText(localizedText(this, texts::menuimport::kUnitsFailed) + QLatin1Char('\n') +
                          c.unitsError().value_or(QString()));
-    m_unitsText->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; }").arg(cssColor(ThemeGroupedX::theme(this).colors().error)));
+    m_unitsText->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(cssColor(colors.error)));
     m_unitsRetry->setText(localizedText(this, texts::menuimport::kRetry));
     m_unitsRetry->setEnabled(c.canRetryUnits());
 

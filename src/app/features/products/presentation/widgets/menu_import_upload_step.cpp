@@ -22,7 +22,6 @@ namespace qev {
 
 namespace {
 
-const QColor kAccent(0x00, 0x7A, 0xFF);
 constexpr int kOverlap = 8;
 
 struct ProviderChoice {
@@ -70,18 +69,19 @@ void MenuImageThumb::paintEvent(QPaintEvent *) {
     QPainterPath clip;
     clip.addRoundedRect(box, 8, 8);
     painter.setClipPath(clip);
-    painter.fillRect(box, QColor(0xF2, 0xF2, 0xF7));
+    const AppColors colors = AppThemeData(this).colors();
+    painter.fillRect(box, colors.surfaceVariant);
     if (!m_picture.isNull()) {
         // Filled and cropped: the picture's middle.
         const QSizeF scaled = QSizeF(m_picture.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
         const QRectF target(box.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled);
         painter.drawImage(target, m_picture);
     } else {
-        paintCatalogIcon(painter, CatalogIcon::brokenImage, box.adjusted(30, 30, -30, -30), QColor(0x8E, 0x8E, 0x93));
+        paintCatalogIcon(painter, CatalogIcon::brokenImage, box.adjusted(30, 30, -30, -30), colors.onSurfaceVariant);
     }
     if (hasFocus()) {
         painter.setClipping(false);
-        painter.setPen(QPen(kAccent, 2));
+        painter.setPen(QPen(colors.primary, 2));
         painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 8, 8);
     }
 }
@@ -119,7 +119,6 @@ MenuImportUploadStep::MenuImportUploadStep(ProductMenuImageImportController *con
     m_choose = new QPushButton(this);
     m_choose->setObjectName(QStringLiteral("menuImportChoosePhotos"));
     m_choose->setMinimumHeight(40);
-    m_choose->setIcon(catalogIcon(CatalogIcon::photo, kAccent, 20));
     layout->addWidget(m_choose);
     connect(m_choose, &QPushButton::clicked, this, &MenuImportUploadStep::addPhotosRequested);
 
@@ -132,10 +131,6 @@ MenuImportUploadStep::MenuImportUploadStep(ProductMenuImageImportController *con
     QFont plus = m_addTile->font();
     plus.setPixelSize(32);
     m_addTile->setFont(plus);
-    m_addTile->setStyleSheet(QStringLiteral("QPushButton#menuImportAddTile { color: #007AFF; background: transparent; "
-                                            "border: 1px solid #C7C7CC; border-radius: 8px; }"
-                                            "QPushButton#menuImportAddTile:focus { border: 2px solid #007AFF; }"
-                                            "QPushButton#menuImportAddTile:disabled { color: #C7C7CC; }"));
     connect(m_addTile, &QPushButton::clicked, this, &MenuImportUploadStep::addPhotosRequested);
     m_thumbLayout->addWidget(m_addTile);
     layout->addWidget(m_thumbBox);
@@ -186,6 +181,8 @@ void MenuImportUploadStep::render() {
         }
         button->setEnabled(!c.analysing());
     }
+    const AppColors colors = ThemeGroupedX::theme(this).colors();
+    m_choose->setIcon(catalogIcon(CatalogIcon::photo, colors.primary, 20));
     m_choose->setText(localizedText(this, texts::menuimport::kChoosePhotos));
     m_choose->setEnabled(!c.analysing());
     if (c.photos() != m_shownPhotos) rebuildThumbs();
@@ -200,10 +197,15 @@ void MenuImportUploadStep::render() {
     m_addTile->setVisible(c.photos().size() < ProductMenuImageImportController::kPhotoLimit);
     m_addTile->setEnabled(!c.analysing());
     m_addTile->setAccessibleName(localizedText(this, texts::menuimport::kAddPhoto));
+    m_addTile->setStyleSheet(
+        QStringLiteral("QPushButton#menuImportAddTile { color: %1; background: transparent; "
+                       "border: 1px solid %2; border-radius: 8px; }"
+                       "QPushButton#menuImportAddTile:focus { border: 2px solid %1; }"
+                       "QPushButton#menuImportAddTile:disabled { color: %3; border-color: %3; }")
+            .arg(cssColor(colors.primary), cssColor(colors.border), cssColor(colors.textDisabled)));
     m_error->setVisible(c.errorMessage().has_value());
     m_error->setText(c.errorMessage().value_or(QString()));
-    m_error->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; }").arg(cssColor(ThemeGroupedX::theme(this).colors().error)));
+    m_error->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(cssColor(colors.error)));
 }
 
 } // namespace qev

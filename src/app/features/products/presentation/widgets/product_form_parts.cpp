@@ -1,14 +1,16 @@
 #include "features/products/presentation/widgets/product_form_parts.h"
 
-#include "common_widgets/catalog_icons.h"
 #include "common_widgets/accessibility.h"
+#include "common_widgets/catalog_icons.h"
 #include "common_widgets/elided_label.h"
 #include "common_widgets/layout_intent.h"
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/snack_bar.h"
 #include "core/platform/image_picker.h"
 #include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_palette.h"
 #include "core/theme/qt/theme_style_sheet.h"
+#include "core/theme/tokens/theme_lerp.h"
 #include "core/utils/lifetime_guard.h"
 #include "features/products/presentation/utils/product_number_reading.h"
 #include "localization/texts/product_form_texts.h"
@@ -570,6 +572,9 @@ void ProductFormView::retranslate() {
 void ProductFormView::applyTheme() {
     const AppColors c = AppThemeData(this).colors();
     const QString accent = cssColor(c.primary);
+    // A read-only field is told apart by a light tint only: its text keeps the primary colour, as
+    // Qt draws the placeholder in the text colour at half strength, which must still read on it.
+    const QColor readOnlyGround = compositeColor(c.surface, themelerp::withOpacity(c.surfaceVariant, 0.5));
     // One sheet for the whole form, its parts found by their roles: a sheet per widget is parsed
     // per widget.
     setStyleSheet(
@@ -588,8 +593,8 @@ void ProductFormView::applyTheme() {
             "QWidget#productFormView QPushButton#productPickPicture:disabled,"
             " QWidget#productFormView QPushButton#priceRowAdd:disabled { color: %9; border-color: %10; }")
             .arg(cssColor(c.scaffoldBackground), cssColor(c.textSecondary), cssColor(c.textPrimary),
-                 cssColor(c.surface), cssColor(c.borderVariant), accent, cssColor(c.surfaceVariant),
-                 cssColor(c.onSurfaceVariant), cssColor(c.textDisabled))
+                 cssColor(c.surface), cssColor(c.borderVariant), accent, cssColor(readOnlyGround),
+                 cssColor(c.textPrimary), cssColor(c.textDisabled))
             .arg(cssColor(c.divider)) +
         QStringLiteral(
             "QWidget#productFormView [productFormRole=\"rule\"] { background: %1; border: none; }"

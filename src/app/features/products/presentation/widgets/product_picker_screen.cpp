@@ -1,7 +1,7 @@
 #include "features/products/presentation/widgets/product_picker_screen.h"
 
-#include "common_widgets/catalog_icons.h"
 #include "common_widgets/accessibility.h"
+#include "common_widgets/catalog_icons.h"
 #include "common_widgets/elided_label.h"
 #include "common_widgets/icon_line_edit.h"
 #include "common_widgets/modal_overlay.h"
@@ -47,7 +47,6 @@ constexpr int kRowHeight = 68;
 constexpr int kColumnWidth = 760;
 constexpr int kThumb = 44;
 constexpr int kMark = 24;
-const QColor kMarkBlue = QColor::fromRgba(0xFF007AFF);
 
 QString trimmedId(const ProductDto &product) { return product.id.value_or(QString()).trimmed(); }
 
@@ -145,20 +144,20 @@ void ProductPickerRow::paintEvent(QPaintEvent *) {
         initialsFont.setPixelSize(13);
         initialsFont.setWeight(QFont::DemiBold);
         p.setFont(initialsFont);
-        p.setPen(QColor::fromRgba(0xFF8A8A8E));
+        p.setPen(colors.onSurfaceVariant);
         p.drawText(thumb, Qt::AlignCenter, m_initials);
     }
     // Selection mark.
     const QRectF mark(width() - 16 - kMark, (height() - kMark) / 2.0, kMark, kMark);
     if (isChecked()) {
         p.setPen(Qt::NoPen);
-        p.setBrush(kMarkBlue);
+        p.setBrush(colors.primary);
         p.drawEllipse(mark.adjusted(1, 1, -1, -1));
-        p.setPen(QPen(Qt::white, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(colors.onPrimary, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         const QPointF o = mark.topLeft();
         p.drawPolyline(QPolygonF({o + QPointF(7, 12.5), o + QPointF(10.5, 16), o + QPointF(17, 8.5)}));
     } else {
-        p.setPen(QPen(QColor::fromRgba(0xFFC7C7CC), 1.6));
+        p.setPen(QPen(colors.border, 1.6));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(mark.adjusted(1, 1, -1, -1));
     }
@@ -474,11 +473,11 @@ void ProductPickerScreen::applyTheme() {
     background.setColor(QPalette::Window, colors.surface);
     setPalette(background);
     m_back->setIcon(catalogIcon(CatalogIcon::arrowBack, colors.textPrimary, 22));
-    m_spinner->setColor(kMarkBlue);
+    m_spinner->setColor(colors.primary);
     m_selectAll->setStyleSheet(QStringLiteral("QPushButton#productPickerSelectAll { color: %1; border: none;"
                                               " padding: 6px 8px; font-size: 15px; font-weight: 600; }"
                                               "QPushButton#productPickerSelectAll:disabled { color: %2; }")
-                                   .arg(cssColor(kMarkBlue), cssColor(colors.textDisabled)));
+                                   .arg(cssColor(colors.primary), cssColor(colors.textDisabled)));
     QColor fill = colors.textPrimary;
     fill.setAlpha(14);
     m_search->setStyleSheet(QStringLiteral("QLineEdit#productPickerSearch { border: none; border-radius: 10px;"

@@ -101,8 +101,8 @@ private:
 struct ReportEntryPages {
     // "invoices": the sales history, which reads the route's days and device itself.
     std::function<QWidget *(const RouteState &)> salesHistory;
-    // "unpaid-orders": the unpaid-orders report of the account key and store. Until it is given,
-    // a marked placeholder stands in.
+    // "unpaid-orders": the unpaid-orders report of the account key and store (a marked placeholder
+    // stands in when it is not given, as in tests of the entry alone).
     std::function<QWidget *(const QString &accountKey, qint64 locationId)> unpaidOrders;
     // The invoice detail that the payment and tax lookups open.
     std::function<void(QWidget *context, const QString &invoiceId)> openInvoice;

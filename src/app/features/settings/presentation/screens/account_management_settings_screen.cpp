@@ -837,19 +837,11 @@ void AccountManagementSettingsScreen::refresh() {
     m_chip = situation.syncRunning          ? SyncChip::on
              : situation.openForThisAccount ? SyncChip::off
                                             : SyncChip::notAvailable;
-    const AppColors colors = AppThemeData(this).colors();
-    const QColor chipColor = m_chip == SyncChip::on ? colors.primary : kGrey;
-    const QColor chipBackground = tinted(chipColor, 0.10, colors.surface);
-    const QColor chipText = readableOn(chipColor, chipBackground);
     m_chipText->setText(m_chip == SyncChip::on    ? QStringLiteral("Sync: On")
                         : m_chip == SyncChip::off ? QStringLiteral("Sync: Off")
                                                   : QStringLiteral("Sync: N/A"));
-    setTextColor(m_chipText, chipText);
-    m_chipIcon->setPixmap(syncIcon(chipText, 16, m_chip != SyncChip::on).pixmap(16, 16));
-    m_chipFrame->setStyleSheet(
-        QStringLiteral("QFrame#accountManagementSyncChip { background: %1; border-radius: 12px; }")
-            .arg(cssColor(chipBackground)));
     m_chipFrame->setAccessibleName(m_chipText->text());
+    themeSyncChip();
 
     const bool offline = m_useOfflineData.value_or(true);
     m_offlineSwitch->setChecked(offline);
@@ -869,6 +861,20 @@ void AccountManagementSettingsScreen::refresh() {
     m_offlineCard->setVisible(situation.openForThisAccount);
     refreshStats();
     refreshSyncButtons();
+}
+
+void AccountManagementSettingsScreen::themeSyncChip() {
+    // In the colours of the theme of now: the chip is coloured again when the theme changes.
+    const AppColors colors = AppThemeData(this).colors();
+    const QColor chipColor = m_chip == SyncChip::on ? colors.primary : kGrey;
+    const QColor chipBackground = tinted(chipColor, 0.10, colors.surface);
+    const QColor chipText = readableOn(chipColor, chipBackground);
+    // By its own sheet: a palette given the label is taken back by the theme's when it changes.
+    m_chipText->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(chipText)));
+    m_chipIcon->setPixmap(syncIcon(chipText, 16, m_chip != SyncChip::on).pixmap(16, 16));
+    m_chipFrame->setStyleSheet(
+        QStringLiteral("QFrame#accountManagementSyncChip { background: %1; border-radius: 12px; }")
+            .arg(cssColor(chipBackground)));
 }
 
 void AccountManagementSettingsScreen::refreshStats() {
@@ -1076,6 +1082,7 @@ void AccountManagementSettingsScreen::applyTheme() {
             .arg(cssColor(colors.surface), cssColor(colors.divider)));
     setTextColor(m_title, colors.textPrimary);
     m_refreshStats->setIcon(drawnIcon(DrawnIcon::refresh, colors.textSecondary, 20));
+    themeSyncChip();
     themeSyncButtons();
     const QColor addInk = readableOn(colors.onPrimary, colors.primary);
     m_addAccount->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(cssColor(addInk)));

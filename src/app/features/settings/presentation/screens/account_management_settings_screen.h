@@ -97,6 +97,7 @@ private:
 
     void refresh();
     void refreshStats();
+    void themeSyncChip();
     void refreshSyncButtons();
     void themeSyncButtons();
     void buildAccountsList();

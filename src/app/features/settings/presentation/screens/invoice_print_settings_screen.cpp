@@ -282,8 +282,8 @@ void InvoicePrintSettingsScreen::applyTheme() {
     m_copiesTitle->setStyleSheet(QStringLiteral("font-size: 15px; color: %1;").arg(cssColor(colors.textPrimary)));
     m_copies->setStyleSheet(
         QStringLiteral("font-size: 17px; font-weight: 600; color: %1;").arg(cssColor(colors.textPrimary)));
-    m_fewer->setIcon(printerIcon(PrinterIcon::minus, kPrinterAccent, 22));
-    m_more->setIcon(printerIcon(PrinterIcon::plus, kPrinterAccent, 22));
+    m_fewer->setIcon(printerIcon(PrinterIcon::minus, printerAccent(this), 22));
+    m_more->setIcon(printerIcon(PrinterIcon::plus, printerAccent(this), 22));
 }
 
 } // namespace qev

@@ -249,7 +249,7 @@ void PrinterSettingsPage::applyTheme() {
     QPalette background = palette();
     background.setColor(QPalette::Window, colors.scaffoldBackground);
     setPalette(background);
-    m_spinner->setColor(kPrinterAccent);
+    m_spinner->setColor(printerAccent(this));
     m_back->setIcon(catalogIcon(CatalogIcon::arrowBack, colors.textPrimary, 22));
 }
 

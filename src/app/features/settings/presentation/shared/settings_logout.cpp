@@ -4,13 +4,17 @@
 #include "common_widgets/dialogs.h"
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/snack_bar.h"
+#include "common_widgets/ui_refresh.h"
 #include "core/account/account_providers.h"
 #include "core/navigation/app_paths.h"
 #include "core/navigation/router.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_palette.h"
 #include "core/theme/qt/theme_style_sheet.h"
+#include "core/theme/tokens/theme_lerp.h"
 #include "core/utils/async.h"
+#include "core/utils/context_lookup.h"
 #include "core/utils/lifetime_guard.h"
 #include "features/settings/presentation/shared/settings_colors.h"
 #include "features/settings/presentation/shared/settings_failure_text.h"
@@ -20,6 +24,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace qev {
@@ -41,40 +46,65 @@ QColor orangeOn(const QWidget *context, const QColor &background) {
     return readableOn(AppThemeData(context).colors().warning, background);
 }
 
+// The question's content; its texts and its orange button take the colours of the theme of now.
+class LogoutQuestion : public Refreshable<QWidget> {
+public:
+    explicit LogoutQuestion(const LogoutTexts &texts) {
+        setObjectName(QStringLiteral("logoutDialog"));
+        m_title = new QLabel(texts.title, this);
+        m_title->setObjectName(QStringLiteral("logoutDialogTitle"));
+        QFont titleFont = m_title->font();
+        titleFont.setPixelSize(18);
+        titleFont.setWeight(QFont::DemiBold);
+        m_title->setFont(titleFont);
+        m_message = new QLabel(texts.question, this);
+        m_message->setObjectName(QStringLiteral("logoutDialogMessage"));
+        m_message->setWordWrap(true);
+        m_confirm = new QPushButton(texts.confirm, this);
+        m_confirm->setObjectName(QStringLiteral("logoutConfirm"));
+        m_confirm->setProperty(ThemeProperty::variant.data(), QStringLiteral("ghost"));
+    }
+
+    QLabel *title() const { return m_title; }
+    QLabel *message() const { return m_message; }
+    QPushButton *confirm() const { return m_confirm; }
+
+    void applyTheme() override {
+        const AppColors colors = AppThemeData(this).colors();
+        for (QLabel *label : {m_title, m_message}) {
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, colors.textPrimary);
+            label->setPalette(palette);
+        }
+        // Readable also on the primary tint the button takes when hovered, focused or pressed.
+        const QColor tinted = compositeColor(colors.surface, themelerp::withOpacity(colors.primary, 0.12));
+        m_confirm->setStyleSheet(QStringLiteral("QPushButton#logoutConfirm { color: %1; font-weight: 600; }")
+                                     .arg(cssColor(orangeOn(this, tinted))));
+    }
+
+private:
+    QLabel *m_title;
+    QLabel *m_message;
+    QPushButton *m_confirm;
+};
+
 // The question: true for "Đăng xuất", false for "Hủy", none when dismissed.
 QCoro::Task<QVariant> askToLogout(QWidget *context, const LogoutTexts &texts) {
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("logoutDialog"));
-    const AppColors colors = AppThemeData(context).colors();
+    auto *content = new LogoutQuestion(texts);
+    // Coloured as `context` shows now, before it joins the window.
+    contextlookup::setContextParent(content, context);
+    content->applyTheme();
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    auto *title = new QLabel(texts.title, content);
-    title->setObjectName(QStringLiteral("logoutDialogTitle"));
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(18);
-    titleFont.setWeight(QFont::DemiBold);
-    title->setFont(titleFont);
-    auto *message = new QLabel(texts.question, content);
-    message->setObjectName(QStringLiteral("logoutDialogMessage"));
-    message->setWordWrap(true);
-    for (QLabel *label : {title, message}) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, colors.textPrimary);
-        label->setPalette(palette);
-    }
-    column->addWidget(title);
-    column->addWidget(message);
+    column->addWidget(content->title());
+    column->addWidget(content->message());
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto *cancel = new QPushButton(texts.cancel, content);
     cancel->setObjectName(QStringLiteral("logoutCancel"));
     cancel->setProperty(ThemeProperty::variant.data(), QStringLiteral("ghost"));
-    auto *confirm = new QPushButton(texts.confirm, content);
-    confirm->setObjectName(QStringLiteral("logoutConfirm"));
-    confirm->setProperty(ThemeProperty::variant.data(), QStringLiteral("ghost"));
-    confirm->setStyleSheet(QStringLiteral("QPushButton#logoutConfirm { color: %1; font-weight: 600; }")
-                               .arg(cssColor(orangeOn(context, colors.surface))));
+    QPushButton *confirm = content->confirm();
     for (QPushButton *button : {cancel, confirm}) {
         button->setCursor(Qt::PointingHandCursor);
         pressOnEnter(button);

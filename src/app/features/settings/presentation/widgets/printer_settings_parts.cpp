@@ -1,7 +1,7 @@
 #include "features/settings/presentation/widgets/printer_settings_parts.h"
 
-#include "common_widgets/catalog_icons.h"
 #include "common_widgets/accessibility.h"
+#include "common_widgets/catalog_icons.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/elided_label.h"
@@ -9,7 +9,9 @@
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/snack_bar.h"
 #include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_palette.h"
 #include "core/theme/qt/theme_style_sheet.h"
+#include "core/theme/tokens/theme_lerp.h"
 #include "core/utils/lifetime_guard.h"
 #include "features/products/presentation/widgets/catalog_form_header.h"
 #include "features/products/presentation/widgets/discount_type_switch.h"
@@ -33,6 +35,23 @@
 namespace qev {
 
 namespace {
+
+using themelerp::withOpacity;
+
+// A widget whose style sheet is made from the theme's colours where it sits, made again when the
+// theme changes: the parts below are built before they join their page.
+template<typename Base>
+class ThemedSheet : public Refreshable<Base> {
+public:
+    using Sheet = std::function<QString(const AppColors &colors, const QColor &accent)>;
+    ThemedSheet(QWidget *parent, Sheet sheet) : Refreshable<Base>(parent), m_sheet(std::move(sheet)) { applyTheme(); }
+
+protected:
+    void applyTheme() override { this->setStyleSheet(m_sheet(AppThemeData(this).colors(), printerAccent(this))); }
+
+private:
+    Sheet m_sheet;
+};
 
 void line(QPainter &p, double x1, double y1, double x2, double y2) { p.drawLine(QPointF(x1, y1), QPointF(x2, y2)); }
 
@@ -67,16 +86,17 @@ void paintPrinterIcon(QPainter &p, PrinterIcon icon, const QColor &color) {
     }
 }
 
-// The chosen mark: a filled blue circle with a white check; otherwise an empty grey ring.
-QPixmap markPixmap(bool chosen, const QColor &ring, int size) {
+// The chosen mark: a circle filled with the accent and a check in the colour on it; otherwise an
+// empty ring.
+QPixmap markPixmap(bool chosen, const QColor &fill, const QColor &check, const QColor &ring, int size) {
     const QIcon icon = paintedIcon(size, [&](QPainter &p) {
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF circle(1.5, 1.5, size - 3, size - 3);
         if (chosen) {
             p.setPen(Qt::NoPen);
-            p.setBrush(kPrinterAccent);
+            p.setBrush(fill);
             p.drawEllipse(circle);
-            p.setPen(QPen(Qt::white, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setPen(QPen(check, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             const double s = size / 24.0;
             p.drawPolyline(QPolygonF({QPointF(7 * s, 12.5 * s), QPointF(10.5 * s, 16 * s), QPointF(17 * s, 8.5 * s)}));
         } else {
@@ -90,6 +110,8 @@ QPixmap markPixmap(bool chosen, const QColor &ring, int size) {
 
 } // namespace
 
+QColor printerAccent(const QWidget *context) { return AppThemeData(context).colors().primary; }
+
 QIcon printerIcon(PrinterIcon icon, const QColor &color, int size) {
     return paintedIcon(size, [&](QPainter &p) {
         paintOnIconGrid(p, QRectF(0, 0, size, size), [&](QPainter &grid) { paintPrinterIcon(grid, icon, color); });
@@ -97,11 +119,12 @@ QIcon printerIcon(PrinterIcon icon, const QColor &color, int size) {
 }
 
 QLabel *printerSectionHeader(QWidget *parent, const char *name) {
-    auto *header = new QLabel(parent);
+    auto *header = new ThemedSheet<QLabel>(parent, [](const AppColors &colors, const QColor &) {
+        return QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(cssColor(colors.textSecondary));
+    });
     header->setObjectName(QLatin1String(name));
     header->setWordWrap(true);
     header->setContentsMargins(16, 16, 16, 6);
-    header->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: #8A8A8E;"));
     return header;
 }
 
@@ -280,20 +303,23 @@ void PrinterRow::applyTheme() {
 
 void PrinterRow::refreshIcons() {
     const AppColors colors = AppThemeData(this).colors();
-    m_mark->setPixmap(markPixmap(m_chosen, colors.textDisabled, 24));
+    // The empty ring in the border colour: a control's outline, which stands out from the card.
+    m_mark->setPixmap(markPixmap(m_chosen, colors.primary, colors.onPrimary, colors.border, 24));
     m_kind->setPixmap(printerIcon(m_icon, colors.textSecondary, 22).pixmap(22, 22));
 }
 
 QPushButton *printerActionRow(QWidget *parent, const char *name) {
-    auto *button = new QPushButton(parent);
-    button->setObjectName(QLatin1String(name));
+    const QString id = QLatin1String(name);
+    auto *button = new ThemedSheet<QPushButton>(parent, [id](const AppColors &colors, const QColor &accent) {
+        return QStringLiteral("QPushButton#%1 { text-align: left; border: none; padding: 14px 16px;"
+                              " font-size: 15px; color: %2; background: transparent; }"
+                              "QPushButton#%1:focus { background: %3; }"
+                              "QPushButton#%1:disabled { color: %4; }")
+            .arg(id, cssColor(accent), cssColor(withOpacity(accent, 0.08)), cssColor(colors.textDisabled));
+    });
+    button->setObjectName(id);
     button->setCursor(Qt::PointingHandCursor);
     button->setFlat(true);
-    button->setStyleSheet(QStringLiteral("QPushButton#%1 { text-align: left; border: none; padding: 14px 16px;"
-                                         " font-size: 15px; color: %2; background: transparent; }"
-                                         "QPushButton#%1:focus { background: rgba(0, 122, 255, 0.08); }"
-                                         "QPushButton#%1:disabled { color: #A0A0A5; }")
-                              .arg(QLatin1String(name), cssColor(kPrinterAccent)));
     return button;
 }
 
@@ -365,12 +391,14 @@ void PrinterTestButton::resizeEvent(QResizeEvent *event) {
 }
 
 void PrinterTestButton::applyTheme() {
-    m_spinner->setColor(kPrinterAccent);
+    const QColor accent = printerAccent(this);
+    m_spinner->setColor(accent);
     setStyleSheet(QStringLiteral("QPushButton#%1 { border: none; padding: 10px 20px; font-size: 15px;"
                                  " font-weight: 600; color: %2; background: transparent; }"
-                                 "QPushButton#%1:focus { background: rgba(0, 122, 255, 0.08); border-radius: 8px; }"
-                                 "QPushButton#%1:disabled { color: %3; }")
-                      .arg(objectName(), cssColor(kPrinterAccent), cssColor(AppThemeData(this).colors().textDisabled)));
+                                 "QPushButton#%1:focus { background: %3; border-radius: 8px; }"
+                                 "QPushButton#%1:disabled { color: %4; }")
+                      .arg(objectName(), cssColor(accent), cssColor(withOpacity(accent, 0.08)),
+                           cssColor(AppThemeData(this).colors().textDisabled)));
 }
 
 void stylePrinterField(QLineEdit *field) {
@@ -380,7 +408,7 @@ void stylePrinterField(QLineEdit *field) {
                        "transparent; padding: 10px 16px; font-size: 15px; color: %2; }"
                        "QLineEdit#%1:focus { border-bottom-color: %3; }"
                        "QLineEdit#%1:read-only { color: %4; }")
-            .arg(field->objectName(), cssColor(colors.textPrimary), cssColor(kPrinterAccent),
+            .arg(field->objectName(), cssColor(colors.textPrimary), cssColor(printerAccent(field)),
                  cssColor(colors.textSecondary)));
 }
 
@@ -443,20 +471,21 @@ QCoro::Task<void> runPrinterTest(QWidget *form, PrinterTestButton *button, QCoro
 }
 
 QPushButton *printerDeleteButton(QWidget *parent, QVBoxLayout *column, const char *name) {
-    const AppColors colors = AppThemeData(parent).colors();
-    auto *rule = new QFrame(parent);
+    auto *rule = new ThemedSheet<QFrame>(parent, [](const AppColors &colors, const QColor &) {
+        return QStringLiteral("background: %1;").arg(cssColor(colors.divider));
+    });
     rule->setFixedHeight(1);
-    rule->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(colors.divider)));
     column->addWidget(rule);
-    auto *button = new QPushButton(parent);
-    button->setObjectName(QLatin1String(name));
+    const QString id = QLatin1String(name);
+    auto *button = new ThemedSheet<QPushButton>(parent, [id](const AppColors &colors, const QColor &) {
+        return QStringLiteral("QPushButton#%1 { color: %2; font-size: 15px; font-weight: 600; border: none;"
+                              " padding: 10px 20px; background: transparent; }"
+                              "QPushButton#%1:focus { background: %3; border-radius: 8px; }")
+            .arg(id, cssColor(colors.error), cssColor(withOpacity(colors.error, 0.08)));
+    });
+    button->setObjectName(id);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton#%1 { color: %2; font-size: 15px; font-weight: 600; border: none;"
-                                         " padding: 10px 20px; }"
-                                         "QPushButton#%1:focus { background: rgba(186, 26, 26, 0.08);"
-                                         " border-radius: 8px; }")
-                              .arg(QLatin1String(name), cssColor(colors.error)));
     column->addWidget(button, 0, Qt::AlignHCenter);
     return button;
 }
@@ -473,13 +502,16 @@ QToolButton *printerHeaderButton(QWidget *parent, const char *name) {
 }
 
 QPushButton *printerSaveButton(QWidget *parent, const char *name) {
-    auto *save = new QPushButton(parent);
-    save->setObjectName(QLatin1String(name));
+    const QString id = QLatin1String(name);
+    auto *save = new ThemedSheet<QPushButton>(parent, [id](const AppColors &colors, const QColor &accent) {
+        return QStringLiteral("QPushButton#%1 { color: %2; border: 1px solid %2; border-radius: 8px;"
+                              " padding: 6px 16px; font-weight: 600; background: transparent; }"
+                              "QPushButton#%1:focus { background: %3; }"
+                              "QPushButton#%1:disabled { color: %4; border-color: %4; }")
+            .arg(id, cssColor(accent), cssColor(withOpacity(accent, 0.08)), cssColor(colors.textDisabled));
+    });
+    save->setObjectName(id);
     save->setCursor(Qt::PointingHandCursor);
-    save->setStyleSheet(QStringLiteral("QPushButton#%1 { color: %2; border: 1px solid %2; border-radius: 8px;"
-                                       " padding: 6px 16px; font-weight: 600; background: transparent; }"
-                                       "QPushButton#%1:focus { background: rgba(0, 122, 255, 0.08); }")
-                            .arg(QLatin1String(name), cssColor(kPrinterAccent)));
     return save;
 }
 

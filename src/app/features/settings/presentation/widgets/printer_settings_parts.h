@@ -28,13 +28,15 @@ class ElidedLabel;
 class ProgressSpinner;
 class ToggleSwitch;
 
-// The blue of the printer pages' marks, actions and buttons.
-inline const QColor kPrinterAccent = QColor::fromRgba(0xFF007AFF);
+// The accent of the printer pages' marks, actions and buttons: the theme's primary colour where
+// `context` sits, which every theme keeps readable on its surfaces.
+QColor printerAccent(const QWidget *context);
 
 enum class PrinterIcon { bluetooth, network, system, minus, plus };
 QIcon printerIcon(PrinterIcon icon, const QColor &color, int size = 24);
 
-// The printer pages' section headers: the text in capitals, small and grey.
+// The printer pages' section headers: the text in capitals, small, in the theme's secondary text
+// colour.
 QLabel *printerSectionHeader(QWidget *parent, const char *name);
 void setSectionHeaderText(QLabel *header, const QString &text);
 
