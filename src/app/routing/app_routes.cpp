@@ -2,6 +2,7 @@
 
 #include "common_widgets/placeholder_screen.h"
 #include "core/navigation/app_paths.h"
+#include "core/utils/async.h"
 #include "features/authentication/presentation/screens/adaptive_login_screen.h"
 #include "features/customers/presentation/adaptive_customers_screens.h"
 #include "features/customers/presentation/screens/customer_category_form_screen.h"
@@ -18,6 +19,7 @@
 #include "features/reports/presentation/screens/report_detail_entry_screen.h"
 #include "features/reports/presentation/screens/reports_menu_screen.h"
 #include "features/sales_history/presentation/screens/sales_history_screen.h"
+#include "features/sales_history/presentation/widgets/invoice_detail_dialog.h"
 #include "features/settings/presentation/adaptive_settings_route_screen.h"
 #include "features/settings/presentation/screens/account_management_settings_screen.h"
 #include "features/settings/presentation/screens/add_label_printer_screen.h"
@@ -214,6 +216,10 @@ std::vector<Route> shellRoutes() {
                        pages.salesHistory = [](const RouteState &route) -> QWidget * {
                            return new saleshistory::AdaptiveSalesHistoryScreen(
                                *route.container(), saleshistory::salesHistoryRouteArgs(route));
+                       };
+                       pages.openInvoice = [](QWidget *context, const QString &invoiceId) {
+                           startDetached(saleshistory::showInvoiceDetailDialog(context, invoiceId),
+                                         QStringLiteral("report invoice detail"));
                        };
                        return new ReportDetailEntryScreen(*state.container(), state.pathParameter("reportId"), state,
                                                           pages);

@@ -3,6 +3,7 @@
 #include "core/account/account_session.h"
 #include "core/providers/clock_provider.h"
 #include "features/reports/presentation/screens/report_detail_entry_screen.h"
+#include "features/reports/presentation/screens/report_page_screens.h"
 #include "features/reports/presentation/screens/reports_menu_screen.h"
 #include "features/reports/presentation/widgets/reports_layout.h"
 #include "features/sales_history/presentation/screens/invoice_hub_screen.h"
@@ -185,11 +186,24 @@ private Q_SLOTS:
         EntryApp app;
         app.start(width);
         app.go(location);
-        QTRY_VERIFY(app.named<PlaceholderScreen>(screen));
+        QTRY_VERIFY(app.named(screen));
         QVariantMap expected = arguments;
         for (auto it = expected.begin(); it != expected.end(); ++it)
             if (it.value() == QStringLiteral("today")) it.value() = app.today().toString(Qt::ISODate);
-        QCOMPARE(app.named<PlaceholderScreen>(screen)->arguments(), expected);
+        if (auto *page = app.named<ReportPageScreen>(screen)) {
+            // A report page: what it was given, in the placeholder's terms.
+            const ReportPageInputs &in = page->inputs();
+            const QVariantMap given{{"accountId", in.accountKey},
+                                    {"locationId", QString::number(in.locationId)},
+                                    {"from", in.from.toString(Qt::ISODate)},
+                                    {"to", in.to.toString(Qt::ISODate)},
+                                    {"deviceScope", in.deviceScope == ReportDeviceFilterScope::thisSalesDevice
+                                                        ? QStringLiteral("this")
+                                                        : QStringLiteral("all")}};
+            QCOMPARE(given, expected);
+        } else {
+            QCOMPARE(app.named<PlaceholderScreen>(screen)->arguments(), expected);
+        }
         const QString id = location.section('/', 2).section('?', 0, 0);
         if (width >= 1200) QCOMPARE(app.selectedIds(), QStringList{id});
         else QCOMPARE(app.selectedIds(), QStringList{"<no split>"});

@@ -10,6 +10,7 @@
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
+#include "features/reports/presentation/screens/report_page_screens.h"
 #include "features/reports/presentation/widgets/report_hub_shell.h"
 #include "features/reports/presentation/widgets/reports_layout.h"
 #include "features/reports/presentation/widgets/reports_texts.h"
@@ -93,10 +94,10 @@ private:
     QLabel *m_text;
 };
 
-// PLACEHOLDER: stands in for a report page still being built (the unpaid-orders report and the
-// six report pages), with what the page will be given. Like the pages it stands for, it puts
-// itself beside the reports menu on desktop, with its report selected. The page's own widget
-// replaces it in reportPageFor() below.
+// PLACEHOLDER: stands in for a report page still being built (the unpaid-orders report), with
+// what the page will be given. Like the pages it stands for, it puts itself beside the reports
+// menu on desktop, with its report selected. The page's own widget replaces it in reportPageFor()
+// below.
 class ReportPagePlaceholder : public AdaptiveScreen {
 public:
     ReportPagePlaceholder(QString screenName, RouteState state, QVariantMap arguments, QString reportId)
@@ -317,7 +318,12 @@ ReportDetailEntryScreen::ReportDetailEntryScreen(ProviderContainer &container, Q
         break;
     case ReportEntryPage::sessionMissing: m_page = new ReportSessionMissingPage; break;
     case ReportEntryPage::categoryPlaceholder: break;
-    default: m_page = reportPageFor(m_target, state, pages); break;
+    default:
+        m_page = createReportPage(container, m_target.reportId,
+                                  {m_target.accountKey, m_target.locationId, m_target.from, m_target.to,
+                                   m_target.deviceScope, pages.openInvoice});
+        if (!m_page) m_page = reportPageFor(m_target, state, pages);
+        break;
     }
     if (m_page) {
         m_page->setParent(this);

@@ -104,6 +104,8 @@ struct ReportEntryPages {
     // "unpaid-orders": the unpaid-orders report of the account key and store (a marked placeholder
     // stands in when it is not given, as in tests of the entry alone).
     std::function<QWidget *(const QString &accountKey, qint64 locationId)> unpaidOrders;
+    // The invoice detail that the payment and tax lookups open.
+    std::function<void(QWidget *context, const QString &invoiceId)> openInvoice;
 };
 
 // "/reports/:reportId": reads the route's range and device scope and shows the report's page

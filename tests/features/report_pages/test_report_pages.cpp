@@ -1,0 +1,354 @@
+#include "../products/catalog_app_fixture.h"
+#include "backoffice/fake_fault.h"
+#include "backoffice/report_fake_data.h"
+#include "common_widgets/icon_line_edit.h"
+#include "common_widgets/progress_spinner.h"
+#include "core/providers/clock_provider.h"
+#include "features/reports/presentation/screens/report_page_screens.h"
+#include "features/reports/presentation/widgets/report_hub_shell.h"
+#include "features/reports/presentation/widgets/report_lookup_tab.h"
+#include "features/reports/presentation/widgets/report_page_parts.h"
+#include "layout_check.h"
+#include "test_registry.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+
+using namespace qev;
+using namespace qev::testsupport;
+
+namespace {
+
+const QDate kFrom(2024, 3, 5);
+const QDate kTo(2024, 3, 7);
+
+QString path(const char *name) { return QStringLiteral("/api/report/revenue/") + QLatin1String(name); }
+
+// The demo café with a few sales in March 2024 behind its report endpoints, a report page pushed
+// over the app.
+struct ReportPagesApp : CatalogApp {
+    std::optional<QCoro::Task<QVariant>> pushed;
+    QPointer<ReportPageScreen> page;
+
+    FakeReportData &reports() { return s.f.fake.state().feature<FakeReportData>(); }
+    void addSale(const QString &id, int day, int hour, const QString &product, double quantity, double amount,
+                 double tax, int paymentType, const QString &customer = QString()) {
+        FakeReportSale sale;
+        sale.invoiceId = id;
+        sale.at = QDateTime(QDate(2024, 3, day), QTime(hour, 20));
+        sale.locationId = int(democafe::firstStoreId);
+        sale.productName = product;
+        sale.quantity = quantity;
+        sale.amount = amount;
+        sale.taxPercent = tax;
+        sale.paymentType = paymentType;
+        sale.staffName = QStringLiteral("Nguyễn Thu Hà");
+        sale.customerName = customer;
+        sale.customerCode = customer.isEmpty() ? QString() : QStringLiteral("KH001");
+        if (id == QLatin1String("3")) {
+            sale.toppingId = QStringLiteral("TP1");
+            sale.toppingOptionId = QStringLiteral("1");
+            sale.toppingName = QStringLiteral("Trân châu đen");
+            sale.toppingQuantity = 2;
+            sale.toppingAmount = 16000;
+        }
+        reports().add(democafe::accountId, sale);
+    }
+    void addSales() {
+        addSale(QStringLiteral("1"), 5, 9, QStringLiteral("Cà phê sữa đá"), 2, 54000, 8, 1, QStringLiteral("Lê Hoa"));
+        addSale(QStringLiteral("2"), 6, 12, QStringLiteral("Bạc xỉu"), 1, 29000, 10, 2);
+        addSale(QStringLiteral("3"), 7, 18, QStringLiteral("Cà phê sữa đá"), 1, 27000, 8, 3, QStringLiteral("Lê Hoa"));
+    }
+
+    void click(const QString &name) {
+        auto *button = shown<QAbstractButton>(name);
+        QVERIFY2(button, qPrintable(name));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    ReportPageInputs inputs() {
+        return {s.f.sessions()->currentSession()->config().accountKey,
+                democafe::firstStoreId,
+                kFrom,
+                kTo,
+                ReportDeviceFilterScope::allSalesDevices,
+                {}};
+    }
+    // Pushes the page of `reportId` over the app.
+    void open(const QString &reportId) {
+        page = createReportPage(*s.f.container, reportId, inputs());
+        QVERIFY(page);
+        pushed.emplace(router().pushPage(page));
+        QTRY_VERIFY(page->isVisible());
+    }
+    [[nodiscard]] bool waitLoaded() const {
+        return QTest::qWaitFor([&] { return page && page->loadedView() && page->loadedView()->isVisible(); }, 15000);
+    }
+    QStringList metricValues() const {
+        QStringList values;
+        for (QLabel *l : page->loadedView()->findChildren<QLabel *>(QStringLiteral("reportMetricValue")))
+            values << l->text();
+        return values;
+    }
+    QList<QStringList> tableRows() const {
+        QList<QStringList> rows;
+        for (ReportTable *t : page->loadedView()->findChildren<ReportTable *>())
+            for (int i = 0; i < t->rowCount(); ++i) rows << t->rowTexts(i);
+        return rows;
+    }
+    ReportGroupedLookupTab *showLookup() {
+        page->tabs()->tabBar()->setCurrentIndex(1);
+        return page->lookupTab();
+    }
+    QStringList lookupRowNames() const {
+        QStringList names;
+        for (QWidget *row : page->lookupTab()->findChildren<QWidget *>(QStringLiteral("reportLookupRow")))
+            if (row->isVisible()) {
+                QStringList cells;
+                for (QLabel *l : row->findChildren<QLabel *>(QStringLiteral("reportLookupRowName"))) cells << l->text();
+                names << cells.join(QLatin1Char('|'));
+            }
+        return names;
+    }
+    QJsonObject lastFilter(const char *name) const {
+        return s.f.fake.requestsTo("POST", path(name))
+            .last()
+            .jsonObject()
+            .value(QStringLiteral("params"))
+            .toObject()
+            .value(QStringLiteral("filter"))
+            .toObject();
+    }
+};
+
+} // namespace
+
+// The six report pages and the lookup tab over the fake back office.
+class ReportPagesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void loadsThenShowsTheReport() {
+        ReportPagesApp app;
+        app.start();
+        app.addSales();
+        app.s.f.fake.failNext("POST", path("report2-tax"), FakeFault::stall());
+        app.open(QStringLiteral("tax"));
+        QTRY_COMPARE(app.s.f.fake.stalledCount(), 1);
+        QVERIFY(app.page->spinner()->isVisible());
+        QCOMPARE(app.page->shell()->title(), QStringLiteral("Thuế"));
+        QCOMPARE(app.page->tabs()->tabBar()->currentIndex(), 0);
+        app.s.f.fake.releaseStalled();
+        QVERIFY(app.waitLoaded());
+        QVERIFY(!app.page->spinner()->isVisible());
+        // 54000 at 8 %: 50000 + 4000; 27000 at 8 %: 25000 + 2000; 29000 at 10 %: 26364 + 2636.
+        QCOMPARE(app.metricValues(), (QStringList{"101.364", "8.636", "110.000"}));
+        QCOMPARE(app.tableRows(), (QList<QStringList>{{"1", QString::fromUtf8("Thuế suất 8%"), "75.000", "6.000"},
+                                                      {"2", QString::fromUtf8("Thuế suất 10%"), "26.364", "2.636"}}));
+        // The lookup loads only once its tab is shown.
+        QVERIFY(app.s.f.fake.requestsTo("POST", path("report2-tax-lookup")).isEmpty());
+    }
+
+    void failureShowsRetryUntilTheNewResult() {
+        ReportPagesApp app;
+        app.start();
+        app.addSales();
+        app.s.f.fake.failNext("POST", path("report2-customer"), FakeFault::status(500, R"({"message":"Lỗi máy chủ"})"));
+        app.open(QStringLiteral("customers"));
+        QTRY_VERIFY(app.page->retryButton()->isVisible());
+        QCOMPARE(app.page->retryButton()->text(), QString::fromUtf8("Thử lại"));
+        const QString failure = app.page->errorLabel()->text();
+        QVERIFY(!failure.isEmpty());
+
+        app.s.f.fake.failNext("POST", path("report2-customer"), FakeFault::stall());
+        QTest::mouseClick(app.page->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(app.s.f.fake.stalledCount(), 1);
+        QVERIFY(app.page->errorLabel()->isVisible()); // the failure stays while the retry runs
+        QVERIFY(!app.page->spinner()->isVisible());
+        app.s.f.fake.releaseStalled();
+        QVERIFY(app.waitLoaded());
+        QCOMPARE(app.metricValues(), (QStringList{"110.000", "2", "55.000"}));
+        QCOMPARE(app.tableRows(), (QList<QStringList>{{"1", QString::fromUtf8("Lê Hoa"), "2", "81.000"},
+                                                      {"2", QString::fromUtf8("Khách lẻ"), "1", "29.000"}}));
+    }
+
+    void dateFilterGoesToTheReportRoute() {
+        ReportPagesApp app;
+        app.start();
+        app.open(QStringLiteral("staff"));
+        QVERIFY(app.waitLoaded());
+        QTest::mouseClick(app.page->loadedView()->findChild<QPushButton *>(QStringLiteral("reportDateButton")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(app.shown<QAbstractButton>(QStringLiteral("reportFilterApply")));
+        app.click(QStringLiteral("reportFilterPresetTab"));
+        app.click(QStringLiteral("reportPresetYesterday"));
+        app.click(QStringLiteral("reportScopeThis"));
+        app.click(QStringLiteral("reportFilterApply"));
+        const QString yesterday =
+            app.s.f.container->read(clockProvider)->now().date().addDays(-1).toString(Qt::ISODate);
+        QTRY_COMPARE(app.s.location(), QStringLiteral("/reports/staff?from=%1&to=%1&device=this").arg(yesterday));
+    }
+
+    void routeBuildsThePage() {
+        ReportPagesApp app;
+        app.start();
+        app.addSales();
+        app.go(QStringLiteral("/reports/tax?from=2024-03-05&to=2024-03-07&device=this"));
+        QTRY_VERIFY(app.shown<TaxReportScreen>());
+        app.page = app.shown<TaxReportScreen>();
+        QCOMPARE(app.page->params(), (ReportScreenParams{QStringLiteral("tax"), app.inputs().accountKey,
+                                                         democafe::firstStoreId, kFrom, kTo}));
+        QCOMPARE(app.page->inputs().deviceScope, ReportDeviceFilterScope::thisSalesDevice);
+        QVERIFY(app.waitLoaded());
+        QCOMPARE(app.metricValues().last(), QStringLiteral("110.000"));
+    }
+
+    void lookupFiltersSearchesAndSummarises() {
+        ReportPagesApp app;
+        app.start();
+        app.addSales();
+        app.open(QStringLiteral("payment-methods"));
+        QVERIFY(app.waitLoaded());
+        QCOMPARE(app.tableRows(), (QList<QStringList>{{"1", QString::fromUtf8("Tiền mặt"), "1", "54.000"},
+                                                      {"2", QString::fromUtf8("Thanh toán thẻ"), "1", "29.000"},
+                                                      {"3", QString::fromUtf8("Thanh toán voucher"), "1", "27.000"}}));
+        ReportGroupedLookupTab *tab = app.showLookup();
+        QTRY_COMPARE(app.lookupRowNames().size(), 3);
+        // Newest day first; a row without a customer names whoever took the invoice.
+        QCOMPARE(app.lookupRowNames().first(), QStringLiteral("HD3|") + QString::fromUtf8("Lê Hoa"));
+        QCOMPARE(app.lookupRowNames().at(1), QStringLiteral("HD2|") + QString::fromUtf8("Nguyễn Thu Hà"));
+
+        app.type(tab->searchField(), QString::fromUtf8("lê"));
+        QCOMPARE(app.lookupRowNames().size(), 2);
+        QCOMPARE(app.s.f.fake.requestsTo("POST", path("report2-payment-lookup")).size(), 1);
+
+        tab->chooseFilter(QStringLiteral("2"));
+        QTRY_COMPARE(app.s.f.fake.requestsTo("POST", path("report2-payment-lookup")).size(), 2);
+        QCOMPARE(app.lastFilter("report2-payment-lookup").value(QStringLiteral("payment_type")).toString(),
+                 QStringLiteral("2"));
+        QTRY_VERIFY(app.shown<QLabel>(QStringLiteral("reportLookupFilterLine")));
+        QCOMPARE(app.shown<QLabel>(QStringLiteral("reportLookupFilterLine"))->text(),
+                 QString::fromUtf8("Đang lọc: Thanh toán thẻ"));
+        // The search stays: the card payment has no customer, so nothing is left.
+        QCOMPARE(tab->searchField()->text(), QString::fromUtf8("lê"));
+        QTRY_VERIFY(app.shown<QLabel>(QStringLiteral("reportLookupEmpty")));
+        QCOMPARE(app.shown<QLabel>(QStringLiteral("reportLookupEmpty"))->text(),
+                 QString::fromUtf8("Không có dữ liệu trong khoảng thời gian đã chọn"));
+
+        // A new range keeps the filter and the search, and loads with both.
+        tab->setParams({QStringLiteral("payment-methods"), app.inputs().accountKey, democafe::firstStoreId,
+                        QDate(2024, 3, 6), kTo});
+        QTRY_COMPARE(app.s.f.fake.requestsTo("POST", path("report2-payment-lookup")).size(), 3);
+        const QJsonObject filter = app.lastFilter("report2-payment-lookup");
+        QCOMPARE(filter.value(QStringLiteral("payment_type")).toString(), QStringLiteral("2"));
+        QCOMPARE(
+            filter.value(QStringLiteral("invoice_date")).toObject().value(QStringLiteral("greaterEqual")).toString(),
+            QStringLiteral("2024-03-06 00:00:00"));
+        QCOMPARE(tab->filterId(), QStringLiteral("2"));
+        QCOMPARE(tab->searchField()->text(), QString::fromUtf8("lê"));
+    }
+
+    void customerLookupCardsComeFromTheTotals() {
+        ReportPagesApp app;
+        app.start();
+        app.addSales();
+        app.open(QStringLiteral("customers"));
+        QVERIFY(app.waitLoaded());
+        ReportGroupedLookupTab *tab = app.showLookup();
+        QVERIFY(!tab->filterButton());
+        QTRY_VERIFY(app.shown<QWidget>(QStringLiteral("reportLookupCards")));
+        const auto cards = [&] {
+            QStringList values;
+            for (QLabel *l : tab->findChildren<QLabel *>(QStringLiteral("reportLookupCardValue"))) values << l->text();
+            return values;
+        };
+        const QStringList before = cards();
+        QCOMPARE(before.size(), 3);
+        app.type(tab->searchField(), QStringLiteral("KH0"));
+        QVERIFY(!app.lookupRowNames().isEmpty());
+        QCOMPARE(cards(), before);
+    }
+
+    void taxRowOpensItsInvoice() {
+        ReportPagesApp app;
+        app.start();
+        app.addSales();
+        app.go(QStringLiteral("/reports/tax?from=2024-03-05&to=2024-03-07"));
+        QTRY_VERIFY(app.shown<TaxReportScreen>());
+        app.page = app.shown<TaxReportScreen>();
+        app.showLookup();
+        QTRY_COMPARE(app.lookupRowNames().size(), 3);
+        auto *row = app.shown<QAbstractButton>(QStringLiteral("reportLookupRow"));
+        QVERIFY(row);
+        QTest::mouseClick(row, Qt::LeftButton);
+        QTRY_VERIFY(!app.s.f.fake.requestsTo("GET", QStringLiteral("/api/invoice/3")).isEmpty());
+    }
+
+    void chartModels() {
+        using reportfigures::ChartSeries;
+        QStringList days;
+        for (int d = 1; d <= 14; ++d) days << QStringLiteral("%1/03").arg(d, 2, 10, QLatin1Char('0'));
+        const ReportLineChartData byDay{QStringLiteral("x"), days, {ChartSeries{"a", {}, QList<double>(14, 0)}}};
+        const LineChartModel day = reportChartModel(byDay, 0, Qt::blue, Qt::gray, Qt::black);
+        QCOMPARE(day.maxX, 13.0);
+        QCOMPARE(day.maxY, 1.0); // nothing above 0
+        QStringList shown;
+        for (const LineChartModel::Label &l : day.bottomLabels) shown << l.text;
+        QCOMPARE(shown, (QStringList{"01/03", "04/03", "07/03", "10/03", "13/03"})); // every ceil(14 / 6) = 3
+
+        const ReportLineChartData hourly{QStringLiteral("h"), days, {ChartSeries{"a", {}, {2, 1250000}}}, true};
+        const LineChartModel hours = reportChartModel(hourly, 0, Qt::blue, Qt::gray, Qt::black);
+        QCOMPARE(hours.maxX, 23.0);
+        QCOMPARE(hours.maxY, 1500000.0);
+        QCOMPARE(hours.bottomLabels.size(), 8);
+        QCOMPARE(hours.bottomLabels.at(7).text, QStringLiteral("21:00"));
+        QStringList left;
+        for (const LineChartModel::Label &l : hours.leftLabels) left << l.text;
+        QCOMPARE(left, (QStringList{"0", "500.000", "1.000.000", "1.500.000"}));
+
+        const ReportLineChartData single{QStringLiteral("s"), {QStringLiteral("An")}, {ChartSeries{"", {}, {5}}}};
+        const LineChartModel one = reportChartModel(single, 0, Qt::blue, Qt::gray, Qt::black);
+        QCOMPARE(one.minX + one.maxX, 0.0); // x 0 in the middle
+        QCOMPARE(one.points, (QList<QPointF>{QPointF(0, 5)}));
+        QCOMPARE(one.bottomLabels.first().text, QStringLiteral("An"));
+        // A line over the first draws no grid and no labels of its own.
+        const LineChartModel over = reportChartModel(hourly, 1, Qt::red, Qt::gray, Qt::black);
+        QVERIFY(!over.horizontalGrid);
+        QCOMPARE(over.labelColor.alpha(), 0);
+    }
+
+    void everyPageLaysOutInEveryTheme_data() {
+        QTest::addColumn<QString>("reportId");
+        QTest::addColumn<int>("tab");
+        for (const char *id : {"customers", "payment-methods", "products", "staff", "tax", "topping"})
+            QTest::newRow(id) << QString::fromLatin1(id) << 0;
+        QTest::newRow("payment-methods lookup") << QStringLiteral("payment-methods") << 1;
+        QTest::newRow("products lookup") << QStringLiteral("products") << 1;
+        QTest::newRow("tax lookup") << QStringLiteral("tax") << 1;
+        QTest::newRow("customers lookup") << QStringLiteral("customers") << 1;
+    }
+    void everyPageLaysOutInEveryTheme() {
+        QFETCH(QString, reportId);
+        QFETCH(int, tab);
+        ReportPagesApp app;
+        app.start();
+        app.addSales();
+        app.open(reportId);
+        QVERIFY(app.waitLoaded());
+        if (tab == 1) {
+            app.page->lookupTab()->chooseFilter(QString());
+            app.showLookup();
+            QTRY_VERIFY(!app.lookupRowNames().isEmpty());
+        }
+        const QString name = QStringLiteral("report_%1_%2").arg(reportId, tab ? "lookup" : "report");
+        const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
+            settleLayout();
+            app.s.screenshot(QStringLiteral("%1_%2x%3").arg(name).arg(size.width()).arg(size.height()));
+        });
+        QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
+    }
+};
+
+QEV_TEST_CLASS(ReportPagesTest)
+#include "test_report_pages.moc"
