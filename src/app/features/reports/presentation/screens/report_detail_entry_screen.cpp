@@ -94,10 +94,9 @@ private:
     QLabel *m_text;
 };
 
-// PLACEHOLDER: stands in for a report page still being built (the unpaid-orders report), with
-// what the page will be given. Like the pages it stands for, it puts itself beside the reports
-// menu on desktop, with its report selected. The page's own widget replaces it in reportPageFor()
-// below.
+// Stands in for the unpaid-orders report when the route table gives no builder for it (the entry
+// screen used on its own), showing what the page would be given. Like the page, it puts itself
+// beside the reports menu on desktop, with its report selected.
 class ReportPagePlaceholder : public AdaptiveScreen {
 public:
     ReportPagePlaceholder(QString screenName, RouteState state, QVariantMap arguments, QString reportId)
