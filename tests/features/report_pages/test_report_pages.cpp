@@ -8,6 +8,7 @@
 #include "features/reports/presentation/widgets/report_hub_shell.h"
 #include "features/reports/presentation/widgets/report_lookup_tab.h"
 #include "features/reports/presentation/widgets/report_page_parts.h"
+#include "features/reports/presentation/widgets/reports_layout.h"
 #include "layout_check.h"
 #include "test_registry.h"
 
@@ -270,19 +271,71 @@ private Q_SLOTS:
         QCOMPARE(cards(), before);
     }
 
-    void taxRowOpensItsInvoice() {
+    void paymentAndTaxRowsOpenTheirInvoice_data() {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("payment methods") << QStringLiteral("/reports/payment-methods?from=2024-03-05&to=2024-03-07");
+        QTest::newRow("tax") << QStringLiteral("/reports/tax?from=2024-03-05&to=2024-03-07");
+    }
+    void paymentAndTaxRowsOpenTheirInvoice() {
+        QFETCH(QString, route);
         ReportPagesApp app;
         app.start();
         app.addSales();
-        app.go(QStringLiteral("/reports/tax?from=2024-03-05&to=2024-03-07"));
-        QTRY_VERIFY(app.shown<TaxReportScreen>());
-        app.page = app.shown<TaxReportScreen>();
+        app.go(route);
+        QTRY_VERIFY(app.shown<ReportPageScreen>());
+        app.page = app.shown<ReportPageScreen>();
         app.showLookup();
         QTRY_COMPARE(app.lookupRowNames().size(), 3);
         auto *row = app.shown<QAbstractButton>(QStringLiteral("reportLookupRow"));
         QVERIFY(row);
         QTest::mouseClick(row, Qt::LeftButton);
         QTRY_VERIFY(!app.s.f.fake.requestsTo("GET", QStringLiteral("/api/invoice/3")).isEmpty());
+    }
+
+    // A choice whose answer comes late is overtaken by the next choice: its rows never show.
+    void lateAnswerOfAnOldFilterNeverShows() {
+        ReportPagesApp app;
+        app.start();
+        app.addSales();
+        app.open(QStringLiteral("payment-methods"));
+        QVERIFY(app.waitLoaded());
+        ReportGroupedLookupTab *tab = app.showLookup();
+        QTRY_COMPARE(app.lookupRowNames().size(), 3);
+        app.type(tab->searchField(), QStringLiteral("HD"));
+
+        app.s.f.fake.failNext("POST", path("report2-payment-lookup"), FakeFault::stall());
+        tab->chooseFilter(QStringLiteral("2")); // the card payment, HD2
+        QTRY_COMPARE(app.s.f.fake.stalledCount(), 1);
+        tab->chooseFilter(QStringLiteral("3")); // the voucher payment, HD3
+        QTRY_COMPARE(app.lookupRowNames(), (QStringList{QStringLiteral("HD3|") + QString::fromUtf8("Lê Hoa")}));
+        QCOMPARE(app.lastFilter("report2-payment-lookup").value(QStringLiteral("payment_type")).toString(),
+                 QStringLiteral("3"));
+
+        app.s.f.fake.releaseStalled();
+        QTRY_COMPARE(app.s.f.fake.stalledCount(), 0);
+        QTest::qWait(300); // time for the old answer to arrive
+        QCOMPARE(app.lookupRowNames(), (QStringList{QStringLiteral("HD3|") + QString::fromUtf8("Lê Hoa")}));
+        QCOMPARE(tab->filterId(), QStringLiteral("3"));
+        QCOMPARE(tab->searchField()->text(), QStringLiteral("HD"));
+    }
+
+    // The device scope lives in the route only: the report is asked the same for both scopes.
+    void thisDeviceAsksTheSameReport() {
+        QJsonObject asked[2];
+        for (int i = 0; i < 2; ++i) {
+            ReportPagesApp app;
+            app.start();
+            app.addSales();
+            app.go(QStringLiteral("/reports/tax?from=2024-03-05&to=2024-03-07&device=%1").arg(i ? "this" : "all"));
+            QTRY_VERIFY(app.shown<TaxReportScreen>());
+            app.page = app.shown<TaxReportScreen>();
+            QVERIFY(app.waitLoaded());
+            const auto requests = app.s.f.fake.requestsTo("POST", path("report2-tax"));
+            QCOMPARE(requests.size(), 1);
+            asked[i] = requests.first().jsonObject();
+        }
+        QVERIFY(!asked[0].isEmpty());
+        QCOMPARE(asked[1], asked[0]);
     }
 
     void chartModels() {
@@ -318,35 +371,66 @@ private Q_SLOTS:
         QCOMPARE(over.labelColor.alpha(), 0);
     }
 
+    // Every page and lookup tab, loaded, empty and failed, at each checked size and in every theme;
+    // each asks its own endpoint, and a desktop-wide window holds it in the split layout.
     void everyPageLaysOutInEveryTheme_data() {
         QTest::addColumn<QString>("reportId");
         QTest::addColumn<int>("tab");
-        for (const char *id : {"customers", "payment-methods", "products", "staff", "tax", "topping"})
-            QTest::newRow(id) << QString::fromLatin1(id) << 0;
-        QTest::newRow("payment-methods lookup") << QStringLiteral("payment-methods") << 1;
-        QTest::newRow("products lookup") << QStringLiteral("products") << 1;
-        QTest::newRow("tax lookup") << QStringLiteral("tax") << 1;
-        QTest::newRow("customers lookup") << QStringLiteral("customers") << 1;
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<QString>("state");
+        const QList<std::pair<QString, QString>> pages{{"customers", "report2-customer"},
+                                                       {"payment-methods", "report2-payment"},
+                                                       {"products", "report2-product-data"},
+                                                       {"staff", "report2-employee"},
+                                                       {"tax", "report2-tax"},
+                                                       {"topping", "report2-topping"}};
+        for (const QString state : {"loaded", "empty", "error"}) {
+            for (const auto &[id, endpoint] : pages)
+                QTest::newRow(qPrintable(id + ' ' + state)) << id << 0 << endpoint << state;
+            for (const auto &[id, endpoint] : pages) {
+                if (id == QLatin1String("topping")) continue; // no lookup tab
+                const QString lookup = id == QLatin1String("products") ? QStringLiteral("report2-product-lookup")
+                                                                       : endpoint + QStringLiteral("-lookup");
+                QTest::newRow(qPrintable(id + QStringLiteral(" lookup ") + state)) << id << 1 << lookup << state;
+            }
+        }
     }
     void everyPageLaysOutInEveryTheme() {
         QFETCH(QString, reportId);
         QFETCH(int, tab);
+        QFETCH(QString, endpoint);
+        QFETCH(QString, state);
         ReportPagesApp app;
         app.start();
-        app.addSales();
+        if (state != QLatin1String("empty")) app.addSales();
+        const QString asked = QStringLiteral("/api/report/revenue/") + endpoint;
+        if (state == QLatin1String("error"))
+            app.s.f.fake.failNext("POST", asked, FakeFault::status(500, R"({"message":"Lỗi máy chủ"})"));
         app.open(reportId);
-        QVERIFY(app.waitLoaded());
-        if (tab == 1) {
-            app.page->lookupTab()->chooseFilter(QString());
-            app.showLookup();
-            QTRY_VERIFY(!app.lookupRowNames().isEmpty());
+        if (tab == 0 && state == QLatin1String("error")) {
+            QTRY_VERIFY(app.page->retryButton()->isVisible());
+        } else {
+            QVERIFY(app.waitLoaded());
         }
-        const QString name = QStringLiteral("report_%1_%2").arg(reportId, tab ? "lookup" : "report");
+        if (tab == 1) {
+            app.showLookup();
+            if (state == QLatin1String("loaded"))
+                QTRY_VERIFY(!app.lookupRowNames().isEmpty());
+            else if (state == QLatin1String("empty"))
+                QTRY_VERIFY(app.shown<QLabel>(QStringLiteral("reportLookupEmpty")));
+            else
+                QTRY_VERIFY(app.shown<QLabel>(QStringLiteral("reportLookupError")));
+        }
+        QVERIFY(!app.s.f.fake.requestsTo("POST", asked).isEmpty());
+        const QString name = QStringLiteral("report_%1_%2_%3").arg(reportId, tab ? "lookup" : "report", state);
+        bool split = false;
         const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
             settleLayout();
+            if (size.width() >= 1200) split = app.page->findChild<DesktopReportsSplitLayout *>() != nullptr;
             app.s.screenshot(QStringLiteral("%1_%2x%3").arg(name).arg(size.width()).arg(size.height()));
         });
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
+        QVERIFY(split);
     }
 };
 
