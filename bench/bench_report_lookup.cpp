@@ -115,8 +115,9 @@ void settle() {
     }
 }
 
-// One keystroke in the search field ("hd001", 1000 rows kept, becomes "hd0012", 100 rows): the
-// search, the grouping, the rows' widgets built anew, laid out and painted.
+// One keystroke in the search field (the fake's codes run HD1 … HD10000: "hd1", 1 112 rows kept,
+// becomes "hd12", 111 rows): the search, the grouping, the rows' widgets built anew, laid out and
+// painted.
 void BM_LookupTab_Keystroke(benchmark::State &state) {
     static bench::OwnerSession *session = &bench::holdUntilExit(std::make_unique<bench::OwnerSession>(addSales));
     const ReportScreenParams params{QStringLiteral("payment-methods"), democafe::ownerId, democafe::firstStoreId,
@@ -134,12 +135,16 @@ void BM_LookupTab_Keystroke(benchmark::State &state) {
         state.SkipWithError("the lookup did not load");
         return;
     }
+    if (tab->findChildren<QWidget *>(QStringLiteral("reportLookupRow")).size() != kRows) {
+        state.SkipWithError("not every invoice was shown");
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
-        tab->searchField()->setText(QStringLiteral("hd001"));
+        tab->searchField()->setText(QStringLiteral("hd1"));
         settle();
         state.ResumeTiming();
-        tab->searchField()->setText(QStringLiteral("hd0012"));
+        tab->searchField()->setText(QStringLiteral("hd12"));
         settle();
         window.repaint();
     }
