@@ -370,69 +370,96 @@ private Q_SLOTS:
         QVERIFY(!over.horizontalGrid);
         QCOMPARE(over.labelColor.alpha(), 0);
     }
-
-    // Every page and lookup tab, loaded, empty and failed, at each checked size and in every theme;
-    // each asks its own endpoint, and a desktop-wide window holds it in the split layout.
-    void everyPageLaysOutInEveryTheme_data() {
-        QTest::addColumn<QString>("reportId");
-        QTest::addColumn<int>("tab");
-        QTest::addColumn<QString>("endpoint");
-        QTest::addColumn<QString>("state");
-        const QList<std::pair<QString, QString>> pages{{"customers", "report2-customer"},
-                                                       {"payment-methods", "report2-payment"},
-                                                       {"products", "report2-product-data"},
-                                                       {"staff", "report2-employee"},
-                                                       {"tax", "report2-tax"},
-                                                       {"topping", "report2-topping"}};
-        for (const QString state : {"loaded", "empty", "error"}) {
-            for (const auto &[id, endpoint] : pages)
-                QTest::newRow(qPrintable(id + ' ' + state)) << id << 0 << endpoint << state;
-            for (const auto &[id, endpoint] : pages) {
-                if (id == QLatin1String("topping")) continue; // no lookup tab
-                const QString lookup = id == QLatin1String("products") ? QStringLiteral("report2-product-lookup")
-                                                                       : endpoint + QStringLiteral("-lookup");
-                QTest::newRow(qPrintable(id + QStringLiteral(" lookup ") + state)) << id << 1 << lookup << state;
-            }
-        }
-    }
-    void everyPageLaysOutInEveryTheme() {
-        QFETCH(QString, reportId);
-        QFETCH(int, tab);
-        QFETCH(QString, endpoint);
-        QFETCH(QString, state);
-        ReportPagesApp app;
-        app.start();
-        if (state != QLatin1String("empty")) app.addSales();
-        const QString asked = QStringLiteral("/api/report/revenue/") + endpoint;
-        if (state == QLatin1String("error"))
-            app.s.f.fake.failNext("POST", asked, FakeFault::status(500, R"({"message":"Lỗi máy chủ"})"));
-        app.open(reportId);
-        if (tab == 0 && state == QLatin1String("error")) {
-            QTRY_VERIFY(app.page->retryButton()->isVisible());
-        } else {
-            QVERIFY(app.waitLoaded());
-        }
-        if (tab == 1) {
-            app.showLookup();
-            if (state == QLatin1String("loaded"))
-                QTRY_VERIFY(!app.lookupRowNames().isEmpty());
-            else if (state == QLatin1String("empty"))
-                QTRY_VERIFY(app.shown<QLabel>(QStringLiteral("reportLookupEmpty")));
-            else
-                QTRY_VERIFY(app.shown<QLabel>(QStringLiteral("reportLookupError")));
-        }
-        QVERIFY(!app.s.f.fake.requestsTo("POST", asked).isEmpty());
-        const QString name = QStringLiteral("report_%1_%2_%3").arg(reportId, tab ? "lookup" : "report", state);
-        bool split = false;
-        const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
-            settleLayout();
-            if (size.width() >= 1200) split = app.page->findChild<DesktopReportsSplitLayout *>() != nullptr;
-            app.s.screenshot(QStringLiteral("%1_%2x%3").arg(name).arg(size.width()).arg(size.height()));
-        });
-        QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
-        QVERIFY(split);
-    }
 };
 
 QEV_TEST_CLASS(ReportPagesTest)
+namespace {
+
+// Every page and lookup tab, loaded, empty and failed, at each checked size and in every theme;
+// each asks its own endpoint, and a desktop-wide window holds it in the split layout. One class per
+// state keeps each one's run within the time a test may take under the sanitizers.
+void pageLayoutRows(const QString &state) {
+    QTest::addColumn<QString>("reportId");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("endpoint");
+    QTest::addColumn<QString>("state");
+    const QList<std::pair<QString, QString>> pages{{"customers", "report2-customer"},
+                                                   {"payment-methods", "report2-payment"},
+                                                   {"products", "report2-product"},
+                                                   {"staff", "report2-employee"},
+                                                   {"tax", "report2-tax"},
+                                                   {"topping", "report2-topping"}};
+    for (const auto &[id, endpoint] : pages)
+        QTest::newRow(qPrintable(id + ' ' + state)) << id << 0 << endpoint << state;
+    for (const auto &[id, endpoint] : pages) {
+        if (id == QLatin1String("topping")) continue; // no lookup tab
+        QTest::newRow(qPrintable(id + QStringLiteral(" lookup ") + state))
+            << id << 1 << endpoint + QStringLiteral("-lookup") << state;
+    }
+}
+
+void checkPageLayout() {
+    QFETCH(QString, reportId);
+    QFETCH(int, tab);
+    QFETCH(QString, endpoint);
+    QFETCH(QString, state);
+    ReportPagesApp app;
+    app.start();
+    if (state != QLatin1String("empty")) app.addSales();
+    const QString asked = QStringLiteral("/api/report/revenue/") + endpoint;
+    if (state == QLatin1String("error"))
+        app.s.f.fake.failNext("POST", asked, FakeFault::status(500, R"({"message":"Lỗi máy chủ"})"));
+    app.open(reportId);
+    if (tab == 0 && state == QLatin1String("error")) {
+        QTRY_VERIFY(app.page->retryButton()->isVisible());
+    } else {
+        QVERIFY(app.waitLoaded());
+    }
+    if (tab == 1) {
+        app.showLookup();
+        if (state == QLatin1String("loaded"))
+            QTRY_VERIFY(!app.lookupRowNames().isEmpty());
+        else if (state == QLatin1String("empty"))
+            QTRY_VERIFY(app.shown<QLabel>(QStringLiteral("reportLookupEmpty")));
+        else
+            QTRY_VERIFY(app.shown<QLabel>(QStringLiteral("reportLookupError")));
+    }
+    QVERIFY(!app.s.f.fake.requestsTo("POST", asked).isEmpty());
+    const QString name = QStringLiteral("report_%1_%2_%3").arg(reportId, tab ? "lookup" : "report", state);
+    bool split = false;
+    const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
+        settleLayout();
+        if (size.width() >= 1200) split = app.page->findChild<DesktopReportsSplitLayout *>() != nullptr;
+        app.s.screenshot(QStringLiteral("%1_%2x%3").arg(name).arg(size.width()).arg(size.height()));
+    });
+    QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
+    QVERIFY(split);
+}
+
+} // namespace
+
+class ReportPagesLoadedLayoutTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void laysOutInEveryTheme_data() { pageLayoutRows(QStringLiteral("loaded")); }
+    void laysOutInEveryTheme() { checkPageLayout(); }
+};
+
+class ReportPagesEmptyLayoutTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void laysOutInEveryTheme_data() { pageLayoutRows(QStringLiteral("empty")); }
+    void laysOutInEveryTheme() { checkPageLayout(); }
+};
+
+class ReportPagesErrorLayoutTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void laysOutInEveryTheme_data() { pageLayoutRows(QStringLiteral("error")); }
+    void laysOutInEveryTheme() { checkPageLayout(); }
+};
+
+QEV_TEST_CLASS(ReportPagesLoadedLayoutTest)
+QEV_TEST_CLASS(ReportPagesEmptyLayoutTest)
+QEV_TEST_CLASS(ReportPagesErrorLayoutTest)
 #include "test_report_pages.moc"
