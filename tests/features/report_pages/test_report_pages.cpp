@@ -377,8 +377,8 @@ namespace {
 
 // Every page and lookup tab, loaded, empty and failed, at each checked size and in every theme;
 // each asks its own endpoint, and a desktop-wide window holds it in the split layout. One class per
-// state keeps each one's run within the time a test may take under the sanitizers.
-void pageLayoutRows(const QString &state) {
+// state and tab keeps each one's run within the time a test may take under the sanitizers.
+void pageLayoutRows(const QString &state, int tab) {
     QTest::addColumn<QString>("reportId");
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("endpoint");
@@ -389,12 +389,13 @@ void pageLayoutRows(const QString &state) {
                                                    {"staff", "report2-employee"},
                                                    {"tax", "report2-tax"},
                                                    {"topping", "report2-topping"}};
-    for (const auto &[id, endpoint] : pages)
-        QTest::newRow(qPrintable(id + ' ' + state)) << id << 0 << endpoint << state;
     for (const auto &[id, endpoint] : pages) {
-        if (id == QLatin1String("topping")) continue; // no lookup tab
-        QTest::newRow(qPrintable(id + QStringLiteral(" lookup ") + state))
-            << id << 1 << endpoint + QStringLiteral("-lookup") << state;
+        if (tab == 0) {
+            QTest::newRow(qPrintable(id + ' ' + state)) << id << 0 << endpoint << state;
+        } else if (id != QLatin1String("topping")) { // no lookup tab
+            QTest::newRow(qPrintable(id + QStringLiteral(" lookup ") + state))
+                << id << 1 << endpoint + QStringLiteral("-lookup") << state;
+        }
     }
 }
 
@@ -441,25 +442,49 @@ void checkPageLayout() {
 class ReportPagesLoadedLayoutTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void laysOutInEveryTheme_data() { pageLayoutRows(QStringLiteral("loaded")); }
+    void laysOutInEveryTheme_data() { pageLayoutRows(QStringLiteral("loaded"), 0); }
+    void laysOutInEveryTheme() { checkPageLayout(); }
+};
+
+class ReportLookupLoadedLayoutTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void laysOutInEveryTheme_data() { pageLayoutRows(QStringLiteral("loaded"), 1); }
     void laysOutInEveryTheme() { checkPageLayout(); }
 };
 
 class ReportPagesEmptyLayoutTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void laysOutInEveryTheme_data() { pageLayoutRows(QStringLiteral("empty")); }
+    void laysOutInEveryTheme_data() { pageLayoutRows(QStringLiteral("empty"), 0); }
+    void laysOutInEveryTheme() { checkPageLayout(); }
+};
+
+class ReportLookupEmptyLayoutTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void laysOutInEveryTheme_data() { pageLayoutRows(QStringLiteral("empty"), 1); }
     void laysOutInEveryTheme() { checkPageLayout(); }
 };
 
 class ReportPagesErrorLayoutTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void laysOutInEveryTheme_data() { pageLayoutRows(QStringLiteral("error")); }
+    void laysOutInEveryTheme_data() { pageLayoutRows(QStringLiteral("error"), 0); }
+    void laysOutInEveryTheme() { checkPageLayout(); }
+};
+
+class ReportLookupErrorLayoutTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void laysOutInEveryTheme_data() { pageLayoutRows(QStringLiteral("error"), 1); }
     void laysOutInEveryTheme() { checkPageLayout(); }
 };
 
 QEV_TEST_CLASS(ReportPagesLoadedLayoutTest)
+QEV_TEST_CLASS(ReportLookupLoadedLayoutTest)
 QEV_TEST_CLASS(ReportPagesEmptyLayoutTest)
+QEV_TEST_CLASS(ReportLookupEmptyLayoutTest)
 QEV_TEST_CLASS(ReportPagesErrorLayoutTest)
+QEV_TEST_CLASS(ReportLookupErrorLayoutTest)
 #include "test_report_pages.moc"
