@@ -86,26 +86,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("time");
         QTest::addColumn<QString>("day");
         for (const QByteArray &zone : kZones) {
-            const auto name = [&](const char *what) { return qPrintable(QStringLiteral("%1 %2").arg(what, zone)); };
-            QTest::newRow(name("blank-separated, no zone")) << zone << "\"2024-05-06 09:15:00\""
+            const auto name = [&](const char *what) { return QStringLiteral("%1 %2").arg(what, zone).toUtf8(); };
+            QTest::newRow(name("blank-separated, no zone").constData()) << zone << "\"2024-05-06 09:15:00\""
                                                             << "09:15:00"
                                                             << "Thứ hai, 06/05/2024";
-            QTest::newRow(name("T-separated, no zone")) << zone << "\"2024-05-12T23:59:59\""
+            QTest::newRow(name("T-separated, no zone").constData()) << zone << "\"2024-05-12T23:59:59\""
                                                         << "23:59:59"
                                                         << "Chủ nhật, 12/05/2024";
-            QTest::newRow(name("date alone")) << zone << "\"2024-05-11\""
+            QTest::newRow(name("date alone").constData()) << zone << "\"2024-05-11\""
                                               << "00:00:00"
                                               << "Thứ bảy, 11/05/2024";
-            QTest::newRow(name("empty")) << zone << "\"\""
+            QTest::newRow(name("empty").constData()) << zone << "\"\""
                                          << "--"
                                          << "--";
-            QTest::newRow(name("blank")) << zone << "\"   \""
+            QTest::newRow(name("blank").constData()) << zone << "\"   \""
                                          << "--"
                                          << "--";
-            QTest::newRow(name("null")) << zone << "null"
+            QTest::newRow(name("null").constData()) << zone << "null"
                                         << "--"
                                         << "--";
-            QTest::newRow(name("no date")) << zone << "\"hôm qua\""
+            QTest::newRow(name("no date").constData()) << zone << "\"hôm qua\""
                                            << "hôm qua"
                                            << "hôm qua";
         }
@@ -281,30 +281,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("key");
         for (const QByteArray &zone : kZones) {
-            const auto name = [&](const char *what) { return qPrintable(QStringLiteral("%1 %2").arg(what, zone)); };
-            QTest::newRow(name("date")) << zone << "\"2024-05-06\""
+            const auto name = [&](const char *what) { return QStringLiteral("%1 %2").arg(what, zone).toUtf8(); };
+            QTest::newRow(name("date").constData()) << zone << "\"2024-05-06\""
                                         << "06/05"
                                         << "2024-05-06";
-            QTest::newRow(name("zone-less late")) << zone << "\"2024-05-06 23:30:00\""
+            QTest::newRow(name("zone-less late").constData()) << zone << "\"2024-05-06 23:30:00\""
                                                   << "06/05"
                                                   << "2024-05-06";
-            QTest::newRow(name("date then other text")) << zone << "\" 2024-05-06xyz\""
+            QTest::newRow(name("date then other text").constData()) << zone << "\" 2024-05-06xyz\""
                                                         << "06/05"
                                                         << "2024-05-06";
-            QTest::newRow(name("day/month/year")) << zone << "\"06/05/2024\""
+            QTest::newRow(name("day/month/year").constData()) << zone << "\"06/05/2024\""
                                                   << ""
                                                   << "";
-            QTest::newRow(name("short date")) << zone << "\"2024-5-6\""
+            QTest::newRow(name("short date").constData()) << zone << "\"2024-5-6\""
                                               << ""
                                               << "";
-            QTest::newRow(name("null")) << zone << "null"
+            QTest::newRow(name("null").constData()) << zone << "null"
                                         << ""
                                         << "";
-            QTest::newRow(name("blank")) << zone << "\" \""
+            QTest::newRow(name("blank").constData()) << zone << "\" \""
                                          << ""
                                          << "";
             // Zone-qualified: the local day.
-            QTest::newRow(name("UTC late")) << zone << "\"2024-05-06T23:30:00Z\""
+            QTest::newRow(name("UTC late").constData()) << zone << "\"2024-05-06T23:30:00Z\""
                                             << "07/05"
                                             << "2024-05-07";
         }
@@ -330,32 +330,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("hour");
         QTest::addColumn<QString>("label");
         for (const QByteArray &zone : kZones) {
-            const auto name = [&](const char *what) { return qPrintable(QStringLiteral("%1 %2").arg(what, zone)); };
-            QTest::newRow(name("hour 0")) << zone << "null"
+            const auto name = [&](const char *what) { return QStringLiteral("%1 %2").arg(what, zone).toUtf8(); };
+            QTest::newRow(name("hour 0").constData()) << zone << "null"
                                           << "0"
                                           << "0:00";
-            QTest::newRow(name("hour 9")) << zone << "null"
+            QTest::newRow(name("hour 9").constData()) << zone << "null"
                                           << "9"
                                           << "9:00";
-            QTest::newRow(name("hour text 09")) << zone << "null"
+            QTest::newRow(name("hour text 09").constData()) << zone << "null"
                                                 << "\"09\""
                                                 << "9:00";
-            QTest::newRow(name("hour text 14")) << zone << "\"2024-05-06T07:45:00\""
+            QTest::newRow(name("hour text 14").constData()) << zone << "\"2024-05-06T07:45:00\""
                                                 << "\"14\""
                                                 << "14:00";
-            QTest::newRow(name("hour 24 kept")) << zone << "null"
+            QTest::newRow(name("hour 24 kept").constData()) << zone << "null"
                                                 << "24"
                                                 << "24:00";
-            QTest::newRow(name("non-numeric hour, zone-less date")) << zone << "\"2024-05-06T07:45:00\""
+            QTest::newRow(name("non-numeric hour, zone-less date").constData()) << zone << "\"2024-05-06T07:45:00\""
                                                                     << "\"sáng\""
                                                                     << "7:00";
-            QTest::newRow(name("empty hour")) << zone << "\"2024-05-06 13:05:00\""
+            QTest::newRow(name("empty hour").constData()) << zone << "\"2024-05-06 13:05:00\""
                                               << "\"\""
                                               << "13:00";
-            QTest::newRow(name("both missing")) << zone << "null"
+            QTest::newRow(name("both missing").constData()) << zone << "null"
                                                 << "null"
                                                 << "";
-            QTest::newRow(name("unreadable date")) << zone << "\"sáng\""
+            QTest::newRow(name("unreadable date").constData()) << zone << "\"sáng\""
                                                    << "null"
                                                    << "";
         }
