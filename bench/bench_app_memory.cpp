@@ -11,7 +11,7 @@
 // Each figure comes from a fresh child process that reads its resident set from /proc:
 //  - the application: the owner signed in against the back office, the account's offline database
 //    opened and its first full pull done, then the sale screen (a table opened, the whole catalog
-//    in its grid) and the product list shown in 1280 x 800 windows;
+//    in its grid) shown in a 1280 x 800 window, and the product list opened over it;
 //  - the baseline: an application with one empty window of the same size, shown.
 // The back office lives in this process, so its data is in neither figure. The goals: at most
 // 100 MB above the baseline for the shop, and at most twice the database file's size for the chain.
@@ -39,6 +39,7 @@
 #include <QDirIterator>
 #include <QEventLoop>
 #include <QProcess>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -124,9 +125,13 @@ int appChild(const QUrl &baseUrl, const QString &token, int products, int custom
         phase("catalog loaded");
     }
 
-    const auto saleWindow = window(container.get());
+    // One window, as the application has: the product list opens over the sale screen, which
+    // stays open beneath it.
+    const auto appWindow = window(container.get());
+    auto *pages = new QStackedWidget;
     auto *sale = new AdaptiveTablePosScreen(*container);
-    show(*saleWindow, sale);
+    pages->addWidget(sale);
+    show(*appWindow, pages);
     auto form = [&] { return sale->findChild<TablePosLargeForm *>(); };
     if (!bench::waitFor([&] { return form() && form()->findChild<TableTile *>(); })) return failed("no tables");
     bench::click(form()->findChild<TableTile *>());
@@ -140,13 +145,13 @@ int appChild(const QUrl &baseUrl, const QString &token, int products, int custom
     if (!catalogShown) return failed("the sale screen's catalog did not show");
     phase("sale screen shown");
 
-    const auto listWindow = window(container.get());
     auto *list = new ProductListScreen(false);
-    show(*listWindow, list);
+    pages->addWidget(list);
+    pages->setCurrentWidget(list);
     testsupport::runTask(list->load(QString()), 120000);
-    saleWindow->repaint();
-    listWindow->repaint();
+    appWindow->repaint();
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    phase("product list shown");
 
     const double resident = residentMegabytes();
     malloc_trim(0);

@@ -539,19 +539,29 @@ private Q_SLOTS:
         db->put(S, "gone", obj("{'acc':'A','status':'pending','at':1}"));
         db->remove(S, "gone");
 
-        QCOMPARE(keysOf(db->find(S, query)), expected);
-        if (query.limit < 0 && query.offset == 0) QCOMPARE(db->count(S, query.filter), expected.size());
+        // Counts too, which the indexes decide alone when they hold every field the filter names.
+        const auto check = [&] {
+            QCOMPARE(keysOf(db->find(S, query)), expected);
+            if (query.limit < 0 && query.offset == 0) QCOMPARE(db->count(S, query.filter), expected.size());
+        };
+        check();
+        // A store's third index keeps its records' values apart from them.
         db->ensureIndex(S, "status");
         db->ensureIndex(S, "acc");
-        QCOMPARE(keysOf(db->find(S, query)), expected);
+        db->ensureIndex(S, "meta.deleted");
+        check();
         // Moving records between index values after the index exists.
-        db->put(S, "e1", obj("{'acc':'A','status':'inflight','at':30}"));
+        db->put(S, "e1", obj("{'acc':'A','status':'inflight','at':30,'meta':{'deleted':true}}"));
         db->put(S, "e1", obj("{'acc':'A','status':'pending','at':30}"));
-        QCOMPARE(keysOf(db->find(S, query)), expected);
+        check();
         // And by text, whose indexed values are read without a parse.
         db->putJson(S, "e1", j("{'acc':'A','status':'inflight','at':30}"));
         db->putJson(S, "e1", j("{'at':30,'meta':{'deleted':false},'status':'pending','acc':'A'}"));
-        QCOMPARE(keysOf(db->find(S, query)), expected);
+        check();
+        // A value that no record holds any more, then again.
+        db->put(S, "e4", obj("{'acc':'C','status':'failed','at':20,'meta':{}}"));
+        db->put(S, "e4", obj("{'acc':'A','status':'failed','at':20,'meta':{}}"));
+        check();
         const QStringList inTransaction = db->transaction(
             [&](DatabaseTransaction &txn) { return keysOf(txn.find(S, query)); });
         QCOMPARE(inTransaction, expected);

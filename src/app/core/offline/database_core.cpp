@@ -954,18 +954,7 @@ void DatabaseCore::apply(const QString &store, const QString &key, bool deleted,
     if (it != s.records.end()) {
         const Entry *old = &*it;
         m_parsed.forget(old);
-        for (FieldIndex &index : s.indexes) {
-            const auto filed = index.valueOfEntry.constFind(old);
-            if (filed == index.valueOfEntry.constEnd()) continue;
-            auto bucket = index.entriesByValue.find(databasevalues::indexKey(*filed));
-            index.valueOfEntry.erase(filed);
-            if (bucket == index.entriesByValue.end()) continue;
-            bucket->remove(old);
-            if (bucket->isEmpty()) {
-                index.values.remove(bucket.key());
-                index.entriesByValue.erase(bucket);
-            }
-        }
+        for (FieldIndex &index : s.indexes) index.unfile(*old);
     }
     if (deleted) {
         if (it != s.records.end()) {
@@ -977,7 +966,7 @@ void DatabaseCore::apply(const QString &store, const QString &key, bool deleted,
     // The text is kept for as long as the record lives: without the spare room its writer left.
     const QByteArray text = json.capacity() - json.size() > 32 ? QByteArray(json.constData(), json.size()) : json;
     if (it != s.records.end()) {
-        it->second = StoredRecord{text};
+        it->second.json = text;
     } else {
         it = s.records.emplace(key, StoredRecord{text}).first;
         ++m_liveCount;
@@ -985,7 +974,7 @@ void DatabaseCore::apply(const QString &store, const QString &key, bool deleted,
     // A value written now is likely read again soon (a merge reads what it wrote, a search index
     // entry grows record by record): it stays parsed a while.
     if (value) m_parsed.keep(&*it, *value, json.size());
-    for (FieldIndex &index : s.indexes) fileUnder(index, *it, indexedValue(index, *it, value ? &*value : nullptr));
+    for (FieldIndex &index : s.indexes) index.file(*it, indexedValue(index, *it, value ? &*value : nullptr));
 }
 
 // A value of its own: one read out of a parsed record refers to the whole record's parse, which
@@ -1009,13 +998,39 @@ QJsonValue DatabaseCore::indexedValue(const FieldIndex &index, const Entry &entr
     return detached(databasevalues::valueAt(valueOf(entry, false), index.steps));
 }
 
-void DatabaseCore::fileUnder(FieldIndex &index, const Entry &entry, const QJsonValue &v) {
-    if (v.isUndefined()) return;
-    const QByteArray key = databasevalues::indexKey(v);
-    index.entriesByValue[key].insert(&entry);
-    auto shared = index.values.constFind(key);
-    if (shared == index.values.constEnd()) shared = index.values.insert(key, v);
-    index.valueOfEntry.insert(&entry, *shared);
+void DatabaseCore::FieldIndex::file(const Entry &entry, const QJsonValue &value) {
+    if (value.isUndefined()) return;
+    const QByteArray key = databasevalues::indexKey(value);
+    quint32 &number = numberOfKey[key];
+    if (!number) {
+        if (freeNumbers.empty()) {
+            buckets.emplace_back();
+            number = quint32(buckets.size());
+        } else {
+            number = freeNumbers.back();
+            freeNumbers.pop_back();
+        }
+        Bucket &bucket = buckets[number - 1];
+        bucket.key = key;
+        bucket.value = value;
+    }
+    buckets[number - 1].entries.insert(&entry);
+    if (slot >= 0) entry.second.filedUnder[size_t(slot)] = number;
+    else numberOfEntry.insert(&entry, number);
+}
+
+void DatabaseCore::FieldIndex::unfile(const Entry &entry) {
+    quint32 number = 0;
+    if (slot >= 0) std::swap(number, entry.second.filedUnder[size_t(slot)]);
+    else number = numberOfEntry.take(&entry);
+    if (!number) return;
+    Bucket &bucket = buckets[number - 1];
+    bucket.entries.remove(&entry);
+    if (!bucket.entries.isEmpty()) return;
+    // A value no record holds any more gives its number back.
+    numberOfKey.remove(bucket.key);
+    bucket = Bucket();
+    freeNumbers.push_back(number);
 }
 
 void DatabaseCore::ensureIndexes(const QString &store, const QStringList &paths) {
@@ -1025,7 +1040,10 @@ void DatabaseCore::ensureIndexes(const QString &store, const QStringList &paths)
         if (s.indexes.contains(path)) continue;
         if (std::any_of(added.begin(), added.end(), [&](const FieldIndex &i) { return i.steps.join('.') == path; }))
             continue;
-        FieldIndex index{path.split(QLatin1Char('.')), {}, {}, {}, {}};
+        FieldIndex index;
+        index.steps = path.split(QLatin1Char('.'));
+        const qsizetype slot = s.indexes.size() + qsizetype(added.size());
+        index.slot = slot < kNumbersInRecord ? int(slot) : -1;
         for (const QString &step : std::as_const(index.steps)) index.utf8Steps.append(step.toUtf8());
         added.push_back(std::move(index));
     }
@@ -1044,7 +1062,7 @@ void DatabaseCore::ensureIndexes(const QString &store, const QStringList &paths)
     for (size_t i = 0; i < entries.size(); ++i) {
         for (size_t f = 0; f < fields; ++f) {
             std::optional<QJsonValue> &v = read[i * fields + f];
-            fileUnder(added[f], *entries[i], v ? *v : indexedValue(added[f], *entries[i], nullptr));
+            added[f].file(*entries[i], v ? *v : indexedValue(added[f], *entries[i], nullptr));
         }
     }
     for (FieldIndex &index : added) s.indexes.insert(index.steps.join('.'), std::move(index));
@@ -1097,7 +1115,8 @@ bool DatabaseCore::forEachMatch(const QString &store, const DatabaseFilter &filt
     const Entry *current = nullptr;
     const auto indexedValue = [&](const QStringList &, const QString &path) {
         const FieldIndex *index = decidingIndexes.value(path);
-        return index->valueOfEntry.value(current, QJsonValue(QJsonValue::Undefined));
+        const quint32 number = index->numberOf(*current);
+        return number ? index->buckets[number - 1].value : QJsonValue(QJsonValue::Undefined);
     };
     // Records whose values are needed are parsed a block at a time, the block on several threads.
     std::vector<const Entry *> block;
@@ -1132,7 +1151,7 @@ bool DatabaseCore::forEachMatch(const QString &store, const DatabaseFilter &filt
                 const QByteArray k = databasevalues::indexKey(v);
                 if (keys.contains(k)) continue;
                 keys.append(k);
-                size += it->entriesByValue.value(k).size();
+                if (const auto *entries = it->entriesUnder(k)) size += entries->size();
             }
             if (!best || size < bestSize) {
                 best = &it.value();
@@ -1144,9 +1163,8 @@ bool DatabaseCore::forEachMatch(const QString &store, const DatabaseFilter &filt
     if (best) {
         // A record is filed under one value per field, so the buckets never share a record.
         for (const QByteArray &k : std::as_const(bestKeys)) {
-            const auto bucket = best->entriesByValue.constFind(k);
-            if (bucket == best->entriesByValue.constEnd()) continue;
-            for (const Entry *entry : *bucket) visitCommitted(*entry);
+            if (const auto *entries = best->entriesUnder(k))
+                for (const Entry *entry : *entries) visitCommitted(*entry);
         }
     } else if (s) {
         for (const Entry &entry : s->records) visitCommitted(entry);

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 
+#include <array>
 #include <list>
 #include <map>
 #include <memory>
@@ -94,17 +95,41 @@ public:
 private:
     // A record is kept as its file text only; its parsed value is made when it is used (and kept
     // a while in ParsedValues), so memory stays near the file's size.
+    // The first indexes of a store note the value a record is filed under in the record itself
+    // (room a map node has anyway); any more keep it in a table of their own.
+    static constexpr int kNumbersInRecord = 2;
     struct StoredRecord {
         QByteArray json;
+        // Per index: the number of the value the record is filed under (0: none).
+        mutable std::array<quint32, kNumbersInRecord> filedUnder{};
     };
     using Records = std::map<QString, StoredRecord>;
     using Entry = Records::value_type; // stays at one address until the record is removed
+    // An equality index: the distinct values of a field, each with a number and its records.
     struct FieldIndex {
         QStringList steps;
         QList<QByteArray> utf8Steps; // the same, as the file writes them
-        QHash<QByteArray, QSet<const Entry *>> entriesByValue;
-        QHash<const Entry *, QJsonValue> valueOfEntry; // the value each record is filed under
-        QHash<QByteArray, QJsonValue> values;          // one copy of each, shared by its records
+        int slot = -1;               // where records note their value's number; -1: numberOfEntry
+        struct Bucket {
+            QByteArray key; // the value's index key; empty while the number is free
+            QJsonValue value;
+            QSet<const Entry *> entries;
+        };
+        std::vector<Bucket> buckets; // by value number - 1
+        std::vector<quint32> freeNumbers;
+        QHash<QByteArray, quint32> numberOfKey;
+        QHash<const Entry *, quint32> numberOfEntry; // for an index without a slot
+
+        quint32 numberOf(const Entry &entry) const {
+            return slot >= 0 ? entry.second.filedUnder[size_t(slot)] : numberOfEntry.value(&entry, 0);
+        }
+        // The records filed under the value of this index key, or none.
+        const QSet<const Entry *> *entriesUnder(const QByteArray &key) const {
+            const quint32 number = numberOfKey.value(key, 0);
+            return number ? &buckets[number - 1].entries : nullptr;
+        }
+        void file(const Entry &entry, const QJsonValue &value);
+        void unfile(const Entry &entry);
     };
     // The parsed values of the records used last, up to a budget of their texts' bytes.
     class ParsedValues {
@@ -148,7 +173,6 @@ private:
     // A record's value in an index: read from `parsed` when given, else from its text without
     // parsing it whole where that can be done.
     QJsonValue indexedValue(const FieldIndex &index, const Entry &entry, const QJsonObject *parsed) const;
-    static void fileUnder(FieldIndex &index, const Entry &entry, const QJsonValue &value);
     void appendToFile(const QByteArray &buffer, bool durable);
     // Writes the held lines; DatabaseError (and an unwritable database) when that fails.
     void writeHeld();
