@@ -613,6 +613,7 @@ void runFreshOpen(benchmark::State &state, const char *engine) {
     double memory = 0;
     for (auto _ : state) {
         QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel); // QEV_BENCH_PHASES
         child.start(QCoreApplication::applicationFilePath(), {"--fresh-open", QString::fromLatin1(engine), path});
         if (!child.waitForFinished(600000) || child.exitCode() != 0) {
             state.SkipWithError("the child process failed");

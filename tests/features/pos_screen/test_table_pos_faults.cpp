@@ -219,6 +219,29 @@ private Q_SLOTS:
                  QString("C"));
     }
 
+    // Pictures are kept within a budget: one let go is loaded again when it is needed.
+    void picturesKeptWithinABudget() {
+        TablePosApp app;
+        app.open(1280);
+        QVERIFY(app.waitForTables());
+        ProductImageStore images(*app.s.f.container);
+        images.setMemoryBudget(40, 10); // one 96 x 96 picture (36 KB), one scaled (9 KB)
+        const QString first = app.fake().baseUrl().toString() + "/uploads/products/CF01.jpg";
+        const QString second = app.fake().baseUrl().toString() + "/uploads/products/CF03.jpg";
+        const auto shown = [&](const QString &url) {
+            return QTest::qWaitFor([&] { return images.isLoaded(url) || images.hasFailed(url); }, 5000) &&
+                   !images.pixmap(url, QSize(48, 48)).isNull();
+        };
+        QVERIFY(images.pixmap(first, QSize(48, 48)).isNull()); // its load starts
+        QVERIFY(shown(first));
+        QVERIFY(images.pixmap(second, QSize(48, 48)).isNull());
+        QVERIFY(shown(second));
+        QVERIFY(!images.isLoaded(first));
+        QVERIFY(images.pixmap(first, QSize(48, 48)).isNull()); // let go: loaded again
+        QVERIFY(shown(first));
+        QVERIFY(!images.hasFailed(first));
+    }
+
     void scanLookupFails_data() {
         QTest::addColumn<QString>("fault");
         QTest::newRow("server error") << "500";

@@ -27,6 +27,15 @@ constexpr int kCorner = 24;
 constexpr int kPaintedTilesKept = 240;
 // Pictures are kept no larger than this, whatever the server sends.
 constexpr int kMaxPictureSide = 480;
+// Memory for the pictures as loaded and as scaled for the tiles, in kilobytes: many screens' worth
+// of tiles, and far more than the largest picture.
+constexpr int kPicturesKeptKb = 32 * 1024;
+constexpr int kScaledKeptKb = 16 * 1024;
+
+int kilobytesOf(const QImage &image) { return int(std::max<qsizetype>(1, image.sizeInBytes() / 1024)); }
+int kilobytesOf(const QPixmap &pixmap) {
+    return std::max(1, int(qint64(pixmap.width()) * pixmap.height() * std::max(1, pixmap.depth() / 8) / 1024));
+}
 
 QPainterPath rounded(const QRectF &rect, qreal radius) {
     QPainterPath path;
@@ -39,7 +48,7 @@ QPainterPath rounded(const QRectF &rect, qreal radius) {
 // ---- pictures ----
 
 ProductImageStore::ProductImageStore(ProviderContainer &container, QObject *parent)
-    : QObject(parent), m_container(&container) {}
+    : QObject(parent), m_container(&container), m_images(kPicturesKeptKb), m_scaled(kScaledKeptKb) {}
 
 ProductImageStore::Picture ProductImageStore::pictureOf(ProductImageStore *images, const PosProduct &product,
                                                         QSize size) {
@@ -52,12 +61,11 @@ ProductImageStore::Picture ProductImageStore::pictureOf(ProductImageStore *image
 
 QPixmap ProductImageStore::pixmap(const QString &url, QSize size) {
     if (size.isEmpty()) return {};
-    if (const auto scaled = m_scaled.constFind(url); scaled != m_scaled.constEnd() && scaled->size() == size)
-        return *scaled;
-    const auto image = m_images.constFind(url);
-    if (image == m_images.constEnd()) {
-        if (!m_requested.contains(url)) {
-            m_requested.insert(url);
+    if (const QPixmap *scaled = m_scaled.object(url); scaled && scaled->size() == size) return *scaled;
+    const QImage *image = m_images.object(url);
+    if (!image) {
+        if (!m_loading.contains(url) && !m_failed.contains(url)) {
+            m_loading.insert(url);
             startDetached(load(url), QStringLiteral("Loading a product picture"));
         }
         return {};
@@ -67,7 +75,7 @@ QPixmap ProductImageStore::pixmap(const QString &url, QSize size) {
     const QRect crop((covered.width() - size.width()) / 2, (covered.height() - size.height()) / 2, size.width(),
                      size.height());
     QPixmap result = QPixmap::fromImage(covered.copy(crop));
-    m_scaled.insert(url, result);
+    m_scaled.insert(url, new QPixmap(result), kilobytesOf(result));
     return result;
 }
 
@@ -84,12 +92,14 @@ QCoro::Task<void> ProductImageStore::load(QString url) {
         }
     }
     if (!alive) co_return;
+    m_loading.remove(url);
     if (image.isNull()) {
         m_failed.insert(url);
     } else {
         if (std::max(image.width(), image.height()) > kMaxPictureSide)
             image = image.scaled(kMaxPictureSide, kMaxPictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        m_images.insert(url, image);
+        m_images.insert(url, new QImage(image), kilobytesOf(image));
+        m_scaled.remove(url); // a picture loaded again may differ from the one scaled before
     }
     Q_EMIT imageSettled(url);
 }

@@ -21,8 +21,10 @@ namespace qev {
 class ProviderContainer;
 
 // The product pictures of the sale screen's grid, loaded through the app's image cache when a tile
-// first needs one and kept for the grid's life, scaled to the size the tiles paint them at.
-// A picture that cannot be had is remembered as failed: its tile shows the initial instead.
+// needs one, scaled to the size the tiles paint them at. The pictures used last are kept, within a
+// budget of memory (a chain's catalog scrolled through would otherwise keep every picture it
+// showed); one let go is loaded again when a tile needs it. A picture that cannot be had is
+// remembered as failed: its tile shows the initial instead.
 class ProductImageStore : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +35,12 @@ public:
     QPixmap pixmap(const QString &url, QSize size);
     bool hasFailed(const QString &url) const { return m_failed.contains(url); }
     bool isLoaded(const QString &url) const { return m_images.contains(url); }
+    // The memory kept for pictures as loaded and as scaled, in kilobytes (each far more than a
+    // screen's tiles need by default).
+    void setMemoryBudget(int picturesKb, int scaledKb) {
+        m_images.setMaxCost(picturesKb);
+        m_scaled.setMaxCost(scaledKb);
+    }
 
     // What a product's picture field of `size` shows: its picture, else its initials once there
     // is no picture to wait for (none, no store, or its load failed); while it loads, neither.
@@ -50,9 +58,9 @@ private:
     QCoro::Task<void> load(QString url);
 
     ProviderContainer *m_container;
-    QHash<QString, QImage> m_images;
-    QHash<QString, QPixmap> m_scaled; // by url, at the last size asked for
-    QSet<QString> m_requested;
+    QCache<QString, QImage> m_images;   // cost: kilobytes
+    QCache<QString, QPixmap> m_scaled; // by url, at the last size asked for; cost: kilobytes
+    QSet<QString> m_loading;
     QSet<QString> m_failed;
 };
 
