@@ -23,6 +23,8 @@
 #include "core/utils/clock.h"
 #include "run_task.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -77,6 +79,26 @@ struct OwnerSession {
         fake.listen();
         container = signInOwner(dir, fake.baseUrl(), fake.state().issueToken(democafe::ownerId), apiLog, prefs);
     }
+
+    // No request may outlive the session: one left waiting on a stalled reply keeps its network
+    // thread running into the process's exit, where it meets a torn-down application.
+    ~OwnerSession() {
+        fake.clearFaults();
+        fake.releaseStalled();
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 300 || (fake.stalledCount() > 0 && waited.elapsed() < 5000))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        container.reset();
+        // The network's own threads end once their connections are let go.
+        waited.restart();
+        while (waited.elapsed() < 300) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+    }
+    OwnerSession(const OwnerSession &) = delete;
+    OwnerSession &operator=(const OwnerSession &) = delete;
 
     PosStoreData &store() { return fake.state().feature<FakePosData>().store(democafe::firstStoreId); }
 
