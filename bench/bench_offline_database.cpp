@@ -169,6 +169,7 @@ struct Fixture {
 
     Fixture() : dir(QDir(qEnvironmentVariable("QEV_BENCH_DIR", QDir::tempPath())).filePath("qev-bench-XXXXXX")) {
         if (!dir.isValid()) throw std::runtime_error("no temporary folder");
+        dir.setAutoRemove(!qEnvironmentVariableIsSet("QEV_BENCH_KEEP")); // to look at the files afterwards
         docdbPath = dir.filePath("seed.db");
         sqlitePath = dir.filePath("seed.sqlite");
         buildDocdb();

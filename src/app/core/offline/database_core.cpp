@@ -5,6 +5,7 @@
 #include "core/offline/offline_json.h"
 #include "core/offline/process_lock.h"
 #include "core/utils/json_writer.h"
+#include "core/utils/parallel_for.h"
 #include "core/utils/private_files.h"
 
 #include <QDebug>
@@ -109,45 +110,6 @@ void syncDirectory(const QString &dir) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
-}
-
-// Runs `work(i)` for every i below n, on this thread and, when there is much to do, on the
-// pool's threads too; returns once every call has returned. A pool thread that starts late finds
-// nothing left and touches nothing but the shared counters.
-template<typename Work>
-void parallelFor(qsizetype n, const Work &work) {
-    constexpr qsizetype kChunk = 128;
-    const qsizetype chunks = (n + kChunk - 1) / kChunk;
-    const int helpers = int(std::min<qsizetype>(chunks - 1, QThread::idealThreadCount() - 1));
-    if (helpers <= 0) {
-        for (qsizetype i = 0; i < n; ++i) work(i);
-        return;
-    }
-    struct Shared {
-        std::atomic<qsizetype> next{0};
-        std::atomic<qsizetype> finished{0};
-        std::mutex mutex;
-        std::condition_variable allFinished;
-    };
-    const auto shared = std::make_shared<Shared>();
-    const std::function<void()> runChunks = [&work, n, chunks, raw = shared.get()] {
-        for (qsizetype c = raw->next.fetch_add(1); c < chunks; c = raw->next.fetch_add(1)) {
-            for (qsizetype i = c * kChunk; i < std::min(n, (c + 1) * kChunk); ++i) work(i);
-            if (raw->finished.fetch_add(1) + 1 == chunks) {
-                std::lock_guard lock(raw->mutex);
-                raw->allFinished.notify_all();
-            }
-        }
-    };
-    for (int h = 0; h < helpers; ++h)
-        QThreadPool::globalInstance()->start([shared, runChunks, chunks] {
-            // Late: every chunk is taken, and `runChunks` may refer to a call that has returned.
-            if (shared->next.load() >= chunks) return;
-            runChunks();
-        });
-    runChunks();
-    std::unique_lock lock(shared->mutex);
-    shared->allFinished.wait(lock, [&] { return shared->finished.load() == chunks; });
 }
 
 // The end of a JSON string that starts at `pos` and holds no escapes or control characters, or -1.
