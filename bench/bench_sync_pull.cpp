@@ -5,7 +5,8 @@
 //    customers (and of a chain's 50,000 and 200,000), pulled in pages of 500 (reachability
 //    checks, pages, merge, indexes, cursors). Counters: the database file's final size, the bytes
 //    appended to it, compactions, pages, and what the API log grew by. The goals are printed at
-//    the end: the small pull within 0.6 s, the large one no slower per record.
+//    the end: the small pull within 0.6 s, the large one no slower per record (each the first
+//    pull of its size in this process; the small one is run again in a warm heap).
 //  - BM_DrainOutbox: a push-only cycle that sends 300 queued invoices (6 rounds of 50), each
 //    acknowledged by a durable outbox write.
 //
@@ -257,17 +258,24 @@ public:
                                              benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
     void printGoals() const {
-        const auto small = m_ms.find("BM_FirstFullPull/5000/20000/iterations:3");
+        // The goals are read from each size's first pull in a heap that never held its data, as a
+        // till's first pull is; the shop's pull again in a warm heap is shown beside.
+        const auto small = m_ms.find("BM_FirstFullPull/5000/20000/iterations:1");
+        const auto warm = m_ms.find("BM_FirstFullPull/5000/20000/iterations:3");
         const auto large = m_ms.find("BM_FirstFullPull/50000/200000/iterations:1");
         std::printf("\nGoals:\n");
         if (small != m_ms.end())
             std::printf("  first full pull of 5,000 + 20,000: %.0f ms (goal: at most 600 ms, %s)\n", small->second,
                         small->second <= 600 ? "met" : "NOT met");
+        if (warm != m_ms.end())
+            std::printf("    the same in a heap warm from earlier pulls: %.0f ms\n", warm->second);
         if (small != m_ms.end() && large != m_ms.end())
             std::printf(
                 "  50,000 + 200,000: %.0f ms = %.2fx ten times the small pull (goal: at most 1.0x, linear, %s)\n",
                 large->second, large->second / (10 * small->second),
                 large->second <= 10 * small->second ? "met" : "NOT met");
+        if (warm != m_ms.end() && large != m_ms.end())
+            std::printf("    against ten times the warm one: %.2fx\n", large->second / (10 * warm->second));
     }
 
 private:
@@ -276,8 +284,9 @@ private:
 
 } // namespace
 
-BENCHMARK(BM_FirstFullPull)->Args({5000, 20000})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstFullPull)->Args({5000, 20000})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FirstFullPull)->Args({50000, 200000})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FirstFullPull)->Args({5000, 20000})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DrainOutbox)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv) {

@@ -16,15 +16,20 @@
 #include "backoffice/sync_fake_data.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <algorithm>
 
 namespace qev {
 
+namespace {
+const QByteArray &writtenRow(const FakeSyncRecord &record);
+}
+
 void FakeSyncData::put(int accountId, const QString &entity, const QJsonObject &row, qint64 updatedAt) {
     const QString id = row.value(idMember(entity)).toString();
     FakeSyncAccount &account = accounts[accountId];
-    account.records[entity].insert(id, FakeSyncRecord{row, updatedAt});
+    writtenRow(*account.records[entity].insert(id, FakeSyncRecord{row, updatedAt, {}}));
     ++account.generation;
 }
 
@@ -153,6 +158,20 @@ QJsonObject rowOut(const FakeSyncRecord &record) {
     return row;
 }
 
+// The row as a page writes it: written again only when the row, its time or the time zone
+// changed since (a test may change a row in place, or TZ).
+const QByteArray &writtenRow(const FakeSyncRecord &record) {
+    FakeSyncRecord::Written &w = record.written;
+    const QByteArray zone = qgetenv("TZ");
+    if (w.json.isEmpty() || w.updatedAt != record.updatedAt || w.zone != zone || w.row != record.row) {
+        w.json = QJsonDocument(rowOut(record)).toJson(QJsonDocument::Compact);
+        w.row = record.row;
+        w.updatedAt = record.updatedAt;
+        w.zone = zone;
+    }
+    return w.json;
+}
+
 // A query value read the way form data is: "+" is a blank.
 std::optional<QString> formValue(const FakeRequest &request, const QString &key) {
     const qsizetype q = request.target.indexOf('?');
@@ -196,12 +215,19 @@ FakeReply pull(FakeSyncData &data, const QString &entity, const FakeRequest &req
                                                  [](qint64 t, const FakeSyncRecord *r) { return t < r->updatedAt; });
     const qsizetype start = first - all.begin();
 
-    QJsonArray page;
+    // Written as QJsonDocument writes the envelope (members in key order), from the rows as written.
+    QByteArray page = "[";
     const qsizetype from = start + qsizetype(pageNumber - 1) * pageSize;
-    for (qsizetype i = from; i < all.size() && i < from + pageSize; ++i) page.append(rowOut(*all[i]));
-    const qint64 count = all.size() - start;
-    if (data.nestedPages) return FakeReply::success(QJsonObject{{"data", page}, {"count", count}});
-    return FakeReply::json(QJsonObject{{"success", true}, {"message", "OK"}, {"data", page}, {"count", count}});
+    for (qsizetype i = from; i < all.size() && i < from + pageSize; ++i) {
+        if (page.size() > 1) page += ',';
+        page += writtenRow(*all[i]);
+    }
+    page += ']';
+    const QByteArray count = QByteArray::number(all.size() - start);
+    const QByteArray body =
+        data.nestedPages ? QByteArray(R"({"data":{"count":)" + count + R"(,"data":)" + page + R"(},"success":true})")
+                         : QByteArray(R"({"count":)" + count + R"(,"data":)" + page + R"(,"message":"OK","success":true})");
+    return FakeReply::raw(200, body, "application/json; charset=utf-8");
 }
 
 // The invoice as the back office answers it: its members under snake_case names, its lines too

@@ -17,6 +17,16 @@ namespace qev {
 struct FakeSyncRecord {
     QJsonObject row;
     qint64 updatedAt = 0; // UNIX seconds
+
+    // The row as a page writes it, kept with what it was written from: a page of a chain's pull
+    // is put together from these rather than written out again for every pull.
+    struct Written {
+        QJsonObject row;
+        qint64 updatedAt = 0;
+        QByteArray zone;
+        QByteArray json;
+    };
+    mutable Written written;
 };
 
 // An invoice the back office created, with what identified its sale.
