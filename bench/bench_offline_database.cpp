@@ -637,11 +637,12 @@ void BM_FreshOpenParseAll_Sqlite(benchmark::State &state) { runFreshOpen(state, 
 
 // The first enqueue into a shop's or a chain's file, a quarter of whose lines are obsolete: it
 // sets off the compaction of the whole file. Timed: the caller's thread in the enqueue, and the
-// longest turn of its event loop until the new file is in place (each must stay within a frame).
+// longest turn of its event loop until the new file is in place (each must stay within a frame);
+// the sales enqueued meanwhile are timed apart.
 void BM_EnqueueWithCompactionAtScale_Docdb(benchmark::State &state) {
     const ScaleFiles &files = scaleFiles(int(state.range(0)), int(state.range(1)));
     auto clock = std::make_shared<SystemClock>();
-    double longestTurn = 0, enqueue = 0;
+    double longestTurn = 0, enqueue = 0, longestSale = 0, longestQuietSale = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto db = DocumentDatabase::open(fixture().copy(files.docdb, "compact-scale.db"));
@@ -653,20 +654,35 @@ void BM_EnqueueWithCompactionAtScale_Docdb(benchmark::State &state) {
         state.SetIterationTime(us / 1e6);
         enqueue = std::max(enqueue, us / 1e3);
         if (!db->isCompacting()) state.SkipWithError("no compaction happened");
+        // Sales go on meanwhile: each is a durable enqueue on the caller's thread, timed apart
+        // from the turn (its flush to the disk is the sale's own), and timed again with no
+        // compaction running, as a yardstick.
+        auto sale = [&] {
+            const auto at = Clock::now();
+            QCoro::waitFor(outbox.enqueue(makeEvent(QStringLiteral("Y%1").arg(at.time_since_epoch().count()), kNow)));
+            return microsSince(at) / 1e3;
+        };
+        int sales = 0;
         while (db->isCompacting()) {
             const auto turn = Clock::now();
             QCoreApplication::processEvents();
-            // Sales go on meanwhile: each is a durable enqueue on the caller's thread.
-            QCoro::waitFor(outbox.enqueue(makeEvent(QStringLiteral("Y%1").arg(turn.time_since_epoch().count()), kNow)));
             longestTurn = std::max(longestTurn, microsSince(turn) / 1e3);
+            longestSale = std::max(longestSale, sale());
+            ++sales;
             QThread::msleep(2);
         }
         state.PauseTiming();
+        for (int i = 0; i < sales && !db->isCompacting(); ++i) {
+            longestQuietSale = std::max(longestQuietSale, sale());
+            QThread::msleep(2);
+        }
         db->close();
         state.ResumeTiming();
     }
     state.counters["longest_enqueue_ms"] = enqueue;
     state.counters["longest_turn_ms"] = longestTurn;
+    state.counters["longest_sale_ms"] = longestSale;
+    state.counters["longest_quiet_sale_ms"] = longestQuietSale;
 }
 
 } // namespace
@@ -741,8 +757,10 @@ public:
             const std::string compaction = std::string("BM_EnqueueWithCompactionAtScale_Docdb") + size;
             ratio("    enqueue that sets off a compaction, caller's ms against a frame", time(compaction), 16.7,
                   "16.7 ms", 1.0);
-            ratio("    longest event-loop turn (with a durable enqueue) until it is in place, against a frame",
-                  counter(compaction, "longest_turn_ms"), 16.7, "16.7 ms", 1.0);
+            ratio("    longest event-loop turn until it is in place, against a frame", counter(compaction, "longest_turn_ms"),
+                  16.7, "16.7 ms", 1.0);
+            ratio("    longest durable enqueue of a sale meanwhile (ms), against the same with no compaction running",
+                  counter(compaction, "longest_sale_ms"), counter(compaction, "longest_quiet_sale_ms"), "ms", 0);
         }
         ratio("growth of the fresh open from a shop to a chain (10x the data)", time("BM_FreshOpen_Docdb/50000/200000"),
               10 * time("BM_FreshOpen_Docdb/5000/20000"), "10x the shop's", 1.0);
