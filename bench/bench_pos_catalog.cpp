@@ -105,12 +105,4 @@ BENCHMARK(BM_Catalog_LoadWithApiLog)->Arg(5000)->Arg(50000)->Unit(benchmark::kMi
 BENCHMARK(BM_Catalog_Read)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Catalog_Sort)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::releaseFixtures();
-    return 0;
-}
+int main(int argc, char **argv) { return bench::runBenchmarks<QCoreApplication>(argc, argv); }

@@ -95,12 +95,4 @@ BENCHMARK(BM_ProductList_ReplyToPaintedList)->Arg(500)->Unit(benchmark::kMillise
 BENCHMARK(BM_ProductList_SearchOnly)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProductList_Paint)->Arg(500)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::releaseFixtures();
-    return 0;
-}
+int main(int argc, char **argv) { return bench::runBenchmarks<QApplication>(argc, argv); }

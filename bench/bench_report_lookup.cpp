@@ -160,12 +160,4 @@ BENCHMARK(BM_LookupKeystroke_SearchAndGroup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupKeystroke_AllRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupTab_Keystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::releaseFixtures();
-    return 0;
-}
+int main(int argc, char **argv) { return bench::runBenchmarks<QApplication>(argc, argv); }

@@ -172,12 +172,4 @@ BENCHMARK(BM_Invoices_Snapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dashboard_ReplyToPainted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InvoiceHub_ReplyToPainted)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::releaseFixtures();
-    return 0;
-}
+int main(int argc, char **argv) { return bench::runBenchmarks<QApplication>(argc, argv); }

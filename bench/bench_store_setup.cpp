@@ -8,6 +8,7 @@
 // BM_MenuGridAfterSave: the 25 slots shown again from a group's reloaded items and the grid
 // painted, as after every slot change.
 
+#include "bench_fixtures.h"
 #include "features/settings/domain/favourite_menu_slots.h"
 #include "features/settings/domain/slot_picker_catalog.h"
 #include "features/settings/presentation/widgets/setup_editor_parts.h"
@@ -105,11 +106,4 @@ BENCHMARK(BM_SlotPickerOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SlotPickerFilter)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MenuGridAfterSave)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return bench::runBenchmarks<QApplication>(argc, argv); }

@@ -246,12 +246,4 @@ BENCHMARK(BM_TablePos_AcceptToLine)->Unit(benchmark::kMillisecond)->Iterations(2
 BENCHMARK(BM_TablePos_SearchKeystroke)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_TablePos_ScrollFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bench::releaseFixtures();
-    return 0;
-}
+int main(int argc, char **argv) { return bench::runBenchmarks<QApplication>(argc, argv); }
