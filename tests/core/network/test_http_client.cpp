@@ -71,7 +71,6 @@ struct Recorder : ApiInterceptor {
 };
 } // namespace
 
-Q_DECLARE_METATYPE(FakeFault)
 Q_DECLARE_METATYPE(FakeReply)
 
 class HttpClientTest : public QObject {

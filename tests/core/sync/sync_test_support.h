@@ -255,4 +255,3 @@ inline SyncContext runCycle(SyncEngine &engine, QCoro::Task<SyncResult> cycle) {
 
 } // namespace qev
 
-Q_DECLARE_METATYPE(qev::FakeFault)

@@ -12,7 +12,6 @@ using namespace qev;
 
 using namespace testsupport;
 
-Q_DECLARE_METATYPE(FakeFault)
 Q_DECLARE_METATYPE(FakeLoginShape)
 Q_DECLARE_METATYPE(FakeMeShape)
 

@@ -30,7 +30,6 @@ using namespace qev;
 
 using namespace testsupport;
 
-Q_DECLARE_METATYPE(FakeFault)
 
 namespace {
 const QString kOtherFailure = QStringLiteral("Đã xảy ra lỗi. Vui lòng thử lại.");

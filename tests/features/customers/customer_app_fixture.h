@@ -100,4 +100,3 @@ struct CustomerApp : CatalogApp {
 
 } // namespace qev
 
-Q_DECLARE_METATYPE(qev::FakeFault)

@@ -14,7 +14,6 @@ using testsupport::outcomeOf;
 using testsupport::reply;
 using testsupport::runTask;
 
-Q_DECLARE_METATYPE(FakeFault)
 
 // The group source against the fake back office: what it sends, how it reads replies, how each
 // failure reaches the caller, and that the fake keeps its groups a tree whatever it is sent.

@@ -110,4 +110,3 @@ struct DiscountApp : CatalogApp {
 
 } // namespace qev
 
-Q_DECLARE_METATYPE(qev::FakeFault)

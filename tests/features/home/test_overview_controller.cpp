@@ -16,7 +16,6 @@ using testsupport::CapturedStdout;
 using testsupport::InvoiceFixture;
 using testsupport::runTask;
 
-Q_DECLARE_METATYPE(FakeFault)
 
 namespace {
 

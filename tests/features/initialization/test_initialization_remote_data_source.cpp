@@ -12,7 +12,6 @@ using namespace qev;
 using namespace testsupport;
 
 Q_DECLARE_METATYPE(FakeConfigShape)
-Q_DECLARE_METATYPE(FakeFault)
 
 class InitializationRemoteDataSourceTest : public QObject {
     Q_OBJECT

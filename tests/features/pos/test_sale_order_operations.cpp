@@ -11,7 +11,6 @@ using namespace qev;
 using namespace postest;
 using testsupport::runTask;
 
-Q_DECLARE_METATYPE(FakeFault)
 
 namespace {
 

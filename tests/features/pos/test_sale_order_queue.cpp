@@ -13,7 +13,6 @@ using namespace qev;
 using namespace postest;
 using testsupport::runTask;
 
-Q_DECLARE_METATYPE(FakeFault)
 
 namespace {
 

@@ -20,7 +20,6 @@
 using namespace qev;
 
 Q_DECLARE_METATYPE(FakeReply)
-Q_DECLARE_METATYPE(FakeFault)
 
 using testsupport::CatalogFixture;
 using testsupport::outcomeOf;

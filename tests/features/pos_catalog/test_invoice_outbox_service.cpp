@@ -26,7 +26,6 @@
 
 using namespace qev;
 
-Q_DECLARE_METATYPE(FakeFault)
 
 using testsupport::CatalogFixture;
 using testsupport::outcomeOf;

@@ -14,7 +14,6 @@
 using namespace qev;
 
 Q_DECLARE_METATYPE(FakeReply)
-Q_DECLARE_METATYPE(FakeFault)
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 using testsupport::CatalogFixture;

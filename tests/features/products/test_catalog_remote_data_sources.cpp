@@ -15,7 +15,6 @@
 using namespace qev;
 
 Q_DECLARE_METATYPE(FakeReply)
-Q_DECLARE_METATYPE(FakeFault)
 
 using testsupport::CatalogFixture;
 using testsupport::obj;

@@ -14,7 +14,6 @@
 using namespace qev;
 using namespace qev::saleshistory;
 
-Q_DECLARE_METATYPE(FakeFault)
 
 using testsupport::InvoiceFixture;
 using testsupport::outcomeOf;

@@ -14,7 +14,6 @@
 
 using namespace qev;
 
-Q_DECLARE_METATYPE(FakeFault)
 
 using testsupport::CatalogFixture;
 using testsupport::obj;

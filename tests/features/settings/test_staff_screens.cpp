@@ -27,7 +27,6 @@
 using namespace qev;
 using namespace qev::testsupport;
 
-Q_DECLARE_METATYPE(FakeFault)
 
 namespace {
 

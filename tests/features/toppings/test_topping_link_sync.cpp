@@ -15,7 +15,6 @@ using namespace qev;
 using testsupport::CatalogFixture;
 using testsupport::runTask;
 
-Q_DECLARE_METATYPE(FakeFault)
 
 namespace {
 

@@ -146,4 +146,3 @@ struct ToppingApp : CatalogApp {
 
 } // namespace qev
 
-Q_DECLARE_METATYPE(qev::FakeFault)

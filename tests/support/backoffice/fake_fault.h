@@ -2,6 +2,8 @@
 
 #include "backoffice/fake_reply.h"
 
+#include <QMetaType>
+
 namespace qev {
 
 // A fault the fake back office plays instead of (or around) a route's normal answer.
@@ -45,3 +47,6 @@ struct FakeFault {
 };
 
 } // namespace qev
+
+// Declared once here, for the test tables that take a fault as a column.
+Q_DECLARE_METATYPE(qev::FakeFault)
