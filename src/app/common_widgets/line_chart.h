@@ -5,6 +5,8 @@
 #include <QPointF>
 #include <QString>
 
+#include <algorithm>
+
 class QWidget;
 
 namespace qev {
@@ -62,6 +64,15 @@ struct LineChartModel {
 
     bool operator==(const LineChartModel &) const = default;
 };
+
+// Where an axis label `textWidth` wide is written under the point `x` of a chart `surfaceWidth`
+// wide: centred on it, but moved inwards at the chart's edges so that it is never cut ("20h" at
+// the right end, "1/12" at the left).
+inline double axisLabelLeft(double x, double textWidth, double surfaceWidth) {
+    const double left = x - textWidth / 2;
+    if (left + textWidth > surfaceWidth) return std::max(0.0, surfaceWidth - textWidth);
+    return std::max(0.0, left);
+}
 
 // A chart drawn by the charts module: a widget that shows one model at a time.
 class LineChartSurface {

@@ -203,7 +203,7 @@ private:
                 if (label.value < m.minX || label.value > m.maxX) continue;
                 const double x = xOf(label.value, plot);
                 const double w = metrics.horizontalAdvance(label.text) + 8;
-                painter->drawText(QRectF(x - w / 2, plot.bottom() + 8, w, m.bottomLabelHeight - 8),
+                painter->drawText(QRectF(axisLabelLeft(x, w, width()), plot.bottom() + 8, w, m.bottomLabelHeight - 8),
                                   Qt::AlignHCenter | Qt::AlignTop, label.text);
             }
         }

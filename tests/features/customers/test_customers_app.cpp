@@ -176,6 +176,26 @@ private Q_SLOTS:
         QTRY_COMPARE(app.s.f.fake.requestsTo("PUT", "/api/customer/*").size(), 1);
     }
 
+    // Any refusal of the order count reads as unknown, never as 0.
+    void refusedOrderCountIsUnknown_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("success false") << 0;
+        QTest::newRow("HTML page with 200") << 1;
+        QTest::newRow("a list with 200") << 2;
+    }
+    void refusedOrderCountIsUnknown() {
+        QFETCH(int, kind);
+        CustomersApp app;
+        const FakeFault fault = kind == 0 ? FakeFault::status(200, R"({"success":false,"message":"Không có quyền"})")
+                                : kind == 1 ? FakeFault::htmlPage(200)
+                                            : FakeFault::status(200, "[]");
+        app.s.f.fake.failAlways("POST", "/api/customer/101801/orders", fault);
+        app.start(1280);
+        app.go(customerroutes::detail("101801"));
+        QVERIFY(app.waitForDetail());
+        QTRY_COMPARE(app.text("customerDetailCount"), QString("—"));
+    }
+
     // Failures are shown as failures, never as an empty store or a zero.
     void showsFailuresAsFailures() {
         CustomersApp app;

@@ -7,6 +7,8 @@
 #include "test_registry.h"
 
 #include <QCalendarWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 using namespace qev;
@@ -31,6 +33,28 @@ void pickDay(HomeApp &app, const QString &field, QDate day) {
     calendar->setSelectedDate(day);
     app.click(QStringLiteral("datePickerOk"));
     QTRY_COMPARE(app.named<QAbstractButton>(field)->text(), day.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+// Scrolls the dashboard to its end (where the layout check then looks at it) and names every text
+// lying under the floating refresh button: nothing may, the last best seller's amount included.
+QStringList textsUnderRefreshButton(HomeApp &app) {
+    QStringList out;
+    QWidget *button = app.named(QStringLiteral("homeRefreshButton"));
+    OverviewDesktopDashboard *dashboard = app.dashboard();
+    if (!button || !dashboard) return out;
+    QScrollBar *bar = dashboard->scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    settleLayout();
+    QWidget *viewport = dashboard->scrollArea()->viewport();
+    const QRect view(viewport->mapToGlobal(QPoint()), viewport->size());
+    const QRect covered(button->mapToGlobal(QPoint()), button->size());
+    for (QLabel *label : dashboard->findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().isEmpty()) continue;
+        const QRect at(label->mapToGlobal(QPoint()), label->size());
+        if (view.intersects(at) && at.intersects(covered))
+            out << label->objectName() + QStringLiteral(": ") + label->text();
+    }
+    return out;
 }
 
 } // namespace
@@ -87,7 +111,7 @@ private Q_SLOTS:
         app.s.f.fake.failAlways("POST", invoicePath, FakeFault::status(500, "{\"message\":\"down\"}"));
         app.start(1280);
         QTRY_VERIFY_WITH_TIMEOUT(app.named("homeRetry"), 15000);
-        QCOMPARE(app.textOf("homeErrorText"), QStringLiteral("Lỗi: AppException: down (Code: 500)"));
+        QCOMPARE(app.textOf("homeErrorText"), QStringLiteral("Lỗi: down"));
         app.s.f.fake.clearFaults();
         app.click("homeRetry");
         QVERIFY(app.waitForDashboard());
@@ -282,6 +306,10 @@ private Q_SLOTS:
             QVERIFY(ready());
             settleLayout();
             app.s.screenshot(QStringLiteral("home_%1_%2x%3").arg(state).arg(size.width()).arg(size.height()));
+            const QStringList covered = textsUnderRefreshButton(app);
+            QVERIFY2(covered.isEmpty(), qPrintable(covered.join(QStringLiteral("; "))));
+            if (state == "loaded")
+                app.s.screenshot(QStringLiteral("home_loaded_end_%1x%2").arg(size.width()).arg(size.height()));
         });
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
     }

@@ -48,10 +48,11 @@ private Q_SLOTS:
             "[{'payments':[{'paymentType':1,'amount':'12000'},{'paymentType':1,'amount':'12.000'},"
             "{'paymentType':1,'amount':'1,000'}]}]",
             "3/12012|0/0|0/0|0/0");
+        // 3 is the voucher the sale screen writes; 4, prepaid, counts as card.
         add("every kind, zero and negative lines count",
             "[{'payments':[{'payment_type':'2','amount':30000},{'paymentType':3,'amount':0},"
             "{'paymentType':4,'amount':-5000},{'paymentType':5,'amount':1000}]},{'payment_by_cash':'25000'}]",
-            "1/25000|2/30000|1/-5000|1/1000");
+            "1/25000|2/25000|1/0|1/1000");
     }
     void payments() {
         QFETCH(QByteArray, rows);

@@ -12,6 +12,7 @@
 using namespace qev;
 
 Q_DECLARE_METATYPE(OverviewDatePreset)
+Q_DECLARE_METATYPE(OverviewDateRange)
 
 namespace {
 
@@ -107,6 +108,35 @@ private Q_SLOTS:
         QCOMPARE(seen, QList<OverviewDatePreset>{OverviewDatePreset::custom});
         QCOMPARE(container.read(overviewDateRangeProvider)->state(),
                  (OverviewDateRange{QDate(2024, 3, 1), QDate(2024, 3, 5)}));
+    }
+
+    // A refresh past midnight moves a relative period to the clock's new day; a custom range stays.
+    void refreshRenewsARelativePeriod_data() {
+        QTest::addColumn<OverviewDatePreset>("preset");
+        QTest::addColumn<OverviewDateRange>("after");
+        QTest::newRow("today") << OverviewDatePreset::today
+                               << OverviewDateRange{QDate(2024, 3, 11), QDate(2024, 3, 11)};
+        QTest::newRow("yesterday") << OverviewDatePreset::yesterday
+                                   << OverviewDateRange{QDate(2024, 3, 10), QDate(2024, 3, 10)};
+        // Sunday the 10th to Monday the 11th: a new week.
+        QTest::newRow("this week") << OverviewDatePreset::thisWeek
+                                   << OverviewDateRange{QDate(2024, 3, 11), QDate(2024, 3, 11)};
+        QTest::newRow("this month") << OverviewDatePreset::thisMonth
+                                    << OverviewDateRange{QDate(2024, 3, 1), QDate(2024, 3, 11)};
+        QTest::newRow("custom") << OverviewDatePreset::custom
+                                << OverviewDateRange{QDate(2024, 2, 1), QDate(2024, 2, 5)};
+    }
+    void refreshRenewsARelativePeriod() {
+        QFETCH(OverviewDatePreset, preset);
+        QFETCH(OverviewDateRange, after);
+        auto clock = std::make_shared<ManualClock>(QDateTime(QDate(2024, 3, 10), QTime(23, 50)));
+        ProviderContainer container({clockProvider.overrideWithValue(clock)});
+        applyOverviewDateFilter(container, preset, OverviewDateRange{QDate(2024, 2, 1), QDate(2024, 2, 5)});
+        QVERIFY(!renewOverviewPeriod(container)); // the same day: nothing to do
+        clock->set(QDateTime(QDate(2024, 3, 11), QTime(0, 5)));
+        QCOMPARE(renewOverviewPeriod(container), preset != OverviewDatePreset::custom);
+        QCOMPARE(container.read(overviewDateRangeProvider)->state(), after);
+        QCOMPARE(container.read(overviewDatePresetProvider)->state(), preset);
     }
 
     void subtitle_data() {

@@ -1,6 +1,7 @@
 #include "../products/catalog_app_fixture.h"
 #include "backoffice/fake_fault.h"
 #include "backoffice/report_fake_data.h"
+#include "common_widgets/elided_label.h"
 #include "common_widgets/icon_line_edit.h"
 #include "common_widgets/progress_spinner.h"
 #include "core/providers/clock_provider.h"
@@ -159,8 +160,7 @@ private Q_SLOTS:
         app.open(QStringLiteral("customers"));
         QTRY_VERIFY(app.page->retryButton()->isVisible());
         QCOMPARE(app.page->retryButton()->text(), QString::fromUtf8("Thử lại"));
-        const QString failure = app.page->errorLabel()->text();
-        QVERIFY(!failure.isEmpty());
+        QCOMPARE(app.page->errorLabel()->text(), QStringLiteral("Không tải được báo cáo: Lỗi máy chủ"));
 
         app.s.f.fake.failNext("POST", path("report2-customer"), FakeFault::stall());
         QTest::mouseClick(app.page->retryButton(), Qt::LeftButton);
@@ -172,6 +172,56 @@ private Q_SLOTS:
         QCOMPARE(app.metricValues(), (QStringList{"110.000", "2", "55.000"}));
         QCOMPARE(app.tableRows(), (QList<QStringList>{{"1", QString::fromUtf8("Lê Hoa"), "2", "81.000"},
                                                       {"2", QString::fromUtf8("Khách lẻ"), "1", "29.000"}}));
+    }
+
+    // A reply that is no report (a captive portal's page with status 200, text, nothing) is a
+    // failure, never a report of zeros; a failure reads as a Vietnamese sentence with the back
+    // office's words when it gave some, never the transport's English.
+    void failuresReadAsTheShopsWords_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("HTML page with 200")
+            << 200 << QByteArray() << "Không tải được báo cáo: Máy chủ trả lời dữ liệu không đọc được";
+        QTest::newRow("text with 200") << 200 << QByteArray("OK")
+                                       << "Không tải được báo cáo: Máy chủ trả lời dữ liệu không đọc được";
+        QTest::newRow("refusal with 200") << 200 << QByteArray(R"({"success":false,"message":"Hết hạn gói dịch vụ"})")
+                                          << "Không tải được báo cáo: Hết hạn gói dịch vụ";
+        QTest::newRow("500 without words")
+            << 500 << QByteArray("{}") << "Không tải được báo cáo: Máy chủ báo lỗi (mã 500)";
+    }
+    void failuresReadAsTheShopsWords() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, shown);
+        ReportPagesApp app;
+        app.start();
+        app.addSales();
+        const FakeFault fault = body.isEmpty()         ? FakeFault::htmlPage(status)
+                                : body.startsWith('{') ? FakeFault::status(status, body)
+                                                       : FakeFault::plainText(status, body);
+        app.s.f.fake.failNext("POST", path("report2-payment"), fault);
+        app.open(QStringLiteral("payment-methods"));
+        QTRY_VERIFY(app.page->retryButton()->isVisible());
+        QCOMPARE(app.page->errorLabel()->text(), shown);
+        QTest::mouseClick(app.page->retryButton(), Qt::LeftButton);
+        QVERIFY(app.waitLoaded());
+    }
+
+    // The lookup tab's failure too: the shop's words and a retry that loads it again.
+    void lookupFailureRetries() {
+        ReportPagesApp app;
+        app.start();
+        app.addSales();
+        app.s.f.fake.failNext("POST", path("report2-payment-lookup"), FakeFault::htmlPage(200));
+        app.open(QStringLiteral("payment-methods"));
+        QVERIFY(app.waitLoaded());
+        app.showLookup();
+        QTRY_VERIFY(app.shown<QLabel>(QStringLiteral("reportLookupError")));
+        QCOMPARE(app.shown<QLabel>(QStringLiteral("reportLookupError"))->text(),
+                 QStringLiteral("Không tải được báo cáo: Máy chủ trả lời dữ liệu không đọc được"));
+        app.click(QStringLiteral("reportLookupRetry"));
+        QTRY_VERIFY(!app.lookupRowNames().isEmpty());
     }
 
     void dateFilterGoesToTheReportRoute() {
@@ -432,6 +482,15 @@ void checkPageLayout() {
         settleLayout();
         if (size.width() >= 1200) split = app.page->findChild<DesktopReportsSplitLayout *>() != nullptr;
         app.s.screenshot(QStringLiteral("%1_%2x%3").arg(name).arg(size.width()).arg(size.height()));
+        // Every row keeps its name readable, in the narrow form if need be.
+        if (tab == 0 && app.page->loadedView())
+            for (ReportTable *table : app.page->loadedView()->findChildren<ReportTable *>())
+                for (ElidedLabel *cell : table->findChildren<ElidedLabel *>())
+                    if (cell->isVisible() && cell->parentWidget()->objectName() == QLatin1String("reportTableRow"))
+                        QVERIFY2(
+                            cell->shownText() == cell->text(),
+                            qPrintable(
+                                QStringLiteral("%1 at %2: %3").arg(reportId).arg(size.width()).arg(cell->shownText())));
     });
     QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
     QVERIFY(split);

@@ -1,7 +1,10 @@
 #include "../pos_screen/order_dialogs_fixture.h"
 #include "backoffice/sync_fake_data.h"
 #include "core/providers/clock_provider.h"
+#include "core/utils/async.h"
+#include "features/home/presentation/controllers/overview_controller.h"
 #include "features/reports/presentation/providers/report_providers.h"
+#include "features/sales_history/presentation/widgets/invoice_detail_dialog.h"
 #include "test_registry.h"
 
 #include <cmath>
@@ -32,6 +35,10 @@ QJsonObject rowOf(const ReportApiResult &report, const char *key, const QString 
     return {};
 }
 
+QCoro::Task<void> runDetail(QWidget *context, QString invoiceId) {
+    co_await saleshistory::showInvoiceDetailDialog(context, std::move(invoiceId));
+}
+
 struct ReportSaleApp : OrderDialogsApp {
     QDate today;
 
@@ -48,13 +55,56 @@ struct ReportSaleApp : OrderDialogsApp {
     QList<FakeSyncInvoice> invoicesHeld() {
         return fake().state().feature<FakeSyncData>().account(democafe::accountId).invoices;
     }
+    OverviewSnapshot dashboard() {
+        const auto controller = s.f.container->read(overviewControllerProvider);
+        runTask(controller->refresh(), 20000);
+        return controller->state().value();
+    }
+    // Pays the open order in the sheet: `tile` ("paymentVoucherTile"), or cash `handed` when empty.
+    QString pay(const QString &tile, const QString &handed = QString()) {
+        const qsizetype held = invoicesHeld().size();
+        QTest::mouseClick(panelChild<QPushButton>("payButton"), Qt::LeftButton);
+        PaymentSheet *sheet = nullptr;
+        [&] { QTRY_VERIFY((sheet = shown<PaymentSheet>()) != nullptr); }();
+        if (!sheet) return {};
+        if (tile.isEmpty()) {
+            QTest::keyClicks(sheet->cashField(), handed);
+            QTest::mouseClick(sheet->findChild<QPushButton *>("paymentCashPay"), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(sheet->findChild<QWidget *>(tile), Qt::LeftButton);
+        }
+        [&] { QTRY_VERIFY(!shown<PaymentSheet>()); }();
+        [&] { QTRY_COMPARE_WITH_TIMEOUT(invoicesHeld().size(), held + 1, 20000); }();
+        return invoicesHeld().last().row.value("invoice_id").toString();
+    }
+    // Opens the invoice detail of `id` and gives its figures by name once shown.
+    QMap<QString, QString> detail(const QString &id) {
+        startDetached(runDetail(s.app.get(), id), QStringLiteral("owner figures detail"));
+        QMap<QString, QString> out;
+        QWidget *dialog = nullptr;
+        const bool shownInTime = QTest::qWaitFor(
+            [&] {
+                dialog = shown<QWidget>(QStringLiteral("invoiceDetailDialog"));
+                QLabel *number = dialog ? dialog->findChild<QLabel *>(QStringLiteral("invoiceDetailNumber")) : nullptr;
+                return number && number->isVisible();
+            },
+            15000);
+        if (!shownInTime) return out;
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            if (label->isVisible() && label->objectName().startsWith(QLatin1String("invoiceDetail")))
+                out.insert(label->objectName(), label->text());
+        QTest::mouseClick(dialog->findChild<QAbstractButton *>(QStringLiteral("invoiceDetailClose")), Qt::LeftButton);
+        [&] { QTRY_VERIFY(!shown<QWidget>(QStringLiteral("invoiceDetailDialog"))); }();
+        return out;
+    }
 };
 
 } // namespace
 
 // A sale rung up and paid on the sale screen reaches the back office through the outbox and then
 // counts in that day's reports: its product, the way it was paid, its cashier and its rate of tax,
-// each with the sale's amounts added to what the day already held.
+// each with the sale's amounts added to what the day already held; the owner reads the same VAT,
+// cashier, amounts and way to pay in the invoice detail, the sales history and on the dashboard.
 class ReportSaleEndToEndTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -127,6 +177,70 @@ private Q_SLOTS:
         QCOMPARE(gain(rateRow, rateWas, "tax_amount"), 2320.0);
         QCOMPARE(gain(rateRow, rateWas, "total_amount"), 31320.0);
         QCOMPARE(tax.rows.size(), taxBefore.rows.size() + (rateWas.isEmpty() ? 1 : 0));
+    }
+
+    // One Bạc xỉu (29.000đ + 8 % VAT = 31.320đ) paid by voucher: the same VAT, cashier, amount and
+    // way to pay wherever the owner looks.
+    void voucherSaleReadsTheSameEverywhere() {
+        ReportSaleApp app;
+        app.orderOneLine();
+        app.withoutReceiptPrint();
+        app.today = app.s.f.container->read(clockProvider)->now().date();
+        QCOMPARE(app.controller()->currentTotals().grandTotal, Money(31320));
+        const ReportApiResult paymentsBefore = app.load("payment-methods");
+        const OverviewSnapshot dashboardBefore = app.dashboard();
+
+        const QString id = app.pay(QStringLiteral("paymentVoucherTile"));
+        QVERIFY(!id.isEmpty());
+
+        const QMap<QString, QString> detail = app.detail(id);
+        QCOMPARE(detail.value("invoiceDetailTax"), QStringLiteral("2.320"));
+        QVERIFY(!detail.contains("invoiceDetailSurcharge"));
+        QCOMPARE(detail.value("invoiceDetailSalesperson"), QStringLiteral("Nguyễn Thị Lan"));
+        QCOMPARE(detail.value("invoiceDetailQuantity"), QStringLiteral("1"));
+        QCOMPARE(detail.value("invoiceDetailPaid"), QStringLiteral("31.320"));
+        QVERIFY(!detail.contains("invoiceDetailHanded"));
+
+        // The payment-methods report: the voucher line, and no other, grew by the sale.
+        const ReportApiResult payments = app.load("payment-methods");
+        const QString voucher = QStringLiteral("Phiếu quà tặng");
+        QCOMPARE(std::round(figure(rowOf(payments, "payment_method_name", voucher), "amount") -
+                            figure(rowOf(paymentsBefore, "payment_method_name", voucher), "amount")),
+                 31320.0);
+        for (const QJsonObject &row : payments.rows) {
+            const QString name = row.value("payment_method_name").toString();
+            if (name != voucher)
+                QCOMPARE(figure(row, "amount"), figure(rowOf(paymentsBefore, "payment_method_name", name), "amount"));
+        }
+
+        // The dashboard: the voucher line, never card or cash.
+        const OverviewSnapshot dashboard = app.dashboard();
+        QCOMPARE(dashboard.voucherPayments.amount - dashboardBefore.voucherPayments.amount, Money(31320));
+        QCOMPARE(dashboard.cardTransferPayments.amount, dashboardBefore.cardTransferPayments.amount);
+        QCOMPARE(dashboard.cashPayments.amount, dashboardBefore.cashPayments.amount);
+
+        // The sales history's report tab: the day's invoices carry no other tax.
+        const QString day = app.today.toString(Qt::ISODate);
+        app.s.app->router()->go(QStringLiteral("/sales-history?from=%1&to=%1").arg(day));
+        QTRY_COMPARE_WITH_TIMEOUT(app.shown<QLabel>(QStringLiteral("invoiceSummaryAmount_tax"))
+                                      ? app.shown<QLabel>(QStringLiteral("invoiceSummaryAmount_tax"))->text()
+                                      : QString(),
+                                  QStringLiteral("2.320"), 20000);
+    }
+
+    // Cash handed beyond the total: paid is the total, the rest is the change, as on the receipt.
+    void cashHandedShowsTheChange() {
+        ReportSaleApp app;
+        app.orderOneLine();
+        app.withoutReceiptPrint();
+        const QString id = app.pay(QString(), QStringLiteral("50000"));
+        QVERIFY(!id.isEmpty());
+        const QMap<QString, QString> detail = app.detail(id);
+        QCOMPARE(detail.value("invoiceDetailPaid"), QStringLiteral("31.320"));
+        QCOMPARE(detail.value("invoiceDetailHanded"), QStringLiteral("50.000"));
+        QCOMPARE(detail.value("invoiceDetailChange"), QStringLiteral("18.680"));
+        QCOMPARE(detail.value("invoiceDetailTax"), QStringLiteral("2.320"));
+        QVERIFY(!detail.contains("invoiceDetailSurcharge"));
     }
 };
 

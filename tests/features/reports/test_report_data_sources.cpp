@@ -259,9 +259,6 @@ private Q_SLOTS:
             << QByteArray(R"({"chart_by_day": [], "data": {"data": [], "chartByDay": [{"d": 1}, 5, {"d": 2}],)"
                           R"( "chart_by_hour": [{"h": 1}]}})")
             << 0 << QByteArray("{}") << 2 << 1;
-        QTest::newRow("a list") << QByteArray(R"([{"a": 1}])") << 0 << QByteArray("{}") << 0 << 0;
-        QTest::newRow("text") << QByteArray(R"("ok")") << 0 << QByteArray("{}") << 0 << 0;
-        QTest::newRow("empty body") << QByteArray() << 0 << QByteArray("{}") << 0 << 0;
     }
     void reportReplies() {
         QFETCH(QByteArray, body);
@@ -272,6 +269,28 @@ private Q_SLOTS:
         QCOMPARE(result.subTotals, QJsonDocument::fromJson(subTotals).object());
         QTEST(int(result.chartByDay.size()), "dayPoints");
         QTEST(int(result.chartByHour.size()), "hourPoints");
+    }
+
+    // A 2xx reply that is no JSON object is no report of zeros but a failure, on a report and a
+    // lookup alike.
+    void notAnObjectIsAFailure_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("type");
+        QTest::newRow("a list") << QByteArray(R"([{"a": 1}])") << QByteArray("application/json");
+        QTest::newRow("JSON text") << QByteArray(R"("ok")") << QByteArray("application/json");
+        QTest::newRow("empty body") << QByteArray() << QByteArray("application/json");
+        QTest::newRow("a captive portal's page")
+            << QByteArray("<html><body><form action=\"/login\"></form></body></html>") << QByteArray("text/html");
+    }
+    void notAnObjectIsAFailure() {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, type);
+        for (const QString &path : {QStringLiteral("/api/report/revenue/report2-employee"), kPaymentLookupPath})
+            f->fake.route("POST", path, [body, type](const FakeRequest &) { return FakeReply::raw(200, body, type); });
+        QCOMPARE(outcome<ReportApiResult>(source->loadReport(params("staff")), rowsOf),
+                 QStringLiteral("refused Invalid response format 200"));
+        QCOMPARE(outcome<ReportLookupResult>(source->loadLookup({params("payment-methods"), {}}), lookupRowsOf),
+                 QStringLiteral("refused Invalid response format 200"));
     }
 
     // "success": false is a refusal, whatever the status, on a report (no fallback) and a lookup.

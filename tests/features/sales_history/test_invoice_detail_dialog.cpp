@@ -39,7 +39,7 @@ struct DetailApp : HomeApp {
     void addDetailedInvoice(const QString &id = kInvoiceId) {
         QJsonObject row = invoicefake::paidRow(democafe::firstStoreId, id, QDateTime::currentDateTime().addSecs(-600),
                                                QStringLiteral("Trà sữa trân châu"), 2, 39000);
-        row.insert(QStringLiteral("invoice_name"), QStringLiteral("Trần Văn Bình"));
+        row.insert(QStringLiteral("invoice_full_name"), QStringLiteral("Trần Văn Bình"));
         row.insert(QStringLiteral("description"), QStringLiteral("Giao tận bàn số 5"));
         row.insert(QStringLiteral("customer_id"), QStringLiteral("C7"));
         row.insert(QStringLiteral("customer_name"), QStringLiteral("Lê Thị Hoa"));
@@ -118,27 +118,31 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("totalTax");
         QTest::addColumn<qint64>("grandTotal");
         QTest::addColumn<QList<qint64>>("lineDiscounts");
-        // "paid | line discounts | invoice discount | surcharge"
+        // "paid | line discounts | invoice discount | surcharge | handed | change"
         QTest::addColumn<QString>("shown");
         QTest::newRow("paid falls back to the subtotal")
             << qint64(0) << qint64(120000) << qint64(0) << qint64(0) << qint64(0) << QList<qint64>{}
-            << "120.000 | 0 | 0 | 0";
+            << "120.000 | 0 | 0 | 0 | 0 | 0";
         QTest::newRow("paid falls back to the grand total")
             << qint64(0) << qint64(120000) << qint64(0) << qint64(0) << qint64(110000) << QList<qint64>{}
-            << "110.000 | 0 | 0 | 0";
+            << "110.000 | 0 | 0 | 0 | 0 | 0";
         QTest::newRow("invoice discount beyond the lines'")
             << qint64(100000) << qint64(120000) << qint64(20000) << qint64(0) << qint64(100000)
-            << QList<qint64>{5000, 10000} << "100.000 | 15.000 | 5.000 | 0";
+            << QList<qint64>{5000, 10000} << "100.000 | 15.000 | 5.000 | 0 | 0 | 0";
         QTest::newRow("lines' discounts above the cart's hide it")
-            << qint64(95000) << qint64(120000) << qint64(20000) << qint64(0) << qint64(95000)
-            << QList<qint64>{25000} << "95.000 | 25.000 | 0 | 0";
+            << qint64(95000) << qint64(120000) << qint64(20000) << qint64(0) << qint64(95000) << QList<qint64>{25000}
+            << "95.000 | 25.000 | 0 | 0 | 0 | 0";
         QTest::newRow("surcharge") << qint64(103000) << qint64(100000) << qint64(10000) << qint64(8000)
-                                   << qint64(103000) << QList<qint64>{} << "103.000 | 0 | 10.000 | 5.000";
-        QTest::newRow("no surcharge at 98,000") << qint64(98000) << qint64(100000) << qint64(10000) << qint64(8000)
-                                                << qint64(98000) << QList<qint64>{} << "98.000 | 0 | 10.000 | 0";
-        QTest::newRow("grand total 0 takes paid")
-            << qint64(105000) << qint64(100000) << qint64(0) << qint64(0) << qint64(0) << QList<qint64>{}
-            << "105.000 | 0 | 0 | 5.000";
+                                   << qint64(103000) << QList<qint64>{} << "103.000 | 0 | 10.000 | 5.000 | 0 | 0";
+        QTest::newRow("no surcharge at 98,000")
+            << qint64(98000) << qint64(100000) << qint64(10000) << qint64(8000) << qint64(98000) << QList<qint64>{}
+            << "98.000 | 0 | 10.000 | 0 | 0 | 0";
+        QTest::newRow("grand total 0 takes paid") << qint64(105000) << qint64(100000) << qint64(0) << qint64(0)
+                                                  << qint64(0) << QList<qint64>{} << "105.000 | 0 | 0 | 5.000 | 0 | 0";
+        // Cash handed beyond the total: paid is the total, the rest is change, as the receipt says.
+        QTest::newRow("cash handed beyond the total")
+            << qint64(500000) << qint64(86000) << qint64(0) << qint64(6880) << qint64(92880) << QList<qint64>{}
+            << "92.880 | 0 | 0 | 0 | 500.000 | 407.120";
     }
     void figures() {
         QFETCH(qint64, totalPaid);
@@ -161,11 +165,12 @@ private Q_SLOTS:
             invoice.cart.items << line;
         }
         const InvoiceDetailFigures f = invoiceDetailFigures(invoice);
-        QCOMPARE(QStringList({NumberFormatter::formatNumber(f.paid), NumberFormatter::formatNumber(f.lineDiscounts),
-                              NumberFormatter::formatNumber(f.invoiceDiscount),
-                              NumberFormatter::formatNumber(f.surcharge)})
-                     .join(QStringLiteral(" | ")),
-                 shown);
+        QCOMPARE(
+            QStringList({NumberFormatter::formatNumber(f.paid), NumberFormatter::formatNumber(f.lineDiscounts),
+                         NumberFormatter::formatNumber(f.invoiceDiscount), NumberFormatter::formatNumber(f.surcharge),
+                         NumberFormatter::formatNumber(f.handed), NumberFormatter::formatNumber(f.change)})
+                .join(QStringLiteral(" | ")),
+            shown);
     }
 
     void lineAmountAndQuantity() {
@@ -244,7 +249,7 @@ private Q_SLOTS:
         QCOMPARE(app.texts("invoiceDetailSalesperson"), QStringList{"Trần Văn Bình"});
         QCOMPARE(app.texts("invoiceDetailProduct"), (QStringList{"Trà sữa trân châu", "Cà phê sữa đá"}));
         QCOMPARE(app.texts("invoiceDetailTopping"),
-                 (QStringList{"- Topping: Trân châu đen x1 (+5000.0)", "- Topping: Thạch dừa x1 (+5000.0)"}));
+                 (QStringList{"- Topping: Trân châu đen x1 (+5.000)", "- Topping: Thạch dừa x1 (+5.000)"}));
         QCOMPARE(app.texts("invoiceDetailLineNote"), QStringList{"Ghi chú: ít đá"});
         QCOMPARE(app.texts("invoiceDetailAmount"), (QStringList{"78.000", "25.000"}));
         QCOMPARE(app.texts("invoiceDetailQuantity"), QStringList{"3"});
@@ -258,7 +263,7 @@ private Q_SLOTS:
         DetailApp app;
         QJsonObject row = invoicefake::paidRow(democafe::firstStoreId, QStringLiteral("778"),
                                                QDateTime::currentDateTime(), QStringLiteral("Bạc xỉu"), 1, 29000);
-        row.remove(QStringLiteral("invoice_name"));
+        row.remove(QStringLiteral("invoice_full_name"));
         row.insert(QStringLiteral("details"), QJsonArray());
         app.invoices().add(democafe::accountId, row);
         app.start(1280);
@@ -270,6 +275,24 @@ private Q_SLOTS:
         QVERIFY(app.texts("invoiceDetailNote").isEmpty());
     }
 
+    // Half a kilo stays half a kilo: a fractional quantity keeps its decimals in the app's format.
+    void fractionalQuantityKeepsItsDecimals() {
+        DetailApp app;
+        app.invoices().add(democafe::accountId, invoicefake::paidRow(democafe::firstStoreId, QStringLiteral("779"),
+                                                                     QDateTime::currentDateTime(),
+                                                                     QStringLiteral("Hạt cà phê"), 0.5, 240000));
+        app.start(1280);
+        app.open(QStringLiteral("779"));
+        QVERIFY(app.waitForInvoice());
+        QCOMPARE(app.texts("invoiceDetailQuantity"), QStringList{"0,5"});
+        QCOMPARE(app.texts("invoiceDetailAmount"), QStringList{"120.000"});
+        QWidget *line = app.dialog()->findChild<QWidget *>(QStringLiteral("invoiceDetailLine_0"));
+        QVERIFY(line);
+        QStringList cells;
+        for (QLabel *label : line->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) cells << label->text();
+        QVERIFY2(cells.contains(QStringLiteral("0,5")), qPrintable(cells.join('|')));
+    }
+
     void aFailedLoadShowsWhyAndRetries() {
         DetailApp app;
         app.addDetailedInvoice();
@@ -279,7 +302,8 @@ private Q_SLOTS:
         app.open();
         QVERIFY(app.waitForError());
         const QString error = app.texts("invoiceDetailError").value(0);
-        QVERIFY2(error.startsWith(QStringLiteral("Lỗi: AppException: ")), qPrintable(error));
+        // The back office's own words, never the failure's class.
+        QCOMPARE(error, QStringLiteral("Lỗi: Máy chủ lỗi"));
         QVERIFY(app.texts("invoiceDetailNumber").isEmpty());
         QTest::mouseClick(app.shown<QPushButton>(QStringLiteral("invoiceDetailRetry")), Qt::LeftButton);
         QVERIFY(app.waitForInvoice());

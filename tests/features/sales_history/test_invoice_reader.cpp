@@ -1,5 +1,8 @@
-#include "features/sales_history/data/dtos/invoice_dto.h"
 #include "core/utils/json_readers.h"
+#include "features/pos/presentation/controllers/payment_amounts.h"
+#include "features/reports/domain/services/report_lookup_tab_model.h"
+#include "features/sales_history/data/dtos/invoice_dto.h"
+#include "features/sales_history/presentation/widgets/invoice_detail_model.h"
 #include "test_registry.h"
 
 #include <QJsonArray>
@@ -43,6 +46,14 @@ private Q_SLOTS:
             "'details':[{'tax_amount':8000},{'taxAmount':'1000'}]}",
             "grandTotal", "99000");
         add("line tax summed", "{'details':[{'tax_amount':8000},{'taxAmount':'1000'}]}", "totalTax", "9000");
+        add("line tax wins over the invoice's", "{'tax_amount':7000,'details':[{'tax_amount':8000}]}", "totalTax",
+            "8000");
+        // The sale screen's own invoices carry their tax on the invoice only.
+        add("invoice tax when the lines carry none", "{'tax_amount':'6880','details':[{'amount':86000}]}", "totalTax",
+            "6880");
+        add("invoice tax in camel case", "{'taxAmount':6880,'details':[{'amount':86000}]}", "totalTax", "6880");
+        add("no surcharge made of invoice tax",
+            "{'amount':92880,'product_amount':86000,'tax_amount':6880,'details':[{'amount':86000}]}", "surcharge", "0");
         add("total amount when amount is 0", "{'amount':0,'total_amount':120000}", "grandTotal", "120000");
         add("negative pay amount pays nothing", "{'pay_amount':-5000}", "totalPaid", "0");
         add("no display status, paid payment", "{'payment_status':'2'}", "status", "paid");
@@ -60,6 +71,12 @@ private Q_SLOTS:
             "customer", "C1|Hồng|<none>");
         add("salesperson trimmed", "{'invoice_name':'  Lan  '}", "createdBy", "Lan");
         add("salesperson of blanks", "{'invoice_name':'   '}", "createdBy", "<none>");
+        add("cashier's full name over the title",
+            "{'invoice_name':'Hóa đơn bán hàng','invoice_full_name':' Nguyễn Lan '}", "createdBy", "Nguyễn Lan");
+        add("cashier in camel case", "{'invoice_name':'Lan','invoiceFullname':'Minh'}", "createdBy", "Minh");
+        add("blank full name: the invoice name", "{'invoice_name':'Lan','invoice_full_name':'  '}", "createdBy", "Lan");
+        add("the sale's title is never a name", "{'invoice_name':'Hóa đơn bán hàng','invoiceFullname':''}", "createdBy",
+            "<none>");
         add("account id as text", "{'account_id':'501'}", "accountId", "501");
     }
     void invoiceFields() {
@@ -71,6 +88,7 @@ private Q_SLOTS:
         if (field == "grandTotal") actual = QString::number(invoice.cart.grandTotal.dong());
         else if (field == "dtoAmount") actual = QString::number(dto(row.constData()).amount.dong());
         else if (field == "totalTax") actual = QString::number(invoice.cart.totalTax.dong());
+        else if (field == "surcharge") actual = QString::number(invoiceDetailFigures(invoice).surcharge.dong());
         else if (field == "totalPaid") actual = QString::number(invoice.totalPaid.dong());
         else if (field == "locationId") actual = invoice.locationId ? QString::number(*invoice.locationId) : "<none>";
         else if (field == "accountId") actual = invoice.accountId ? QString::number(*invoice.accountId) : "<none>";
@@ -104,10 +122,10 @@ private Q_SLOTS:
         add("one topping",
             "{'description':'ít đá','toppings':[{'topping_name':'A','topping_option_name':'B','quantity':2,"
             "'topping_amount':10000}]}",
-            "||Unit|<none>|{\"note\":\"ít đá\",\"toppingLines\":[\"A - B x2 (+10000.0)\"]}");
+            "||Unit|<none>|{\"note\":\"ít đá\",\"toppingLines\":[\"A - B x2 (+10.000)\"]}");
         add("fractional topping quantity",
             "{'toppings':[{'topping_name':'Trân châu','quantity':'1.5','topping_amount':5000.5}]}",
-            "||Unit|<none>|{\"note\":\"\",\"toppingLines\":[\"Trân châu x1.50 (+5000.5)\"]}");
+            "||Unit|<none>|{\"note\":\"\",\"toppingLines\":[\"Trân châu x1,5 (+5.001)\"]}");
         add("toppings without names leave the description",
             "{'description':'nóng','toppings':[{'topping_name':' ','topping_option_name':null},5]}",
             "||Unit|<none>|nóng");
@@ -131,12 +149,12 @@ private Q_SLOTS:
         QTest::newRow("snake code as text, camel null")
             << QByteArray("{'paymentType':null,'payment_type':'2'}") << "bank"
             << "card";
-        QTest::newRow("voucher") << QByteArray("{'payment_type':4}") << "voucher"
+        QTest::newRow("voucher, as the sale screen writes it") << QByteArray("{'paymentType':' 3 '}") << "voucher"
+                                                               << "prepaid";
+        QTest::newRow("prepaid") << QByteArray("{'payment_type':4}") << "prepaid"
                                  << "prepaid";
         QTest::newRow("point") << QByteArray("{'paymentType':5}") << "point"
                                << "prepaid";
-        QTest::newRow("prepaid") << QByteArray("{'paymentType':' 3 '}") << "prepaid"
-                                 << "prepaid";
         QTest::newRow("unknown code") << QByteArray("{'payment_type':9}") << "other"
                                       << "cash";
         QTest::newRow("no code") << QByteArray("{}") << "other"
@@ -152,6 +170,28 @@ private Q_SLOTS:
         QCOMPARE(buckets.at(int(invoicePaymentLineBucket(obj(line.constData())))), bucket);
         const QJsonObject row{{"payments", QJsonArray{obj(line.constData())}}};
         QCOMPARE(toString(InvoiceDto::fromJson(row).toDomain().payments.first().method), method);
+    }
+
+    // The codes the sale screen writes read back as the same way to pay on the dashboard's buckets,
+    // the sales history's payments and the report lookup's marks.
+    void oneMappingForTheSaleScreensCodes_data() {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<int>("bucket");
+        QTest::addColumn<int>("lookup");
+        QTest::newRow("cash") << int(OrderPaymentMethod::cash) << int(InvoicePaymentLineBucket::cash)
+                              << int(ReportLookupPaymentType::cash);
+        QTest::newRow("card") << int(OrderPaymentMethod::card) << int(InvoicePaymentLineBucket::bank)
+                              << int(ReportLookupPaymentType::card);
+        QTest::newRow("voucher") << int(OrderPaymentMethod::voucher) << int(InvoicePaymentLineBucket::voucher)
+                                 << int(ReportLookupPaymentType::voucher);
+    }
+    void oneMappingForTheSaleScreensCodes() {
+        QFETCH(int, method);
+        QFETCH(int, bucket);
+        QFETCH(int, lookup);
+        const int code = paymentTypeCode(OrderPaymentMethod(method));
+        QCOMPARE(int(invoicePaymentLineBucket(QJsonObject{{"paymentType", code}})), bucket);
+        QCOMPARE(int(reportLookupPaymentType(QJsonObject{{"payment_type", QString::number(code)}})), lookup);
     }
 
     // A paid invoice's payments carry its paid time; a draft's none. References fall back to the
@@ -221,7 +261,7 @@ private Q_SLOTS:
     void dtoRoundTrip() {
         const InvoiceDto once = dto("{'invoice_id':'1','amount':'150000.4','location_id':'7','details':[{'a':1}]}");
         const QJsonObject json = once.toJson();
-        QCOMPARE(int(json.size()), 29);
+        QCOMPARE(int(json.size()), 31);
         QCOMPARE(json.value("amount").toInteger(), qint64(150000));
         QCOMPARE(json.value("location_id").toInteger(), qint64(7));
         QCOMPARE(InvoiceDto::fromJson(json), once);

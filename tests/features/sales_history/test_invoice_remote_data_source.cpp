@@ -293,7 +293,7 @@ private Q_SLOTS:
         f->fake.failNext("GET", "/api/invoice/9", FakeFault::stall());
         runTask(detail.loadInvoiceDetail(), 15000);
         QCOMPARE(detail.state().invoice->invoiceNumber, QString("NEW"));
-        QCOMPARE(detail.state().error, std::optional<QString>("AppException: Request timeout (Code: TIMEOUT)"));
+        QCOMPARE(detail.state().error, std::optional<QString>("Máy chủ không trả lời kịp"));
         QCOMPARE(detail.state().isLoading, false);
     }
 

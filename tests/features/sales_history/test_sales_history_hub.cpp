@@ -253,6 +253,11 @@ private Q_SLOTS:
             app.s.f.fake.requestsTo("POST", searchPath).last().jsonObject().value("params").toObject();
         QCOMPARE(params.value("searchText").toString(), QStringLiteral("Mai"));
         QCOMPARE(app.shownIds(), QStringList{"2"});
+        // The report tab's figures are the search's, and it says so.
+        app.named<QTabBar>("invoiceHubTabs")->setCurrentIndex(0);
+        QTRY_COMPARE(app.textOf("invoiceReportFilter"), QStringLiteral("Chỉ tính hóa đơn khớp tìm kiếm: “Mai”"));
+        QCOMPARE(app.textOf("invoiceKpiValue_revenue"), QStringLiteral("70.000"));
+        app.openLookupTab();
         app.submit(QString());
         QVERIFY(!app.s.f.fake.requestsTo("POST", searchPath)
                      .last()
@@ -261,6 +266,9 @@ private Q_SLOTS:
                      .toObject()
                      .contains("searchText"));
         QCOMPARE(app.shownIds(), (QStringList{"3", "2"}));
+        app.named<QTabBar>("invoiceHubTabs")->setCurrentIndex(0);
+        QTRY_COMPARE(app.textOf("invoiceKpiValue_revenue"), QStringLiteral("99.000"));
+        QVERIFY(!app.named("invoiceReportFilter"));
     }
 
     // The store's search state is shared by every hub page. A new range shows the progress, never
@@ -295,8 +303,8 @@ private Q_SLOTS:
         QCOMPARE(app.lookup()->state().fromDate, std::optional<QDateTime>(QDate(2024, 3, 1).startOfDay()));
     }
 
-    // A failed search shows its error in both tabs and keeps the invoices in the state; the next
-    // search shows them again.
+    // A failed search shows why in both tabs, in the shop's words, with a retry; the invoices stay in
+    // the state, and the retry shows them again.
     void failedSearch() {
         HubApp app;
         app.seed();
@@ -307,14 +315,15 @@ private Q_SLOTS:
         app.s.f.fake.failNext("POST", searchPath, FakeFault::status(500, "{\"message\":\"Máy chủ bận\"}"));
         app.submit(QString());
         QTRY_VERIFY(app.named("invoiceLookupError"));
-        QVERIFY(app.textOf("invoiceLookupError").startsWith(QStringLiteral("Máy chủ bận")));
+        QCOMPARE(app.textOf("invoiceLookupError"), QStringLiteral("Không tải được hóa đơn: Máy chủ bận"));
         QCOMPARE(app.lookup()->state().invoices.size(), 2);
         QVERIFY(app.named("invoiceSearchField")->isEnabled());
         app.named<QTabBar>("invoiceHubTabs")->setCurrentIndex(0);
         QTRY_VERIFY(app.named("invoiceReportError"));
-        QCOMPARE(app.textOf("invoiceReportError"), app.lookup()->state().error.value_or(QString()));
+        QCOMPARE(app.textOf("invoiceReportError"), QStringLiteral("Không tải được hóa đơn: Máy chủ bận"));
+        QVERIFY(app.named("invoiceReportRetry"));
         app.openLookupTab();
-        app.submit(QString());
+        app.click("invoiceLookupRetry");
         QTRY_VERIFY(!app.named("invoiceLookupError"));
         QCOMPARE(app.shownIds(), (QStringList{"3", "2"}));
     }

@@ -123,8 +123,7 @@ private Q_SLOTS:
         app.start(1280);
         QVERIFY(app.openReport());
         QTRY_VERIFY(app.named("unpaidReportErrorPage"));
-        QCOMPARE(app.textOf("unpaidReportError"),
-                 QStringLiteral("Không tải được đơn chưa thanh toán.\nAppException: Hệ thống bận (Code: 503)"));
+        QCOMPARE(app.textOf("unpaidReportError"), QStringLiteral("Không tải được đơn chưa thanh toán.\nHệ thống bận"));
         QVERIFY(!app.named("ReportHubWithTabs"));
         app.s.f.fake.clearFaults();
         QCOMPARE(app.named<QPushButton>("unpaidReportRetry")->text(), QStringLiteral("Thử lại"));

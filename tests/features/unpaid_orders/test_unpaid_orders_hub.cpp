@@ -180,7 +180,7 @@ private Q_SLOTS:
         app.refresh();
         QTRY_VERIFY(app.pendingSearches() > before);
         QTRY_VERIFY(app.named("unpaidHubError"));
-        QCOMPARE(app.textOf("unpaidHubError"), QStringLiteral("Lỗi: AppException: Hệ thống bận (Code: 503)"));
+        QCOMPARE(app.textOf("unpaidHubError"), QStringLiteral("Lỗi: Hệ thống bận"));
         QVERIFY(!app.named("unpaidHubReportTab"));
         QVERIFY(app.pendingStore().has_value());
         QCOMPARE(app.pendingStore()->rows.size(), 4);

@@ -103,7 +103,6 @@ QJsonObject rowFromSale(const QJsonObject &created) {
         if (v.isDouble()) row.insert(QLatin1String(key), textOf(v));
     }
     row.insert(QStringLiteral("payment_status"), QStringLiteral("2"));
-    row.insert(QStringLiteral("invoice_name"), QStringLiteral("Nhân viên bán hàng"));
     const double amount = created.value(QStringLiteral("amount")).toDouble();
     row.insert(
         QStringLiteral("payments"),
@@ -291,7 +290,9 @@ QJsonObject paidRow(int locationId, const QString &id, const QDateTime &at, cons
     return QJsonObject{
         {QStringLiteral("invoice_id"), id},
         {QStringLiteral("invoice_code"), QString(QStringLiteral("HD") + id)},
-        {QStringLiteral("invoice_name"), QStringLiteral("Thu ngân")},
+        // The document's title; the cashier is in "invoice_full_name".
+        {QStringLiteral("invoice_name"), QStringLiteral("Hóa đơn bán hàng")},
+        {QStringLiteral("invoice_full_name"), QStringLiteral("Thu ngân")},
         {QStringLiteral("disp_status"), QStringLiteral("2")},
         {QStringLiteral("payment_status"), QStringLiteral("2")},
         {QStringLiteral("location_id"), locationId},

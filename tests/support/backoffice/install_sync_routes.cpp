@@ -278,6 +278,10 @@ FakeReply createInvoice(FakeState &state, FakeSyncData &data, const FakeRequest 
     row.insert("invoice_code", QStringLiteral("HD%1").arg(id, 6, 10, QLatin1Char('0')));
     row.insert("location_id", QString::number(locationId));
     row.insert("reg_dttm", data.now().toString(timeFormat));
+    // The back office names the signed-in user as the cashier, whatever the till sent.
+    const QString cashier = user.fullName.isEmpty() ? user.userName : user.fullName;
+    row.insert("invoice_full_name", cashier);
+    row.insert("invoiceFullname", cashier);
     account.invoices.append(FakeSyncInvoice{row, key, ref});
     return FakeReply::success(row, QStringLiteral("Tạo hóa đơn thành công"));
 }

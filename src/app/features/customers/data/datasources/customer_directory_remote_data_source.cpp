@@ -1,6 +1,7 @@
 #include "features/customers/data/datasources/customer_directory_remote_data_source.h"
 
 #include "core/exceptions/app_exception.h"
+#include "core/exceptions/failure_text.h"
 #include "core/network/api_client_registry.h"
 #include "core/network/api_path.h"
 #include "core/network/havero_api.h"
@@ -93,9 +94,11 @@ QCoro::Task<qint64> CustomerDirectoryRemoteDataSource::orderCount(QString accoun
                                {QStringLiteral("locationId"), locationId}};
         const ApiResponse response = co_await api->post(customerPath(customerId) + QStringLiteral("/orders"), body,
                                                         locationQuery(locationId));
-        if (!response.data.isObject()) co_return 0;
+        // A refusal, or a reply that is no JSON object, is no count of 0.
+        if (!response.data.isObject()) throw ServerException(unreadableReplyMessage(), response.statusCode);
         const QJsonObject reply = response.data.toObject();
-        if (isRefusal(reply)) co_return 0;
+        if (isRefusal(reply))
+            throw ServerException(bodyMessageOr(reply, QStringLiteral("Server error")), response.statusCode);
         const QJsonValue count = reply.value(QStringLiteral("count"));
         if (count.isString()) {
             bool ok = false;

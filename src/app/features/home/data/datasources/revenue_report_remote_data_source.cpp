@@ -1,7 +1,10 @@
 #include "features/home/data/datasources/revenue_report_remote_data_source.h"
 
+#include "core/exceptions/app_exception.h"
+#include "core/exceptions/failure_text.h"
 #include "core/network/api_client_registry.h"
 #include "core/network/havero_api.h"
+#include "core/network/remote_failure.h"
 #include "core/network/transport_failure_mapping.h"
 #include "core/utils/date_formatter.h"
 
@@ -41,7 +44,11 @@ QCoro::Task<QList<QJsonObject>> RevenueReportRemoteDataSource::getRevenueByProdu
         rethrowAsAppException(std::current_exception(), mapping);
     }
     QList<QJsonObject> rows;
-    if (!response.data.isObject()) co_return rows;
+    // A page or text where the rows should be, or a refusal, is a failure, never "nothing sold".
+    if (!response.data.isObject()) throw ServerException(unreadableReplyMessage(), response.statusCode);
+    if (isRefusal(response.data.toObject()))
+        throw ServerException(bodyMessageOr(response.data.toObject(), QStringLiteral("Server error")),
+                              response.statusCode);
     QJsonValue data = response.data.toObject().value(QStringLiteral("data"));
     if (data.isObject()) data = data.toObject().value(QStringLiteral("data"));
     for (const QJsonValue &row : data.toArray())

@@ -62,6 +62,16 @@ void applyOverviewDateFilter(ProviderContainer &container, OverviewDatePreset pr
         container.read(clockProvider)->now(), customRange);
 }
 
+bool renewOverviewPeriod(ProviderContainer &container) {
+    const OverviewDatePreset preset = container.read(overviewDatePresetProvider)->state();
+    if (preset == OverviewDatePreset::custom) return false;
+    const auto ranges = container.read(overviewDateRangeProvider);
+    const OverviewDateRange renewed = resolveOverviewPreset(preset, std::nullopt, container.read(clockProvider)->now());
+    if (renewed == ranges->state()) return false;
+    ranges->setRange(renewed);
+    return true;
+}
+
 const NotifierProvider<OverviewDateRangeNotifier> overviewDateRangeProvider{
     "overviewDateRangeProvider", [](Ref &ref) {
         return std::make_shared<OverviewDateRangeNotifier>(overviewRangeToday(ref.read(clockProvider)->now()));

@@ -80,5 +80,9 @@ void applyOverviewDateFilter(OverviewDatePreset preset, const std::function<void
 // The same on the instance's two entries, "now" from its clock.
 void applyOverviewDateFilter(ProviderContainer &container, OverviewDatePreset preset,
                              const std::optional<OverviewDateRange> &customRange = std::nullopt);
+// Before a refresh: a relative period ("today", "yesterday", this week, this month) worked out
+// again from the instance's clock, so a dashboard left open past midnight moves to the new day; a
+// custom range stays as chosen. True when the period changed (its load then starts by itself).
+bool renewOverviewPeriod(ProviderContainer &container);
 
 } // namespace qev

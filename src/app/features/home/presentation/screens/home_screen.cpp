@@ -1,6 +1,5 @@
 #include "features/home/presentation/screens/home_screen.h"
 
-#include "localization/texts/layout_texts.h"
 #include "common_widgets/accessibility.h"
 #include "common_widgets/chart_slot.h"
 #include "common_widgets/drawn_icon.h"
@@ -8,13 +7,17 @@
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/pull_to_refresh.h"
 #include "core/account/account_providers.h"
+#include "core/exceptions/failure_text.h"
 #include "core/navigation/router.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/utils/async.h"
 #include "features/home/presentation/controllers/overview_controller.h"
+#include "features/home/presentation/providers/overview_date_range_provider.h"
 #include "features/home/presentation/widgets/overview_dashboard_model.h"
 #include "features/home/presentation/widgets/overview_desktop_dashboard.h"
+#include "localization/is_vietnamese.h"
+#include "localization/texts/layout_texts.h"
 #include "localization/texts/overview_texts.h"
 
 #include <QLabel>
@@ -167,14 +170,16 @@ void HomeScreen::showState() {
     const AsyncValue<OverviewSnapshot> &state = controller->state();
     m_busy = state.isLoading();
     QWidget *shown = m_loadingPage;
+    const bool vietnamese = isVietnamese(this);
     if (account.hasError() && !account.isLoading()) {
-        m_errorText->setText(localizedText(this, texts::overview::kError) + QStringLiteral(": ") + account.errorText());
+        m_errorText->setText(
+            failureSentence(localizedText(this, texts::overview::kError), account.error(), vietnamese));
         m_retry->hide();
         shown = m_errorPage;
     } else if (account.isLoading() && !account.hasValue()) {
         shown = m_loadingPage;
     } else if (state.hasError() && !state.isLoading()) {
-        m_errorText->setText(localizedText(this, texts::overview::kError) + QStringLiteral(": ") + state.errorText());
+        m_errorText->setText(failureSentence(localizedText(this, texts::overview::kError), state.error(), vietnamese));
         m_retry->show();
         shown = m_errorPage;
     } else if (state.hasValue() && !state.hasError()) {
@@ -192,6 +197,8 @@ void HomeScreen::showState() {
 
 QCoro::Task<void> HomeScreen::onRefresh() {
     if (!m_container) co_return;
+    // Past midnight "today" is the new day: the renewed period loads by itself.
+    if (renewOverviewPeriod(*m_container)) co_return;
     // The controller outlives this page; its load ends without it.
     const std::shared_ptr<OverviewController> controller = m_container->read(overviewControllerProvider);
     co_await controller->refresh();
@@ -200,8 +207,11 @@ QCoro::Task<void> HomeScreen::onRefresh() {
 void HomeScreen::placeRefreshButton() {
     const bool show = !isCompact(this);
     m_refreshButton->setVisible(show);
+    constexpr int kInset = 20;
+    // The page's end scrolls clear of the button.
+    if (m_dashboard) m_dashboard->setBottomClearance(show ? m_refreshButton->height() + kInset : 0);
     if (!show) return;
-    m_refreshButton->move(width() - m_refreshButton->width() - 20, height() - m_refreshButton->height() - 20);
+    m_refreshButton->move(width() - m_refreshButton->width() - kInset, height() - m_refreshButton->height() - kInset);
     m_refreshButton->raise();
 }
 

@@ -352,6 +352,12 @@ void OverviewDesktopDashboard::setSnapshot(const OverviewSnapshot &snapshot) {
     rebuild();
 }
 
+void OverviewDesktopDashboard::setBottomClearance(int pixels) {
+    if (pixels == m_bottomClearance) return;
+    m_bottomClearance = pixels;
+    rebuild();
+}
+
 void OverviewDesktopDashboard::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     if ((width() >= kWideFrom) != m_wide) rebuild();
@@ -402,7 +408,7 @@ void OverviewDesktopDashboard::rebuild() {
     page->setObjectName(QStringLiteral("overviewDashboardPage"));
     page->setStyleSheet(QStringLiteral("#overviewDashboardPage { background: transparent; }"));
     auto *centring = new QHBoxLayout(page);
-    centring->setContentsMargins(m_wide ? 20 : 12, 16, m_wide ? 20 : 12, 24);
+    centring->setContentsMargins(m_wide ? 20 : 12, 16, m_wide ? 20 : 12, 24 + m_bottomClearance);
     auto *body = new QWidget(page);
     body->setMaximumWidth(kMaxContentWidth);
     centring->addWidget(body);
@@ -662,11 +668,13 @@ void OverviewDesktopDashboard::rebuild() {
                 h->setContentsMargins(0, 4, 0, 4);
                 h->setSpacing(10);
                 const QColor rankColor = i < 3 ? medals[i] : colors.border;
-                QLabel *rank = label(QString::number(i + 1), row, 13, QFont::Bold, QColor(0x1C, 0x1B, 0x1F));
+                // Dark on the light medals; the theme's text on the border colour of the others.
+                const QColor rankText = i < 3 ? QColor(0x1C, 0x1B, 0x1F) : colors.text;
+                QLabel *rank = label(QString::number(i + 1), row, 13, QFont::Bold, rankText);
                 rank->setAlignment(Qt::AlignCenter);
                 rank->setFixedSize(28, 28);
-                rank->setStyleSheet(
-                    QStringLiteral("background: %1; color: #1C1B1F; border-radius: 8px;").arg(rankColor.name()));
+                rank->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px;")
+                                        .arg(rankColor.name(), rankText.name()));
                 h->addWidget(rank);
                 auto *texts = new QVBoxLayout();
                 texts->setSpacing(0);
@@ -679,8 +687,9 @@ void OverviewDesktopDashboard::rebuild() {
                 name->setFont(nameFont);
                 name->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colors.text.name()));
                 texts->addWidget(name);
-                texts->addWidget(label(QStringLiteral("Đã bán ") + NumberFormatter::formatDecimal(product.quantity),
-                                       row, 12, QFont::Normal, colors.muted));
+                texts->addWidget(
+                    label(QStringLiteral("Đã bán ") + NumberFormatter::formatDecimalPattern(product.quantity), row, 12,
+                          QFont::Normal, colors.muted));
                 h->addLayout(texts, 1);
                 h->addWidget(label(overviewAmount(product.amount), row, 14, QFont::Bold, colors.text));
                 top->column()->addWidget(row);

@@ -42,6 +42,9 @@ public:
     bool isWide() const { return m_wide; }
     // The list that scrolls the whole page (pull-to-refresh attaches to it).
     QScrollArea *scrollArea() const { return m_scroll; }
+    // Room kept free under the last panel, so a button floating over the page's bottom corner
+    // never covers it once scrolled to the end.
+    void setBottomClearance(int pixels);
 
 protected:
     void retranslate() override { rebuild(); }
@@ -60,6 +63,7 @@ private:
     Handlers m_handlers;
     OverviewSnapshot m_snapshot;
     bool m_wide = false;
+    int m_bottomClearance = 0;
     QScrollArea *m_scroll;
     QWidget *m_page = nullptr;
     OverviewDateQuickFilter *m_tabs = nullptr;

@@ -1,6 +1,7 @@
 #include "features/reports/data/datasources/report_remote_data_source.h"
 
 #include "core/exceptions/app_exception.h"
+#include "core/exceptions/failure_text.h"
 #include "core/network/api_client_registry.h"
 #include "core/network/api_failure.h"
 #include "core/network/havero_api.h"
@@ -65,9 +66,11 @@ std::optional<double> readCount(const QJsonValue &value) {
     return std::nullopt;
 }
 
-// A body saying "success": false is the back office refusing the report, never an empty one.
+// A body saying "success": false is the back office refusing the report, never an empty one; a
+// body that is no JSON object (a captive portal's page, text, nothing) is no report either.
 void throwIfRefused(const ApiResponse &response) {
-    if (!response.data.isObject() || !isRefusal(response.data.toObject())) return;
+    if (!response.data.isObject()) throw ServerException(unreadableReplyMessage(), response.statusCode);
+    if (!isRefusal(response.data.toObject())) return;
     throw ServerException(bodyMessageOr(response.data.toObject(), QStringLiteral("Server error")), response.statusCode);
 }
 

@@ -4,6 +4,7 @@
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/ui_refresh.h"
+#include "core/exceptions/failure_text.h"
 #include "core/navigation/router.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/utils/async.h"
@@ -43,7 +44,8 @@ private:
     std::function<void(Base *)> m_apply;
 };
 
-QString number(double value) { return NumberFormatter::formatNumber(value); }
+// Counts and quantities: whole numbers as they are, a fractional quantity (0,5 kg) with its decimals.
+QString number(double value) { return NumberFormatter::formatDecimalPattern(value); }
 QString money(Money value) { return NumberFormatter::formatNumber(value); }
 
 // The loaded view's column: the summary card and the table card, 12 apart.
@@ -359,7 +361,7 @@ void ReportPageScreen::onLoad(const AsyncValue<ReportApiResult> &value) {
     }
     m_retrying = false;
     if (value.hasError()) {
-        m_error->setText(value.errorText());
+        m_error->setText(failureSentence(QStringLiteral("Không tải được báo cáo"), value.error()));
         show(m_errorPage);
         return;
     }

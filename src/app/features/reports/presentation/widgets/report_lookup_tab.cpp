@@ -5,6 +5,7 @@
 #include "common_widgets/elided_label.h"
 #include "common_widgets/icon_line_edit.h"
 #include "common_widgets/progress_spinner.h"
+#include "core/exceptions/failure_text.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/utils/number_formatter.h"
 #include "features/reports/domain/services/report_lookup_helpers.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -186,7 +188,7 @@ QWidget *lookupRow(ReportLookupKind kind, const QJsonObject &row, const RowColor
     case ReportLookupKind::employee:
     case ReportLookupKind::customer:
         name(cells.name, 1);
-        add(textLabel(host, NumberFormatter::formatNumber(cells.count), 14), 72, Qt::AlignHCenter);
+        add(textLabel(host, NumberFormatter::formatDecimalPattern(cells.count), 14), 72, Qt::AlignHCenter);
         add(textLabel(host, amount, 14, QFont::Medium), 100, Qt::AlignRight);
         break;
     case ReportLookupKind::payment: {
@@ -292,8 +294,22 @@ ReportGroupedLookupTab::ReportGroupedLookupTab(ProviderContainer &container, Rep
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setAccessibleName(QStringLiteral("Danh sách tra cứu"));
+    // A failed load says why over a retry that loads the same request again.
+    m_errorPage = new QWidget(m_body);
+    auto *failed = new QVBoxLayout(m_errorPage);
+    failed->addStretch(1);
+    m_error->setParent(m_errorPage);
+    failed->addWidget(m_error);
+    auto *retry = new QPushButton(QStringLiteral("Thử lại"), m_errorPage);
+    retry->setObjectName(QStringLiteral("reportLookupRetry"));
+    retry->setCursor(Qt::PointingHandCursor);
+    connect(retry, &QPushButton::clicked, this, [this] {
+        if (m_request) m_container.invalidate(reportLookupProvider(*m_request));
+    });
+    failed->addWidget(retry, 0, Qt::AlignHCenter);
+    failed->addStretch(1);
     m_body->addWidget(m_loadingPage);
-    m_body->addWidget(m_error);
+    m_body->addWidget(m_errorPage);
     m_body->addWidget(m_empty);
     m_body->addWidget(m_scroll);
     column->addWidget(m_body, 1);
@@ -338,8 +354,8 @@ void ReportGroupedLookupTab::onLoad(const AsyncValue<ReportLookupResult> &value)
     if (value.isLoading()) {
         m_body->setCurrentWidget(m_loadingPage);
     } else if (value.hasError()) {
-        m_error->setText(value.errorText());
-        m_body->setCurrentWidget(m_error);
+        m_error->setText(failureSentence(QStringLiteral("Không tải được báo cáo"), value.error()));
+        m_body->setCurrentWidget(m_errorPage);
         m_result.reset();
     } else {
         m_result = value.value();

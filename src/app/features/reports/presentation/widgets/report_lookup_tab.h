@@ -84,6 +84,7 @@ private:
     QWidget *m_loadingPage;
     ProgressSpinner *m_spinner;
     QLabel *m_error;
+    QWidget *m_errorPage;
     QLabel *m_empty;
     QScrollArea *m_scroll;
     QPointer<QWidget> m_list;

@@ -222,17 +222,20 @@ void ReportMetricRow::applyTheme() {
 
 ReportTable::ReportTable(const QList<ReportTableColumn> &columns, const QList<QStringList> &rows,
                          const QString &emptyText, QWidget *parent)
-    : Refreshable<QWidget>(parent) {
+    : Refreshable<QWidget>(parent), m_columns(columns) {
     setObjectName(QStringLiteral("reportTable"));
+    for (qsizetype i = 0; i < columns.size() && m_nameColumn < 0; ++i)
+        if (columns.at(i).width == 0) m_nameColumn = int(i);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     const auto line = [&](const QStringList &texts, bool header) {
         auto *host = new QWidget(this);
         host->setObjectName(header ? QStringLiteral("reportTableHeader") : QStringLiteral("reportTableRow"));
-        auto *cells = new QHBoxLayout(host);
+        auto *cells = new QGridLayout(host);
         cells->setContentsMargins(0, 10, 0, 10);
-        cells->setSpacing(8);
+        cells->setHorizontalSpacing(8);
+        cells->setVerticalSpacing(4);
         QList<QLabel *> labels;
         for (qsizetype i = 0; i < columns.size(); ++i) {
             const ReportTableColumn &col = columns.at(i);
@@ -247,9 +250,10 @@ ReportTable::ReportTable(const QList<ReportTableColumn> &columns, const QList<QS
             }
             label->setAlignment(col.alignment | Qt::AlignVCenter);
             setFontOf(label, header ? 13 : 14, header ? QFont::DemiBold : QFont::Normal);
-            cells->addWidget(label, col.width == 0 ? 1 : 0);
             labels << label;
         }
+        m_grids << cells;
+        m_lineLabels << labels;
         column->addWidget(host);
         return labels;
     };
@@ -274,7 +278,33 @@ ReportTable::ReportTable(const QList<ReportTableColumn> &columns, const QList<QS
         setFontOf(m_empty, 14, QFont::Normal);
         column->addWidget(m_empty);
     }
+    m_narrow = true; // so that the first arrangement lays every cell out
+    arrange(false);
     applyTheme();
+}
+
+void ReportTable::arrange(bool narrow) {
+    if (narrow == m_narrow) return;
+    m_narrow = narrow;
+    for (qsizetype n = 0; n < m_grids.size(); ++n) {
+        QGridLayout *grid = m_grids.at(n);
+        const QList<QLabel *> &labels = m_lineLabels.at(n);
+        for (QLabel *label : labels) grid->removeWidget(label);
+        const int columns = int(labels.size());
+        for (int i = 0; i < columns; ++i) {
+            if (narrow && i == m_nameColumn) grid->addWidget(labels.at(i), 0, 0, 1, columns);
+            else grid->addWidget(labels.at(i), narrow ? 1 : 0, i);
+            grid->setColumnStretch(i, i == m_nameColumn ? 1 : 0);
+        }
+    }
+}
+
+void ReportTable::resizeEvent(QResizeEvent *event) {
+    Refreshable<QWidget>::resizeEvent(event);
+    if (m_nameColumn < 0) return;
+    int others = 0;
+    for (const ReportTableColumn &col : m_columns) others += col.width + 8;
+    arrange(width() < others + kNameRoom);
 }
 
 QStringList ReportTable::rowTexts(int row) const {

@@ -98,20 +98,33 @@ struct ReportTableColumn {
 
 // The table of a report: a divider, the column header row, a divider, then one row per entry of
 // cells (texts in column order), each with a thin rule under it; `emptyText` in grey, centred,
-// in place of the rows when there are none (nothing when it is empty).
+// in place of the rows when there are none (nothing when it is empty). Too narrow to give the
+// name column (the one of width 0) kNameRoom beside the others, every row takes its narrow form:
+// the name on a line of its own across the row, the other cells under it.
 class ReportTable : public Refreshable<QWidget> {
     Q_OBJECT
 public:
+    static constexpr int kNameRoom = 140;
+
     ReportTable(const QList<ReportTableColumn> &columns, const QList<QStringList> &rows, const QString &emptyText,
                 QWidget *parent = nullptr);
     int rowCount() const { return int(m_rows.size()); }
     QStringList rowTexts(int row) const;
     QLabel *emptyLabel() const { return m_empty; }
+    bool isNarrow() const { return m_narrow; }
 
 protected:
     void applyTheme() override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void arrange(bool narrow);
+
+    QList<ReportTableColumn> m_columns;
+    int m_nameColumn = -1;
+    bool m_narrow = false;
+    QList<QGridLayout *> m_grids; // the header's and each row's
+    QList<QList<QLabel *>> m_lineLabels;
     QList<QList<QLabel *>> m_rows;
     QList<QLabel *> m_headers;
     QList<QWidget *> m_rules;

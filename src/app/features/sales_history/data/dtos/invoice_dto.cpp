@@ -4,11 +4,9 @@
 #include "core/utils/json_readers.h"
 #include "core/utils/json_writer.h"
 #include "core/utils/lenient_json.h"
+#include "core/utils/number_formatter.h"
 
 #include <QJsonArray>
-#include <QLocale>
-
-#include <cmath>
 
 namespace qev {
 
@@ -84,18 +82,14 @@ std::optional<QDateTime> readTime(const std::optional<QString> &value) {
     return parseIsoDateTime(*value);
 }
 
-// A line's amount as a note writes it: the shortest decimal text that reads back as the same
-// number, with ".0" after a whole number.
-QString noteAmount(double amount) {
-    if (std::isfinite(amount) && std::trunc(amount) == amount && std::abs(amount) < 1e21) {
-        return QString::number(amount, 'f', 0) + QStringLiteral(".0");
-    }
-    return QString::number(amount, 'g', QLocale::FloatingPointShortest);
-}
+// The sale screen's own title for the invoices it writes: never a salesperson's name.
+const QString kSaleDocumentTitle = QStringLiteral("Hóa đơn bán hàng");
 
-QString quantityText(double quantity) {
-    if (std::isfinite(quantity) && std::trunc(quantity) == quantity) return QString::number(quantity, 'f', 0);
-    return QString::number(quantity, 'f', 2);
+std::optional<QString> notBlank(const std::optional<QString> &value) {
+    if (!value) return std::nullopt;
+    const QString trimmed = value->trimmed();
+    if (trimmed.isEmpty()) return std::nullopt;
+    return trimmed;
 }
 
 CartItem lineFromRow(const QJsonObject &line) {
@@ -223,6 +217,10 @@ InvoiceDto InvoiceDto::fromJson(const QJsonObject &row) {
     dto.id = textOf("invoice_id");
     dto.invoiceNumber = textOf("invoice_code");
     dto.invoiceName = textOf("invoice_name");
+    for (const char *key : {"invoice_full_name", "invoiceFullname", "invoice_fullname"}) {
+        dto.invoiceFullName = notBlank(textOf(key));
+        if (dto.invoiceFullName) break;
+    }
     dto.status = textOf("disp_status");
     dto.paymentStatus = textOf("payment_status");
     dto.details = objectList(row, kDetails);
@@ -239,6 +237,7 @@ InvoiceDto InvoiceDto::fromJson(const QJsonObject &row) {
     dto.totalAmount = money("total_amount");
     dto.reductionAmount = money("reduction_amount");
     dto.productReductionAmount = money("product_reduction_amount");
+    dto.taxAmount = row.contains(QStringLiteral("tax_amount")) ? money("tax_amount") : money("taxAmount");
     dto.paymentByCash = money("payment_by_cash");
     dto.paymentByBank = money("payment_by_bank");
     dto.paymentByPrepaid = money("payment_by_prepaid");
@@ -257,6 +256,7 @@ QJsonObject InvoiceDto::toJson() const {
         {QStringLiteral("invoice_id"), text(id)},
         {QStringLiteral("invoice_code"), text(invoiceNumber)},
         {QStringLiteral("invoice_name"), text(invoiceName)},
+        {QStringLiteral("invoice_full_name"), text(invoiceFullName)},
         {QStringLiteral("disp_status"), text(status)},
         {QStringLiteral("payment_status"), text(paymentStatus)},
         {kDetails, toArray(details)},
@@ -273,6 +273,7 @@ QJsonObject InvoiceDto::toJson() const {
         {QStringLiteral("total_amount"), totalAmount.toJson()},
         {QStringLiteral("reduction_amount"), reductionAmount.toJson()},
         {QStringLiteral("product_reduction_amount"), productReductionAmount.toJson()},
+        {QStringLiteral("tax_amount"), taxAmount.toJson()},
         {QStringLiteral("payment_by_cash"), paymentByCash.toJson()},
         {QStringLiteral("payment_by_bank"), paymentByBank.toJson()},
         {QStringLiteral("payment_by_prepaid"), paymentByPrepaid.toJson()},
@@ -300,8 +301,8 @@ InvoicePaymentLineBucket invoicePaymentLineBucket(const QJsonObject &line) {
     switch (value.value_or(0)) {
     case 1: return InvoicePaymentLineBucket::cash;
     case 2: return InvoicePaymentLineBucket::bank;
-    case 3: return InvoicePaymentLineBucket::prepaid;
-    case 4: return InvoicePaymentLineBucket::voucher;
+    case 3: return InvoicePaymentLineBucket::voucher;
+    case 4: return InvoicePaymentLineBucket::prepaid;
     case 5: return InvoicePaymentLineBucket::point;
     default: return InvoicePaymentLineBucket::other;
     }
@@ -323,9 +324,10 @@ std::optional<QString> buildDetailNote(const QJsonObject &line) {
             if (parts.isEmpty()) continue;
             const double quantity = json::lenientNumber(topping.value(QStringLiteral("quantity")));
             const double amount = json::lenientNumber(topping.value(QStringLiteral("topping_amount")));
-            toppingLines.append(
-                QStringLiteral("%1 x%2 (+%3)")
-                    .arg(parts.join(QStringLiteral(" - ")), quantityText(quantity), noteAmount(amount)));
+            toppingLines.append(QStringLiteral("%1 x%2 (+%3)")
+                                    .arg(parts.join(QStringLiteral(" - ")),
+                                         NumberFormatter::formatDecimalPattern(quantity),
+                                         NumberFormatter::formatNumber(Money::fromAmount(amount))));
         }
     }
     if (!toppingLines.isEmpty()) {
@@ -354,6 +356,8 @@ Invoice InvoiceDto::toDomain() const {
     }
     cart.subtotal = productAmount;
     cart.totalDiscount = reductionAmount;
+    // The lines' tax when they carry it; the sale screen's invoices carry it on the invoice only.
+    if (tax == Money() && taxAmount > 0) tax = taxAmount;
     cart.totalTax = tax;
     if (amount > 0) cart.grandTotal = amount;
     else if (totalAmount > 0) cart.grandTotal = totalAmount;
@@ -372,9 +376,10 @@ Invoice InvoiceDto::toDomain() const {
     invoice.totalPaid = payAmount > 0 ? payAmount : Money();
     invoice.remainingAmount = remainingAmount;
     invoice.note = description;
-    if (invoiceName) {
-        const QString trimmed = invoiceName->trimmed();
-        if (!trimmed.isEmpty()) invoice.createdBy = trimmed;
+    if (invoiceFullName) {
+        invoice.createdBy = invoiceFullName;
+    } else if (const auto name = notBlank(invoiceName); name && *name != kSaleDocumentTitle) {
+        invoice.createdBy = name;
     }
     if (accountId) {
         bool ok = false;

@@ -18,7 +18,8 @@ namespace qev {
 struct InvoiceDto {
     std::optional<QString> id;            // "invoice_id"
     std::optional<QString> invoiceNumber; // "invoice_code"
-    std::optional<QString> invoiceName;   // "invoice_name": the salesperson
+    std::optional<QString> invoiceName;   // "invoice_name": the document's title, or the salesperson
+    std::optional<QString> invoiceFullName; // "invoice_full_name" (or "invoiceFullname"): the cashier
     std::optional<QString> status;        // "disp_status": "1" draft, "2" paid, "3" cancelled
     std::optional<QString> paymentStatus; // "payment_status"
     QList<QJsonObject> details;           // line rows, camelCase or snake_case keys
@@ -35,6 +36,7 @@ struct InvoiceDto {
     Money totalAmount;
     Money reductionAmount;
     Money productReductionAmount;
+    Money taxAmount; // "tax_amount": the sale's own invoices carry their tax here, not on the lines
     Money paymentByCash;
     Money paymentByBank;
     Money paymentByPrepaid;
@@ -60,8 +62,9 @@ struct InvoiceDto {
 // are numbers; text that does not read is left as it is.
 QJsonObject normalizeInvoiceResponse(const QJsonObject &row);
 
-// What a payment line paid with, by its "paymentType" (else "payment_type") code: 1 cash, 2 bank,
-// 3 prepaid, 4 voucher, 5 point; any other code, or none, is other.
+// What a payment line paid with, by its "paymentType" (else "payment_type") code: 1 cash, 2 bank
+// card, 3 voucher (the codes the sale screen writes), 4 prepaid, 5 point; any other code, or none,
+// is other.
 enum class InvoicePaymentLineBucket { cash, bank, voucher, point, prepaid, other };
 InvoicePaymentLineBucket invoicePaymentLineBucket(const QJsonObject &line);
 

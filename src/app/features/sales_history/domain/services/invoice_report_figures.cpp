@@ -31,7 +31,8 @@ InvoiceReportFigures invoiceReportFigures(const QList<Invoice> &invoices) {
     f.total += invoice.cart.grandTotal;
     f.tax += invoice.cart.totalTax;
     if (const auto time = invoiceTime(invoice)) {
-      const int hour = std::clamp(time->time().hour(), 0, 23);
+      // Local hours, as the list and the dashboard show them.
+      const int hour = std::clamp(time->toLocalTime().time().hour(), 0, 23);
       f.hourBuckets[size_t(hour)] += invoice.cart.grandTotal;
     }
   }

@@ -1,5 +1,6 @@
 #include "features/sales_history/presentation/controllers/invoice_detail_controller.h"
 
+#include "core/exceptions/failure_text.h"
 #include "core/utils/async.h"
 #include "features/sales_history/domain/models/invoice_repository.h"
 
@@ -21,7 +22,7 @@ QCoro::Task<void> InvoiceDetailController::loadInvoiceDetail() {
         InvoiceDetailState next = state();
         next.isLoading = false;
         if (outcome.value) next.invoice = std::move(*outcome.value);
-        else next.error = describeException(outcome.error);
+        else next.error = failureReason(outcome.error);
         setState(std::move(next));
     });
 }

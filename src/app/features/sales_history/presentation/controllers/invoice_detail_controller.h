@@ -22,8 +22,8 @@ struct InvoiceDetailState {
 
 // One invoice of one account's store, for the invoice detail (owned by its family entry, which is
 // keyed by the invoice too, so two detail views never show each other's invoice). A failed load
-// keeps the invoice loaded before and says why in `error` (the failure's text form, e.g.
-// "AppException: Request timeout (Code: TIMEOUT)"). When loads overlap only the newest applies.
+// keeps the invoice loaded before and says why in `error` (the failure's words for the shop, e.g.
+// "Máy chủ không trả lời kịp"). When loads overlap only the newest applies.
 class InvoiceDetailController : public Notifier<InvoiceDetailState> {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "features/sales_history/presentation/controllers/invoice_lookup_controller.h"
 
 #include "core/exceptions/app_exception.h"
+#include "core/exceptions/failure_text.h"
 #include "core/utils/async.h"
 #include "features/sales_history/domain/models/invoice_repository.h"
 
@@ -70,7 +71,8 @@ QCoro::Task<void> InvoiceLookupController::searchInvoices() {
             next.errorException = outcome.error;
             next.error = e.message();
         } catch (...) {
-            next.error = describeException(std::current_exception());
+            next.errorException = outcome.error;
+            next.error = failureReason(outcome.error);
         }
         setState(std::move(next));
     });

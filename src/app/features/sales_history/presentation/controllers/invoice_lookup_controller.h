@@ -25,7 +25,7 @@ struct InvoiceLookupState {
     QList<Invoice> invoices;
     bool isLoading = false;
     std::optional<QString> error;
-    std::exception_ptr errorException; // the failure, when it is an AppException
+    std::exception_ptr errorException; // the failure
     QString searchQuery;
     std::optional<QDateTime> fromDate;
     std::optional<QDateTime> toDate;

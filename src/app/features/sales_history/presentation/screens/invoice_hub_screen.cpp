@@ -4,6 +4,7 @@
 #include "common_widgets/back_keys.h"
 #include "common_widgets/chart_slot.h"
 #include "common_widgets/drawn_icon.h"
+#include "core/exceptions/failure_text.h"
 #include "core/navigation/router.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
@@ -18,6 +19,7 @@
 #include "features/sales_history/presentation/widgets/invoice_report_tab.h"
 #include "features/sales_history/presentation/widgets/sales_history_frames.h"
 #include "features/sales_history/presentation/widgets/sales_history_texts.h"
+#include "localization/is_vietnamese.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -126,6 +128,8 @@ InvoiceHubScreen::InvoiceHubScreen(ProviderContainer &container, QString account
     m_tabs->setCurrentIndex(0);
     m_lookupTab->setVisible(false);
     connect(m_lookupTab, &InvoiceLookupTab::searchSubmitted, this, [this](const QString &text) { submitSearch(text); });
+    connect(m_lookupTab, &InvoiceLookupTab::retryRequested, this, [this] { retrySearch(); });
+    connect(m_reportTab, &InvoiceReportTab::retryRequested, this, [this] { retrySearch(); });
     connect(m_lookupTab, &InvoiceLookupTab::invoiceOpened, this,
             [this](const QString &id) { startDetached(openDetail(id), QStringLiteral("invoice detail")); });
 
@@ -199,12 +203,24 @@ void InvoiceHubScreen::submitSearch(const QString &text) {
                   QStringLiteral("invoice hub search"));
 }
 
+void InvoiceHubScreen::retrySearch() {
+    if (!m_controller) return;
+    // The same search again: the controller keeps its text.
+    startDetached(m_controller->searchRange(m_start.startOfDay(), m_end.startOfDay()),
+                  QStringLiteral("invoice hub search"));
+}
+
 void InvoiceHubScreen::showState() {
     if (!m_controller) return;
     const InvoiceLookupState &s = m_controller->state();
     const bool own = showsOwnRange();
     const bool loading = !own || s.isLoading;
-    const std::optional<QString> error = own ? s.error : std::nullopt;
+    std::optional<QString> error;
+    if (own && s.error) {
+        error = s.errorException
+                    ? failureSentence(localizedText(this, t::kLoadFailed), s.errorException, isVietnamese(this))
+                    : *s.error;
+    }
     if (own && !s.isLoading && (!m_haveSource || !s.invoices.isSharedWith(m_sourceInvoices))) {
         m_sourceInvoices = s.invoices;
         m_haveSource = true;
@@ -214,6 +230,8 @@ void InvoiceHubScreen::showState() {
     }
     m_lookupTab->setLoading(loading, error);
     m_reportTab->setLoading(loading, error);
+    // The figures are summed from what the search found: say so while a text narrows them.
+    m_reportTab->setSearchFilter(own ? s.searchQuery : QString());
 }
 
 QCoro::Task<void> InvoiceHubScreen::openDateFilter() {

@@ -73,6 +73,7 @@ private:
     void applyDeviceType();
     void runInitialSearch();
     void submitSearch(const QString &text);
+    void retrySearch();
     QCoro::Task<void> openDateFilter();
     QCoro::Task<void> openDetail(QString invoiceId);
     void exitHub();

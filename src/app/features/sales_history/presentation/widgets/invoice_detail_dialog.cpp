@@ -350,7 +350,7 @@ private:
         };
         QList<LineTexts> lineTexts;
         for (const CartItem &line : cart.items) {
-            LineTexts t{NumberFormatter::formatNumber(line.quantity),
+            LineTexts t{NumberFormatter::formatDecimalPattern(line.quantity),
                         line.discountAmount > 0 ? NumberFormatter::formatNumber(line.discountAmount)
                                                 : QStringLiteral("0"),
                         NumberFormatter::formatNumber(invoiceLineAmount(line))};
@@ -450,11 +450,17 @@ private:
         if (figures.surcharge > 0)
             total(QStringLiteral("Phụ thu"), NumberFormatter::formatNumber(figures.surcharge),
                   QStringLiteral("invoiceDetailSurcharge"));
-        total(QStringLiteral("Tổng số lượng"), NumberFormatter::formatNumber(figures.quantity),
+        total(QStringLiteral("Tổng số lượng"), NumberFormatter::formatDecimalPattern(figures.quantity),
               QStringLiteral("invoiceDetailQuantity"));
         column->addWidget(divider(content));
         total(QStringLiteral("Đã thanh toán"), NumberFormatter::formatNumber(figures.paid),
               QStringLiteral("invoiceDetailPaid"), "bold");
+        if (figures.handed > 0) {
+            total(QStringLiteral("Khách trả"), NumberFormatter::formatNumber(figures.handed),
+                  QStringLiteral("invoiceDetailHanded"));
+            total(QStringLiteral("Tiền thừa"), NumberFormatter::formatNumber(figures.change),
+                  QStringLiteral("invoiceDetailChange"));
+        }
 
         scroll->setWidget(content);
         return scroll;

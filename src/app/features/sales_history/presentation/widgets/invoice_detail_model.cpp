@@ -122,6 +122,11 @@ InvoiceDetailFigures invoiceDetailFigures(const Invoice &invoice) {
     InvoiceDetailFigures f;
     f.paid = invoice.totalPaid > 0 ? invoice.totalPaid : cart.grandTotal > 0 ? cart.grandTotal : cart.subtotal;
     f.grand = cart.grandTotal > 0 ? cart.grandTotal : f.paid;
+    if (cart.grandTotal > 0 && invoice.totalPaid > cart.grandTotal) {
+        f.handed = invoice.totalPaid;
+        f.change = invoice.totalPaid - cart.grandTotal;
+        f.paid = cart.grandTotal;
+    }
     for (const CartItem &line : cart.items) {
         f.lineDiscounts += line.discountAmount;
         f.quantity += line.quantity;

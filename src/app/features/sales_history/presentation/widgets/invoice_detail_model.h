@@ -18,7 +18,10 @@ namespace qev::saleshistory {
 int invoiceDetailDialogWidth(int screenWidth);
 
 struct InvoiceDetailFigures {
-    Money paid;            // totalPaid, else the grand total, else the subtotal (first above 0)
+    Money paid;            // totalPaid, else the grand total, else the subtotal (first above 0); never
+                           // above the grand total: what was handed beyond it is `handed` and `change`
+    Money handed;          // what the customer handed when it was more than the grand total, else 0
+    Money change;          // handed − grand total when something was handed beyond it, else 0
     Money grand;           // the grand total when above 0, else `paid`
     Money lineDiscounts;   // the lines' discounts together
     Money invoiceDiscount; // the cart's discount beyond the lines' own, never below 0

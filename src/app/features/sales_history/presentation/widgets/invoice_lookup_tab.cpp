@@ -6,6 +6,7 @@
 #include "common_widgets/progress_spinner.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "features/sales_history/presentation/widgets/invoice_lookup_list.h"
+#include "features/sales_history/presentation/widgets/sales_history_frames.h"
 #include "features/sales_history/presentation/widgets/sales_history_texts.h"
 
 #include <QKeyEvent>
@@ -111,7 +112,9 @@ InvoiceLookupTab::InvoiceLookupTab(QWidget *parent) : Refreshable<QWidget>(paren
         if (index.isValid()) Q_EMIT invoiceOpened(index.data(InvoiceLookupListModel::invoiceIdRole).toString());
     });
     m_body->addWidget(m_loadingPage);
-    m_body->addWidget(m_error);
+    m_errorPage = salesHistoryFailurePage(m_error, QStringLiteral("invoiceLookupRetry"), m_body,
+                                          [this] { Q_EMIT retryRequested(); });
+    m_body->addWidget(m_errorPage);
     m_body->addWidget(m_empty);
     m_body->addWidget(m_list);
     column->addWidget(m_body, 1);
@@ -146,7 +149,7 @@ void InvoiceLookupTab::showBody() {
         m_body->setCurrentWidget(m_loadingPage);
     } else if (m_errorText) {
         m_error->setText(*m_errorText);
-        m_body->setCurrentWidget(m_error);
+        m_body->setCurrentWidget(m_errorPage);
     } else if (m_model->rowCount() == 0) {
         m_body->setCurrentWidget(m_empty);
     } else {

@@ -41,6 +41,7 @@ public:
 
 Q_SIGNALS:
     void searchSubmitted(const QString &text);
+    void retryRequested();
     void invoiceOpened(const QString &invoiceId);
 
 protected:
@@ -56,6 +57,7 @@ private:
     QWidget *m_loadingPage;
     ProgressSpinner *m_spinner;
     QLabel *m_error;
+    QWidget *m_errorPage;
     QLabel *m_empty;
     QListView *m_list;
     InvoiceLookupListModel *m_model;

@@ -130,6 +130,10 @@ InvoiceReportTab::InvoiceReportTab(ChartModuleHandle charts, QWidget *parent)
         m_kpiValues << value;
         m_kpiLabels << label;
     }
+    m_filter = textLabel(m_content, QStringLiteral("invoiceReportFilter"), Qt::AlignLeft | Qt::AlignVCenter);
+    m_filter->setWordWrap(true);
+    m_filter->hide();
+    v->addWidget(m_filter);
     v->addLayout(m_kpis);
     setStacked(false);
 
@@ -175,7 +179,9 @@ InvoiceReportTab::InvoiceReportTab(ChartModuleHandle charts, QWidget *parent)
     m_scroll->setWidget(m_content);
 
     m_body->addWidget(m_loadingPage);
-    m_body->addWidget(m_error);
+    m_errorPage = salesHistoryFailurePage(m_error, QStringLiteral("invoiceReportRetry"), m_body,
+                                          [this] { Q_EMIT retryRequested(); });
+    m_body->addWidget(m_errorPage);
     m_body->addWidget(m_scroll);
     retranslate();
     showFigures();
@@ -207,6 +213,11 @@ void InvoiceReportTab::setInvoices(const QList<Invoice> &invoices) {
     showBody();
 }
 
+void InvoiceReportTab::setSearchFilter(const QString &text) {
+    m_filterText = text.trimmed();
+    retranslate();
+}
+
 void InvoiceReportTab::setStartDate(const QDate &date) {
     m_startDate = date;
     m_date->setText(date.toString(QStringLiteral("dd/MM/yyyy")));
@@ -218,7 +229,7 @@ void InvoiceReportTab::showBody() {
         shown = m_loadingPage;
     } else if (m_errorText) {
         m_error->setText(*m_errorText);
-        shown = m_error;
+        shown = m_errorPage;
     }
     m_body->setCurrentWidget(shown);
     for (int i = 0; i < m_body->count(); ++i) m_body->widget(i)->setVisible(m_body->widget(i) == shown);
@@ -252,6 +263,8 @@ void InvoiceReportTab::retranslate() {
     m_rowLabels[1]->setText(localizedText(this, t::kTax));
     m_rowLabels[2]->setText(localizedText(this, t::kTotal));
     m_spinner->setAccessibleName(localizedText(this, t::kLoading));
+    m_filter->setText(localizedText(this, t::kFilteredBy) + QStringLiteral("“%1”").arg(m_filterText));
+    m_filter->setVisible(!m_filterText.isEmpty());
 }
 
 void InvoiceReportTab::applyTheme() {
@@ -268,6 +281,8 @@ void InvoiceReportTab::applyTheme() {
     m_date->setStyleSheet(
         QStringLiteral("QLabel { color: %1; font-size: 14px; font-weight: 600; }").arg(c.textPrimary.name()));
     m_legend->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 13px; }").arg(c.textSecondary.name()));
+    m_filter->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; font-size: 14px; font-weight: 600; }").arg(c.warning.name()));
     static_cast<LegendDot *>(m_legendDot)->color = c.success;
     m_legendDot->update();
     for (int i = 0; i < m_rowLabels.size(); ++i) {

@@ -42,9 +42,14 @@ public:
     void setInvoices(const QList<Invoice> &invoices);
     void setStartDate(const QDate &date);
     void setStacked(bool stacked);
+    // The search text the figures are narrowed by; blank for the whole range.
+    void setSearchFilter(const QString &text);
 
     const InvoiceReportFigures &figures() const { return m_figures; }
     ChartSlot *chart() const { return m_chart; }
+
+Q_SIGNALS:
+    void retryRequested();
 
 protected:
     void retranslate() override;
@@ -59,6 +64,9 @@ private:
     QWidget *m_loadingPage;
     ProgressSpinner *m_spinner;
     QLabel *m_error;
+    QWidget *m_errorPage;
+    QLabel *m_filter;
+    QString m_filterText;
     QScrollArea *m_scroll;
     QWidget *m_content;
     QGridLayout *m_kpis;

@@ -3,9 +3,13 @@
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/box_decoration_painter.h"
 
+#include "features/sales_history/presentation/widgets/sales_history_texts.h"
+
 #include <QEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace qev::saleshistory {
@@ -62,6 +66,22 @@ void SalesHistoryPageFrame::setDeviceType(SalesHistoryDeviceType type) {
 QSize SalesHistoryPageFrame::minimumSizeHint() const {
     const QSize inner = m_child->minimumSizeHint().expandedTo(m_child->minimumSize());
     return {inner.width() + 2 * (sideMargin() - room()), inner.height()};
+}
+
+QWidget *salesHistoryFailurePage(QLabel *message, const QString &retryName, QWidget *parent,
+                                 std::function<void()> retry) {
+    auto *page = new QWidget(parent);
+    auto *column = new QVBoxLayout(page);
+    column->addStretch(1);
+    message->setParent(page);
+    column->addWidget(message);
+    auto *button = new QPushButton(localizedText(parent, texts::saleshistory::kRetry), page);
+    button->setObjectName(retryName);
+    button->setCursor(Qt::PointingHandCursor);
+    QObject::connect(button, &QPushButton::clicked, page, std::move(retry));
+    column->addWidget(button, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return page;
 }
 
 QSize SalesHistoryPageFrame::sizeHint() const { return minimumSizeHint().expandedTo(m_child->sizeHint()); }

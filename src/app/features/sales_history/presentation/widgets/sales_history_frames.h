@@ -5,9 +5,17 @@
 
 #include <QColor>
 
+#include <functional>
+
+class QLabel;
 class QVBoxLayout;
 
 namespace qev::saleshistory {
+
+// A failed load's page for a tab's body: `message` (the failure's words) over a "Thử lại" button
+// named `retryName` that runs `retry`.
+QWidget *salesHistoryFailurePage(QLabel *message, const QString &retryName, QWidget *parent,
+                                 std::function<void()> retry);
 
 // The sales history's forms, by the window's width class.
 enum class SalesHistoryDeviceType { mobile, tablet, desktop };

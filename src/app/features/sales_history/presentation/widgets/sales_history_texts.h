@@ -16,6 +16,8 @@ inline constexpr LocalizedText kReportTab{"Báo cáo", "Report"};
 inline constexpr LocalizedText kSearchTab{"Tra cứu", "Search"};
 inline constexpr LocalizedText kTabs{"Thẻ hóa đơn", "Invoice tabs"};
 inline constexpr LocalizedText kPickDate{"Chọn ngày", "Pick date"};
+inline constexpr LocalizedText kRetry{"Thử lại", "Retry"};
+inline constexpr LocalizedText kLoadFailed{"Không tải được hóa đơn", "Could not load the invoices"};
 
 // The lookup tab.
 inline constexpr LocalizedText kSearchHint{"Tìm kiếm", "Search"};
@@ -33,5 +35,7 @@ inline constexpr LocalizedText kSubtotal{"Tổng", "Subtotal"};
 inline constexpr LocalizedText kTax{"Thuế", "Tax"};
 inline constexpr LocalizedText kTotal{"Tổng tiền", "Total"};
 inline constexpr LocalizedText kReport{"Báo cáo hóa đơn", "Invoice report"};
+// Above the figures while a search text narrows the invoices they are summed from.
+inline constexpr LocalizedText kFilteredBy{"Chỉ tính hóa đơn khớp tìm kiếm: ", "Only invoices matching the search: "};
 
 } // namespace qev::texts::saleshistory

@@ -3,6 +3,7 @@
 #include "common_widgets/accessibility.h"
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/pull_to_refresh.h"
+#include "core/exceptions/failure_text.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/utils/async.h"
@@ -19,6 +20,7 @@
 #include "features/unpaid_orders/presentation/widgets/unpaid_lookup_tab.h"
 #include "features/unpaid_orders/presentation/widgets/unpaid_order_hierarchy_list.h"
 #include "features/unpaid_orders/presentation/widgets/unpaid_orders_texts.h"
+#include "localization/is_vietnamese.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -246,7 +248,8 @@ void UnpaidOrderReportScreen::showLoad(const AsyncValue<PendingOrdersSearchResul
         return;
     }
     if (load.hasError()) {
-        m_errorText->setText(localizedText(this, t::kReportLoadFailed) + QLatin1Char('\n') + load.errorText());
+        m_errorText->setText(localizedText(this, t::kReportLoadFailed) + QLatin1Char('\n') +
+                             failureReason(load.error(), isVietnamese(this)));
         showPage(m_body, m_errorPage);
         return;
     }

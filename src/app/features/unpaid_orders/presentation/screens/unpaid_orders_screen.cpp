@@ -5,6 +5,7 @@
 #include "core/account/account_providers.h"
 #include "core/account/pos_store_scope.h"
 #include "core/account/session_manager.h"
+#include "core/exceptions/failure_text.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/utils/async.h"
@@ -20,6 +21,7 @@
 #include "features/unpaid_orders/presentation/widgets/unpaid_lookup_tab.h"
 #include "features/unpaid_orders/presentation/widgets/unpaid_order_hierarchy_list.h"
 #include "features/unpaid_orders/presentation/widgets/unpaid_orders_texts.h"
+#include "localization/is_vietnamese.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -140,7 +142,7 @@ void HubReportTab::showFigures() {
 
 void HubReportTab::rebuildHierarchy() {
     if (m_catalog.hasError()) {
-        m_catalogError->setText(localizedText(this, t::kError) + QStringLiteral(": ") + m_catalog.errorText());
+        m_catalogError->setText(failureSentence(localizedText(this, t::kError), m_catalog.error(), isVietnamese(this)));
         showPage(m_listState, m_catalogError);
         return;
     }
@@ -256,7 +258,8 @@ UnpaidOrdersHubScreen::~UnpaidOrdersHubScreen() = default;
 
 void UnpaidOrdersHubScreen::showLoad(const AsyncValue<PendingOrdersSearchResult> &load) {
     if (load.hasError()) {
-        m_error->setText(localizedText(this, texts::unpaidorders::kError) + QStringLiteral(": ") + load.errorText());
+        m_error->setText(
+            failureSentence(localizedText(this, texts::unpaidorders::kError), load.error(), isVietnamese(this)));
         showPage(m_body, m_error);
         return;
     }

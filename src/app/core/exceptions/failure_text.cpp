@@ -1,0 +1,117 @@
+#include "core/exceptions/failure_text.h"
+
+#include "core/exceptions/app_exception.h"
+#include "core/exceptions/plain_error.h"
+#include "core/network/api_failure.h"
+#include "core/network/remote_failure.h"
+
+#include <QJsonObject>
+
+namespace qev {
+
+namespace {
+
+struct Words {
+    const char *vi;
+    const char *en;
+};
+
+QString say(const Words &words, bool vietnamese) {
+    return QString::fromUtf8(vietnamese ? words.vi : words.en);
+}
+
+constexpr Words kNoConnection{"Không kết nối được máy chủ", "Could not reach the server"};
+constexpr Words kTimeout{"Máy chủ không trả lời kịp", "The server did not answer in time"};
+constexpr Words kCancelled{"Yêu cầu đã bị hủy", "The request was cancelled"};
+constexpr Words kCertificate{"Chứng chỉ của máy chủ không hợp lệ", "The server's certificate is not valid"};
+constexpr Words kUnreadable{"Máy chủ trả lời dữ liệu không đọc được", "The server's reply could not be read"};
+constexpr Words kSignedOut{"Phiên đăng nhập đã hết hạn, vui lòng đăng nhập lại",
+                           "Your session has expired, please sign in again"};
+constexpr Words kNotFound{"Không tìm thấy dữ liệu", "Nothing was found"};
+constexpr Words kCache{"Không đọc/ghi được dữ liệu trên máy", "Could not read or write the data on this device"};
+constexpr Words kUnknown{"Đã có lỗi xảy ra", "Something went wrong"};
+
+QString serverError(std::optional<int> status, bool vietnamese) {
+    if (!status) return vietnamese ? QStringLiteral("Máy chủ báo lỗi") : QStringLiteral("The server reported an error");
+    return vietnamese ? QStringLiteral("Máy chủ báo lỗi (mã %1)").arg(*status)
+                      : QStringLiteral("The server reported an error (status %1)").arg(*status);
+}
+
+// Texts this app itself puts in a failure when the back office said nothing: not a message to show.
+bool isOwnFallback(const QString &message) {
+    static const QStringList fallbacks{
+        QStringLiteral("Server error"),           QStringLiteral("Unknown error"),
+        QStringLiteral("unknown error"),          QStringLiteral("Network error occurred"),
+        QStringLiteral("Not found"),              QStringLiteral("Request timeout"),
+        QStringLiteral("No internet connection"), QStringLiteral("Request cancelled"),
+        QStringLiteral("Invalid response format"),
+    };
+    return message.trimmed().isEmpty() || fallbacks.contains(message.trimmed()) ||
+           message.startsWith(QLatin1String("Server error (status"));
+}
+
+std::optional<int> statusOf(const AppException &e) {
+    if (!e.code()) return std::nullopt;
+    bool ok = false;
+    const int status = e.code()->toInt(&ok);
+    return ok ? std::optional<int>(status) : std::nullopt;
+}
+
+QString apiFailureReason(const ApiFailure &failure, bool vietnamese) {
+    switch (failure.type()) {
+    case ApiFailureType::ConnectionTimeout:
+    case ApiFailureType::SendTimeout:
+    case ApiFailureType::ReceiveTimeout: return say(kTimeout, vietnamese);
+    case ApiFailureType::BadCertificate: return say(kCertificate, vietnamese);
+    case ApiFailureType::Cancelled: return say(kCancelled, vietnamese);
+    case ApiFailureType::ConnectionError: return say(kNoConnection, vietnamese);
+    case ApiFailureType::BadResponse:
+    case ApiFailureType::Unknown: break;
+    }
+    if (failure.cause()) return failureReason(failure.cause(), vietnamese);
+    if (!failure.response()) return say(kUnknown, vietnamese);
+    const ApiResponse &response = *failure.response();
+    if (response.statusCode == 401) return say(kSignedOut, vietnamese);
+    if (response.data.isObject()) {
+        const QString message = bodyMessageOr(response.data.toObject(), QString()).trimmed();
+        if (!message.isEmpty()) return message;
+    }
+    return serverError(response.statusCode, vietnamese);
+}
+
+} // namespace
+
+QString unreadableReplyMessage() { return QStringLiteral("Invalid response format"); }
+
+QString failureReason(std::exception_ptr error, bool vietnamese) {
+    if (!error) return QString();
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiFailure &failure) {
+        return apiFailureReason(failure, vietnamese);
+    } catch (const TimeoutException &) {
+        return say(kTimeout, vietnamese);
+    } catch (const NetworkException &e) {
+        return say(e.message() == QLatin1String("Request cancelled") ? kCancelled : kNoConnection, vietnamese);
+    } catch (const UnauthorizedException &) {
+        return say(kSignedOut, vietnamese);
+    } catch (const CacheException &) {
+        return say(kCache, vietnamese);
+    } catch (const AppException &e) {
+        if (e.message() == unreadableReplyMessage()) return say(kUnreadable, vietnamese);
+        if (!isOwnFallback(e.message())) return e.message().trimmed();
+        if (dynamic_cast<const NotFoundException *>(&e)) return say(kNotFound, vietnamese);
+        return serverError(statusOf(e), vietnamese);
+    } catch (const PlainError &e) {
+        return e.message().trimmed().isEmpty() ? say(kUnknown, vietnamese) : e.message().trimmed();
+    } catch (...) {
+        // A reader's or caller's own mistake: its text names our internals, not the shop's problem.
+        return say(kUnknown, vietnamese);
+    }
+}
+
+QString failureSentence(const QString &action, std::exception_ptr error, bool vietnamese) {
+    return action + QStringLiteral(": ") + failureReason(error, vietnamese);
+}
+
+} // namespace qev

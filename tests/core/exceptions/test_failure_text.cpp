@@ -1,0 +1,99 @@
+#include "core/exceptions/app_exception.h"
+#include "core/exceptions/failure_text.h"
+#include "core/exceptions/plain_error.h"
+#include "core/exceptions/state_error.h"
+#include "core/network/api_failure.h"
+#include "test_registry.h"
+
+#include <QJsonObject>
+#include <QTest>
+
+#include <stdexcept>
+
+using namespace qev;
+
+Q_DECLARE_METATYPE(std::exception_ptr)
+
+namespace {
+
+std::exception_ptr answered(int status, const QJsonValue &body) {
+    ApiResponse response;
+    response.statusCode = status;
+    response.data = body;
+    return std::make_exception_ptr(ApiFailure(ApiFailureType::BadResponse, ApiRequest{},
+                                              QStringLiteral("The back office answered with status %1").arg(status),
+                                              response));
+}
+
+std::exception_ptr transport(ApiFailureType type) {
+    return std::make_exception_ptr(ApiFailure(type, ApiRequest{}, QStringLiteral("socket said no")));
+}
+
+} // namespace
+
+class FailureTextTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Every kind of failure as a shop reads it, in both languages: the back office's words when it
+    // gave some, a sentence otherwise; never a class name, prefix or transport kind.
+    void wordsForEachFailure_data() {
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<QString>("vietnamese");
+        QTest::addColumn<QString>("english");
+        auto row = [](const char *name, std::exception_ptr e, const char *vi, const char *en) {
+            QTest::newRow(name) << e << QString::fromUtf8(vi) << QString::fromUtf8(en);
+        };
+        const QJsonObject refused{{"success", false}, {"message", "Cửa hàng đã bị khóa"}};
+        row("500 with the back office's message", answered(500, refused), "Cửa hàng đã bị khóa", "Cửa hàng đã bị khóa");
+        row("500 without a message", answered(500, QJsonValue()), "Máy chủ báo lỗi (mã 500)",
+            "The server reported an error (status 500)");
+        row("502 as an HTML page", answered(502, QStringLiteral("<html>Bad gateway</html>")),
+            "Máy chủ báo lỗi (mã 502)", "The server reported an error (status 502)");
+        row("401", answered(401, QJsonObject{{"message", "Unauthenticated."}}),
+            "Phiên đăng nhập đã hết hạn, vui lòng đăng nhập lại", "Your session has expired, please sign in again");
+        row("connection refused", transport(ApiFailureType::ConnectionError), "Không kết nối được máy chủ",
+            "Could not reach the server");
+        row("receive timeout", transport(ApiFailureType::ReceiveTimeout), "Máy chủ không trả lời kịp",
+            "The server did not answer in time");
+        row("bad certificate", transport(ApiFailureType::BadCertificate), "Chứng chỉ của máy chủ không hợp lệ",
+            "The server's certificate is not valid");
+        row("refusal read by a source", std::make_exception_ptr(ServerException("Không có quyền xem báo cáo", 200)),
+            "Không có quyền xem báo cáo", "Không có quyền xem báo cáo");
+        row("source's own fallback", std::make_exception_ptr(ServerException("Server error", 503)),
+            "Máy chủ báo lỗi (mã 503)", "The server reported an error (status 503)");
+        row("unreadable reply", std::make_exception_ptr(ServerException(unreadableReplyMessage(), 200)),
+            "Máy chủ trả lời dữ liệu không đọc được", "The server's reply could not be read");
+        row("timeout kind", std::make_exception_ptr(TimeoutException("Request timeout")), "Máy chủ không trả lời kịp",
+            "The server did not answer in time");
+        row("network kind", std::make_exception_ptr(NetworkException("No internet connection")),
+            "Không kết nối được máy chủ", "Could not reach the server");
+        row("not found without words", std::make_exception_ptr(NotFoundException("Not found")),
+            "Không tìm thấy dữ liệu", "Nothing was found");
+        row("plain error keeps its text", std::make_exception_ptr(PlainError("Chưa chọn cửa hàng")),
+            "Chưa chọn cửa hàng", "Chưa chọn cửa hàng");
+        row("state error", std::make_exception_ptr(StateError("no session for account")), "Đã có lỗi xảy ra",
+            "Something went wrong");
+        row("reader error", std::make_exception_ptr(std::runtime_error("data[3]: expected object")),
+            "Đã có lỗi xảy ra", "Something went wrong");
+    }
+    void wordsForEachFailure() {
+        QFETCH(std::exception_ptr, error);
+        QFETCH(QString, vietnamese);
+        QFETCH(QString, english);
+        QCOMPARE(failureReason(error, true), vietnamese);
+        QCOMPARE(failureReason(error, false), english);
+        for (const QString &text : {failureReason(error, true), failureReason(error, false)}) {
+            for (const char *internal : {"Exception", "Bad state", "badResponse", "Error:", "ApiFailure"})
+                QVERIFY2(!text.contains(QLatin1String(internal)), qPrintable(text));
+        }
+    }
+
+    void sentencePutsTheActionFirst() {
+        QCOMPARE(failureSentence(QStringLiteral("Không tải được báo cáo"), answered(500, QJsonValue())),
+                 QStringLiteral("Không tải được báo cáo: Máy chủ báo lỗi (mã 500)"));
+        QCOMPARE(failureReason(nullptr), QString());
+    }
+};
+
+QEV_TEST_CLASS(FailureTextTest)
+#include "test_failure_text.moc"
