@@ -5,6 +5,7 @@
 #include "core/sync/sync_lock.h"
 #include "core/sync/sync_providers.h"
 #include "core/sync/sync_scheduler.h"
+#include "core/utils/clock.h"
 #include "core/theme/qt/theme_cross_fade.h"
 #include "features/pos/data/services/invoice_outbox_service.h"
 #include "features/pos/presentation/providers/invoice_outbox_service_provider.h"
@@ -321,14 +322,29 @@ private Q_SLOTS:
         if (!active) QVERIFY(app.s.f.offline->isOpenFor(owner));
     }
 
-    // A removed account whose outbox still holds a sale keeps its offline file for its next
-    // sign-in; its secrets go all the same.
-    void unsentSalesKeepTheOfflineFile() {
+    // A removed account whose outbox still holds a write of any kind keeps its offline file for
+    // its next sign-in, with the write still waiting in it; its secrets go all the same. A paid
+    // order's queued deletion is what keeps that order from being paid again.
+    void unsentWritesKeepTheOfflineFile_data() {
+        QTest::addColumn<bool>("orderDeletion");
+        QTest::newRow("a queued sale") << false;
+        QTest::newRow("a paid order's queued deletion") << true;
+    }
+    void unsentWritesKeepTheOfflineFile() {
+        QFETCH(bool, orderDeletion);
         AccountsApp app;
         app.startSignedIn(true, true);
         app.open();
         const QString owner = app.ownerKey();
-        app.queueInvoiceOffline(QStringLiteral("DH.0078"));
+        if (orderDeletion) {
+            app.s.f.fake.failAlways("*", "*", FakeFault::drop());
+            const auto service = app.s.f.container->read(invoiceOutboxServiceProvider);
+            runTask(service->enqueueOrderDeletion(owner, democafe::firstStoreId, QStringLiteral("9001"),
+                                                  std::nullopt, QStringLiteral("DH.0079")));
+            QTRY_VERIFY_WITH_TIMEOUT(!SyncLock::processWide()->isHeld(owner), 20000);
+        } else {
+            app.queueInvoiceOffline(QStringLiteral("DH.0078"));
+        }
         app.menu(0, QStringLiteral("accountRemove"));
         QTRY_VERIFY(app.shown<QPushButton>("removeAccountConfirm"));
         QTest::mouseClick(app.shown<QPushButton>("removeAccountConfirm"), Qt::LeftButton);
@@ -336,6 +352,15 @@ private Q_SLOTS:
         QVERIFY(!app.hasTokens(owner));
         QVERIFY(app.databaseFileExists(owner));
         QVERIFY(!app.s.f.offline->isOpenFor(owner));
+
+        // Opened again, the file still holds the write undelivered.
+        DatabaseFileProvider &files = app.s.f.offline->databaseFileProvider();
+        OutboxStore outbox(runTask(files.openDatabase(owner)), std::make_shared<SystemClock>());
+        const QList<OutboxEvent> waiting = runTask(
+            outbox.findUndelivered(owner, orderDeletion ? QStringLiteral("sales_order") : QStringLiteral("invoice")));
+        runTask(files.closeDatabase(owner));
+        QCOMPARE(waiting.size(), 1);
+        if (orderDeletion) QCOMPARE(waiting.first().entityId, QStringLiteral("9001"));
     }
 
     // Once the active account is removed its scheduler is stopped: while another account's sync
