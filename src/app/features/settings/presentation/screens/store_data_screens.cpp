@@ -12,9 +12,7 @@
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
 #include "core/utils/lifetime_guard.h"
-#include "features/settings/data/datasources/login_account_remote_data_source.h"
 #include "features/settings/data/datasources/store_data_remote_data_source.h"
-#include "features/settings/domain/staff_roles.h"
 #include "features/settings/presentation/providers/staff_providers.h"
 #include "features/settings/presentation/shared/settings_colors.h"
 #include "features/settings/presentation/shared/settings_failure_text.h"
@@ -250,18 +248,9 @@ void StoreDataPage::showEvent(QShowEvent *event) {
 
 QCoro::Task<void> StoreDataPage::start() {
     const LifetimeGuard alive(this);
-    const std::optional<AccountConfig> config = currentAccountConfig(this);
-    std::optional<QJsonObject> me;
-    if (config) {
-        const auto account = ProviderContainer::of(this).read(loginAccountRemoteDataSourceProvider);
-        try {
-            me = co_await account->getMe(config->accountKey);
-        } catch (...) {
-            // Not knowing who signed in: not the owner.
-        }
-        if (!alive) co_return;
-    }
-    m_owner = me && isOwnerRecord(*me);
+    const bool owner = co_await signedInUserIsOwner(this);
+    if (!alive) co_return;
+    m_owner = owner;
     render();
     Q_EMIT ownerKnown();
     co_await loadCounts();
