@@ -451,6 +451,20 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(app->snackBar(), QStringLiteral("Đã lưu thông tin tài khoản"), 10000);
     }
 
+    // Roles that come as {id} maps (a shape the staff reader accepts) go back with the save.
+    void ownAccountKeepsRolesSentAsIdMaps() {
+        startAsOwner();
+        fake().state().user(democafe::ownerId)->roles = QJsonArray{QJsonObject{{"id", 1}, {"role_name", "Chủ"}},
+                                                                   QJsonObject{{"id", 3}}};
+        app->go(QStringLiteral("/home/settings/login-account"));
+        QTRY_VERIFY(app->shown<LoginAccountScreen>() && !app->shown<LoginAccountScreen>()->isLoading());
+        QSignalSpy ended(app->shown<LoginAccountScreen>(), &LoginAccountScreen::saveEnded);
+        QTest::mouseClick(named(QStringLiteral("loginAccountSave")), Qt::LeftButton);
+        QTRY_COMPARE(ended.size(), 1);
+        const QJsonObject body = fake().requestsTo("PUT", QStringLiteral("/api/user/7")).first().jsonObject();
+        QCOMPARE(body.value("roles").toArray(), QJsonArray({1, 3}));
+    }
+
     void layoutAtEverySize_data() {
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("theme");
