@@ -202,6 +202,14 @@ private Q_SLOTS:
         QVERIFY(h.allVisible(true));
         QCOMPARE(h.entry(2)->text(), QString("Ẩn cửa sổ"));
 
+        // A second start while hidden brings the same windows back and opens none.
+        h.entry(2)->trigger();
+        QVERIFY(h.allVisible(false));
+        h.host.host->handleReopen();
+        QCOMPARE(h.host.host->windows().size(), 2);
+        QVERIFY(h.allVisible(true));
+        QCOMPARE(h.entry(2)->text(), QString("Ẩn cửa sổ"));
+
         // A recording that ends while hidden brings the windows back and ends background mode;
         // the item stays until the mode is switched off.
         QCOMPARE(h.call("startRecording", map({{"path", m_dir.filePath("bg.wav")}})), QString("true"));
