@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace qev;
@@ -447,6 +448,15 @@ private Q_SLOTS:
                 QStringLiteral("account_management_%1_%2x%3").arg(theme).arg(size.width()).arg(size.height()));
             for (const QString &text : lowContrastTexts(app.s.app.get(), app.screen()))
                 contrast << QStringLiteral("%1: %2").arg(size.width()).arg(text);
+            // The add button covers no account card.
+            const QRect add(app.button("addAccountButton")->mapTo(app.screen(), QPoint()),
+                            app.button("addAccountButton")->size());
+            for (QWidget *card : app.screen()->findChildren<QWidget *>(QRegularExpression("^accountCard_\\d+$")))
+                if (card->isVisible() && card->visibleRegion().boundingRect().isValid() &&
+                    QRect(card->mapTo(app.screen(), card->visibleRegion().boundingRect().topLeft()),
+                          card->visibleRegion().boundingRect().size())
+                        .intersects(add))
+                    contrast << QStringLiteral("%1: the add button covers %2").arg(size.width()).arg(card->objectName());
         });
         QVERIFY2(contrast.isEmpty(), qPrintable(contrast.join('\n')));
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));

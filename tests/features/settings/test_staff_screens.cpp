@@ -497,6 +497,10 @@ private Q_SLOTS:
             app->s.screenshot(QStringLiteral("%1_%2x%3").arg(shot).arg(size.width()).arg(size.height()));
             for (const QString &text : lowContrastTexts(app->s.app.get(), app->wrapper()))
                 contrast << QStringLiteral("%1: %2").arg(size.width()).arg(text);
+            // The list's rows keep the height the page asks for.
+            for (QPushButton *row : app->wrapper()->findChildren<QPushButton *>())
+                if (row->isVisible() && row->objectName().startsWith("staffRow_") && row->height() < 48)
+                    contrast << QStringLiteral("%1: %2 is %3 px high").arg(size.width()).arg(row->objectName()).arg(row->height());
         });
         QVERIFY2(contrast.isEmpty(), qPrintable(contrast.join('\n')));
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));

@@ -285,6 +285,8 @@ private Q_SLOTS:
     void infoSavesRecordAndParameters() {
         start();
         StoreInfoScreen *screen = openInfo();
+        // A long address shows from its start.
+        QCOMPARE(named<QLineEdit>(QStringLiteral("storeInfoAddress"))->cursorPosition(), 0);
         named<QLineEdit>(QStringLiteral("storeInfoName"))->setText(QStringLiteral(" Hạt Mộc Q1 "));
         named<QLineEdit>(QStringLiteral("storeInfoEmail"))->setText(QStringLiteral("   "));
         named<QLineEdit>(QStringLiteral("storeInfoHotline"))->setText(QStringLiteral("1900 1234"));

@@ -168,7 +168,9 @@ void StoreDataScreen::applyTheme() {
     for (QLabel *chevron : std::as_const(m_chevrons))
         chevron->setPixmap(signInIcon(SignInIcon::chevronRight, colors.textSecondary, 20).pixmap(20, 20));
     for (QPushButton *entry : std::as_const(m_entries)) {
-        entry->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 44px 0 16px; border: none; "
+        // The height in the style sheet too: the app's style sheet would otherwise set its own.
+        entry->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 44px 0 16px; min-height: 51px; "
+                                            "border: none; "
                                             "border-bottom: 1px solid %1; border-radius: 0; background: %2; color: %3; "
                                             "font-size: 16px; } QPushButton:focus { background: %4; }")
                                  .arg(cssColor(colors.divider), cssColor(colors.surface), cssColor(colors.textPrimary),

@@ -213,6 +213,9 @@ void StoreInfoScreen::takeRecord(const QJsonObject &record) {
     m_facebook->setText(textOf(record, "facebook"));
     m_zalo->setText(textOf(record, "zalo"));
     m_website->setText(textOf(record, "website"));
+    // A long text shows from its start, not cut at the left.
+    for (QLineEdit *field : {m_name, m_address, m_phone, m_mobile, m_email, m_facebook, m_zalo, m_website})
+        field->setCursorPosition(0);
     m_thanks->setPlainText(textOf(record, "thank_message"));
     m_note->setPlainText(textOf(record, "note"));
     m_supply->setPlainText(textOf(record, "supply_message"));
