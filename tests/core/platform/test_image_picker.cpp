@@ -22,8 +22,7 @@ struct Outcome {
     QList<PickedFile> several;
 };
 
-QCoro::Task<void> pickOne(QWidget *context, std::shared_ptr<Outcome> out, QStringList extensions,
-                          qint64 maxBytes = 0) {
+QCoro::Task<void> pickOne(QWidget *context, std::shared_ptr<Outcome> out, QStringList extensions, qint64 maxBytes = 0) {
     FileDialogImagePicker picker;
     ImagePickOptions options;
     options.extensions = std::move(extensions);

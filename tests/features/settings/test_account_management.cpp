@@ -5,8 +5,8 @@
 #include "core/sync/sync_lock.h"
 #include "core/sync/sync_providers.h"
 #include "core/sync/sync_scheduler.h"
-#include "core/utils/clock.h"
 #include "core/theme/qt/theme_cross_fade.h"
+#include "core/utils/clock.h"
 #include "features/pos/data/services/invoice_outbox_service.h"
 #include "features/pos/presentation/providers/invoice_outbox_service_provider.h"
 #include "features/settings/presentation/screens/account_management_settings_screen.h"
@@ -340,8 +340,8 @@ private Q_SLOTS:
         if (orderDeletion) {
             app.s.f.fake.failAlways("*", "*", FakeFault::drop());
             const auto service = app.s.f.container->read(invoiceOutboxServiceProvider);
-            runTask(service->enqueueOrderDeletion(owner, democafe::firstStoreId, QStringLiteral("9001"),
-                                                  std::nullopt, QStringLiteral("DH.0079")));
+            runTask(service->enqueueOrderDeletion(owner, democafe::firstStoreId, QStringLiteral("9001"), std::nullopt,
+                                                  QStringLiteral("DH.0079")));
             QTRY_VERIFY_WITH_TIMEOUT(!SyncLock::processWide()->isHeld(owner), 20000);
         } else {
             app.queueInvoiceOffline(QStringLiteral("DH.0078"));
@@ -456,7 +456,8 @@ private Q_SLOTS:
                     QRect(card->mapTo(app.screen(), card->visibleRegion().boundingRect().topLeft()),
                           card->visibleRegion().boundingRect().size())
                         .intersects(add))
-                    contrast << QStringLiteral("%1: the add button covers %2").arg(size.width()).arg(card->objectName());
+                    contrast
+                        << QStringLiteral("%1: the add button covers %2").arg(size.width()).arg(card->objectName());
         });
         QVERIFY2(contrast.isEmpty(), qPrintable(contrast.join('\n')));
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));

@@ -60,7 +60,10 @@ private Q_SLOTS:
             // The menu's rows keep the height the page asks for.
             for (QPushButton *entry : app.wrapper()->findChildren<QPushButton *>())
                 if (entry->isVisible() && entry->objectName().startsWith("storeDataEntry_") && entry->height() < 52)
-                    contrast << QStringLiteral("%1: %2 is %3 px high").arg(size.width()).arg(entry->objectName()).arg(entry->height());
+                    contrast << QStringLiteral("%1: %2 is %3 px high")
+                                    .arg(size.width())
+                                    .arg(entry->objectName())
+                                    .arg(entry->height());
         });
         QVERIFY2(contrast.isEmpty(), qPrintable(contrast.join('\n')));
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));

@@ -500,7 +500,10 @@ private Q_SLOTS:
             // The list's rows keep the height the page asks for.
             for (QPushButton *row : app->wrapper()->findChildren<QPushButton *>())
                 if (row->isVisible() && row->objectName().startsWith("staffRow_") && row->height() < 48)
-                    contrast << QStringLiteral("%1: %2 is %3 px high").arg(size.width()).arg(row->objectName()).arg(row->height());
+                    contrast << QStringLiteral("%1: %2 is %3 px high")
+                                    .arg(size.width())
+                                    .arg(row->objectName())
+                                    .arg(row->height());
         });
         QVERIFY2(contrast.isEmpty(), qPrintable(contrast.join('\n')));
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));

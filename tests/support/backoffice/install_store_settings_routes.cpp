@@ -1,7 +1,7 @@
 // The store's own settings: the location record's write PUT /api/location/<id> and its logo
 // POST /api/location/update-image/<id> (multipart part "image"; the logo is then served under
-// /uploads/, to signed-in users only), and the store data pages: the counts of the customer and invoice searches (when no
-// area installed before serves them) and the bulk deletes POST /api/product/delete-all,
+// /uploads/, to signed-in users only), and the store data pages: the counts of the customer and invoice searches (when
+// no area installed before serves them) and the bulk deletes POST /api/product/delete-all,
 // /api/customer/delete-all-check-valid and /api/customer/delete-all over the store's rows. Only
 // the owner deletes; a check that finds the store in use answers "success" false.
 #include "backoffice/fake_back_office.h"

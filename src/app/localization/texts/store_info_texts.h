@@ -32,7 +32,8 @@ inline constexpr LocalizedText kInvalidEmail{"Vui lòng nhập email hợp lệ"
 inline constexpr LocalizedText kSaved{"Đã lưu thông tin cửa hàng", "Store information saved"};
 inline constexpr LocalizedText kSaveFailed{"Không lưu được", "Could not save"};
 inline constexpr LocalizedText kImages{"Ảnh", "Images"};
-inline constexpr LocalizedText kLogoTooLarge{"Ảnh logo không được vượt quá 5 MB", "The logo image must not exceed 5 MB"};
+inline constexpr LocalizedText kLogoTooLarge{"Ảnh logo không được vượt quá 5 MB",
+                                             "The logo image must not exceed 5 MB"};
 inline constexpr LocalizedText kLogoNotImage{"Tệp đã chọn không phải là ảnh", "The chosen file is not an image"};
 inline constexpr LocalizedText kPickerOpen{"Chọn", "Choose"};
 inline constexpr LocalizedText kPickerCancel{"Hủy", "Cancel"};

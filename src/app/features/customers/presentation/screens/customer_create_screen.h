@@ -28,7 +28,8 @@ struct PosStoreScope;
 // "____" per level; the default group is chosen once the groups are there), address and notes.
 // The code follows the phone, typed or pasted, until the user edits the code. The save checks the
 // session, then name, phone, code, group and secondary mobile in this order; a success drops the
-// store's directory searches, runs `onCreated` and closes the page with true; the back arrow and Cancel close it with nothing.
+// store's directory searches, runs `onCreated` and closes the page with true; the back arrow and
+// Cancel close it with nothing.
 class CustomerCreateScreen : public CustomerFormPage {
     Q_OBJECT
 public:

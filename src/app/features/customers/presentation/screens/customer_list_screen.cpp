@@ -9,7 +9,6 @@
 #include "features/customers/presentation/widgets/customer_list_row.h"
 #include "localization/texts/customer_texts.h"
 
-
 namespace qev {
 
 namespace {
