@@ -19,6 +19,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qev {
@@ -38,13 +39,34 @@ SingleInstance::~SingleInstance() {
     if (m_lockFile >= 0) ::close(m_lockFile);
 }
 
-// A local socket name (not a path: those are short on some systems) that is the same for every
-// way of writing the folder's path.
+namespace {
+// Whether `folder` is a folder of this user that no one else may enter or write to.
+bool isOwnerOnlyFolder(const QByteArray &folder) {
+    struct stat info {};
+    return ::stat(folder.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
+           (info.st_mode & 077) == 0;
+}
+} // namespace
+
+// The socket's path, the same for every way of writing the folder's path: in the user's runtime
+// folder when it is theirs alone, else in the data folder. Never in a shared folder, where another
+// user could take the name first and swallow the requests of later starts.
 QString SingleInstance::serverName() const {
     const QString canonical = QFileInfo(m_dataFolder).canonicalFilePath();
     const QByteArray hash = QCryptographicHash::hash((canonical.isEmpty() ? m_dataFolder : canonical).toUtf8(),
                                                      QCryptographicHash::Sha256);
-    return QStringLiteral("qev-") + QString::fromLatin1(hash.toHex().left(24));
+    const QString name = QStringLiteral("qev-") + QString::fromLatin1(hash.toHex().left(24)) + QStringLiteral(".sock");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    // A socket path has room for about a hundred bytes.
+    constexpr qsizetype kMaxPath = 100;
+    if (!runtime.isEmpty() && isOwnerOnlyFolder(runtime)) {
+        const QString path = QDir(QFile::decodeName(runtime)).filePath(name);
+        if (QFile::encodeName(path).size() <= kMaxPath) return path;
+    }
+    const QString inData = QDir(m_dataFolder).filePath(QStringLiteral("qev.sock"));
+    if (QFile::encodeName(inData).size() <= kMaxPath) return inData;
+    // A data folder too deep for a socket: the user's own home, never the shared temp folder.
+    return QDir(QDir::homePath()).filePath(QStringLiteral(".") + name);
 }
 
 bool SingleInstance::claim() {

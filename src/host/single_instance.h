@@ -12,10 +12,10 @@ namespace qev {
 // One Qev process per data folder: two processes over the same preferences and databases would
 // overwrite each other's work. The first process locks the folder (a lock held on "qev.lock" for
 // as long as it runs, which ends with it however it ends, so a lock is never left behind; the file
-// names the process for the message of a later start) and then listens on a local
-// socket named after it; a later start finds the lock, asks the running process to bring its
-// windows forward or to open a new one (waiting a while for it to listen) and ends. More windows
-// come from the running process.
+// names the process for the message of a later start) and then listens on a local socket,
+// owner-only, in the user's runtime folder (when it is theirs alone) or else in the data folder; a
+// later start finds the lock, asks the running process to bring its windows forward or to open a
+// new one (waiting a while for it to listen) and ends. More windows come from the running process.
 //
 // Owned by the host's main function for the whole run.
 class SingleInstance : public QObject {

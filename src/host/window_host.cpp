@@ -127,9 +127,9 @@ void WindowHost::windowClosed(QWidget *window) {
 }
 
 void WindowHost::handleReopen() {
-    QList<QWidget *> open = windows();
-    const bool anyVisible = std::any_of(open.cbegin(), open.cend(), [](QWidget *w) { return w->isVisible(); });
-    if (!anyVisible) {
+    const QList<QWidget *> open = windows();
+    // Windows hidden (by the tray item) come back rather than a new one opening beside them.
+    if (open.isEmpty()) {
         createNewWindow();
         return;
     }
@@ -139,6 +139,7 @@ void WindowHost::handleReopen() {
         window->raise();
         window->activateWindow();
     }
+    Q_EMIT windowsShown();
 }
 
 QList<QWidget *> WindowHost::windows() const {

@@ -52,9 +52,9 @@ public:
     // Opens a window of 1200 x 800, centred on the available area of its screen, tracks it and
     // starts its instance. Returns the window (owned by itself: it is deleted when it closes).
     QWidget *createNewWindow();
-    // The user asks for Qev again (a second start, the tray item): without a visible window, one
-    // new window opens; otherwise every tracked window is restored, raised and activated, in list
-    // order, so the newest ends on top.
+    // The user asks for Qev again (a second start, the tray item): every tracked window, hidden
+    // ones included, is shown, restored, raised and activated, in list order, so the newest ends
+    // on top; only when no window is tracked does a new one open.
     void handleReopen();
 
     // The open windows, oldest first.
@@ -71,6 +71,8 @@ public:
 Q_SIGNALS:
     // A window's instance is placed in it (its first frame follows).
     void instanceStarted(QWidget *window, HaveroApp *root);
+    // A reopen showed the tracked windows again (also any that were hidden).
+    void windowsShown();
 
 private:
     void print(const QString &line) const;

@@ -20,6 +20,21 @@ class SingleInstanceTest : public QObject {
 
     QString program() const { return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../src/host/Qev"); }
     QString dataFolder() const { return m_home.filePath("data/Qev/Qev"); }
+    // The user's runtime folder, theirs alone; "shared" stands for one that others may write to.
+    QString runtimeFolder() const { return m_home.filePath(m_sharedRuntime ? "shared-run" : "run"); }
+    bool m_sharedRuntime = false;
+
+    // The socket files in `folder`, each with whether only its owner may use it.
+    static QStringList sockets(const QString &folder) {
+        QStringList found;
+        for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::System | QDir::Hidden)) {
+            if (!file.fileName().endsWith(".sock")) continue;
+            const bool ownerOnly = !(file.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                                           QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+            found << (ownerOnly ? "owner-only" : "open");
+        }
+        return found;
+    }
 
     void start(QProcess &process, const QStringList &arguments = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -29,6 +44,7 @@ class SingleInstanceTest : public QObject {
         env.insert("XDG_DATA_HOME", m_home.filePath("data"));
         env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
         env.insert("XDG_CACHE_HOME", m_home.filePath("cache"));
+        env.insert("XDG_RUNTIME_DIR", runtimeFolder());
         env.remove("DBUS_SESSION_BUS_ADDRESS");
         process.setProcessEnvironment(env);
         process.start(program(), arguments);
@@ -45,6 +61,42 @@ class SingleInstanceTest : public QObject {
     }
 
 private Q_SLOTS:
+    void init() {
+        QVERIFY(QDir().mkpath(m_home.filePath("run")));
+        QVERIFY(QFile::setPermissions(m_home.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(QDir().mkpath(m_home.filePath("shared-run")));
+        QVERIFY(QFile::setPermissions(m_home.filePath("shared-run"), QFile::ReadOwner | QFile::WriteOwner |
+                                                                         QFile::ExeOwner | QFile::ReadOther |
+                                                                         QFile::WriteOther | QFile::ExeOther));
+    }
+
+    // The socket of later starts is the user's alone: in their runtime folder when only they may
+    // enter it, else in the data folder; never in a folder others may write to.
+    void theSocketIsTheUsersAlone_data() {
+        QTest::addColumn<bool>("sharedRuntime");
+        QTest::newRow("own runtime folder") << false;
+        QTest::newRow("shared runtime folder") << true;
+    }
+    void theSocketIsTheUsersAlone() {
+        QFETCH(bool, sharedRuntime);
+        m_sharedRuntime = sharedRuntime;
+        QProcess first;
+        start(first);
+        QByteArray output;
+        QVERIFY2(waitForOutput(first, "QEV_FIRST_PAINT", output), first.readAllStandardError().constData());
+        const QString expectedFolder = sharedRuntime ? dataFolder() : runtimeFolder();
+        QTRY_VERIFY_WITH_TIMEOUT(!sockets(expectedFolder).isEmpty(), 10000);
+        QCOMPARE(sockets(expectedFolder), QStringList{"owner-only"});
+        QCOMPARE(sockets(m_home.filePath("shared-run")), QStringList());
+        QProcess second;
+        start(second, {"--new-window"});
+        QVERIFY(second.waitForFinished(30000));
+        QVERIFY(QString::fromUtf8(second.readAllStandardError()).contains("It opened a new window."));
+        first.kill();
+        QVERIFY(first.waitForFinished(10000));
+        m_sharedRuntime = false;
+    }
+
     void aSecondStartBringsTheRunningWindowForward() {
         QProcess first;
         start(first);

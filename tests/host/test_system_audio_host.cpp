@@ -13,6 +13,7 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
 #include <QStandardPaths>
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QtEndian>
 
 using namespace qev;
 using namespace qev::hosttest;
@@ -202,6 +204,14 @@ private Q_SLOTS:
         QVERIFY(h.allVisible(true));
         QCOMPARE(h.entry(2)->text(), QString("Ẩn cửa sổ"));
 
+        // A second start while hidden brings the same windows back and opens none.
+        h.entry(2)->trigger();
+        QVERIFY(h.allVisible(false));
+        h.host.host->handleReopen();
+        QCOMPARE(h.host.host->windows().size(), 2);
+        QVERIFY(h.allVisible(true));
+        QCOMPARE(h.entry(2)->text(), QString("Ẩn cửa sổ"));
+
         // A recording that ends while hidden brings the windows back and ends background mode;
         // the item stays until the mode is switched off.
         QCOMPARE(h.call("startRecording", map({{"path", m_dir.filePath("bg.wav")}})), QString("true"));
@@ -228,6 +238,27 @@ private Q_SLOTS:
         QCOMPARE(h.call("enableBackgroundMode", map({{"enable", false}})), QString("true"));
         QVERIFY(!h.audio->statusItem());
         QVERIFY(!h.host.host->keepRunning());
+    }
+
+    // Qev quitting while a recording runs (a quit signal, the tray's "Thoát") finishes the file on
+    // the way out: the WAV reads back whole.
+    void quittingWhileRecordingLeavesAReadableWav() {
+        AudioHost h;
+        h.addChannel();
+        const QString path = m_dir.filePath("on-quit.wav");
+        QCOMPARE(h.call("startRecording", map({{"path", path}})), QString("true"));
+        h.capture.feed(audioBuffer<float>(AudioSampleType::float32, 2, {0.1f, 0.1f}));
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo(path).size() == 52; }));
+        // What QCoreApplication sends as it quits.
+        QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection));
+        QVERIFY(!h.recorder.isRecording());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(bytes.size(), 52);
+        QVERIFY(bytes.startsWith("RIFF"));
+        QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 4), 44u);
+        QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 40), 8u);
     }
 
     // "Dừng ghi âm" stops the recording itself, then tells the application on the channel set up

@@ -15,6 +15,8 @@
 #include <limits>
 #include <mutex>
 
+#include <sys/stat.h>
+
 using namespace qev;
 using namespace qev::hosttest;
 
@@ -150,6 +152,10 @@ private Q_SLOTS:
         r.recorder.startRecording(path, true, 2.0);
         QVERIFY(r.recorder.isRecording());
         QVERIFY(QFile::exists(path)); // before any buffer: whoever asked may rely on it
+        // A recording is its owner's alone, whatever the process's umask.
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 0777), 0600);
 
         AudioBuffer first, second;
         QByteArray expected;
@@ -250,6 +256,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         QTest::newRow("no output monitor") << true << "out.wav" << "Cannot get the audio output monitor for capture";
         QTest::newRow("no such folder") << false << "missing/out.wav" << "Cannot create ";
+        // A file of that name is never replaced.
+        QTest::newRow("an existing file") << false << "kept.wav" << "Cannot create ";
     }
     void failedStartsRecordNothing() {
         QFETCH(bool, unavailable);
@@ -257,6 +265,12 @@ private Q_SLOTS:
         QFETCH(QString, error);
         Recorder r;
         r.capture.setUnavailable(unavailable);
+        const bool existing = path == "kept.wav";
+        if (existing) {
+            QFile kept(m_dir.filePath(path));
+            QVERIFY(kept.open(QIODevice::WriteOnly));
+            kept.write("someone else's file");
+        }
         try {
             r.recorder.startRecording(m_dir.filePath(path), false, 2.0);
             QFAIL("the start succeeded");
@@ -264,7 +278,8 @@ private Q_SLOTS:
             QVERIFY2(QString::fromUtf8(e.what()).startsWith(error), e.what());
         }
         QVERIFY(!r.recorder.isRecording());
-        QVERIFY(!QFile::exists(m_dir.filePath(path)));
+        if (existing) QCOMPARE(offlinetest::readFile(m_dir.filePath(path)), QByteArray("someone else's file"));
+        else QVERIFY(!QFile::exists(m_dir.filePath(path)));
         QVERIFY(r.states.isEmpty());
         r.capture.setUnavailable(false);
         r.recorder.startRecording(m_dir.filePath("after.wav"), false, 2.0); // the recorder is usable

@@ -1,6 +1,5 @@
 #include "routing/app_routes.h"
 
-#include "common_widgets/placeholder_screen.h"
 #include "core/navigation/app_paths.h"
 #include "core/utils/async.h"
 #include "features/authentication/presentation/screens/adaptive_login_screen.h"
@@ -43,7 +42,6 @@
 #include "features/settings/presentation/screens/table_management_screen.h"
 #include "features/settings/presentation/screens/tax_management_screen.h"
 #include "features/settings/presentation/screens/topping_settings_screen.h"
-#include "features/settings/presentation/shared/settings_page_frame.h"
 #include "features/unpaid_orders/presentation/screens/unpaid_order_report_screen.h"
 #include "features/unpaid_orders/presentation/screens/unpaid_orders_screen.h"
 #include "layouts/main_layout.h"
@@ -53,40 +51,6 @@
 namespace qev {
 
 namespace {
-
-// How one argument of a screen is taken from its location.
-struct Argument {
-    QString name;
-    std::function<QVariant(const RouteState &)> read;
-};
-
-// A path parameter as text, empty when the location lacks it.
-[[maybe_unused]] Argument pathParameter(const QString &name) {
-    return {name, [name](const RouteState &state) { return QVariant(state.pathParameter(name)); }};
-}
-
-// A query parameter unchanged, none when the location lacks it.
-[[maybe_unused]] Argument queryParameter(const QString &name) {
-    return {name, [name](const RouteState &state) {
-                const std::optional<QString> value = state.queryParameter(name);
-                return value ? QVariant(*value) : QVariant();
-            }};
-}
-
-[[maybe_unused]] Argument none(const QString &name) {
-    return {name, [](const RouteState &) { return QVariant(); }};
-}
-
-// PLACEHOLDER builder: every screen of a feature still being built shows a PlaceholderScreen with
-// the screen's name and the arguments the real screen will take. A feature replaces its rows'
-// builders with its own screens.
-PageBuilder screen(const QString &name, std::vector<Argument> arguments = {}) {
-    return [name, arguments = std::move(arguments)](const RouteState &state) -> QWidget * {
-        QVariantMap values;
-        for (const Argument &argument : arguments) values.insert(argument.name, argument.read(state));
-        return new PlaceholderScreen(name, state, values);
-    };
-}
 
 // A screen that takes nothing from its location.
 template<typename Screen>
@@ -114,13 +78,6 @@ PageBuilder overContainerWith(const QString &parameter) {
 
 Route page(const QString &path, PageBuilder builder, std::vector<Route> children = {}) {
     return Route{.path = path, .builder = std::move(builder), .routes = std::move(children)};
-}
-
-// A settings screen still being built: its placeholder, inside the settings page frame.
-[[maybe_unused]] PageBuilder framed(const QString &name, std::vector<Argument> arguments = {}) {
-    return [inner = screen(name, std::move(arguments))](const RouteState &state) -> QWidget * {
-        return new SettingsPageFrame(inner(state));
-    };
 }
 
 // A settings route: on desktop the split layout highlighting `section`.

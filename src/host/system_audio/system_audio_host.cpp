@@ -52,6 +52,11 @@ SystemAudioHost::SystemAudioHost(WindowHost &host, SystemAudioRecorder &recorder
     if (!m_env.trayAvailable) m_env.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     if (!m_env.quit) m_env.quit = [] { QCoreApplication::exit(0); };
     connect(&m_recorder, &SystemAudioRecorder::recordingStateChanged, this, &SystemAudioHost::updateRecordingState);
+    // A second start brings hidden windows back: the item's toggle follows.
+    connect(&m_host, &WindowHost::windowsShown, this, [this] {
+        m_windowsHidden = false;
+        updateMenuBarWindowToggleText(false);
+    });
     // The file of a recording is finished before the process ends.
     SystemAudioRecorder *recording = &m_recorder;
     m_host.addQuitStep([recording] { recording->stopRecording(); });
@@ -186,18 +191,8 @@ void SystemAudioHost::removeStatusBarIcon() {
 }
 
 void SystemAudioHost::showMainWindow() {
-    const QList<QWidget *> windows = m_host.windows();
     m_windowsHidden = false;
-    if (windows.isEmpty()) {
-        m_host.createNewWindow();
-    } else {
-        for (QWidget *window : windows) {
-            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-            window->show();
-            window->raise();
-            window->activateWindow();
-        }
-    }
+    m_host.handleReopen();
     updateMenuBarWindowToggleText(false);
 }
 

@@ -52,8 +52,10 @@ bool WavWriter::create(const QString &path) {
     m_file.setFileName(path);
     m_format.reset();
     m_dataBytes = 0;
-    // Unbuffered: a refused write is seen at once, not when a buffer is flushed later.
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    // Unbuffered: a refused write is seen at once, not when a buffer is flushed later. A new file
+    // only, readable by its owner alone (a recording is private); an existing one is never replaced.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return fail(QStringLiteral("Cannot create %1").arg(path));
     return true;
 }

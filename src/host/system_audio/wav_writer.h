@@ -21,8 +21,9 @@ public:
     WavWriter &operator=(const WavWriter &) = delete;
     ~WavWriter();
 
-    // Creates the file, empty (an existing file is replaced). False, with errorString(), when it
-    // cannot be created.
+    // Creates the file, empty, readable and writable by its owner only (0600). False, with
+    // errorString(), when it cannot be created, also when a file of that name exists already
+    // (never replaced).
     bool create(const QString &path);
     // Appends the buffer's samples, writing the header before the first ones in their format. False
     // when the write fails (a full disk, a file-size limit) or the format differs from the first.

@@ -22,10 +22,13 @@ struct Outcome {
     QList<PickedFile> several;
 };
 
-QCoro::Task<void> pickOne(QWidget *context, std::shared_ptr<Outcome> out, QStringList extensions) {
+QCoro::Task<void> pickOne(QWidget *context, std::shared_ptr<Outcome> out, QStringList extensions, qint64 maxBytes = 0) {
     FileDialogImagePicker picker;
     ImagePickOptions options;
     options.extensions = std::move(extensions);
+    options.maxBytes = maxBytes;
+    options.acceptLabel = QStringLiteral("Mở");
+    options.cancelLabel = QStringLiteral("Hủy");
     QCoro::Task<std::optional<PickedFile>> picking = picker.pickImage(context, std::move(options));
     out->one = co_await std::move(picking);
     out->done = true;
@@ -48,8 +51,8 @@ void write(const QString &path, const QByteArray &bytes) {
 
 } // namespace
 
-// The platform's file chooser as the app uses it: shown without blocking the window, awaited as
-// a task, giving the chosen files with their bytes.
+// The platform's file chooser as the app uses it: modal to its window without blocking the event
+// loop, awaited as a task, giving the chosen files with their bytes.
 class ImagePickerTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -63,7 +66,9 @@ private Q_SLOTS:
         startDetached(pickOne(&window, out, {"png", "jpg"}), "pick");
         QFileDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = window.findChild<QFileDialog *>("imagePickerDialog")) && dialog->isVisible());
-        QVERIFY(!dialog->isModal());
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        QCOMPARE(dialog->labelText(QFileDialog::Accept), QString("Mở"));
+        QCOMPARE(dialog->labelText(QFileDialog::Reject), QString("Hủy"));
         QVERIFY(dialog->nameFilters().first().contains("*.png *.jpg"));
         // The pick waits for the answer.
         QVERIFY(!out->done);
@@ -74,6 +79,24 @@ private Q_SLOTS:
         QVERIFY(out->one);
         QCOMPARE(out->one->fileName, QString("ly.png"));
         QCOMPARE(out->one->bytes, QByteArray("png bytes"));
+        QCOMPARE(out->one->size, 9);
+    }
+
+    // A file over the pick's limit is not read: it comes with its size and no bytes.
+    void aFileOverTheLimitIsNotRead_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("at the limit") << 64 << true;
+        QTest::newRow("one byte over") << 65 << false;
+    }
+    void aFileOverTheLimitIsNotRead() {
+        QFETCH(int, size);
+        QFETCH(bool, read);
+        const QString path = m_dir->filePath("big.png");
+        write(path, QByteArray(size, 'x'));
+        const PickedFile picked = FileDialogImagePicker::readPicked(path, false, 64);
+        QCOMPARE(picked.size, qint64(size));
+        QCOMPARE(picked.bytes.size(), read ? size : 0);
     }
 
     void cancellingGivesNothing() {

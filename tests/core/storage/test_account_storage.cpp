@@ -159,6 +159,57 @@ private Q_SLOTS:
         runTask(f.storage->clearRememberedLoginCredentials());
     }
 
+    // After a password change the remembered sign-in never keeps the old password, whatever the
+    // secure store answers: replaced when it is this user's, removed when it cannot be read or
+    // replaced, left alone when it is another user's.
+    void passwordChangeLeavesNoStalePassword_data() {
+        QTest::addColumn<QString>("username");
+        QTest::addColumn<QString>("failure"); // "read", "write" or none
+        QTest::addColumn<QString>("left");    // the remembered password afterwards, "<none>" when removed
+        QTest::newRow("this user") << "an"
+                                   << ""
+                                   << "new-pw";
+        QTest::newRow("another user") << "binh"
+                                      << ""
+                                      << "old-pw";
+        QTest::newRow("read fails") << "an"
+                                    << "read"
+                                    << "<none>";
+        QTest::newRow("write fails") << "an"
+                                     << "write"
+                                     << "<none>";
+    }
+    void passwordChangeLeavesNoStalePassword() {
+        QFETCH(QString, username);
+        QFETCH(QString, failure);
+        QFETCH(QString, left);
+        StorageFixture f;
+        runTask(f.storage->saveRememberedLoginCredentials(username, QStringLiteral("old-pw")));
+        if (!failure.isEmpty()) QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^❌ .* sign-in failed: locked$"));
+        if (failure == "read") f.secure->setReadFailure(QStringLiteral("locked"));
+        // A write refused is the store failing for everything but the removal that follows.
+        struct WriteRefused final : SecureStorage {
+            std::shared_ptr<InMemorySecureStorage> inner;
+            QCoro::Task<std::optional<QString>> read(const QString &key) override { return inner->read(key); }
+            QCoro::Task<void> write(const QString &, const QString &) override {
+                throw SecureStorageError(QStringLiteral("locked"));
+            }
+            QCoro::Task<void> remove(const QString &key) override { return inner->remove(key); }
+        };
+        std::shared_ptr<AccountStorage> storage = f.storage;
+        if (failure == "write") {
+            auto refusing = std::make_shared<WriteRefused>();
+            refusing->inner = f.secure;
+            storage = std::make_shared<AccountStorage>(refusing, std::make_shared<SharedPreferencesStorage>(f.prefs));
+        }
+        runTask(storage->replaceRememberedPassword([](const QString &name) { return name == "an"; },
+                                                   QStringLiteral("new-pw")));
+        f.secure->setReadFailure(QString());
+        const auto remembered = runTask(f.storage->getRememberedLoginCredentials());
+        QCOMPARE(remembered ? remembered->password : QStringLiteral("<none>"), left);
+        if (left == "<none>") QVERIFY(f.secure->entries().isEmpty());
+    }
+
     void clearAllKeepsConfigurationsAndTheRememberedSignIn() {
         StorageFixture f;
         runTask(f.storage->saveAccounts(

@@ -99,6 +99,10 @@ private Q_SLOTS:
                                                      << "{'disp_status':'0','is_default':'1'}";
         QTest::newRow("loan limit as text kept") << "{'loan_limit':'200000'}"
                                                  << "{'loan_limit':'200000'}";
+        QTest::newRow("a mobile standing in for the phone kept") << "{'mobile':' 0901','contact_phone':''}"
+                                                                 << "{'mobile':'0901'}";
+        QTest::newRow("a second mobile left empty is cleared") << "{'phone':'0902','mobile':'0901'}"
+                                                               << "{}";
         QTest::newRow("extras only when not null")
             << "{'is_lead':null,'level_depth':2,'channel_type':'web','customer_id':5,'category_name':'VIP',"
                "'customer_category_id':'g7'}"

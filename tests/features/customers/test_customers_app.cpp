@@ -99,6 +99,47 @@ private Q_SLOTS:
         QTRY_VERIFY(app.names().contains("Cô Ba"));
     }
 
+    // A create or an edit drops every search of the store, not only the one in force: a text
+    // searched before the change finds the new or changed customer when typed again.
+    void anOlderSearchFindsTheChangedCustomer_data() {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("create") << false;
+        QTest::newRow("edit") << true;
+    }
+    void anOlderSearchFindsTheChangedCustomer() {
+        QFETCH(bool, edit);
+        CustomersApp app;
+        app.start(900);
+        app.go(customerroutes::all);
+        QVERIFY(app.waitForDirectory());
+        QTRY_COMPARE(app.names().size(), 10);
+        CatalogApp::type(app.searchField(), "nhung");
+        QTRY_VERIFY(app.waitForDirectory() && app.names().isEmpty());
+        app.searchField()->clear();
+        QTRY_COMPARE(app.names().size(), 10);
+
+        if (edit) {
+            app.go(customerroutes::edit("101801"));
+            QTRY_VERIFY(app.editor() && app.editor()->isFilled());
+            CatalogApp::retype(app.named<QLineEdit>("customerEditName"), "Nguyễn Thị Hồng Nhung");
+            QVERIFY(app.save(app.editor(), "customerEditSave"));
+            app.go(customerroutes::all);
+            QVERIFY(app.waitForDirectory());
+        } else {
+            QTest::mouseClick(app.named<QAbstractButton>("catalogAddButton"), Qt::LeftButton);
+            QTRY_VERIFY(app.createForm() && app.createForm()->groupId().has_value());
+            CatalogApp::type(app.named("customerCreateName"), "Cô Nhung");
+            CatalogApp::type(app.named("customerCreatePhone"), "0911222333");
+            QVERIFY(app.save(app.createForm(), "customerCreateSave"));
+        }
+        QCOMPARE(app.takeSnackBar(), QString("Đã lưu thông tin khách hàng"));
+        QTRY_VERIFY(!app.editor() && !app.createForm());
+        const int before = app.directorySearches().size();
+        CatalogApp::retype(app.searchField(), "nhung");
+        QTRY_COMPARE(app.names(), QStringList{edit ? "Nguyễn Thị Hồng Nhung" : "Cô Nhung"});
+        QVERIFY(app.directorySearches().size() > before);
+    }
+
     // Ids go into app locations and API paths as one segment, whatever they hold.
     void opensACustomerWhateverItsId_data() {
         QTest::addColumn<QString>("id");
@@ -127,6 +168,19 @@ private Q_SLOTS:
         QTest::mouseClick(app.named("customerDetailEdit"), Qt::LeftButton);
         QTRY_VERIFY(app.editor() && app.editor()->isFilled());
         QCOMPARE(app.s.location(), location + "/edit");
+    }
+
+    // A customer without a name is "Khách lẻ" in the list and on its detail page alike.
+    void aNamelessCustomerIsAWalkIn() {
+        CustomersApp app;
+        app.s.f.fake.state().feature<FakePosData>().store(democafe::firstStoreId).customers.clear();
+        app.addCustomer("77", "");
+        app.start(1280);
+        app.go(customerroutes::all);
+        QTRY_COMPARE(app.names(), QStringList{"Khách lẻ"});
+        app.go(customerroutes::detail("77"));
+        QVERIFY(app.waitForDetail());
+        QTRY_COMPARE(app.text("customerDetailBackTitle"), QString("KHÁCH LẺ"));
     }
 
     void anEditShowsOnTheDetailPage() {
@@ -194,6 +248,22 @@ private Q_SLOTS:
         app.go(customerroutes::detail("101801"));
         QVERIFY(app.waitForDetail());
         QTRY_COMPARE(app.text("customerDetailCount"), QString("—"));
+    }
+
+    // A customer with only a mobile number: the form shows it as the phone, not a second time as
+    // the mobile, and saves unchanged with the number kept in both.
+    void aMobileOnlyCustomerSavesUnchanged() {
+        CustomersApp app;
+        app.start(1280);
+        app.go(customerroutes::edit("101804"));
+        QTRY_VERIFY(app.editor() && app.editor()->isFilled());
+        QCOMPARE(app.named<QLineEdit>("customerEditPhone")->text(), QString("0935111222"));
+        QCOMPARE(app.named<QLineEdit>("customerEditMobile")->text(), QString());
+        QVERIFY(app.save(app.editor(), "customerEditSave"));
+        QCOMPARE(app.takeSnackBar(), QString("Đã lưu thông tin khách hàng"));
+        const QJsonObject sent = app.s.f.fake.requestsTo("PUT", "/api/customer/*").last().jsonObject();
+        QCOMPARE(sent.value("phone"), QJsonValue("0935111222"));
+        QCOMPARE(sent.value("mobile"), QJsonValue("0935111222"));
     }
 
     // Failures are shown as failures, never as an empty store or a zero.

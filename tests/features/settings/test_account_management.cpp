@@ -6,6 +6,7 @@
 #include "core/sync/sync_providers.h"
 #include "core/sync/sync_scheduler.h"
 #include "core/theme/qt/theme_cross_fade.h"
+#include "core/utils/clock.h"
 #include "features/pos/data/services/invoice_outbox_service.h"
 #include "features/pos/presentation/providers/invoice_outbox_service_provider.h"
 #include "features/settings/presentation/screens/account_management_settings_screen.h"
@@ -16,6 +17,7 @@
 #include <QJsonArray>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace qev;
@@ -321,14 +323,29 @@ private Q_SLOTS:
         if (!active) QVERIFY(app.s.f.offline->isOpenFor(owner));
     }
 
-    // A removed account whose outbox still holds a sale keeps its offline file for its next
-    // sign-in; its secrets go all the same.
-    void unsentSalesKeepTheOfflineFile() {
+    // A removed account whose outbox still holds a write of any kind keeps its offline file for
+    // its next sign-in, with the write still waiting in it; its secrets go all the same. A paid
+    // order's queued deletion is what keeps that order from being paid again.
+    void unsentWritesKeepTheOfflineFile_data() {
+        QTest::addColumn<bool>("orderDeletion");
+        QTest::newRow("a queued sale") << false;
+        QTest::newRow("a paid order's queued deletion") << true;
+    }
+    void unsentWritesKeepTheOfflineFile() {
+        QFETCH(bool, orderDeletion);
         AccountsApp app;
         app.startSignedIn(true, true);
         app.open();
         const QString owner = app.ownerKey();
-        app.queueInvoiceOffline(QStringLiteral("DH.0078"));
+        if (orderDeletion) {
+            app.s.f.fake.failAlways("*", "*", FakeFault::drop());
+            const auto service = app.s.f.container->read(invoiceOutboxServiceProvider);
+            runTask(service->enqueueOrderDeletion(owner, democafe::firstStoreId, QStringLiteral("9001"), std::nullopt,
+                                                  QStringLiteral("DH.0079")));
+            QTRY_VERIFY_WITH_TIMEOUT(!SyncLock::processWide()->isHeld(owner), 20000);
+        } else {
+            app.queueInvoiceOffline(QStringLiteral("DH.0078"));
+        }
         app.menu(0, QStringLiteral("accountRemove"));
         QTRY_VERIFY(app.shown<QPushButton>("removeAccountConfirm"));
         QTest::mouseClick(app.shown<QPushButton>("removeAccountConfirm"), Qt::LeftButton);
@@ -336,6 +353,15 @@ private Q_SLOTS:
         QVERIFY(!app.hasTokens(owner));
         QVERIFY(app.databaseFileExists(owner));
         QVERIFY(!app.s.f.offline->isOpenFor(owner));
+
+        // Opened again, the file still holds the write undelivered.
+        DatabaseFileProvider &files = app.s.f.offline->databaseFileProvider();
+        OutboxStore outbox(runTask(files.openDatabase(owner)), std::make_shared<SystemClock>());
+        const QList<OutboxEvent> waiting = runTask(
+            outbox.findUndelivered(owner, orderDeletion ? QStringLiteral("sales_order") : QStringLiteral("invoice")));
+        runTask(files.closeDatabase(owner));
+        QCOMPARE(waiting.size(), 1);
+        if (orderDeletion) QCOMPARE(waiting.first().entityId, QStringLiteral("9001"));
     }
 
     // Once the active account is removed its scheduler is stopped: while another account's sync
@@ -422,6 +448,16 @@ private Q_SLOTS:
                 QStringLiteral("account_management_%1_%2x%3").arg(theme).arg(size.width()).arg(size.height()));
             for (const QString &text : lowContrastTexts(app.s.app.get(), app.screen()))
                 contrast << QStringLiteral("%1: %2").arg(size.width()).arg(text);
+            // The add button covers no account card.
+            const QRect add(app.button("addAccountButton")->mapTo(app.screen(), QPoint()),
+                            app.button("addAccountButton")->size());
+            for (QWidget *card : app.screen()->findChildren<QWidget *>(QRegularExpression("^accountCard_\\d+$")))
+                if (card->isVisible() && card->visibleRegion().boundingRect().isValid() &&
+                    QRect(card->mapTo(app.screen(), card->visibleRegion().boundingRect().topLeft()),
+                          card->visibleRegion().boundingRect().size())
+                        .intersects(add))
+                    contrast
+                        << QStringLiteral("%1: the add button covers %2").arg(size.width()).arg(card->objectName());
         });
         QVERIFY2(contrast.isEmpty(), qPrintable(contrast.join('\n')));
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));

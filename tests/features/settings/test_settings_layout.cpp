@@ -4,6 +4,7 @@
 #include "test_registry.h"
 #include "text_contrast.h"
 
+#include <QPushButton>
 #include <QTest>
 
 using namespace qev;
@@ -28,6 +29,8 @@ private Q_SLOTS:
                                  << "light";
         QTest::newRow("store data en") << "/home/settings/store-data/all" << true << "settings_store_data_en"
                                        << "light";
+        QTest::newRow("store data menu") << "/home/settings/store-data" << false << "settings_store_data_menu"
+                                         << "light";
         // Every built-in theme once, over the hub and the split layout.
         for (const char *theme : {"dark", "blue", "high_contrast", "brand_a", "brand_b"})
             QTest::newRow(theme) << "/home/settings" << false << QStringLiteral("settings_%1").arg(QLatin1String(theme))
@@ -54,6 +57,13 @@ private Q_SLOTS:
             app.s.screenshot(QStringLiteral("%1_%2x%3").arg(shot).arg(size.width()).arg(size.height()));
             for (const QString &text : lowContrastTexts(app.s.app.get(), app.wrapper()))
                 contrast << QStringLiteral("%1: %2").arg(size.width()).arg(text);
+            // The menu's rows keep the height the page asks for.
+            for (QPushButton *entry : app.wrapper()->findChildren<QPushButton *>())
+                if (entry->isVisible() && entry->objectName().startsWith("storeDataEntry_") && entry->height() < 52)
+                    contrast << QStringLiteral("%1: %2 is %3 px high")
+                                    .arg(size.width())
+                                    .arg(entry->objectName())
+                                    .arg(entry->height());
         });
         QVERIFY2(contrast.isEmpty(), qPrintable(contrast.join('\n')));
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));

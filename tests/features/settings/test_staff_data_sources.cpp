@@ -220,6 +220,24 @@ private Q_SLOTS:
         QCOMPARE(idsText(parseStaffBoRoleIdsFromApi(roles)), ids);
     }
 
+    // The own account's save sends back every role the record holds, as it holds it.
+    void ownRolesGoBackAsHeld_data() {
+        QTest::addColumn<QJsonValue>("roles");
+        QTest::addColumn<QJsonValue>("sent");
+        QTest::newRow("role_id") << val("[{'role_id':'1'},{'role_id':3}]") << val("['1',3]");
+        QTest::newRow("id") << val("[{'id':1,'name':'Quản lý'},{'id':3}]") << val("[1,3]");
+        QTest::newRow("roleId") << val("[{'roleId':5}]") << val("[5]");
+        QTest::newRow("pivot") << val("[{'id':null,'pivot':{'role_id':8}}]") << val("[8]");
+        QTest::newRow("bare numbers and texts") << val("[4,'5']") << val("[4,'5']");
+        QTest::newRow("no id at all left out") << val("[{'name':'x'},true,null]") << val("[]");
+        QTest::newRow("not a list") << val("{'role_id':3}") << val("[]");
+    }
+    void ownRolesGoBackAsHeld() {
+        QFETCH(QJsonValue, roles);
+        QFETCH(QJsonValue, sent);
+        QCOMPARE(QJsonValue(ownRoleIdsFromRaw(roles)), sent);
+    }
+
     void ownerIsUserTypeOneAsText_data() {
         QTest::addColumn<QJsonObject>("record");
         QTest::addColumn<bool>("owner");

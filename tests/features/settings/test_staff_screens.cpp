@@ -10,6 +10,7 @@
 #include "features/settings/presentation/screens/staff_edit_screen.h"
 #include "features/settings/presentation/screens/staff_list_screen.h"
 #include "features/settings/presentation/screens/staff_new_screen.h"
+#include "features/settings/presentation/screens/store_data_screens.h"
 #include "features/settings/presentation/widgets/staff_bo_role_checkboxes.h"
 #include "settings_app_fixture.h"
 #include "test_registry.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -183,7 +185,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         startAsOwner(900);
         app->go(QStringLiteral("/home/settings/staff/new"));
-        QTRY_VERIFY(app->shown<StaffNewScreen>());
+        QTRY_VERIFY(app->shown<StaffNewScreen>() && app->shown<StaffNewScreen>()->isOwner() == true);
         const char *names[] = {"staffNewName", "staffNewPhone", "staffNewEmail", "staffNewPassword"};
         for (int i = 0; i < 4; ++i) fill(QLatin1String(names[i]), fields[i]);
         for (const qint64 id : roles) tick(id);
@@ -198,7 +200,7 @@ private Q_SLOTS:
         startAsOwner();
         openList();
         QTest::mouseClick(named(QStringLiteral("staffAddButton")), Qt::LeftButton);
-        QTRY_VERIFY(app->shown<StaffNewScreen>());
+        QTRY_VERIFY(app->shown<StaffNewScreen>() && app->shown<StaffNewScreen>()->isOwner() == true);
         fill(QStringLiteral("staffNewName"), QStringLiteral("  Lý Thu Hoa "));
         fill(QStringLiteral("staffNewPhone"), QStringLiteral("+84911222333"));
         fill(QStringLiteral("staffNewPassword"), QStringLiteral("Hoa@2024"));
@@ -213,6 +215,55 @@ private Q_SLOTS:
                             "'email':'','disp_status':'1','roles':[3,5],'address':'','description':'','idCard':''}"));
         // The new member signs in with that password.
         QVERIFY(fake().state().userByLogin(QStringLiteral("+84911222333"), QStringLiteral("app")));
+    }
+
+    // A staff member who opens an owner-only page by its route gets no working action there: even
+    // the page's own action, pressed where it is hidden, sends nothing.
+    void ownerOnlyRoutesSendNothingForStaff_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("new staff") << "/home/settings/staff/new"
+                                   << "staffNewSave";
+        QTest::newRow("a colleague's save") << "/home/settings/staff/13"
+                                            << "staffEditSave";
+        QTest::newRow("a colleague's delete") << "/home/settings/staff/13"
+                                              << "staffEditDelete";
+        QTest::newRow("delete all products") << "/home/settings/store-data/products"
+                                             << "storeDataDelete";
+        QTest::newRow("delete all customers") << "/home/settings/store-data/customers"
+                                              << "storeDataDelete";
+        QTest::newRow("delete everything") << "/home/settings/store-data/all"
+                                           << "storeDataDelete";
+    }
+    void ownerOnlyRoutesSendNothingForStaff() {
+        QFETCH(QString, location);
+        QFETCH(QString, action);
+        startAsStaff();
+        app->go(location);
+        QPushButton *button = nullptr;
+        QTRY_VERIFY((button = app->s.app->findChild<QPushButton *>(action)));
+        if (auto *page = app->shown<StaffNewScreen>()) {
+            QTRY_COMPARE(page->isOwner(), std::optional<bool>(false));
+            QVERIFY(named(QStringLiteral("staffNewOwnerOnly")));
+            fill(QStringLiteral("staffNewName"), QStringLiteral("Kẻ Lạ"));
+            fill(QStringLiteral("staffNewPhone"), QStringLiteral("0911000111"));
+            fill(QStringLiteral("staffNewPassword"), QStringLiteral("secret1"));
+        }
+        if (auto *page = app->shown<StoreDataPage>()) QTRY_COMPARE(page->isOwner(), std::optional<bool>(false));
+        if (auto *page = app->shown<StaffEditScreen>()) QTRY_VERIFY(!page->isLoading() && !page->canEdit());
+        QVERIFY(!button->isVisible());
+        button->setEnabled(true);
+        button->click();
+        QCoreApplication::processEvents();
+        QVERIFY(!app->shown<QWidget>(QStringLiteral("storeDataConfirm")));
+        for (const auto &[method, path] :
+             std::initializer_list<std::pair<QByteArray, QString>>{{"POST", "/api/user"},
+                                                                   {"PUT", "/api/user/*"},
+                                                                   {"DELETE", "/api/user/*"},
+                                                                   {"POST", "/api/product/delete-all"},
+                                                                   {"POST", "/api/customer/delete-all*"},
+                                                                   {"POST", "/api/invoice/delete-all*"}})
+            QVERIFY2(fake().requestsTo(method, path).isEmpty(), qPrintable(method + ' ' + path));
     }
 
     // Who sees Save, the role list and Delete.
@@ -399,6 +450,20 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(app->snackBar(), QStringLiteral("Đã lưu thông tin tài khoản"), 10000);
     }
 
+    // Roles that come as {id} maps (a shape the staff reader accepts) go back with the save.
+    void ownAccountKeepsRolesSentAsIdMaps() {
+        startAsOwner();
+        fake().state().user(democafe::ownerId)->roles = QJsonArray{QJsonObject{{"id", 1}, {"role_name", "Chủ"}},
+                                                                   QJsonObject{{"id", 3}}};
+        app->go(QStringLiteral("/home/settings/login-account"));
+        QTRY_VERIFY(app->shown<LoginAccountScreen>() && !app->shown<LoginAccountScreen>()->isLoading());
+        QSignalSpy ended(app->shown<LoginAccountScreen>(), &LoginAccountScreen::saveEnded);
+        QTest::mouseClick(named(QStringLiteral("loginAccountSave")), Qt::LeftButton);
+        QTRY_COMPARE(ended.size(), 1);
+        const QJsonObject body = fake().requestsTo("PUT", QStringLiteral("/api/user/7")).first().jsonObject();
+        QCOMPARE(body.value("roles").toArray(), QJsonArray({1, 3}));
+    }
+
     void layoutAtEverySize_data() {
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("theme");
@@ -431,6 +496,13 @@ private Q_SLOTS:
             app->s.screenshot(QStringLiteral("%1_%2x%3").arg(shot).arg(size.width()).arg(size.height()));
             for (const QString &text : lowContrastTexts(app->s.app.get(), app->wrapper()))
                 contrast << QStringLiteral("%1: %2").arg(size.width()).arg(text);
+            // The list's rows keep the height the page asks for.
+            for (QPushButton *row : app->wrapper()->findChildren<QPushButton *>())
+                if (row->isVisible() && row->objectName().startsWith("staffRow_") && row->height() < 48)
+                    contrast << QStringLiteral("%1: %2 is %3 px high")
+                                    .arg(size.width())
+                                    .arg(row->objectName())
+                                    .arg(row->height());
         });
         QVERIFY2(contrast.isEmpty(), qPrintable(contrast.join('\n')));
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));

@@ -19,6 +19,7 @@
 #include "text_contrast.h"
 
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -26,6 +27,8 @@
 #include <QTest>
 
 using namespace qev;
+
+Q_DECLARE_METATYPE(qev::PickedFile)
 using namespace qev::testsupport;
 
 
@@ -281,6 +284,8 @@ private Q_SLOTS:
     void infoSavesRecordAndParameters() {
         start();
         StoreInfoScreen *screen = openInfo();
+        // A long address shows from its start.
+        QCOMPARE(named<QLineEdit>(QStringLiteral("storeInfoAddress"))->cursorPosition(), 0);
         named<QLineEdit>(QStringLiteral("storeInfoName"))->setText(QStringLiteral(" Hạt Mộc Q1 "));
         named<QLineEdit>(QStringLiteral("storeInfoEmail"))->setText(QStringLiteral("   "));
         named<QLineEdit>(QStringLiteral("storeInfoHotline"))->setText(QStringLiteral("1900 1234"));
@@ -338,14 +343,46 @@ private Q_SLOTS:
         QTRY_VERIFY(screen->hasPickedLogo());
         saveAndWait(screen);
         QCOMPARE(uploads().size(), 1);
-        QCOMPARE(uploads().first().parts.first().fileName, QStringLiteral("logo.jpg"));
+        // The decoded image is sent, written again as PNG (it has transparency).
+        QCOMPARE(uploads().first().parts.first().fileName, QStringLiteral("logo.png"));
+        QCOMPARE(QImage::fromData(uploads().first().parts.first().data).size(), QSize(1, 1));
         QVERIFY(uploads().first().sequence < puts().first().sequence);
         const QJsonObject body = puts().first().jsonObject();
         QVERIFY(body.value("logo_image_path").isNull());
         QVERIFY(!body.contains("logo_image_content"));
         // The codes follow the logo as now stored.
         QCOMPARE(savedParameters().value(paramcode::sellStoreLogo).toString(),
-                 fake().baseUrl().toString() + "/uploads/locations/101/logo.jpg");
+                 fake().baseUrl().toString() + "/uploads/locations/101/logo.png");
+        // The preview of the stored logo is fetched with the session's token.
+        QTRY_VERIFY(!fake().requestsTo("GET", QStringLiteral("/uploads/locations/101/logo.png")).isEmpty());
+        const FakeRequest preview = fake().requestsTo("GET", QStringLiteral("/uploads/locations/101/logo.png")).last();
+        QCOMPARE(preview.bearerToken(), app->s.f.sessions()->currentSession()->token());
+    }
+
+    // A picked file too large or that is no image is refused with a message; nothing is sent.
+    void pickedLogoIsChecked_data() {
+        QTest::addColumn<PickedFile>("file");
+        QTest::addColumn<QString>("message");
+        const QString tooLarge = QStringLiteral("Ảnh logo không được vượt quá 5 MB");
+        QTest::newRow("6 MB, left unread") << PickedFile{"/tmp/big.png", "big.png", {}, 6 * 1024 * 1024} << tooLarge;
+        QTest::newRow("6 MB, read") << PickedFile{"/tmp/big.png", "big.png", QByteArray(6 * 1024 * 1024, 'x'), -1}
+                                    << tooLarge;
+        QTest::newRow("text named logo.png")
+            << PickedFile{"/tmp/logo.png", "logo.png", "Xin chào, đây không phải ảnh", 33}
+            << QStringLiteral("Tệp đã chọn không phải là ảnh");
+    }
+    void pickedLogoIsChecked() {
+        QFETCH(PickedFile, file);
+        QFETCH(QString, message);
+        start();
+        StoreInfoScreen *screen = openInfo();
+        picker->queue(file);
+        QTest::mouseClick(named(QStringLiteral("storeInfoChooseLogo")), Qt::LeftButton);
+        QTRY_COMPARE(app->snackBar(), message);
+        QVERIFY(!screen->hasPickedLogo());
+        QCOMPARE(picker->asked.last().maxBytes, 5 * 1024 * 1024);
+        saveAndWait(screen);
+        QVERIFY(uploads().isEmpty());
     }
 
     void refusedWritesChangeNothing_data() {

@@ -1,7 +1,7 @@
 // The store's own settings: the location record's write PUT /api/location/<id> and its logo
 // POST /api/location/update-image/<id> (multipart part "image"; the logo is then served under
-// /uploads/), and the store data pages: the counts of the customer and invoice searches (when no
-// area installed before serves them) and the bulk deletes POST /api/product/delete-all,
+// /uploads/, to signed-in users only), and the store data pages: the counts of the customer and invoice searches (when
+// no area installed before serves them) and the bulk deletes POST /api/product/delete-all,
 // /api/customer/delete-all-check-valid and /api/customer/delete-all over the store's rows. Only
 // the owner deletes; a check that finds the store in use answers "success" false.
 #include "backoffice/fake_back_office.h"
@@ -76,8 +76,8 @@ void installStoreSettingsRoutes(FakeBackOffice &fake) {
                          [&state](const FakeRequest &r, FakeUser &user) { return updateLocation(state, r, user); });
     fake.authRoutePrefix("POST", "/api/location/update-image/",
                          [&state](const FakeRequest &r, FakeUser &user) { return updateLogo(state, r, user); });
-    // Logos are pictures like the products': fetched without a token.
-    fake.routePrefix("GET", "/uploads/locations/", [&state](const FakeRequest &r) {
+    // Uploaded logos go to signed-in users only, as some back offices keep their uploads.
+    fake.authRoutePrefix("GET", "/uploads/locations/", [&state](const FakeRequest &r, FakeUser &) {
         const auto &uploads = state.feature<FakeStoreLocations>().uploads;
         const auto it = uploads.constFind(r.path);
         if (it == uploads.constEnd()) return FakeReply::failure(404, QStringLiteral("Not found"));

@@ -388,8 +388,23 @@ QCoro::Task<void> AccountStorage::clearRememberedLoginCredentials() {
 QCoro::Task<void> AccountStorage::replaceRememberedPassword(std::function<bool(const QString &)> isThisUser,
                                                             QString password) {
     const auto self = shared_from_this();
-    const std::optional<RememberedLoginCredentials> remembered = co_await getRememberedLoginCredentials();
-    if (!remembered || !isThisUser(remembered->username)) co_return;
+    // Read here rather than through getRememberedLoginCredentials: a sign-in that cannot be read
+    // may be this user's with the old password, and is removed rather than left so.
+    std::optional<QString> username;
+    std::optional<QString> stored;
+    bool unreadable = false;
+    try {
+        username = co_await m_secure->read(rememberedUsernameEntry());
+        stored = co_await m_secure->read(rememberedPasswordEntry());
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("❌ Reading the remembered sign-in failed: ") + failureText(error);
+        unreadable = true;
+    }
+    if (unreadable) {
+        co_await clearRememberedLoginCredentials();
+        co_return;
+    }
+    if (!username || username->isEmpty() || !stored || stored->isEmpty() || !isThisUser(*username)) co_return;
     try {
         co_await m_secure->write(rememberedPasswordEntry(), password);
         co_return;

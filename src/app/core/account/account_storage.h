@@ -106,8 +106,8 @@ public:
     QCoro::Task<std::optional<RememberedLoginCredentials>> getRememberedLoginCredentials();
     QCoro::Task<void> clearRememberedLoginCredentials();
     // After a password change: when the remembered sign-in's user name is one `isThisUser`
-    // accepts, it holds `password` from now on; when that cannot be written, the remembered
-    // sign-in is removed rather than left with the old password.
+    // accepts, it holds `password` from now on; when it cannot be read, or the new password cannot
+    // be written, the remembered sign-in is removed rather than left with the old password.
     QCoro::Task<void> replaceRememberedPassword(std::function<bool(const QString &username)> isThisUser,
                                                 QString password);
 

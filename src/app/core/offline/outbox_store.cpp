@@ -224,6 +224,15 @@ QCoro::Task<QList<OutboxEvent>> OutboxStore::findUndelivered(QString accountId, 
     co_return events;
 }
 
+QCoro::Task<int> OutboxStore::countUndelivered(QString accountId) {
+    co_return m_database->count(
+        storeName,
+        DatabaseFilter::all(
+            {DatabaseFilter::inList(kStatus, {statusValue(OutboxStatus::pending), statusValue(OutboxStatus::inflight),
+                                              statusValue(OutboxStatus::failed), statusValue(OutboxStatus::dead)}),
+             DatabaseFilter::equals(kAccountId, accountId)}));
+}
+
 QCoro::Task<bool> OutboxStore::hasIdempotencyKey(QString accountId, QString idempotencyKey) {
     co_return m_database->count(
         storeName, DatabaseFilter::all({DatabaseFilter::equals(QStringLiteral("idempotencyKey"), idempotencyKey),

@@ -65,6 +65,9 @@ public:
 
     // The account's events of the entity that are not delivered (every status but `succeeded`).
     QCoro::Task<QList<OutboxEvent>> findUndelivered(QString accountId, QString entity);
+    // The account's events of any entity that are not delivered, those set aside as unreadable
+    // included: what a file must keep before it may be deleted.
+    QCoro::Task<int> countUndelivered(QString accountId);
     // Whether the account has an event with this idempotency key, delivered or not.
     QCoro::Task<bool> hasIdempotencyKey(QString accountId, QString idempotencyKey);
     // In one transaction: the account's dead events of the entity become `pending`, due now, with

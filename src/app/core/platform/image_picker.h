@@ -16,11 +16,13 @@ class QWidget;
 namespace qev {
 
 // A file the user picked, with its bytes as read when it was picked (empty when the file is
-// empty or could not be read).
+// empty, could not be read or is larger than the pick allows).
 struct PickedFile {
     QString path;
     QString fileName; // the last part of the path
     QByteArray bytes;
+    // The file's size on disk when it was picked; -1 when unknown.
+    qint64 size = -1;
 
     bool operator==(const PickedFile &) const = default;
 };
@@ -34,6 +36,10 @@ struct ImagePickOptions {
     // A chosen file that the system does not let us open fails the pick with ImagePickerException
     // "photo_access_denied", rather than giving the file without bytes.
     bool refuseUnreadable = false;
+    // A file larger than this (when above 0) is not read: it comes with its size and no bytes.
+    qint64 maxBytes = 0;
+    // The chooser's own labels in the app's language; Qt's are used for those left empty.
+    QString acceptLabel, cancelLabel, fileNameLabel, fileTypeLabel, lookInLabel;
 };
 
 // The platform refused a pick. `code` names the refusal ("photo_access_denied": a chosen file the
@@ -51,9 +57,9 @@ private:
     QByteArray m_what;
 };
 
-// Lets the user pick image files. The chooser does not block the window: the caller awaits the
-// choice while the event loop runs on. A chooser left open when its window goes away gives
-// nothing.
+// Lets the user pick image files. The chooser is modal to its window (nothing behind it can be
+// used meanwhile) yet does not block the event loop: the caller awaits the choice while it runs
+// on. A chooser left open when its window goes away gives nothing.
 class ImagePicker {
 public:
     virtual ~ImagePicker() = default;
@@ -69,9 +75,10 @@ public:
     QCoro::Task<std::optional<PickedFile>> pickImage(QWidget *context, ImagePickOptions options) override;
     QCoro::Task<QList<PickedFile>> pickImages(QWidget *context, ImagePickOptions options) override;
 
-    // The bytes and file name of a chosen path (bytes empty when it cannot be read, or, when
-    // `refuseUnreadable`, ImagePickerException "photo_access_denied").
-    static PickedFile readPicked(const QString &path, bool refuseUnreadable = false);
+    // The bytes, size and file name of a chosen path (bytes empty when it cannot be read, or, when
+    // `refuseUnreadable`, ImagePickerException "photo_access_denied"; also empty, unread, when it
+    // is larger than `maxBytes` > 0).
+    static PickedFile readPicked(const QString &path, bool refuseUnreadable = false, qint64 maxBytes = 0);
 };
 
 // The picker of this app instance; tests replace it with a scripted one.

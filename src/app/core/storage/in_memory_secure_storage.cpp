@@ -8,6 +8,7 @@ void InMemorySecureStorage::throwIfFailing() const {
 
 QCoro::Task<std::optional<QString>> InMemorySecureStorage::read(const QString &key) {
     throwIfFailing();
+    if (!m_readFailure.isEmpty()) throw SecureStorageError(m_readFailure);
     const auto it = m_entries.constFind(key);
     co_return it == m_entries.constEnd() ? std::nullopt : std::optional<QString>(*it);
 }

@@ -16,6 +16,8 @@ public:
     // Makes every later call fail with `message`, as a locked or broken keychain would; an empty
     // message makes the store answer again.
     void setFailure(const QString &message) { m_failure = message; }
+    // The same for reads only: writes and removals still go through.
+    void setReadFailure(const QString &message) { m_readFailure = message; }
     const QHash<QString, QString> &entries() const { return m_entries; }
 
 private:
@@ -23,6 +25,7 @@ private:
 
     QHash<QString, QString> m_entries;
     QString m_failure;
+    QString m_readFailure;
 };
 
 } // namespace qev

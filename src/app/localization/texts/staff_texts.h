@@ -16,6 +16,8 @@ inline constexpr LocalizedText kRetry{"Thử lại", "Retry"};
 inline constexpr LocalizedText kListFailed{"Không tải được danh sách nhân viên", "Could not load staff list"};
 inline constexpr LocalizedText kOnlyOwnerEdits{"Chỉ chủ cửa hàng mới được sửa nhân viên.",
                                                "Only the store owner can edit staff."};
+inline constexpr LocalizedText kOnlyOwnerAdds{"Chỉ chủ cửa hàng mới được thêm nhân viên.",
+                                              "Only the store owner can add staff."};
 inline constexpr LocalizedText kStaffList{"Danh sách nhân viên", "Staff list"};
 
 inline constexpr LocalizedText kFullName{"Họ và tên", "Full name"};

@@ -16,17 +16,17 @@ inline constexpr LocalizedText kDeleteProducts{"Xóa dữ liệu sản phẩm", 
 inline constexpr LocalizedText kDeleteCustomers{"Xóa dữ liệu khách hàng", "Xóa dữ liệu khách hàng"};
 inline constexpr LocalizedText kDeleteTransactions{"Xóa dữ liệu giao dịch", "Xóa dữ liệu giao dịch"};
 inline constexpr LocalizedText kHintProducts{
-    "Mã xác nhận xóa sẽ được gửi tới email để xác nhận chắc chắn muốn xóa dữ liệu sản phẩm.",
-    "Mã xác nhận xóa sẽ được gửi tới email để xác nhận chắc chắn muốn xóa dữ liệu sản phẩm."};
+    "Để xác nhận chắc chắn muốn xóa dữ liệu sản phẩm, bạn sẽ nhập tên cửa hàng trước khi xóa.",
+    "Để xác nhận chắc chắn muốn xóa dữ liệu sản phẩm, bạn sẽ nhập tên cửa hàng trước khi xóa."};
 inline constexpr LocalizedText kHintCustomers{
-    "Mã xác nhận xóa sẽ được gửi tới email để xác nhận chắc chắn muốn xóa dữ liệu khách hàng.",
-    "Mã xác nhận xóa sẽ được gửi tới email để xác nhận chắc chắn muốn xóa dữ liệu khách hàng."};
+    "Để xác nhận chắc chắn muốn xóa dữ liệu khách hàng, bạn sẽ nhập tên cửa hàng trước khi xóa.",
+    "Để xác nhận chắc chắn muốn xóa dữ liệu khách hàng, bạn sẽ nhập tên cửa hàng trước khi xóa."};
 inline constexpr LocalizedText kHintTransactions{
-    "Mã xác nhận xóa sẽ được gửi tới email để xác nhận chắc chắn muốn xóa dữ liệu giao dịch.",
-    "Mã xác nhận xóa sẽ được gửi tới email để xác nhận chắc chắn muốn xóa dữ liệu giao dịch."};
+    "Để xác nhận chắc chắn muốn xóa dữ liệu giao dịch, bạn sẽ nhập tên cửa hàng trước khi xóa.",
+    "Để xác nhận chắc chắn muốn xóa dữ liệu giao dịch, bạn sẽ nhập tên cửa hàng trước khi xóa."};
 inline constexpr LocalizedText kHintAll{
-    "Mã xác nhận xóa sẽ được gửi tới email để xác nhận chắc chắn muốn xóa dữ liệu toàn bộ cửa hàng.",
-    "Mã xác nhận xóa sẽ được gửi tới email để xác nhận chắc chắn muốn xóa dữ liệu toàn bộ cửa hàng."};
+    "Để xác nhận chắc chắn muốn xóa dữ liệu toàn bộ cửa hàng, bạn sẽ nhập tên cửa hàng trước khi xóa.",
+    "Để xác nhận chắc chắn muốn xóa dữ liệu toàn bộ cửa hàng, bạn sẽ nhập tên cửa hàng trước khi xóa."};
 inline constexpr LocalizedText kProductCount{"Số sản phẩm", "Số sản phẩm"};
 inline constexpr LocalizedText kCustomerCount{"Số khách hàng", "Số khách hàng"};
 inline constexpr LocalizedText kOrderCount{"Số đơn hàng", "Số đơn hàng"};

@@ -32,6 +32,14 @@ inline constexpr LocalizedText kInvalidEmail{"Vui lòng nhập email hợp lệ"
 inline constexpr LocalizedText kSaved{"Đã lưu thông tin cửa hàng", "Store information saved"};
 inline constexpr LocalizedText kSaveFailed{"Không lưu được", "Could not save"};
 inline constexpr LocalizedText kImages{"Ảnh", "Images"};
+inline constexpr LocalizedText kLogoTooLarge{"Ảnh logo không được vượt quá 5 MB",
+                                             "The logo image must not exceed 5 MB"};
+inline constexpr LocalizedText kLogoNotImage{"Tệp đã chọn không phải là ảnh", "The chosen file is not an image"};
+inline constexpr LocalizedText kPickerOpen{"Chọn", "Choose"};
+inline constexpr LocalizedText kPickerCancel{"Hủy", "Cancel"};
+inline constexpr LocalizedText kPickerFileName{"Tên tệp:", "File name:"};
+inline constexpr LocalizedText kPickerFileType{"Loại tệp:", "Files of type:"};
+inline constexpr LocalizedText kPickerLookIn{"Thư mục:", "Look in:"};
 } // namespace texts::storeinfo
 
 } // namespace qev

@@ -23,7 +23,9 @@ bool isInteger(const QJsonValue &value) {
     return value.isDouble() && value.toVariant().typeId() == QMetaType::LongLong;
 }
 
-std::optional<qint64> idOfEntry(const QJsonObject &entry) {
+// A role map's id as it was sent: "role_id", "roleId" or "id", else the same inside "pivot";
+// undefined when there is none.
+QJsonValue rawIdOfEntry(const QJsonObject &entry) {
     const auto firstPresent = [](const QJsonObject &object, std::initializer_list<const char *> keys) {
         for (const char *key : keys) {
             const QJsonValue value = object.value(QLatin1String(key));
@@ -34,6 +36,11 @@ std::optional<qint64> idOfEntry(const QJsonObject &entry) {
     QJsonValue id = firstPresent(entry, {"role_id", "roleId", "id"});
     if (id.isUndefined() && entry.value(QLatin1String("pivot")).isObject())
         id = firstPresent(entry.value(QLatin1String("pivot")).toObject(), {"role_id", "roleId"});
+    return id;
+}
+
+std::optional<qint64> idOfEntry(const QJsonObject &entry) {
+    const QJsonValue id = rawIdOfEntry(entry);
     if (id.isUndefined()) return std::nullopt;
     return wholeNumber(userWireText(id));
 }
@@ -96,8 +103,7 @@ QJsonArray ownRoleIdsFromRaw(const QJsonValue &roles) {
     QJsonArray ids;
     for (const QJsonValue &entry : roles.toArray()) {
         if (entry.isObject()) {
-            const QJsonValue id = entry.toObject().value(QLatin1String("role_id"));
-            if (!id.isUndefined() && !id.isNull()) ids.append(id);
+            if (const QJsonValue id = rawIdOfEntry(entry.toObject()); !id.isUndefined()) ids.append(id);
         } else if (entry.isDouble() || entry.isString()) {
             ids.append(entry);
         }

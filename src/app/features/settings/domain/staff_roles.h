@@ -32,8 +32,9 @@ QJsonArray sortedRoleIds(QList<qint64> ids);
 // Ticks (adds at the end) or unticks `id` in the selection, which stays free of duplicates.
 void setRoleTicked(QList<qint64> &selection, qint64 id, bool ticked);
 
-// The roles of the signed-in user's record as its own save sends them back: each map's non-null
-// "role_id" and each bare number or text, as they are; anything else is left out.
+// The roles of the signed-in user's record as its own save sends them back: each map's id (the
+// first non-null of "role_id", "roleId" and "id", else of those inside "pivot") and each bare
+// number or text, as they are; anything else is left out.
 QJsonArray ownRoleIdsFromRaw(const QJsonValue &roles);
 
 // A user record is the store owner's when its "user_type", as text, is "1".

@@ -18,7 +18,9 @@ CustomerDirectoryRow CustomerDirectoryRow::fromJson(const QJsonObject &row) {
             pickStr(row, "email"), pickStr(row, "category_name")};
 }
 
-QString CustomerDirectoryRow::displayName() const { return name.isEmpty() ? QStringLiteral("Khách lẻ") : name; }
+QString customerDisplayName(const QString &name) { return name.isEmpty() ? QStringLiteral("Khách lẻ") : name; }
+
+QString CustomerDirectoryRow::displayName() const { return customerDisplayName(name); }
 
 QString CustomerDirectoryRow::contactSubtitle() const {
     const QString shownPhone = phone.trimmed();

@@ -5,6 +5,10 @@
 
 namespace qev {
 
+// How a customer is named wherever it shows: its name, or "Khách lẻ" (in both languages) when the
+// name is empty.
+QString customerDisplayName(const QString &name);
+
 // One customer of the directory, read from a back-office customer row. Missing values are "".
 struct CustomerDirectoryRow {
     QString id;

@@ -39,6 +39,16 @@ QString phoneLine(const QJsonObject &record) {
     return {};
 }
 
+namespace {
+bool mobileIsPhoneFallback(const QJsonObject &record) {
+    return trimmedText(record, "contact_phone").isEmpty() && trimmedText(record, "phone").isEmpty();
+}
+} // namespace
+
+QString secondaryMobile(const QJsonObject &record) {
+    return mobileIsPhoneFallback(record) ? QString() : trimmedText(record, "mobile");
+}
+
 QJsonValue totalPurchases(const QJsonObject &record) {
     const QJsonValue total = record.value(QStringLiteral("total_balance_amount"));
     return isNullOrMissing(total) ? record.value(QStringLiteral("balance_amount")) : total;
@@ -77,6 +87,9 @@ QJsonObject updateBody(const QJsonObject &record, const EditedFields &fields, co
     if (const QString day = json::lenientText(record.value(QStringLiteral("birthday"))).trimmed(); !day.isEmpty())
         birthday = day.left(10);
     const QJsonValue category = record.value(QStringLiteral("customer_category_id"));
+    QString mobile = fields.mobile.trimmed();
+    if (mobile.isEmpty() && mobileIsPhoneFallback(record) && trimmedText(record, "mobile") == fields.phone.trimmed())
+        mobile = fields.phone.trimmed();
     QJsonObject body{
         {QStringLiteral("account_id"), accountField},
         {QStringLiteral("location_id"), locationId},
@@ -84,7 +97,7 @@ QJsonObject updateBody(const QJsonObject &record, const EditedFields &fields, co
         {QStringLiteral("customer_code"), fields.code.trimmed()},
         {QStringLiteral("contact_phone"), fields.phone.trimmed()},
         {QStringLiteral("phone"), fields.phone.trimmed()},
-        {QStringLiteral("mobile"), textOrNull(fields.mobile.trimmed())},
+        {QStringLiteral("mobile"), textOrNull(mobile)},
         {QStringLiteral("email"), textOrNull(fields.email.trimmed())},
         {QStringLiteral("address"), fields.address.trimmed()},
         {QStringLiteral("description"), fields.notes.trimmed()},

@@ -94,4 +94,11 @@ void rememberDirectorySearch(ProviderContainer &container, const CustomerScopedK
         container.invalidate(customerDirectorySearchProvider(history->keys.takeFirst()));
 }
 
+void forgetDirectorySearches(ProviderContainer &container, const QString &accountKey, qint64 locationId) {
+    const auto history = container.read(directorySearchHistoryProvider);
+    for (const CustomerScopedKey &key : std::as_const(history->keys))
+        if (key.accountKey == accountKey && key.locationId == locationId)
+            container.invalidate(customerDirectorySearchProvider(key));
+}
+
 } // namespace qev

@@ -49,5 +49,8 @@ extern const FutureProviderFamily<std::optional<qint64>, CustomerScopedKey> cust
 // kRememberedSearches searches is dropped.
 inline constexpr int kRememberedSearches = 20;
 void rememberDirectorySearch(ProviderContainer &container, const CustomerScopedKey &key);
+// Drops every remembered search of the account's store, whichever text it was for: after a
+// customer is created or changed, a search shown again asks the back office anew.
+void forgetDirectorySearches(ProviderContainer &container, const QString &accountKey, qint64 locationId);
 
 } // namespace qev

@@ -11,6 +11,7 @@
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
 #include "features/customers/presentation/providers/customer_category_providers.h"
+#include "features/customers/presentation/providers/customer_directory_providers.h"
 #include "features/customers/presentation/widgets/customer_form_parts.h"
 #include "features/pos/data/datasources/customer_remote_data_source.h"
 #include "features/pos/presentation/providers/data_source_providers.h"
@@ -285,7 +286,9 @@ QCoro::Task<void> CustomerCreateScreen::save() {
     QCoro::Task<void> write = source->createCustomer(scope.accountKey, bodyFor(values, scope), *scope.locationId);
     // Named before the co_await: GCC 12 destroys the temporaries of a co_await expression twice.
     const LocalizedText saved = texts::customers::kCustomerSaved;
-    std::function<void(ProviderContainer &)> afterSuccess = [onCreated = m_onCreated](ProviderContainer &) {
+    std::function<void(ProviderContainer &)> afterSuccess = [onCreated = m_onCreated, accountKey = scope.accountKey,
+                                                             locationId = *scope.locationId](ProviderContainer &c) {
+        forgetDirectorySearches(c, accountKey, locationId);
         if (onCreated) onCreated();
     };
     const QVariant closeWith(true);

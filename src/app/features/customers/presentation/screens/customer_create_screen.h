@@ -27,8 +27,9 @@ struct PosStoreScope;
 // e-mail, the customer type (1 "Cá nhân", 2 "Doanh nghiệp"), the group (every group of the store,
 // "____" per level; the default group is chosen once the groups are there), address and notes.
 // The code follows the phone, typed or pasted, until the user edits the code. The save checks the
-// session, then name, phone, code, group and secondary mobile in this order; a success runs
-// `onCreated` and closes the page with true; the back arrow and Cancel close it with nothing.
+// session, then name, phone, code, group and secondary mobile in this order; a success drops the
+// store's directory searches, runs `onCreated` and closes the page with true; the back arrow and
+// Cancel close it with nothing.
 class CustomerCreateScreen : public CustomerFormPage {
     Q_OBJECT
 public:

@@ -11,6 +11,7 @@
 #include "core/theme/qt/app_theme_data.h"
 #include "core/utils/async.h"
 #include "core/utils/json_readers.h"
+#include "features/customers/domain/models/customer_directory_row.h"
 #include "features/customers/domain/models/customer_record_format.h"
 #include "features/customers/presentation/customer_routes.h"
 #include "features/customers/presentation/providers/customer_directory_providers.h"
@@ -260,7 +261,7 @@ void CustomerDetailScreen::render() {
     }
     const QJsonObject &record = *m_record->value();
     const QString name = customerrecord::trimmedText(record, "customer_full_name");
-    m_header->setTitle((name.isEmpty() ? localizedText(this, kNoCustomers) : name).toUpper());
+    m_header->setTitle(customerDisplayName(name).toUpper());
     m_header->setSubtitle(customerrecord::trimmedText(record, "category_name"));
     const auto orDash = [](const QString &text) { return text.isEmpty() ? QStringLiteral("—") : text; };
     m_phone->setText(orDash(customerrecord::phoneLine(record)));

@@ -166,12 +166,10 @@ void CustomerEditScreen::fillFrom(const QJsonObject &record) {
     m_loaded = record;
     m_name->setText(str(record, "customer_full_name"));
     m_code->setText(str(record, "customer_code"));
-    // The first phone that is not blank, as the detail page shows it.
-    QString phone;
-    for (const char *key : {"contact_phone", "phone", "mobile"})
-        if (phone = str(record, key); !phone.trimmed().isEmpty()) break;
-    m_phone->setText(phone.trimmed().isEmpty() ? QString() : phone);
-    m_mobile->setText(str(record, "mobile"));
+    // The first phone that is not blank, as the detail page shows it; a mobile that only stands in
+    // for the phone is not shown a second time.
+    m_phone->setText(customerrecord::phoneLine(record));
+    m_mobile->setText(customerrecord::secondaryMobile(record));
     m_email->setText(str(record, "email"));
     m_address->setPlainText(str(record, "address"));
     m_notes->setPlainText(str(record, "description"));
@@ -216,6 +214,7 @@ QCoro::Task<void> CustomerEditScreen::save() {
     std::function<void(ProviderContainer &)> afterSuccess = [key](ProviderContainer &c) {
         c.invalidate(customerDetailRawProvider(key));
         c.invalidate(customerOrderCountProvider(key));
+        forgetDirectorySearches(c, key.accountKey, key.locationId);
     };
     co_await runSave(std::move(write), saved, std::move(afterSuccess));
 }

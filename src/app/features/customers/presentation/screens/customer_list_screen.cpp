@@ -9,8 +9,6 @@
 #include "features/customers/presentation/widgets/customer_list_row.h"
 #include "localization/texts/customer_texts.h"
 
-#include <QPointer>
-
 namespace qev {
 
 namespace {
@@ -83,12 +81,8 @@ QWidget *CustomerListScreen::buildRow(qsizetype index) {
 void CustomerListScreen::addPressed() {
     Router *router = Router::of(this);
     if (!router) return;
-    // A create refreshes the search in force, even if this page has gone meanwhile.
-    const std::optional<CustomerScopedKey> key = customerKeyFor(this, currentSearch());
-    const QPointer<ProviderContainer> container = &ProviderContainer::of(this);
-    auto *form = new CustomerCreateScreen([key, container] {
-        if (key && container) container->invalidate(customerDirectorySearchProvider(*key));
-    });
+    // A create drops the store's searches itself; the rows are read again when the form closes.
+    auto *form = new CustomerCreateScreen({});
     startDetached(reloadAfterPage(router->pushPage(form)), QStringLiteral("Adding a customer"));
 }
 

@@ -7,7 +7,6 @@
 #include "core/offline/outbox_store.h"
 #include "core/providers/provider_container.h"
 #include "core/sync/sync_providers.h"
-#include "core/sync/sync_registry.h"
 #include "core/sync/sync_scheduler.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
@@ -27,15 +26,9 @@ std::shared_ptr<SyncModule> builtSyncModule(ProviderContainer &container) {
     }
 }
 
+// Every entity counts, also those no sync spec names (a paid order's queued deletion).
 QCoro::Task<bool> holdsUndeliveredWrites(OutboxStore &outbox, QString accountKey) {
-    // Named: a range over a member of a temporary would outlive the temporary.
-    const auto registry = createDefaultRegistry();
-    const QList<SyncSpec> specs = registry.specs();
-    for (const SyncSpec &entitySpec : specs) {
-        const QList<OutboxEvent> waiting = co_await outbox.findUndelivered(accountKey, entitySpec.entity);
-        if (!waiting.isEmpty()) co_return true;
-    }
-    co_return false;
+    co_return co_await outbox.countUndelivered(accountKey) > 0;
 }
 
 // Closes the account's database when it is the one open in `offline`, then deletes its file

@@ -298,8 +298,7 @@ AccountManagementSettingsScreen::AccountManagementSettingsScreen(std::shared_ptr
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("accountManagementContent"));
     auto *column = new QVBoxLayout(content);
-    // Room at the bottom for the floating button.
-    column->setContentsMargins(16, 16, 16, 96);
+    column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(16);
     scroll->setWidget(content);
     // The page's background shows through. Not by a style sheet: under one, the texts inside
@@ -445,14 +444,19 @@ AccountManagementSettingsScreen::AccountManagementSettingsScreen(std::shared_ptr
     column->addWidget(m_accountsHost);
     column->addStretch(1);
 
-    // The floating button, above the scroll area.
+    // The add button on a row of its own under the list: over the list it would cover a card's
+    // text on a narrow window.
     m_addAccount = new QPushButton(kAddAccount, this);
     m_addAccount->setObjectName(QStringLiteral("addAccountButton"));
     m_addAccount->setProperty(ThemeProperty::variant.data(), QStringLiteral("primary"));
     m_addAccount->setCursor(Qt::PointingHandCursor);
     m_addAccount->setIconSize(QSize(20, 20));
-    layoutintent::markOverlay(m_addAccount);
     pressOnEnter(m_addAccount);
+    auto *addRow = new QHBoxLayout;
+    addRow->setContentsMargins(16, 8, 16, 16);
+    addRow->addStretch(1);
+    addRow->addWidget(m_addAccount);
+    outer->addLayout(addRow);
     connect(m_addAccount, &QPushButton::clicked, this, [this] {
         startDetached(
             [](QPointer<Router> router) -> QCoro::Task<void> {
@@ -507,7 +511,6 @@ AccountManagementSettingsScreen::Situation AccountManagementSettingsScreen::read
 
 void AccountManagementSettingsScreen::showEvent(QShowEvent *event) {
     Refreshable<QWidget>::showEvent(event);
-    placeAddButton();
     if (m_started) return;
     m_started = true;
     ProviderContainer &container = ProviderContainer::of(this);
@@ -1050,17 +1053,9 @@ QWidget *AccountManagementSettingsScreen::buildAccountCard(const UserAccount &ac
     return cardButton;
 }
 
-void AccountManagementSettingsScreen::placeAddButton() {
-    m_addAccount->adjustSize();
-    const QSize size = m_addAccount->sizeHint();
-    m_addAccount->setGeometry(width() - 16 - size.width(), height() - 16 - size.height(), size.width(), size.height());
-    m_addAccount->raise();
-}
-
 void AccountManagementSettingsScreen::resizeEvent(QResizeEvent *event) {
     Refreshable<QWidget>::resizeEvent(event);
     m_syncRow->setDirection(width() < 600 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-    placeAddButton();
 }
 
 void AccountManagementSettingsScreen::retranslate() {

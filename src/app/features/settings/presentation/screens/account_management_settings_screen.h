@@ -102,7 +102,6 @@ private:
     void themeSyncButtons();
     void buildAccountsList();
     QWidget *buildAccountCard(const UserAccount &account, bool isActive, int index);
-    void placeAddButton();
     QString formatDateTime(const QDateTime &time) const;
     // "No offline database open" in orange, as both sync actions say it.
     void showNoDatabase();

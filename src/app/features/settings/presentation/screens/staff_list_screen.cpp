@@ -233,12 +233,14 @@ void StaffListScreen::render() {
         auto *row = new QPushButton(displayName(m_rows[i]), m_listHost);
         row->setObjectName(QStringLiteral("staffRow_%1").arg(i));
         row->setCursor(Qt::PointingHandCursor);
+        // The height in the style sheet too: the app's style sheet would otherwise set its own.
         row->setMinimumHeight(48);
-        row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 16px; border: none; "
-                                          "border-bottom: 1px solid %1; border-radius: 0; background: %2; color: %3; }"
-                                          "QPushButton:focus { background: %4; }")
-                               .arg(cssColor(colors.divider), cssColor(colors.surface), cssColor(colors.textPrimary),
-                                    cssColor(colors.primaryContainer)));
+        row->setStyleSheet(
+            QStringLiteral("QPushButton { text-align: left; padding: 0 16px; min-height: 47px; border: none; "
+                           "border-bottom: 1px solid %1; border-radius: 0; background: %2; color: %3; }"
+                           "QPushButton:focus { background: %4; }")
+                .arg(cssColor(colors.divider), cssColor(colors.surface), cssColor(colors.textPrimary),
+                     cssColor(colors.primaryContainer)));
         connect(row, &QPushButton::clicked, this, [this, data = m_rows[i]] { openUser(data); });
         m_listLayout->insertWidget(m_listLayout->count() - 1, row);
         m_rowButtons.append(row);

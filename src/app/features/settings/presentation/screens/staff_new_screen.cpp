@@ -16,8 +16,10 @@
 #include "localization/texts/settings_texts.h"
 #include "localization/texts/staff_texts.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qev {
@@ -45,7 +47,17 @@ StaffNewScreen::StaffNewScreen(QWidget *parent) : Refreshable<QWidget>(parent) {
     auto *listColumn = new QVBoxLayout(list);
     listColumn->setContentsMargins(12, 12, 12, 12);
     listColumn->setSpacing(16);
-    auto *fields = new SettingsFieldCard(list);
+    m_ownerOnly = new QLabel(list);
+    m_ownerOnly->setObjectName(QStringLiteral("staffNewOwnerOnly"));
+    m_ownerOnly->setWordWrap(true);
+    m_ownerOnly->setTextFormat(Qt::PlainText);
+    m_ownerOnly->hide();
+    listColumn->addWidget(m_ownerOnly);
+    m_form = new QWidget(list);
+    auto *formColumn = new QVBoxLayout(m_form);
+    formColumn->setContentsMargins(0, 0, 0, 0);
+    formColumn->setSpacing(16);
+    auto *fields = new SettingsFieldCard(m_form);
     m_name = fields->addField(QStringLiteral("staffNewName"), tx::kFullName);
     m_phone = fields->addField(QStringLiteral("staffNewPhone"), tx::kPhone);
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
@@ -54,12 +66,13 @@ StaffNewScreen::StaffNewScreen(QWidget *parent) : Refreshable<QWidget>(parent) {
     m_password = fields->addField(QStringLiteral("staffNewPassword"), tx::kPassword);
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
-    listColumn->addWidget(fields);
+    formColumn->addWidget(fields);
     m_roleList = new StaffBoRoleCheckboxes([this](qint64 id, bool ticked) {
         setRoleTicked(m_roles, id, ticked);
         m_roleList->setSelectedRoleIds(m_roles);
     });
-    listColumn->addWidget(m_roleList);
+    formColumn->addWidget(m_roleList);
+    listColumn->addWidget(m_form);
     listColumn->addStretch(1);
     column->addWidget(settingsScrollingList(QStringLiteral("staffNew"), tx::kAddStaff, list, content), 1);
 
@@ -68,9 +81,33 @@ StaffNewScreen::StaffNewScreen(QWidget *parent) : Refreshable<QWidget>(parent) {
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
     m_roleList->setSelectedRoleIds(m_roles);
+    showOwnerState();
 }
 
 StaffNewScreen::~StaffNewScreen() = default;
+
+void StaffNewScreen::showEvent(QShowEvent *event) {
+    Refreshable<QWidget>::showEvent(event);
+    if (m_started) return;
+    m_started = true;
+    QTimer::singleShot(0, this, [this] { startDetached(askOwner(), QStringLiteral("Asking who signed in")); });
+}
+
+QCoro::Task<void> StaffNewScreen::askOwner() {
+    const LifetimeGuard alive(this);
+    const bool owner = co_await signedInUserIsOwner(this);
+    if (!alive) co_return;
+    m_owner = owner;
+    showOwnerState();
+    Q_EMIT ownerKnown();
+}
+
+void StaffNewScreen::showOwnerState() {
+    m_save->setVisible(m_owner == true);
+    m_form->setEnabled(m_owner == true);
+    m_ownerOnly->setVisible(m_owner == false);
+    m_ownerOnly->setText(localizedText(this, tx::kOnlyOwnerAdds));
+}
 
 std::optional<QString> StaffNewScreen::problem() const {
     const QString password = m_password->text();
@@ -90,7 +127,7 @@ void StaffNewScreen::setSaving(bool saving) {
 
 QCoro::Task<void> StaffNewScreen::save() {
     const std::optional<AccountConfig> config = currentAccountConfig(this);
-    if (!config || !config->accountId || !config->locationId) co_return;
+    if (!config || !config->accountId || !config->locationId || m_owner != true) co_return;
     if (const std::optional<QString> why = problem()) {
         showSnackBar(this, *why);
         Q_EMIT saveEnded();

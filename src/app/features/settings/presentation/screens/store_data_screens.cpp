@@ -12,9 +12,7 @@
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
 #include "core/utils/lifetime_guard.h"
-#include "features/settings/data/datasources/login_account_remote_data_source.h"
 #include "features/settings/data/datasources/store_data_remote_data_source.h"
-#include "features/settings/domain/staff_roles.h"
 #include "features/settings/presentation/providers/staff_providers.h"
 #include "features/settings/presentation/shared/settings_colors.h"
 #include "features/settings/presentation/shared/settings_failure_text.h"
@@ -170,7 +168,9 @@ void StoreDataScreen::applyTheme() {
     for (QLabel *chevron : std::as_const(m_chevrons))
         chevron->setPixmap(signInIcon(SignInIcon::chevronRight, colors.textSecondary, 20).pixmap(20, 20));
     for (QPushButton *entry : std::as_const(m_entries)) {
-        entry->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 44px 0 16px; border: none; "
+        // The height in the style sheet too: the app's style sheet would otherwise set its own.
+        entry->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 44px 0 16px; min-height: 51px; "
+                                            "border: none; "
                                             "border-bottom: 1px solid %1; border-radius: 0; background: %2; color: %3; "
                                             "font-size: 16px; } QPushButton:focus { background: %4; }")
                                  .arg(cssColor(colors.divider), cssColor(colors.surface), cssColor(colors.textPrimary),
@@ -250,18 +250,9 @@ void StoreDataPage::showEvent(QShowEvent *event) {
 
 QCoro::Task<void> StoreDataPage::start() {
     const LifetimeGuard alive(this);
-    const std::optional<AccountConfig> config = currentAccountConfig(this);
-    std::optional<QJsonObject> me;
-    if (config) {
-        const auto account = ProviderContainer::of(this).read(loginAccountRemoteDataSourceProvider);
-        try {
-            me = co_await account->getMe(config->accountKey);
-        } catch (...) {
-            // Not knowing who signed in: not the owner.
-        }
-        if (!alive) co_return;
-    }
-    m_owner = me && isOwnerRecord(*me);
+    const bool owner = co_await signedInUserIsOwner(this);
+    if (!alive) co_return;
+    m_owner = owner;
     render();
     Q_EMIT ownerKnown();
     co_await loadCounts();

@@ -2,7 +2,6 @@
 
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/layout_intent.h"
-#include "common_widgets/network_image_cache.h"
 #include "common_widgets/snack_bar.h"
 #include "core/account/account_providers.h"
 #include "core/account/account_storage.h"
@@ -17,6 +16,7 @@
 #include "core/utils/lifetime_guard.h"
 #include "features/pos/data/datasources/store_location_remote_data_source.h"
 #include "features/pos/presentation/providers/store_location_provider.h"
+#include "features/printing/data/print_logo_loader.h"
 #include "features/settings/domain/store_info_record.h"
 #include "features/settings/presentation/shared/settings_failure_text.h"
 #include "features/settings/presentation/shared/settings_form_parts.h"
@@ -25,6 +25,7 @@
 #include "localization/texts/settings_texts.h"
 #include "localization/texts/store_info_texts.h"
 
+#include <QBuffer>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -45,6 +46,23 @@ namespace tx = texts::storeinfo;
 namespace {
 
 constexpr int kLogoSize = 120;
+// The largest logo file the back office is sent.
+constexpr qint64 kMaxLogoBytes = 5 * 1024 * 1024;
+// How long the preview waits for the stored logo before it shows it as missing.
+constexpr std::chrono::milliseconds kLogoPreviewTimeout{15000};
+
+// The picked logo as it is uploaded: decoded, then written again (PNG when it has transparency,
+// JPEG otherwise), so that only an image ever leaves; none when the bytes are no image.
+std::optional<std::pair<QByteArray, QString>> encodedLogo(const QByteArray &picked) {
+    const QImage image = QImage::fromData(picked);
+    if (image.isNull()) return std::nullopt;
+    const bool png = image.hasAlphaChannel();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, png ? "PNG" : "JPEG", png ? -1 : 90) || bytes.isEmpty()) return std::nullopt;
+    return std::pair(bytes, png ? QStringLiteral("logo.png") : QStringLiteral("logo.jpg"));
+}
 
 QString textOf(const QJsonObject &record, const char *key) {
     const QJsonValue value = record.value(QLatin1String(key));
@@ -195,6 +213,9 @@ void StoreInfoScreen::takeRecord(const QJsonObject &record) {
     m_facebook->setText(textOf(record, "facebook"));
     m_zalo->setText(textOf(record, "zalo"));
     m_website->setText(textOf(record, "website"));
+    // A long text shows from its start, not cut at the left.
+    for (QLineEdit *field : {m_name, m_address, m_phone, m_mobile, m_email, m_facebook, m_zalo, m_website})
+        field->setCursorPosition(0);
     m_thanks->setPlainText(textOf(record, "thank_message"));
     m_note->setPlainText(textOf(record, "note"));
     m_supply->setPlainText(textOf(record, "supply_message"));
@@ -306,16 +327,32 @@ QCoro::Task<void> StoreInfoScreen::pickLogo() {
     options.title = localizedText(this, tx::kChooseLogo);
     options.extensions = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("webp")};
     options.filterName = localizedText(this, tx::kImages);
+    options.maxBytes = kMaxLogoBytes;
+    options.acceptLabel = localizedText(this, tx::kPickerOpen);
+    options.cancelLabel = localizedText(this, tx::kPickerCancel);
+    options.fileNameLabel = localizedText(this, tx::kPickerFileName);
+    options.fileTypeLabel = localizedText(this, tx::kPickerFileType);
+    options.lookInLabel = localizedText(this, tx::kPickerLookIn);
     std::optional<PickedFile> file;
     try {
         file = co_await picker->pickImage(this, options);
     } catch (...) {
         file.reset();
     }
-    if (!alive || !file || file->bytes.isEmpty()) co_return;
+    if (!alive || !file) co_return;
+    if (file->size > kMaxLogoBytes || file->bytes.size() > kMaxLogoBytes) {
+        showSnackBar(this, localizedText(this, tx::kLogoTooLarge));
+        co_return;
+    }
+    if (file->bytes.isEmpty()) co_return;
+    const std::optional<std::pair<QByteArray, QString>> logo = encodedLogo(file->bytes);
+    if (!logo) {
+        showSnackBar(this, localizedText(this, tx::kLogoNotImage));
+        co_return;
+    }
     m_logoRemoved = false;
-    m_pickedBytes = file->bytes;
-    m_pickedName = file->fileName;
+    m_pickedBytes = logo->first;
+    m_pickedName = logo->second;
     render();
 }
 
@@ -343,13 +380,16 @@ QCoro::Task<void> StoreInfoScreen::showLogo() {
     }
     const LifetimeGuard alive(this);
     const QString url = *m_logoUrl;
-    const auto images = ProviderContainer::of(this).read(networkImageCacheProvider);
-    std::optional<QImage> image;
-    try {
-        image = co_await images->load(url);
-    } catch (...) {
-        image.reset();
-    }
+    // Fetched as the receipts fetch it: with the session's token, which goes to the back office
+    // only (a back office may serve its uploads to signed-in users alone).
+    PrintLogoOptions options;
+    options.backOfficeBaseUrl = QUrl(baseUrl());
+    options.timeout = kLogoPreviewTimeout;
+    const std::shared_ptr<SessionManager> sessions = ProviderContainer::of(this).read(sessionManagerProvider);
+    const std::optional<AccountSession> session = sessions->currentSession();
+    const std::optional<QString> token = session ? std::optional(session->token()) : std::nullopt;
+    QCoro::Task<std::optional<QImage>> loading = loadPrintLogo(options, url, token);
+    const std::optional<QImage> image = co_await std::move(loading);
     if (!alive || m_logoUrl != url || !m_pickedBytes.isEmpty() || m_logoRemoved) co_return;
     if (image && !image->isNull()) m_logo->setPixmap(logoPixmap(*image, ratio));
     else m_logo->setPixmap(drawnIcon(DrawnIcon::close, colors.textSecondary, 32).pixmap(32, 32));

@@ -27,7 +27,9 @@ class SettingsTopBar;
 // uploads a newly picked logo first, writes the record, reads it back and then mirrors the store's
 // details and its logo as now stored (none after a removal, so receipts stop printing it) into the
 // store's parameters in the account's saved configuration. A save whose page is closed meanwhile
-// still carries out its writes, then shows nothing.
+// still carries out its writes, then shows nothing. A picked logo file larger than 5 MB, or one
+// that is no image, is refused with a message; what is uploaded is the decoded image written
+// again. The stored logo is previewed as receipts fetch it, with the session's token.
 class StoreInfoScreen : public Refreshable<QWidget> {
     Q_OBJECT
 public:
