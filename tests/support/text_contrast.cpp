@@ -7,9 +7,16 @@
 
 #include "core/theme/app_theme_id.h"
 #include "core/theme/built_in_themes.h"
+#include "core/providers/provider_container.h"
+#include "core/theme/qt/theme_cross_fade.h"
 #include "core/theme/qt/theme_scope.h"
+#include "core/theme/theme_controller.h"
+#include "core/theme/theme_providers.h"
+#include "run_task.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QColor>
 #include <QImage>
 #include <QLabel>
@@ -371,6 +378,44 @@ QStringList lowContrastInEachTheme(QWidget *window, const QWidget *within) {
         rethemer.put(theme.themeData);
         for (const QString &line : lowContrastTexts(window, within)) problems << theme.id + QStringLiteral(": ") + line;
     }
+    return problems;
+}
+
+namespace {
+// The app's theme controller for `window`, none outside an app instance.
+std::shared_ptr<ThemeController> themeControllerOf(QWidget *window) {
+    try {
+        return ProviderContainer::of(window).read(appThemeControllerProvider);
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+}
+
+// Switches as the theme menu does, and waits for the cross-fade to be gone.
+void switchLive(ThemeController &controller, QWidget *window, const QString &id) {
+    runTask(controller.changeTheme(id));
+    runQueuedWork();
+    QWidget *root = ThemeScope::nearest(window) ? ThemeScope::nearest(window)->root() : window;
+    QDeadlineTimer deadline(5000);
+    while (root->findChild<ThemeCrossFade *>() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    settleLayout();
+}
+} // namespace
+
+QStringList lowContrastAfterLiveSwitch(QWidget *window, const QWidget *within) {
+    const std::shared_ptr<ThemeController> controller = themeControllerOf(window);
+    if (!controller || !ThemeScope::nearest(window)) return lowContrastTexts(window, within);
+    const QString own = controller->currentThemeId();
+    QStringList problems;
+    for (const AppThemeConfig &theme : controller->availableThemes()) {
+        switchLive(*controller, window, theme.id);
+        for (const QString &line : lowContrastTexts(window, within))
+            problems << QStringLiteral("live ") + theme.id + QStringLiteral(": ") + line;
+    }
+    switchLive(*controller, window, own);
     return problems;
 }
 

@@ -32,6 +32,13 @@ QStringList lowContrastTexts(QWidget *window, const QWidget *within = nullptr);
 // once, in the look it has.
 QStringList lowContrastInEachTheme(QWidget *window, const QWidget *within = nullptr);
 
+// lowContrastTexts after switching the theme the way a user does while `window` is open: the
+// app's theme controller takes each theme it offers in turn, cross-fade and all, and `window` is
+// read once the fade is over; it gets the theme it had back at the end. Each line starts with
+// "live <theme id>: ". `window` must belong to an app instance (a theme controller in its provider
+// container); elsewhere it is read once as it is.
+QStringList lowContrastAfterLiveSwitch(QWidget *window, const QWidget *within = nullptr);
+
 // Runs `look` with `window` in the built-in theme `themeId` (a screenshot in a dark theme), the
 // same widgets re-themed in place without a cross-fade, then gives the window its own theme back.
 // A window without a theme scope, or an unknown id, runs it as it is.

@@ -65,6 +65,7 @@ SnackBarHost::SnackBarHost(QWidget *window) : Refreshable<QFrame>(window) {
     m_layout->addWidget(m_text, 1);
     m_layout->addWidget(m_action);
     m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("snackBarTimer"));
     m_timer->setSingleShot(true);
     // A message's time is a promise (an outcome stays at least that long): never a little early.
     m_timer->setTimerType(Qt::PreciseTimer);
@@ -90,6 +91,7 @@ void SnackBarHost::hideCurrent() {
 
 void SnackBarHost::close() {
     m_timer->stop();
+    m_timerOnPaint = false;
     if (m_current) {
         const QString text = m_current->text;
         m_current.reset();
@@ -137,8 +139,20 @@ void SnackBarHost::showNext() {
     show();
     raise();
     announceAlert(this);
-    m_timer->start(o.duration);
+    // The message's time runs from the first frame that shows it: a busy window may paint it a
+    // good part of a second after this. A window that is not on screen paints nothing; there the
+    // time runs from now.
+    m_timerOnPaint = window()->isVisible();
+    if (!m_timerOnPaint) m_timer->start(o.duration);
     Q_EMIT messageShown(o.text);
+}
+
+void SnackBarHost::paintEvent(QPaintEvent *event) {
+    Refreshable<QFrame>::paintEvent(event);
+    if (m_timerOnPaint && m_current) {
+        m_timerOnPaint = false;
+        m_timer->start(m_current->duration);
+    }
 }
 
 void SnackBarHost::place() {

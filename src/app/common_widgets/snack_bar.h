@@ -42,7 +42,8 @@ struct SnackBarOptions {
 QColor snackBarColor(SnackBarKind kind);
 
 // The message bar at the bottom of one window. Messages are shown one after the other, each for
-// its duration; hideCurrent() makes room for the next at once. One host per window, created on
+// its duration counted from the first frame that paints it (from the call while the window is
+// not on screen); hideCurrent() makes room for the next at once. One host per window, created on
 // first use by SnackBarHost::of.
 class SnackBarHost : public Refreshable<QFrame> {
     Q_OBJECT
@@ -69,6 +70,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     explicit SnackBarHost(QWidget *window);
@@ -84,6 +86,8 @@ private:
     QLabel *m_text;
     QPushButton *m_action;
     QTimer *m_timer;
+    // The message on screen waits for its first painted frame to start its time.
+    bool m_timerOnPaint = false;
 };
 
 // Shortcuts for the usual messages, on the window of `context`.

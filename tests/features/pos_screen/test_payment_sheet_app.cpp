@@ -1,5 +1,6 @@
 #include "order_dialogs_fixture.h"
 #include "test_registry.h"
+#include "text_contrast.h"
 
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/snack_bar.h"
@@ -9,14 +10,36 @@
 #include "features/printing/data/print_settings_providers.h"
 
 #include <QAccessible>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTimer>
+
+#include <optional>
 
 using namespace qev;
 using namespace testsupport;
 
 namespace {
+
+// Sees the first Paint event `widget` gets after reset(), and whether the bar's timer ran then.
+struct FirstPaint : QObject {
+    explicit FirstPaint(QWidget *widget) : m_timer(widget->findChild<QTimer *>("snackBarTimer")) {
+        widget->installEventFilter(this);
+    }
+    void reset() { seen = false; }
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint && !seen) {
+            seen = true;
+            timerRunning = m_timer->isActive();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    bool seen = false;
+    bool timerRunning = false;
+
+private:
+    QTimer *m_timer;
+};
 
 struct PaymentApp : OrderDialogsApp {
     // As the base's, with the receipt after payment switched off: these tests read the payment's
@@ -149,36 +172,61 @@ private Q_SLOTS:
         if (queued) app.fake().failAlways("POST", "/api/invoice", FakeFault::drop());
         QSignalSpy reported(&PaymentController::forSale(*app.s.f.container, *app.controller()),
                             &PaymentController::messageReported);
-        // When the bar put the outcome up and took it down, as it did it.
+        // The outcome's four seconds run from the first frame that paints it, not from the call
+        // that put it up: no time runs before that frame, all of it after.
         auto *bar = SnackBarHost::of(app.s.app.get());
-        QElapsedTimer clock;
-        clock.start();
-        qint64 shownAt = -1;
-        qint64 hiddenAt = -1;
+        auto *timer = bar->findChild<QTimer *>("snackBarTimer");
+        QVERIFY(timer);
+        std::optional<bool> runningWhenShown;
         connect(bar, &SnackBarHost::messageShown, this, [&](const QString &text) {
-            if (text == outcome) shownAt = clock.elapsed();
+            if (text == outcome) runningWhenShown = timer->isActive();
         });
-        connect(bar, &SnackBarHost::messageHidden, this, [&](const QString &text) {
-            if (text == outcome) hiddenAt = clock.elapsed();
-        });
+        FirstPaint painted(bar);
         app.openSheet();
+        painted.reset();
         QTest::keyClick(app.sheet()->cashField(), Qt::Key_Return);
         QTRY_COMPARE(app.s.snackBarText(), outcome);
+        QCOMPARE(runningWhenShown, std::optional<bool>(false));
+        QTRY_VERIFY(painted.seen);
+        QVERIFY(!painted.timerRunning);
+        QVERIFY(timer->isActive());
+        QVERIFY2(timer->remainingTime() >= 3900 && timer->interval() >= 4000,
+                 qPrintable(QString::number(timer->remainingTime())));
         QAccessibleInterface *node = QAccessible::queryAccessibleInterface(bar);
         QCOMPARE(node->role(), QAccessible::AlertMessage);
         QCOMPARE(node->text(QAccessible::Name), outcome);
 
-        // The automatic receipt found no printer and said so...
+        // The automatic receipt found no printer and said so; the outcome stays what the cashier
+        // reads...
         QTRY_COMPARE(reported.size(), 2);
         QCOMPARE(reported.last().first().toString(), hint);
-        // ...and a second on, the outcome is still what the cashier reads.
-        QVERIFY(QTest::qWaitFor([&] { return clock.elapsed() >= shownAt + 1000; }, 5000));
         QCOMPARE(app.s.snackBarText(), outcome);
         QVERIFY(bar->isVisible());
-        // The hint follows once the outcome has had its four seconds (the bar's timer starts just
-        // before it says the message is shown).
-        QTRY_COMPARE_WITH_TIMEOUT(app.s.snackBarText(), hint, 10000);
-        QVERIFY2(hiddenAt - shownAt >= 3995, qPrintable(QString::number(hiddenAt - shownAt)));
+        // ...and the hint follows once its time is up (run out at once here).
+        timer->start(0);
+        QTRY_COMPARE(app.s.snackBarText(), hint);
+    }
+
+    // The theme switched while the sale screen is open, as the theme menu does it: the panel with
+    // its lines, the configurator and the payment sheet repaint readable in every theme offered.
+    void readableAfterALiveThemeSwitch() {
+        PaymentApp app;
+        app.orderOneLine();
+        QStringList problems;
+        const auto read = [&](const QString &what, const QStringList &lines) {
+            for (const QString &line : lines) problems << what + QStringLiteral(": ") + line;
+        };
+        read(QStringLiteral("panel"), lowContrastAfterLiveSwitch(app.s.app.get(), app.panel()));
+        app.clickProduct(QStringLiteral("Bạc xỉu"));
+        QTRY_VERIFY(app.configurator());
+        settleLayout();
+        read(QStringLiteral("configurator"), lowContrastAfterLiveSwitch(app.s.app.get(), app.configurator()));
+        QTest::keyClick(app.overlay(), Qt::Key_Escape);
+        QTRY_VERIFY(!app.configurator());
+        app.openSheet();
+        settleLayout();
+        read(QStringLiteral("payment sheet"), lowContrastAfterLiveSwitch(app.s.app.get(), app.sheet()));
+        QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
     }
 
     // The card tile pays the amount due whatever the cash field holds.

@@ -1,5 +1,6 @@
 #include "fake_print_service.h"
 #include "features/pos/invoice_print/invoice_pdf.h"
+#include "features/pos/invoice_print/receipt_text.h"
 #include "golden_image.h"
 #include "pdf_read_back.h"
 #include "receipt_fixture.h"
@@ -233,6 +234,41 @@ private Q_SLOTS:
         PdfReadBack pdf(renderInvoicePdf(config, invoice, InvoicePaperSize::k80, std::nullopt));
         if (!present.isEmpty()) QVERIFY2(pdf.contains(0, present), qPrintable(pdf.text(0)));
         if (!absent.isEmpty()) QVERIFY2(!pdf.contains(0, absent), qPrintable(pdf.text(0)));
+    }
+
+    // Totals of 7 digits on both rolls: every amount whole on one line and right-aligned
+    // (beside its label, or alone on the line below it when both do not fit). The printer's
+    // raster is this page rasterised.
+    void longTotalsStayWhole_data() {
+        QTest::addColumn<InvoicePaperSize>("paper");
+        QTest::addColumn<qint64>("total");
+        QTest::newRow("80 mm, 7 digits") << InvoicePaperSize::k80 << qint64(2509056);
+        QTest::newRow("58 mm, 7 digits") << InvoicePaperSize::k58 << qint64(2509056);
+    }
+    void longTotalsStayWhole() {
+        QFETCH(InvoicePaperSize, paper);
+        QFETCH(qint64, total);
+        PrintableInvoice invoice = sampleReceipt();
+        invoice.subtotal = total;
+        invoice.totalAmount = total;
+        invoice.paidAmount = total + 1000;
+        invoice.changeAmount = 1000;
+        PdfReadBack pdf(renderInvoicePdf(sampleReceiptConfig(), invoice, paper, std::nullopt));
+        QVERIFY(pdf.isValid());
+        const QString text = pdf.document().getAllText(0).text();
+        const qreal rightMargin = pdf.pageSize(0).width() - 4 / 25.4 * 72;
+        for (const Money amount : {Money(total), Money(total + 1000)}) {
+            const QString shown = invoiceprint::formatCurrency(amount);
+            const qsizetype at = text.indexOf(shown);
+            QVERIFY2(at >= 0, qPrintable(shown + QStringLiteral(" is broken in:\n") + text));
+            // One line high (12 pt type), and ending at the right margin.
+            const QRectF box = pdf.document().getSelectionAtIndex(0, int(at), int(shown.size())).boundingRectangle();
+            QVERIFY2(box.height() < 16, qPrintable(shown + QStringLiteral(" is %1 pt high").arg(box.height())));
+            QVERIFY2(qAbs(box.right() - rightMargin) < 2,
+                     qPrintable(shown + QStringLiteral(" ends at %1, not at %2").arg(box.right()).arg(rightMargin)));
+        }
+        QCOMPARE(pdf.missingInOrder(0, {"THÀNH TIỀN:", invoiceprint::formatCurrency(Money(total)), "Khách trả:"}),
+                 QString());
     }
 
     // A footer of blanks with every contact blank adds no space at all.

@@ -9,6 +9,7 @@
 #include "run_task.h"
 #include "test_registry.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace qev;
@@ -115,6 +116,67 @@ private Q_SLOTS:
         for (const QString &option : all.mid(0, options))
             whole = whole && pdf.contains(0, QStringLiteral("+ ") + option);
         QVERIFY2(whole != text.contains(QChar(0x2026)), qPrintable(text));
+    }
+
+    // Three options on the default 35 x 22 label: each option shown is on one line, whole or cut
+    // with "…"; the ones that do not fit are counted ("+2 …"), and no row is left blank above
+    // the price.
+    void threeOptionsOnTheSmallLabel_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("short") << QStringList{"Ly lớn", "Trân châu", "Ít đá"} << QString();
+        QTest::newRow("short, with a note") << QStringList{"Ly lớn", "Trân châu", "Ít đá"} << "Ít ngọt";
+        QTest::newRow("each would wrap")
+            << QStringList{"Ly lớn thêm kem phô mai muối biển", "Trân châu đen đường nâu hoàng kim",
+                           "Đá viên ít, để riêng một ly"}
+            << QString();
+        QTest::newRow("first would wrap") << QStringList{"Ly lớn thêm kem phô mai muối biển", "Trân châu", "Ít đá"}
+                                          << "Mang về";
+    }
+    void threeOptionsOnTheSmallLabel() {
+        QFETCH(QStringList, options);
+        QFETCH(QString, note);
+        QList<PosLabelItem> labels = batch(1);
+        labels[0].productName = QStringLiteral("Trà sữa trân châu hoàng kim");
+        labels[0].optionLines = options;
+        labels[0].note = note;
+        PdfReadBack pdf(renderLabelsPdf(labels, QStringLiteral("35x22"), std::nullopt));
+        QPdfDocument &document = pdf.document();
+        const QString text = document.getAllText(0).text();
+        static const QRegularExpression breaks(QStringLiteral("[\\r\\n\\x{2028}]+"));
+        const QStringList rows = text.split(breaks, Qt::SkipEmptyParts);
+        int shown = 0;
+        int counted = 0;
+        qsizetype lastRowEnd = -1;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const QString row = rows.at(i).trimmed();
+            static const QRegularExpression count(QStringLiteral("^\\+\\s*(\\d+)\\s*…$"));
+            if (const QRegularExpressionMatch match = count.match(row); match.hasMatch()) {
+                counted = match.captured(1).toInt();
+                lastRowEnd = text.indexOf(rows.at(i)) + rows.at(i).size();
+                continue;
+            }
+            if (!row.startsWith(QLatin1Char('+'))) continue;
+            const QString option = options.value(shown);
+            const QString body = PdfReadBack::compact(row.mid(1));
+            const bool whole = body == PdfReadBack::compact(option) || body == PdfReadBack::compact(option + "…");
+            const bool cut = body.endsWith(QChar(0x2026)) && PdfReadBack::compact(option).startsWith(body.chopped(1));
+            QVERIFY2(whole || cut, qPrintable(QStringLiteral("option row \"%1\" in:\n%2").arg(row, text)));
+            lastRowEnd = text.indexOf(rows.at(i)) + rows.at(i).size();
+            ++shown;
+        }
+        QVERIFY2(shown > 0 || counted > 0, qPrintable(text));
+        QCOMPARE(shown + counted, int(options.size()));
+        if (counted == 0) return;
+        // Dropped ones: the room between the last option row and the price is less than a row.
+        const qsizetype price = text.indexOf(QStringLiteral("45.000"));
+        QVERIFY(price > lastRowEnd && lastRowEnd > 0);
+        const QRectF last = document.getSelectionAtIndex(0, int(lastRowEnd - 1), 1).boundingRectangle();
+        const QRectF priceBox = document.getSelectionAtIndex(0, int(price), 6).boundingRectangle();
+        // Less than a row is left over (the price's type is about an option row's); an option
+        // dropped whole where it could have been cut leaves two.
+        QVERIFY2(priceBox.top() - last.bottom() < 2 * priceBox.height(),
+                 qPrintable(QStringLiteral("%1 pt free above the price:\n%2").arg(priceBox.top() - last.bottom()).arg(text)));
     }
 
     void longProductNameIsCutAfterTwoLines() {

@@ -84,8 +84,8 @@ void addSummaryRow(PdfFlow &flow, const InvoiceTypography &t, const QString &lef
     const QFont &font = isTotalRow ? t.total : t.body;
     QList<PdfCell> cells{PdfCell::flexible({leftLabel, font})};
     if (!rightLabel.isEmpty()) cells << PdfCell::natural({rightLabel, font}) << PdfCell::gap(4);
-    cells << PdfCell::fixed(t.amountColumnWidth, {formatCurrency(amount), font, Qt::AlignRight});
-    flow.row(cells);
+    // A long total is never broken at a thousands dot: it moves whole below its label.
+    flow.labelledAmount(cells, t.amountColumnWidth, {formatCurrency(amount), font, Qt::AlignRight});
 }
 
 void addSummarySection(PdfFlow &flow, const InvoicePrintConfig &config, const PrintableInvoice &invoice,

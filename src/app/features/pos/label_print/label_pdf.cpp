@@ -64,9 +64,10 @@ PdfFlow labelFlow(QPaintDevice *device, const PosLabelItem &label, const LabelLi
     return flow;
 }
 
-// The label's content within `area`. What does not fit goes in this order: the note, then option
-// lines from the last one up, then the name's second line; a label that lost lines says so with
-// "…" (after the last option line kept, else after the name).
+// The label's content within `area`. What does not fit goes in this order: the note; then each
+// option line is cut to one line ending in "…"; then option lines from the last one up, counted on
+// a line of their own ("+2 …"); then the name's second line. A label that lost only its note says
+// so with "…" after its last option line (a note comes only with option lines).
 PdfFlow labelContent(QPaintDevice *device, const PosLabelItem &label, const std::optional<QImage> &logo,
                      const QSizeF &area) {
     LabelLines lines;
@@ -78,20 +79,26 @@ PdfFlow labelContent(QPaintDevice *device, const PosLabelItem &label, const std:
     const auto flowOf = [&](const LabelLines &shown) { return labelFlow(device, label, shown, logo, area.width()); };
     if (flowOf(lines).height(area.width()) <= area.height()) return flowOf(lines);
 
-    LabelLines trimmed = lines;
-    trimmed.note.reset();
-    while (true) {
-        LabelLines shown = trimmed;
-        if (shown.options.size() < lines.options.size() || lines.note) {
-            if (!shown.options.isEmpty()) shown.options.last() += QStringLiteral(" ") + kEllipsis;
-            else shown.productName += QStringLiteral(" ") + kEllipsis;
+    const auto oneLine = [&](const QString &text) {
+        return elidedToLines(device, PdfText{text, printFont(7), Qt::AlignLeft, 1}, area.width());
+    };
+    const qsizetype all = lines.options.size();
+    for (int nameLines : {lines.nameLines, 1}) {
+        for (qsizetype kept = all; kept >= 0; --kept) {
+            LabelLines shown;
+            shown.productName = lines.productName;
+            shown.nameLines = nameLines;
+            for (qsizetype i = 0; i < kept; ++i) {
+                // The note's loss shows on the last option line when no option line goes.
+                const bool marksNote = kept == all && i == kept - 1 && lines.note;
+                shown.options << oneLine(lines.options.at(i) + (marksNote ? QStringLiteral(" ") + kEllipsis : QString()));
+            }
+            if (kept < all) shown.options << QStringLiteral("+%1 ").arg(all - kept) + kEllipsis;
+            PdfFlow flow = flowOf(shown);
+            if (flow.height(area.width()) <= area.height() || (kept == 0 && nameLines == 1)) return flow;
         }
-        PdfFlow flow = flowOf(shown);
-        if (flow.height(area.width()) <= area.height() || (trimmed.options.isEmpty() && trimmed.nameLines == 1))
-            return flow;
-        if (!trimmed.options.isEmpty()) trimmed.options.removeLast();
-        else trimmed.nameLines = 1;
     }
+    return flowOf(lines); // not reached: the last try above is always taken
 }
 } // namespace
 

@@ -81,6 +81,24 @@ qreal naturalWidth(QPaintDevice *device, const PdfText &text) {
     return std::ceil(widest * 100 + 1) / 100;
 }
 
+// The width `text` takes on one line as the flow lays it out (design metrics), so that at this width
+// it is never broken.
+qreal unbrokenWidth(QPaintDevice *device, const PdfText &text) {
+    QTextLayout layout(layoutText(text.text), text.font, device);
+    QTextOption option(text.align);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal widest = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(1e6);
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return std::max(widest, naturalWidth(device, text)) + 0.5;
+}
+
 QRectF fitted(const QImage &image, const QSizeF &box, Qt::Alignment align, const QRectF &area) {
     const QSizeF size = QSizeF(image.size()).scaled(box, Qt::KeepAspectRatio);
     qreal x = area.left();
@@ -132,14 +150,14 @@ PdfCell PdfCell::picture(QImage image, QSizeF box, Qt::Alignment align) {
 }
 
 struct PdfFlow::Block {
-    enum class Kind { Space, Stretch, Text, Divider, Image, Row };
+    enum class Kind { Space, Stretch, Text, Divider, Image, Row, LabelledAmount };
     Kind kind = Kind::Space;
     qreal size = 0; // space height, text indent, or the divider's space around
     PdfText text;
     QImage image;
     QSizeF box;
     Qt::Alignment align;
-    QList<PdfCell> cells;
+    QList<PdfCell> cells; // a labelled amount: the label's cells, then the amount's
 };
 
 namespace {
@@ -166,6 +184,38 @@ qreal cellHeight(QPaintDevice *device, const PdfCell &cell, qreal width) {
     return 0;
 }
 
+qreal rowHeight(QPaintDevice *device, const QList<PdfCell> &cells, qreal width) {
+    const QList<qreal> widths = cellWidths(device, cells, width);
+    qreal tallest = 0;
+    for (int i = 0; i < cells.size(); ++i) tallest = std::max(tallest, cellHeight(device, cells[i], widths[i]));
+    return tallest;
+}
+
+// A labelled amount at one width: the amount as a cell as wide as it needs (its column at least),
+// and whether it goes below the label, which it does when the label's text on one line and the
+// amount do not fit side by side.
+struct LabelledAmount {
+    QList<PdfCell> label;
+    PdfCell amount;
+    qreal amountWidth = 0;
+    bool stacked = false;
+};
+
+LabelledAmount layOutLabelledAmount(QPaintDevice *device, const Block &block, qreal width) {
+    LabelledAmount laid;
+    laid.label = block.cells.mid(0, block.cells.size() - 1);
+    const PdfCell &amount = block.cells.last();
+    laid.amountWidth = std::max(block.size, unbrokenWidth(device, *amount.text));
+    laid.amount = PdfCell::fixed(laid.amountWidth, *amount.text);
+    qreal labelWidth = 0;
+    for (const PdfCell &cell : std::as_const(laid.label)) {
+        if (cell.width == PdfCell::Width::Fixed) labelWidth += cell.fixedWidth;
+        else if (cell.text) labelWidth += naturalWidth(device, *cell.text);
+    }
+    laid.stacked = labelWidth + laid.amountWidth > width;
+    return laid;
+}
+
 qreal blockHeight(QPaintDevice *device, const Block &block, qreal width) {
     switch (block.kind) {
     case Block::Kind::Space: return block.size;
@@ -173,15 +223,32 @@ qreal blockHeight(QPaintDevice *device, const Block &block, qreal width) {
     case Block::Kind::Text: return textHeight(device, block.text, width - block.size);
     case Block::Kind::Divider: return 2 * block.size + dividerThickness;
     case Block::Kind::Image: return block.box.height();
-    case Block::Kind::Row: {
-        const QList<qreal> widths = cellWidths(device, block.cells, width);
-        qreal tallest = 0;
-        for (int i = 0; i < block.cells.size(); ++i)
-            tallest = std::max(tallest, cellHeight(device, block.cells[i], widths[i]));
-        return tallest;
+    case Block::Kind::Row: return rowHeight(device, block.cells, width);
+    case Block::Kind::LabelledAmount: {
+        const LabelledAmount laid = layOutLabelledAmount(device, block, width);
+        return laid.stacked ? rowHeight(device, laid.label, width) + rowHeight(device, {laid.amount}, laid.amountWidth)
+                            : rowHeight(device, laid.label + QList<PdfCell>{laid.amount}, width);
     }
     }
     return 0;
+}
+
+void paintRow(QPainter &painter, QPaintDevice *device, const QList<PdfCell> &cells, Qt::Alignment align,
+              const QRectF &rect) {
+    const QList<qreal> widths = cellWidths(device, cells, rect.width());
+    qreal x = rect.left();
+    for (int i = 0; i < cells.size(); ++i) {
+        const PdfCell &cell = cells[i];
+        const qreal h = cellHeight(device, cell, widths[i]);
+        qreal y = rect.top();
+        if (align & Qt::AlignBottom) y = rect.bottom() - h;
+        else if (align & Qt::AlignVCenter) y = rect.top() + (rect.height() - h) / 2;
+        const QRectF cellRect(x, y, widths[i], h);
+        if (cell.text) drawText(painter, device, *cell.text, cellRect);
+        else if (!cell.image.isNull())
+            painter.drawImage(fitted(cell.image, cell.imageBox, cell.imageAlign, cellRect), cell.image);
+        x += widths[i];
+    }
 }
 
 void paintBlock(QPainter &painter, QPaintDevice *device, const Block &block, const QRectF &rect) {
@@ -204,21 +271,18 @@ void paintBlock(QPainter &painter, QPaintDevice *device, const Block &block, con
                                  QRectF(rect.left(), rect.top(), rect.width(), block.box.height())),
                           block.image);
         return;
-    case Block::Kind::Row: {
-        const QList<qreal> widths = cellWidths(device, block.cells, rect.width());
-        qreal x = rect.left();
-        for (int i = 0; i < block.cells.size(); ++i) {
-            const PdfCell &cell = block.cells[i];
-            const qreal h = cellHeight(device, cell, widths[i]);
-            qreal y = rect.top();
-            if (block.align & Qt::AlignBottom) y = rect.bottom() - h;
-            else if (block.align & Qt::AlignVCenter) y = rect.top() + (rect.height() - h) / 2;
-            const QRectF cellRect(x, y, widths[i], h);
-            if (cell.text) drawText(painter, device, *cell.text, cellRect);
-            else if (!cell.image.isNull())
-                painter.drawImage(fitted(cell.image, cell.imageBox, cell.imageAlign, cellRect), cell.image);
-            x += widths[i];
+    case Block::Kind::Row: paintRow(painter, device, block.cells, block.align, rect); return;
+    case Block::Kind::LabelledAmount: {
+        const LabelledAmount laid = layOutLabelledAmount(device, block, rect.width());
+        if (!laid.stacked) {
+            paintRow(painter, device, laid.label + QList<PdfCell>{laid.amount}, block.align, rect);
+            return;
         }
+        const qreal labelHeight = rowHeight(device, laid.label, rect.width());
+        paintRow(painter, device, laid.label, block.align, QRectF(rect.left(), rect.top(), rect.width(), labelHeight));
+        paintRow(painter, device, {laid.amount}, block.align,
+                 QRectF(rect.right() - laid.amountWidth, rect.top() + labelHeight, laid.amountWidth,
+                        rect.height() - labelHeight));
         return;
     }
     }
@@ -276,6 +340,17 @@ PdfFlow &PdfFlow::row(QList<PdfCell> cells, Qt::Alignment vertical) {
     block->kind = Block::Kind::Row;
     block->cells = std::move(cells);
     block->align = vertical;
+    m_blocks << block;
+    return *this;
+}
+
+PdfFlow &PdfFlow::labelledAmount(QList<PdfCell> label, qreal amountWidth, PdfText amount) {
+    auto block = std::make_shared<Block>();
+    block->kind = Block::Kind::LabelledAmount;
+    block->cells = std::move(label);
+    block->cells << PdfCell::natural(std::move(amount));
+    block->size = amountWidth;
+    block->align = Qt::AlignTop;
     m_blocks << block;
     return *this;
 }

@@ -65,6 +65,10 @@ public:
     // The image fitted into `box` keeping its proportions, placed by `align` within the full width.
     PdfFlow &image(QImage image, QSizeF box, Qt::Alignment align);
     PdfFlow &row(QList<PdfCell> cells, Qt::Alignment vertical = Qt::AlignTop);
+    // A label and its amount: the amount at least `amountWidth` wide and never broken, right-aligned
+    // beside the label when both fit on one line, else whole on the line below it, right-aligned.
+    // `label` is a row's cells (one flexible among them at most).
+    PdfFlow &labelledAmount(QList<PdfCell> label, qreal amountWidth, PdfText amount);
 
     qreal height(qreal width) const;
     void paint(QPainter &painter, const QRectF &area) const;

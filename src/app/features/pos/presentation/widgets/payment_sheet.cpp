@@ -379,7 +379,9 @@ void PaymentSheet::refreshStatus() {
     const Money entered = enteredAmount();
     const tablepos::CashStatus status = tablepos::cashStatus(entered, m_amountDue);
     const AppColors c = ThemeGroupedX::theme(this).colors();
-    const QColor color = status.enough ? c.success : c.error;
+    // The state's hue, dark or light enough to read on the sheet in every theme (with a margin for
+    // the text's smoothed edges).
+    const QColor color = readableOn(status.enough ? c.success : c.error, c.surface, 4.8);
     m_statusIcon->setPixmap(posIcon(status.enough ? PosIcon::check : PosIcon::warning, color, 20).pixmap(20, 20));
     m_statusLabel->setText(status.enough ? QStringLiteral("Tiền thừa trả khách") : QStringLiteral("Số tiền còn thiếu"));
     m_statusAmount->setText(formatVnd(status.amount));
