@@ -8,6 +8,7 @@
 // Files live in a temporary folder under $QEV_BENCH_DIR (default: the system's temporary folder),
 // which must be on a real disk for the durable writes to mean anything.
 
+#include "bench_cpu.h"
 #include "bench_fixtures.h"
 #include "core/offline/database_core.h"
 #include "core/offline/database_file_provider.h"
@@ -569,6 +570,7 @@ const ScaleFiles &scaleFiles(int products, int customers) {
 // engine keeping them would.
 int freshOpenChild(const QString &engine, const QString &path) {
     const double before = residentMegabytes();
+    const double cpuStart = bench::processCpuMillis();
     const auto start = Clock::now();
     qsizetype records = 0;
     std::vector<QJsonObject> values;
@@ -588,7 +590,8 @@ int freshOpenChild(const QString &engine, const QString &path) {
             std::fprintf(stderr, "open %.0f, indexes %.0f, counts %.0f, list %.0f ms\n", opened, indexed - opened,
                          counted - indexed, ms - counted);
         malloc_trim(0); // what was freed goes back, so that what stays is what the database keeps
-        std::printf("%f %f %lld\n", ms, residentMegabytes() - before, static_cast<long long>(records));
+        std::printf("%f %f %lld %f\n", ms, residentMegabytes() - before, static_cast<long long>(records),
+                    bench::processCpuMillis() - cpuStart);
     } else {
         SqliteDb db(path);
         sqlite3_stmt *all = db.prepare("SELECT value FROM documents");
@@ -600,7 +603,8 @@ int freshOpenChild(const QString &engine, const QString &path) {
         sqlite3_finalize(all);
         records = qsizetype(values.size());
         const double ms = microsSince(start) / 1e3;
-        std::printf("%f %f %lld\n", ms, residentMegabytes() - before, static_cast<long long>(records));
+        std::printf("%f %f %lld %f\n", ms, residentMegabytes() - before, static_cast<long long>(records),
+                    bench::processCpuMillis() - cpuStart);
     }
     std::fflush(stdout);
     return 0;
@@ -612,6 +616,7 @@ void runFreshOpen(benchmark::State &state, const char *engine) {
     const ScaleFiles &files = scaleFiles(products, customers);
     const QString path = QLatin1String(engine) == QLatin1String("docdb") ? files.docdb : files.sqlite;
     double memory = 0;
+    double cpu = 0;
     for (auto _ : state) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel); // QEV_BENCH_PHASES
@@ -621,14 +626,16 @@ void runFreshOpen(benchmark::State &state, const char *engine) {
             return;
         }
         const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-        if (figures.size() != 3) {
+        if (figures.size() != 4) {
             state.SkipWithError("the child process said nothing");
             return;
         }
         state.SetIterationTime(figures[0].toDouble() / 1e3);
         memory = std::max(memory, figures[1].toDouble());
+        cpu += figures[3].toDouble();
     }
     state.counters["memory_MB"] = memory;
+    state.counters["cpu_ms"] = cpu / double(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
 }
 
@@ -750,6 +757,8 @@ public:
             std::printf("  %s:\n", size);
             ratio("    fresh process: open, count and list every document (ms)", time(ours), time(theirs),
                   "SQLite open + parse every value", 1.0);
+            ratio("    the same in CPU of all threads (ms)", counter(ours, "cpu_ms"), counter(theirs, "cpu_ms"),
+                  "SQLite open + parse every value, CPU of all threads", 1.0);
             ratio("    memory above the start (MB) against the file's size", counter(ours, "memory_MB"),
                   counter(ours, "file_MB"), "MB", 2.0);
             ratio("    SQLite's memory for its parsed values against ours (MB)", counter(theirs, "memory_MB"),
@@ -757,8 +766,8 @@ public:
             const std::string compaction = std::string("BM_EnqueueWithCompactionAtScale_Docdb") + size;
             ratio("    enqueue that sets off a compaction, caller's ms against a frame", time(compaction), 16.7,
                   "16.7 ms", 1.0);
-            ratio("    longest event-loop turn until it is in place, against a frame", counter(compaction, "longest_turn_ms"),
-                  16.7, "16.7 ms", 1.0);
+            ratio("    longest event-loop turn until it is in place, against a frame",
+                  counter(compaction, "longest_turn_ms"), 16.7, "16.7 ms", 1.0);
             ratio("    longest durable enqueue of a sale meanwhile (ms), against the same with no compaction running",
                   counter(compaction, "longest_sale_ms"), counter(compaction, "longest_quiet_sale_ms"), "ms", 0);
         }

@@ -13,6 +13,7 @@
 
 #include "backoffice/invoice_fake_data.h"
 #include "bench_fixtures.h"
+#include "bench_invoices.h"
 #include "bench_owner_session.h"
 #include "common_widgets/chart_slot.h"
 #include "features/home/domain/services/overview_aggregator.h"
@@ -45,22 +46,9 @@ const QDate day(2024, 3, 5);
 void addInvoices(FakeState &state, int count) {
     FakeInvoiceData &data = state.feature<FakeInvoiceData>();
     data.rowsByAccount.clear();
-    static const char *const names[] = {"Cà phê sữa đá", "Trà đào cam sả", "Bánh croissant", "Sinh tố bơ"};
-    for (int i = 0; i < count; ++i) {
-        const QDateTime at(day, QTime(6 + i % 16, i % 60, (i * 7) % 60));
-        QJsonObject row = invoicefake::paidRow(democafe::firstStoreId, QString::number(i + 1), at,
-                                               QString::fromUtf8(names[i % 4]), 1 + i % 3, 25000, 1 + i % 2);
-        QJsonArray lines = row.value("details").toArray();
-        for (int extra = 1; extra <= 2; ++extra) {
-            QJsonObject line = lines.first().toObject();
-            line.insert("invoice_detail_id", QStringLiteral("%1-%2").arg(i).arg(extra + 1));
-            line.insert("productName", QString::fromUtf8(names[(i + extra) % 4]));
-            line.insert("productId", QString::number((i + extra) % 4));
-            lines.append(line);
-        }
-        row.insert("details", lines);
-        data.add(democafe::accountId, row);
-    }
+    for (int i = 0; i < count; ++i)
+        data.add(democafe::accountId,
+                 bench::threeLineInvoice(i, QDateTime(day, QTime(6 + i % 16, i % 60, (i * 7) % 60))));
 }
 
 struct InvoicesFixture {

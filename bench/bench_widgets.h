@@ -3,8 +3,9 @@
 // Driving shown widgets from a benchmark: clicks as the window system delivers them, and waiting
 // for the event loop to bring a wanted state.
 
+#include "run_task.h"
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -21,16 +22,12 @@ inline void click(QWidget *widget, QPoint at) {
 }
 inline void click(QWidget *widget) { click(widget, widget->rect().center()); }
 
-// Spins the event loop until `done`, for at most `timeoutMs`; gives whether it came.
+// Runs the event loop until `done`, for at most `timeoutMs`; gives whether it came. The loop
+// sleeps between events (a 2 ms wake for states other threads change), so the wait adds next to
+// nothing to the UI thread's CPU figures.
 template<typename F>
 bool waitFor(F done, qint64 timeoutMs = 30000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return testsupport::waitWithoutSpinning(std::move(done), int(timeoutMs), 2);
 }
 
 } // namespace qev::bench

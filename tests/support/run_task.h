@@ -4,6 +4,9 @@
 #include <QCoro/QCoroTask>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <exception>
 #include <memory>
@@ -38,18 +41,32 @@ QCoro::Task<void> capture(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<T>> o
 }
 } // namespace detail
 
-// Runs a task to completion on the event loop (tests only: this spins the loop here), failing
-// with std::runtime_error when it does not finish within `timeoutMs`. The task's own failure is
+// Runs the event loop here until `done()` or the deadline, sleeping while no event comes: the
+// thread costs no CPU while it waits, so a benchmark's CPU figures count only the work. A timer
+// wakes the loop at the deadline and, when `pollMs` > 0, every `pollMs` for a `done()` that
+// changes without an event of this thread. Deferred deletes run on the way.
+template<typename F>
+bool waitWithoutSpinning(F done, int timeoutMs, int pollMs = 0) {
+    QDeadlineTimer deadline(timeoutMs);
+    QTimer wake;
+    wake.setInterval(pollMs > 0 ? std::min(pollMs, timeoutMs) : timeoutMs);
+    wake.start();
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+// Runs a task to completion on the event loop (tests and benchmarks only), failing with
+// std::runtime_error when it does not finish within `timeoutMs`. The task's own failure is
 // rethrown.
 template<typename T>
 T runTask(QCoro::Task<T> task, int timeoutMs = 10000) {
     auto out = std::make_shared<detail::TaskOutcome<T>>();
     detail::capture<T>(std::move(task), out);
-    QDeadlineTimer deadline(timeoutMs);
-    while (!out->done && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    waitWithoutSpinning([&out] { return out->done; }, timeoutMs, 5);
     if (!out->done) throw std::runtime_error("task did not finish in time");
     if (out->error) std::rethrow_exception(out->error);
     if constexpr (!std::is_void_v<T>) return std::move(*out->value);
@@ -63,11 +80,8 @@ inline void runQueuedWork(int timeoutMs = 10000) {
     QObject marker;
     QMetaObject::invokeMethod(
         &marker, [&ran] { ran = true; }, Qt::QueuedConnection);
-    QDeadlineTimer deadline(timeoutMs);
-    while (!ran && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    if (!ran) throw std::runtime_error("queued work did not run in time");
+    if (!waitWithoutSpinning([&ran] { return ran; }, timeoutMs, 5))
+        throw std::runtime_error("queued work did not run in time");
 }
 
 } // namespace testsupport

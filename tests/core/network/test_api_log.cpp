@@ -1,6 +1,7 @@
 #include "captured_stdout.h"
 #include "core/network/api_log_files.h"
 #include "core/network/api_logger.h"
+#include "core/network/havero_api.h"
 #include "core/utils/clock.h"
 #include "test_registry.h"
 
@@ -239,6 +240,10 @@ private Q_SLOTS:
         QTest::newRow("a large pull page refused") << qsizetype(4096) << 500 << true << true;
         QTest::newRow("a small pull page") << qsizetype(4096) << 3 << false << false;
         QTest::newRow("a sale's own large reply") << qsizetype(0) << 500 << false << false;
+        // A busy shop's month: the invoice search keeps its start and size, not 30 MB of invoices.
+        QTest::newRow("a 20,000-invoice search") << RequestOptions::bulkRead().logBodyLimit << 20000 << false << true;
+        QTest::newRow("a 20,000-invoice search refused")
+            << RequestOptions::bulkRead().logBodyLimit << 20000 << true << true;
     }
 
     void replyBodiesWithinTheLogLimit() {
@@ -259,6 +264,8 @@ private Q_SLOTS:
         for (int i = 0; i < rows; ++i)
             data.append(QJsonObject{{"product_id", QStringLiteral("P%1").arg(i)},
                                     {"name", QStringLiteral("Cà phê sữa đá %1").arg(i)},
+                                    {"invoice_code", QStringLiteral("HD%1").arg(i, 6, 10, QLatin1Char('0'))},
+                                    {"total_amount", QString::number(45000 + i)},
                                     {"accessToken", "row-secret"}});
         ApiResponse response;
         response.request = request;
@@ -295,6 +302,7 @@ private Q_SLOTS:
         QVERIFY(body.toString().contains("\"accessToken\": \"[MASKED]\""));
         QCOMPARE(reply.value(name + "Size").toInteger(), response.rawBody.size());
         QVERIFY(file.size() < 3 * limit);
+        QVERIFY(file.size() <= 1024 * 1024);
     }
 
     void multipartRequestsAreNotRecorded() {

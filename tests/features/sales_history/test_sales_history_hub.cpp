@@ -7,12 +7,16 @@
 #include "features/sales_history/presentation/widgets/invoice_lookup_list.h"
 #include "features/sales_history/presentation/widgets/invoice_lookup_tab.h"
 #include "features/sales_history/presentation/widgets/invoice_report_tab.h"
+#include "features/sales_history/presentation/widgets/sales_history_frames.h"
 #include "layout_check.h"
 #include "test_registry.h"
 
 #include <QJsonDocument>
 #include <QListView>
+#include <QPainter>
+#include <QSemaphore>
 #include <QTabBar>
+#include <QThreadPool>
 
 using namespace qev;
 using namespace qev::saleshistory;
@@ -419,6 +423,39 @@ private Q_SLOTS:
     }
 };
 
+// The content surface repaints a part of itself (what a scrolled list uncovers) as it paints the
+// whole: plain colour inside, curves and shadow at the corners and edges.
+class SalesHistoryContentSurfaceTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void partRepaintMatchesWhole_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QRect>("part");
+        const int desktop = int(SalesHistoryDeviceType::desktop);
+        QTest::newRow("under the list") << desktop << QRect(80, 60, 400, 250);
+        QTest::newRow("across a rounded corner") << desktop << QRect(0, 0, 90, 90);
+        QTest::newRow("the shadow band at the bottom") << desktop << QRect(100, 340, 300, 60);
+        QTest::newRow("tablet, under the list") << int(SalesHistoryDeviceType::tablet) << QRect(60, 50, 300, 200);
+        QTest::newRow("mobile, the whole edge") << int(SalesHistoryDeviceType::mobile) << QRect(0, 0, 600, 30);
+    }
+    void partRepaintMatchesWhole() {
+        QFETCH(int, type);
+        QFETCH(QRect, part);
+        SalesHistoryContentSurface surface(new QWidget);
+        surface.setDeviceType(SalesHistoryDeviceType(type));
+        surface.resize(600, 400);
+        const QImage whole = surface.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage patched = whole;
+        {
+            QPainter p(&patched);
+            p.fillRect(part, Qt::magenta);
+        }
+        surface.render(&patched, part.topLeft(), QRegion(part));
+        QCOMPARE(patched, whole);
+    }
+};
+
+QEV_TEST_CLASS(SalesHistoryContentSurfaceTest)
 QEV_TEST_CLASS(SalesHistoryRoutesTest)
 QEV_TEST_CLASS(SalesHistoryHubTest)
 #include "test_sales_history_hub.moc"

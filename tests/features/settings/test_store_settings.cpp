@@ -4,6 +4,8 @@
 #include "backoffice/fake_request.h"
 #include "backoffice/store_location_fake_data.h"
 #include "core/account/system_parameter_codes.h"
+#include "core/network/api_client_registry.h"
+#include "core/network/havero_api.h"
 #include "core/theme/qt/theme_controller_provider.h"
 #include "core/theme/qt/theme_cross_fade.h"
 #include "fake_image_picker.h"
@@ -185,6 +187,36 @@ private Q_SLOTS:
         QFETCH(QJsonValue, body);
         QFETCH(qint64, count);
         QCOMPARE(StoreDataRemoteDataSource::extractCount(body), count);
+    }
+
+    // The counts read the store the request names in its body, one row a page: what the real back
+    // office answers, so a count is the store's total, never a refusal or a page's length.
+    void countsReadTheStoreNamedInTheBody() {
+        const qint64 customers = runTask(
+            data->getCustomerCount(key, CatalogFixture::accountId, CatalogFixture::storeId));
+        qint64 active = 0;
+        for (const QJsonObject &c : std::as_const(f->store().customers))
+            if (c.value("disp_status").toVariant().toString() != QLatin1String("0")) ++active;
+        QVERIFY(active > 1);
+        QCOMPARE(customers, active);
+        QVERIFY(f->fake.requestsTo("POST", "/api/customer/search").last().query.isEmpty());
+
+        const auto search = [&](int pageSize) {
+            const QJsonObject body{
+                {"params", QJsonObject{{"filter", QJsonObject{}},
+                                       {"paging", QJsonObject{{"pageNumber", 1}, {"pageSize", pageSize}}}}},
+                {"locationId", CatalogFixture::storeId}};
+            return runTask(f->registry->clientFor(key)->post(QStringLiteral("/api/invoice/search"), body))
+                .data.toObject();
+        };
+        const QJsonObject all = search(999999);
+        const QJsonObject page = search(2);
+        QVERIFY(all.value("data").toArray().size() > 2);
+        QCOMPARE(page.value("data").toArray().size(), 2);
+        QCOMPARE(page.value("count").toInteger(), all.value("data").toArray().size());
+        QCOMPARE(page.value("data").toArray().first(), all.value("data").toArray().first());
+        QCOMPARE(runTask(data->getInvoiceCount(key, CatalogFixture::accountId, CatalogFixture::storeId)),
+                 all.value("data").toArray().size());
     }
 
     // A refused check stops before the delete; a refused delete is no success.

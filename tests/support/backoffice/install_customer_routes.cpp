@@ -8,9 +8,9 @@
 // inside the group's own subtree) come back as "success" false with HTTP 200, so the table always
 // stays a tree; an unknown group is a 404 with a message.
 // The customers pages read the same table: POST /api/customer/search (active customers matching
-// "searchText", by name, one page; "count" as text), GET /api/customer/<id> and
-// POST /api/customer/<id>/orders (one page of the customer's orders; only its "count", sent as
-// text, is of use). The demo's customers get groups, balances and a last purchase.
+// "searchText", by name, one page; "count" as text; the store named in the query or the body), GET /api/customer/<id>
+// and POST /api/customer/<id>/orders (one page of the customer's orders; only its "count", sent as text, is of use).
+// The demo's customers get groups, balances and a last purchase.
 #include "backoffice/catalog_fake_data.h"
 #include "backoffice/customer_category_fake_data.h"
 #include "backoffice/demo_cafe.h"
@@ -42,10 +42,12 @@ FakeReply refusal(const QString &message) {
     return FakeReply::json(QJsonObject{{"success", false}, {"message", message}});
 }
 
-// The store the request names ("locationId"), when it is one of the user's account.
+// The store the request names ("locationId" in the query, else in the JSON body as number or
+// text: the store data count sends it there), when it is one of the user's account.
 std::optional<int> storeIdOf(FakeState &state, const FakeRequest &r, const FakeUser &user) {
     bool ok = false;
-    const int locationId = r.queryValue("locationId").toInt(&ok);
+    int locationId = r.queryValue("locationId").toInt(&ok);
+    if (!ok && !r.hasQuery("locationId")) locationId = textOf(r.jsonObject().value("locationId")).toInt(&ok);
     const FakeLocation *location = ok ? state.location(locationId) : nullptr;
     if (!location || location->accountId != user.accountId) return std::nullopt;
     return locationId;

@@ -1,9 +1,9 @@
 // The sales history's invoices: POST /api/invoice/search (a store's invoices over a range of days
-// with an optional text, never the cancelled ones unless asked), GET /api/invoice/<id>, the
-// revenue by product POST /api/report/revenue/revenue-by-product-detail-data, and the home layout
-// GET /api/home-layout/by-domain. The invoices are the rows of FakeInvoiceData and
-// those the sale created through POST /api/invoice (install_sync_routes.cpp), answered the way the
-// back office lists them: snake_case rows, codes as text, payment lines.
+// with an optional text, never the cancelled ones unless asked; one page of "paging", "count" all), GET
+// /api/invoice/<id>, the revenue by product POST /api/report/revenue/revenue-by-product-detail-data, and the home
+// layout GET /api/home-layout/by-domain. The invoices are the rows of FakeInvoiceData and those the sale created
+// through POST /api/invoice (install_sync_routes.cpp), answered the way the back office lists them: snake_case rows,
+// codes as text, payment lines.
 #include "backoffice/demo_cafe.h"
 #include "backoffice/fake_back_office.h"
 #include "backoffice/fake_feature.h"
@@ -162,13 +162,18 @@ FakeReply search(FakeState &state, const FakeRequest &request, const FakeUser &u
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const QJsonObject &a, const QJsonObject &b) { return whenOf(a) > whenOf(b); });
+    // One page of the rows found; "count" is all of them (a page size of 1 is how a count asks).
+    const QJsonObject paging = params.value(QStringLiteral("paging")).toObject();
+    const qsizetype pageSize = std::max(1, paging.value(QStringLiteral("pageSize")).toInt(999999));
+    const qsizetype first = qsizetype(std::max(1, paging.value(QStringLiteral("pageNumber")).toInt(1)) - 1) * pageSize;
     const FakeInvoiceData &data = state.feature<FakeInvoiceData>();
     QJsonArray rows;
-    for (const QJsonObject &row : found) rows.append(wireRow(data, row));
+    for (qsizetype i = first; i < found.size() && i - first < pageSize; ++i) rows.append(wireRow(data, found.at(i)));
+    const qsizetype count = found.size();
     if (data.nestedData)
-        return FakeReply::success(QJsonObject{{QStringLiteral("data"), rows}, {QStringLiteral("count"), rows.size()}});
+        return FakeReply::success(QJsonObject{{QStringLiteral("data"), rows}, {QStringLiteral("count"), count}});
     QJsonObject body{
-        {QStringLiteral("success"), true}, {QStringLiteral("data"), rows}, {QStringLiteral("count"), rows.size()}};
+        {QStringLiteral("success"), true}, {QStringLiteral("data"), rows}, {QStringLiteral("count"), count}};
     return FakeReply::json(body);
 }
 

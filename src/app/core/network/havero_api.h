@@ -13,6 +13,14 @@ namespace qev {
 struct RequestOptions {
     HttpHeaders headers;        // set over the client's default headers
     qsizetype logBodyLimit = 0; // see ApiRequest
+
+    // The options of a bulk read (searches, reports, directories): the API log keeps who, what,
+    // status, time, size and the reply's first ApiRequest::bulkReadLogLimit bytes, not every row.
+    static RequestOptions bulkRead() {
+        RequestOptions options;
+        options.logBodyLimit = ApiRequest::bulkReadLogLimit;
+        return options;
+    }
 };
 
 // The back-office client with its four request operations. Paths are relative to the base URL;

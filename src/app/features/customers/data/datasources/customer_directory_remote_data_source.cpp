@@ -48,8 +48,9 @@ QCoro::Task<QList<CustomerDirectoryRow>> CustomerDirectoryRemoteDataSource::sear
         const QJsonObject body{{QStringLiteral("params"), params},
                                {QStringLiteral("accountId"), accountValue(accountKey, accountId)},
                                {QStringLiteral("locationId"), locationId}};
-        const ApiResponse response = co_await api->post(QStringLiteral("/api/customer/search"), body,
-                                                        locationQuery(locationId));
+        QCoro::Task<ApiResponse> asking = api->post(QStringLiteral("/api/customer/search"), body,
+                                                    locationQuery(locationId), RequestOptions::bulkRead());
+        const ApiResponse response = co_await std::move(asking);
         if (!response.data.isObject()) throw ServerException(QStringLiteral("Invalid response format"));
         const QJsonValue data = response.data.toObject().value(QStringLiteral("data"));
         QList<CustomerDirectoryRow> rows;

@@ -38,8 +38,10 @@ QCoro::Task<QList<QJsonObject>> RevenueReportRemoteDataSource::getRevenueByProdu
     ApiResponse response;
     try {
         auto api = m_registry->clientFor(accountKey);
-        response = co_await api->post(QStringLiteral("/api/report/revenue/revenue-by-product-detail-data"), body,
-                                      query);
+        QCoro::Task<ApiResponse> asking = api->post(
+            QStringLiteral("/api/report/revenue/revenue-by-product-detail-data"), body, query,
+            RequestOptions::bulkRead());
+        response = co_await std::move(asking);
     } catch (...) {
         rethrowAsAppException(std::current_exception(), mapping);
     }

@@ -171,7 +171,8 @@ QCoro::Task<ReportApiResult> ReportRemoteDataSource::loadReport(ReportScreenPara
     std::exception_ptr lastNotFound;
     for (const QString &path : paths) {
         try {
-            const ApiResponse response = co_await api->post(path, body);
+            QCoro::Task<ApiResponse> asking = api->post(path, body, {}, RequestOptions::bulkRead());
+            const ApiResponse response = co_await std::move(asking);
             throwIfRefused(response);
             co_return parseReportReply(response.data);
         } catch (const ApiFailure &failure) {
@@ -190,7 +191,8 @@ QCoro::Task<ReportLookupResult> ReportRemoteDataSource::loadLookup(ReportLookupR
     const auto registry = m_registry;
     const auto api = registry->clientFor(request.params.accountKey);
     const QJsonObject body = requestBody(request.params, request.extraFilter);
-    const ApiResponse response = co_await api->post(path, body);
+    QCoro::Task<ApiResponse> asking = api->post(path, body, {}, RequestOptions::bulkRead());
+    const ApiResponse response = co_await std::move(asking);
     throwIfRefused(response);
     co_return parseLookupReply(request.params.reportId, response.data);
 }

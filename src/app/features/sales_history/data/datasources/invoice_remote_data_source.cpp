@@ -8,6 +8,7 @@
 #include "core/network/remote_failure.h"
 #include "core/network/transport_failure_mapping.h"
 #include "core/utils/date_formatter.h"
+#include "core/utils/thread_pool_work.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -99,9 +100,15 @@ QCoro::Task<QList<InvoiceDto>> InvoiceRemoteDataSource::searchInvoices(QString a
     try {
         auto api = m_registry->clientFor(accountKey);
         const QJsonObject body = searchBody(from, to, query);
-        const ApiResponse response = co_await api->post(QStringLiteral("/api/invoice/search"), body,
-                                                        locationQuery(locationId));
-        co_return readSearchReply(response.data);
+        // Tasks and options are named before co_await: GCC 12 mishandles temporaries inside it.
+        QCoro::Task<ApiResponse> asking = api->post(QStringLiteral("/api/invoice/search"), body,
+                                                    locationQuery(locationId), RequestOptions::bulkRead());
+        const ApiResponse response = co_await std::move(asking);
+        // A busy shop's month is tens of thousands of rows: they are read on the thread pool, so
+        // the UI thread goes on meanwhile. A reply that cannot be read fails as before.
+        QCoro::Task<QList<InvoiceDto>> reading = onThreadPoolOrThrow(
+            [data = response.data] { return readSearchReply(data); });
+        co_return co_await std::move(reading);
     } catch (...) {
         rethrowInvoiceFailure(std::current_exception(), QStringLiteral("Failed to search invoices: "));
     }

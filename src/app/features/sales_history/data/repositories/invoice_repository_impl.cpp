@@ -1,5 +1,6 @@
 #include "features/sales_history/data/repositories/invoice_repository_impl.h"
 
+#include "core/utils/thread_pool_work.h"
 #include "features/sales_history/data/datasources/invoice_remote_data_source.h"
 
 namespace qev::saleshistory {
@@ -14,10 +15,15 @@ QCoro::Task<QList<Invoice>> InvoiceRepositoryImpl::searchInvoices(QString accoun
     const auto source = m_source;
     const QList<InvoiceDto> rows = co_await source->searchInvoices(std::move(accountKey), locationId, std::move(from),
                                                                    std::move(to), std::move(query));
-    QList<Invoice> invoices;
-    invoices.reserve(rows.size());
-    for (const InvoiceDto &row : rows) invoices.append(row.toDomain());
-    co_return invoices;
+    // The records of a long range are built on the thread pool too, as the rows were read (the
+    // task is named before co_await: GCC 12 mishandles temporaries inside it).
+    QCoro::Task<QList<Invoice>> building = onThreadPoolOrThrow([rows] {
+        QList<Invoice> invoices;
+        invoices.reserve(rows.size());
+        for (const InvoiceDto &row : rows) invoices.append(row.toDomain());
+        return invoices;
+    });
+    co_return co_await std::move(building);
 }
 
 QCoro::Task<Invoice> InvoiceRepositoryImpl::getInvoiceById(QString accountKey, qint64 locationId, QString invoiceId) {

@@ -36,13 +36,12 @@ namespace {
 
 namespace t = texts::saleshistory;
 
-
 } // namespace
 
 InvoiceHubScreen::InvoiceHubScreen(ProviderContainer &container, QString accountKey, qint64 storeId, QDate start,
                                    QDate end, InvoiceHubPlace place, QWidget *parent)
     : Refreshable<QWidget>(parent), m_container(&container), m_accountKey(std::move(accountKey)), m_storeId(storeId),
-      m_start(start), m_end(end), m_place(place) {
+      m_start(start), m_end(end), m_from(start.startOfDay()), m_to(end.startOfDay()), m_place(place) {
     setObjectName(QStringLiteral("InvoiceHubScreen"));
 
     m_page = new QWidget();
@@ -165,7 +164,7 @@ QString InvoiceHubScreen::subtitle() const { return salesHistorySubtitle(SalesHi
 bool InvoiceHubScreen::showsOwnRange() const {
     if (!m_controller || !m_initialSearchRun) return false;
     const InvoiceLookupState &s = m_controller->state();
-    return s.fromDate == m_start.startOfDay() && s.toDate == m_end.startOfDay();
+    return s.fromDate == m_from && s.toDate == m_to;
 }
 
 void InvoiceHubScreen::attachController() {
@@ -189,8 +188,7 @@ void InvoiceHubScreen::runInitialSearch() {
     m_initialSearchRun = true;
     m_controller->updateSearchQuery(QString());
     m_lookupTab->clearSearch();
-    startDetached(m_controller->searchRange(m_start.startOfDay(), m_end.startOfDay()),
-                  QStringLiteral("invoice hub search"));
+    startDetached(m_controller->searchRange(m_from, m_to), QStringLiteral("invoice hub search"));
     showState();
 }
 
@@ -199,8 +197,7 @@ void InvoiceHubScreen::submitSearch(const QString &text) {
     m_initialSearchRun = true;
     m_controller->updateSearchQuery(text);
     // The page's own days, even when another page searched others since.
-    startDetached(m_controller->searchRange(m_start.startOfDay(), m_end.startOfDay()),
-                  QStringLiteral("invoice hub search"));
+    startDetached(m_controller->searchRange(m_from, m_to), QStringLiteral("invoice hub search"));
 }
 
 void InvoiceHubScreen::retrySearch() {

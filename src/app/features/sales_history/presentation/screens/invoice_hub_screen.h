@@ -7,6 +7,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDate>
+#include <QDateTime>
 #include <QPointer>
 
 #include <memory>
@@ -83,6 +84,10 @@ private:
     qint64 m_storeId;
     QDate m_start;
     QDate m_end;
+    // The range's first instants, worked out once: every state change compares them, and each
+    // start of a day asks the system for its time zone.
+    QDateTime m_from;
+    QDateTime m_to;
     InvoiceHubPlace m_place;
     std::shared_ptr<InvoiceLookupController> m_controller;
     QMetaObject::Connection m_stateConnection;

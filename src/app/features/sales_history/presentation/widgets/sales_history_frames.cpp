@@ -7,10 +7,14 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QRegion>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace qev::saleshistory {
 
@@ -152,17 +156,26 @@ void SalesHistoryContentSurface::setDeviceType(SalesHistoryDeviceType type) {
 
 void SalesHistoryContentSurface::applyTheme() { update(); }
 
-void SalesHistoryContentSurface::paintEvent(QPaintEvent *) {
+void SalesHistoryContentSurface::paintEvent(QPaintEvent *event) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const AppThemeData theme(this);
     const bool mobile = m_type == SalesHistoryDeviceType::mobile;
     const int room = mobile ? 0 : SalesHistoryPageFrame::kShadowRoom;
+    const QRect box = rect().adjusted(room, room, -room, -room);
     AppBoxDecoration card;
     card.color = theme.colors().surface;
+    // A scrolled list repaints what lies under it: inside the card and clear of its rounded
+    // corners an opaque card is its plain colour, so the shadow and the curves are not drawn again.
+    const int corner = int(std::ceil(cornerRadius()));
+    const QRegion plain = QRegion(box.adjusted(corner, 0, -corner, 0)) | QRegion(box.adjusted(0, corner, 0, -corner));
+    if (card.color.alpha() == 255 && (event->region() - plain).isEmpty()) {
+        for (const QRect &r : event->region()) p.fillRect(r, card.color);
+        return;
+    }
+    p.setRenderHint(QPainter::Antialiasing);
     card.borderRadius = AppBorderRadius::circular(cornerRadius());
     if (!mobile) card.boxShadow = theme.elevation().level3Shadow();
-    paintBoxDecoration(p, QRectF(rect()).adjusted(room, room, -room, -room), card);
+    paintBoxDecoration(p, QRectF(box), card);
 }
 
 QWidget *salesHistoryDivider(QWidget *parent) {
