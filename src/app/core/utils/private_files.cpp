@@ -7,8 +7,19 @@
 namespace qev {
 
 bool makePrivateFolder(const QString &folder) {
-    if (!QDir().mkpath(folder)) return false;
-    QFile::setPermissions(folder, ownerOnlyFolder);
+    const QFileInfo info(folder);
+    if (!info.isDir()) {
+        // Made with its final mode by the one system call that creates it: never open to others
+        // for a moment, also when the start is cut short right after.
+        const QString parent = info.absolutePath();
+        if (!QDir().mkpath(parent)) return false;
+        if (QDir(parent).mkdir(info.fileName(), ownerOnlyFolder)) return true;
+        if (!QFileInfo(folder).isDir()) return false;
+        // Made by someone else meanwhile: tightened below like any existing folder.
+    }
+    // One left by an earlier version (or made by hand) may be open to others.
+    if ((QFileInfo(folder).permissions() & ~ownerOnlyFolder) != QFileDevice::Permissions())
+        QFile::setPermissions(folder, ownerOnlyFolder);
     return true;
 }
 
