@@ -95,11 +95,13 @@ std::optional<double> readDecimal(const QString &text) {
 static std::optional<double> parseNumber(const QString &text) { return readDecimal(text); }
 
 std::optional<qint64> checkedInteger(double value, Fraction fraction) {
-    // 2^63 is exact as a double, and every double in [-2^63, 2^63) without a fraction is a
-    // qint64; the negated comparison also turns NaN away.
+    // 2^63 is exact as a double, and every double in (-2^63, 2^63) without a fraction is a
+    // qint64; the negated comparison also turns NaN away. -2^63 itself is turned away too: as a
+    // double it is also what every number a little below it rounds to (-9223372036854775809),
+    // which is outside the range. Integers written exactly never come this way.
     constexpr double limit = 9223372036854775808.0;
     const double whole = std::trunc(value);
-    if (!(whole >= -limit && whole < limit)) return std::nullopt;
+    if (!(whole > -limit && whole < limit)) return std::nullopt;
     if (whole != value && fraction == Fraction::reject) return std::nullopt;
     return static_cast<qint64>(whole);
 }
