@@ -319,8 +319,10 @@ private Q_SLOTS:
         QTest::newRow("2^53 + 1 kept exactly") << parsed("9007199254740993") << false << "9007199254740993";
         QTest::newRow("2^63 - 1") << parsed("9223372036854775807") << false << "9223372036854775807";
         QTest::newRow("2^63 - 1 as text") << QJsonValue("9223372036854775807") << false << "9223372036854775807";
-        QTest::newRow("-2^63") << parsed("-9223372036854775808") << false << "-9223372036854775808";
-        // As a double -2^63 is also every number just below it, rounded: none of them is taken.
+        QTest::newRow("-2^63 as text") << QJsonValue("-9223372036854775808") << false << "-9223372036854775808";
+        QTest::newRow("-2^63 + 1") << parsed("-9223372036854775807") << false << "-9223372036854775807";
+        // As a JSON number -2^63 is also every number just below it, rounded: none is taken.
+        QTest::newRow("-2^63") << parsed("-9223372036854775808") << false << "<none>";
         QTest::newRow("-2^63 as a double") << parsed("-9223372036854775808.0") << false << "<none>";
         QTest::newRow("-2^63 - 1") << parsed("-9223372036854775809") << false << "<none>";
         QTest::newRow("-2^63 - 1 as text") << QJsonValue("-9223372036854775809") << false << "<none>";

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <cmath>
+#include <limits>
 
 namespace qev {
 
@@ -111,7 +112,12 @@ std::optional<qint64> checkedInteger(const QJsonValue &value, Fraction fraction)
         // An integer in the JSON text is kept as one; its double may be rounded (2^63 - 1
         // becomes 2^63), so it is taken as it is.
         const QVariant exact = value.toVariant();
-        if (exact.typeId() == QMetaType::LongLong) return exact.toLongLong();
+        if (exact.typeId() == QMetaType::LongLong) {
+            // The JSON reader gives every number just below the range (-9223372036854775809)
+            // as -2^63 too: that value cannot be told from them, and is taken as none.
+            if (exact.toLongLong() == std::numeric_limits<qint64>::min()) return std::nullopt;
+            return exact.toLongLong();
+        }
         return checkedInteger(value.toDouble(), fraction);
     }
     if (value.isString()) {

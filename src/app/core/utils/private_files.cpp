@@ -6,6 +6,13 @@
 
 namespace qev {
 
+namespace {
+// What the group and others may do (the "user" flags describe the caller, who is the owner).
+constexpr QFileDevice::Permissions kOthersRights = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                  QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                  QFileDevice::WriteOther | QFileDevice::ExeOther;
+} // namespace
+
 bool makePrivateFolder(const QString &folder) {
     const QFileInfo info(folder);
     if (!info.isDir()) {
@@ -18,7 +25,7 @@ bool makePrivateFolder(const QString &folder) {
         // Made by someone else meanwhile: tightened below like any existing folder.
     }
     // One left by an earlier version (or made by hand) may be open to others.
-    if ((QFileInfo(folder).permissions() & ~ownerOnlyFolder) != QFileDevice::Permissions())
+    if (QFileInfo(folder).permissions() & kOthersRights)
         QFile::setPermissions(folder, ownerOnlyFolder);
     return true;
 }
@@ -26,7 +33,7 @@ bool makePrivateFolder(const QString &folder) {
 void makeFilePrivate(const QString &path) {
     const QFileInfo info(path);
     if (!info.isFile()) return;
-    if ((info.permissions() & ~ownerOnlyFile) != QFileDevice::Permissions()) QFile::setPermissions(path, ownerOnlyFile);
+    if (info.permissions() & kOthersRights) QFile::setPermissions(path, ownerOnlyFile);
 }
 
 } // namespace qev

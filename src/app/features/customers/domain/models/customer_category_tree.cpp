@@ -50,10 +50,14 @@ QList<CustomerCategoryNode> buildTree(const QList<CustomerCategoryRow> &rows, bo
     QSet<QString> ids;
     unique.reserve(rows.size());
     QStringList repeated;
+    QSet<QString> reported;
     for (const CustomerCategoryRow &row : rows) {
         const QString id = idOf(row);
         if (ids.contains(id)) {
-            if (!repeated.contains(id)) repeated.append(id);
+            if (!reported.contains(id)) {
+                reported.insert(id);
+                repeated.append(id);
+            }
             continue;
         }
         ids.insert(id);
