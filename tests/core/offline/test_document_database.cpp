@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -663,31 +664,67 @@ private Q_SLOTS:
         QCOMPARE(reopened->get(outbox, "e1"), obj("{'v':1}"));
     }
 
-    // When the held lines cannot be written, the file is cut back to its last whole write, the
-    // batch fails, and the database refuses writes until it is opened again, with the earlier state.
-    void aFailedBatchLeavesTheEarlierFile() {
+    // A write refused for want of space (the file may grow by a few bytes only): the file is cut
+    // back to its last whole commit and the write fails; once space returns, the next write in
+    // the same process is stored, over memory read back from the file as last committed (held
+    // lines the file never got are gone, indexes agree).
+    void recoversAfterARefusedWrite_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("single write") << "single";
+        QTest::newRow("batch of held lines") << "batch";
+        QTest::newRow("durable sale after held lines") << "durable";
+    }
+    void recoversAfterARefusedWrite() {
+        QFETCH(QString, kind);
+        const QString outbox = QStringLiteral("outbox");
         auto db = DocumentDatabase::open(path());
+        db->ensureDurable(outbox);
+        db->ensureIndex(S, "v");
         db->put(S, "a", obj("{'v':1}"));
         const QByteArray before = readFile(path());
-        auto batch = db->batchWrites();
-        db->put(S, "a", QJsonObject{{"text", QString(500, QLatin1Char('x'))}});
-        db->put(S, "b", obj("{'v':2}"));
+        const QJsonObject big{{"v", 9}, {"text", QString(500, QLatin1Char('x'))}};
         QString error;
-        withFileSizeLimit(before.size() + 10, [&] {
-            try {
-                batch.finish();
-            } catch (const DatabaseError &e) {
-                error = e.message();
+        {
+            std::optional<DocumentDatabase::WriteBatch> batch;
+            if (kind != "single") {
+                batch.emplace(db->batchWrites());
+                db->put(S, "b", obj("{'v':2}"));
             }
-        });
+            withFileSizeLimit(before.size() + 10, [&] {
+                try {
+                    if (kind == "single") db->put(S, "a", big);
+                    if (kind == "batch") {
+                        db->put(S, "a", big);
+                        batch->finish();
+                    }
+                    if (kind == "durable") db->put(outbox, "sale1", big);
+                } catch (const DatabaseError &e) {
+                    error = e.message();
+                }
+            });
+        }
         QVERIFY2(error.startsWith(QStringLiteral("Cannot write to the offline database")), qPrintable(error));
         QCOMPARE(readFile(path()), before);
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, db->put(S, "c", obj("{'v':3}")));
+
+        if (kind != "single") // held lines were lost: memory is read back from the file
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is written again after a failed write"));
+        db->put(outbox, "sale2", obj("{'total':45000}"));
+        QCOMPARE(db->get(S, "a"), obj("{'v':1}"));
+        QVERIFY(!db->get(S, "b"));
+        QVERIFY(!db->get(outbox, "sale1"));
+        QCOMPARE(db->get(outbox, "sale2"), obj("{'total':45000}"));
+        DatabaseQuery byValue;
+        byValue.filter = DatabaseFilter::equals("v", 1);
+        QCOMPARE(keysOf(db->find(S, byValue)), QStringList{"a"});
+        byValue.filter = DatabaseFilter::equals("v", 2);
+        QVERIFY(db->find(S, byValue).isEmpty());
+
         db->close();
         auto reopened = DocumentDatabase::open(path());
         QVERIFY(!reopened->recovery());
         QCOMPARE(reopened->get(S, "a"), obj("{'v':1}"));
         QVERIFY(!reopened->get(S, "b"));
+        QCOMPARE(reopened->get(outbox, "sale2"), obj("{'total':45000}"));
     }
 
     // A compaction that starts and ends while a batch holds lines: the new file has every commit

@@ -97,7 +97,7 @@ private Q_SLOTS:
         QCOMPARE(line["value"].toObject()["data"].toObject(), asQtWritesIt);
         if (doc.data.contains("big")) {
             QCOMPARE(json::checkedInteger(line["value"]["data"]["big"]), 9007199254740993LL);
-            QCOMPARE(json::checkedInteger(line["value"]["data"]["min"]), std::numeric_limits<qint64>::min());
+            QCOMPARE(line["value"]["data"]["min"].toVariant().toLongLong(), std::numeric_limits<qint64>::min());
         }
         m_store.reset();
         m_db.reset();

@@ -120,6 +120,33 @@ private Q_SLOTS:
         QCOMPARE(runTask(m_outbox->countPending("u1")), 0);
     }
 
+    // Each row: how far ahead of the corrected clock an event's retry time was stamped (the wall
+    // clock ran that far ahead, then was set back), and whether the next claim takes it. No back-off
+    // reaches past the longest one; anything further ahead is due at once, and goes out once.
+    void retryTimesStampedUnderAWrongClock_data() {
+        QTest::addColumn<qint64>("ahead");
+        QTest::addColumn<bool>("due");
+        QTest::newRow("due now") << qint64(0) << true;
+        QTest::newRow("an ordinary back-off ahead") << qint64(300) << false;
+        QTest::newRow("the longest back-off ahead") << OutboxStore::longestBackOffSeconds << false;
+        QTest::newRow("just past the longest back-off") << OutboxStore::longestBackOffSeconds + 1 << true;
+        QTest::newRow("clock set back a day") << qint64(86'400) << true;
+        QTest::newRow("clock set back ten years") << qint64(10) * 365 * 86'400 << true;
+    }
+
+    void retryTimesStampedUnderAWrongClock() {
+        QFETCH(qint64, ahead);
+        QFETCH(bool, due);
+        const QDateTime corrected = m_clock->now();
+        m_clock->set(corrected.addSecs(ahead));
+        enqueue("sale");
+        m_clock->set(corrected);
+        QCOMPARE(runTask(m_outbox->countDue("u1")), due ? 1 : 0);
+        QCOMPARE(idsOf(runTask(m_outbox->claimBatch("u1"))), due ? QStringList{"sale"} : QStringList{});
+        if (due) runTask(m_outbox->ackSuccess("sale"));
+        QCOMPARE(runTask(m_outbox->claimBatch("u1")).size(), 0);
+    }
+
     // A paid order's deletion waits for its invoice: never claimed before the invoice is
     // delivered, also while the invoice is dead; sent again, the invoice goes first.
     void eventsAfterAnotherWaitForItsDelivery() {

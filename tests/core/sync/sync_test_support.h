@@ -48,20 +48,21 @@ inline FakeFault jsonReply(int status, const QByteArray &body) {
     return FakeFault::replyWith(FakeReply::raw(status, body, "application/json"));
 }
 
-// One-shot timers that fire only when the test moves the manual clock past them.
+// One-shot timers that fire only when the test moves the manual clock past them. Like real timers
+// they run on elapsed time: setting the wall clock neither fires nor delays them.
 class ManualTimers final : public TimerSource {
 public:
     explicit ManualTimers(std::shared_ptr<ManualClock> clock) : m_clock(std::move(clock)) {}
 
     std::unique_ptr<PendingTimer> startOneShot(std::chrono::milliseconds delay, std::function<void()> fire) override {
-        auto entry = std::make_shared<Entry>(Entry{m_clock->nowMs() + delay.count(), std::move(fire), false});
+        auto entry = std::make_shared<Entry>(Entry{m_clock->monotonicMs() + delay.count(), std::move(fire), false});
         m_entries.push_back(entry);
         return std::make_unique<Handle>(entry);
     }
 
     // Moves the clock on by `by`, firing each timer that comes due at its own time, in order.
     void advance(std::chrono::milliseconds by) {
-        const qint64 end = m_clock->nowMs() + by.count();
+        const qint64 end = m_clock->monotonicMs() + by.count();
         for (;;) {
             std::erase_if(m_entries, [](const auto &e) { return e->cancelled; });
             auto next = std::min_element(m_entries.begin(), m_entries.end(),
@@ -69,11 +70,11 @@ public:
             if (next == m_entries.end() || (*next)->due > end) break;
             const auto entry = *next;
             m_entries.erase(next);
-            m_clock->set(QDateTime::fromMSecsSinceEpoch(std::max(entry->due, m_clock->nowMs())));
+            m_clock->advanceMs(std::max<qint64>(entry->due - m_clock->monotonicMs(), 0));
             entry->cancelled = true;
             entry->fire();
         }
-        m_clock->set(QDateTime::fromMSecsSinceEpoch(end));
+        m_clock->advanceMs(std::max<qint64>(end - m_clock->monotonicMs(), 0));
     }
 
     // Milliseconds until the next pending timer, or -1 without one.
@@ -82,7 +83,7 @@ public:
         for (const auto &e : m_entries) {
             if (!e->cancelled && (best < 0 || e->due < best)) best = e->due;
         }
-        return best < 0 ? -1 : best - m_clock->nowMs();
+        return best < 0 ? -1 : best - m_clock->monotonicMs();
     }
 
 private:

@@ -184,6 +184,29 @@ private Q_SLOTS:
         for (auto it = creates.begin(); it != creates.end(); ++it) QCOMPARE(it.value(), 1);
     }
 
+    // Sales queued (and one turned away) while the wall clock ran a day ahead carry due times a day
+    // in the future once the clock is corrected: the first push after the correction sends each of
+    // them, once.
+    void salesQueuedUnderAClockADayAheadGoOutOnce() {
+        const QDateTime corrected = h->clock->now();
+        h->clock->set(corrected.addDays(1));
+        h->enqueue(h->invoiceEvent(QStringLiteral("F1")));
+        h->fake.failNext("POST", "/api/invoice", FakeFault::status(503));
+        push();
+        QCOMPARE(h->event("EV-F1")->status, OutboxStatus::failed);
+        h->enqueueInvoices(3);
+
+        h->clock->set(corrected);
+        const SyncContext run = push();
+        QVERIFY2(run.success, qPrintable(run.error.value_or(QString())));
+        QCOMPARE(run.stats.value("push").toObject().value("successCount").toInt(), 4);
+        QCOMPARE(h->countStatus(OutboxStatus::succeeded), 4);
+        QCOMPARE(posts(), 5);
+        push();
+        QCOMPARE(posts(), 5);
+        QCOMPARE(h->invoices(), 4);
+    }
+
     // Writes that fail only after their retry time has passed come due again within the round;
     // a round that leaves as many due as it found ends the phase instead of sending them again
     // and again.

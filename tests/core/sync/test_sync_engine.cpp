@@ -224,6 +224,34 @@ private Q_SLOTS:
         QCOMPARE(b.engine()->lock(), SyncLock::processWide());
     }
 
+    // The wall clock set a day forward or back while a cycle waits on the back office: the lock's
+    // watchdog runs on elapsed time, so a second cycle still finds the lock held and sends nothing.
+    void clockJumpDuringAPushNeverRunsTwoCycles_data() {
+        QTest::addColumn<int>("jumpDays");
+        QTest::newRow("a day forward") << 1;
+        QTest::newRow("a day back") << -1;
+    }
+    void clockJumpDuringAPushNeverRunsTwoCycles() {
+        QFETCH(int, jumpDays);
+        h->enqueue(h->invoiceEvent(QStringLiteral("R1")));
+        h->fake.failNext("POST", "/api/invoice", FakeFault::stall());
+        QCoro::Task<void> first = m_module->pushOnly(kAccount);
+        QTRY_COMPARE(h->fake.stalledCount(), 1);
+
+        h->clock->set(h->clock->now().addDays(jumpDays));
+        runTask(m_module->pushOnly(kAccount));
+        QCOMPARE(errorOf(m_runs.last()), QStringLiteral("Sync already in progress"));
+        QCOMPARE(posts(), 1);
+
+        h->fake.releaseStalled();
+        runTask(std::move(first));
+        runTask(m_module->pushOnly(kAccount));
+        QVERIFY(m_runs.last().success);
+        QCOMPARE(posts(), 1);
+        QCOMPARE(h->invoices(), 1);
+        QCOMPARE(h->event("EV-R1")->status, OutboxStatus::succeeded);
+    }
+
     // The resync waits for the running cycle, then under the lock clears what the pull rebuilds,
     // keeps the outbox, and sends the queued invoices in its own cycle.
     void fullResyncKeepsAndSendsQueuedEvents() {

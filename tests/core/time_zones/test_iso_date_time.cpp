@@ -1,7 +1,10 @@
 #include "core/utils/iso_date_time.h"
 #include "test_registry.h"
 
+#include <QScopeGuard>
 #include <QTest>
+
+#include <ctime>
 
 using namespace qev;
 
@@ -54,6 +57,25 @@ private Q_SLOTS:
         } else {
             QCOMPARE(read->toUTC().toString(format), expected);
         }
+    }
+
+    // In a zone whose clocks skip from midnight to one o'clock (Sao Paulo, 4 Nov 2018), a date
+    // alone names a time that never was: no date-time, rather than an invalid one.
+    void dateOnlyOfASkippedMidnight() {
+        const QByteArray zone = qgetenv("TZ");
+        const auto restore = qScopeGuard([&] {
+            qputenv("TZ", zone);
+            tzset();
+        });
+        qputenv("TZ", "America/Sao_Paulo");
+        tzset();
+        if (QDateTime(QDate(2018, 11, 4), QTime(0, 0)).isValid()) QSKIP("the zone's rules are not installed");
+        QVERIFY(!parseIsoDateTime(QStringLiteral("2018-11-04")));
+        QVERIFY(!parseIsoDateTime(QStringLiteral("2018-11-04 00:30:00")));
+        const std::optional<QDateTime> later = parseIsoDateTime(QStringLiteral("2018-11-04 01:00:00"));
+        QVERIFY(later && later->isValid());
+        const std::optional<QDateTime> dayBefore = parseIsoDateTime(QStringLiteral("2018-11-03"));
+        QVERIFY(dayBefore && dayBefore->isValid());
     }
 };
 

@@ -76,6 +76,34 @@ private Q_SLOTS:
         QCOMPARE(json, QByteArray("{\"amount\":1000000000000}"));
         QCOMPARE(NumberFormatter::formatNumber(total), QStringLiteral("1.000.000.000.000"));
     }
+
+    // Sums of amounts read at the limit (a hostile or broken reply) saturate, never wrap: each
+    // row adds `count` amounts of `each` and expects `dong`.
+    void sumsSaturate_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("each");
+        QTest::addColumn<qint64>("dong");
+        QTest::newRow("1025 x 1e300") << 1025 << 1e300 << Money::limit;
+        QTest::newRow("1025 x -1e300") << 1025 << -1e300 << -Money::limit;
+        QTest::newRow("two at the limit") << 2 << double(Money::limit) << Money::limit;
+        QTest::newRow("ordinary") << 1025 << 45000.0 << qint64(1025 * 45000);
+    }
+    void sumsSaturate() {
+        QFETCH(int, count);
+        QFETCH(double, each);
+        QFETCH(qint64, dong);
+        Money total, negated;
+        for (int i = 0; i < count; ++i) {
+            total += Money::fromAmount(each);
+            negated = negated - Money::fromAmount(each);
+        }
+        QCOMPARE(total.dong(), dong);
+        QCOMPARE(negated.dong(), -dong);
+        QCOMPARE((total + total).dong(), dong > Money::limit / 2 ? Money::limit : dong < -Money::limit / 2 ? -Money::limit : 2 * dong);
+        QCOMPARE(Money(std::numeric_limits<qint64>::max()).dong(), Money::limit);
+        QCOMPARE(Money(std::numeric_limits<qint64>::min()).dong(), -Money::limit);
+        QCOMPARE(Money(std::numeric_limits<quint64>::max()).dong(), Money::limit);
+    }
 };
 
 QEV_TEST_CLASS(MoneyTest)

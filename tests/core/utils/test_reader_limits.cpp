@@ -16,10 +16,13 @@
 #include "core/utils/json_writer.h"
 #include "features/authentication/data/models/auth_response_dto.h"
 #include "features/authentication/data/models/user_dto.h"
+#include "features/home/domain/models/home_config.h"
 #include "features/initialization/data/models/location_dto.h"
 #include "features/pos/data/datasources/order_remote_data_source.h"
 #include "features/pos/data/models/product_dto.h"
 #include "features/pos/domain/models/pos_table.h"
+#include "features/settings/data/store_setup_remote_data_source.h"
+#include "features/settings/domain/favourite_menu_slots.h"
 #include "reader_samples.h"
 #include "run_task.h"
 #include "test_registry.h"
@@ -316,8 +319,13 @@ private Q_SLOTS:
         QTest::newRow("2^53 + 1 kept exactly") << parsed("9007199254740993") << false << "9007199254740993";
         QTest::newRow("2^63 - 1") << parsed("9223372036854775807") << false << "9223372036854775807";
         QTest::newRow("2^63 - 1 as text") << QJsonValue("9223372036854775807") << false << "9223372036854775807";
-        QTest::newRow("-2^63") << parsed("-9223372036854775808") << false << "-9223372036854775808";
-        QTest::newRow("-2^63 as a double") << parsed("-9223372036854775808.0") << false << "-9223372036854775808";
+        QTest::newRow("-2^63 as text") << QJsonValue("-9223372036854775808") << false << "-9223372036854775808";
+        QTest::newRow("-2^63 + 1") << parsed("-9223372036854775807") << false << "-9223372036854775807";
+        // As a JSON number -2^63 is also every number just below it, rounded: none is taken.
+        QTest::newRow("-2^63") << parsed("-9223372036854775808") << false << "<none>";
+        QTest::newRow("-2^63 as a double") << parsed("-9223372036854775808.0") << false << "<none>";
+        QTest::newRow("-2^63 - 1") << parsed("-9223372036854775809") << false << "<none>";
+        QTest::newRow("-2^63 - 1 as text") << QJsonValue("-9223372036854775809") << false << "<none>";
         QTest::newRow("largest double below 2^63") << parsed("9223372036854774784.0") << false << "9223372036854774784";
         QTest::newRow("2^63") << parsed("9223372036854775808") << false << "<none>";
         QTest::newRow("2^63 as text") << QJsonValue("9223372036854775808") << false << "<none>";
@@ -369,6 +377,9 @@ private Q_SLOTS:
             << "expires_in" << QByteArray("9223372036854775807") << "9223372036854775807";
         QTest::newRow("me location_id -1e300") << "me reply"
                                                << "location_id" << QByteArray("-1e300") << "error";
+        QTest::newRow("me location_id 2^53 + 1") << "me reply"
+                                                 << "location_id" << QByteArray("9007199254740993")
+                                                 << "9007199254740993";
         QTest::newRow("envelope count 1e300") << "envelope"
                                               << "count" << QByteArray("1e300") << "0";
         QTest::newRow("envelope nested count 2^63") << "envelope"
@@ -520,6 +531,58 @@ private:
             if (r.isItsError(e)) return QStringLiteral("error");
             throw;
         }
+    }
+
+    // Ids and favourite positions of the store set-up as text: every digit of a whole number
+    // (never through a double), nothing cast from a number no integer holds.
+    void storeSetupNumbers_data() {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("aSlot"); // as a favourite position
+        QTest::newRow("2^53 + 1") << parsed("9007199254740993") << "9007199254740993" << false;
+        QTest::newRow("2^63 - 1") << parsed("9223372036854775807") << "9223372036854775807" << false;
+        QTest::newRow("-2^63 - 1") << parsed("-9223372036854775809") << QString::number(-9223372036854775809.0, 'g', 17)
+                                   << false;
+        QTest::newRow("1e300") << parsed("1e300") << QString::number(1e300, 'g', 17) << false;
+        QTest::newRow("slot 3") << parsed("3") << "3" << true;
+        QTest::newRow("slot 3.0") << parsed("3.0") << "3" << true;
+        QTest::newRow("1.5") << parsed("1.5") << "1.5" << false;
+    }
+    void storeSetupNumbers() {
+        QFETCH(QJsonValue, value);
+        QFETCH(QString, text);
+        QFETCH(bool, aSlot);
+        QCOMPARE(storeSetupText(value), text);
+        QCOMPARE(favouritemenu::slotOf(QJsonObject{{"position", value}}).has_value(), aSlot);
+    }
+
+    // A home layout place is read as 64 bits and must fit an int: nothing wraps to a small place.
+    void homeLayoutPlaces_data() {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QByteArray>("number");
+        QTest::addColumn<QString>("expected"); // x,minW or "error"
+        QTest::newRow("x 4294967297") << "x" << QByteArray("4294967297") << "error";
+        QTest::newRow("x -2147483649") << "x" << QByteArray("-2147483649") << "error";
+        QTest::newRow("x 2147483647") << "x" << QByteArray("2147483647") << "2147483647,1";
+        QTest::newRow("x 2.9") << "x" << QByteArray("2.9") << "2,1";
+        QTest::newRow("minW 2^32 + 2") << "minW" << QByteArray("4294967298") << "error";
+        QTest::newRow("minW 1e300") << "minW" << QByteArray("1e300") << "error";
+    }
+    void homeLayoutPlaces() {
+        QFETCH(QString, member);
+        QFETCH(QByteArray, number);
+        QFETCH(QString, expected);
+        QJsonObject json{{"id", "w1"}, {"x", 0}, {"y", 0}, {"w", 2}, {"h", 2}};
+        json.insert(member, parsed(number));
+        QString actual;
+        try {
+            const HomeLayoutItem item = HomeLayoutItem::fromJson(json);
+            actual = QStringLiteral("%1,%2").arg(item.x).arg(item.minW);
+        } catch (const JsonReadError &e) {
+            QCOMPARE(e.key(), member);
+            actual = QStringLiteral("error");
+        }
+        QCOMPARE(actual, expected);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "test_registry.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace qev;
@@ -71,11 +72,11 @@ private Q_SLOTS:
             << "[{'customer_category_id':1,'category_name':'root'},"
                "{'customer_category_id':2,'category_name':'self','parent_id':2}]"
             << false << "0:root";
-        QTest::newRow("a loop through a repeated id")
+        QTest::newRow("a loop through a repeated id: the first row wins")
             << "[{'customer_category_id':1,'category_name':'root'},"
                "{'customer_category_id':2,'category_name':'first','parent_id':1},"
                "{'customer_category_id':2,'category_name':'again','parent_id':2}]"
-            << false << "0:root 1:first 2:again";
+            << false << "0:root 1:first";
         QTest::newRow("a loop while searching stays out")
             << "[{'customer_category_id':1,'category_name':'x','parent_id':2},"
                "{'customer_category_id':2,'category_name':'y','parent_id':1}]"
@@ -85,25 +86,71 @@ private Q_SLOTS:
         QFETCH(QString, rows);
         QFETCH(bool, searching);
         QFETCH(QString, expected);
+        if (rows.contains("again"))
+            QTest::ignoreMessage(QtWarningMsg, "Customer groups: rows repeat the ids 2; the first of each is kept");
         QCOMPARE(flatText(customercategory::buildTree(rowsOf(rows.toUtf8().constData()), searching)), expected);
+    }
+
+    // Replies no real back office sends, which must still come back at once: 48 rows where each
+    // level's id comes twice (one node per id, not 2^24), and a parent chain 20,000 groups long
+    // (no recursion per level; the tree stops at 64 levels, the subtree of its top has them all).
+    void hostileGroupLists_data() {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("deepest");
+        QTest::addColumn<int>("subtreeOfTop");
+        QTest::newRow("48 rows, each id twice") << "pairs" << 24 << 23 << 24;
+        QTest::newRow("a chain of 20000") << "chain" << 64 << 63 << 20000;
+    }
+    void hostileGroupLists() {
+        QFETCH(QString, shape);
+        QFETCH(int, shown);
+        QFETCH(int, deepest);
+        QFETCH(int, subtreeOfTop);
+        QList<CustomerCategoryRow> rows;
+        const int levels = shape == "pairs" ? 24 : 20000;
+        for (int level = 1; level <= levels; ++level)
+            for (int copy = 0; copy < (shape == "pairs" ? 2 : 1); ++copy)
+                rows << CustomerCategoryRow{{"customer_category_id", level},
+                                            {"parent_id", level - 1},
+                                            {"category_name", QStringLiteral("g%1").arg(level)}};
+        if (shape == "pairs")
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Customer groups: rows repeat the ids 1, 2, 3, "));
+        else QTest::ignoreMessage(QtWarningMsg, "Customer groups: groups below level 64 are left out");
+        const QList<FlattenedCategoryRow> flat =
+            customercategory::flattenCategoryTree(customercategory::buildTree(rows));
+        QCOMPARE(flat.size(), shown);
+        QCOMPARE(flat.last().depth, deepest);
+        QCOMPARE(customercategory::subtreeIds(rows, "1").size(), subtreeOfTop);
     }
 
     void placesAGroupBelowItsParent_data() {
         QTest::addColumn<QString>("parent");
-        QTest::addColumn<int>("depth");
+        QTest::addColumn<qint64>("depth");
         QTest::addColumn<QString>("path");
-        QTest::newRow("root") << "" << 0 << "";
+        QTest::newRow("root") << "" << qint64(0) << "";
         QTest::newRow("below a root group")
-            << "{'customer_category_id':12,'level_depth':0,'tree_path':''}" << 1 << "12";
-        QTest::newRow("third level") << "{'customer_category_id':31,'level_depth':2,'tree_path':'12,20'}" << 3
-                                     << "12,20,31";
-        QTest::newRow("depth as text") << "{'customer_category_id':'31','level_depth':'2','tree_path':'12,20'}" << 3
-                                       << "12,20,31";
-        QTest::newRow("a parent without its own path") << "{'customer_category_id':40,'level_depth':1}" << 2 << "40";
+            << "{'customer_category_id':12,'level_depth':0,'tree_path':''}" << qint64(1) << "12";
+        QTest::newRow("third level") << "{'customer_category_id':31,'level_depth':2,'tree_path':'12,20'}"
+                                     << qint64(3) << "12,20,31";
+        QTest::newRow("depth as text") << "{'customer_category_id':'31','level_depth':'2','tree_path':'12,20'}"
+                                       << qint64(3) << "12,20,31";
+        QTest::newRow("a parent without its own path")
+            << "{'customer_category_id':40,'level_depth':1}" << qint64(2) << "40";
+        // Depths read as 64 bits: none wraps, none beyond 64 bits or below 0 is taken.
+        QTest::newRow("largest int depth") << "{'customer_category_id':5,'level_depth':2147483647,'tree_path':'1'}"
+                                           << qint64(2147483648) << "1,5";
+        QTest::newRow("2^32 depth") << "{'customer_category_id':5,'level_depth':4294967296,'tree_path':'1'}"
+                                    << qint64(4294967297) << "1,5";
+        QTest::newRow("largest 64-bit depth")
+            << "{'customer_category_id':5,'level_depth':'9223372036854775807','tree_path':'1'}"
+            << std::numeric_limits<qint64>::max() << "1,5";
+        QTest::newRow("depth beyond 64 bits") << "{'customer_category_id':5,'level_depth':1e300}" << qint64(1) << "5";
+        QTest::newRow("negative depth") << "{'customer_category_id':5,'level_depth':-3}" << qint64(1) << "5";
     }
     void placesAGroupBelowItsParent() {
         QFETCH(QString, parent);
-        QFETCH(int, depth);
+        QFETCH(qint64, depth);
         QFETCH(QString, path);
         std::optional<CustomerCategoryRow> row;
         if (!parent.isEmpty()) row = val(parent.toUtf8().constData()).toObject();

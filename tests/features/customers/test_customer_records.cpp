@@ -58,6 +58,12 @@ private Q_SLOTS:
                                                       << "500.000";
         QTest::newRow("neither") << "{}"
                                  << "—";
+        QTest::newRow("text nan") << "{'total_balance_amount':'nan'}"
+                                  << "—";
+        QTest::newRow("text inf") << "{'total_balance_amount':'inf'}"
+                                  << "—";
+        QTest::newRow("text -infinity") << "{'total_balance_amount':'-infinity'}"
+                                        << "—";
     }
     void formatsMoney() {
         QFETCH(QString, record);

@@ -1,5 +1,6 @@
 #include "core/cache/cache_service.h"
 
+#include "core/utils/json_readers.h"
 #include "core/utils/private_files.h"
 #include "core/utils/safe_key.h"
 
@@ -46,7 +47,10 @@ CacheService::Entries &CacheService::entriesOf(const QString &accountKey) {
         for (auto e = stored.begin(); e != stored.end(); ++e) {
             const QJsonObject o = e.value().toObject();
             entries.insert(e.key(), Entry{o.value(QStringLiteral("type")).toString(),
-                                          qint64(o.value(QStringLiteral("expiresAt")).toDouble()),
+                                          // Unreadable or out of range: expired.
+                                          json::checkedInteger(o.value(QStringLiteral("expiresAt")),
+                                                               json::Fraction::truncate)
+                                              .value_or(0),
                                           o.value(QStringLiteral("value"))});
         }
     }

@@ -1185,7 +1185,7 @@ int DatabaseCore::count(const QString &store, const DatabaseFilter &filter, cons
 
 void DatabaseCore::commit(const std::vector<PendingWrite> &writes) {
     settleCompaction();
-    if (!m_brokenReason.isEmpty()) throw DatabaseError(m_brokenReason);
+    recoverIfBroken();
     std::vector<const PendingWrite *> changes;
     changes.reserve(writes.size());
     bool durable = false;
@@ -1207,7 +1207,7 @@ void DatabaseCore::commit(const std::vector<PendingWrite> &writes) {
             const bool renameOnDisk = !job->replaced || job->folderSynced;
             running.unlock();
             finishCompaction();
-            if (!m_brokenReason.isEmpty()) throw DatabaseError(m_brokenReason);
+            recoverIfBroken();
             // A commit that must survive a power cut needs the file's new name on the disk first.
             if (durable && !renameOnDisk) syncDirectory(QFileInfo(m_path).absolutePath());
         }
@@ -1247,10 +1247,63 @@ void DatabaseCore::appendToFile(const QByteArray &buffer, bool durable) {
     // Take back whatever part of the lines reached the file, so a later append never follows a
     // torn line. If even that fails, stop writing: the next open drops the torn end.
     if (::ftruncate(fd, m_fileSize) != 0) {
-        m_brokenReason = QStringLiteral("The offline database %1 cannot be written until it is opened again (%2)")
-                             .arg(m_path, systemError(errno));
+        m_brokenReason = systemError(errno);
     }
     throw DatabaseError(QStringLiteral("Cannot write to the offline database %1: %2").arg(m_path, problem));
+}
+
+void DatabaseCore::recoverIfBroken() {
+    if (m_brokenReason.isEmpty()) return;
+    if (m_compaction) {
+        // Its new file is made from memory: once in place, memory and file agree again.
+        if (m_compaction->copying) copySnapshot(std::numeric_limits<size_t>::max());
+        m_compaction->wait();
+        const bool replaced = m_compaction->replaced;
+        finishCompaction();
+        if (replaced && m_fd >= 0) {
+            m_brokenReason.clear();
+            return;
+        }
+    }
+    // The file ends with its last whole commit once what a failed write left past it is cut away;
+    // memory is read again from it, dropping the held commits the file never got.
+    if (m_fd >= 0 && ::ftruncate(m_fd, m_fileSize) != 0)
+        throw DatabaseError(QStringLiteral("Cannot write to the offline database %1: %2 (%3)")
+                                .arg(m_path, m_brokenReason, systemError(errno)));
+    QFile file(m_path);
+    QByteArray data;
+    if (file.open(QIODevice::ReadOnly)) data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw DatabaseError(QStringLiteral("Cannot write to the offline database %1: %2 (%3)")
+                                .arg(m_path, m_brokenReason, file.errorString()));
+    file.close();
+    if (m_fd >= 0) data.truncate(m_fileSize);
+
+    QList<std::pair<QString, QStringList>> indexed;
+    for (const auto &[storeName, store] : m_stores) {
+        QList<std::pair<int, QString>> bySlot;
+        for (auto it = store.indexes.constBegin(); it != store.indexes.constEnd(); ++it)
+            bySlot.append({it->slot < 0 ? kNumbersInRecord : it->slot, it.key()});
+        std::sort(bySlot.begin(), bySlot.end());
+        QStringList paths;
+        for (const auto &[slot, path] : bySlot) paths.append(path);
+        indexed.append({storeName, paths});
+    }
+    m_stores.clear();
+    m_parsed = ParsedValues();
+    m_held.clear();
+    m_liveCount = 0;
+    m_lineCount = 0;
+    Loader loader(*this, data);
+    loader.run();
+    for (const auto &[storeName, paths] : std::as_const(indexed)) {
+        m_stores[storeName];
+        ensureIndexes(storeName, paths);
+    }
+    if (m_fd < 0) openForAppend();
+    qWarning().noquote() << QStringLiteral("Offline database %1 is written again after a failed write (%2)")
+                                .arg(m_path, m_brokenReason);
+    m_brokenReason.clear();
 }
 
 void DatabaseCore::writeHeld() {
@@ -1264,8 +1317,8 @@ void DatabaseCore::writeHeld() {
     }
     const QString problem = systemError(error);
     if (::ftruncate(m_fd, m_fileSize) != 0) qWarning().noquote() << "Offline database" << m_path << systemError(errno);
-    m_brokenReason =
-        QStringLiteral("The offline database %1 cannot be written until it is opened again (%2)").arg(m_path, problem);
+    // Memory holds the held commits, the file does not: the next write reads memory back from it.
+    m_brokenReason = problem;
     throw DatabaseError(QStringLiteral("Cannot write to the offline database %1: %2").arg(m_path, problem));
 }
 

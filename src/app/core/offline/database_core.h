@@ -75,8 +75,9 @@ public:
     // While a batch is open, the lines of commits that change no durable store are held in memory
     // and written together: when the last batch ends, when they pass 1 MB, or before a durable
     // commit's lines. Memory (and so every read) has them at once. A write of held lines that
-    // fails cuts the file back to the last whole write and leaves the database unwritable until it
-    // is opened again (memory holds commits the file lacks; the file is an earlier, whole state).
+    // fails (a full disk, an I/O error) cuts the file back to the last whole write and fails; the
+    // next commit first reads memory back from the file as last committed (dropping the held
+    // commits it lacks) and goes on, so the database recovers without being opened again.
     void beginBatch() { ++m_batches; }
     // Ends a batch; the last one writes the held lines (DatabaseError when that fails).
     void endBatch();
@@ -174,8 +175,12 @@ private:
     // parsing it whole where that can be done.
     QJsonValue indexedValue(const FieldIndex &index, const Entry &entry, const QJsonObject *parsed) const;
     void appendToFile(const QByteArray &buffer, bool durable);
-    // Writes the held lines; DatabaseError (and an unwritable database) when that fails.
+    // Writes the held lines; DatabaseError (and memory to be read again) when that fails.
     void writeHeld();
+    // After a failed write left memory ahead of the file (or the file's end torn, or no handle to
+    // it), makes them agree again: the file cut back to its last whole commit, memory read from
+    // it. DatabaseError, and another try at the next commit, while the file cannot be repaired.
+    void recoverIfBroken();
     void compactIfNeeded();
     struct CompactionJob;
     void startCompaction();
@@ -205,7 +210,7 @@ private:
     int m_lineCount = 0; // meta line included
     int m_liveCount = 0;
     std::map<QString, Store> m_stores;
-    QString m_brokenReason;                      // set when the file can no longer be written safely
+    QString m_brokenReason;                      // why memory and file may disagree (see recoverIfBroken)
     std::shared_ptr<CompactionJob> m_compaction; // the running compaction
     std::unique_ptr<QTimer> m_settleTimer;
     int m_compactionRetryAt = 0;

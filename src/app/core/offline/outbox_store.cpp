@@ -46,12 +46,15 @@ bool isHeld(const DatabaseTransaction &txn, const QJsonObject &event) {
     return other && other->value(kStatus) != statusValue(OutboxStatus::succeeded);
 }
 
-// The account's events that may be sent now: pending, or failed and past their retry time.
+// The account's events that may be sent now: pending, or failed and past their retry time. A
+// retry time further ahead than any back-off reaches was stamped under a clock that has since been
+// set back (a wrong clock corrected, a dead clock battery): it is due now rather than stranded.
 DatabaseFilter dueFilter(const QString &accountId, qint64 now) {
     return DatabaseFilter::all({
         DatabaseFilter::inList(kStatus, {statusValue(OutboxStatus::pending), statusValue(OutboxStatus::failed)}),
         DatabaseFilter::equals(kAccountId, accountId),
-        DatabaseFilter::lessOrEqual(kNextRetryAt, now),
+        DatabaseFilter::any({DatabaseFilter::lessOrEqual(kNextRetryAt, now),
+                             DatabaseFilter::greaterThan(kNextRetryAt, now + OutboxStore::longestBackOffSeconds)}),
     });
 }
 } // namespace

@@ -29,6 +29,9 @@ public:
     static const QString storeName;
     static const QString afterEventMember; // "afterEventId"
     static constexpr int claimBatchSize = 50;
+    // No retry back-off reaches further ahead than this; an event due later than now plus this
+    // is due now (its time was stamped under a clock since set back).
+    static constexpr qint64 longestBackOffSeconds = 390;
     static const QString unreadableCode;
 
     // The stored value of an event set aside as unreadable: its members as stored, with status

@@ -1,5 +1,6 @@
 #include "core/sync/retry_policy.h"
 
+#include "core/offline/outbox_store.h"
 #include "core/utils/clock.h"
 
 #include <QRandomGenerator>
@@ -13,6 +14,10 @@ RetryPolicy::RetryPolicy(std::shared_ptr<const Clock> clock, RandomSource random
     : m_clock(clock ? std::move(clock) : std::make_shared<SystemClock>()),
       m_random(random ? std::move(random) : RandomSource([] { return QRandomGenerator::global()->generateDouble(); })) {
 }
+
+// The outbox takes a retry time further ahead than this for one stamped under a wrong clock.
+static_assert(OutboxStore::longestBackOffSeconds >=
+              RetryPolicy::maxDelaySeconds * (1 + RetryPolicy::jitterRatio));
 
 double RetryPolicy::baseDelay(int retryCount) {
     // Past the cap the exponent no longer matters; bounding it keeps the power finite.

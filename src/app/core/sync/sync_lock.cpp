@@ -48,7 +48,9 @@ std::shared_ptr<SyncLock> SyncLock::processWide() {
 bool SyncLock::isHeld(const QString &accountId) const { return m_holders.contains(accountId); }
 
 std::unique_ptr<SyncLease> SyncLock::tryAcquire(const QString &accountId) {
-    const qint64 now = m_clock->nowMs();
+    // Elapsed time, not the wall clock: setting the clock forward during a cycle must not make its
+    // lock look stale and start a second cycle beside it.
+    const qint64 now = m_clock->monotonicMs();
     if (const auto it = m_holders.constFind(accountId); it != m_holders.constEnd()) {
         const qint64 idleMs = now - it->lastProgressMs;
         if (idleMs < m_staleAfter.count()) return nullptr;
@@ -80,7 +82,7 @@ bool SyncLock::isCurrent(const QString &accountId, quint64 token) const {
 
 void SyncLock::touch(const QString &accountId, quint64 token) {
     const auto it = m_holders.find(accountId);
-    if (it != m_holders.end() && it->token == token) it->lastProgressMs = m_clock->nowMs();
+    if (it != m_holders.end() && it->token == token) it->lastProgressMs = m_clock->monotonicMs();
 }
 
 void SyncLock::release(const QString &accountId, quint64 token) {

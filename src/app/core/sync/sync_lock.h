@@ -41,7 +41,8 @@ private:
 // same account still has in flight. Cycles of different accounts do not exclude each other.
 //
 // The watchdog: a lock whose holder has made no progress (SyncLease::touch) for `staleAfter`
-// (far longer than any single request or merge takes) is taken to be lost and is given to the next
+// of elapsed time (the clock's monotonic reading, whatever the wall clock does meanwhile; far
+// longer than any single request or merge takes) is taken to be lost and is given to the next
 // caller that asks for it; the old holder's lease then reports itself invalid.
 class SyncLock : public QObject, public std::enable_shared_from_this<SyncLock> {
     Q_OBJECT

@@ -59,7 +59,12 @@ std::optional<QDateTime> parseIsoDateTime(const QString &raw) {
     if (!day) return std::nullopt;
     const QDate date(*year, *month, *day);
     if (!date.isValid()) return std::nullopt;
-    if (s.atEnd()) return QDateTime(date, QTime(0, 0));
+    if (s.atEnd()) {
+        // Midnight of a day whose midnight a daylight-saving change skips does not exist either.
+        const QDateTime midnight(date, QTime(0, 0));
+        if (!midnight.isValid()) return std::nullopt;
+        return midnight;
+    }
 
     if (!s.take(QLatin1Char('T')) && !s.take(QLatin1Char(' '))) return std::nullopt;
     const auto hour = s.digits(2);

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <cmath>
+#include <limits>
 
 namespace qev {
 
@@ -95,11 +96,13 @@ std::optional<double> readDecimal(const QString &text) {
 static std::optional<double> parseNumber(const QString &text) { return readDecimal(text); }
 
 std::optional<qint64> checkedInteger(double value, Fraction fraction) {
-    // 2^63 is exact as a double, and every double in [-2^63, 2^63) without a fraction is a
-    // qint64; the negated comparison also turns NaN away.
+    // 2^63 is exact as a double, and every double in (-2^63, 2^63) without a fraction is a
+    // qint64; the negated comparison also turns NaN away. -2^63 itself is turned away too: as a
+    // double it is also what every number a little below it rounds to (-9223372036854775809),
+    // which is outside the range. Integers written exactly never come this way.
     constexpr double limit = 9223372036854775808.0;
     const double whole = std::trunc(value);
-    if (!(whole >= -limit && whole < limit)) return std::nullopt;
+    if (!(whole > -limit && whole < limit)) return std::nullopt;
     if (whole != value && fraction == Fraction::reject) return std::nullopt;
     return static_cast<qint64>(whole);
 }
@@ -109,7 +112,12 @@ std::optional<qint64> checkedInteger(const QJsonValue &value, Fraction fraction)
         // An integer in the JSON text is kept as one; its double may be rounded (2^63 - 1
         // becomes 2^63), so it is taken as it is.
         const QVariant exact = value.toVariant();
-        if (exact.typeId() == QMetaType::LongLong) return exact.toLongLong();
+        if (exact.typeId() == QMetaType::LongLong) {
+            // The JSON reader gives every number just below the range (-9223372036854775809)
+            // as -2^63 too: that value cannot be told from them, and is taken as none.
+            if (exact.toLongLong() == std::numeric_limits<qint64>::min()) return std::nullopt;
+            return exact.toLongLong();
+        }
         return checkedInteger(value.toDouble(), fraction);
     }
     if (value.isString()) {

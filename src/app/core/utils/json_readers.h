@@ -44,7 +44,8 @@ enum class Fraction { reject, truncate };
 // allowed, as numberOrNull reads it), to a 64-bit integer. Gives nothing for NaN, infinities,
 // values outside the 64-bit range, other text and other kinds, and for a number with a fraction
 // unless `fraction` is truncate (then it is cut toward zero). Integers written as such are taken
-// exactly, also those beyond 2^53 that a double cannot hold.
+// exactly, also those beyond 2^53 that a double cannot hold. A JSON number of -2^63 gives
+// nothing: the JSON reader rounds every number just below the range to it. As text it is exact.
 std::optional<qint64> checkedInteger(const QJsonValue &value, Fraction fraction = Fraction::reject);
 std::optional<qint64> checkedInteger(double value, Fraction fraction = Fraction::reject);
 

@@ -6,6 +6,7 @@
 
 #include <compare>
 #include <concepts>
+#include <type_traits>
 
 namespace qev {
 
@@ -25,8 +26,9 @@ public:
     static constexpr qint64 limit = 9'000'000'000'000'000;
 
     constexpr Money() = default;
+    // Kept within +-limit, like every result below.
     template<std::integral T>
-    constexpr Money(T dong) : m_dong(qint64(dong)) {} // NOLINT(google-explicit-constructor)
+    constexpr Money(T dong) : m_dong(clamped(dong)) {} // NOLINT(google-explicit-constructor)
     template<std::floating_point T>
     Money(T) = delete;
 
@@ -50,12 +52,14 @@ public:
     QJsonValue toJson() const { return QJsonValue(m_dong); }
 
     constexpr Money operator-() const { return Money(-m_dong); }
+    // Sums saturate at +-limit: a total of many amounts read at the limit stays at the limit
+    // rather than wrapping to a negative figure.
     constexpr Money &operator+=(Money other) {
-        m_dong += other.m_dong;
+        m_dong = clamped(m_dong + other.m_dong); // both within +-limit: no overflow of qint64
         return *this;
     }
     constexpr Money &operator-=(Money other) {
-        m_dong -= other.m_dong;
+        m_dong = clamped(m_dong - other.m_dong);
         return *this;
     }
     friend constexpr Money operator+(Money a, Money b) { return a += b; }
@@ -64,6 +68,15 @@ public:
     friend constexpr std::strong_ordering operator<=>(Money a, Money b) = default;
 
 private:
+    template<std::integral T>
+    static constexpr qint64 clamped(T dong) {
+        if constexpr (std::is_signed_v<T>) {
+            if (dong < T(0) && qint64(dong) <= -limit) return -limit;
+        }
+        if (dong > T(0) && quint64(dong) >= quint64(limit)) return limit;
+        return qint64(dong);
+    }
+
     qint64 m_dong = 0;
 };
 

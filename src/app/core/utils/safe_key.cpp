@@ -19,7 +19,9 @@ QString safeKeyPart(const QString &raw) {
 
 QString uniqueSafeKeyPart(const QString &raw) {
     const QByteArray hash = QCryptographicHash::hash(raw.toUtf8(), QCryptographicHash::Sha256).toHex().left(8);
-    return safeKeyPart(raw) + QLatin1Char('_') + QString::fromLatin1(hash);
+    // File systems refuse names over 255 bytes: a long key keeps its first characters, and the
+    // hash of the whole key keeps it apart from others that start the same.
+    return safeKeyPart(raw).left(maxReadableKeyLength) + QLatin1Char('_') + QString::fromLatin1(hash);
 }
 
 } // namespace qev

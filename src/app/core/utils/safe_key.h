@@ -10,7 +10,10 @@ namespace qev {
 QString safeKeyPart(const QString &raw);
 
 // safeKeyPart plus a short hash of the raw key, for names where two different keys must never
-// meet (files): "a/b" and "a_b" sanitise alike but hash apart.
+// meet (files): "a/b" and "a_b" sanitise alike but hash apart. Of a longer key only the first
+// `maxReadableKeyLength` characters are kept before the hash, so that a name made of it (with a
+// prefix and suffix of a few dozen characters) stays within every file system's limit.
+constexpr qsizetype maxReadableKeyLength = 120;
 QString uniqueSafeKeyPart(const QString &raw);
 
 } // namespace qev

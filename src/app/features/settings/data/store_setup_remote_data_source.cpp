@@ -4,6 +4,7 @@
 #include "core/network/api_path.h"
 #include "core/network/havero_api.h"
 #include "core/network/remote_failure.h"
+#include "core/utils/json_readers.h"
 #include "features/settings/data/settings_write_reply.h"
 
 #include <QJsonArray>
@@ -32,9 +33,9 @@ void requireAccepted(const ApiResponse &response) {
 QString storeSetupText(const QJsonValue &value) {
     if (value.isString()) return value.toString();
     if (value.isDouble()) {
-        const double number = value.toDouble();
-        if (number == double(qint64(number))) return QString::number(qint64(number));
-        return QString::number(number, 'g', 17);
+        // Whole numbers keep every digit (ids beyond 2^53 too); others are written as read.
+        if (const std::optional<qint64> whole = json::checkedInteger(value)) return QString::number(*whole);
+        return QString::number(value.toDouble(), 'g', 17);
     }
     if (value.isBool()) return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     return QString();

@@ -2,9 +2,12 @@
 
 #include "core/utils/json_readers.h"
 
+#include <QDebug>
 #include <QHash>
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace qev {
 
@@ -23,35 +26,8 @@ QString textAt(const CustomerCategoryRow &row, const char *key) {
     return json::lenientText(row.value(QLatin1String(key)));
 }
 
-using Buckets = QHash<QString, QList<CustomerCategoryRow>>;
-
-void sortByName(QList<CustomerCategoryRow> &rows) {
-    std::stable_sort(rows.begin(), rows.end(), [](const CustomerCategoryRow &a, const CustomerCategoryRow &b) {
-        // Code unit order of the lower-cased names, not a language's collation.
-        return nameOf(a).toLower() < nameOf(b).toLower();
-    });
-}
-
-QList<CustomerCategoryNode> nodesOf(const QList<CustomerCategoryRow> &bucket, const Buckets &buckets,
-                                    QSet<QString> &path) {
-    QList<CustomerCategoryNode> nodes;
-    nodes.reserve(bucket.size());
-    for (const CustomerCategoryRow &row : bucket) {
-        CustomerCategoryNode node{row, {}};
-        const QString id = idOf(row);
-        // An id already on the way down would lead back up the same path, endlessly.
-        if (!path.contains(id)) {
-            const auto children = buckets.constFind(id);
-            if (children != buckets.cend()) {
-                path.insert(id);
-                node.children = nodesOf(*children, buckets, path);
-                path.remove(id);
-            }
-        }
-        nodes.append(std::move(node));
-    }
-    return nodes;
-}
+// No real group tree comes near this; deeper groups are left out rather than nest without end.
+constexpr int kMostLevels = 64;
 
 } // namespace
 
@@ -68,39 +44,124 @@ QString parentKeyOf(const CustomerCategoryRow &row) {
 bool isDefault(const CustomerCategoryRow &row) { return textAt(row, "is_default") == QLatin1String("1"); }
 
 QList<CustomerCategoryNode> buildTree(const QList<CustomerCategoryRow> &rows, bool orphansAsRoots) {
+    // One node per id: the first row wins. Rows sharing an id would otherwise each carry the
+    // whole subtree below that id, which multiplies at every level.
+    QList<const CustomerCategoryRow *> unique;
     QSet<QString> ids;
-    if (orphansAsRoots)
-        for (const CustomerCategoryRow &row : rows) ids.insert(idOf(row));
-    Buckets buckets;
+    unique.reserve(rows.size());
+    QStringList repeated;
+    QSet<QString> reported;
     for (const CustomerCategoryRow &row : rows) {
-        QString key = parentKeyOf(row);
-        if (orphansAsRoots && !ids.contains(key)) key = kRootKey;
-        buckets[key].append(row);
+        const QString id = idOf(row);
+        if (ids.contains(id)) {
+            if (!reported.contains(id)) {
+                reported.insert(id);
+                repeated.append(id);
+            }
+            continue;
+        }
+        ids.insert(id);
+        unique.append(&row);
     }
-    for (QList<CustomerCategoryRow> &bucket : buckets) sortByName(bucket);
-    const auto roots = buckets.constFind(kRootKey);
-    if (roots == buckets.cend()) return {};
-    QSet<QString> path{kRootKey};
-    return nodesOf(*roots, buckets, path);
+    if (!repeated.isEmpty())
+        qWarning().noquote() << QStringLiteral("Customer groups: rows repeat the ids %1; the first of each is kept")
+                                    .arg(repeated.join(QStringLiteral(", ")));
+
+    QHash<QString, QList<qsizetype>> buckets; // parent key -> rows below it, sorted by name
+    for (qsizetype i = 0; i < unique.size(); ++i) {
+        QString key = parentKeyOf(*unique[i]);
+        if (orphansAsRoots && !ids.contains(key)) key = kRootKey;
+        buckets[key].append(i);
+    }
+    for (QList<qsizetype> &bucket : buckets)
+        std::stable_sort(bucket.begin(), bucket.end(), [&](qsizetype a, qsizetype b) {
+            // Code unit order of the lower-cased names, not a language's collation.
+            return nameOf(*unique[a]).toLower() < nameOf(*unique[b]).toLower();
+        });
+
+    // Depth first without recursion: the nodes in the order they are met, each with its children.
+    struct Placed {
+        qsizetype row;
+        QList<qsizetype> children; // positions in `placed`
+    };
+    std::vector<Placed> placed;
+    QList<qsizetype> roots;
+    struct Pending {
+        qsizetype row;
+        qsizetype parent; // position in `placed`, -1 for a root
+        int depth;
+    };
+    std::vector<Pending> stack;
+    const auto pushChildren = [&](const QString &key, qsizetype parent, int depth) {
+        const auto bucket = buckets.constFind(key);
+        if (bucket == buckets.cend()) return;
+        for (qsizetype i = bucket->size() - 1; i >= 0; --i) stack.push_back({bucket->at(i), parent, depth});
+    };
+    pushChildren(kRootKey, -1, 0);
+    // Ids are unique, so a group is met once at most: only id "0" (the roots' own key) could
+    // lead back to the roots, and it is never descended into.
+    bool tooDeep = false;
+    while (!stack.empty()) {
+        const Pending next = stack.back();
+        stack.pop_back();
+        const qsizetype at = qsizetype(placed.size());
+        placed.push_back({next.row, {}});
+        if (next.parent < 0) roots.append(at);
+        else placed[size_t(next.parent)].children.append(at);
+        const QString id = idOf(*unique[next.row]);
+        if (id == kRootKey) continue;
+        if (next.depth + 1 >= kMostLevels) {
+            tooDeep = tooDeep || buckets.contains(id);
+            continue;
+        }
+        pushChildren(id, at, next.depth + 1);
+    }
+    if (tooDeep)
+        qWarning().noquote() << QStringLiteral("Customer groups: groups below level %1 are left out").arg(kMostLevels);
+
+    // Children are met after their parent: built from the last met back to the first.
+    std::vector<CustomerCategoryNode> nodes(placed.size());
+    for (qsizetype i = qsizetype(placed.size()) - 1; i >= 0; --i) {
+        CustomerCategoryNode &node = nodes[size_t(i)];
+        node.raw = *unique[placed[size_t(i)].row];
+        node.children.reserve(placed[size_t(i)].children.size());
+        for (qsizetype child : std::as_const(placed[size_t(i)].children))
+            node.children.append(std::move(nodes[size_t(child)]));
+    }
+    QList<CustomerCategoryNode> tree;
+    tree.reserve(roots.size());
+    for (qsizetype root : std::as_const(roots)) tree.append(std::move(nodes[size_t(root)]));
+    return tree;
 }
 
 QList<FlattenedCategoryRow> flattenCategoryTree(const QList<CustomerCategoryNode> &nodes, int depth) {
     QList<FlattenedCategoryRow> flat;
-    for (const CustomerCategoryNode &node : nodes) {
-        flat.append({depth, node.raw});
-        flat.append(flattenCategoryTree(node.children, depth + 1));
+    struct Level {
+        const QList<CustomerCategoryNode> *nodes;
+        qsizetype next;
+    };
+    std::vector<Level> levels{{&nodes, 0}};
+    while (!levels.empty()) {
+        Level &level = levels.back();
+        if (level.next == level.nodes->size()) {
+            levels.pop_back();
+            continue;
+        }
+        const CustomerCategoryNode &node = level.nodes->at(level.next++);
+        flat.append({depth + int(levels.size()) - 1, node.raw});
+        if (!node.children.isEmpty()) levels.push_back({&node.children, 0});
     }
     return flat;
 }
 
 QSet<QString> subtreeIds(const QList<CustomerCategoryRow> &rows, const QString &categoryId) {
+    QHash<QString, QStringList> childrenOf;
+    for (const CustomerCategoryRow &row : rows) childrenOf[parentKeyOf(row)].append(idOf(row));
     QSet<QString> found{categoryId};
-    QList<QString> pending{categoryId};
+    QStringList pending{categoryId};
     while (!pending.isEmpty()) {
         const QString parent = pending.takeLast();
-        for (const CustomerCategoryRow &row : rows) {
-            if (parentKeyOf(row) != parent) continue;
-            const QString id = idOf(row);
+        for (const QString &id : childrenOf.value(parent)) {
             if (found.contains(id)) continue;
             found.insert(id);
             pending.append(id);
@@ -111,11 +172,16 @@ QSet<QString> subtreeIds(const QList<CustomerCategoryRow> &rows, const QString &
 
 Placement placementUnder(const std::optional<CustomerCategoryRow> &parent) {
     if (!parent) return {};
-    const qint64 parentDepth = json::lenientInt(parent->value(QStringLiteral("level_depth")));
+    // Read as 64 bits and checked: a depth that is no whole number (or beyond 64 bits) counts as 0,
+    // and one step below the largest depth stays there rather than wrapping.
+    const qint64 parentDepth =
+        std::max<qint64>(json::checkedInteger(parent->value(QStringLiteral("level_depth")), json::Fraction::truncate)
+                             .value_or(0),
+                         0);
     const QString parentPath = textAt(*parent, "tree_path");
     const QString parentId = idOf(*parent);
     Placement placement;
-    placement.levelDepth = int(parentDepth) + 1;
+    placement.levelDepth = parentDepth == std::numeric_limits<qint64>::max() ? parentDepth : parentDepth + 1;
     placement.treePath = parentDepth != 0 && !parentPath.isEmpty() ? parentPath + QLatin1Char(',') + parentId
                                                                    : parentId;
     return placement;

@@ -47,8 +47,10 @@ bool isDefault(const CustomerCategoryRow &row);
 // The tree of `rows`. Roots are the rows whose parent key is "0". While `orphansAsRoots`, a row
 // whose parent is not among the rows is a root too (a search that matched a group but not its
 // parent still lists it). Siblings are sorted by their lower-cased names, code unit by code unit.
-// A group is never placed below itself: an id already on the path from the root is not descended
-// into, so ids "0", a group that is its own parent and loops end.
+// Rows that repeat an id are one node (the first row wins; the repeats are reported once). A
+// group is never placed below itself, so ids "0", a group that is its own parent and loops end;
+// groups more than 64 levels down are left out. Built without recursion, in time linear in the
+// rows.
 QList<CustomerCategoryNode> buildTree(const QList<CustomerCategoryRow> &rows, bool orphansAsRoots = false);
 
 // Depth first, parents before children.
@@ -60,7 +62,7 @@ QSet<QString> subtreeIds(const QList<CustomerCategoryRow> &rows, const QString &
 // Where a new or moved group sits below `parent` (none for the root): "level_depth" and
 // "tree_path" as the back office keeps them.
 struct Placement {
-    int levelDepth = 0;
+    qint64 levelDepth = 0;
     QString treePath;
 };
 Placement placementUnder(const std::optional<CustomerCategoryRow> &parent);

@@ -6,6 +6,7 @@
 #include <QDateTime>
 
 #include <array>
+#include <cmath>
 
 namespace qev {
 
@@ -56,10 +57,12 @@ QJsonValue totalPurchases(const QJsonObject &record) {
 
 QString formatMoney(const QJsonValue &value) {
     if (isNullOrMissing(value)) return kDash;
-    if (value.isDouble()) return NumberFormatter::formatDecimalPattern(value.toDouble());
-    bool ok = false;
-    const double number = json::lenientText(value).trimmed().toDouble(&ok);
-    return ok ? NumberFormatter::formatDecimalPattern(number) : kDash;
+    // Text "nan" or "inf" reads as a number but is no amount: it shows as missing.
+    double number = 0;
+    bool ok = value.isDouble();
+    if (ok) number = value.toDouble();
+    else number = json::lenientText(value).trimmed().toDouble(&ok);
+    return ok && std::isfinite(number) ? NumberFormatter::formatDecimalPattern(number) : kDash;
 }
 
 QString formatDateTime(const QString &text) {

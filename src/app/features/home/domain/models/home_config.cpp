@@ -4,14 +4,25 @@
 
 #include <QJsonArray>
 
+#include <limits>
+
 namespace qev {
 
 namespace {
 
-int requiredWhole(const QJsonObject &json, const QString &key) { return int(json::requiredInt(json, key)); }
+// Grid places are read as 64 bits and must fit an int: 4294967297 is refused, not read as 1.
+int inIntRange(const QString &key, qint64 value) {
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        throw JsonReadError(key, QStringLiteral("number out of the integer range"));
+    return int(value);
+}
+
+int requiredWhole(const QJsonObject &json, const QString &key) {
+    return inIntRange(key, json::requiredInt(json, key));
+}
 
 int wholeOr(const QJsonObject &json, const QString &key, int fallback) {
-    return int(json::intOrNull(json, key).value_or(fallback));
+    return inIntRange(key, json::intOrNull(json, key).value_or(fallback));
 }
 
 template<typename T, typename Read>

@@ -1,5 +1,6 @@
 #include "features/reports/domain/services/report_page_figures.h"
 
+#include "core/utils/json_readers.h"
 #include "core/utils/lenient_json.h"
 #include "features/reports/domain/services/report_chart_helpers.h"
 
@@ -210,8 +211,11 @@ QString taxRateLabel(const QJsonObject &row) {
     if (*rate <= 0) return QStringLiteral("Thuế không tính");
     // One decimal, halves away from zero; a rate that rounds to a whole number is written whole.
     const double tenths = std::round(*rate * 10);
+    // A rate no 64-bit whole number can write (1e300) is no rate at all.
+    const std::optional<qint64> whole = json::checkedInteger(std::trunc(tenths / 10));
+    if (!whole) return QStringLiteral("Thuế suất không xác định");
     const QString written = std::fmod(tenths, 10) == 0
-                                ? QString::number(qint64(tenths / 10))
+                                ? QString::number(*whole)
                                 : QString::number(tenths / 10, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
     return QStringLiteral("Thuế suất ") + written + QLatin1Char('%');
 }

@@ -324,12 +324,24 @@ void ReportTable::applyTheme() {
 
 // ---- Charts ----------------------------------------------------------------------------------
 
+namespace {
+// No figure of a till comes near this; a reply's value beyond it (1.6e308, or two 1e308 in one
+// day that add up to infinity) is drawn at the top rather than making the axis endless.
+constexpr double kChartCeiling = 1e15;
+// The value labels of the axis: at most this many, whatever the top.
+constexpr int kMostAxisLabels = 12;
+
+double chartValue(double v) { return std::isfinite(v) ? std::clamp(v, -kChartCeiling, kChartCeiling) : 0; }
+} // namespace
+
 double reportChartTop(const QList<ChartSeries> &series) {
     double largest = 0;
     bool any = false;
     for (const ChartSeries &s : series)
         for (double v : s.values) {
-            largest = any ? std::max(largest, v) : v;
+            // Not a number counts as nothing, infinity as the ceiling.
+            const double value = std::isinf(v) && v > 0 ? kChartCeiling : chartValue(v);
+            largest = any ? std::max(largest, value) : value;
             any = true;
         }
     const double top = largest * 1.2;
@@ -351,7 +363,10 @@ LineChartModel reportChartModel(const ReportLineChartData &data, int series, con
     m.maxY = reportChartTop(data.series);
     if (series >= 0 && series < data.series.size()) {
         const QList<double> &values = data.series.at(series).values;
-        for (qsizetype j = 0; j < values.size(); ++j) m.points << QPointF(double(j), values.at(j));
+        for (qsizetype j = 0; j < values.size(); ++j) {
+            const double v = values.at(j);
+            m.points << QPointF(double(j), std::isinf(v) ? std::copysign(kChartCeiling, v) : chartValue(v));
+        }
     }
     m.lineVisible = !m.points.isEmpty();
     m.showDots = true;
@@ -376,8 +391,12 @@ LineChartModel reportChartModel(const ReportLineChartData &data, int series, con
                 break;
             }
     }
-    for (double value = 0; value <= m.maxY + 1e-9; value += step)
+    // Counted, not summed up to the top: the number of labels is bounded whatever the values.
+    for (int i = 0; i < kMostAxisLabels; ++i) {
+        const double value = i * step;
+        if (value > m.maxY + 1e-9) break;
         m.leftLabels << LineChartModel::Label{value, axisText(value)};
+    }
     int longest = 0;
     for (const LineChartModel::Label &label : m.leftLabels) longest = std::max(longest, int(label.text.size()));
     m.leftLabelWidth = std::max(36, 8 + longest * 7);

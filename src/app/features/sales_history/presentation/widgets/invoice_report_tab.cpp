@@ -4,6 +4,7 @@
 #include "common_widgets/accessibility.h"
 #include "common_widgets/progress_spinner.h"
 #include "core/theme/qt/app_theme_data.h"
+#include "core/utils/json_readers.h"
 #include "core/utils/number_formatter.h"
 #include "features/sales_history/presentation/widgets/sales_history_texts.h"
 
@@ -68,7 +69,8 @@ LineChartModel invoiceReportChartModel(const InvoiceReportFigures &figures, cons
     const double step = figures.axisStep();
     for (int i = 0; i <= 5; ++i) {
         const double value = std::min(step * i, model.maxY);
-        model.leftLabels.append({value, QString::number(qint64(value))});
+        model.leftLabels.append(
+            {value, QString::number(json::checkedInteger(value, json::Fraction::truncate).value_or(0))});
     }
     // 36 px, or as much as the longest label needs (six digits do not fit in 36).
     qsizetype longest = 0;
