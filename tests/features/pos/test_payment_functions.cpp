@@ -88,8 +88,9 @@ private Q_SLOTS:
         QTest::newRow("no digit at all") << "abc"
                                          << "" << 0.0;
         QTest::newRow("digits of another script") << QString::fromUtf8("٣٤") << "" << 0.0;
+        // Shown as typed; as an amount it stops at the money limit, like every amount that enters.
         QTest::newRow("the largest 64-bit integer") << "9223372036854775807"
-                                                    << "9.223.372.036.854.775.807" << 9223372036854775807.0;
+                                                    << "9.223.372.036.854.775.807" << double(Money::limit);
         QTest::newRow("beyond 64 bits") << "9223372036854775808"
                                         << "0" << 0.0;
     }
