@@ -26,7 +26,7 @@ std::shared_ptr<SyncModule> builtSyncModule(ProviderContainer &container) {
     }
 }
 
-// Every entity counts, also those no sync spec names (a paid order's queued deletion).
+// Every entity counts, also those the sync engine does not pull (a paid order's queued deletion).
 QCoro::Task<bool> holdsUndeliveredWrites(OutboxStore &outbox, QString accountKey) {
     co_return co_await outbox.countUndelivered(accountKey) > 0;
 }
