@@ -1,6 +1,10 @@
 #include "captured_stdout.h"
 #include "common_widgets/date_pickers.h"
 #include "common_widgets/modal_overlay.h"
+#include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_controller_provider.h"
+#include "core/theme/qt/theme_cross_fade.h"
+#include "localization/localization_notifier.h"
 #include "features/home/presentation/widgets/overview_date_filter.h"
 #include "home_app_fixture.h"
 #include "layout_check.h"
@@ -93,6 +97,37 @@ private Q_SLOTS:
         app.router().pop();
         app.click("overviewOrdersCard");
         QTRY_COMPARE(app.s.location(), QStringLiteral("/unpaid-orders"));
+    }
+
+    // A language and a theme chosen while another page covers the dashboard show on it once it is
+    // back, with the figures it had.
+    void changedWhileCovered() {
+        HomeApp app;
+        app.invoices().rowsByAccount.clear();
+        app.addInvoice("1", QDateTime(QDate(2024, 3, 3), QTime(8, 15)), "Bạc xỉu", 2, 29000);
+        app.start(1280);
+        app.setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 3));
+        QVERIFY(app.waitForDashboard());
+        QTRY_COMPARE(app.textOf("overviewSalesCardValue"), QStringLiteral("58.000đ"));
+        QCOMPARE(app.textOf("overviewRevenueTotalLabel"), QStringLiteral("Tổng kỳ đã chọn"));
+
+        app.go("/home/settings");
+        QTRY_VERIFY(!app.dashboard());
+        runTask(app.s.f.container->read(localizationNotifierProvider)->changeLocale(AppLocales::english()));
+        auto themes = app.s.f.container->read(appThemeControllerProvider);
+        QTRY_VERIFY(themes->currentConfig().has_value() && !themes->isLoading());
+        runTask(themes->changeTheme(QStringLiteral("dark")));
+        QTRY_VERIFY(!app.s.app->findChild<ThemeCrossFade *>());
+        app.go("/home");
+
+        QTRY_VERIFY(app.dashboard());
+        QCOMPARE(app.textOf("overviewRevenueTotalLabel"), QStringLiteral("Total for period"));
+        QCOMPARE(app.textOf("overviewSalesCardValue"), QStringLiteral("58.000đ"));
+        const QColor text = AppThemeData(app.dashboard()).colors().textPrimary;
+        QVERIFY(text.lightness() > 128);
+        auto *name = app.named<QLabel>("overviewTopProductName_0");
+        QVERIFY(name);
+        QVERIFY2(name->styleSheet().contains(text.name()), qPrintable(name->styleSheet()));
     }
 
     // Open orders that could not be asked for are not shown as none.

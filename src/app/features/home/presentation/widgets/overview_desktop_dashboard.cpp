@@ -365,6 +365,7 @@ void OverviewDesktopDashboard::resizeEvent(QResizeEvent *event) {
 
 void OverviewDesktopDashboard::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
+    if (m_stale) rebuild();
     tellTabsShown();
 }
 
@@ -396,6 +397,14 @@ void OverviewDesktopDashboard::onSelectPreset(OverviewDatePreset preset) {
 
 void OverviewDesktopDashboard::rebuild() {
     if (!m_container) return;
+    // Under another page of a window on screen (settings open over the dashboard) the page is
+    // built again only once it shows: a theme or language change, a snapshot or a width crossing
+    // would otherwise rebuild every card where nobody sees them, some 80 ms each time.
+    if (m_page && !isVisible() && window()->isVisible()) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
     m_wide = width() >= kWideFrom;
     const Palette colors = paletteOf(this);
     const OverviewDateRange range = m_container->read(overviewDateRangeProvider)->state();

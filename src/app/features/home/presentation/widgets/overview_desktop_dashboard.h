@@ -63,6 +63,8 @@ private:
     Handlers m_handlers;
     OverviewSnapshot m_snapshot;
     bool m_wide = false;
+    // A rebuild was put off while the page was hidden in a shown window.
+    bool m_stale = false;
     int m_bottomClearance = 0;
     QScrollArea *m_scroll;
     QWidget *m_page = nullptr;
