@@ -168,11 +168,14 @@ void ModalOverlay::applyTheme() {
     const QString corners = m_kind == Kind::dialog
                                 ? QStringLiteral("border-radius: 12px;")
                                 : QStringLiteral("border-top-left-radius: 16px; border-top-right-radius: 16px;");
-    m_panel->setStyleSheet(
+    const QString sheet =
         QStringLiteral("#%1 { background: %2; %3 } #sheetDragHandle { background: %4;"
                        " border-radius: 2px; }")
             .arg(m_panel->objectName(), m_options.bare ? QStringLiteral("transparent") : surface.name(), corners,
-                 handle.name()));
+                 handle.name());
+    // Setting even the same sheet again styles the whole panel anew; a theme change brings
+    // several palette changes, most of which leave these colours as they are.
+    if (m_panel->styleSheet() != sheet) m_panel->setStyleSheet(sheet);
 }
 
 void ModalOverlay::changeEvent(QEvent *event) {
