@@ -9,7 +9,9 @@
 #include "core/theme/built_in_themes.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/theme_cross_fade.h"
+#include "core/theme/qt/theme_palette.h"
 #include "core/theme/qt/theme_scope.h"
+#include "core/theme/qt/theme_style_sheet.h"
 #include "core/theme/theme_controller.h"
 #include "core/theme/theme_providers.h"
 #include "run_task.h"
@@ -356,6 +358,7 @@ public:
     Rethemer &operator=(const Rethemer &) = delete;
 
     bool scoped() const { return m_scope; }
+    const std::shared_ptr<const ThemeData> &own() const { return m_own; }
     void put(const std::shared_ptr<const ThemeData> &data) {
         if (m_scope->themeData() == data) return;
         m_scope->setThemeData(data);
@@ -373,9 +376,19 @@ private:
 QStringList lowContrastInEachTheme(QWidget *window, const QWidget *within) {
     Rethemer rethemer(window);
     if (!rethemer.scoped()) return lowContrastTexts(window, within);
+    // The built-in theme the window shows is read first, as it stands: a restyle costs as much as
+    // the reading, and this way the window is restyled once fewer.
+    const QPalette ownPalette = buildThemePalette(*rethemer.own());
+    const QString ownSheet = buildThemeStyleSheet(*rethemer.own());
+    const auto isOwn = [&](const AppThemeConfig &theme) {
+        return buildThemePalette(*theme.themeData) == ownPalette && buildThemeStyleSheet(*theme.themeData) == ownSheet;
+    };
+    QList<AppThemeConfig> order = themes();
+    const auto others = std::stable_partition(order.begin(), order.end(), isOwn);
+    const bool ownFirst = others - order.begin() == 1;
     QStringList problems;
-    for (const AppThemeConfig &theme : themes()) {
-        rethemer.put(theme.themeData);
+    for (const AppThemeConfig &theme : std::as_const(order)) {
+        rethemer.put(ownFirst && &theme == &order.constFirst() ? rethemer.own() : theme.themeData);
         for (const QString &line : lowContrastTexts(window, within)) problems << theme.id + QStringLiteral(": ") + line;
     }
     return problems;
