@@ -221,9 +221,8 @@ void InvoiceHubScreen::showState() {
     if (own && !s.isLoading && (!m_haveSource || !s.invoices.isSharedWith(m_sourceInvoices))) {
         m_sourceInvoices = s.invoices;
         m_haveSource = true;
-        const QList<Invoice> shown = shownInvoices(s.invoices);
-        m_lookupTab->setInvoices(shown);
-        m_reportTab->setInvoices(shown);
+        m_lookupTab->setInvoices(s.shown);
+        m_reportTab->setFigures(s.figures);
     }
     m_lookupTab->setLoading(loading, error);
     m_reportTab->setLoading(loading, error);
