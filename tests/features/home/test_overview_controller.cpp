@@ -7,6 +7,7 @@
 #include "core/providers/clock_provider.h"
 #include "features/home/presentation/controllers/overview_controller.h"
 #include "test_registry.h"
+#include "thread_pool_hold.h"
 
 #include <QPointer>
 #include <QTest>
@@ -144,6 +145,64 @@ private Q_SLOTS:
         f->fake.releaseStalled();
         QCOMPARE(s.invoiceCount, qint64(1));
         QCOMPARE(s.recentInvoices.first().code, QString("HD2"));
+    }
+
+    // The period's answers are read and summed on the thread pool. The dashboard dropped while
+    // they wait there for a thread: the reading ends without it.
+    void droppedWhileReading() {
+        QPointer<OverviewController> controller;
+        {
+            Dashboard d(*f);
+            testsupport::ThreadPoolHold hold;
+            controller = d.controller().get();
+            QTRY_COMPARE(f->fake.requestsTo("POST", reportPath).size(), 1);
+            QVERIFY(controller->state().isLoading());
+            d.container.reset();
+            QVERIFY(controller.isNull());
+        }
+        // A new dashboard reads the same period whole.
+        Dashboard again(*f);
+        QCOMPARE(again.loaded().invoiceCount, qint64(1));
+    }
+
+    // Two loads of one dashboard overlap and the older one's answer is read last: the newer
+    // snapshot stays.
+    void olderAnswerReadLast() {
+        Dashboard d(*f);
+        const auto controller = d.controller();
+        QCOMPARE(d.loaded().invoiceCount, qint64(1));
+        // The older load's answer is one invoice, held back until the newer one has two.
+        f->fake.failNext("POST", "/api/invoice/search", FakeFault::stallAfterCommit());
+        QCoro::Task<void> older = controller->refresh();
+        QTRY_COMPARE(f->fake.stalledCount(), 1);
+        f->addInvoice("3", QDateTime(QDate(2024, 3, 3), QTime(10, 30)));
+        runTask(controller->refresh());
+        QCOMPARE(controller->state().value().invoiceCount, qint64(2));
+        f->fake.releaseStalled();
+        runTask(std::move(older));
+        QVERIFY(!controller->state().isLoading());
+        QCOMPARE(controller->state().value().invoiceCount, qint64(2));
+    }
+
+    // An answer that does not read fails the load with why; the snapshot shown before stays whole.
+    void unreadableAnswer_data() {
+        QTest::addColumn<FakeFault>("fault");
+        QTest::newRow("short, cut off") << FakeFault::invalidJson();
+        QTest::newRow("long, cut off") << FakeFault::replyWith(FakeReply::raw(
+            200, invoicefake::brokenSearchAnswer(int(InvoiceFixture::storeId), 1500), "application/json"));
+        QTest::newRow("a list, no object") << FakeFault::replyWith(FakeReply::json(QJsonArray{1, 2}));
+    }
+    void unreadableAnswer() {
+        QFETCH(FakeFault, fault);
+        Dashboard d(*f);
+        const auto controller = d.controller();
+        const OverviewSnapshot before = d.loaded();
+        f->fake.failNext("POST", "/api/invoice/search", fault);
+        runTask(controller->refresh());
+        QVERIFY(controller->state().hasError());
+        QVERIFY2(controller->state().errorText().contains("Invalid response format"),
+                 qPrintable(controller->state().errorText()));
+        QCOMPARE(controller->state().value(), before);
     }
 };
 

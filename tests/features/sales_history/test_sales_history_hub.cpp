@@ -10,6 +10,7 @@
 #include "features/sales_history/presentation/widgets/sales_history_frames.h"
 #include "layout_check.h"
 #include "test_registry.h"
+#include "thread_pool_hold.h"
 
 #include <QJsonDocument>
 #include <QListView>
@@ -17,6 +18,8 @@
 #include <QSemaphore>
 #include <QTabBar>
 #include <QThreadPool>
+
+#include <optional>
 
 using namespace qev;
 using namespace qev::saleshistory;
@@ -307,24 +310,42 @@ private Q_SLOTS:
         QCOMPARE(app.lookup()->state().fromDate, std::optional<QDateTime>(QDate(2024, 3, 1).startOfDay()));
     }
 
-    // A failed search shows why in both tabs, in the shop's words, with a retry; the invoices stay in
-    // the state, and the retry shows them again.
+    // A failed search, or an answer that does not read, shows why in both tabs, in the shop's
+    // words, with a retry; nothing of a broken answer is shown: the invoices, rows and figures of
+    // the one before stay, and the retry shows them again.
+    void failedSearch_data() {
+        QTest::addColumn<FakeFault>("fault");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("refused") << FakeFault::status(500, "{\"message\":\"Máy chủ bận\"}")
+                                 << QStringLiteral("Không tải được hóa đơn: Máy chủ bận");
+        const QString unreadable = QStringLiteral("Không tải được hóa đơn: Máy chủ trả lời dữ liệu không đọc được");
+        QTest::newRow("short, cut off") << FakeFault::invalidJson() << unreadable;
+        QTest::newRow("long, cut off") << FakeFault::replyWith(FakeReply::raw(
+                                              200, invoicefake::brokenSearchAnswer(democafe::firstStoreId, 1500),
+                                              "application/json"))
+                                       << unreadable;
+    }
     void failedSearch() {
+        QFETCH(FakeFault, fault);
+        QFETCH(QString, text);
         HubApp app;
         app.seed();
         app.start(1280);
         app.go("/sales-history?from=2024-03-05");
         QVERIFY(app.waitForHub("05/03/2024"));
         app.openLookupTab();
-        app.s.f.fake.failNext("POST", searchPath, FakeFault::status(500, "{\"message\":\"Máy chủ bận\"}"));
+        app.s.f.fake.failNext("POST", searchPath, fault);
         app.submit(QString());
         QTRY_VERIFY(app.named("invoiceLookupError"));
-        QCOMPARE(app.textOf("invoiceLookupError"), QStringLiteral("Không tải được hóa đơn: Máy chủ bận"));
+        QCOMPARE(app.textOf("invoiceLookupError"), text);
         QCOMPARE(app.lookup()->state().invoices.size(), 2);
+        QCOMPARE(app.lookup()->state().shown.size(), 2);
+        QCOMPARE(app.hub()->reportTab()->figures().count, 2);
+        QCOMPARE(app.hub()->reportTab()->figures().total, Money(99000));
         QVERIFY(app.named("invoiceSearchField")->isEnabled());
         app.named<QTabBar>("invoiceHubTabs")->setCurrentIndex(0);
         QTRY_VERIFY(app.named("invoiceReportError"));
-        QCOMPARE(app.textOf("invoiceReportError"), QStringLiteral("Không tải được hóa đơn: Máy chủ bận"));
+        QCOMPARE(app.textOf("invoiceReportError"), text);
         QVERIFY(app.named("invoiceReportRetry"));
         app.openLookupTab();
         app.click("invoiceLookupRetry");
@@ -374,8 +395,15 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(app.s.f.fake.requestsTo("GET", QStringLiteral("/api/invoice/2")).size() == 1, 15000);
     }
 
-    // Closing the window while the search is on its way: the store's state still ends its search.
+    // Closing the window while the search is on its way, or while its answer waits on the thread
+    // pool to be read, sorted and summed: the store's state still ends its search, without the page.
+    void windowClosedMidSearch_data() {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("on its way") << false;
+        QTest::newRow("waiting to be read") << true;
+    }
     void windowClosedMidSearch() {
+        QFETCH(bool, answered);
         HubApp app;
         app.seed();
         app.start(1280);
@@ -384,10 +412,21 @@ private Q_SLOTS:
         QTRY_COMPARE(app.s.f.fake.stalledCount(), 1);
         QVERIFY(app.lookup()->state().isLoading);
         const auto lookup = app.lookup();
-        app.s.app.reset();
-        app.s.f.fake.releaseStalled();
+        {
+            std::optional<ThreadPoolHold> hold;
+            if (answered) {
+                hold.emplace();
+                app.s.f.fake.releaseStalled();
+                QTRY_COMPARE(app.s.f.fake.stalledCount(), 0);
+                QVERIFY(lookup->state().isLoading);
+            }
+            app.s.app.reset();
+            app.s.f.fake.releaseStalled();
+        }
         QTRY_VERIFY_WITH_TIMEOUT(!lookup->state().isLoading, 15000);
         QCOMPARE(lookup->state().invoices.size(), 2);
+        QCOMPARE(lookup->state().shown.size(), 2);
+        QCOMPARE(lookup->state().figures.total, Money(99000));
     }
 
     // The page as a cashier sees it at each checked size: both tabs loaded, empty and failed.

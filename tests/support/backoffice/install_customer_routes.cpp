@@ -132,23 +132,29 @@ FakeReply searchCustomers(FakeState &state, const FakeRequest &r, FakeUser &user
     if (!store) return noStore();
     const QJsonObject params = r.jsonObject().value("params").toObject();
     const QString text = params.value("searchText").toString().trimmed().toLower();
-    QList<QJsonObject> rows;
+    // Each name is read once, as an index would hold it, not at every comparison.
+    QList<std::pair<QString, const QJsonObject *>> named;
     for (const QJsonObject &c : store->customers) {
         if (!active(c)) continue;
-        const QString haystack = QStringList{textOf(c.value("customer_full_name")),
-                                             textOf(c.value("customer_code")),
-                                             textOf(c.value("contact_phone")),
-                                             textOf(c.value("phone")),
-                                             textOf(c.value("mobile")),
-                                             textOf(c.value("email"))}
-                                     .join(' ')
-                                     .toLower();
-        if (text.isEmpty() || haystack.contains(text)) rows.append(c);
+        QString name = textOf(c.value("customer_full_name"));
+        if (!text.isEmpty()) {
+            const QString haystack = QStringList{name,
+                                                 textOf(c.value("customer_code")),
+                                                 textOf(c.value("contact_phone")),
+                                                 textOf(c.value("phone")),
+                                                 textOf(c.value("mobile")),
+                                                 textOf(c.value("email"))}
+                                         .join(' ')
+                                         .toLower();
+            if (!haystack.contains(text)) continue;
+        }
+        named.append({std::move(name), &c});
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        return textOf(a.value("customer_full_name"))
-                   .compare(textOf(b.value("customer_full_name")), Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(named.begin(), named.end(),
+                     [](const auto &a, const auto &b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
+    QList<QJsonObject> rows;
+    rows.reserve(named.size());
+    for (const auto &[name, c] : named) rows.append(*c);
     const QJsonObject paging = params.value("paging").toObject();
     const qsizetype size = std::max(1, paging.value("pageSize").toInt(100));
     const qsizetype first = (std::max(1, paging.value("pageNumber").toInt(1)) - 1) * size;

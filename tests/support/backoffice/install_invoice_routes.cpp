@@ -14,6 +14,7 @@
 #include "backoffice/sync_fake_data.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <algorithm>
 #include <iterator>
@@ -150,18 +151,22 @@ FakeReply search(FakeState &state, const FakeRequest &request, const FakeUser &u
         filter.value(QStringLiteral("disp_status")).toObject().value(QStringLiteral("notEqual")).toString();
     const QString text = params.value(QStringLiteral("searchText")).toString().trimmed();
 
-    QList<QJsonObject> found;
+    // Each row's time is read once, as an index would hold it, not at every comparison.
+    QList<std::pair<QString, QJsonObject>> dated;
+    const QString store = QString::number(locationId);
     for (const QJsonObject &row : invoicesOf(state, user.accountId)) {
-        if (textOf(row.value(QStringLiteral("location_id"))) != QString::number(locationId)) continue;
-        const QString when = whenOf(row);
+        if (textOf(row.value(QStringLiteral("location_id"))) != store) continue;
+        QString when = whenOf(row);
         if (!from.isEmpty() && when < from) continue;
         if (!to.isEmpty() && when > to) continue;
         if (!notStatus.isEmpty() && textOf(row.value(QStringLiteral("disp_status"))) == notStatus) continue;
         if (!text.isEmpty() && !matchesText(row, text)) continue;
-        found.append(row);
+        dated.append({std::move(when), row});
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const QJsonObject &a, const QJsonObject &b) { return whenOf(a) > whenOf(b); });
+    std::stable_sort(dated.begin(), dated.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QList<QJsonObject> found;
+    found.reserve(dated.size());
+    for (auto &[when, row] : dated) found.append(std::move(row));
     // One page of the rows found; "count" is all of them (a page size of 1 is how a count asks).
     const QJsonObject paging = params.value(QStringLiteral("paging")).toObject();
     const qsizetype pageSize = std::max(1, paging.value(QStringLiteral("pageSize")).toInt(999999));
@@ -322,6 +327,19 @@ QJsonObject paidRow(int locationId, const QString &id, const QDateTime &at, cons
                                 {QStringLiteral("paymentType"), paymentType},
                                 {QStringLiteral("amount"), amount}}}},
     };
+}
+
+QByteArray brokenSearchAnswer(int locationId, int rows) {
+    QJsonArray data;
+    for (int i = 0; i < rows; ++i)
+        data.append(paidRow(locationId, QString::number(500000 + i),
+                            QDateTime(QDate(2024, 3, 5), QTime(6, 0)).addSecs(i * 30), QStringLiteral("Bạc xỉu"), 1,
+                            29000));
+    const QByteArray whole = QJsonDocument(QJsonObject{{QStringLiteral("success"), true},
+                                                       {QStringLiteral("data"), data},
+                                                       {QStringLiteral("count"), rows}})
+                                 .toJson(QJsonDocument::Compact);
+    return whole.left(whole.size() / 2);
 }
 
 } // namespace invoicefake

@@ -31,6 +31,10 @@ namespace invoicefake {
 // A paid invoice row of one line: the store, the code, when, the product, quantity and price.
 QJsonObject paidRow(int locationId, const QString &id, const QDateTime &at, const QString &productName, double quantity,
                     qint64 price, int paymentType = 1);
+// A search answer of `rows` invoices of the store (a megabyte or so for a thousand) whose
+// connection ended half way through the body while the status and length said all was well: JSON
+// that stops in the middle of a row.
+QByteArray brokenSearchAnswer(int locationId, int rows);
 } // namespace invoicefake
 
 } // namespace qev

@@ -5,6 +5,7 @@
 #include "core/network/base_url_policy.h"
 #include "core/utils/json_readers.h"
 #include "core/utils/json_writer.h"
+#include "core/utils/thread_pool_work.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QJsonArray>
@@ -35,6 +36,10 @@ QJsonValue decodeBody(const QByteArray &body) {
     }
     return QString::fromUtf8(body);
 }
+
+// From this size on a body is decoded on the thread pool: a busy month's search or report is tens
+// of megabytes, whose parse would hold up the UI thread for a good part of a second.
+constexpr qsizetype kPoolDecodeBytes = 256 * 1024;
 
 QStringList queryTexts(const QJsonValue &value) {
     switch (value.type()) {
@@ -170,7 +175,13 @@ QCoro::Task<TransferResult> transfer(std::shared_ptr<QNetworkAccessManager> netw
         response.statusMessage = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         response.headers = reply->rawHeaderPairs();
         response.rawBody = reply->readAll();
-        response.data = decodeBody(response.rawBody);
+        if (response.rawBody.size() >= kPoolDecodeBytes) {
+            // Named before co_await: GCC 12 mishandles temporaries inside it.
+            QCoro::Task<QJsonValue> decoding = onThreadPool([body = response.rawBody] { return decodeBody(body); });
+            response.data = co_await std::move(decoding);
+        } else {
+            response.data = decodeBody(response.rawBody);
+        }
         result.response = std::move(response);
     } else {
         fail(ApiFailureType::Unknown, reply->errorString());

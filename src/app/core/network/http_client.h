@@ -32,6 +32,9 @@ struct HttpClientOptions {
 // ApiFailure that carries the response. Only https base URLs are used, except for loopback hosts
 // (tests, demo back office); TLS errors are never ignored.
 //
+// A large reply's body (a quarter megabyte or more) is decoded on the global thread pool; the
+// interceptors and the caller then go on on the calling thread.
+//
 // A request in flight keeps the client alive, so dropping the owner mid-request is safe.
 class HttpClient : public std::enable_shared_from_this<HttpClient> {
 public:

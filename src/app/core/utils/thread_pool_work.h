@@ -59,4 +59,12 @@ QCoro::Task<std::invoke_result_t<Work>> onThreadPoolOrThrow(Work work) {
     co_return std::move(*outcome.value);
 }
 
+// Lets go of `value` on the thread pool: a list of tens of thousands of records takes the UI
+// thread tens of milliseconds to free. Copies held elsewhere stay as they are (implicitly shared
+// data counts its users atomically).
+template<typename T>
+void releaseOnThreadPool(T value) {
+    QThreadPool::globalInstance()->start([value = std::move(value)]() mutable { value = T(); });
+}
+
 } // namespace qev

@@ -6,6 +6,7 @@
 #include "core/utils/async.h"
 #include "core/utils/console_line.h"
 #include "core/utils/lenient_json.h"
+#include "core/utils/thread_pool_work.h"
 #include "features/home/data/datasources/revenue_report_remote_data_source.h"
 #include "features/home/domain/services/overview_aggregator.h"
 #include "features/home/presentation/providers/overview_data_providers.h"
@@ -20,6 +21,22 @@ namespace {
 // A failure as a console line gives it: its kind and message, never the request.
 QString failureLine(const QString &what, std::exception_ptr error) {
     return QStringLiteral("Overview: %1 failed: ").arg(what) + replyExcerpt(failureText(error));
+}
+
+// The period's snapshot from what the three requests brought.
+OverviewSnapshot summedSnapshot(const QList<InvoiceDto> &invoices, const QList<QJsonObject> &orders,
+                                const QList<QJsonObject> &reportRows, bool ordersAvailable) {
+    Money openAmount;
+    for (const QJsonObject &order : orders) openAmount += json::lenientMoney(order.value(QStringLiteral("amount")));
+    QList<OverviewTopProduct> products;
+    for (const QJsonObject &row : reportRows)
+        if (auto product = OverviewAggregator::topProductFromReportRow(row)) products.append(*product);
+    std::optional<QList<OverviewTopProduct>> top;
+    if (!products.isEmpty()) top = OverviewAggregator::mergeTopProductsByName(products);
+
+    OverviewSnapshot snapshot = OverviewAggregator::fromDtos(invoices, orders.size(), top, openAmount);
+    snapshot.openOrdersAvailable = ordersAvailable;
+    return snapshot;
 }
 
 } // namespace
@@ -58,17 +75,12 @@ QCoro::Task<OverviewSnapshot> loadOverviewSnapshot(OverviewLoadInput input) {
     }
     if (invoiceFailure) std::rethrow_exception(invoiceFailure);
 
-    Money openAmount;
-    for (const QJsonObject &order : orders) openAmount += json::lenientMoney(order.value(QStringLiteral("amount")));
-    QList<OverviewTopProduct> products;
-    for (const QJsonObject &row : reportRows)
-        if (auto product = OverviewAggregator::topProductFromReportRow(row)) products.append(*product);
-    std::optional<QList<OverviewTopProduct>> top;
-    if (!products.isEmpty()) top = OverviewAggregator::mergeTopProductsByName(products);
-
-    OverviewSnapshot snapshot = OverviewAggregator::fromDtos(invoices, orders.size(), top, openAmount);
-    snapshot.openOrdersAvailable = ordersAvailable;
-    co_return snapshot;
+    // A busy month is tens of thousands of invoices: they are summed on the thread pool, as they
+    // were read, so the UI thread goes on meanwhile (named before co_await for GCC 12).
+    QCoro::Task<OverviewSnapshot> summing = onThreadPoolOrThrow(
+        [invoices = std::move(invoices), orders = std::move(orders), reportRows = std::move(reportRows),
+         ordersAvailable] { return summedSnapshot(invoices, orders, reportRows, ordersAvailable); });
+    co_return co_await std::move(summing);
 }
 
 OverviewController::OverviewController(std::optional<OverviewLoadInput> input, bool waiting)

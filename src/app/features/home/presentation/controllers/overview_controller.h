@@ -30,7 +30,8 @@ struct OverviewLoadInput {
 // One period's snapshot from three requests sent together: the invoices (a failure fails the
 // load, once all three have ended), the open orders and the product revenue report (a failure
 // writes its "Overview: ... failed: " line and stands in empty; open orders are then marked
-// unavailable rather than counted as none).
+// unavailable rather than counted as none). The replies are read and summed on the thread pool;
+// the task ends on the thread that awaits it.
 QCoro::Task<OverviewSnapshot> loadOverviewSnapshot(OverviewLoadInput input);
 
 // The dashboard's state: loading, the failure of the invoice search, or the period's snapshot.

@@ -103,11 +103,15 @@ QCoro::Task<QList<InvoiceDto>> InvoiceRemoteDataSource::searchInvoices(QString a
         // Tasks and options are named before co_await: GCC 12 mishandles temporaries inside it.
         QCoro::Task<ApiResponse> asking = api->post(QStringLiteral("/api/invoice/search"), body,
                                                     locationQuery(locationId), RequestOptions::bulkRead());
-        const ApiResponse response = co_await std::move(asking);
+        ApiResponse response = co_await std::move(asking);
         // A busy shop's month is tens of thousands of rows: they are read on the thread pool, so
-        // the UI thread goes on meanwhile. A reply that cannot be read fails as before.
+        // the UI thread goes on meanwhile, and the reply's tree is let go of there too. A reply
+        // that cannot be read fails as before.
         QCoro::Task<QList<InvoiceDto>> reading = onThreadPoolOrThrow(
-            [data = response.data] { return readSearchReply(data); });
+            [data = std::exchange(response.data, QJsonValue())]() mutable {
+                const QJsonValue body = std::exchange(data, QJsonValue());
+                return readSearchReply(body);
+            });
         co_return co_await std::move(reading);
     } catch (...) {
         rethrowInvoiceFailure(std::current_exception(), QStringLiteral("Failed to search invoices: "));

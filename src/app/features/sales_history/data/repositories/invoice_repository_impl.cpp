@@ -13,14 +13,16 @@ QCoro::Task<QList<Invoice>> InvoiceRepositoryImpl::searchInvoices(QString accoun
                                                                   std::optional<QDateTime> to,
                                                                   std::optional<QString> query) {
     const auto source = m_source;
-    const QList<InvoiceDto> rows = co_await source->searchInvoices(std::move(accountKey), locationId, std::move(from),
-                                                                   std::move(to), std::move(query));
-    // The records of a long range are built on the thread pool too, as the rows were read (the
-    // task is named before co_await: GCC 12 mishandles temporaries inside it).
-    QCoro::Task<QList<Invoice>> building = onThreadPoolOrThrow([rows] {
+    QList<InvoiceDto> rows = co_await source->searchInvoices(std::move(accountKey), locationId, std::move(from),
+                                                             std::move(to), std::move(query));
+    // The records of a long range are built on the thread pool too, as the rows were read, and
+    // the rows let go of there (the task is named before co_await: GCC 12 mishandles temporaries
+    // inside it).
+    QCoro::Task<QList<Invoice>> building = onThreadPoolOrThrow([rows = std::move(rows)]() mutable {
+        const QList<InvoiceDto> read = std::exchange(rows, {});
         QList<Invoice> invoices;
-        invoices.reserve(rows.size());
-        for (const InvoiceDto &row : rows) invoices.append(row.toDomain());
+        invoices.reserve(read.size());
+        for (const InvoiceDto &row : read) invoices.append(row.toDomain());
         return invoices;
     });
     co_return co_await std::move(building);

@@ -3,6 +3,7 @@
 #include "core/providers/notifier.h"
 #include "core/utils/latest_load.h"
 #include "features/sales_history/domain/models/invoice.h"
+#include "features/sales_history/domain/services/invoice_report_figures.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -20,9 +21,12 @@ namespace saleshistory {
 class InvoiceRepository;
 
 // What the invoice hub shows: the invoices of the last search, whether a search runs, and the
-// failure of the last search next to the invoices found before it.
+// failure of the last search next to the invoices found before it. `shown` (shownInvoices) and
+// `figures` (invoiceReportFigures of `shown`) always go with `invoices`.
 struct InvoiceLookupState {
     QList<Invoice> invoices;
+    QList<Invoice> shown;
+    InvoiceReportFigures figures;
     bool isLoading = false;
     std::optional<QString> error;
     std::exception_ptr errorException; // the failure
@@ -34,7 +38,8 @@ struct InvoiceLookupState {
 // The invoice search of one account's store, shared by every hub page of that store (it lives in
 // the provider container, owned by its family entry). The setters only change the state; a search
 // runs on searchInvoices. When searches overlap, only the newest one's outcome is applied and the
-// state stays loading until it ends.
+// state stays loading until it ends. The found invoices are sorted and summed on the thread pool
+// before they are applied.
 class InvoiceLookupController : public Notifier<InvoiceLookupState> {
     Q_OBJECT
 public:

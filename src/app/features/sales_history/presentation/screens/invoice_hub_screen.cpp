@@ -9,6 +9,7 @@
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/utils/async.h"
+#include "core/utils/thread_pool_work.h"
 #include "features/reports/presentation/widgets/report_date_filter_dialog.h"
 #include "features/sales_history/domain/services/invoice_report_figures.h"
 #include "features/sales_history/domain/services/sales_history_dates.h"
@@ -219,11 +220,10 @@ void InvoiceHubScreen::showState() {
                     : *s.error;
     }
     if (own && !s.isLoading && (!m_haveSource || !s.invoices.isSharedWith(m_sourceInvoices))) {
-        m_sourceInvoices = s.invoices;
+        releaseOnThreadPool(std::exchange(m_sourceInvoices, s.invoices));
         m_haveSource = true;
-        const QList<Invoice> shown = shownInvoices(s.invoices);
-        m_lookupTab->setInvoices(shown);
-        m_reportTab->setInvoices(shown);
+        m_lookupTab->setInvoices(s.shown);
+        m_reportTab->setFigures(s.figures);
     }
     m_lookupTab->setLoading(loading, error);
     m_reportTab->setLoading(loading, error);

@@ -3,6 +3,7 @@
 #include "common_widgets/drawn_icon.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/utils/number_formatter.h"
+#include "core/utils/thread_pool_work.h"
 #include "features/sales_history/domain/services/invoice_report_figures.h"
 
 #include <QPainter>
@@ -14,7 +15,7 @@ InvoiceLookupListModel::InvoiceLookupListModel(QObject *parent)
 
 void InvoiceLookupListModel::setInvoices(QList<Invoice> invoices) {
     beginResetModel();
-    m_invoices = std::move(invoices);
+    releaseOnThreadPool(std::exchange(m_invoices, std::move(invoices)));
     endResetModel();
 }
 

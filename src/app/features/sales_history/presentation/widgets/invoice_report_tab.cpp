@@ -209,8 +209,8 @@ void InvoiceReportTab::setLoading(bool loading, const std::optional<QString> &er
     showBody();
 }
 
-void InvoiceReportTab::setInvoices(const QList<Invoice> &invoices) {
-    m_figures = invoiceReportFigures(invoices);
+void InvoiceReportTab::setFigures(const InvoiceReportFigures &figures) {
+    m_figures = figures;
     showFigures();
     showBody();
 }

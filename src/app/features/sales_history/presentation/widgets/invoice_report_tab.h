@@ -39,7 +39,8 @@ public:
     InvoiceReportTab(ChartModuleHandle charts, QWidget *parent = nullptr);
 
     void setLoading(bool loading, const std::optional<QString> &error);
-    void setInvoices(const QList<Invoice> &invoices);
+    // The figures of the invoices shown (invoiceReportFigures over them).
+    void setFigures(const InvoiceReportFigures &figures);
     void setStartDate(const QDate &date);
     void setStacked(bool stacked);
     // The search text the figures are narrowed by; blank for the whole range.
