@@ -1,13 +1,12 @@
 #include "text_contrast.h"
 
-
 #include "layout_check.h"
 
 #include "common_widgets/layout_intent.h"
 
+#include "core/providers/provider_container.h"
 #include "core/theme/app_theme_id.h"
 #include "core/theme/built_in_themes.h"
-#include "core/providers/provider_container.h"
 #include "core/theme/qt/theme_cross_fade.h"
 #include "core/theme/qt/theme_scope.h"
 #include "core/theme/theme_controller.h"
@@ -15,9 +14,9 @@
 #include "run_task.h"
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QColor>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -407,7 +406,12 @@ void switchLive(ThemeController &controller, QWidget *window, const QString &id)
 
 QStringList lowContrastAfterLiveSwitch(QWidget *window, const QWidget *within) {
     const std::shared_ptr<ThemeController> controller = themeControllerOf(window);
-    if (!controller || !ThemeScope::nearest(window)) return lowContrastTexts(window, within);
+    ThemeScope *scope = ThemeScope::nearest(window);
+    if (!controller || !scope) return lowContrastTexts(window, within);
+    // The cross-fade only blends the old look out over the new one: without it the switch ends at
+    // once, in the same state.
+    const std::chrono::milliseconds fade = scope->crossFadeDuration();
+    scope->setCrossFadeDuration(std::chrono::milliseconds(0));
     const QString own = controller->currentThemeId();
     QStringList problems;
     for (const AppThemeConfig &theme : controller->availableThemes()) {
@@ -416,6 +420,7 @@ QStringList lowContrastAfterLiveSwitch(QWidget *window, const QWidget *within) {
             problems << QStringLiteral("live ") + theme.id + QStringLiteral(": ") + line;
     }
     switchLive(*controller, window, own);
+    scope->setCrossFadeDuration(fade);
     return problems;
 }
 
