@@ -279,6 +279,12 @@ public:
             judge(problems, what, strongest(noIcons, bare, item.area, m_bounds.topLeft()), item.needed);
         }
         for (const Item &item : icons) {
+            // The same for an icon: a button cut by a scroll area's edge down to its icon's faded rim
+            // (a taller footer leaves the list that much less room) says nothing of its colour.
+            const int shown = item.area.boundingRect().height();
+            const auto *button = qobject_cast<const QAbstractButton *>(item.widget);
+            const int iconHeight = button ? button->iconSize().height() : item.widget->height();
+            if (shown * 2 < item.widget->height() && shown < iconHeight) continue;
             judge(problems, QStringLiteral("icon of ") + nameOf(item.widget),
                   strongest(normal, noIcons, item.area, m_bounds.topLeft()), 3.0);
         }
