@@ -26,6 +26,11 @@ const char *const themedPaletteProperty = "qevThemedPalette";
 // ThemePaletteSetter).
 const char *const sheetBaseProperty = "qevSheetBasePalette";
 
+// Whether `widget` set a palette of its own (not one the scope gave).
+bool choseOwnPalette(const QWidget *widget) {
+    return widget->testAttribute(Qt::WA_SetPalette) && !widget->property(themedPaletteProperty).toBool();
+}
+
 const std::shared_ptr<const ThemeData> &themeWithoutTokens() {
     static const auto empty = std::make_shared<const ThemeData>();
     return empty;
@@ -177,8 +182,7 @@ void ThemePaletteSetter::set(QWidget *widget, const QPalette &palette) {
 }
 
 void ThemeScope::applyPalette(QWidget *widget) {
-    const bool ownPalette = widget->testAttribute(Qt::WA_SetPalette) &&
-                            !widget->property(themedPaletteProperty).toBool();
+    const bool ownPalette = choseOwnPalette(widget);
     // A widget that has this palette already keeps what its sheet laid on it ("color: …").
     const qint64 key = m_palette.cacheKey();
     if (!ownPalette && widget->property(sheetBaseProperty).toLongLong() != key) {
@@ -190,8 +194,7 @@ void ThemeScope::applyPalette(QWidget *widget) {
 }
 
 void ThemeScope::applyPaletteBeforePolish(QWidget *widget) {
-    const bool ownPalette = widget->testAttribute(Qt::WA_SetPalette) &&
-                            !widget->property(themedPaletteProperty).toBool();
+    const bool ownPalette = choseOwnPalette(widget);
     if (!ownPalette) {
         // A sheet may have styled the widget before its first polish (a sheet set on an ancestor
         // styles every widget under it at once): the palette it kept from then goes, and the one
