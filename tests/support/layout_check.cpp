@@ -1,4 +1,5 @@
 #include "layout_check.h"
+#include "live_theme_check.h"
 
 #include "accessibility_check.h"
 #include "common_widgets/layout_intent.h"
@@ -315,6 +316,17 @@ void settleLayout() {
 }
 
 QStringList layoutProblemsAtEachSize(QWidget *window, const std::function<void(QSize)> &atSize) {
+    return layoutProblemsAtEachSizeWith(window, atSize, [](QWidget *shown) { return lowContrastInEachTheme(shown); });
+}
+
+QStringList layoutProblemsAtEachSizeSwitchingLive(QWidget *window, const std::function<void(QSize)> &atSize) {
+    return layoutProblemsAtEachSizeWith(window, atSize, liveThemeSwitchProblems);
+}
+
+QStringList liveThemeSwitchProblems(QWidget *window) { return lowContrastAfterLiveSwitch(window); }
+
+QStringList layoutProblemsAtEachSizeWith(QWidget *window, const std::function<void(QSize)> &atSize,
+                                         const std::function<QStringList(QWidget *)> &themeStep) {
     QStringList problems;
     for (const QSize size : layoutCheckSizes()) {
         window->resize(size);
@@ -336,9 +348,8 @@ QStringList layoutProblemsAtEachSize(QWidget *window, const std::function<void(Q
         for (const QString &problem : accessibilityProblems(window))
             problems << at + QStringLiteral("accessibility: ") + problem;
         // The minimum size shows the form the 900 px width shows, in the same colours.
-        if (size == layoutCheckSizes().constLast()) continue;
-        for (const QString &problem : lowContrastInEachTheme(window))
-            problems << at + QStringLiteral("contrast in ") + problem;
+        if (size == layoutCheckSizes().constLast() || !themeStep) continue;
+        for (const QString &problem : themeStep(window)) problems << at + QStringLiteral("contrast in ") + problem;
     }
     return problems;
 }

@@ -1,13 +1,12 @@
 #include "text_contrast.h"
 
-
 #include "layout_check.h"
 
 #include "common_widgets/layout_intent.h"
 
+#include "core/providers/provider_container.h"
 #include "core/theme/app_theme_id.h"
 #include "core/theme/built_in_themes.h"
-#include "core/providers/provider_container.h"
 #include "core/theme/qt/theme_cross_fade.h"
 #include "core/theme/qt/theme_palette.h"
 #include "core/theme/qt/theme_scope.h"
@@ -17,9 +16,9 @@
 #include "run_task.h"
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QColor>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -282,6 +281,12 @@ public:
             judge(problems, what, strongest(noIcons, bare, item.area, m_bounds.topLeft()), item.needed);
         }
         for (const Item &item : icons) {
+            // The same for an icon: a button cut by a scroll area's edge down to its icon's faded rim
+            // (a taller footer leaves the list that much less room) says nothing of its colour.
+            const int shown = item.area.boundingRect().height();
+            const auto *button = qobject_cast<const QAbstractButton *>(item.widget);
+            const int iconHeight = button ? button->iconSize().height() : item.widget->height();
+            if (shown * 2 < item.widget->height() && shown < iconHeight) continue;
             judge(problems, QStringLiteral("icon of ") + nameOf(item.widget),
                   strongest(normal, noIcons, item.area, m_bounds.topLeft()), 3.0);
         }
@@ -420,7 +425,12 @@ void switchLive(ThemeController &controller, QWidget *window, const QString &id)
 
 QStringList lowContrastAfterLiveSwitch(QWidget *window, const QWidget *within) {
     const std::shared_ptr<ThemeController> controller = themeControllerOf(window);
-    if (!controller || !ThemeScope::nearest(window)) return lowContrastTexts(window, within);
+    ThemeScope *scope = ThemeScope::nearest(window);
+    if (!controller || !scope) return lowContrastTexts(window, within);
+    // The cross-fade only blends the old look out over the new one: without it the switch ends at
+    // once, in the same state.
+    const std::chrono::milliseconds fade = scope->crossFadeDuration();
+    scope->setCrossFadeDuration(std::chrono::milliseconds(0));
     const QString own = controller->currentThemeId();
     QStringList problems;
     for (const AppThemeConfig &theme : controller->availableThemes()) {
@@ -429,6 +439,7 @@ QStringList lowContrastAfterLiveSwitch(QWidget *window, const QWidget *within) {
             problems << QStringLiteral("live ") + theme.id + QStringLiteral(": ") + line;
     }
     switchLive(*controller, window, own);
+    scope->setCrossFadeDuration(fade);
     return problems;
 }
 

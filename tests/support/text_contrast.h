@@ -33,8 +33,8 @@ QStringList lowContrastTexts(QWidget *window, const QWidget *within = nullptr);
 QStringList lowContrastInEachTheme(QWidget *window, const QWidget *within = nullptr);
 
 // lowContrastTexts after switching the theme the way a user does while `window` is open: the
-// app's theme controller takes each theme it offers in turn, cross-fade and all, and `window` is
-// read once the fade is over; it gets the theme it had back at the end. Each line starts with
+// app's theme controller takes each theme it offers in turn (without the cross-fade, which only
+// blends the old look out), and `window` is read in it; it gets the theme it had back at the end. Each line starts with
 // "live <theme id>: ". `window` must belong to an app instance (a theme controller in its provider
 // container); elsewhere it is read once as it is.
 QStringList lowContrastAfterLiveSwitch(QWidget *window, const QWidget *within = nullptr);

@@ -2,6 +2,7 @@
 
 #include "common_widgets/catalog_icons.h"
 #include "common_widgets/ui_refresh.h"
+#include "core/exceptions/failure_text.h"
 #include "core/exceptions/plain_error.h"
 #include "core/utils/latest_load.h"
 #include "localization/app_localizations.h"
@@ -161,7 +162,7 @@ QCoro::Task<void> CatalogListScreen::runLoad(QCoro::Task<T> fetch, std::function
     const LatestLoad::Ticket ticket = beginLoad();
     QCoro::Task<void> applied = applyIfLatest<T, CatalogListScreen>(
         this, m_loads, ticket, std::move(fetch), [this, take = std::move(take)](LoadOutcome<T> outcome) {
-            if (outcome.error) m_error = failureText(outcome.error);
+            if (outcome.error) m_error = failureReason(outcome.error);
             else take(std::move(*outcome.value));
             render();
         });

@@ -7,6 +7,7 @@
 #include "common_widgets/elided_label.h"
 #include "common_widgets/width_class.h"
 #include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_scope.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "localization/texts/layout_texts.h"
 
@@ -163,7 +164,8 @@ void CatalogPageScaffold::applyTheme() {
     m_addIcon->setIcon(catalogIcon(CatalogIcon::add, colors.primary, 26));
     QPalette palette = m_titleLabel->palette();
     palette.setColor(QPalette::WindowText, colors.textPrimary);
-    m_titleLabel->setPalette(palette);
+    // Under its card's style sheet: set so that a later restyle keeps it.
+    ThemePaletteSetter::set(m_titleLabel, palette);
     // A dense, filled field without a border until it has the focus.
     m_search->setStyleSheet(
         QStringLiteral("QLineEdit#catalogSearchField { background-color: %1; color: %2; border: 1px "

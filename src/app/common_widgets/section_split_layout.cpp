@@ -3,6 +3,7 @@
 #include "common_widgets/catalog_nav_row.h"
 #include "core/navigation/router.h"
 #include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_scope.h"
 #include "core/theme/qt/theme_style_sheet.h"
 
 #include <QEvent>
@@ -81,7 +82,8 @@ void SectionSplitLayout::applyTheme() {
     m_heading->setFont(font);
     QPalette palette = m_heading->palette();
     palette.setColor(QPalette::WindowText, colors.textPrimary);
-    m_heading->setPalette(palette);
+    // Under its card's style sheet: set so that a later restyle keeps it.
+    ThemePaletteSetter::set(m_heading, palette);
     for (CatalogNavRow *tile : std::as_const(m_tiles)) tile->update();
     update();
 }

@@ -63,6 +63,9 @@ private Q_SLOTS:
             "Máy chủ báo lỗi (mã 503)", "The server reported an error (status 503)");
         row("unreadable reply", std::make_exception_ptr(ServerException(unreadableReplyMessage(), 200)),
             "Máy chủ trả lời dữ liệu không đọc được", "The server's reply could not be read");
+        row("reader's word for an unreadable reply",
+            std::make_exception_ptr(ServerException("Invalid product units response ")),
+            "Máy chủ trả lời dữ liệu không đọc được", "The server's reply could not be read");
         row("timeout kind", std::make_exception_ptr(TimeoutException("Request timeout")), "Máy chủ không trả lời kịp",
             "The server did not answer in time");
         row("network kind", std::make_exception_ptr(NetworkException("No internet connection")),
@@ -73,8 +76,14 @@ private Q_SLOTS:
             "Chưa chọn cửa hàng", "Chưa chọn cửa hàng");
         row("state error", std::make_exception_ptr(StateError("no session for account")), "Đã có lỗi xảy ra",
             "Something went wrong");
-        row("reader error", std::make_exception_ptr(std::runtime_error("data[3]: expected object")),
-            "Đã có lỗi xảy ra", "Something went wrong");
+        row("refusal in the back office's words", std::make_exception_ptr(StateRefusal(" Sai mật khẩu ")),
+            "Sai mật khẩu", "Sai mật khẩu");
+        row("refusal without words", std::make_exception_ptr(StateRefusal("  ")), "Đã có lỗi xảy ra",
+            "Something went wrong");
+        row("source's code for a refusal", std::make_exception_ptr(ServerException("delete_topping_failed", 200)),
+            "Máy chủ báo lỗi", "The server reported an error");
+        row("reader error", std::make_exception_ptr(std::runtime_error("data[3]: expected object")), "Đã có lỗi xảy ra",
+            "Something went wrong");
     }
     void wordsForEachFailure() {
         QFETCH(std::exception_ptr, error);

@@ -123,7 +123,7 @@ private Q_SLOTS:
         app.s.f.fake.failNext(
             "POST", "/api/customer",
             FakeFault::replyWith(FakeReply::json(QJsonObject{{"success", false}, {"message", "Trùng mã"}})));
-        QCOMPARE(app.saveAndTakeMessage().trimmed(), QString("Không lưu được: AppException: Trùng mã"));
+        QCOMPARE(app.saveAndTakeMessage().trimmed(), QString("Không lưu được: Trùng mã"));
         QCOMPARE(app.field("Phone")->text(), QString("0901"));
         QVERIFY(!app.created);
 
@@ -163,8 +163,7 @@ private Q_SLOTS:
         failing.start(1280);
         failing.pushPage(new CustomerCreateScreen({}));
         QTRY_VERIFY(failing.named<QLabel>("customerCreateGroupFailed"));
-        QCOMPARE(failing.named<QLabel>("customerCreateGroupFailed")->text(),
-                 QString("Không tải được nhóm khách hàng"));
+        QCOMPARE(failing.named<QLabel>("customerCreateGroupFailed")->text(), QString("Không tải được nhóm khách hàng"));
         failing.fill("An", "0901");
         QCOMPARE(failing.saveAndTakeMessage(), QString("Vui lòng chọn nhóm khách hàng"));
     }

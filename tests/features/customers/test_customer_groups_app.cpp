@@ -54,7 +54,7 @@ private Q_SLOTS:
         QTest::mouseClick(app.named<QAbstractButton>("catalogBackButton"), Qt::LeftButton);
         app.go(customerroutes::groups);
         QTRY_VERIFY(app.named<QWidget>("customerGroupListRetry"));
-        QVERIFY(app.named<CatalogStateView>("customerGroupListError")->text().contains("Server error"));
+        QVERIFY(app.named<CatalogStateView>("customerGroupListError")->text().contains("Máy chủ báo lỗi"));
         app.s.f.fake.clearFaults();
         QTest::mouseClick(app.named<QPushButton>("customerGroupListRetry"), Qt::LeftButton);
         QTRY_COMPARE(app.groupRows(), QStringList{"16:Khách quen"});

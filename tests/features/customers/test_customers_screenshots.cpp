@@ -2,6 +2,7 @@
 #include "features/customers/presentation/screens/customer_detail_screen.h"
 #include "features/customers/presentation/screens/customer_edit_screen.h"
 #include "features/customers/presentation/screens/customer_list_screen.h"
+#include "live_theme_check.h"
 #include "test_registry.h"
 
 using namespace qev;
@@ -84,7 +85,9 @@ private Q_SLOTS:
         };
         QVERIFY(isReady());
         QStringList accessibility;
-        const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
+        // The directory in its split layout is also read after switching the theme live.
+        const auto check = state == "directory" ? layoutProblemsAtEachSizeSwitchingLive : layoutProblemsAtEachSize;
+        const QStringList problems = check(app.s.app.get(), [&](QSize size) {
             QVERIFY2(isReady(), qPrintable(QStringLiteral("not ready at %1").arg(size.width())));
             settleLayout();
             app.s.screenshot(QStringLiteral("customers_%1_%2x%3").arg(state).arg(size.width()).arg(size.height()));

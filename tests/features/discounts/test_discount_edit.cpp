@@ -247,7 +247,7 @@ private Q_SLOTS:
         QVERIFY(app.waitForRows(2));
         QTest::mouseClick(app.list()->rowCards().first(), Qt::LeftButton);
         QTRY_VERIFY(app.named("discountEditError"));
-        QCOMPARE(app.named<QLabel>("discountEditErrorText")->text(), QString("AppException: Lỗi máy chủ (Code: 500)"));
+        QCOMPARE(app.named<QLabel>("discountEditErrorText")->text(), QString("Lỗi máy chủ"));
         QList<QAbstractButton *> buttons;
         for (QAbstractButton *button : app.named("discountEditError")->findChildren<QAbstractButton *>())
             if (button->isVisible()) buttons << button;

@@ -85,7 +85,7 @@ private Q_SLOTS:
         app.openList();
         QTRY_VERIFY(app.named("discountListError"));
         auto *text = app.named<QLabel>("catalogStateText");
-        QCOMPARE(text->text(), QString("AppException: Lỗi máy chủ (Code: 500)"));
+        QCOMPARE(text->text(), QString("Lỗi máy chủ"));
         QVERIFY(
             text->styleSheet().contains(AppThemeData(text).colors().error.name(QColor::HexRgb), Qt::CaseInsensitive));
         app.searchField()->setFocus();

@@ -141,8 +141,7 @@ private Q_SLOTS:
     void aSingleStoreIsChosenOnce() {
         m_s->f.fake.failNext("GET", "/api/config", FakeFault::status(500, "{\"message\":\"Lỗi máy chủ\"}"));
         openWith(1);
-        QTRY_COMPARE_WITH_TIMEOUT(m_s->snackBarText(), QStringLiteral("Lỗi: AppException: Lỗi máy chủ (Code: 500)"),
-                                  20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_s->snackBarText(), QStringLiteral("Lỗi: Lỗi máy chủ"), 20000);
         QCOMPARE(m_s->location(), QStringLiteral("/initialization"));
         QVERIFY(!m_s->find<QWidget>("storeInitializingDialog"));
         QTest::mouseClick(card(0), Qt::LeftButton);
@@ -159,7 +158,7 @@ private Q_SLOTS:
             "GET", "/api/config",
             FakeFault::replyWith(FakeReply::json(QJsonObject{{"success", false}, {"message", "Cửa hàng đã khóa"}})));
         QTest::mouseClick(card(1), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(m_s->snackBarText(), QStringLiteral("Lỗi: AppException: Cửa hàng đã khóa "), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_s->snackBarText(), QStringLiteral("Lỗi: Cửa hàng đã khóa"), 20000);
         QCOMPARE(m_s->location(), QStringLiteral("/initialization"));
         QVERIFY(!m_s->f.sessions()->currentSession()->config().locationId);
         QVERIFY(!m_s->f.sessions()->storage()->getSystemParameters(democafe::ownerId));
@@ -229,7 +228,7 @@ private Q_SLOTS:
         openWith(3);
         auto *retry = m_s->find<QPushButton>("storeRetryButton");
         QTRY_VERIFY(retry->isVisible());
-        QCOMPARE(m_s->find<QLabel>("storeFailureText")->text(), QStringLiteral("AppException: Bảo trì (Code: 503)"));
+        QCOMPARE(m_s->find<QLabel>("storeFailureText")->text(), QStringLiteral("Bảo trì"));
         QVERIFY(retry->hasFocus());
         m_s->f.fake.clearFaults();
         QTest::mouseClick(retry, Qt::LeftButton);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backoffice/sync_fake_data.h"
+#include "core/exceptions/plain_error.h"
 #include "core/offline/database_file_provider.h"
 #include "core/offline/document_database.h"
 #include "core/offline/outbox_store.h"
@@ -35,7 +36,7 @@ public:
         printed.append(sale);
         if (holdPrints) co_await qCoro(this, &FakeReceiptPrinter::released);
         --running;
-        if (!failure.isEmpty()) throw std::runtime_error(failure.toStdString());
+        if (!failure.isEmpty()) throw PlainError(failure);
     }
     void release() { Q_EMIT released(); }
 

@@ -186,8 +186,7 @@ private Q_SLOTS:
             FakeFault::status(200, QByteArray("{'success':false,'message':'Ca làm việc đã đóng'}").replace('\'', '"')));
         f->messages.clear();
         QVERIFY(!f->pay(card));
-        QCOMPARE(f->messages,
-                 QStringList{"plain: Không lưu được hoá đơn: AppException: Ca làm việc đã đóng (Code: 200)"});
+        QCOMPARE(f->messages, QStringList{"plain: Không lưu được hoá đơn: Ca làm việc đã đóng"});
         QCOMPARE(f->state().orderItems().size(), 2);
         QCOMPARE(f->state().currentOrderId(), std::optional<QString>(QString::number(orderId)));
         QVERIFY(f->store().orders.contains(orderId));

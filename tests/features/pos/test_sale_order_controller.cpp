@@ -201,8 +201,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("withAreas");
         QTest::addColumn<bool>("orderExists");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no area") << false << true << "Bad state: Không có khu vực";
-        QTest::newRow("no order") << true << false << "Bad state: Không tải được chi tiết đơn hàng";
+        QTest::newRow("no area") << false << true << "Không có khu vực";
+        QTest::newRow("no order") << true << false << "Không tải được chi tiết đơn hàng";
     }
     void handOverFailures() {
         QFETCH(bool, withAreas);

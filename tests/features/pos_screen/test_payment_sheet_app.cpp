@@ -1,10 +1,16 @@
+#include "live_theme_check.h"
 #include "order_dialogs_fixture.h"
 #include "test_registry.h"
 #include "text_contrast.h"
 
+#include "common_widgets/dialogs.h"
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/snack_bar.h"
 #include "core/account/account_providers.h"
+#include "core/theme/qt/theme_cross_fade.h"
+#include "core/theme/theme_controller.h"
+#include "core/theme/theme_providers.h"
+#include "core/utils/async.h"
 #include "features/pos/domain/models/order_totals.h"
 #include "features/pos/presentation/controllers/payment_controller.h"
 #include "features/printing/data/print_settings_providers.h"
@@ -207,8 +213,9 @@ private Q_SLOTS:
         QTRY_COMPARE(app.s.snackBarText(), hint);
     }
 
-    // The theme switched while the sale screen is open, as the theme menu does it: the panel with
-    // its lines, the configurator and the payment sheet repaint readable in every theme offered.
+    // The theme switched while the sale screen is open, as the theme menu does it: the screen with
+    // its lines and then the payment sheet, at each size, and the configurator repaint readable in
+    // every theme offered.
     void readableAfterALiveThemeSwitch() {
         PaymentApp app;
         app.orderOneLine();
@@ -216,16 +223,62 @@ private Q_SLOTS:
         const auto read = [&](const QString &what, const QStringList &lines) {
             for (const QString &line : lines) problems << what + QStringLiteral(": ") + line;
         };
-        read(QStringLiteral("panel"), lowContrastAfterLiveSwitch(app.s.app.get(), app.panel()));
+        read(QStringLiteral("sale screen"), layoutProblemsAtEachSizeSwitchingLive(app.s.app.get()));
+        app.resize(1280);
         app.clickProduct(QStringLiteral("Bạc xỉu"));
         QTRY_VERIFY(app.configurator());
         settleLayout();
         read(QStringLiteral("configurator"), lowContrastAfterLiveSwitch(app.s.app.get(), app.configurator()));
         QTest::keyClick(app.overlay(), Qt::Key_Escape);
         QTRY_VERIFY(!app.configurator());
+        // The sheet as it opens at each width: a dialog, or rising from the bottom on a phone.
+        const QPointer<SaleOrderController> sale(app.controller());
+        read(QStringLiteral("payment sheet"), layoutProblemsAtEachSizeSwitchingLive(app.s.app.get(), [&](QSize) {
+                 if (PaymentSheet *open = app.sheet()) closeModal(open);
+                 QTRY_VERIFY(!app.sheet());
+                 startDetached(showTablePosPaymentSheet(app.s.app.get(), sale, false), QStringLiteral("The sheet"));
+                 QTRY_VERIFY(app.sheet());
+                 settleLayout();
+             }));
+        QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
+    }
+
+    // A dark theme chosen before the sale screen opens, after a restart or switched live: the
+    // configurator and the payment sheet come up in it, their headings and amounts readable.
+    void readableWhenOpenedInADarkTheme_data() {
+        QTest::addColumn<QString>("themeId");
+        QTest::addColumn<bool>("restarted");
+        for (const char *id : {"dark", "cosmic_purple_dark"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 restarted").arg(id))) << QString(id) << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1 switched").arg(id))) << QString(id) << false;
+        }
+    }
+    void readableWhenOpenedInADarkTheme() {
+        QFETCH(QString, themeId);
+        QFETCH(bool, restarted);
+        PaymentApp app;
+        if (restarted) runTask(app.s.f.prefs->setString(QStringLiteral("selected_theme"), themeId));
+        app.orderOneLine();
+        const auto themes = app.s.f.container->read(appThemeControllerProvider);
+        if (!restarted) {
+            runTask(themes->changeTheme(themeId));
+            runQueuedWork();
+            QTRY_VERIFY(!app.s.app->findChild<ThemeCrossFade *>());
+        }
+        QCOMPARE(themes->currentThemeId(), themeId);
+        QStringList problems;
+        const auto read = [&](const QString &what, const QStringList &lines) {
+            for (const QString &line : lines) problems << what + QStringLiteral(": ") + line;
+        };
+        app.clickProduct(QStringLiteral("Bạc xỉu"));
+        QTRY_VERIFY(app.configurator());
+        settleLayout();
+        read(QStringLiteral("configurator"), lowContrastTexts(app.s.app.get(), app.configurator()));
+        QTest::keyClick(app.overlay(), Qt::Key_Escape);
+        QTRY_VERIFY(!app.configurator());
         app.openSheet();
         settleLayout();
-        read(QStringLiteral("payment sheet"), lowContrastAfterLiveSwitch(app.s.app.get(), app.sheet()));
+        read(QStringLiteral("payment sheet"), lowContrastTexts(app.s.app.get(), app.sheet()));
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
     }
 

@@ -1,4 +1,5 @@
 #include "catalog_app_fixture.h"
+#include "live_theme_check.h"
 #include "test_registry.h"
 #include "text_contrast.h"
 
@@ -61,7 +62,9 @@ private Q_SLOTS:
             QTRY_VERIFY(app.shown<QWidget>("productAddOptionsSheet"));
         }
         QStringList accessibility;
-        const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
+        // The list beside its side card is also read after switching the theme live.
+        const auto check = state == "rows" ? layoutProblemsAtEachSizeSwitchingLive : layoutProblemsAtEachSize;
+        const QStringList problems = check(app.s.app.get(), [&](QSize size) {
             QVERIFY2(state == "sheet" || ready(), qPrintable(QStringLiteral("not ready at %1").arg(size.width())));
             settleLayout();
             const QString name = QStringLiteral("catalog_%1_%2x%3").arg(state).arg(size.width()).arg(size.height());

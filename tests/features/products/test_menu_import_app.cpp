@@ -185,7 +185,7 @@ private Q_SLOTS:
         QVERIFY(g.analyzeToReview());
         QTRY_VERIFY(g.shown("menuImportUnitsFailed"));
         QCOMPARE(g.shown<QLabel>("menuImportUnitsError")->text(),
-                 QString("Không tải được danh sách đơn vị.\nAppException: Bảo trì hệ thống (Code: 503)"));
+                 QString("Không tải được danh sách đơn vị.\nBảo trì hệ thống"));
         QVERIFY(!g.enabled("menuImportConfirm"));
         g.click("menuImportUnitsRetry");
         QTRY_VERIFY(g.enabled("menuImportConfirm"));

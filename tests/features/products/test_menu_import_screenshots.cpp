@@ -9,6 +9,8 @@
 #include "text_contrast.h"
 
 #include <QPainter>
+#include <QPushButton>
+#include <QRegularExpression>
 
 using namespace qev;
 using namespace qev::testsupport;
@@ -112,6 +114,14 @@ private Q_SLOTS:
                     [&] { f.app.s.screenshot(name + QStringLiteral("_dark")); });
             for (const QString &problem : accessibilityProblems(f.app.s.app.get(), overlays))
                 accessibility << QStringLiteral("%1: %2").arg(size.width()).arg(problem);
+            // The footer's buttons are touch targets.
+            for (QPushButton *button : f.app.s.app->findChildren<QPushButton *>(
+                     QRegularExpression(QStringLiteral("^menuImport(Cancel|Analyze|Back|Confirm|Done)$"))))
+                if (button->isVisible() && button->height() < 44)
+                    accessibility << QStringLiteral("%1: %2 is %3 px high")
+                                         .arg(size.width())
+                                         .arg(button->objectName())
+                                         .arg(button->height());
         });
         f.fake().releaseStalled();
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));

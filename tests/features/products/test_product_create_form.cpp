@@ -401,13 +401,13 @@ private Q_SLOTS:
                                   << "list"
                                   << "list";
         QTest::newRow("unit lookup fails") << "units fail"
-                                           << "AppException: Lỗi máy chủ (Code: 500)"
+                                           << "Lỗi máy chủ"
                                            << "list"
                                            << "empty";
         QTest::newRow("toppings fail") << "toppings fail"
                                        << ""
-                                       << "error AppException: Lỗi máy chủ (Code: 500)"
-                                       << "error AppException: Lỗi máy chủ (Code: 500)";
+                                       << "error Lỗi máy chủ"
+                                       << "error Lỗi máy chủ";
         QTest::newRow("no toppings") << "no toppings"
                                      << ""
                                      << "empty"

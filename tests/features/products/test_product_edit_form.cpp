@@ -244,19 +244,19 @@ private Q_SLOTS:
         QTest::newRow("topping ids not JSON") << "/api/product/900/toppings" << QByteArray("<html>") << "";
         QTest::newRow("topping ids refused")
             << "/api/product/900/toppings" << QByteArray(R"({"success": false, "message": "Lỗi đọc topping"})")
-            << "AppException: Lỗi đọc topping ";
+            << "Lỗi đọc topping";
         QTest::newRow("topping ids without a list")
             << "/api/product/900/toppings" << QByteArray(R"({"success": true, "data": null})")
-            << "AppException: Invalid product toppings response ";
+            << "Máy chủ trả lời dữ liệu không đọc được";
         QTest::newRow("a topping row without id")
             << "/api/product/900/toppings" << QByteArray(R"({"success": true, "data": [{"topping_name": "Đường"}]})")
-            << "AppException: Invalid product toppings response ";
+            << "Máy chủ trả lời dữ liệu không đọc được";
         QTest::newRow("favourite ids refused")
             << "/api/favourite/product/900/favourites" << QByteArray(R"({"success": false})")
-            << "AppException: Invalid product favourites response ";
+            << "Máy chủ trả lời dữ liệu không đọc được";
         QTest::newRow("unit rows not a list")
             << "/api/product/900/units" << QByteArray(R"({"success": true, "data": {}})")
-            << "AppException: Invalid product units response ";
+            << "Máy chủ trả lời dữ liệu không đọc được";
     }
     void anUntrustedReadRefusesSaving() {
         QFETCH(QString, path);
@@ -413,7 +413,7 @@ private Q_SLOTS:
         QSignalSpy closing(screen->controller(), &ProductEditController::closeRequested);
         f.fake().failNext("POST", "/api/product/900/toppings", FakeFault::status(500, R"({"message": "Lỗi máy chủ"})"));
         QTest::mouseClick(f.find<QPushButton>("productFormSave"), Qt::LeftButton);
-        QTRY_COMPARE(f.snackBarText(), QString("Lưu sản phẩm thất bại: AppException: Lỗi máy chủ (Code: 500)"));
+        QTRY_COMPARE(f.snackBarText(), QString("Lưu sản phẩm thất bại: Lỗi máy chủ"));
         QTRY_VERIFY(f.find<QPushButton>("productFormSave")->isEnabled());
         f.clearSnackBar();
         f.fake().failNext("DELETE", "/api/product/900",
@@ -421,7 +421,7 @@ private Q_SLOTS:
         QTest::mouseClick(f.find<QPushButton>("productFormDelete"), Qt::LeftButton);
         QTRY_VERIFY(f.find<QPushButton>("confirmAccept"));
         QTest::mouseClick(f.find<QPushButton>("confirmAccept"), Qt::LeftButton);
-        QTRY_COMPARE(f.snackBarText(), QString("Xoá sản phẩm thất bại: AppException: Sản phẩm đã có hoá đơn "));
+        QTRY_COMPARE(f.snackBarText(), QString("Xoá sản phẩm thất bại: Sản phẩm đã có hoá đơn"));
         QTRY_VERIFY(f.find<QPushButton>("productFormDelete")->isEnabled());
         QCOMPARE(closing.size(), 0);
     }

@@ -175,7 +175,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shownName");
         QTest::newRow("edit saved") << "edit" << false << "Cập nhật sản phẩm thành công"
                                     << "Americano đá";
-        QTest::newRow("edit failed") << "edit" << true << "Lưu sản phẩm thất bại: AppException: Lỗi máy chủ (Code: 500)"
+        QTest::newRow("edit failed") << "edit" << true << "Lưu sản phẩm thất bại: Lỗi máy chủ"
                                      << "Americano đá";
         QTest::newRow("create saved") << "create" << false << "Đã thêm sản phẩm"
                                       << "Ắc ăn sáng";
@@ -282,7 +282,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("text");
-        const QString serverError = "AppException: Lỗi máy chủ (Code: 500)";
+        const QString serverError = "Lỗi máy chủ";
         QTest::newRow("create: lookup fails") << "create"
                                               << "tax lookup fails"
                                               << ""

@@ -200,7 +200,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("realSync");
         QTest::addColumn<bool>("unreachable");
         QTest::addColumn<QString>("message");
-        QTest::newRow("scheduler not started") << false << false << "Lỗi đồng bộ: Bad state: Scheduler not started";
+        QTest::newRow("scheduler not started") << false << false << "Lỗi đồng bộ: Đã có lỗi xảy ra";
         QTest::newRow("back office unreachable") << true << true << "Lỗi đồng bộ: Offline";
         QTest::newRow("done") << true << false << "Đồng bộ thành công!";
     }

@@ -43,9 +43,9 @@ private Q_SLOTS:
         QTest::newRow("JSON text") << QByteArray(R"("ok")") << 200 << "";
         QTest::newRow("JSON number") << QByteArray("1") << 200 << "";
         QTest::newRow("portal page") << QByteArray("<html><body>Sign in to the Wi-Fi</body></html>") << 200
-                                     << "Unexpected response format (status 200)";
-        QTest::newRow("plain text") << QByteArray("OK") << 202 << "Unexpected response format (status 202)";
-        QTest::newRow("cut JSON") << QByteArray(R"({"success":tr)") << 200 << "Unexpected response format (status 200)";
+                                     << "Máy chủ trả lời dữ liệu không đọc được";
+        QTest::newRow("plain text") << QByteArray("OK") << 202 << "Máy chủ trả lời dữ liệu không đọc được";
+        QTest::newRow("cut JSON") << QByteArray(R"({"success":tr)") << 200 << "Máy chủ trả lời dữ liệu không đọc được";
     }
     void writeReplyRule() {
         QFETCH(QByteArray, body);
@@ -66,9 +66,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         const ApiRequest request;
         QTest::newRow("state") << std::make_exception_ptr(StateError(QStringLiteral("No store chosen")))
-                               << "Bad state: No store chosen";
+                               << "Đã có lỗi xảy ra";
         QTest::newRow("plain") << std::make_exception_ptr(PlainError(QStringLiteral("Tên không được trống")))
-                               << "Exception: Tên không được trống";
+                               << "Tên không được trống";
         QTest::newRow("reply message") << std::make_exception_ptr(ApiFailure(
                                               ApiFailureType::BadResponse, request, QStringLiteral("Bad response"),
                                               reply(422, "{}", QJsonObject{{"message", "Mã đã tồn tại"}})))
@@ -76,12 +76,12 @@ private Q_SLOTS:
         QTest::newRow("reply without message")
             << std::make_exception_ptr(ApiFailure(ApiFailureType::BadResponse, request, QStringLiteral("Bad response"),
                                                   reply(500, "{}", QJsonObject{{"error", "x"}})))
-            << "Bad response";
+            << "Máy chủ báo lỗi (mã 500)";
         QTest::newRow("no reply, no message")
             << std::make_exception_ptr(ApiFailure(ApiFailureType::ConnectionError, request, std::nullopt))
-            << "connectionError";
+            << "Không kết nối được máy chủ";
         QTest::newRow("app exception") << std::make_exception_ptr(ServerException(QStringLiteral("Server error"), 500))
-                                       << "AppException: Server error (Code: 500)";
+                                       << "Máy chủ báo lỗi (mã 500)";
     }
     void failureTexts() {
         QFETCH(std::exception_ptr, error);

@@ -1,5 +1,6 @@
 #include "core/theme/qt/theme_controller_provider.h"
 #include "core/theme/qt/theme_cross_fade.h"
+#include "live_theme_check.h"
 #include "settings_app_fixture.h"
 #include "test_registry.h"
 #include "text_contrast.h"
@@ -51,7 +52,9 @@ private Q_SLOTS:
         app.go(location);
         QTRY_VERIFY(app.wrapper());
         QStringList contrast;
-        const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
+        // The hub in its split layout is also read after switching the theme live.
+        const auto check = shot == "settings_root" ? layoutProblemsAtEachSizeSwitchingLive : layoutProblemsAtEachSize;
+        const QStringList problems = check(app.s.app.get(), [&](QSize size) {
             // The hub's version line comes after its first frame.
             if (app.hub()) QTRY_VERIFY(!app.hub()->versionLine().isEmpty());
             app.s.screenshot(QStringLiteral("%1_%2x%3").arg(shot).arg(size.width()).arg(size.height()));

@@ -135,7 +135,7 @@ private Q_SLOTS:
         QVERIFY(app.askToLogout());
         QTest::mouseClick(app.shown<QPushButton>(QStringLiteral("logoutConfirm")), Qt::LeftButton);
         QTRY_VERIFY(app.snackBar().startsWith(QStringLiteral("Lỗi: ")));
-        QVERIFY2(app.snackBar().contains(QStringLiteral("Keychain locked")), qPrintable(app.snackBar()));
+        QCOMPARE(app.snackBar(), QStringLiteral("Lỗi: Không đọc/ghi được dữ liệu trên máy"));
         QCOMPARE(app.s.location(), QStringLiteral("/home/settings"));
     }
 

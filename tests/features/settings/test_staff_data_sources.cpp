@@ -14,7 +14,6 @@
 
 using namespace qev;
 
-
 using testsupport::CatalogFixture;
 using testsupport::obj;
 using testsupport::reply;
@@ -124,45 +123,41 @@ private Q_SLOTS:
             "ok:3 [A, B]");
         row("search success false", "search", with("{'success':false,'data':[{'user_full_name':'A'}]}"), "ok:0 []");
         row("search text body", "search", with("'nothing'"), "ok:0 []");
-        row("search html", "search", FakeFault::htmlPage(), "fail:Unexpected response format (status 200)");
+        row("search html", "search", FakeFault::htmlPage(), "fail:Máy chủ trả lời dữ liệu không đọc được");
         row("search 500", "search", FakeFault::replyWith(reply("{'success':false,'message':'Lỗi máy chủ'}", 500)),
             "fail:Lỗi máy chủ");
         row("get as sent", "get", FakeFault(), "ok:Trần Văn Minh");
         row("get success as text", "get", with("{'success':'true','data':{'user_full_name':'A'}}"),
-            "fail:Bad state: get_user_failed");
-        row("get refused", "get", with("{'success':false,'message':'Không tìm thấy'}"),
-            "fail:Bad state: Không tìm thấy");
-        row("get data list", "get", with("{'success':true,'data':[]}"), "fail:Bad state: Invalid user data");
-        row("get html", "get", FakeFault::htmlPage(), "fail:Bad state: Invalid user response");
-        row("get 401", "get", FakeFault::unauthorizedStatus(), "fail:Unauthorized");
+            "fail:Đã có lỗi xảy ra");
+        row("get refused", "get", with("{'success':false,'message':'Không tìm thấy'}"), "fail:Không tìm thấy");
+        row("get data list", "get", with("{'success':true,'data':[]}"), "fail:Đã có lỗi xảy ra");
+        row("get html", "get", FakeFault::htmlPage(), "fail:Đã có lỗi xảy ra");
+        row("get 401", "get", FakeFault::unauthorizedStatus(), "fail:Phiên đăng nhập đã hết hạn, vui lòng đăng nhập lại");
         row("update as sent", "update", FakeFault(), "ok");
         row("update nested false", "update", with("{'success':true,'data':{'success':false,'message':'Trùng số'}}"),
-            "fail:Bad state: Trùng số");
+            "fail:Trùng số");
         row("update nested false no message", "update", with("{'success':true,'data':{'success':false}}"),
-            "fail:Bad state: update_user_failed");
+            "fail:Đã có lỗi xảy ra");
         row("update data list", "update", with("{'success':true,'data':[]}"), "ok");
-        row("update list body", "update", with("[]"), "fail:Bad state: update_user_invalid_response");
-        row("update html", "update", FakeFault::htmlPage(), "fail:Unexpected response format (status 200)");
+        row("update list body", "update", with("[]"), "fail:Đã có lỗi xảy ra");
+        row("update html", "update", FakeFault::htmlPage(), "fail:Máy chủ trả lời dữ liệu không đọc được");
         row("create as sent", "create", FakeFault(), "ok");
         row("create false as text", "create", with("{'success':'false'}"), "ok");
-        row("create false", "create", with("{'success':false}"), "fail:Bad state: create_user_failed");
-        row("create false message", "create", with("{'success':false,'message':'Trùng số'}"),
-            "fail:Bad state: Trùng số");
-        row("create html", "create", FakeFault::htmlPage(), "fail:Unexpected response format (status 200)");
+        row("create false", "create", with("{'success':false}"), "fail:Đã có lỗi xảy ra");
+        row("create false message", "create", with("{'success':false,'message':'Trùng số'}"), "fail:Trùng số");
+        row("create html", "create", FakeFault::htmlPage(), "fail:Máy chủ trả lời dữ liệu không đọc được");
         row("create 500", "create", FakeFault::replyWith(reply("{'message':'Lỗi máy chủ'}", 500)), "fail:Lỗi máy chủ");
         row("delete as sent (empty body)", "delete", FakeFault(), "ok");
-        row("delete false", "delete", with("{'success':false}"), "fail:Bad state: delete_user_failed");
+        row("delete false", "delete", with("{'success':false}"), "fail:Đã có lỗi xảy ra");
         row("delete time-out", "delete", FakeFault::stall(), "fail:");
         row("me as sent", "me", FakeFault(), "ok:Nguyễn Thị Lan");
         row("me bare", "me", with("{'user_full_name':'Bare','user_type':'1'}"), "ok:Bare");
-        row("me list", "me", with("[]"), "fail:Bad state: Invalid /auth/me response");
+        row("me list", "me", with("[]"), "fail:Đã có lỗi xảy ra");
         row("password as sent", "password", FakeFault(), "ok");
-        row("password refused", "password", with("{'success':false,'message':'Sai mật khẩu'}"),
-            "fail:Bad state: Sai mật khẩu");
-        row("password success as text", "password", with("{'success':'true'}"),
-            "fail:Bad state: update_password_failed");
+        row("password refused", "password", with("{'success':false,'message':'Sai mật khẩu'}"), "fail:Sai mật khẩu");
+        row("password success as text", "password", with("{'success':'true'}"), "fail:Đã có lỗi xảy ra");
         row("password text body", "password", with("'ok'"), "ok");
-        row("password html", "password", FakeFault::htmlPage(), "fail:Unexpected response format (status 200)");
+        row("password html", "password", FakeFault::htmlPage(), "fail:Máy chủ trả lời dữ liệu không đọc được");
     }
     void repliesReachTheCaller() {
         QFETCH(QString, op);

@@ -29,7 +29,6 @@
 using namespace qev;
 using namespace qev::testsupport;
 
-
 namespace {
 
 QJsonObject json(const char *text) { return QJsonDocument::fromJson(QByteArray(text).replace('\'', '"')).object(); }
@@ -374,9 +373,9 @@ private Q_SLOTS:
         QTest::newRow("trailing blank") << QStringList{"owner-secret", "abcdef", "abcdef "} << FakeFault()
                                         << "Mật khẩu mới không khớp" << false;
         QTest::newRow("wrong current") << QStringList{"nope", "abcdef", "abcdef"} << FakeFault()
-                                       << "Không đổi được mật khẩu: Bad state: Mật khẩu hiện tại không đúng" << true;
+                                       << "Không đổi được mật khẩu: Mật khẩu hiện tại không đúng" << true;
         QTest::newRow("html page") << QStringList{"owner-secret", "abcdef", "abcdef"} << FakeFault::htmlPage()
-                                   << "Không đổi được mật khẩu: Unexpected response format (status 200)" << true;
+                                   << "Không đổi được mật khẩu: Máy chủ trả lời dữ liệu không đọc được" << true;
         QTest::newRow("six blanks") << QStringList{"owner-secret", "      ", "      "} << FakeFault()
                                     << "Đã đổi mật khẩu" << true;
     }

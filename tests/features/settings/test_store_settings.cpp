@@ -33,7 +33,6 @@ using namespace qev;
 Q_DECLARE_METATYPE(qev::PickedFile)
 using namespace qev::testsupport;
 
-
 namespace {
 
 FakeFault replyWith(const char *text, int status = 200) { return FakeFault::replyWith(reply(text, status)); }
@@ -88,30 +87,25 @@ private Q_SLOTS:
         const auto row = [](const char *name, const char *op, const FakeFault &fault, const char *expected) {
             QTest::newRow(name) << QString(op) << fault << QString(expected);
         };
-        row("get success as text", "get", replyWith("{'success':'true','data':{}}"),
-            "fail:Bad state: get_location_failed");
-        row("get data list", "get", replyWith("{'success':true,'data':[]}"), "fail:Bad state: Invalid location data");
-        row("get empty message", "get", replyWith("{'success':false,'message':''}"), "fail:Bad state: ");
-        row("get html", "get", FakeFault::htmlPage(), "fail:Bad state: Invalid location response");
+        row("get success as text", "get", replyWith("{'success':'true','data':{}}"), "fail:Đã có lỗi xảy ra");
+        row("get data list", "get", replyWith("{'success':true,'data':[]}"), "fail:Đã có lỗi xảy ra");
+        row("get empty message", "get", replyWith("{'success':false,'message':''}"), "fail:Đã có lỗi xảy ra");
+        row("get html", "get", FakeFault::htmlPage(), "fail:Đã có lỗi xảy ra");
         row("put nothing said", "put", replyWith("{'message':'OK'}"), "ok");
         row("put list body", "put", replyWith("[1]"), "ok");
         row("put empty body", "put", FakeFault::replyWith(FakeReply::raw(200, "", "")), "ok");
-        row("put FAILED text", "put", replyWith("{'success':'  FAILED ','message':'Từ chối'}"),
-            "fail:Bad state: Từ chối");
-        row("put zero", "put", replyWith("{'success':0.0}"), "fail:Bad state: update_location_failed");
+        row("put FAILED text", "put", replyWith("{'success':'  FAILED ','message':'Từ chối'}"), "fail:Từ chối");
+        row("put zero", "put", replyWith("{'success':0.0}"), "fail:Đã có lỗi xảy ra");
         row("put other word", "put", replyWith("{'success':'refused'}"), "ok");
-        row("put data false", "put", replyWith("{'success':true,'data':false,'message':' Sai '}"),
-            "fail:Bad state: Sai");
+        row("put data false", "put", replyWith("{'success':true,'data':false,'message':' Sai '}"), "fail:Sai");
         row("put nested errors", "put",
             replyWith("{'success':true,'data':{'success':false,'errors':{'email':['Email sai','x']}}}"),
-            "fail:Bad state: Email sai");
-        row("put blank message", "put", replyWith("{'success':false,'message':'   '}"),
-            "fail:Bad state: update_location_failed");
-        row("put html", "put", FakeFault::htmlPage(), "fail:Unexpected response format (status 200)");
+            "fail:Email sai");
+        row("put blank message", "put", replyWith("{'success':false,'message':'   '}"), "fail:Đã có lỗi xảy ra");
+        row("put html", "put", FakeFault::htmlPage(), "fail:Máy chủ trả lời dữ liệu không đọc được");
         row("put 500", "put", replyWith("{'message':'Lỗi máy chủ'}", 500), "fail:Lỗi máy chủ");
-        row("upload blank message", "upload", replyWith("{'success':false,'message':'  '}"),
-            "fail:Bad state: upload_logo_failed");
-        row("upload html", "upload", FakeFault::htmlPage(), "fail:Unexpected response format (status 200)");
+        row("upload blank message", "upload", replyWith("{'success':false,'message':'  '}"), "fail:Đã có lỗi xảy ra");
+        row("upload html", "upload", FakeFault::htmlPage(), "fail:Máy chủ trả lời dữ liệu không đọc được");
         row("upload time-out", "upload", FakeFault::stall(), "fail:");
     }
     void locationReplies() {
@@ -227,12 +221,12 @@ private Q_SLOTS:
         };
         f->fake.failNext("POST", "/api/customer/delete-all-check-valid",
                          replyWith("{'success':false,'message':'Đang dùng'}"));
-        QCOMPARE(del(), QStringLiteral("fail:Bad state: Đang dùng"));
+        QCOMPARE(del(), QStringLiteral("fail:Đang dùng"));
         f->fake.failNext("POST", "/api/customer/delete-all-check-valid", FakeFault::status(500));
         QVERIFY(del().startsWith("fail:"));
         QVERIFY(f->fake.requestsTo("POST", "/api/customer/delete-all").isEmpty());
         f->fake.failNext("POST", "/api/customer/delete-all", replyWith("{'success':false}"));
-        QCOMPARE(del(), QStringLiteral("fail:Bad state: delete_all_customers_failed"));
+        QCOMPARE(del(), QStringLiteral("fail:Đã có lỗi xảy ra"));
         QCOMPARE(del(), QStringLiteral("ok"));
         QCOMPARE(f->fake.requestsTo("POST", "/api/customer/delete-all").last().jsonObject(),
                  obj("{'params':{'filter':{},'searchText':''},'accountId':501,'locationId':101}"));
@@ -438,7 +432,7 @@ private Q_SLOTS:
         fake().failNext(path == "/api/location/101" ? "PUT" : "POST", path,
                         replyWith("{'success':false,'message':'Không được phép'}"));
         saveAndWait(screen);
-        QCOMPARE(app->snackBar(), QStringLiteral("Không lưu được: Bad state: Không được phép"));
+        QCOMPARE(app->snackBar(), QStringLiteral("Không lưu được: Không được phép"));
         QCOMPARE(!uploads().isEmpty(), uploaded);
         QCOMPARE(!puts().isEmpty(), written);
         QCOMPARE(savedParameters(), before);
@@ -534,7 +528,7 @@ private Q_SLOTS:
                         replyWith("{'success':false,'message':'Còn đơn đang mở'}"));
         QTest::mouseClick(named(QStringLiteral("storeDataConfirmDelete")), Qt::LeftButton);
         QTRY_COMPARE(ended.size(), 2);
-        QCOMPARE(app->snackBar(), QStringLiteral("Bad state: Còn đơn đang mở"));
+        QCOMPARE(app->snackBar(), QStringLiteral("Còn đơn đang mở"));
         QCOMPARE(page->counts().first().count, before);
         // Confirmed and done: the counts load again.
         press();
@@ -565,7 +559,7 @@ private Q_SLOTS:
         QSignalSpy ended(page, &StoreDataPage::deleteEnded);
         QTest::mouseClick(named(QStringLiteral("storeDataDelete")), Qt::LeftButton);
         QTRY_COMPARE(ended.size(), 1);
-        QCOMPARE(app->snackBar(), QStringLiteral("Bad state: Backend chưa có API xóa toàn bộ dữ liệu cửa hàng"));
+        QCOMPARE(app->snackBar(), QStringLiteral("Backend chưa có API xóa toàn bộ dữ liệu cửa hàng"));
         for (const FakeRequest &request : fake().requests()) QVERIFY(!request.path.contains("delete"));
     }
 

@@ -204,7 +204,7 @@ private Q_SLOTS:
         app.fake().failNext("GET", "/api/topping/3", FakeFault::status(500, "{\"message\":\"Lỗi máy chủ\"}"));
         app.go(catalogroutes::toppingEdit("3"));
         QTRY_VERIFY(app.named("toppingEditError"));
-        QCOMPARE(app.named<QLabel>("toppingEditErrorText")->text(), QString("AppException: Lỗi máy chủ (Code: 500)"));
+        QCOMPARE(app.named<QLabel>("toppingEditErrorText")->text(), QString("Lỗi máy chủ"));
         QVERIFY(app.fake().requestsTo("GET", "/api/topping/3/linked-products").isEmpty());
         QTest::mouseClick(app.named("toppingEditErrorBack"), Qt::LeftButton);
         QTRY_COMPARE(app.router().location(), QString("/products/toppings"));

@@ -36,14 +36,13 @@ private Q_SLOTS:
         QTRY_VERIFY(!app.linked());
     }
 
-    // 404 is no linked product; any other failure shows its text form.
+    // 404 is no linked product; any other failure shows its words.
     void failures_data() {
         QTest::addColumn<FakeFault>("fault");
         QTest::addColumn<QString>("shown");
         QTest::newRow("404") << FakeFault::status(404, "{\"message\":\"Không có\"}")
                              << "Chưa có sản phẩm gắn topping này";
-        QTest::newRow("500") << FakeFault::status(500, "{\"message\":\"Lỗi máy chủ\"}")
-                             << "AppException: Lỗi máy chủ (Code: 500)";
+        QTest::newRow("500") << FakeFault::status(500, "{\"message\":\"Lỗi máy chủ\"}") << "Lỗi máy chủ";
         QTest::newRow("not JSON") << FakeFault::htmlPage(200) << "Chưa có sản phẩm gắn topping này";
     }
     void failures() {
@@ -54,7 +53,7 @@ private Q_SLOTS:
         app.fake().failNext("GET", "/api/topping/3/linked-products", fault);
         app.go(catalogroutes::toppingLinkedProducts("3"));
         QTRY_VERIFY(app.linked() && !app.linked()->isLoading());
-        const QString name = shown.startsWith("AppException") ? "toppingLinkedError" : "toppingLinkedEmpty";
+        const QString name = shown == "Lỗi máy chủ" ? "toppingLinkedError" : "toppingLinkedEmpty";
         QVERIFY(app.named<QLabel>(name));
         QCOMPARE(app.named<QLabel>(name)->text(), shown);
     }

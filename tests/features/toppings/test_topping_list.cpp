@@ -75,7 +75,7 @@ private Q_SLOTS:
         app.fake().failAlways("POST", "/api/topping/search", FakeFault::status(500, "{\"message\":\"Lỗi máy chủ\"}"));
         app.openList();
         QTRY_VERIFY(app.named("toppingListError"));
-        QCOMPARE(app.named<QLabel>("catalogStateText")->text(), QString("AppException: Lỗi máy chủ (Code: 500)"));
+        QCOMPARE(app.named<QLabel>("catalogStateText")->text(), QString("Lỗi máy chủ"));
         app.fake().clearFaults();
         app.searchField()->insert("không có");
         QTRY_VERIFY(app.named("toppingListEmpty"));

@@ -2,10 +2,12 @@
 
 #include "core/exceptions/app_exception.h"
 #include "core/exceptions/plain_error.h"
+#include "core/exceptions/state_error.h"
 #include "core/network/api_failure.h"
 #include "core/network/remote_failure.h"
 
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace qev {
 
@@ -16,9 +18,7 @@ struct Words {
     const char *en;
 };
 
-QString say(const Words &words, bool vietnamese) {
-    return QString::fromUtf8(vietnamese ? words.vi : words.en);
-}
+QString say(const Words &words, bool vietnamese) { return QString::fromUtf8(vietnamese ? words.vi : words.en); }
 
 constexpr Words kNoConnection{"Không kết nối được máy chủ", "Could not reach the server"};
 constexpr Words kTimeout{"Máy chủ không trả lời kịp", "The server did not answer in time"};
@@ -40,21 +40,28 @@ QString serverError(std::optional<int> status, bool vietnamese) {
 // Texts this app itself puts in a failure when the back office said nothing: not a message to show.
 bool isOwnFallback(const QString &message) {
     static const QStringList fallbacks{
-        QStringLiteral("Server error"),           QStringLiteral("Unknown error"),
-        QStringLiteral("unknown error"),          QStringLiteral("Network error occurred"),
-        QStringLiteral("Not found"),              QStringLiteral("Request timeout"),
-        QStringLiteral("No internet connection"), QStringLiteral("Request cancelled"),
+        QStringLiteral("Server error"),
+        QStringLiteral("Unknown error"),
+        QStringLiteral("unknown error"),
+        QStringLiteral("Network error occurred"),
+        QStringLiteral("Not found"),
+        QStringLiteral("Request timeout"),
+        QStringLiteral("No internet connection"),
+        QStringLiteral("Request cancelled"),
         QStringLiteral("Invalid response format"),
     };
+    // A source's own code for a refusal without words ("delete_topping_failed").
+    static const QRegularExpression code(QStringLiteral("^[a-z0-9]+(_[a-z0-9]+)+$"));
     return message.trimmed().isEmpty() || fallbacks.contains(message.trimmed()) ||
-           message.startsWith(QLatin1String("Server error (status"));
+           message.startsWith(QLatin1String("Server error (status")) || code.match(message.trimmed()).hasMatch();
 }
 
 std::optional<int> statusOf(const AppException &e) {
     if (!e.code()) return std::nullopt;
     bool ok = false;
     const int status = e.code()->toInt(&ok);
-    return ok ? std::optional<int>(status) : std::nullopt;
+    // A refusal inside a 2xx reply has no error status worth naming.
+    return ok && (status < 200 || status > 299) ? std::optional<int>(status) : std::nullopt;
 }
 
 QString apiFailureReason(const ApiFailure &failure, bool vietnamese) {
@@ -76,6 +83,8 @@ QString apiFailureReason(const ApiFailure &failure, bool vietnamese) {
         const QString message = bodyMessageOr(response.data.toObject(), QString()).trimmed();
         if (!message.isEmpty()) return message;
     }
+    // A 2xx refused only because its body could not be read.
+    if (response.statusCode >= 200 && response.statusCode <= 299) return say(kUnreadable, vietnamese);
     return serverError(response.statusCode, vietnamese);
 }
 
@@ -98,10 +107,18 @@ QString failureReason(std::exception_ptr error, bool vietnamese) {
     } catch (const CacheException &) {
         return say(kCache, vietnamese);
     } catch (const AppException &e) {
-        if (e.message() == unreadableReplyMessage()) return say(kUnreadable, vietnamese);
+        // "Invalid product units response": a reader's word for a reply it could not read.
+        static const QRegularExpression invalidReply(QStringLiteral("^Invalid [\\w /]+ (response|data)$"));
+        if (e.message() == unreadableReplyMessage() || invalidReply.match(e.message().trimmed()).hasMatch())
+            return say(kUnreadable, vietnamese);
         if (!isOwnFallback(e.message())) return e.message().trimmed();
         if (dynamic_cast<const NotFoundException *>(&e)) return say(kNotFound, vietnamese);
         return serverError(statusOf(e), vietnamese);
+    } catch (const StateRefusal &e) {
+        return e.message().trimmed().isEmpty() ? say(kUnknown, vietnamese) : e.message().trimmed();
+    } catch (const StateError &) {
+        // A step taken out of order; its text is for a developer.
+        return say(kUnknown, vietnamese);
     } catch (const PlainError &e) {
         return e.message().trimmed().isEmpty() ? say(kUnknown, vietnamese) : e.message().trimmed();
     } catch (...) {

@@ -18,4 +18,11 @@ private:
     QString m_message;
 };
 
+// A step refused with words meant for the shop: the back office's own message, or a sentence of
+// ours in the shop's language. Screens show its message as it is; a plain StateError's they do not.
+class StateRefusal : public StateError {
+public:
+    using StateError::StateError;
+};
+
 } // namespace qev

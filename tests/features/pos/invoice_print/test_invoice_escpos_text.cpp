@@ -1,5 +1,6 @@
 #include "escpos_decoder.h"
 #include "features/pos/invoice_print/invoice_escpos_text.h"
+#include "features/pos/invoice_print/receipt_text.h"
 #include "receipt_fixture.h"
 #include "test_registry.h"
 
@@ -93,10 +94,11 @@ const char *const receipt58 = R"(
 1B 24 00 00 1B 45 00 1C 2E "--------------------------------" 0A
 1B 24 00 00 1C 2E "Banh mi thit nuong"                 # 18 characters, the rest carried
 1B 24 EB 00 1B 61 31 1C 2E "x 1"
-1B 24 26 01 1B 61 32 1C 2E "1.234.5" 0A                # 7 characters at 294
+1B 24 7A 01 1B 61 32 1C 2E 0A                           # 9 digits do not fit 7: the amount waits
 1B 24 00 00 1B 61 30 1C 2E " dac biet"
 1B 24 FD 00 1B 61 31 1C 2E                              # the quantity fitted: empty
-1B 24 62 01 1B 61 32 1C 2E "67" 0A
+1B 24 7A 01 1B 61 32 1C 2E 0A
+1B 24 0E 01 1C 2E "1.234.567" 0A                        # whole, right-aligned, on a line of its own
 1B 24 00 00 1B 61 30 1C 2E "--------------------------------" 0A
 1B 24 00 00 1B 45 01 1C 2E "Tong SL: 1" 0A
 1B 24 00 00 1C 2E "Tien hang" 1B 24 0E 01 1B 61 32 1C 2E "1.234.567" 0A
@@ -186,6 +188,39 @@ private Q_SLOTS:
                 QStringList{"Tien hang", "Giam gia", "Thue", "Phu phi", "TONG CONG"}.contains(run.text))
                 printed << run.text;
         QCOMPARE(printed, labels);
+    }
+
+    // Amounts of 7 and 10 digits on both rolls: each printed whole on one line, right-aligned,
+    // beside its label or alone on the line below it (a line's amount as much as a total).
+    void longAmountsStayWhole_data() {
+        QTest::addColumn<QString>("paperCode");
+        QTest::addColumn<qint64>("total");
+        QTest::newRow("80 mm, 7 digits") << "1" << qint64(2509056);
+        QTest::newRow("58 mm, 7 digits") << "3" << qint64(2509056);
+        QTest::newRow("80 mm, 10 digits") << "1" << qint64(2509056789);
+        QTest::newRow("58 mm, 10 digits") << "3" << qint64(2509056789);
+    }
+    void longAmountsStayWhole() {
+        QFETCH(QString, paperCode);
+        QFETCH(qint64, total);
+        PrintableInvoice invoice = sampleReceipt();
+        invoice.details = invoice.details.mid(0, 1);
+        invoice.details[0].amount = total;
+        invoice.subtotal = total;
+        invoice.totalAmount = total;
+        invoice.paidAmount = total;
+        const EscPosDecoded decoded = decodeEscPos(
+            buildInvoiceEscPosTextPayload(sampleReceiptConfig(), 1, invoice, paperCode));
+        QCOMPARE(decoded.error, QString());
+        const QString amount = invoiceprint::formatCurrency(Money(total));
+        QList<EscPosTextRun> whole;
+        for (const EscPosTextRun &run : decoded.runs)
+            if (run.text == amount) whole << run;
+        // The line, "Tien hang" and "TONG CONG"; the paid amount is part of its own sentence.
+        QVERIFY2(whole.size() == 3, qPrintable(decoded.lines.join(QLatin1Char('\n'))));
+        for (const EscPosTextRun &run : whole) QCOMPARE(run.style.align, EscPosAlign::Right);
+        QVERIFY2(decoded.lines.filter(QStringLiteral("Khach dua: ") + amount).size() == 1,
+                 qPrintable(decoded.lines.join(QLatin1Char('\n'))));
     }
 
     // Nothing typed into a receipt reaches the printer as a control byte.

@@ -236,7 +236,7 @@ private Q_SLOTS:
         if (!absent.isEmpty()) QVERIFY2(!pdf.contains(0, absent), qPrintable(pdf.text(0)));
     }
 
-    // Totals of 7 digits on both rolls: every amount whole on one line and right-aligned
+    // Totals of 7 and 10 digits on both rolls: every amount whole on one line and right-aligned
     // (beside its label, or alone on the line below it when both do not fit). The printer's
     // raster is this page rasterised.
     void longTotalsStayWhole_data() {
@@ -244,11 +244,15 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("total");
         QTest::newRow("80 mm, 7 digits") << InvoicePaperSize::k80 << qint64(2509056);
         QTest::newRow("58 mm, 7 digits") << InvoicePaperSize::k58 << qint64(2509056);
+        QTest::newRow("80 mm, 10 digits") << InvoicePaperSize::k80 << qint64(2509056789);
+        QTest::newRow("58 mm, 10 digits") << InvoicePaperSize::k58 << qint64(2509056789);
     }
     void longTotalsStayWhole() {
         QFETCH(InvoicePaperSize, paper);
         QFETCH(qint64, total);
         PrintableInvoice invoice = sampleReceipt();
+        invoice.details = invoice.details.mid(0, 1);
+        invoice.details[0].amount = total; // a line's amount as long as the total
         invoice.subtotal = total;
         invoice.totalAmount = total;
         invoice.paidAmount = total + 1000;
@@ -257,15 +261,18 @@ private Q_SLOTS:
         QVERIFY(pdf.isValid());
         const QString text = pdf.document().getAllText(0).text();
         const qreal rightMargin = pdf.pageSize(0).width() - 4 / 25.4 * 72;
-        for (const Money amount : {Money(total), Money(total + 1000)}) {
+        // The line, "Tổng:" and "THÀNH TIỀN:" (at least) show the total, "Khách trả:" the larger amount.
+        for (const auto &[amount, times] : {std::pair{Money(total), 3}, std::pair{Money(total + 1000), 1}}) {
             const QString shown = invoiceprint::formatCurrency(amount);
-            const qsizetype at = text.indexOf(shown);
-            QVERIFY2(at >= 0, qPrintable(shown + QStringLiteral(" is broken in:\n") + text));
-            // One line high (12 pt type), and ending at the right margin.
-            const QRectF box = pdf.document().getSelectionAtIndex(0, int(at), int(shown.size())).boundingRectangle();
-            QVERIFY2(box.height() < 16, qPrintable(shown + QStringLiteral(" is %1 pt high").arg(box.height())));
-            QVERIFY2(qAbs(box.right() - rightMargin) < 2,
-                     qPrintable(shown + QStringLiteral(" ends at %1, not at %2").arg(box.right()).arg(rightMargin)));
+            QVERIFY2(text.count(shown) >= times, qPrintable(shown + QStringLiteral(" is broken in:\n") + text));
+            for (qsizetype at = text.indexOf(shown); at >= 0; at = text.indexOf(shown, at + 1)) {
+                // One line high (12 pt type), and ending at the right margin.
+                const QRectF box =
+                    pdf.document().getSelectionAtIndex(0, int(at), int(shown.size())).boundingRectangle();
+                QVERIFY2(box.height() < 16, qPrintable(shown + QStringLiteral(" is %1 pt high").arg(box.height())));
+                QVERIFY2(qAbs(box.right() - rightMargin) < 2,
+                         qPrintable(shown + QStringLiteral(" ends at %1, not at %2").arg(box.right()).arg(rightMargin)));
+            }
         }
         QCOMPARE(pdf.missingInOrder(0, {"THÀNH TIỀN:", invoiceprint::formatCurrency(Money(total)), "Khách trả:"}),
                  QString());

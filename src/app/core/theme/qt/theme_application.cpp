@@ -72,16 +72,21 @@ QStringList registerBundledFonts() {
 namespace {
 // Widgets under a style sheet take their palette from the application rather than from their
 // parents, so each widget of a themed tree gets the tree's palette itself, when it is first
-// shown or moved into the tree.
+// shown or moved into the tree. A part moved in whole (a dialog's content, built and measured
+// before it had a place) brings every widget in it: each of them gets the palette too.
 class ThemePaletteWatcher : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if ((event->type() == QEvent::Polish || event->type() == QEvent::ParentChange) && watched->isWidgetType()) {
-            auto *widget = static_cast<QWidget *>(watched);
-            if (ThemeScope *scope = ThemeScope::nearest(widget)) scope->applyPalette(widget);
+        if (!watched->isWidgetType()) return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Polish) {
+            if (ThemeScope *scope = ThemeScope::nearest(widget)) scope->applyPaletteBeforePolish(widget);
+            else ThemeScope::claimPalette(widget);
+        } else if (event->type() == QEvent::ParentChange) {
+            if (ThemeScope *scope = ThemeScope::nearest(widget)) scope->applyPalettes(widget);
         }
         return false;
     }

@@ -9,6 +9,7 @@
 #include "core/utils/context_lookup.h"
 
 #include <QEvent>
+#include <QStyle>
 #include <QVariant>
 #include <QWidget>
 
@@ -19,6 +20,16 @@ namespace qev {
 namespace {
 // Root property through which widgets (and overlays linked to the tree) find the scope.
 const char *const scopeProperty = "qevThemeScope";
+// Marks palettes the scope gave, so a widget's own palette is told apart from the theme's.
+const char *const themedPaletteProperty = "qevThemedPalette";
+// The cache key of the scope palette a style sheet keeps as the widget's own (see
+// ThemePaletteSetter).
+const char *const sheetBaseProperty = "qevSheetBasePalette";
+
+// Whether `widget` set a palette of its own (not one the scope gave).
+bool choseOwnPalette(const QWidget *widget) {
+    return widget->testAttribute(Qt::WA_SetPalette) && !widget->property(themedPaletteProperty).toBool();
+}
 
 const std::shared_ptr<const ThemeData> &themeWithoutTokens() {
     static const auto empty = std::make_shared<const ThemeData>();
@@ -71,6 +82,10 @@ const QString &ThemeScope::sheet() const {
         m_sheetData = m_data;
     }
     return m_sheet;
+}
+
+void ThemeScope::claimPalette(QWidget *widget) {
+    if (!widget->testAttribute(Qt::WA_SetPalette)) widget->setProperty(themedPaletteProperty, true);
 }
 
 ThemeScope *ThemeScope::nearest(const QWidget *widget) {
@@ -149,18 +164,50 @@ void ThemeScope::applyPalettes(QWidget *tree) {
         if (nearest(widget) == this) applyPalette(widget);
 }
 
-namespace {
-// Marks palettes the scope gave, so a widget's own palette is told apart from the theme's.
-const char *const themedPaletteProperty = "qevThemedPalette";
-} // namespace
+void ThemePaletteSetter::set(QWidget *widget, const QPalette &palette) {
+    // Qt's style sheet style keeps the palette a widget had when a sheet first styled it, puts it
+    // back each time the widget is styled again (a sheet set on it or on an ancestor), and lays
+    // the sheet's colours on it. A palette set in between lasts only until then: the widget falls
+    // back to an older theme's palette, or to Qt's default one when it was first styled outside
+    // the tree (a dialog built before it is shown). Styled again around the new palette, the
+    // widget keeps it, with its sheet's colours on top.
+    if (!widget->testAttribute(Qt::WA_StyleSheet) || !widget->testAttribute(Qt::WA_WState_Polished)) {
+        widget->setPalette(palette);
+        return;
+    }
+    QStyle *style = widget->style();
+    style->unpolish(widget);
+    widget->setPalette(palette);
+    style->polish(widget);
+}
 
 void ThemeScope::applyPalette(QWidget *widget) {
-    const bool ownPalette = widget->testAttribute(Qt::WA_SetPalette) &&
-                            !widget->property(themedPaletteProperty).toBool();
+    const bool ownPalette = choseOwnPalette(widget);
+    // A widget that has this palette already keeps what its sheet laid on it ("color: …").
+    const qint64 key = m_palette.cacheKey();
+    if (!ownPalette && widget->property(sheetBaseProperty).toLongLong() != key) {
+        widget->setProperty(themedPaletteProperty, true);
+        ThemePaletteSetter::set(widget, m_palette);
+        widget->setProperty(sheetBaseProperty, key);
+    }
+    linkWindow(widget);
+}
+
+void ThemeScope::applyPaletteBeforePolish(QWidget *widget) {
+    const bool ownPalette = choseOwnPalette(widget);
     if (!ownPalette) {
+        // A sheet may have styled the widget before its first polish (a sheet set on an ancestor
+        // styles every widget under it at once): the palette it kept from then goes, and the one
+        // given here is what the polish that follows keeps.
+        if (widget->testAttribute(Qt::WA_StyleSheet)) widget->style()->unpolish(widget);
         widget->setProperty(themedPaletteProperty, true);
         widget->setPalette(m_palette);
+        widget->setProperty(sheetBaseProperty, m_palette.cacheKey());
     }
+    linkWindow(widget);
+}
+
+void ThemeScope::linkWindow(QWidget *widget) {
     // A window linked to the tree only by its context (an overlay opened from it) is outside the
     // root's style sheet, so it carries the sheet itself.
     if (widget->isWindow() && widget != m_root && !isInTree(widget)) {

@@ -15,6 +15,15 @@ namespace qev {
 class ThemeData;
 class ThemeCrossFade;
 
+// Sets a widget's palette so that it lasts under style sheets (see set()).
+struct ThemePaletteSetter {
+    // Gives `widget` `palette` for good: a widget already styled by a sheet is styled again around
+    // it, so a later sheet change on the widget or an ancestor keeps it instead of bringing back
+    // the palette it had when the sheet first applied. For palettes a widget chooses itself
+    // (a heading's colour) as much as for the theme's.
+    static void set(QWidget *widget, const QPalette &palette);
+};
+
 // Holds the theme in force for one widget tree (an application instance's window) and applies it
 // to Qt: a palette, a base font and a generated style sheet on the tree's root, so stock widgets
 // look right without styling themselves. Widgets find it through their logical ancestors (parents,
@@ -56,6 +65,11 @@ public:
     // Gives `widget` the tree's palette, unless the widget chose a palette of its own; a window
     // linked to the tree only by its context gets the style sheet too.
     void applyPalette(QWidget *widget);
+    // applyPalette for a widget about to be polished for the first time.
+    void applyPaletteBeforePolish(QWidget *widget);
+    // Marks the palette of `widget`, styled before it is in any tree, as one a scope may replace
+    // once it is: a sheet's palette, not a palette of the widget's own choosing.
+    static void claimPalette(QWidget *widget);
     // applyPalette on `tree` and every widget in it that this scope themes. Run after a part of the
     // tree changed its style sheet: Qt then gives a widget under a sheet rule of its own the
     // palette it had when that rule first applied, an older theme's or none.
@@ -75,6 +89,8 @@ private:
     void applyRootSheet();
     ThemeScope *enclosingScopeWithSameSheet() const;
     bool isInTree(const QWidget *widget) const;
+    // A window linked to the tree only by its context carries the sheet itself.
+    void linkWindow(QWidget *widget);
 
     QWidget *m_root;
     std::shared_ptr<const ThemeData> m_data;

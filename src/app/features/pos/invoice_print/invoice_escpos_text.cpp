@@ -21,6 +21,18 @@ QString labelled(const char *label, const QString &value) {
     return QLatin1String(label) + QStringLiteral(": ") + value;
 }
 
+// A row whose last column is an amount. An amount is never broken: when it does not fit its column,
+// the row goes without it and the amount follows alone on the next line, right-aligned.
+void rowWithAmount(EscPosBuilder &out, QList<EscPosColumn> columns) {
+    const EscPosColumn amount = columns.takeLast();
+    if (amount.text.size() <= out.columnCharacters(12 - amount.width, amount.width, amount.style)) {
+        out.row(columns << amount);
+        return;
+    }
+    out.row(columns << EscPosColumn{amount.width, QString(), amount.style});
+    out.row({{12, amount.text, amount.style}});
+}
+
 void header(EscPosBuilder &out, const InvoicePrintConfig &config, const PrintableInvoice &invoice) {
     out.textLine(config.title, boldCentre);
     out.setStyle(plain);
@@ -44,9 +56,9 @@ void header(EscPosBuilder &out, const InvoicePrintConfig &config, const Printabl
 
 void lines(EscPosBuilder &out, const PrintableInvoice &invoice) {
     for (const PrintableInvoiceDetail &line : invoice.details) {
-        out.row({{7, line.productName, plain},
-                 {2, QStringLiteral("x ") + formatQuantity(line.quantity), {EscPosAlign::Centre}},
-                 {3, formatCurrency(line.amount), {EscPosAlign::Right}}});
+        rowWithAmount(out, {{7, line.productName, plain},
+                            {2, QStringLiteral("x ") + formatQuantity(line.quantity), {EscPosAlign::Centre}},
+                            {3, formatCurrency(line.amount), {EscPosAlign::Right}}});
         for (const PrintableInvoiceToppingLine &topping :
              line.toppingLines.value_or(QList<PrintableInvoiceToppingLine>()))
             out.textLine(QStringLiteral("  + ") + topping.name + QLatin1Char(' ') + formatCurrency(topping.amount));
@@ -61,7 +73,7 @@ void lines(EscPosBuilder &out, const PrintableInvoice &invoice) {
 void totals(EscPosBuilder &out, const InvoicePrintConfig &config, const PrintableInvoice &invoice) {
     out.textLine(labelled("Tong SL", formatQuantity(invoice.totalQuantity)), boldLeft);
     const auto total = [&out](const char *label, const QString &amount) {
-        out.row({{6, QLatin1String(label), boldLeft}, {6, amount, {EscPosAlign::Right, true}}});
+        rowWithAmount(out, {{6, QLatin1String(label), boldLeft}, {6, amount, {EscPosAlign::Right, true}}});
     };
     total("Tien hang", formatCurrency(invoice.subtotal));
     if (invoice.discountAmount > 0) total("Giam gia", QStringLiteral("-") + formatCurrency(invoice.discountAmount));

@@ -55,7 +55,8 @@ void addItemsSection(PdfFlow &flow, const PrintableInvoice &invoice, const Invoi
     for (const PrintableInvoiceDetail &line : invoice.details) {
         flow.row({PdfCell::flexible({line.productName, t.body}),
                   PdfCell::natural({QStringLiteral("x") + formatQuantity(line.quantity), t.body}), PdfCell::gap(4),
-                  PdfCell::fixed(t.amountColumnWidth, {formatCurrency(line.amount), t.body, Qt::AlignRight})});
+                  PdfCell::naturalAtLeast(t.amountColumnWidth,
+                                          {formatCurrency(line.amount), t.body, Qt::AlignRight})});
         if (!isBlank(line.unitName)) {
             flow.space(1);
             flow.text(

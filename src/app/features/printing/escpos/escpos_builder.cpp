@@ -49,6 +49,15 @@ void EscPosBuilder::textLine(const QString &text, const EscPosStyle &style) {
 
 void EscPosBuilder::rule() { textLine(QString(charactersPerLine(), QLatin1Char('-'))); }
 
+qsizetype EscPosBuilder::columnCharacters(int from, int width, const EscPosStyle &style) const {
+    const double w = printWidth();
+    const double s = from == 0 ? 0 : w * from / 12 - 1;
+    const double e = w * (from + width) / 12 - 1;
+    const double c = w / charactersPerLine() * clamped(style).width;
+    // At least one character a row, or a text in a too narrow column would never end.
+    return std::max<qsizetype>(1, qsizetype(std::floor((e - 5 - s) / c)));
+}
+
 void EscPosBuilder::row(const QList<EscPosColumn> &columns) {
     const double w = printWidth();
     const double dotsPerCharacter = w / charactersPerLine();
@@ -63,8 +72,7 @@ void EscPosBuilder::row(const QList<EscPosColumn> &columns) {
             const double s = k == 0 ? 0 : w * k / 12 - 1;
             const double e = w * (k + columns[i].width) / 12 - 1;
             const double c = dotsPerCharacter * style.width;
-            // At least one character a row, or a text in a too narrow column would never end.
-            const qsizetype n = std::max<qsizetype>(1, qsizetype(std::floor((e - 5 - s) / c)));
+            const qsizetype n = columnCharacters(k, columns[i].width, style);
             const QByteArray piece = remaining[i].left(n);
             remaining[i] = remaining[i].mid(piece.size());
             carried = carried || !remaining[i].isEmpty();

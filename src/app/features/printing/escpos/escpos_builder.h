@@ -51,6 +51,9 @@ public:
     // Columns side by side (widths adding up to 12). A text longer than its column prints what
     // fits and carries the rest to follow-up rows in the same column.
     void row(const QList<EscPosColumn> &columns);
+    // How many characters in `style` fit a column `width` twelfths wide that starts `from` twelfths
+    // in (at least one).
+    qsizetype columnCharacters(int from, int width, const EscPosStyle &style) const;
     // ESC d n: print and feed n lines.
     void feed(int lines);
     // Five line feeds, then GS V 0 (full cut).

@@ -124,6 +124,12 @@ PdfCell PdfCell::natural(PdfText text) {
     return cell;
 }
 
+PdfCell PdfCell::naturalAtLeast(qreal width, PdfText text) {
+    PdfCell cell = natural(std::move(text));
+    cell.fixedWidth = width;
+    return cell;
+}
+
 PdfCell PdfCell::fixed(qreal width, PdfText text) {
     PdfCell cell;
     cell.width = Width::Fixed;
@@ -169,7 +175,9 @@ QList<qreal> cellWidths(QPaintDevice *device, const QList<PdfCell> &cells, qreal
     for (const PdfCell &cell : cells) {
         qreal w = 0;
         if (cell.width == PdfCell::Width::Fixed) w = cell.fixedWidth;
-        else if (cell.width == PdfCell::Width::Natural && cell.text) w = naturalWidth(device, *cell.text);
+        else if (cell.width == PdfCell::Width::Natural && cell.text)
+            w = cell.fixedWidth > 0 ? std::max(cell.fixedWidth, unbrokenWidth(device, *cell.text))
+                                    : naturalWidth(device, *cell.text);
         widths << w;
         used += w;
     }

@@ -29,7 +29,7 @@ struct PdfText {
 QString elidedToLines(QPaintDevice *device, const PdfText &text, qreal width);
 
 // One cell of a row: text or an image box, flexible (takes the free width; one per row), as wide
-// as its text on one line, or of a fixed width.
+// as its text on one line (at least `fixedWidth`), or of a fixed width.
 struct PdfCell {
     enum class Width { Flexible, Natural, Fixed };
     Width width = Width::Natural;
@@ -41,6 +41,8 @@ struct PdfCell {
 
     static PdfCell flexible(PdfText text);
     static PdfCell natural(PdfText text);
+    // A column `width` wide that widens to keep its text on one line (an amount never broken).
+    static PdfCell naturalAtLeast(qreal width, PdfText text);
     static PdfCell fixed(qreal width, PdfText text);
     static PdfCell gap(qreal width);
     static PdfCell picture(QImage image, QSizeF box, Qt::Alignment align);

@@ -7,7 +7,9 @@
 #include "core/account/account_providers.h"
 #include "core/account/pos_store_scope.h"
 #include "core/account/session_manager.h"
+#include "core/exceptions/failure_text.h"
 #include "core/exceptions/plain_error.h"
+#include "core/exceptions/state_error.h"
 #include "core/navigation/router.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
@@ -73,9 +75,9 @@ QCoro::Task<void> writeGroup(std::shared_ptr<CustomerCategoryRemoteDataSource> s
                                                                         *scope.locationId, QString());
         // A group cannot hang below itself or below one of its own descendants.
         if (!categoryId.isEmpty() && customercategory::subtreeIds(all.rows, categoryId).contains(parentId))
-            throw std::runtime_error(parentNotFound.toStdString());
+            throw StateRefusal(parentNotFound);
         parent = rowWithId(all.rows, parentId);
-        if (!parent) throw std::runtime_error(parentNotFound.toStdString());
+        if (!parent) throw StateRefusal(parentNotFound);
     }
     const QJsonObject body = CustomerCategoryFormScreen::bodyFor(categoryId, parentId, parent, name, description,
                                                                  *scope.locationId, scope.accountIdText());
@@ -252,7 +254,7 @@ QCoro::Task<void> CustomerCategoryFormScreen::load() {
         m_parentId = parent.isEmpty() ? QStringLiteral("0") : parent;
         m_defaultMarker = json::lenientText(row.value(QStringLiteral("is_default")), QStringLiteral("0"));
     } catch (...) {
-        const QString failure = failureText(std::current_exception());
+        const QString failure = failureReason(std::current_exception());
         if (!alive || !stillShown()) co_return;
         m_error = failure;
     }

@@ -5,6 +5,7 @@
 #include "common_widgets/catalog_page_frame.h"
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/pull_to_refresh.h"
+#include "core/exceptions/failure_text.h"
 #include "core/exceptions/plain_error.h"
 #include "core/navigation/router.h"
 #include "core/providers/provider_container.h"
@@ -248,7 +249,7 @@ void CustomerDetailScreen::render() {
         return;
     }
     if (m_record->hasError() && !m_record->hasValue()) {
-        m_message->setText(failureText(m_record->error()));
+        m_message->setText(failureReason(m_record->error()));
         m_pages->setCurrentWidget(m_messagePage);
         Q_EMIT shown();
         return;

@@ -6,6 +6,7 @@
 #include "core/account/account_providers.h"
 #include "core/account/pos_store_scope.h"
 #include "core/account/session_manager.h"
+#include "core/exceptions/failure_text.h"
 #include "core/exceptions/plain_error.h"
 #include "core/navigation/router.h"
 #include "core/providers/provider_container.h"
@@ -149,7 +150,7 @@ void CustomerEditScreen::follow() {
             } else if (m_loaded) {
                 m_pages->setCurrentWidget(m_formPage);
             } else if (record.hasError()) {
-                m_message->setText(failureText(record.error()));
+                m_message->setText(failureReason(record.error()));
                 m_pages->setCurrentWidget(m_message);
             } else if (record.hasValue()) {
                 m_message->setText(localizedText(this, texts::customers::kCouldNotLoadCustomer));

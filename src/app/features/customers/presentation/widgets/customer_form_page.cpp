@@ -1,6 +1,7 @@
 #include "features/customers/presentation/widgets/customer_form_page.h"
 
 #include "common_widgets/snack_bar.h"
+#include "core/exceptions/failure_text.h"
 #include "core/exceptions/plain_error.h"
 #include "core/navigation/pending_save.h"
 #include "core/navigation/router.h"
@@ -50,7 +51,7 @@ QCoro::Task<void> CustomerFormPage::runSave(QCoro::Task<void> write, LocalizedTe
         co_await std::move(write);
     } catch (...) {
         succeeded = false;
-        message = failedText + QStringLiteral(": ") + failureText(std::current_exception());
+        message = failedText + QStringLiteral(": ") + failureReason(std::current_exception());
     }
     if (succeeded && container && afterSuccess) afterSuccess(*container);
     pending->end(succeeded, message);

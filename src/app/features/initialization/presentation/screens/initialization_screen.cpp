@@ -9,6 +9,7 @@
 #include "common_widgets/width_class.h"
 #include "core/account/account_providers.h"
 #include "core/account/pos_store_scope.h"
+#include "core/exceptions/failure_text.h"
 #include "core/exceptions/plain_error.h"
 #include "core/navigation/app_paths.h"
 #include "core/navigation/router.h"
@@ -344,7 +345,7 @@ void InitializationScreen::onStores(const AsyncValue<QList<Location>> &stores) {
         return;
     }
     if (stores.hasError()) {
-        const QString text = failureText(stores.error());
+        const QString text = failureReason(stores.error());
         m_failureText->setToolTip(text);
         wrapFailureText(m_failureText);
         m_body->setCurrentWidget(m_failure);
@@ -558,7 +559,7 @@ QCoro::Task<void> InitializationScreen::handleStoreSelection(Location store, boo
         // The sale screen's catalog, tables and discounts belong to the store just chosen.
         syncPosStoreScope(*m_container);
     } catch (...) {
-        failure = failureText(std::current_exception());
+        failure = failureReason(std::current_exception());
     }
     if (!alive) co_return;
 

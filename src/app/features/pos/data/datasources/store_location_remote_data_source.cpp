@@ -42,6 +42,12 @@ std::optional<QString> messageOf(const QJsonObject &body) {
     return json::lenientText(first);
 }
 
+// The back office's words when it gave some, else our code for the refusal.
+[[noreturn]] void throwRefusal(const std::optional<QString> &message, const QString &fallback) {
+    if (message) throw StateRefusal(*message);
+    throw StateError(fallback);
+}
+
 } // namespace
 
 void throwIfFailedWriteReply(const QJsonValue &reply, const QString &fallback) {
@@ -49,11 +55,11 @@ void throwIfFailedWriteReply(const QJsonValue &reply, const QString &fallback) {
     const QJsonObject body = reply.toObject();
     const QJsonValue data = body.value(QLatin1String("data"));
     if (isFailureFlag(body.value(QLatin1String("success"))) || isFailureFlag(data))
-        throw StateError(messageOf(body).value_or(fallback));
+        throwRefusal(messageOf(body), fallback);
     if (data.isObject() && isFailureFlag(data.toObject().value(QLatin1String("success")))) {
         std::optional<QString> message = messageOf(data.toObject());
         if (!message) message = messageOf(body);
-        throw StateError(message.value_or(fallback));
+        throwRefusal(message, fallback);
     }
 }
 
@@ -73,7 +79,7 @@ QCoro::Task<QJsonObject> StoreLocationRemoteDataSource::getLocation(QString acco
     }
     const QJsonValue message = body.value(QLatin1String("message"));
     if (message.isUndefined() || message.isNull()) throw StateError(QStringLiteral("get_location_failed"));
-    throw StateError(json::lenientText(message));
+    throw StateRefusal(json::lenientText(message));
 }
 
 QCoro::Task<void> StoreLocationRemoteDataSource::updateLocation(QString accountKey, qint64 locationId,

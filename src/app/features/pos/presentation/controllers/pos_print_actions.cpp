@@ -3,6 +3,7 @@
 #include "core/account/account_providers.h"
 #include "core/account/account_session.h"
 #include "core/constants/api_constants_provider.h"
+#include "core/exceptions/failure_text.h"
 #include "core/utils/async.h"
 #include "core/utils/clock.h"
 #include "features/pos/invoice_print/invoice_escpos.h"
@@ -104,7 +105,7 @@ QCoro::Task<void> PosPrintActions::handlePrint(QPointer<SaleOrderController> sal
         const SavedOrderRef ref = co_await sale->ensurePendingOrderSaved();
         if (ref.orderCode) code = ref.orderCode;
     } catch (...) {
-        failure = failureText(std::current_exception());
+        failure = failureReason(std::current_exception());
     }
     if (failure) {
         if (feedback.isShown()) feedback.say(message(text::kSaveBeforePrintFailed, MessageKind::warning, *failure));
@@ -391,14 +392,9 @@ QList<PosLabelItem> PosPrintActions::buildLabelItems(const QList<PosOrderItem> &
     const int count = int(lines.size());
     for (int i = 0; i < count; ++i) {
         const PosOrderItem &line = lines.at(i);
-        labels << PosLabelItem{line.productName,
-                               labelOptionLines(line),
-                               line.trimmedNote(),
-                               line.lineTotal(),
-                               tableName,
-                               i + 1,
-                               count,
-                               printedAt};
+        labels << PosLabelItem{
+            line.productName, labelOptionLines(line), line.trimmedNote(), line.lineTotal(), tableName, i + 1, count,
+            printedAt};
     }
     return labels;
 }

@@ -5,7 +5,7 @@
 #include "core/account/pos_store_scope.h"
 #include "core/account/system_parameter_codes.h"
 #include "core/exceptions/app_exception.h"
-#include "core/exceptions/plain_error.h"
+#include "core/exceptions/failure_text.h"
 #include "core/exceptions/state_error.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/async.h"
@@ -54,15 +54,7 @@ std::optional<R> firstWithId(const QList<R> &records, const QString &id, QString
 
 } // namespace
 
-QString saleFailureText(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const StateError &e) {
-        return QStringLiteral("Bad state: ") + e.message();
-    } catch (...) {
-        return failureText(std::current_exception());
-    }
-}
+QString saleFailureText(std::exception_ptr error) { return failureReason(std::move(error)); }
 
 SaleOrderController::SaleOrderController(ProviderContainer &container, std::shared_ptr<const Clock> clock,
                                          QObject *parent)
@@ -307,7 +299,7 @@ QCoro::Task<void> SaleOrderController::takeOverHandedOrder() {
     if (!self || !m_container) co_return;
     std::optional<PosArea> area = firstWithId(areas, handOver->areaId, &PosArea::areaId);
     if (!area && !areas.isEmpty()) area = areas.first();
-    if (!area) throw StateError(QStringLiteral("Không có khu vực"));
+    if (!area) throw StateRefusal(QStringLiteral("Không có khu vực"));
 
     const FutureProvider<QList<PosTable>> areaTables = posTablesProvider(area->areaId);
     const QList<PosTable> tables = co_await m_container->future(areaTables);
@@ -317,7 +309,7 @@ QCoro::Task<void> SaleOrderController::takeOverHandedOrder() {
     const std::optional<QJsonObject> order = co_await repository->getOrderWithDetails(home.accountKey, home.locationId,
                                                                                       handOver->orderId);
     if (!self) co_return;
-    if (!order) throw StateError(QStringLiteral("Không tải được chi tiết đơn hàng"));
+    if (!order) throw StateRefusal(QStringLiteral("Không tải được chi tiết đơn hàng"));
 
     if (!table) {
         // The table is not among the area's tables: one is made from what the order and the

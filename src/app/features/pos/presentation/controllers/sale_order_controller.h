@@ -262,8 +262,8 @@ private:
     MobileSaleView m_mobileView;
 };
 
-// A failure as the sale screen writes it after its own text: the message of a back-office
-// failure with its kind, "Bad state: " and the message of a state error, else the failure's text.
+// A failure as the sale screen writes it after its own text: the shop's words for it
+// (failureReason), the back office's own message when it gave one.
 QString saleFailureText(std::exception_ptr error);
 
 } // namespace qev

@@ -49,6 +49,15 @@ std::optional<QJsonObject> acceptedObject(const QJsonValue &body) {
     return body.toObject();
 }
 
+namespace {
+// A refused write: the back office's words when it gave some, else our code for it.
+[[noreturn]] void throwRefusal(const QJsonObject &body, const QString &failedText) {
+    const QString message = bodyMessageOr(body, QString());
+    if (message.trimmed().isEmpty()) throw StateError(failedText);
+    throw StateRefusal(message);
+}
+} // namespace
+
 QJsonObject detailData(const QJsonValue &body, const QString &invalidText, const QString &notFoundText) {
     if (!body.isObject()) throw ServerException(invalidText);
     const QJsonObject object = body.toObject();
@@ -61,12 +70,12 @@ QJsonObject detailData(const QJsonValue &body, const QString &invalidText, const
 QJsonObject acceptedWrite(const QJsonValue &body, const QString &invalidText, const QString &failedText) {
     if (!body.isObject()) throw StateError(invalidText);
     const QJsonObject object = body.toObject();
-    if (isRefusal(object)) throw StateError(bodyMessageOr(object, failedText));
+    if (isRefusal(object)) throwRefusal(object, failedText);
     return object;
 }
 
 void acceptedDelete(const QJsonValue &body, const QString &failedText) {
-    if (body.isObject() && isRefusal(body.toObject())) throw StateError(bodyMessageOr(body.toObject(), failedText));
+    if (body.isObject() && isRefusal(body.toObject())) throwRefusal(body.toObject(), failedText);
 }
 
 void rethrowReadFailure(std::exception_ptr error, const QString &prefix) {

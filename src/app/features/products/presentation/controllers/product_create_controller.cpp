@@ -1,6 +1,7 @@
 #include "features/products/presentation/controllers/product_create_controller.h"
 
 #include "core/account/system_parameter_codes.h"
+#include "core/exceptions/failure_text.h"
 #include "core/exceptions/plain_error.h"
 #include "core/navigation/pending_save.h"
 #include "features/pos/data/datasources/product_remote_data_source.h"
@@ -111,7 +112,7 @@ QCoro::Task<void> ProductCreateController::loadMeta() {
     if (m_detached) co_return;
     m_lookupsLoading = false;
     if (failure) {
-        m_notice = failureText(failure);
+        m_notice = failureReason(failure);
         Q_EMIT changed();
         co_return;
     }
@@ -144,7 +145,7 @@ QCoro::Task<void> ProductCreateController::loadExtraData() {
     if (m_detached) co_return;
     m_toppingsLoading = false;
     if (failure) {
-        m_toppingError = failureText(failure);
+        m_toppingError = failureReason(failure);
     } else {
         m_toppings.clear();
         for (const ToppingListRow &row : rows) m_toppings << SwitchItem{row.toppingId, row.toppingName, false};

@@ -1,6 +1,7 @@
 #include "features/products/presentation/controllers/product_edit_controller.h"
 
 #include "core/constants/api_constants.h"
+#include "core/exceptions/failure_text.h"
 #include "core/exceptions/plain_error.h"
 #include "core/navigation/pending_save.h"
 #include "core/utils/json_readers.h"
@@ -195,7 +196,7 @@ QCoro::Task<void> ProductEditController::load() {
     if (m_detached) co_return;
     m_loading = false;
     if (failure) {
-        m_loadError = failureText(failure);
+        m_loadError = failureReason(failure);
         Q_EMIT changed();
         co_return;
     }
@@ -392,7 +393,7 @@ QCoro::Task<void> ProductEditController::save(Input input) {
         failure = std::current_exception();
     }
     m_pendingSave.reset();
-    const QString outcome = failure ? vi(texts::productform::kSaveFailed) + failureText(failure)
+    const QString outcome = failure ? vi(texts::productform::kSaveFailed) + failureReason(failure)
                                     : vi(texts::productform::kUpdated);
     pending->end(!failure, outcome);
     if (m_detached) co_return;
@@ -433,7 +434,7 @@ QCoro::Task<void> ProductEditController::deleteProduct(QString currentName,
     }
     if (m_detached) co_return;
     if (failure) {
-        Q_EMIT message(vi(texts::productform::kDeleteFailed) + failureText(failure));
+        Q_EMIT message(vi(texts::productform::kDeleteFailed) + failureReason(failure));
     } else {
         Q_EMIT message(vi(texts::productform::kDeleted));
         Q_EMIT closeRequested(true);

@@ -1,5 +1,6 @@
 #include "features/products/presentation/controllers/product_menu_image_import_controller.h"
 
+#include "core/exceptions/failure_text.h"
 #include "core/exceptions/plain_error.h"
 #include "core/platform/image_picker.h"
 #include "core/providers/provider_container.h"
@@ -86,7 +87,7 @@ QCoro::Task<void> ProductMenuImageImportController::loadUnits() {
         *m_units = std::move(*units);
         m_unitsLoaded = true;
     } else {
-        m_unitsError = failureText(failure);
+        m_unitsError = failureReason(failure);
     }
     notify();
 }

@@ -2,6 +2,7 @@
 
 #include "common_widgets/catalog_icons.h"
 #include "common_widgets/ui_refresh.h"
+#include "core/exceptions/failure_text.h"
 #include "core/exceptions/plain_error.h"
 #include "core/navigation/pop_answering.h"
 #include "core/utils/lifetime_guard.h"
@@ -139,7 +140,7 @@ QCoro::Task<void> CatalogEditScreen::runLoad(QCoro::Task<T> fetch, std::function
     try {
         value = co_await std::move(fetch);
     } catch (...) {
-        failure = failureText(std::current_exception());
+        failure = failureReason(std::current_exception());
     }
     if (!alive || !stillShown()) co_return;
     if (!failure) show(std::move(*value));

@@ -43,19 +43,22 @@ QPushButton *footerButton(QWidget *parent, const QString &name) {
     return button;
 }
 
-// The footer's main action is filled with the primary colour, the others are outlined in it.
+// The footer's main action is filled with the primary colour, the others are outlined in it. The
+// app's button rule sets a minimum height of its own, which a sheet's rule puts on the button over
+// any set in code: each rule here asks for the 44 px touch height itself, border included.
 QString footerButtonSheet(const AppColors &c, bool filled) {
     const QColor faded = compositeColor(c.surface, withOpacity(c.onSurface, 0.38));
     if (filled)
         return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px; "
-                              "font-weight: 600; padding: 0 12px; } QPushButton:disabled { background: %3; color: %4; }"
-                              "QPushButton:focus { border: 2px solid %5; }")
+                              "font-weight: 600; padding: 0 12px; min-height: 44px; }"
+                              " QPushButton:disabled { background: %3; color: %4; }"
+                              "QPushButton:focus { border: 2px solid %5; min-height: 40px; }")
             .arg(cssColor(c.primary), cssColor(c.onPrimary),
                  cssColor(compositeColor(c.surface, withOpacity(c.primary, 0.12))), cssColor(faded),
                  cssColor(c.onPrimaryContainer));
     return QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1; "
-                          "border-radius: 10px; padding: 0 12px; } QPushButton:disabled { color: %2; "
-                          "border-color: %2; } QPushButton:focus { border-width: 2px; }")
+                          "border-radius: 10px; padding: 0 12px; min-height: 42px; } QPushButton:disabled { color: %2; "
+                          "border-color: %2; } QPushButton:focus { border-width: 2px; min-height: 40px; }")
         .arg(cssColor(c.primary), cssColor(faded));
 }
 

@@ -5,6 +5,7 @@
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/pull_to_refresh.h"
 #include "core/exceptions/app_exception.h"
+#include "core/exceptions/failure_text.h"
 #include "core/exceptions/plain_error.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
@@ -158,7 +159,7 @@ QCoro::Task<void> ToppingLinkedProductsScreen::load() {
                     // The back office's way of saying that no product offers the topping.
                     m_rows.clear();
                 } catch (...) {
-                    m_error = failureText(std::current_exception());
+                    m_error = failureReason(std::current_exception());
                 }
             }
             render();

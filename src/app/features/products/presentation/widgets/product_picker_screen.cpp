@@ -8,6 +8,7 @@
 #include "common_widgets/network_image_cache.h"
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/pull_to_refresh.h"
+#include "core/exceptions/failure_text.h"
 #include "core/exceptions/plain_error.h"
 #include "core/navigation/router.h"
 #include "core/providers/provider_container.h"
@@ -350,7 +351,7 @@ QCoro::Task<void> ProductPickerScreen::load(QString searchText) {
             m_firstLoadEnded = true;
             if (outcome.error) {
                 // Products already listed stay; the failure shows only over an empty list.
-                m_error = failureText(outcome.error);
+                m_error = failureReason(outcome.error);
             } else {
                 m_products = std::move(*outcome.value);
                 m_rowsStale = true;

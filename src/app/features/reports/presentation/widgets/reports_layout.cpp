@@ -5,6 +5,7 @@
 #include "core/navigation/router.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/box_decoration_painter.h"
+#include "core/theme/qt/theme_scope.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "features/reports/domain/models/report_menu_item.h"
 #include "features/reports/presentation/widgets/reports_texts.h"
@@ -223,7 +224,8 @@ void DesktopReportsSplitLayout::applyTheme() {
     m_heading->setFont(font);
     QPalette palette = m_heading->palette();
     palette.setColor(QPalette::WindowText, colors.textPrimary);
-    m_heading->setPalette(palette);
+    // Under its card's style sheet: set so that a later restyle keeps it.
+    ThemePaletteSetter::set(m_heading, palette);
     for (CatalogNavRow *entry : std::as_const(m_entries)) entry->update();
     update();
 }

@@ -43,7 +43,7 @@ QCoro::Task<void> LoginAccountRemoteDataSource::updatePassword(QString accountKe
     if (success.isBool() && success.toBool()) co_return;
     const QJsonValue message = object.value(QLatin1String("message"));
     if (message.isUndefined() || message.isNull()) throw StateError(QStringLiteral("update_password_failed"));
-    throw StateError(userWireText(message));
+    throw StateRefusal(userWireText(message));
 }
 
 } // namespace qev

@@ -21,7 +21,7 @@ const QString kUserPath = QStringLiteral("/api/user/");
 [[noreturn]] void refuse(const QJsonObject &body, const QString &fallback) {
     const QJsonValue message = body.value(QLatin1String("message"));
     if (message.isUndefined() || message.isNull()) throw StateError(fallback);
-    throw StateError(userWireText(message));
+    throw StateRefusal(userWireText(message));
 }
 
 bool isTrue(const QJsonValue &value) { return value.isBool() && value.toBool(); }

@@ -324,10 +324,10 @@ QCoro::Task<void> StoreDataPage::pressDelete() {
     render();
     if (m_kind == Kind::transactions || m_kind == Kind::all) {
         failure = std::make_exception_ptr(
-            StateError(localizedText(this, m_kind == Kind::transactions ? tx::kNoTransactionsApi : tx::kNoStoreApi)));
+            StateRefusal(localizedText(this, m_kind == Kind::transactions ? tx::kNoTransactionsApi : tx::kNoStoreApi)));
     } else if (!config || config->accountKey.isEmpty() || !config->accountId || !config->locationId ||
                !config->locationName || config->locationName->trimmed().isEmpty()) {
-        failure = std::make_exception_ptr(StateError(localizedText(this, tx::kNoSession)));
+        failure = std::make_exception_ptr(StateRefusal(localizedText(this, tx::kNoSession)));
     } else {
         std::optional<qint64> count;
         if (!m_counts.isEmpty()) count = m_counts.first().count;
