@@ -4,15 +4,18 @@
 #include "localization/texts/layout_texts.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QComboBox>
 #include <QFrame>
 #include <QHash>
-#include <QPointer>
-#include <QTabBar>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QTabBar>
 #include <QWidget>
 
 #include <mutex>
@@ -24,14 +27,24 @@ namespace {
 constexpr const char *kRoleProperty = "qevAccessibleRole";
 constexpr const char *kHiddenProperty = "qevAccessibleHidden";
 constexpr const char *kNamedByProperty = "qevAccessibleNamedBy";
+constexpr const char *kOpensMenuProperty = "qevAccessibleOpensMenu";
+constexpr const char *kOpenMenuProperty = "qevAccessibleOpenMenu";
+
+QAccessible::Role ownRole(const QWidget *widget, QAccessible::Role fallback) {
+    const QVariant role = widget->property(kRoleProperty);
+    return role.isValid() ? static_cast<QAccessible::Role>(role.toInt()) : fallback;
+}
+
+// Roles of an entry in a set where one is the current one: it is selected, not checked.
+bool isSelectableEntry(QAccessible::Role role) { return role == QAccessible::PageTab || role == QAccessible::ListItem; }
 
 // A widget named by what a label shows.
 class NamedAfterAccessible final : public QAccessibleWidget {
 public:
-    NamedAfterAccessible(QWidget *widget, QLabel *title) : QAccessibleWidget(widget), m_title(title) {}
+    NamedAfterAccessible(QWidget *widget, QLabel *title)
+        : QAccessibleWidget(widget, ownRole(widget, QAccessible::Client)), m_title(title) {}
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty() && m_title)
-            return m_title->text();
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty() && m_title) return m_title->text();
         return QAccessibleWidget::text(t);
     }
 
@@ -54,17 +67,23 @@ public:
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
 };
 
-// A widget given a role of its own. A checkable button keeps telling whether it is checked (a tab:
-// whether it is the current one).
+// A widget given a role of its own. A checkable button keeps telling whether it is checked (a tab
+// or a list entry: whether it is the current one; a tree row: whether it is expanded), and a
+// button is pressed from the tree as by a click.
 class RoleAccessible final : public QAccessibleWidget {
 public:
     using QAccessibleWidget::QAccessibleWidget;
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
+        if (role() == QAccessible::Graphic) state.focusable = false;
         if (const auto *button = qobject_cast<const QAbstractButton *>(widget()); button && button->isCheckable()) {
-            if (role() == QAccessible::PageTab) {
+            if (isSelectableEntry(role())) {
                 state.selectable = true;
                 state.selected = button->isChecked();
+            } else if (role() == QAccessible::TreeItem) {
+                state.expandable = true;
+                state.expanded = button->isChecked();
+                state.collapsed = !button->isChecked();
             } else {
                 state.checkable = true;
                 state.checked = button->isChecked();
@@ -72,13 +91,144 @@ public:
         }
         return state;
     }
+    QString text(QAccessible::Text t) const override {
+        QString text = QAccessibleWidget::text(t);
+        // A button of another role is still named by its text, as a button is.
+        if (const auto *button = qobject_cast<const QAbstractButton *>(widget());
+            button && t == QAccessible::Name && text.isEmpty())
+            text = QString(button->text()).remove(QLatin1Char('&'));
+        return text;
+    }
+    // A picture (a chart) is read as one: what it is drawn from is in its name and description.
+    int childCount() const override { return role() == QAccessible::Graphic ? 0 : QAccessibleWidget::childCount(); }
+    QAccessibleInterface *child(int index) const override {
+        return role() == QAccessible::Graphic ? nullptr : QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override {
+        return role() == QAccessible::Graphic ? -1 : QAccessibleWidget::indexOfChild(child);
+    }
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (pressable()) names.prepend(pressAction());
+        return names;
+    }
+    void doAction(const QString &action) override {
+        if (action == pressAction() && pressable()) static_cast<QAbstractButton *>(widget())->click();
+        else QAccessibleWidget::doAction(action);
+    }
+
+private:
+    // A button shown as a text or a picture (a figure card that leads nowhere) is not pressed.
+    bool pressable() const {
+        switch (role()) {
+        case QAccessible::PushButton:
+        case QAccessible::CheckBox:
+        case QAccessible::RadioButton:
+        case QAccessible::PageTab:
+        case QAccessible::ListItem:
+        case QAccessible::TreeItem:
+        case QAccessible::Link: break;
+        default: return false;
+        }
+        return qobject_cast<const QAbstractButton *>(widget()) && widget()->isEnabled();
+    }
+};
+
+// A button that opens a menu: announced as such, opened from the tree, and while its menu is up
+// the menu is its last child, so that assistive clients reach the menu's entries from the window.
+class MenuButtonAccessible final : public QAccessibleWidget {
+public:
+    explicit MenuButtonAccessible(QAbstractButton *button) : QAccessibleWidget(button, QAccessible::ButtonMenu) {}
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.hasPopup = true;
+        state.expanded = openMenu() != nullptr;
+        state.collapsed = !state.expanded;
+        return state;
+    }
+    int childCount() const override { return QAccessibleWidget::childCount() + (openMenu() ? 1 : 0); }
+    QAccessibleInterface *child(int index) const override {
+        if (QMenu *menu = openMenu(); menu && index == QAccessibleWidget::childCount())
+            return QAccessible::queryAccessibleInterface(menu);
+        return QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override {
+        if (QMenu *menu = openMenu(); menu && child && child->object() == menu) return QAccessibleWidget::childCount();
+        return QAccessibleWidget::indexOfChild(child);
+    }
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (widget()->isEnabled()) names = QStringList{pressAction(), showMenuAction()} + names;
+        return names;
+    }
+    void doAction(const QString &action) override {
+        if ((action == pressAction() || action == showMenuAction()) && widget()->isEnabled()) {
+            if (!openMenu()) static_cast<QAbstractButton *>(widget())->click();
+        } else {
+            QAccessibleWidget::doAction(action);
+        }
+    }
+
+private:
+    QMenu *openMenu() const {
+        // Held weakly: a menu may close and go at any time.
+        QMenu *menu = widget()->property(kOpenMenuProperty).value<QPointer<QMenu>>();
+        return menu && menu->isVisible() ? menu : nullptr;
+    }
+};
+
+// A combo box named by its caption (its accessible name), whose value is the entry shown, in the
+// words the entry gives readers (an indented group without its indent), and opened from the tree.
+class ComboAccessible final : public QAccessibleWidget {
+public:
+    explicit ComboAccessible(QComboBox *combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return value();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.hasPopup = true;
+        state.expanded = combo()->view() && combo()->view()->isVisible();
+        state.collapsed = !state.expanded;
+        state.editable = combo()->isEditable();
+        return state;
+    }
+    int childCount() const override { return combo()->view() ? 1 : 0; }
+    QAccessibleInterface *child(int index) const override {
+        return index == 0 && combo()->view() ? QAccessible::queryAccessibleInterface(combo()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override {
+        return child && combo()->view() && child->object() == combo()->view() ? 0 : -1;
+    }
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (widget()->isEnabled()) names = QStringList{pressAction(), showMenuAction()} + names;
+        return names;
+    }
+    void doAction(const QString &action) override {
+        if ((action == pressAction() || action == showMenuAction()) && widget()->isEnabled()) combo()->showPopup();
+        else QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QComboBox *combo() const { return static_cast<QComboBox *>(widget()); }
+    QString value() const {
+        if (combo()->isEditable()) return combo()->currentText();
+        const QString spoken = combo()->currentData(Qt::AccessibleTextRole).toString();
+        return spoken.isEmpty() ? combo()->currentText() : spoken;
+    }
 };
 
 // A plain widget or frame with no name: a container while it holds widgets, otherwise a divider,
-// a spacer or a coloured bar, which assistive clients pass over.
+// a spacer or a coloured bar, which assistive clients pass over. A frame (a card) given a name is a
+// group of what it holds.
 class PlainAccessible final : public QAccessibleWidget {
 public:
-    PlainAccessible(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+    PlainAccessible(QWidget *widget, bool frame) : QAccessibleWidget(widget, QAccessible::Client), m_frame(frame) {}
+    QAccessible::Role role() const override {
+        return m_frame && !widget()->accessibleName().trimmed().isEmpty() ? QAccessible::Grouping : QAccessible::Client;
+    }
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
         if (isDecoration()) {
@@ -98,6 +248,8 @@ private:
             return false;
         return !w->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     }
+
+    bool m_frame;
 };
 
 // One tab of a tab bar: named by its text, selected while it is the current one, pressed to
@@ -191,7 +343,7 @@ private:
     mutable QHash<int, QAccessible::Id> m_tabs;
 };
 
-QAccessibleInterface *roleFactory(const QString &, QObject *object) {
+QAccessibleInterface *roleFactory(const QString &className, QObject *object) {
     if (!object || !object->isWidgetType()) return nullptr;
     auto *widget = static_cast<QWidget *>(object);
     if (object->property(kHiddenProperty).toBool()) return new HiddenAccessible(widget);
@@ -199,10 +351,15 @@ QAccessibleInterface *roleFactory(const QString &, QObject *object) {
         return new NamedAfterAccessible(widget, title);
     if (auto *bar = qobject_cast<QTabBar *>(object); bar && !object->property(kRoleProperty).isValid())
         return new TabBarAccessible(bar);
-    const QMetaObject *kind = object->metaObject();
+    if (auto *button = qobject_cast<QAbstractButton *>(object); button && object->property(kOpensMenuProperty).toBool())
+        return new MenuButtonAccessible(button);
+    if (auto *combo = qobject_cast<QComboBox *>(object); combo && !object->property(kRoleProperty).isValid())
+        return new ComboAccessible(combo);
     if (!object->property(kRoleProperty).isValid()) {
-        if (kind == &QWidget::staticMetaObject) return new PlainAccessible(widget, QAccessible::Client);
-        if (kind == &QFrame::staticMetaObject) return new PlainAccessible(widget, QAccessible::Border);
+        if (object->metaObject() == &QWidget::staticMetaObject) return new PlainAccessible(widget, false);
+        // Asked at the level of QFrame, a frame of none of Qt's kinds (a plain one, a card): it
+        // draws a box around what it holds, no window frame to readers.
+        if (className == QLatin1String("QFrame")) return new PlainAccessible(widget, true);
     }
     const QVariant role = object->property(kRoleProperty);
     if (!role.isValid()) return nullptr;
@@ -213,6 +370,15 @@ void installRoleFactory() {
     // One factory serves every instance: it reads what each widget carries.
     static std::once_flag installed;
     std::call_once(installed, [] { QAccessible::installFactory(&roleFactory); });
+}
+
+// Sets what the factory reads on `widget`, and drops the interface already made for it (Qt makes
+// one as soon as a text of the widget is set), so that the next one asked for follows the setting.
+void markForReaders(QWidget *widget, const char *property, const QVariant &value) {
+    installRoleFactory();
+    widget->setProperty(property, value);
+    if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(widget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 class EnterPresses final : public QObject {
@@ -259,20 +425,24 @@ private:
 void nameForReaders(QWidget *widget, LocalizedText name) { new NameFollower(widget, name); }
 
 void nameAfter(QWidget *widget, QLabel *title) {
-    installRoleFactory();
-    widget->setProperty(kNamedByProperty, QVariant::fromValue<QObject *>(title));
+    markForReaders(widget, kNamedByProperty, QVariant::fromValue<QObject *>(title));
 }
 
 void installAccessibilityPolicies() { installRoleFactory(); }
 
 void setAccessibleRole(QWidget *widget, QAccessible::Role role) {
-    installRoleFactory();
-    widget->setProperty(kRoleProperty, static_cast<int>(role));
+    markForReaders(widget, kRoleProperty, static_cast<int>(role));
 }
 
-void hideFromAccessibility(QWidget *widget) {
-    installRoleFactory();
-    widget->setProperty(kHiddenProperty, true);
+bool hasOwnAccessibleRole(const QWidget *widget) { return widget->property(kRoleProperty).isValid(); }
+
+void hideFromAccessibility(QWidget *widget) { markForReaders(widget, kHiddenProperty, true); }
+
+void setOpensMenu(QAbstractButton *button) { markForReaders(button, kOpensMenuProperty, true); }
+
+void popupMenuFrom(QAbstractButton *button, QMenu *menu, const QPoint &globalPos) {
+    button->setProperty(kOpenMenuProperty, QVariant::fromValue(QPointer<QMenu>(menu)));
+    menu->popup(globalPos);
 }
 
 void nameClearButton(QLineEdit *edit) {

@@ -264,6 +264,9 @@ public:
                         int height, QWidget *parent)
         : QWidget(parent), m_chart(chart) {
         setObjectName(QStringLiteral("overviewHourlyChart"));
+        // Readers meet the axis and the scrolled plot as one picture carrying the hours' figures.
+        setAccessibleRole(this, QAccessible::Graphic);
+        nameForReaders(this, texts::overview::kSalesChart);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
@@ -289,6 +292,7 @@ public:
         m_plot = new ChartSlot(charts, m_area);
         m_plot->setObjectName(QStringLiteral("overviewChartPlot"));
         m_plot->setModel(chart.chartModel(false, colors.navy, colors.grid, colors.muted));
+        setAccessibleDescription(m_plot->accessibleDescription());
         m_plot->setFixedHeight(height);
         m_area->setWidget(m_plot);
         row->addWidget(m_area, 1);

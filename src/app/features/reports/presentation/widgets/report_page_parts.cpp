@@ -415,6 +415,9 @@ LineChartModel reportChartModel(const ReportLineChartData &data, int series, con
 ReportLineChart::ReportLineChart(const ChartModuleHandle &charts, ReportLineChartData data, QWidget *parent)
     : Refreshable<QWidget>(parent), m_data(std::move(data)) {
     setObjectName(QStringLiteral("reportLineChart"));
+    // Readers meet the chart as one picture named by its title, the figures of every line in it.
+    setAccessibleRole(this, QAccessible::Graphic);
+    setAccessibleName(m_data.title);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -454,6 +457,13 @@ void ReportLineChart::applyTheme() {
         m_slots.at(i)->setModel(
             reportChartModel(m_data, m_data.series.isEmpty() ? -1 : int(i), line, c.divider, c.textSecondary));
     }
+    QStringList figures;
+    for (qsizetype i = 0; i < m_slots.size(); ++i) {
+        const QString name = i < m_data.series.size() ? m_data.series.at(i).name : QString();
+        const QString shown = m_slots.at(i)->accessibleDescription();
+        figures << (name.isEmpty() ? shown : name + QStringLiteral(": ") + shown);
+    }
+    setAccessibleDescription(figures.join(QStringLiteral(". ")));
 }
 
 // ---- Legend ----------------------------------------------------------------------------------
