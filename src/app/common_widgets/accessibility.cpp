@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPoint>
 #include <QPointer>
 #include <QTabBar>
 #include <QWidget>
@@ -29,6 +30,9 @@ constexpr const char *kHiddenProperty = "qevAccessibleHidden";
 constexpr const char *kNamedByProperty = "qevAccessibleNamedBy";
 constexpr const char *kOpensMenuProperty = "qevAccessibleOpensMenu";
 constexpr const char *kOpenMenuProperty = "qevAccessibleOpenMenu";
+constexpr const char *kFilledCellsProperty = "qevAccessibleFilledCells";
+constexpr const char *kLabelTableProperty = "qevAccessibleLabelTable";
+constexpr const char *kTableCellProperty = "qevAccessibleTableCell";
 
 QAccessible::Role ownRole(const QWidget *widget, QAccessible::Role fallback) {
     const QVariant role = widget->property(kRoleProperty);
@@ -343,6 +347,225 @@ private:
     mutable QHash<int, QAccessible::Id> m_tabs;
 };
 
+// One filled cell of an item view read as a list: named by its text for readers, selected while it
+// is the current one, pressed as by a click.
+class FilledCellAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    FilledCellAccessible(QAbstractItemView *view, const QPersistentModelIndex &index) : m_view(view), m_index(index) {}
+
+    bool isValid() const override { return m_view && m_index.isValid(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_view.data()); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override {
+        if (!isValid() || t != QAccessible::Name) return {};
+        return cellText(m_index);
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override {
+        if (!isValid()) return {};
+        const QRect r = m_view->visualRect(m_index);
+        return QRect(m_view->viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        state.selectable = true;
+        state.selected = m_view->currentIndex() == m_index;
+        state.focusable = m_view->focusPolicy() != Qt::NoFocus;
+        state.focused = state.selected && m_view->hasFocus();
+        state.invisible = !m_view->isVisible() || !m_view->viewport()->rect().intersects(m_view->visualRect(m_index));
+        return state;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &action) override {
+        if (action != pressAction() || !isValid()) return;
+        m_view->setCurrentIndex(m_index);
+        Q_EMIT m_view->clicked(m_index);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+    static QString cellText(const QModelIndex &index) {
+        const QString spoken = index.data(Qt::AccessibleTextRole).toString();
+        return spoken.isEmpty() ? index.data(Qt::DisplayRole).toString() : spoken;
+    }
+
+private:
+    QPointer<QAbstractItemView> m_view;
+    QPersistentModelIndex m_index;
+};
+
+// An item view whose empty cells (padding in a grid) are left out: readers meet a list of the
+// filled ones.
+class FilledCellsAccessible final : public QAccessibleWidget {
+public:
+    explicit FilledCellsAccessible(QAbstractItemView *view) : QAccessibleWidget(view, QAccessible::List) {}
+    ~FilledCellsAccessible() override {
+        for (QAccessible::Id id : std::as_const(m_cells)) QAccessible::deleteAccessibleInterface(id);
+    }
+    int childCount() const override { return int(filled().size()); }
+    QAccessibleInterface *child(int index) const override {
+        const QList<QModelIndex> cells = filled();
+        if (index < 0 || index >= cells.size()) return nullptr;
+        const QPersistentModelIndex cell(cells.at(index));
+        if (const auto found = m_cells.constFind(cell); found != m_cells.cend()) {
+            if (QAccessibleInterface *made = QAccessible::accessibleInterface(*found)) return made;
+        }
+        auto *made = new FilledCellAccessible(view(), cell);
+        m_cells.insert(cell, QAccessible::registerAccessibleInterface(made));
+        return made;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override {
+        const QList<QModelIndex> cells = filled();
+        for (int i = 0; i < cells.size(); ++i) {
+            const auto found = m_cells.constFind(QPersistentModelIndex(cells.at(i)));
+            if (found != m_cells.cend() && QAccessible::accessibleInterface(*found) == child) return i;
+        }
+        return -1;
+    }
+
+private:
+    QAbstractItemView *view() const { return static_cast<QAbstractItemView *>(widget()); }
+    QList<QModelIndex> filled() const {
+        QList<QModelIndex> cells;
+        const QAbstractItemModel *model = view()->model();
+        if (!model) return cells;
+        for (int row = 0; row < model->rowCount(view()->rootIndex()); ++row)
+            for (int column = 0; column < model->columnCount(view()->rootIndex()); ++column) {
+                const QModelIndex cell = model->index(row, column, view()->rootIndex());
+                if (!FilledCellAccessible::cellText(cell).trimmed().isEmpty()) cells << cell;
+            }
+        return cells;
+    }
+    mutable QHash<QPersistentModelIndex, QAccessible::Id> m_cells;
+};
+
+// The labels of a table drawn with labels, held by the table widget.
+class LabelTableCells final : public QObject {
+public:
+    LabelTableCells(QWidget *table, const QList<QLabel *> &headers, const QList<QList<QLabel *>> &rows)
+        : QObject(table) {
+        for (QLabel *header : headers) m_headers << header;
+        for (const QList<QLabel *> &row : rows) {
+            QList<QPointer<QLabel>> cells;
+            for (QLabel *cell : row) cells << cell;
+            m_rows << cells;
+        }
+    }
+    int columnCount() const { return int(m_headers.size()); }
+    int rowCount() const { return int(m_rows.size()); }
+    // Row -1 is the header row.
+    QLabel *at(int row, int column) const {
+        if (column < 0 || column >= columnCount() || row < -1 || row >= rowCount()) return nullptr;
+        return row < 0 ? m_headers.value(column).data() : m_rows.at(row).value(column).data();
+    }
+
+private:
+    QList<QPointer<QLabel>> m_headers;
+    QList<QList<QPointer<QLabel>>> m_rows;
+};
+
+LabelTableCells *labelTableOf(const QWidget *table) {
+    return table ? dynamic_cast<LabelTableCells *>(table->property(kLabelTableProperty).value<QObject *>()) : nullptr;
+}
+
+// One label of such a table: a cell (or a column header) named by its text.
+class TableCellAccessible final : public QAccessibleWidget, public QAccessibleTableCellInterface {
+public:
+    TableCellAccessible(QLabel *label, QWidget *table, QPoint at)
+        : QAccessibleWidget(label, at.y() < 0 ? QAccessible::ColumnHeader : QAccessible::Cell), m_table(table),
+          m_at(at) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return static_cast<QLabel *>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_table.data()); }
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    void *interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TableCellInterface) return static_cast<QAccessibleTableCellInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    bool isSelected() const override { return false; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    int columnIndex() const override { return m_at.x(); }
+    int rowIndex() const override { return m_at.y(); }
+    QList<QAccessibleInterface *> columnHeaderCells() const override {
+        const LabelTableCells *cells = labelTableOf(m_table);
+        QLabel *header = cells && m_at.y() >= 0 ? cells->at(-1, m_at.x()) : nullptr;
+        return header ? QList<QAccessibleInterface *>{QAccessible::queryAccessibleInterface(header)}
+                      : QList<QAccessibleInterface *>{};
+    }
+    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
+    QAccessibleInterface *table() const override { return parent(); }
+
+private:
+    QPointer<QWidget> m_table;
+    QPoint m_at;
+};
+
+// A table drawn with labels: its column headers, then its cells row by row.
+class LabelTableAccessible final : public QAccessibleWidget, public QAccessibleTableInterface {
+public:
+    explicit LabelTableAccessible(QWidget *table) : QAccessibleWidget(table, QAccessible::Table) {}
+    int childCount() const override { return cells() ? (cells()->rowCount() + 1) * cells()->columnCount() : 0; }
+    QAccessibleInterface *child(int index) const override {
+        const int columns = cells() ? cells()->columnCount() : 0;
+        return columns > 0 && index >= 0 ? cellAt(index / columns - 1, index % columns) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override {
+        for (int i = 0; i < childCount(); ++i)
+            if (this->child(i) == child) return i;
+        return -1;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QAccessibleInterface *caption() const override { return nullptr; }
+    QAccessibleInterface *summary() const override { return nullptr; }
+    QString columnDescription(int column) const override {
+        QLabel *header = cells() ? cells()->at(-1, column) : nullptr;
+        return header ? header->text() : QString();
+    }
+    QString rowDescription(int) const override { return {}; }
+    int columnCount() const override { return cells() ? cells()->columnCount() : 0; }
+    int rowCount() const override { return cells() ? cells()->rowCount() : 0; }
+    int selectedCellCount() const override { return 0; }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    QList<QAccessibleInterface *> selectedCells() const override { return {}; }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    // Row -1 is the header row.
+    QAccessibleInterface *cellAt(int row, int column) const override {
+        QLabel *label = cells() ? cells()->at(row, column) : nullptr;
+        return label ? QAccessible::queryAccessibleInterface(label) : nullptr;
+    }
+    void modelChange(QAccessibleTableModelChangeEvent *) override {}
+
+private:
+    LabelTableCells *cells() const { return labelTableOf(widget()); }
+};
+
 QAccessibleInterface *roleFactory(const QString &className, QObject *object) {
     if (!object || !object->isWidgetType()) return nullptr;
     auto *widget = static_cast<QWidget *>(object);
@@ -355,6 +578,13 @@ QAccessibleInterface *roleFactory(const QString &className, QObject *object) {
         return new MenuButtonAccessible(button);
     if (auto *combo = qobject_cast<QComboBox *>(object); combo && !object->property(kRoleProperty).isValid())
         return new ComboAccessible(combo);
+    if (auto *view = qobject_cast<QAbstractItemView *>(object); view && object->property(kFilledCellsProperty).toBool())
+        return new FilledCellsAccessible(view);
+    if (labelTableOf(widget)) return new LabelTableAccessible(widget);
+    if (auto *label = qobject_cast<QLabel *>(object); label && object->property(kTableCellProperty).isValid()) {
+        auto *table = qobject_cast<QWidget *>(object->property(kLabelTableProperty).value<QObject *>());
+        if (table) return new TableCellAccessible(label, table, object->property(kTableCellProperty).toPoint());
+    }
     if (!object->property(kRoleProperty).isValid()) {
         if (object->metaObject() == &QWidget::staticMetaObject) return new PlainAccessible(widget, false);
         // Asked at the level of QFrame, a frame of none of Qt's kinds (a plain one, a card): it
@@ -433,6 +663,20 @@ void installAccessibilityPolicies() { installRoleFactory(); }
 void setAccessibleRole(QWidget *widget, QAccessible::Role role) {
     markForReaders(widget, kRoleProperty, static_cast<int>(role));
 }
+
+void readAsTable(QWidget *table, const QList<QLabel *> &headers, const QList<QList<QLabel *>> &rows) {
+    auto *cells = new LabelTableCells(table, headers, rows);
+    for (int row = -1; row < cells->rowCount(); ++row)
+        for (int column = 0; column < cells->columnCount(); ++column) {
+            QLabel *label = cells->at(row, column);
+            if (!label) continue;
+            label->setProperty(kLabelTableProperty, QVariant::fromValue<QObject *>(table));
+            markForReaders(label, kTableCellProperty, QPoint(column, row));
+        }
+    markForReaders(table, kLabelTableProperty, QVariant::fromValue<QObject *>(cells));
+}
+
+void readFilledCellsOnly(QAbstractItemView *view) { markForReaders(view, kFilledCellsProperty, true); }
 
 bool hasOwnAccessibleRole(const QWidget *widget) { return widget->property(kRoleProperty).isValid(); }
 

@@ -3,8 +3,10 @@
 #include "localization/app_localizations.h"
 
 #include <QAccessible>
+#include <QList>
 
 class QAbstractButton;
+class QAbstractItemView;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -22,6 +24,15 @@ void installAccessibilityPolicies();
 // controls) where its class has only a generic one. Call it in the widget's constructor: an
 // interface made for it before is dropped, and clients holding it lose it.
 void setAccessibleRole(QWidget *widget, QAccessible::Role role);
+
+// Makes readers meet `view` (a grid padded with empty cells) as a list of its filled cells, each
+// named by its text (Qt::AccessibleTextRole, else its display text), selected while current and
+// pressed as by a click. Call it in the constructor, as setAccessibleRole.
+void readFilledCellsOnly(QAbstractItemView *view);
+
+// Makes readers meet `table`, a table drawn with labels, as a table: `headers` its column headers,
+// each of `rows` a row of cells, each named by its label's text. Call it once the labels are made.
+void readAsTable(QWidget *table, const QList<QLabel *> &headers, const QList<QList<QLabel *>> &rows);
 
 // Whether setAccessibleRole gave `widget` its role.
 bool hasOwnAccessibleRole(const QWidget *widget);

@@ -8,6 +8,7 @@
 #include "core/theme/qt/app_theme_data.h"
 #include "core/utils/number_formatter.h"
 
+#include <QChildEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -105,6 +106,17 @@ void ReportSectionCard::applyTheme() {
     m_fill = c.surface;
     m_border = c.borderVariant;
     update();
+}
+
+void ReportSectionCard::childEvent(QChildEvent *event) {
+    Refreshable<QWidget>::childEvent(event);
+    // A child made with the card as its parent is of its own kind only once polished.
+    if (m_headed || !(event->added() || event->polished())) return;
+    if (auto *header = qobject_cast<ReportPageHeader *>(event->child())) {
+        m_headed = true;
+        setAccessibleRole(this, QAccessible::Grouping);
+        nameAfter(this, header->titleLabel());
+    }
 }
 
 void ReportSectionCard::paintEvent(QPaintEvent *) {
@@ -278,6 +290,7 @@ ReportTable::ReportTable(const QList<ReportTableColumn> &columns, const QList<QS
         setFontOf(m_empty, 14, QFont::Normal);
         column->addWidget(m_empty);
     }
+    readAsTable(this, m_headers, m_rows);
     m_narrow = true; // so that the first arrangement lays every cell out
     arrange(false);
     applyTheme();
