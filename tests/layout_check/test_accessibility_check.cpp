@@ -180,7 +180,13 @@ private Q_SLOTS:
         QTest::newRow("nameless frame around a card")
             << "frame" << QStringList{"unnamed frame, window or group: Grouping (QFrame#card)"};
         QTest::newRow("tile of its own role that cannot be pressed")
-            << "unpressable" << QStringList{"cannot be pressed from the tree: PageTab \"Bàn\" (QWidget#areaTab)"};
+            << "unpressable"
+            << QStringList{"not reached by Tab: PageTab \"Bàn\" (QWidget#areaTab)",
+                           "cannot be pressed from the tree: PageTab \"Bàn\" (QWidget#areaTab)"};
+        QTest::newRow("field named by its dialog")
+            << "dialogField"
+            << QStringList{"field named by its dialog's title, not its caption: EditableText \"Đổi tên khu vực\" "
+                           "(QLineEdit#areaName)"};
         QTest::newRow("menu button whose menu stays out of the tree")
             << "lostMenu"
             << QStringList{"menu not reachable from its button: ButtonMenu \"Giao diện\" (QToolButton#theme)"};
@@ -288,10 +294,21 @@ private Q_SLOTS:
             auto *tab = new QWidget;
             tab->setObjectName(QStringLiteral("areaTab"));
             tab->setAccessibleName(QStringLiteral("Bàn"));
-            tab->setFocusPolicy(Qt::StrongFocus);
+            tab->setCursor(Qt::PointingHandCursor);
             tab->setFixedSize(80, 30);
             setAccessibleRole(tab, QAccessible::PageTab);
             w->layout()->addWidget(tab);
+        } else if (fault == "dialogField") {
+            auto *dialog = new QWidget;
+            setAccessibleRole(dialog, QAccessible::Dialog);
+            dialog->setAccessibleName(QStringLiteral("Đổi tên khu vực"));
+            new QVBoxLayout(dialog);
+            dialog->layout()->addWidget(new QLabel(QStringLiteral("Đổi tên khu vực")));
+            auto *field = new QLineEdit;
+            field->setObjectName(QStringLiteral("areaName"));
+            field->setAccessibleName(dialog->accessibleName());
+            dialog->layout()->addWidget(field);
+            w->layout()->addWidget(dialog);
         } else if (fault == "lostMenu") {
             auto *button = new QToolButton;
             button->setObjectName(QStringLiteral("theme"));

@@ -117,6 +117,8 @@ bool isChoiceOrEntry(const QAbstractButton *button) {
 class Walker {
 public:
     QStringList run(QWidget *window) {
+        // What every app instance puts in place, also for a widget tested on its own.
+        installAccessibilityPolicies();
         m_root = QAccessible::queryAccessibleInterface(window);
         if (m_root) visit(m_root);
         for (const QPointer<QWidget> &button : std::as_const(m_menuButtons))
@@ -129,10 +131,13 @@ private:
     bool visit(QAccessibleInterface *node) {
         const QAccessible::State state = node->state();
         if (state.invisible || state.disabled) return false;
+        const bool dialog = node->role() == QAccessible::Dialog;
+        if (dialog) m_dialogs << node->text(QAccessible::Name).trimmed();
         bool holdsControl = false;
         for (int i = 0; i < node->childCount(); ++i) {
             if (QAccessibleInterface *child = node->child(i)) holdsControl |= visit(child);
         }
+        if (dialog) m_dialogs.removeLast();
         QWidget *widget = ownWidget(node);
         const QAccessible::Role role = node->role();
         // A widget that hands its focus to another (a form to its first field) is not met itself.
@@ -225,6 +230,11 @@ private:
         if (carriesIndent(name.trimmed()) || carriesIndent(value.trimmed()))
             m_problems << QStringLiteral("indent read out as underscores: %1 (value \"%2\")")
                               .arg(describe(node, widget, role), value);
+        const bool field = role == QAccessible::EditableText || role == QAccessible::ComboBox ||
+                           role == QAccessible::SpinBox;
+        if (field && !m_dialogs.isEmpty() && !m_dialogs.last().isEmpty() && name.trimmed() == m_dialogs.last())
+            m_problems << QStringLiteral("field named by its dialog's title, not its caption: %1")
+                              .arg(describe(node, widget, role));
         if (!widget) return;
         auto *button = qobject_cast<const QAbstractButton *>(widget);
         if (role == QAccessible::CheckBox && button && isChoiceOrEntry(button))
@@ -337,6 +347,7 @@ private:
     QAccessibleInterface *m_root = nullptr;
     QStringList m_problems;
     QList<QPointer<QWidget>> m_menuButtons;
+    QStringList m_dialogs; // the names of the dialogs around the node visited
 };
 
 QAccessibleInterface *find(QAccessibleInterface *node, QAccessible::Role role, const QString &name) {

@@ -18,7 +18,7 @@ namespace qev::testsupport {
 // - a role that misstates the control: a button other than a check box exposed as a check box (a
 //   tab, a list entry or a choice), a combo box named by its entry instead of its caption, a
 //   button, tab or entry that cannot be pressed from the tree;
-// - a name or value carrying an indent of underscores;
+// - a name or value carrying an indent of underscores; a field named as the dialog it is in;
 // - a nameless frame, window or group inside the window (a card is a group named by its heading);
 // - a menu button whose menu does not open from the tree or, open, is not reached under it with
 //   its entries as named menu items (each menu is opened and closed again).

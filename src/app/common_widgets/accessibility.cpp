@@ -8,6 +8,7 @@
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHash>
 #include <QKeyEvent>
@@ -117,12 +118,22 @@ public:
         return names;
     }
     void doAction(const QString &action) override {
-        if (action == pressAction() && pressable()) static_cast<QAbstractButton *>(widget())->click();
-        else QAccessibleWidget::doAction(action);
+        if (action != pressAction() || !pressable()) {
+            QAccessibleWidget::doAction(action);
+        } else if (auto *button = qobject_cast<QAbstractButton *>(widget())) {
+            button->click();
+        } else {
+            // A widget of its own kind is pressed as the keyboard presses it.
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(widget(), &press);
+            QCoreApplication::sendEvent(widget(), &release);
+        }
     }
 
 private:
-    // A button shown as a text or a picture (a figure card that leads nowhere) is not pressed.
+    // A button shown as a text or a picture (a figure card that leads nowhere) is not pressed; a
+    // widget of its own kind is pressed when the keyboard reaches it.
     bool pressable() const {
         switch (role()) {
         case QAccessible::PushButton:
@@ -134,7 +145,8 @@ private:
         case QAccessible::Link: break;
         default: return false;
         }
-        return qobject_cast<const QAbstractButton *>(widget()) && widget()->isEnabled();
+        if (!widget()->isEnabled()) return false;
+        return qobject_cast<const QAbstractButton *>(widget()) || (widget()->focusPolicy() & Qt::TabFocus);
     }
 };
 
