@@ -419,18 +419,19 @@ private:
 };
 
 // An item view whose empty cells (padding in a grid) are left out: readers meet a list of the
-// filled ones.
+// filled ones. Which cells are filled is read again only after the model changes.
 class FilledCellsAccessible final : public QAccessibleWidget {
 public:
     explicit FilledCellsAccessible(QAbstractItemView *view) : QAccessibleWidget(view, QAccessible::List) {}
     ~FilledCellsAccessible() override {
+        for (const QMetaObject::Connection &connection : std::as_const(m_watching)) QObject::disconnect(connection);
         for (QAccessible::Id id : std::as_const(m_cells)) QAccessible::deleteAccessibleInterface(id);
     }
     int childCount() const override { return int(filled().size()); }
     QAccessibleInterface *child(int index) const override {
-        const QList<QModelIndex> cells = filled();
+        const QList<QPersistentModelIndex> &cells = filled();
         if (index < 0 || index >= cells.size()) return nullptr;
-        const QPersistentModelIndex cell(cells.at(index));
+        const QPersistentModelIndex &cell = cells.at(index);
         if (const auto found = m_cells.constFind(cell); found != m_cells.cend()) {
             if (QAccessibleInterface *made = QAccessible::accessibleInterface(*found)) return made;
         }
@@ -439,9 +440,9 @@ public:
         return made;
     }
     int indexOfChild(const QAccessibleInterface *child) const override {
-        const QList<QModelIndex> cells = filled();
+        const QList<QPersistentModelIndex> &cells = filled();
         for (int i = 0; i < cells.size(); ++i) {
-            const auto found = m_cells.constFind(QPersistentModelIndex(cells.at(i)));
+            const auto found = m_cells.constFind(cells.at(i));
             if (found != m_cells.cend() && QAccessible::accessibleInterface(*found) == child) return i;
         }
         return -1;
@@ -449,17 +450,44 @@ public:
 
 private:
     QAbstractItemView *view() const { return static_cast<QAbstractItemView *>(widget()); }
-    QList<QModelIndex> filled() const {
-        QList<QModelIndex> cells;
-        const QAbstractItemModel *model = view()->model();
-        if (!model) return cells;
-        for (int row = 0; row < model->rowCount(view()->rootIndex()); ++row)
-            for (int column = 0; column < model->columnCount(view()->rootIndex()); ++column) {
-                const QModelIndex cell = model->index(row, column, view()->rootIndex());
-                if (!FilledCellAccessible::cellText(cell).trimmed().isEmpty()) cells << cell;
+    const QList<QPersistentModelIndex> &filled() const {
+        QAbstractItemModel *model = view()->model();
+        if (model != m_model) watch(model);
+        if (!m_dirty) return m_filled;
+        m_dirty = false;
+        m_filled.clear();
+        // The cells read before are gone with the old contents.
+        for (QAccessible::Id id : std::as_const(m_cells)) QAccessible::deleteAccessibleInterface(id);
+        m_cells.clear();
+        if (!model) return m_filled;
+        const QModelIndex root = view()->rootIndex();
+        for (int row = 0; row < model->rowCount(root); ++row)
+            for (int column = 0; column < model->columnCount(root); ++column) {
+                const QModelIndex cell = model->index(row, column, root);
+                if (!FilledCellAccessible::cellText(cell).trimmed().isEmpty()) m_filled << cell;
             }
-        return cells;
+        return m_filled;
     }
+    void watch(QAbstractItemModel *model) const {
+        for (const QMetaObject::Connection &connection : std::as_const(m_watching)) QObject::disconnect(connection);
+        m_watching.clear();
+        m_model = model;
+        m_dirty = true;
+        if (!model) return;
+        const auto changed = [this] { m_dirty = true; };
+        m_watching << QObject::connect(model, &QAbstractItemModel::modelReset, view(), changed)
+                   << QObject::connect(model, &QAbstractItemModel::layoutChanged, view(), changed)
+                   << QObject::connect(model, &QAbstractItemModel::rowsInserted, view(), changed)
+                   << QObject::connect(model, &QAbstractItemModel::rowsRemoved, view(), changed)
+                   << QObject::connect(model, &QAbstractItemModel::columnsInserted, view(), changed)
+                   << QObject::connect(model, &QAbstractItemModel::columnsRemoved, view(), changed)
+                   << QObject::connect(model, &QAbstractItemModel::dataChanged, view(), changed);
+    }
+
+    mutable QPointer<QAbstractItemModel> m_model;
+    mutable QList<QMetaObject::Connection> m_watching;
+    mutable bool m_dirty = true;
+    mutable QList<QPersistentModelIndex> m_filled;
     mutable QHash<QPersistentModelIndex, QAccessible::Id> m_cells;
 };
 
