@@ -4,7 +4,11 @@
 
 #include "common_widgets/accessibility.h"
 
+#include <QAccessibleActionInterface>
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,6 +33,21 @@ class PaddingCell : public QWidget {
     Q_OBJECT
 public:
     using QWidget::QWidget;
+};
+
+// A settings entry of our own drawing, checked while its page is open.
+class NavigationTile : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit NavigationTile(const QString &text) {
+        setText(text);
+        setCheckable(true);
+        setFocusPolicy(Qt::StrongFocus);
+        setFixedSize(120, 40);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
 };
 
 class AccessibilityCheckTest : public QObject {
@@ -56,6 +75,9 @@ class AccessibilityCheckTest : public QObject {
     }
 
 private Q_SLOTS:
+    // The app's roles are in force whatever test ran first.
+    void initTestCase() { installAccessibilityPolicies(); }
+
     void aSoundFormHasNoProblems() {
         auto w = window();
         auto *label = new QLabel(QStringLiteral("Mật khẩu"));
@@ -136,12 +158,38 @@ private Q_SLOTS:
             << QStringList{"shown chosen or not, with no checked state: Button \"Trân châu\" (QPushButton#topping)"};
         QTest::newRow("unnamed decorative picture")
             << "picture" << QStringList{"unnamed picture: Graphic (QLabel#cartPicture)"};
-        QTest::newRow("empty padding cell") << "padding" << QStringList{"unnamed empty object: Client (PaddingCell#pad)"};
+        QTest::newRow("empty padding cell")
+            << "padding" << QStringList{"unnamed empty object: Client (PaddingCell#pad)"};
         QTest::newRow("unnamed text area") << "textArea" << QStringList{"no name: EditableText (QPlainTextEdit#note)"};
         QTest::newRow("unnamed scroll area")
             << "scrollArea" << QStringList{"unnamed scroll or text area: Client (QScrollArea#sizes)"};
         QTest::newRow("clear button without a name")
             << "clearButton" << QStringList{"no name: the clear button of EditableText \"Tìm món\" (QLineEdit#search)"};
+        QTest::newRow("navigation entry as a check box")
+            << "navigationCheckBox"
+            << QStringList{"a tab, list entry or choice exposed as a check box: CheckBox \"Máy in\" "
+                           "(NavigationTile#printers)"};
+        QTest::newRow("push buttons of an exclusive group as check boxes")
+            << "exclusiveCheckBox"
+            << QStringList{
+                   "a tab, list entry or choice exposed as a check box: CheckBox \"Tầng 1\" (QPushButton#area)"};
+        QTest::newRow("group entry with its indent")
+            << "indent"
+            << QStringList{"indent read out as underscores: ComboBox \"Nhóm khách hàng\" (QComboBox#group) "
+                           "(value \"____Khách VIP\")"};
+        QTest::newRow("nameless frame around a card")
+            << "frame" << QStringList{"unnamed frame, window or group: Grouping (QFrame#card)"};
+        QTest::newRow("tile of its own role that cannot be pressed")
+            << "unpressable"
+            << QStringList{"not reached by Tab: PageTab \"Bàn\" (QWidget#areaTab)",
+                           "cannot be pressed from the tree: PageTab \"Bàn\" (QWidget#areaTab)"};
+        QTest::newRow("field named by its dialog")
+            << "dialogField"
+            << QStringList{"field named by its dialog's title, not its caption: EditableText \"Đổi tên khu vực\" "
+                           "(QLineEdit#areaName)"};
+        QTest::newRow("menu button whose menu stays out of the tree")
+            << "lostMenu"
+            << QStringList{"menu not reachable from its button: ButtonMenu \"Giao diện\" (QToolButton#theme)"};
     }
 
     void eachFaultIsReported() {
@@ -218,6 +266,55 @@ private Q_SLOTS:
             search->setAccessibleName(QStringLiteral("Tìm món"));
             search->setClearButtonEnabled(true);
             w->layout()->addWidget(search);
+        } else if (fault == "navigationCheckBox") {
+            auto *tile = new NavigationTile(QStringLiteral("Máy in"));
+            tile->setObjectName(QStringLiteral("printers"));
+            w->layout()->addWidget(tile);
+        } else if (fault == "exclusiveCheckBox") {
+            auto *area = new QPushButton(QStringLiteral("Tầng 1"));
+            area->setObjectName(QStringLiteral("area"));
+            area->setCheckable(true);
+            auto *areas = new QButtonGroup(w.get());
+            areas->addButton(area);
+            w->layout()->addWidget(area);
+        } else if (fault == "indent") {
+            auto *group = new QComboBox;
+            group->setObjectName(QStringLiteral("group"));
+            group->setAccessibleName(QStringLiteral("Nhóm khách hàng"));
+            group->addItem(QStringLiteral("____Khách VIP"));
+            w->layout()->addWidget(group);
+        } else if (fault == "frame") {
+            auto *card = new QFrame;
+            card->setObjectName(QStringLiteral("card"));
+            setAccessibleRole(card, QAccessible::Grouping);
+            new QVBoxLayout(card);
+            card->layout()->addWidget(new QLabel(QStringLiteral("Doanh thu")));
+            w->layout()->addWidget(card);
+        } else if (fault == "unpressable") {
+            auto *tab = new QWidget;
+            tab->setObjectName(QStringLiteral("areaTab"));
+            tab->setAccessibleName(QStringLiteral("Bàn"));
+            tab->setCursor(Qt::PointingHandCursor);
+            tab->setFixedSize(80, 30);
+            setAccessibleRole(tab, QAccessible::PageTab);
+            w->layout()->addWidget(tab);
+        } else if (fault == "dialogField") {
+            auto *dialog = new QWidget;
+            setAccessibleRole(dialog, QAccessible::Dialog);
+            dialog->setAccessibleName(QStringLiteral("Đổi tên khu vực"));
+            new QVBoxLayout(dialog);
+            dialog->layout()->addWidget(new QLabel(QStringLiteral("Đổi tên khu vực")));
+            auto *field = new QLineEdit;
+            field->setObjectName(QStringLiteral("areaName"));
+            field->setAccessibleName(dialog->accessibleName());
+            dialog->layout()->addWidget(field);
+            w->layout()->addWidget(dialog);
+        } else if (fault == "lostMenu") {
+            auto *button = new QToolButton;
+            button->setObjectName(QStringLiteral("theme"));
+            button->setAccessibleName(QStringLiteral("Giao diện"));
+            setOpensMenu(button);
+            w->layout()->addWidget(button);
         }
         const QStringList problems = shownProblems(w.get());
         QVERIFY2(problems == expected, qPrintable(accessibilityReport(problems)));
@@ -241,6 +338,83 @@ private Q_SLOTS:
         problems = accessibilityProblems(&menu);
         QVERIFY2(problems.isEmpty(), qPrintable(accessibilityReport(problems)));
         QVERIFY(findAccessible(&menu, QAccessible::MenuItem, QStringLiteral("Tối")));
+    }
+
+    // What a reader meets of the app's own kinds: entries of a set selected (not checked) and
+    // pressed from the tree; a combo box named by its caption with the entry, without its indent,
+    // as its value; a card as a group named by its heading; a chart as one picture.
+    void ownKindsSayWhatTheyAre() {
+        auto w = window();
+        auto *entry = new NavigationTile(QStringLiteral("Máy in"));
+        entry->setObjectName(QStringLiteral("printers"));
+        setAccessibleRole(entry, QAccessible::ListItem);
+        int pressed = 0;
+        connect(entry, &QAbstractButton::clicked, entry, [&] { ++pressed; });
+        auto *group = new QComboBox;
+        group->setAccessibleName(QStringLiteral("Nhóm khách hàng"));
+        group->addItem(QStringLiteral("____Khách VIP"));
+        group->setItemData(0, QStringLiteral("Khách VIP"), Qt::AccessibleTextRole);
+        auto *card = new QFrame;
+        auto *heading = new QLabel(QStringLiteral("Doanh thu"), card);
+        new QVBoxLayout(card);
+        card->layout()->addWidget(heading);
+        setAccessibleRole(card, QAccessible::Grouping);
+        nameAfter(card, heading);
+        auto *chart = new QWidget;
+        chart->setFixedSize(120, 60);
+        chart->setFocusPolicy(Qt::StrongFocus);
+        new QWidget(chart); // the drawing, read through the chart
+        setAccessibleRole(chart, QAccessible::Graphic);
+        chart->setAccessibleName(QStringLiteral("Biểu đồ doanh số"));
+        chart->setAccessibleDescription(QStringLiteral("8h: 120.000; 9h: 80.000"));
+        for (QWidget *child :
+             {static_cast<QWidget *>(entry), static_cast<QWidget *>(group), static_cast<QWidget *>(card), chart})
+            w->layout()->addWidget(child);
+        const QStringList problems = shownProblems(w.get());
+        QVERIFY2(problems.isEmpty(), qPrintable(accessibilityReport(problems)));
+
+        QAccessibleInterface *item = findAccessible(w.get(), QAccessible::ListItem, QStringLiteral("Máy in"));
+        QVERIFY(item);
+        QVERIFY(item->state().selectable && !item->state().checkable && !item->state().selected);
+        item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(pressed, 1);
+        QVERIFY(item->state().selected);
+        QAccessibleInterface *combo = findAccessible(w.get(), QAccessible::ComboBox, QStringLiteral("Nhóm khách hàng"));
+        QVERIFY(combo);
+        QCOMPARE(combo->text(QAccessible::Value), QStringLiteral("Khách VIP"));
+        QVERIFY(findAccessible(w.get(), QAccessible::Grouping, QStringLiteral("Doanh thu")));
+        QAccessibleInterface *picture = findAccessible(w.get(), QAccessible::Graphic,
+                                                       QStringLiteral("Biểu đồ doanh số"));
+        QVERIFY(picture);
+        QCOMPARE(picture->childCount(), 0);
+        QVERIFY(!picture->state().focusable);
+        QCOMPARE(picture->text(QAccessible::Description), QStringLiteral("8h: 120.000; 9h: 80.000"));
+    }
+
+    // A menu button opens its menu from the tree, and the open menu is reached under it with its
+    // entries; the pass opens and closes it by itself.
+    void aMenuIsReachedFromItsButton() {
+        auto w = window();
+        auto *button = new QToolButton;
+        button->setObjectName(QStringLiteral("language"));
+        button->setAccessibleName(QStringLiteral("Ngôn ngữ: Tiếng Việt"));
+        setOpensMenu(button);
+        auto *menu = new QMenu(button);
+        menu->addAction(QStringLiteral("Tiếng Việt"));
+        menu->addAction(QStringLiteral("English"));
+        connect(button, &QToolButton::clicked, menu, [button, menu] { popupMenuFrom(button, menu, QPoint(10, 10)); });
+        w->layout()->addWidget(button);
+        QStringList problems = shownProblems(w.get());
+        QVERIFY2(problems.isEmpty(), qPrintable(accessibilityReport(problems)));
+        QVERIFY(!menu->isVisible());
+
+        QAccessibleInterface *node = findAccessible(w.get(), QAccessible::ButtonMenu, button->accessibleName());
+        QVERIFY(node);
+        node->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(node->state().expanded);
+        QVERIFY(findAccessible(w.get(), QAccessible::MenuItem, QStringLiteral("English")));
+        menu->close();
     }
 
     // The current tab says it is selected.

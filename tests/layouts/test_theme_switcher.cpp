@@ -6,6 +6,7 @@
 #include "test_registry.h"
 #include "text_contrast.h"
 
+#include <QAccessibleActionInterface>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -61,17 +62,23 @@ private Q_SLOTS:
         auto controller = app.container->read(appThemeControllerProvider);
         QTRY_VERIFY(loaded(*controller));
         auto *switcher = app.window->findChild<ThemeSwitcher *>();
-        QTest::mouseClick(switcher->button(), Qt::LeftButton);
+        // A screen reader finds the button as a menu button and opens the menu from the tree.
+        QAccessibleInterface *button = testsupport::findAccessible(app.window.get(), QAccessible::ButtonMenu,
+                                                                   switcher->button()->accessibleName());
+        QVERIFY(button && button->actionInterface());
+        button->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
         QMenu *menu = nullptr;
         QTRY_VERIFY((menu = switcher->findChild<QMenu *>(QStringLiteral("themeSwitcherMenu"))));
         QTRY_VERIFY(menu->isVisible());
+        QVERIFY(button->state().expanded);
         QCOMPARE(entries(menu), (QStringList{"Light Themes (2) (off)", "Aurora Modern", "Cosmic Purple", "---",
                                              "Dark Themes (2) (off)", "Aurora Modern Dark", "Cosmic Purple Dark", "---",
                                              "Theme Settings"}));
         // A screen reader meets each entry as a menu item named by its theme.
         const QStringList unnamed = testsupport::accessibilityProblems(menu);
         QVERIFY2(unnamed.isEmpty(), qPrintable(testsupport::accessibilityReport(unnamed)));
-        QVERIFY(testsupport::findAccessible(menu, QAccessible::MenuItem, QStringLiteral("Cosmic Purple Dark")));
+        QVERIFY(
+            testsupport::findAccessible(app.window.get(), QAccessible::MenuItem, QStringLiteral("Cosmic Purple Dark")));
         // The dark themes carry a moon, the light ones a sun.
         QVERIFY(menu->findChild<QWidget *>("themeMenuEntry_cosmic_purple_dark")->findChild<QLabel *>("themeMenuMoon"));
         QVERIFY(menu->findChild<QWidget *>("themeMenuEntry_cosmic_purple")->findChild<QLabel *>("themeMenuSun"));

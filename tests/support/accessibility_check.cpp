@@ -1,14 +1,23 @@
 #include "accessibility_check.h"
 
+#include "common_widgets/accessibility.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAccessibleActionInterface>
 #include <QAccessibleInterface>
 #include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 
 namespace qev::testsupport {
@@ -37,6 +46,8 @@ bool isControlRole(QAccessible::Role role) {
     case QAccessible::SpinBox:
     case QAccessible::Slider:
     case QAccessible::MenuItem:
+    case QAccessible::ListItem:
+    case QAccessible::TreeItem:
     case QAccessible::Link: return true;
     default: return false;
     }
@@ -74,11 +85,44 @@ bool isScrollViewport(const QWidget *w) {
     return area && area->viewport() == w;
 }
 
+// Roles a user presses to act or choose: their own node offers a press (or toggle) action.
+bool isPressedRole(QAccessible::Role role) {
+    switch (role) {
+    case QAccessible::PushButton:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ButtonMenu:
+    case QAccessible::PageTab:
+    case QAccessible::ListItem:
+    case QAccessible::TreeItem: return true;
+    default: return false;
+    }
+}
+
+// An indent typed into a text ("____Khách VIP") is read out letter by letter.
+bool carriesIndent(const QString &text) {
+    return text.startsWith(QLatin1Char('_')) || text.contains(QStringLiteral("__"));
+}
+
+// A button that stands for one of a set: exclusive, or a tile, tab or row of our own drawing that
+// was not declared a check box (a switch, a row ticked in a list of several). A check box, or a
+// plain push or tool button that turns something on and off, is none.
+bool isChoiceOrEntry(const QAbstractButton *button) {
+    if (qobject_cast<const QCheckBox *>(button) || hasOwnAccessibleRole(button)) return false;
+    if (button->autoExclusive() || (button->group() && button->group()->exclusive())) return true;
+    const QMetaObject *kind = button->metaObject();
+    return !kind->inherits(&QPushButton::staticMetaObject) && !kind->inherits(&QToolButton::staticMetaObject);
+}
+
 class Walker {
 public:
     QStringList run(QWidget *window) {
+        // What every app instance puts in place, also for a widget tested on its own.
+        installAccessibilityPolicies();
         m_root = QAccessible::queryAccessibleInterface(window);
         if (m_root) visit(m_root);
+        for (const QPointer<QWidget> &button : std::as_const(m_menuButtons))
+            if (button) openMenu(button);
         return m_problems;
     }
 
@@ -87,10 +131,13 @@ private:
     bool visit(QAccessibleInterface *node) {
         const QAccessible::State state = node->state();
         if (state.invisible || state.disabled) return false;
+        const bool dialog = node->role() == QAccessible::Dialog;
+        if (dialog) m_dialogs << node->text(QAccessible::Name).trimmed();
         bool holdsControl = false;
         for (int i = 0; i < node->childCount(); ++i) {
             if (QAccessibleInterface *child = node->child(i)) holdsControl |= visit(child);
         }
+        if (dialog) m_dialogs.removeLast();
         QWidget *widget = ownWidget(node);
         const QAccessible::Role role = node->role();
         // A widget that hands its focus to another (a form to its first field) is not met itself.
@@ -100,6 +147,8 @@ private:
         if (control && role != QAccessible::PageTabList) check(node, widget, role, state);
         else if (node != m_root) checkContent(node, widget, role, holdsControl);
         checkChoices(node, widget, role, state);
+        checkKind(node, widget, role);
+        if (widget && (role == QAccessible::ButtonMenu || role == QAccessible::ButtonDropDown)) m_menuButtons << widget;
         if (role == QAccessible::PopupMenu || role == QAccessible::MenuBar) checkMenu(node, widget, role);
         checkFieldButtons(widget);
         return holdsControl || control;
@@ -172,6 +221,73 @@ private:
             m_problems << QStringLiteral("one of a set of choices, with no checked state: %1").arg(what);
     }
 
+    // What a node says it is: a check box only where one is shown, a combo box named by its
+    // caption rather than by its entry, no indent in a name, no nameless frame or window inside
+    // the page, and whatever a user presses pressed from the tree too.
+    void checkKind(QAccessibleInterface *node, QWidget *widget, QAccessible::Role role) {
+        const QString name = node->text(QAccessible::Name);
+        const QString value = node->text(QAccessible::Value);
+        if (carriesIndent(name.trimmed()) || carriesIndent(value.trimmed()))
+            m_problems << QStringLiteral("indent read out as underscores: %1 (value \"%2\")")
+                              .arg(describe(node, widget, role), value);
+        const bool field = role == QAccessible::EditableText || role == QAccessible::ComboBox ||
+                           role == QAccessible::SpinBox;
+        if (field && !m_dialogs.isEmpty() && !m_dialogs.last().isEmpty() && name.trimmed() == m_dialogs.last())
+            m_problems << QStringLiteral("field named by its dialog's title, not its caption: %1")
+                              .arg(describe(node, widget, role));
+        if (!widget) return;
+        auto *button = qobject_cast<const QAbstractButton *>(widget);
+        if (role == QAccessible::CheckBox && button && isChoiceOrEntry(button))
+            m_problems << QStringLiteral("a tab, list entry or choice exposed as a check box: %1")
+                              .arg(describe(node, widget, role));
+        if (role == QAccessible::ComboBox && !name.trimmed().isEmpty() && name == value)
+            m_problems << QStringLiteral("combo box named by its entry, not its caption: %1")
+                              .arg(describe(node, widget, role));
+        if (node != m_root &&
+            (role == QAccessible::Window || role == QAccessible::Border || role == QAccessible::Grouping) &&
+            !saysSomething(name))
+            m_problems << QStringLiteral("unnamed frame, window or group: %1").arg(describe(node, widget, role));
+        if (isPressedRole(role) && widget->isEnabled() && !hasPressAction(node))
+            m_problems << QStringLiteral("cannot be pressed from the tree: %1").arg(describe(node, widget, role));
+    }
+
+    // A menu button opens its menu from the tree, and the menu is then reached under it with its
+    // entries as named menu items.
+    void openMenu(QWidget *button) {
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(button);
+        QAccessibleActionInterface *actions = node ? node->actionInterface() : nullptr;
+        const QString what = node ? describe(node, button, node->role()) : QString();
+        if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::showMenuAction())) {
+            m_problems << QStringLiteral("menu button without a show-menu action: %1").arg(what);
+            return;
+        }
+        actions->doAction(QAccessibleActionInterface::showMenuAction());
+        QCoreApplication::processEvents();
+        QAccessibleInterface *menuNode = nullptr;
+        for (int i = 0; i < node->childCount() && !menuNode; ++i) {
+            QAccessibleInterface *child = node->child(i);
+            if (child && child->role() == QAccessible::PopupMenu) menuNode = child;
+        }
+        if (!menuNode) {
+            m_problems << QStringLiteral("menu not reachable from its button: %1").arg(what);
+            if (QWidget *popup = QApplication::activePopupWidget()) popup->close();
+            return;
+        }
+        auto *menu = qobject_cast<QMenu *>(menuNode->object());
+        int items = 0;
+        for (int i = 0; i < menuNode->childCount(); ++i) {
+            QAccessibleInterface *item = menuNode->child(i);
+            if (!item || item->role() == QAccessible::Separator || item->state().invisible) continue;
+            if (item->role() != QAccessible::MenuItem || !saysSomething(item->text(QAccessible::Name)))
+                m_problems << QStringLiteral("menu entry without a menu item role or a name: %1 in the menu of %2")
+                                  .arg(describe(item, nullptr, item->role()), what);
+            else ++items;
+        }
+        if (items == 0) m_problems << QStringLiteral("menu without entries in the tree: %1").arg(what);
+        if (menu) menu->close();
+        QCoreApplication::processEvents();
+    }
+
     // A menu's entries are menu items, each named by its text.
     void checkMenu(QAccessibleInterface *node, QWidget *widget, QAccessible::Role role) {
         auto *menu = qobject_cast<const QMenu *>(widget);
@@ -230,6 +346,8 @@ private:
 
     QAccessibleInterface *m_root = nullptr;
     QStringList m_problems;
+    QList<QPointer<QWidget>> m_menuButtons;
+    QStringList m_dialogs; // the names of the dialogs around the node visited
 };
 
 QAccessibleInterface *find(QAccessibleInterface *node, QAccessible::Role role, const QString &name) {

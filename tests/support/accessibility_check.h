@@ -14,7 +14,14 @@ namespace qev::testsupport {
 // button or field role, or a widget with a pointing-hand cursor and no control inside it):
 // - a missing name, or a name or description without a letter or digit (placeholder bullets);
 // - a generic role (client, border, none) that tells the user nothing of what it does;
-// - a control of our own widget tree that the mouse can press but Tab cannot reach.
+// - a control of our own widget tree that the mouse can press but Tab cannot reach;
+// - a role that misstates the control: a button other than a check box exposed as a check box (a
+//   tab, a list entry or a choice), a combo box named by its entry instead of its caption, a
+//   button, tab or entry that cannot be pressed from the tree;
+// - a name or value carrying an indent of underscores; a field named as the dialog it is in;
+// - a nameless frame, window or group inside the window (a card is a group named by its heading);
+// - a menu button whose menu does not open from the tree or, open, is not reached under it with
+//   its entries as named menu items (each menu is opened and closed again).
 // A tab list's own node is exempt: the focused tab speaks for it; so is a widget that hands its
 // focus to another (its focus proxy), which is met instead.
 QStringList accessibilityProblems(QWidget *window);

@@ -3,10 +3,14 @@
 #include "localization/app_localizations.h"
 
 #include <QAccessible>
+#include <QList>
 
 class QAbstractButton;
+class QAbstractItemView;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QPoint;
 class QWidget;
 
 namespace qev {
@@ -17,9 +21,21 @@ namespace qev {
 void installAccessibilityPolicies();
 
 // Gives `widget` the role assistive clients announce it by (a window, an alert, a group of
-// controls) where its class has only a generic one. Call it before anything asks for the widget's
-// accessible interface, in its constructor: clients keep the interface they were given.
+// controls) where its class has only a generic one. Call it in the widget's constructor: an
+// interface made for it before is dropped, and clients holding it lose it.
 void setAccessibleRole(QWidget *widget, QAccessible::Role role);
+
+// Makes readers meet `view` (a grid padded with empty cells) as a list of its filled cells, each
+// named by its text (Qt::AccessibleTextRole, else its display text), selected while current and
+// pressed as by a click. Call it in the constructor, as setAccessibleRole.
+void readFilledCellsOnly(QAbstractItemView *view);
+
+// Makes readers meet `table`, a table drawn with labels, as a table: `headers` its column headers,
+// each of `rows` a row of cells, each named by its label's text. Call it once the labels are made.
+void readAsTable(QWidget *table, const QList<QLabel *> &headers, const QList<QList<QLabel *>> &rows);
+
+// Whether setAccessibleRole gave `widget` its role.
+bool hasOwnAccessibleRole(const QWidget *widget);
 
 // Keeps `widget` (a decorative picture, a padding cell, a painted flourish) out of what assistive
 // clients read: it reports itself invisible and without children. Call it in the constructor, as
@@ -34,6 +50,15 @@ void nameForReaders(QWidget *widget, LocalizedText name);
 // scroll area by the form's title, which changes with what the form edits). Call it before
 // anything asks for the widget's accessible interface, as setAccessibleRole.
 void nameAfter(QWidget *widget, QLabel *title);
+
+// Makes `button` one that opens a menu for assistive clients: announced as a menu button, opened
+// from the tree by its press or show-menu action (both click it). Call it in the constructor, as
+// setAccessibleRole, and pop its menus up with popupMenuFrom.
+void setOpensMenu(QAbstractButton *button);
+
+// Pops `menu` up at `globalPos` as the menu of `button` (see setOpensMenu): while it is up, the
+// menu and its entries are reached in the tree under the button.
+void popupMenuFrom(QAbstractButton *button, QMenu *menu, const QPoint &globalPos);
 
 // Names the clear button of the search field `edit` (one with its clear button enabled) for
 // screen readers, in the language in force for the field: call it again from retranslate.

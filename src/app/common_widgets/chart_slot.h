@@ -23,14 +23,21 @@ struct ChartModuleHandle {
 // name to see a chart slot without it.
 extern const Provider<ChartModuleHandle> chartModuleProvider;
 
+// The figures a chart is drawn from, for readers: each point's label (its tooltip text, else its
+// label under the axis) with its value where the label does not give it, one after the other.
+QString lineChartFigures(const LineChartModel &model);
+
 // Where a chart goes: the module's chart when the module is there, else "Biểu đồ không khả
-// dụng" / "Chart unavailable" in its place, so the page around it works on.
+// dụng" / "Chart unavailable" in its place, so the page around it works on. Readers meet the slot
+// as one picture named "Biểu đồ doanh số" (or by setChartName) whose description holds the figures.
 class ChartSlot : public Refreshable<QWidget> {
     Q_OBJECT
 public:
     ChartSlot(const ChartModuleHandle &module, QWidget *parent = nullptr);
 
     void setModel(const LineChartModel &model);
+    // The name readers hear for the chart, instead of "Biểu đồ doanh số".
+    void setChartName(const QString &name);
     bool hasChart() const { return m_surface != nullptr; }
     const LineChartModel &model() const { return m_model; }
 
@@ -41,6 +48,7 @@ private:
     LineChartSurface *m_surface = nullptr;
     QLabel *m_unavailable = nullptr;
     LineChartModel m_model;
+    QString m_name;
 };
 
 } // namespace qev

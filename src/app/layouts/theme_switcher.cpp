@@ -158,6 +158,7 @@ void ThemeSwitcher::refresh() {
         m_button->setAutoRaise(true);
         m_button->setIconSize(QSize(kButtonIcon, kButtonIcon));
         m_button->setFixedSize(40, 40);
+        setOpensMenu(m_button);
         connect(m_button, &QToolButton::clicked, this, &ThemeSwitcher::openMenu);
         pressOnEnter(m_button);
         layout()->addWidget(m_button);
@@ -256,7 +257,7 @@ void ThemeSwitcher::openMenu() {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const QPoint below = m_button->mapToGlobal(
         QPoint(m_button->width() - menu->sizeHint().width(), m_button->height()));
-    menu->popup(below);
+    popupMenuFrom(m_button, menu, below);
 }
 
 void ThemeSwitcher::choose(const QString &value) {

@@ -1,3 +1,4 @@
+#include "accessibility_check.h"
 #include "captured_stdout.h"
 #include "common_widgets/date_pickers.h"
 #include "common_widgets/modal_overlay.h"
@@ -10,6 +11,7 @@
 #include "layout_check.h"
 #include "test_registry.h"
 
+#include <QAccessibleInterface>
 #include <QCalendarWidget>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -301,6 +303,15 @@ private Q_SLOTS:
         QTRY_VERIFY(app.named("overviewChartPlot"));
         QVERIFY(app.named("overviewChartPlot")->findChild<QWidget *>(QStringLiteral("lineChart")));
         QVERIFY(!app.named("chartUnavailable"));
+        // Readers meet it as one picture, not reached by Tab, that carries the hours' figures.
+        QAccessibleInterface *chart = testsupport::findAccessible(app.s.app.get(), QAccessible::Graphic,
+                                                                  QStringLiteral("Biểu đồ doanh số"));
+        QVERIFY(chart);
+        QCOMPARE(chart->childCount(), 0);
+        QVERIFY(!chart->state().focusable);
+        const QString figures = lineChartFigures(app.named<ChartSlot>("overviewChartPlot")->model());
+        QVERIFY(!figures.isEmpty());
+        QCOMPARE(chart->text(QAccessible::Description), figures);
     }
 
     // Closing the window while the invoices are still on their way.

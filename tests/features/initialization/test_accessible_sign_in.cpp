@@ -81,15 +81,15 @@ private Q_SLOTS:
         QAccessibleInterface *password = node(QAccessible::EditableText, "Mật khẩu");
         QVERIFY(password && password->state().passwordEdit);
         QCOMPARE(password->text(QAccessible::Description), QStringLiteral("Mật khẩu phải có ít nhất 6 ký tự"));
-        // The language menu's entries are menu items named by their languages, the one in force
-        // checked.
-        press(node(QAccessible::PushButton, "Ngôn ngữ: Tiếng Việt"));
+        // The language menu opens from the tree and is reached in it from the window: its entries
+        // are menu items named by their languages, the one in force checked.
+        press(node(QAccessible::ButtonMenu, "Ngôn ngữ: Tiếng Việt"));
         QMenu *languages = nullptr;
         QTRY_VERIFY((languages = m_s->find<QMenu>("loginLanguageMenuPopup")) && languages->isVisible());
         problems = accessibilityProblems(languages);
         QVERIFY2(problems.isEmpty(), qPrintable(accessibilityReport(problems)));
-        QAccessibleInterface *english = findAccessible(languages, QAccessible::MenuItem, "English");
-        QAccessibleInterface *vietnamese = findAccessible(languages, QAccessible::MenuItem, "Tiếng Việt");
+        QAccessibleInterface *english = node(QAccessible::MenuItem, "English");
+        QAccessibleInterface *vietnamese = node(QAccessible::MenuItem, "Tiếng Việt");
         QVERIFY(english && vietnamese);
         QVERIFY(vietnamese->state().checked && !english->state().checked);
         languages->close();

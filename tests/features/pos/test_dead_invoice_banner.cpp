@@ -1,3 +1,4 @@
+#include "common_widgets/accessibility.h"
 #include "common_widgets/elided_label.h"
 #include "features/pos/presentation/widgets/dead_invoice_banner.h"
 #include "layout_check.h"
@@ -24,6 +25,8 @@ class DeadInvoiceBannerTest : public QObject {
     std::unique_ptr<PaymentFixture> f;
 
 private Q_SLOTS:
+    // What an app instance puts in place before it makes any widget.
+    void initTestCase() { installAccessibilityPolicies(); }
     void init() { f = std::make_unique<PaymentFixture>(); }
     void cleanup() { f.reset(); }
 

@@ -4,6 +4,7 @@
 #include "core/utils/async.h"
 #include "features/pos/presentation/providers/pos_providers.h"
 
+#include <QAccessibleActionInterface>
 #include <QJsonArray>
 #include <QScrollArea>
 #include <QToolButton>
@@ -38,7 +39,15 @@ private Q_SLOTS:
 
         app.type("bạc");
         QCOMPARE(app.gridNames(), QStringList({"Bạc xỉu"}));
-        app.clickProduct("Bạc xỉu");
+        // A screen reader meets the tiles as a list without the row's empty slots, and picks the
+        // product from it.
+        QAccessibleInterface *tiles = QAccessible::queryAccessibleInterface(app.gridView());
+        QCOMPARE(tiles->role(), QAccessible::List);
+        QCOMPARE(tiles->childCount(), 1);
+        QAccessibleInterface *tile = tiles->child(0);
+        QCOMPARE(tile->role(), QAccessible::ListItem);
+        QCOMPARE(tile->text(QAccessible::Name), QString("Bạc xỉu, 29.000đ"));
+        tile->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QTRY_VERIFY(app.configurator());
         QCOMPARE(app.inConfigurator<QLabel>("configuratorBasePrice")->text(), QString("Giá gốc 29.000đ"));
         QCOMPARE(app.inConfigurator<ChoiceCard>("unitCard_1")->trailing(), QString("+6.000đ"));

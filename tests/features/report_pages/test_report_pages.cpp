@@ -1,4 +1,5 @@
 #include "../products/catalog_app_fixture.h"
+#include "accessibility_check.h"
 #include "backoffice/fake_fault.h"
 #include "backoffice/report_fake_data.h"
 #include "common_widgets/elided_label.h"
@@ -13,6 +14,7 @@
 #include "layout_check.h"
 #include "test_registry.h"
 
+#include <QAccessibleInterface>
 #include <QJsonArray>
 #include <QLabel>
 #include <QMenu>
@@ -148,6 +150,26 @@ private Q_SLOTS:
         QCOMPARE(app.metricValues(), (QStringList{"101.364", "8.636", "110.000"}));
         QCOMPARE(app.tableRows(), (QList<QStringList>{{"1", QString::fromUtf8("Thuế suất 8%"), "75.000", "6.000"},
                                                       {"2", QString::fromUtf8("Thuế suất 10%"), "26.364", "2.636"}}));
+        // Readers meet the figures as a table whose cells know their column's header, under a card
+        // named by its heading.
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(
+            app.page->loadedView()->findChild<ReportTable *>());
+        QCOMPARE(table->role(), QAccessible::Table);
+        QAccessibleTableInterface *grid = table->tableInterface();
+        QVERIFY(grid);
+        QCOMPARE(grid->rowCount(), 2);
+        QCOMPARE(grid->columnCount(), 4);
+        QCOMPARE(grid->columnDescription(3), QString::fromUtf8("Giá trị thuế"));
+        QAccessibleInterface *rate = grid->cellAt(1, 1);
+        QVERIFY(rate && rate->tableCellInterface());
+        QCOMPARE(rate->role(), QAccessible::Cell);
+        QCOMPARE(rate->text(QAccessible::Name), QString::fromUtf8("Thuế suất 10%"));
+        const QList<QAccessibleInterface *> headers = rate->tableCellInterface()->columnHeaderCells();
+        QCOMPARE(headers.size(), 1);
+        QCOMPARE(headers.first()->role(), QAccessible::ColumnHeader);
+        QCOMPARE(headers.first()->text(QAccessible::Name), QString::fromUtf8("Loại thuế"));
+        QVERIFY(
+            testsupport::findAccessible(app.page->loadedView(), QAccessible::Grouping, QString::fromUtf8("Tổng quan")));
         // The lookup loads only once its tab is shown.
         QVERIFY(app.s.f.fake.requestsTo("POST", path("report2-tax-lookup")).isEmpty());
     }
@@ -468,12 +490,9 @@ void checkPageLayout() {
     }
     if (tab == 1) {
         app.showLookup();
-        if (state == QLatin1String("loaded"))
-            QTRY_VERIFY(!app.lookupRowNames().isEmpty());
-        else if (state == QLatin1String("empty"))
-            QTRY_VERIFY(app.shown<QLabel>(QStringLiteral("reportLookupEmpty")));
-        else
-            QTRY_VERIFY(app.shown<QLabel>(QStringLiteral("reportLookupError")));
+        if (state == QLatin1String("loaded")) QTRY_VERIFY(!app.lookupRowNames().isEmpty());
+        else if (state == QLatin1String("empty")) QTRY_VERIFY(app.shown<QLabel>(QStringLiteral("reportLookupEmpty")));
+        else QTRY_VERIFY(app.shown<QLabel>(QStringLiteral("reportLookupError")));
     }
     QVERIFY(!app.s.f.fake.requestsTo("POST", asked).isEmpty());
     const QString name = QStringLiteral("report_%1_%2_%3").arg(reportId, tab ? "lookup" : "report", state);

@@ -1,4 +1,5 @@
 #include "../initialization/sign_in_fixture.h"
+#include "accessibility_check.h"
 #include "core/theme/platform_brightness.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_cross_fade.h"
@@ -11,6 +12,7 @@
 #include "text_contrast.h"
 
 #include <QAbstractButton>
+#include <QAccessibleActionInterface>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -154,6 +156,18 @@ private Q_SLOTS:
         QVERIFY(!app.option("light")->isChecked());
         QCOMPARE(app.shown<QLabel>("swatchHex_Primary")->text(),
                  ThemeSettingsPage::colorHex(AppThemeData(app.page()).colors().primary));
+
+        // A screen reader meets the choices as radio buttons, the one in force checked, and
+        // presses another from the tree.
+        QAccessibleInterface *dark = testsupport::findAccessible(app.page(), QAccessible::RadioButton, "Dark");
+        QAccessibleInterface *blue = testsupport::findAccessible(app.page(), QAccessible::RadioButton, "Blue Ocean");
+        QVERIFY(dark && blue && dark->actionInterface());
+        QVERIFY(blue->state().checked && !dark->state().checked);
+        QSignalSpy ended(app.page(), &ThemeSettingsPage::actionEnded);
+        dark->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(!ended.isEmpty() || ended.wait(10000));
+        QCOMPARE(app.controller()->currentThemeId(), QStringLiteral("dark"));
+        QTRY_VERIFY(app.option("dark") && app.option("dark")->isChecked());
     }
 
     void recommendation_data() {

@@ -81,6 +81,7 @@ LanguageMenuButton::LanguageMenuButton(ProviderContainer *container, QWidget *pa
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    setOpensMenu(this);
     pressOnEnter(this);
     connect(this, &QToolButton::clicked, this, &LanguageMenuButton::showLanguageMenu);
     retranslate();
@@ -156,7 +157,7 @@ void LanguageMenuButton::showLanguageMenu() {
         });
     }
     m_menu = menu;
-    menu->popup(mapToGlobal(QPoint(0, height() + 4)));
+    popupMenuFrom(this, menu, mapToGlobal(QPoint(0, height() + 4)));
 }
 
 } // namespace qev

@@ -198,8 +198,10 @@ void CustomerCreateScreen::showGroups(const AsyncValue<CustomerCategoryListResul
     m_group->clear();
     for (const FlattenedCategoryRow &row : *m_groups) {
         const QString id = customercategory::idOf(row.raw);
-        m_group->addItem(QStringLiteral("____").repeated(row.depth) + customercategory::nameOf(row.raw),
-                         id.isEmpty() ? QVariant() : QVariant(id));
+        const QString name = customercategory::nameOf(row.raw);
+        m_group->addItem(QStringLiteral("____").repeated(row.depth) + name, id.isEmpty() ? QVariant() : QVariant(id));
+        // The indent shows the tree; a screen reader says the group's name alone.
+        m_group->setItemData(m_group->count() - 1, name, Qt::AccessibleTextRole);
     }
     if (!m_groupId && !m_groups->isEmpty()) {
         // The store's default group, else the first one.

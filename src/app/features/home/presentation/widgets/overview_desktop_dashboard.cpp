@@ -1,7 +1,6 @@
 #include "features/home/presentation/widgets/overview_desktop_dashboard.h"
 
 #include "common_widgets/accessibility.h"
-#include "localization/texts/layout_texts.h"
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/elided_label.h"
 #include "core/providers/clock_provider.h"
@@ -11,9 +10,11 @@
 #include "core/utils/number_formatter.h"
 #include "features/home/presentation/widgets/overview_dashboard_model.h"
 #include "features/home/presentation/widgets/overview_date_filter.h"
+#include "localization/texts/layout_texts.h"
 #include "localization/texts/overview_texts.h"
 
 #include <QAbstractButton>
+#include <QChildEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -154,6 +155,8 @@ void paintCard(QWidget *w, const QColor &fill, const QColor &border, double radi
     p.drawRoundedRect(QRectF(w->rect()).adjusted(1, 1, -1, -1), radius, radius);
 }
 
+// A card of the dashboard; readers meet it as a group named by its title (the first label put in
+// it).
 class Panel : public QFrame {
 public:
     Panel(const Palette &colors, const QString &objectName, QWidget *parent) : QFrame(parent), m_colors(colors) {
@@ -166,9 +169,20 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override { paintCard(this, m_colors.surface, m_colors.border, 20, false, {}); }
+    void childEvent(QChildEvent *event) override {
+        QFrame::childEvent(event);
+        // A child made with the card as its parent is of its own kind only once polished.
+        if (m_titled || !(event->added() || event->polished())) return;
+        if (auto *title = qobject_cast<QLabel *>(event->child())) {
+            m_titled = true;
+            setAccessibleRole(this, QAccessible::Grouping);
+            nameAfter(this, title);
+        }
+    }
 
 private:
     Palette m_colors;
+    bool m_titled = false;
 };
 
 // A figure card; with a handler it is a button that takes clicks and the keyboard.
@@ -264,6 +278,9 @@ public:
                         int height, QWidget *parent)
         : QWidget(parent), m_chart(chart) {
         setObjectName(QStringLiteral("overviewHourlyChart"));
+        // Readers meet the axis and the scrolled plot as one picture carrying the hours' figures.
+        setAccessibleRole(this, QAccessible::Graphic);
+        nameForReaders(this, texts::overview::kSalesChart);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
@@ -289,6 +306,7 @@ public:
         m_plot = new ChartSlot(charts, m_area);
         m_plot->setObjectName(QStringLiteral("overviewChartPlot"));
         m_plot->setModel(chart.chartModel(false, colors.navy, colors.grid, colors.muted));
+        setAccessibleDescription(m_plot->accessibleDescription());
         m_plot->setFixedHeight(height);
         m_area->setWidget(m_plot);
         row->addWidget(m_area, 1);

@@ -152,6 +152,8 @@ QWidget *styledBox(const QString &name, QWidget *parent) {
 
 MobileNavItem::MobileNavItem(Glyph glyph, const QString &label, QWidget *parent)
     : QAbstractButton(parent), m_glyph(glyph), m_grow(new QVariantAnimation(this)) {
+    // A tab of the bottom bar: selected while its pane shows.
+    setAccessibleRole(this, QAccessible::PageTab);
     setText(label);
     setAccessibleName(label);
     setCheckable(true);

@@ -1,5 +1,6 @@
 #include "features/pos/presentation/widgets/mobile_filter_sheets.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/ui_refresh.h"
 #include "core/providers/provider_container.h"
@@ -120,6 +121,8 @@ BottomSheetOptions sheetOptions() {
 
 MobileFilterOptionTile::MobileFilterOptionTile(const QString &label, bool selected, QWidget *parent)
     : QAbstractButton(parent), m_selected(selected) {
+    // One filter of the sheet's set, chosen alone.
+    setAccessibleRole(this, QAccessible::RadioButton);
     setText(label);
     setAccessibleName(label);
     setCheckable(true);

@@ -1,5 +1,6 @@
 #include "features/pos/presentation/widgets/product_configurator.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/elided_label.h"
 #include "common_widgets/progress_spinner.h"
@@ -75,6 +76,8 @@ void placeCards(QGridLayout *grid, const QList<QWidget *> &cards, int columns) {
 ChoiceCard::ChoiceCard(QString title, QString trailing, bool selected, QWidget *parent)
     : Refreshable<QAbstractButton>(parent), m_title(std::move(title)), m_trailing(std::move(trailing)),
       m_selected(selected) {
+    // An option ticked among others; a choice of one (a unit, a discount) is made a radio button.
+    setAccessibleRole(this, QAccessible::CheckBox);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -233,6 +236,7 @@ void ProductConfigurator::buildUnits(QVBoxLayout *body) {
         const PosProductUnit unit = units.at(i);
         auto *card = new ChoiceCard(m_state->unitTitle(unit), m_state->unitExtraText(unit), false, this);
         card->setObjectName(QStringLiteral("unitCard_%1").arg(i));
+        setAccessibleRole(card, QAccessible::RadioButton);
         connect(card, &ChoiceCard::clicked, this, [this, unit] {
             m_state->selectUnit(unit);
             refresh();
@@ -333,6 +337,7 @@ void ProductConfigurator::showDiscounts() {
     for (const PosDiscount &discount : discounts.value()) {
         auto *card = new ChoiceCard(discount.name, tablepos::discountSubtitle(discount), false, m_discountBody);
         card->setObjectName(QStringLiteral("discountCard_") + discount.id);
+        setAccessibleRole(card, QAccessible::RadioButton);
         connect(card, &ChoiceCard::clicked, this, [this, id = discount.id] {
             m_state->toggleDiscount(id);
             refresh();

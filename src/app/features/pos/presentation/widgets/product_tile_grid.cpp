@@ -1,5 +1,6 @@
 #include "features/pos/presentation/widgets/product_tile_grid.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/elided_label.h"
 #include "common_widgets/network_image_cache.h"
 #include "core/providers/provider_container.h"
@@ -285,6 +286,8 @@ ProductTileGridView::ProductTileGridView(ProductImageStore *images, QWidget *par
       m_delegate(new ProductTileDelegate(images, this)) {
     setModel(m_model);
     setItemDelegate(m_delegate);
+    // The empty slots that pad a tab's last row stay out of what readers meet.
+    readFilledCellsOnly(this);
     setShowGrid(false);
     setFrameShape(QFrame::NoFrame);
     horizontalHeader()->hide();

@@ -1,5 +1,6 @@
 #include "features/products/presentation/widgets/discount_type_switch.h"
 
+#include "common_widgets/accessibility.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "localization/texts/discount_texts.h"
@@ -18,6 +19,8 @@ constexpr int kTrackHeight = 26;
 } // namespace
 
 ToggleSwitch::ToggleSwitch(QWidget *parent) : QAbstractButton(parent), m_onColor(QColor::fromRgba(0xFF0055FF)) {
+    // A switch reads as what it is: on or off, as a check box.
+    setAccessibleRole(this, QAccessible::CheckBox);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);

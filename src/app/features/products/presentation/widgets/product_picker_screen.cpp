@@ -105,6 +105,8 @@ ProductPickerRow::ProductPickerRow(const ProductDto &product, bool showPrice, QW
     : QAbstractButton(parent), m_id(trimmedId(product)), m_name(product.name.value_or(QString())),
       m_price(showPrice ? NumberFormatter::formatDecimalPattern(product.price) : QString()),
       m_initials(productPickerInitials(m_name)) {
+    // One of several products ticked together.
+    setAccessibleRole(this, QAccessible::CheckBox);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);

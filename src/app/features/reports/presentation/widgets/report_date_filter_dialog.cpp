@@ -1,5 +1,6 @@
 #include "features/reports/presentation/widgets/report_date_filter_dialog.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/date_pickers.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/drawn_icon.h"
@@ -55,6 +56,8 @@ public:
         setObjectName(objectName);
         setText(label);
         setCheckable(trailing == Trailing::check);
+        // A period or a scope is one chosen among the dialog's rows.
+        if (trailing == Trailing::check) setAccessibleRole(this, QAccessible::RadioButton);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

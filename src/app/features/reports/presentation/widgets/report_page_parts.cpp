@@ -8,6 +8,7 @@
 #include "core/theme/qt/app_theme_data.h"
 #include "core/utils/number_formatter.h"
 
+#include <QChildEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -105,6 +106,17 @@ void ReportSectionCard::applyTheme() {
     m_fill = c.surface;
     m_border = c.borderVariant;
     update();
+}
+
+void ReportSectionCard::childEvent(QChildEvent *event) {
+    Refreshable<QWidget>::childEvent(event);
+    // A child made with the card as its parent is of its own kind only once polished.
+    if (m_headed || !(event->added() || event->polished())) return;
+    if (auto *header = qobject_cast<ReportPageHeader *>(event->child())) {
+        m_headed = true;
+        setAccessibleRole(this, QAccessible::Grouping);
+        nameAfter(this, header->titleLabel());
+    }
 }
 
 void ReportSectionCard::paintEvent(QPaintEvent *) {
@@ -278,6 +290,7 @@ ReportTable::ReportTable(const QList<ReportTableColumn> &columns, const QList<QS
         setFontOf(m_empty, 14, QFont::Normal);
         column->addWidget(m_empty);
     }
+    readAsTable(this, m_headers, m_rows);
     m_narrow = true; // so that the first arrangement lays every cell out
     arrange(false);
     applyTheme();
@@ -415,6 +428,9 @@ LineChartModel reportChartModel(const ReportLineChartData &data, int series, con
 ReportLineChart::ReportLineChart(const ChartModuleHandle &charts, ReportLineChartData data, QWidget *parent)
     : Refreshable<QWidget>(parent), m_data(std::move(data)) {
     setObjectName(QStringLiteral("reportLineChart"));
+    // Readers meet the chart as one picture named by its title, the figures of every line in it.
+    setAccessibleRole(this, QAccessible::Graphic);
+    setAccessibleName(m_data.title);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -454,6 +470,13 @@ void ReportLineChart::applyTheme() {
         m_slots.at(i)->setModel(
             reportChartModel(m_data, m_data.series.isEmpty() ? -1 : int(i), line, c.divider, c.textSecondary));
     }
+    QStringList figures;
+    for (qsizetype i = 0; i < m_slots.size(); ++i) {
+        const QString name = i < m_data.series.size() ? m_data.series.at(i).name : QString();
+        const QString shown = m_slots.at(i)->accessibleDescription();
+        figures << (name.isEmpty() ? shown : name + QStringLiteral(": ") + shown);
+    }
+    setAccessibleDescription(figures.join(QStringLiteral(". ")));
 }
 
 // ---- Legend ----------------------------------------------------------------------------------

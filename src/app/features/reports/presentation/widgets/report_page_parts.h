@@ -24,7 +24,8 @@ namespace qev {
 // its primary, purple its secondary, yellow its warning and red its error colour.
 QColor reportAccentColor(const QWidget *context, reportfigures::Accent accent);
 
-// A white card with a 1-pixel border and corners of 16, its children in a column.
+// A white card with a 1-pixel border and corners of 16, its children in a column. Given a page
+// header, readers meet it as a group named by the header's title.
 class ReportSectionCard : public Refreshable<QWidget> {
     Q_OBJECT
 public:
@@ -34,9 +35,11 @@ public:
 protected:
     void applyTheme() override;
     void paintEvent(QPaintEvent *event) override;
+    void childEvent(QChildEvent *event) override;
 
 private:
     QVBoxLayout *m_column;
+    bool m_headed = false;
     QColor m_fill;
     QColor m_border;
 };
@@ -50,6 +53,7 @@ public:
     ReportPageHeader(const QString &title, const QString &dateText, const QString &exportText,
                      std::function<void()> onDateFilter, QWidget *parent = nullptr);
     QPushButton *dateButton() const { return m_date; }
+    QLabel *titleLabel() const { return m_title; }
 
 protected:
     void applyTheme() override;

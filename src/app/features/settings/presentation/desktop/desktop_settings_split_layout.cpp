@@ -1,5 +1,6 @@
 #include "features/settings/presentation/desktop/desktop_settings_split_layout.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/drawn_icon.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
@@ -36,6 +37,8 @@ void setTextColor(QLabel *label, const QColor &color) {
 
 MenuTile::MenuTile(QString title, bool selected, QWidget *parent) : QAbstractButton(parent) {
     setText(std::move(title));
+    // An entry of the settings list: selected while its page is open.
+    setAccessibleRole(this, QAccessible::ListItem);
     setCheckable(true);
     setChecked(selected);
     setCursor(Qt::PointingHandCursor);

@@ -1024,6 +1024,7 @@ QWidget *AccountManagementSettingsScreen::buildAccountCard(const UserAccount &ac
     more->setAccessibleName(QStringLiteral("Account actions: ") + account.name);
     more->setCursor(Qt::PointingHandCursor);
     more->setFocusPolicy(Qt::StrongFocus);
+    setOpensMenu(more);
     auto *menu = new QMenu(more);
     menu->setObjectName(QStringLiteral("accountMenu_%1").arg(index));
     if (!isActive) {
@@ -1043,7 +1044,7 @@ QWidget *AccountManagementSettingsScreen::buildAccountCard(const UserAccount &ac
         runAction(confirmRemoveAccount(account, isActive), QStringLiteral("Removing an account"));
     });
     connect(more, &QToolButton::clicked, menu, [more, menu] {
-        menu->popup(more->mapToGlobal(QPoint(more->width() - menu->sizeHint().width(), more->height())));
+        popupMenuFrom(more, menu, more->mapToGlobal(QPoint(more->width() - menu->sizeHint().width(), more->height())));
     });
     row->addWidget(more, 0, Qt::AlignVCenter);
 

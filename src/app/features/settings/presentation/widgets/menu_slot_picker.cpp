@@ -103,6 +103,7 @@ QPushButton *chip(const QString &name, QWidget *parent) {
     // Checked by the picker only, and both reachable by Tab (an exclusive group lets Tab reach
     // only its checked member).
     button->setCheckable(true);
+    setAccessibleRole(button, QAccessible::PageTab);
     button->setCursor(Qt::PointingHandCursor);
     button->setProperty(ThemeProperty::variant.latin1(), QStringLiteral("outline"));
     button->setProperty(ThemeProperty::size.latin1(), QStringLiteral("small"));

@@ -222,6 +222,8 @@ PrinterRow::PrinterRow(QWidget *parent, const QString &name) : Refreshable<QAbst
     setObjectName(name);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    // The printer in use is one chosen among those listed.
+    setAccessibleRole(this, QAccessible::RadioButton);
     setCheckable(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(this);

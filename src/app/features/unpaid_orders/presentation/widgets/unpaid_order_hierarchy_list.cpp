@@ -53,6 +53,8 @@ void setUpRowButton(QAbstractButton *row) {
 HierarchyRow::HierarchyRow(int level, QString name, qint64 count, Money amount, QWidget *parent)
     : QAbstractButton(parent), m_level(level), m_name(std::move(name)), m_count(count), m_amount(amount) {
     setUpRowButton(this);
+    // A row that opens the rows under it: a tree row, expanded while open.
+    setAccessibleRole(this, QAccessible::TreeItem);
     setCheckable(true);
     setAccessibleName(QStringLiteral("%1, %2, %3").arg(m_name, countText(), amountText()));
 }
