@@ -7,6 +7,7 @@
 #include "features/customers/presentation/screens/customer_category_form_screen.h"
 #include "features/customers/presentation/screens/customer_detail_screen.h"
 #include "features/customers/presentation/screens/customer_edit_screen.h"
+#include "features/home/presentation/controllers/overview_controller.h"
 #include "features/home/presentation/screens/home_screen.h"
 #include "features/initialization/presentation/screens/initialization_screen.h"
 #include "features/pos/presentation/screens/adaptive_table_pos_screen.h"
@@ -257,7 +258,13 @@ std::vector<Route> appRoutes() {
         return new AdaptiveLoginScreen(state.container(), state.queryParameter(QStringLiteral("mode")));
     }));
     routes.push_back(page(AppPaths::initialization, [](const RouteState &state) -> QWidget * {
-        return new InitializationScreen(state.container());
+        auto *screen = new InitializationScreen(state.container());
+        // The dashboard of an earlier store must not show for this one.
+        QObject::connect(screen, &InitializationScreen::selectionFinished, screen,
+                         [container = QPointer<ProviderContainer>(state.container())](bool succeeded) {
+                             if (succeeded && container) container->invalidate(overviewControllerProvider);
+                         });
+        return screen;
     }));
     routes.push_back(Route::shell(
         [](const RouteState &state, QWidget *navigator) { return new MainLayout(state, navigator); }, shellRoutes()));

@@ -8,10 +8,10 @@
 #include "common_widgets/catalog_state_view.h"
 #include "common_widgets/snack_bar.h"
 #include "core/utils/async.h"
-#include "features/customers/presentation/customer_routes.h"
 #include "features/customers/presentation/screens/customer_category_form_screen.h"
 #include "features/customers/presentation/screens/customer_create_screen.h"
 #include "features/customers/presentation/screens/customer_groups_screen.h"
+#include "features/customers/presentation/shared/customer_routes.h"
 #include "features/customers/presentation/widgets/customer_list_row.h"
 
 #include <QComboBox>

@@ -3,11 +3,11 @@
 #include "core/account/pos_store_scope.h"
 #include "core/account/session_manager.h"
 #include "customer_app_fixture.h"
-#include "features/customers/presentation/desktop_customers_split_layout.h"
 #include "features/customers/presentation/screens/customer_detail_screen.h"
 #include "features/customers/presentation/screens/customer_edit_screen.h"
 #include "features/customers/presentation/screens/customer_list_screen.h"
 #include "features/customers/presentation/screens/customers_menu_screen.h"
+#include "features/customers/presentation/shared/desktop_customers_split_layout.h"
 #include "test_registry.h"
 
 using namespace qev;

@@ -10,10 +10,10 @@
 #include "common_widgets/pull_to_refresh.h"
 #include "features/home/presentation/controllers/overview_controller.h"
 #include "features/initialization/presentation/widgets/store_card.h"
-#include "features/products/presentation/desktop/desktop_products_split_layout.h"
 #include "features/products/presentation/screens/discount_list_screen.h"
 #include "features/products/presentation/screens/product_list_screen.h"
 #include "features/products/presentation/screens/products_menu_screen.h"
+#include "features/products/presentation/shared/desktop_products_split_layout.h"
 #include "features/products/presentation/widgets/catalog_row_card.h"
 #include "features/products/presentation/widgets/product_card.h"
 

@@ -1,5 +1,5 @@
-#include "features/pos/domain/models/pos_area.h"
-#include "features/pos/domain/models/pos_table_with_area.h"
+#include "features/floor_plan/domain/models/pos_area.h"
+#include "features/floor_plan/domain/models/pos_table_with_area.h"
 #include "features/reports/domain/models/report_results.h"
 #include "features/reports/domain/services/report_chart_helpers.h"
 #include "features/reports/domain/services/report_lookup_helpers.h"

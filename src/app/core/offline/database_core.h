@@ -45,6 +45,11 @@ namespace qev {
 // end of the file) is cut away. Any other unreadable line means damage: the file is copied aside
 // as "<name>.damaged-<time>", every whole commit that can be read (before and after the damage)
 // is kept, the salvage policy is applied, and the file is rewritten from what was kept.
+//
+// Code: database_core.cpp holds the records, their indexes and the queries; the opening (and the
+// reading again after a failed write) is in database_loader.cpp, the commits and file writes in
+// database_writer.cpp, the compaction in database_compaction.cpp (its job in
+// database_compaction_job.h).
 class DatabaseCore {
 public:
     static std::shared_ptr<DatabaseCore> acquire(const QString &path, const SalvagePolicy &policy = {});

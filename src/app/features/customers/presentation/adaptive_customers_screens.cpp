@@ -1,9 +1,9 @@
 #include "features/customers/presentation/adaptive_customers_screens.h"
 
-#include "features/customers/presentation/desktop_customers_split_layout.h"
 #include "features/customers/presentation/screens/customer_groups_screen.h"
 #include "features/customers/presentation/screens/customer_list_screen.h"
 #include "features/customers/presentation/screens/customers_menu_screen.h"
+#include "features/customers/presentation/shared/desktop_customers_split_layout.h"
 
 namespace qev {
 

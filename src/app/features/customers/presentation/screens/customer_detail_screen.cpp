@@ -14,8 +14,8 @@
 #include "core/utils/json_readers.h"
 #include "features/customers/domain/models/customer_directory_row.h"
 #include "features/customers/domain/models/customer_record_format.h"
-#include "features/customers/presentation/customer_routes.h"
 #include "features/customers/presentation/providers/customer_directory_providers.h"
+#include "features/customers/presentation/shared/customer_routes.h"
 #include "features/customers/presentation/widgets/customer_form_parts.h"
 #include "localization/texts/customer_texts.h"
 

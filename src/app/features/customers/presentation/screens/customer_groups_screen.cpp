@@ -2,8 +2,8 @@
 
 #include "core/providers/provider_container.h"
 #include "core/utils/async.h"
-#include "features/customers/presentation/customer_routes.h"
 #include "features/customers/presentation/providers/customer_category_providers.h"
+#include "features/customers/presentation/shared/customer_routes.h"
 #include "features/customers/presentation/widgets/customer_list_row.h"
 #include "localization/texts/customer_texts.h"
 

@@ -3,9 +3,9 @@
 #include "core/navigation/router.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/async.h"
-#include "features/customers/presentation/customer_routes.h"
 #include "features/customers/presentation/providers/customer_directory_providers.h"
 #include "features/customers/presentation/screens/customer_create_screen.h"
+#include "features/customers/presentation/shared/customer_routes.h"
 #include "features/customers/presentation/widgets/customer_list_row.h"
 #include "localization/texts/customer_texts.h"
 

@@ -1,6 +1,6 @@
 #include "features/customers/presentation/screens/customers_menu_screen.h"
 
-#include "features/customers/presentation/desktop_customers_split_layout.h"
+#include "features/customers/presentation/shared/desktop_customers_split_layout.h"
 
 namespace qev {
 

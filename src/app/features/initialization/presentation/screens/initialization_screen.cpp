@@ -18,7 +18,6 @@
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
 #include "core/utils/lifetime_guard.h"
-#include "features/home/presentation/controllers/overview_controller.h"
 #include "features/initialization/presentation/providers/initialization_providers.h"
 #include "features/initialization/presentation/widgets/store_card.h"
 #include "localization/texts/store_selection_texts.h"
@@ -567,8 +566,6 @@ QCoro::Task<void> InitializationScreen::handleStoreSelection(Location store, boo
     m_choosing = false;
     if (failure.isNull()) {
         Q_EMIT selectionFinished(true);
-        // The dashboard of an earlier store must not show for this one.
-        if (m_container) m_container->invalidate(overviewControllerProvider);
         // Going on replaces this page.
         if (Router *router = Router::of(this)) router->go(AppPaths::home);
         co_return;

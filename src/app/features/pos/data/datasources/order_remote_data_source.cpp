@@ -9,7 +9,7 @@
 #include "core/utils/date_formatter.h"
 #include "core/utils/json_readers.h"
 #include "core/utils/json_writer.h"
-#include "features/pos/domain/models/pos_row_fields.h"
+#include "core/utils/pos_row_fields.h"
 
 #include <QJsonArray>
 

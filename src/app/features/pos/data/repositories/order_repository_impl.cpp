@@ -1,7 +1,7 @@
 #include "features/pos/data/repositories/order_repository_impl.h"
 
+#include "core/utils/pos_row_fields.h"
 #include "features/pos/data/datasources/order_remote_data_source.h"
-#include "features/pos/domain/models/pos_row_fields.h"
 
 namespace qev {
 

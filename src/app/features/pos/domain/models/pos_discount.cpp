@@ -1,6 +1,6 @@
 #include "features/pos/domain/models/pos_discount.h"
 
-#include "features/pos/domain/models/pos_row_fields.h"
+#include "core/utils/pos_row_fields.h"
 
 namespace qev {
 

@@ -1,7 +1,7 @@
 #include "features/pos/domain/models/pos_order_details.h"
 
 #include "core/utils/money.h"
-#include "features/pos/domain/models/pos_row_fields.h"
+#include "core/utils/pos_row_fields.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "features/pos/domain/models/pos_product.h"
 
-#include "features/pos/domain/models/pos_row_fields.h"
+#include "core/utils/pos_row_fields.h"
 
 #include <QTextBoundaryFinder>
 

@@ -1,7 +1,7 @@
 #include "features/pos/domain/models/sell_parameters.h"
 
 #include "core/account/system_parameter_codes.h"
-#include "features/pos/domain/models/pos_row_fields.h"
+#include "core/utils/pos_row_fields.h"
 
 namespace qev {
 

@@ -67,6 +67,10 @@ struct MobileSaleView {
 // flight, changes made meanwhile go out as one follow-up save of the latest state, a create's
 // answer goes into the order that sent it wherever that order now is, and a table's load runs
 // before the saves asked for after it. Each order writes to the account and store it began in.
+//
+// Code: the state, the session and the VAT in sale_order_controller.cpp; the order lines in
+// sale_order_lines.cpp; drafts, table loads and back-office writes in sale_order_persistence.cpp;
+// the hand-over and the move to another table in sale_order_transfer.cpp.
 class SaleOrderController : public Notifier<SaleOrderState> {
     Q_OBJECT
 public:

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
+#include "features/floor_plan/domain/models/pos_table.h"
 #include "features/pos/domain/models/pos_customer.h"
 #include "features/pos/domain/models/pos_order_item.h"
-#include "features/pos/domain/models/pos_table.h"
 #include "features/pos/presentation/controllers/order_item_edit.h"
 
 #include <QCoro/QCoroTask>

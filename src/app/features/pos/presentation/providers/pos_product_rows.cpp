@@ -1,6 +1,6 @@
 #include "features/pos/presentation/providers/pos_product_rows.h"
 
-#include "features/pos/domain/models/pos_row_fields.h"
+#include "core/utils/pos_row_fields.h"
 
 #include <QRegularExpression>
 

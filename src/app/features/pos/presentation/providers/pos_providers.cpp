@@ -10,8 +10,9 @@
 #include "core/network/network_providers.h"
 #include "core/network/remote_failure.h"
 #include "core/utils/json_readers.h"
+#include "core/utils/pos_row_fields.h"
+#include "features/floor_plan/presentation/providers/store_record_loading.h"
 #include "features/pos/data/datasources/order_remote_data_source.h"
-#include "features/pos/domain/models/pos_row_fields.h"
 #include "features/pos/presentation/providers/payment_ledger.h"
 #include "features/pos/presentation/providers/pending_orders_store.h"
 #include "features/pos/presentation/providers/pos_data_providers.h"
@@ -24,83 +25,12 @@
 
 namespace qev {
 
+using namespace storerecords;
+
 namespace {
 
 constexpr int kCatalogPageSize = 1000;
 constexpr int kCatalogMaxPages = 50;
-
-// A load that failed on the way to the back office is dropped at the scope's next sync(), so that
-// it loads again then; until then the entry holds the failure (with the last good value, which
-// the screens keep showing).
-void retryLater(const std::shared_ptr<PosStoreScopeNotifier> &scope, const Ref &ref) {
-    scope->noteFailedLoad([ref] {
-        if (ref.isActive()) ref.invalidateSelf();
-    });
-}
-
-// The rows of a list reply. A body that is not the back office's list (a refusal, a portal's
-// page, a list missing) is a failure, never an empty list.
-template<typename R>
-QList<R> readRows(const QJsonValue &body, R (*reader)(const QJsonObject &)) {
-    const QJsonObject object = body.toObject();
-    const QJsonValue data = object.value(QLatin1String("data"));
-    if (!body.isObject() || isRefusal(object) || !data.isArray())
-        throw ServerException(bodyMessageOr(object, QStringLiteral("Không đọc được danh sách từ hệ thống.")));
-    QList<R> records;
-    for (const QJsonObject &row : posrow::objectList(data)) records.append(reader(row));
-    return records;
-}
-
-template<typename R>
-void sortByPosition(QList<R> &records) {
-    std::stable_sort(records.begin(), records.end(), [](const R &a, const R &b) { return a.position < b.position; });
-}
-
-enum class Method { Get, Post };
-
-// One request of a record entry: ids beside "params" in the body (POST) or in the query (GET).
-// A failure of the REST client is tried again at the scope's next sync(); every failure passes.
-QCoro::Task<ApiResponse> fetch(Ref &ref, const std::shared_ptr<PosStoreScopeNotifier> &scopeNotifier,
-                               const PosStoreScope &scope, Method method, QString path, QJsonObject params = {}) {
-    // Taken before the request is guarded: an account without a session is an error, not empty.
-    const std::shared_ptr<HaveroApi> client = ref.read(apiClientRegistryProvider)->clientFor(scope.accountKey);
-    const QJsonObject ids{{QStringLiteral("accountId"), scope.accountIdValue()},
-                          {QStringLiteral("locationId"), scope.locationIdValue()}};
-    try {
-        if (method == Method::Get) co_return co_await client->get(path, ids);
-        QJsonObject body = ids;
-        body.insert(QStringLiteral("params"), params);
-        co_return co_await client->post(path, body);
-    } catch (const ApiFailure &) {
-        retryLater(scopeNotifier, ref);
-        throw;
-    }
-}
-
-template<typename R>
-QCoro::Task<QList<R>> loadRecords(Ref &ref, Method method, QString path, QJsonObject params,
-                                  R (*reader)(const QJsonObject &), bool byPosition) {
-    const auto scopeNotifier = ref.watch(posStoreScopeProvider);
-    const PosStoreScope scope = scopeNotifier->state();
-    if (!scope.canLoad()) co_return QList<R>{};
-    const ApiResponse response = co_await fetch(ref, scopeNotifier, scope, method, path, params);
-    QList<R> records;
-    try {
-        records = readRows(response.data, reader);
-    } catch (const ServerException &) {
-        // Not a list (a portal's page, a refusal): asked again like a request that failed.
-        retryLater(scopeNotifier, ref);
-        throw;
-    }
-    if constexpr (requires(R r) { r.position; }) {
-        if (byPosition) sortByPosition(records);
-    }
-    co_return records;
-}
-
-QJsonObject shownFilter() {
-    return QJsonObject{{QStringLiteral("disp_status"), QJsonObject{{QStringLiteral("equal"), QStringLiteral("1")}}}};
-}
 
 QCoro::Task<QList<PosProduct>> loadCatalog(Ref &ref) {
     const auto scopeNotifier = ref.watch(posStoreScopeProvider);
@@ -208,49 +138,10 @@ QCoro::Task<QSet<QString>> loadPendingTables(Ref &ref) {
     co_return tableIds;
 }
 
-QCoro::Task<QList<PosTableWithArea>> loadAllTablesFlat(Ref &ref) {
-    const QList<PosArea> areas = co_await ref.watchFuture(posAreasProvider);
-    QList<PosTableWithArea> flat;
-    for (const PosArea &area : areas) {
-        QList<PosTable> tables;
-        try {
-            tables = co_await ref.container().future(posTablesProvider(area.areaId));
-        } catch (...) {
-            // The table lists are not watched: built again with them at the next sync().
-            retryLater(ref.read(posStoreScopeProvider), ref);
-            throw;
-        }
-        for (const PosTable &table : tables) {
-            flat.append(PosTableWithArea{table, area.areaId, area.areaName, area.position, table.position});
-        }
-    }
-    std::stable_sort(flat.begin(), flat.end(), [](const PosTableWithArea &a, const PosTableWithArea &b) {
-        if (a.areaPosition != b.areaPosition) return a.areaPosition < b.areaPosition;
-        return a.tablePosition < b.tablePosition;
-    });
-    co_return flat;
-}
-
 } // namespace
 
 const FutureProvider<QList<PosProduct>> posProductsProvider{"posProductsProvider",
                                                             [](Ref &ref) { return loadCatalog(ref); }};
-
-const FutureProvider<QList<PosArea>> posAreasProvider{
-    "posAreasProvider", [](Ref &ref) {
-        const QJsonObject params{
-            {QStringLiteral("filter"), shownFilter()},
-            {QStringLiteral("sort"), QJsonObject{{QStringLiteral("position"), QStringLiteral("asc")}}}};
-        return loadRecords<PosArea>(ref, Method::Post, QStringLiteral("/api/area/search"), params, &PosArea::fromJson,
-                                    true);
-    }};
-
-const FutureProviderFamily<QList<PosTable>, QString> posTablesProvider{
-    "posTablesProvider", [](Ref &ref, QString areaId) {
-        return loadRecords<PosTable>(
-            ref, Method::Get, QStringLiteral("/api/area/") + recordIdSegment(areaId) + QStringLiteral("/tables"), {},
-            &PosTable::fromJson, true);
-    }};
 
 const FutureProvider<QList<PosFavourite>> posFavouritesProvider{
     "posFavouritesProvider", [](Ref &ref) {
@@ -285,8 +176,5 @@ const FutureProviderFamily<QList<PosCustomer>, QString> posCustomersProvider{
 
 const FutureProvider<QSet<QString>> posPendingTablesProvider{"posPendingTablesProvider",
                                                              [](Ref &ref) { return loadPendingTables(ref); }};
-
-const FutureProvider<QList<PosTableWithArea>> posAllTablesFlatProvider{"posAllTablesFlatProvider",
-                                                                       [](Ref &ref) { return loadAllTablesFlat(ref); }};
 
 } // namespace qev

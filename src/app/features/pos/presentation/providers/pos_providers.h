@@ -1,14 +1,12 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
-#include "features/pos/domain/models/pos_area.h"
+#include "features/floor_plan/presentation/providers/floor_plan_providers.h"
 #include "features/pos/domain/models/pos_customer.h"
 #include "features/pos/domain/models/pos_discount.h"
 #include "features/pos/domain/models/pos_favourite.h"
 #include "features/pos/domain/models/pos_favourite_item.h"
 #include "features/pos/domain/models/pos_product.h"
-#include "features/pos/domain/models/pos_table.h"
-#include "features/pos/domain/models/pos_table_with_area.h"
 
 #include <QList>
 #include <QSet>
@@ -22,15 +20,12 @@ namespace qev {
 // error, never an empty value: the entry keeps its last good value beside the failure (see
 // AsyncValue), and the screens tell "failed" from "empty". A failure on the way to the back office,
 // or a reply that is not the list asked for (a refusal, a portal's page), is also tried again at
-// the store scope's next sync(); a malformed row or an account without a session is not.
+// the store scope's next sync(); a malformed row or an account without a session is not. The
+// areas and tables are the floor plan's entries (floor_plan_providers.h), read the same way.
 
 // The whole sellable catalog, fetched in pages of 1000 (at most 50), one product per id, sorted by
 // name in plain code-unit order.
 extern const FutureProvider<QList<PosProduct>> posProductsProvider;
-// Dining areas shown at the till, by position.
-extern const FutureProvider<QList<PosArea>> posAreasProvider;
-// One area's tables, by position.
-extern const FutureProviderFamily<QList<PosTable>, QString> posTablesProvider;
 extern const FutureProvider<QList<PosFavourite>> posFavouritesProvider;
 extern const FutureProviderFamily<QList<PosFavouriteItem>, QString> posFavouriteItemsProvider;
 extern const FutureProvider<QList<PosDiscount>> posDiscountsProvider;
@@ -39,9 +34,5 @@ extern const FutureProviderFamily<QList<PosCustomer>, QString> posCustomersProvi
 // Ids of the tables that have a pending sales order; also stores the search in
 // pendingOrdersStoreProvider.
 extern const FutureProvider<QSet<QString>> posPendingTablesProvider;
-// Every table of the store with its area, by area position then table position. Rebuilds with
-// the areas; the per-area table lists are read, not watched, so whoever changes one table list
-// invalidates this entry too.
-extern const FutureProvider<QList<PosTableWithArea>> posAllTablesFlatProvider;
 
 } // namespace qev

@@ -2,7 +2,7 @@
 
 #include "common_widgets/ui_refresh.h"
 #include "core/providers/provider_container.h"
-#include "features/pos/domain/models/pos_area.h"
+#include "features/floor_plan/domain/models/pos_area.h"
 #include "features/pos/presentation/screens/table_pos_form.h"
 
 #include <QAbstractButton>

@@ -2,7 +2,7 @@
 
 #include "common_widgets/ui_refresh.h"
 #include "common_widgets/width_class.h"
-#include "features/pos/domain/models/pos_table.h"
+#include "features/floor_plan/domain/models/pos_table.h"
 
 #include <QAbstractButton>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/pos/domain/models/pos_area.h"
+#include "features/floor_plan/domain/models/pos_area.h"
 
 #include <QAbstractButton>
 #include <QCoro/QCoroTask>

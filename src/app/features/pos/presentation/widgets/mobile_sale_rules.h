@@ -1,8 +1,8 @@
 #pragma once
 
-#include "features/pos/domain/models/pos_area.h"
+#include "features/floor_plan/domain/models/pos_area.h"
+#include "features/floor_plan/domain/models/pos_table.h"
 #include "features/pos/domain/models/pos_order_item.h"
-#include "features/pos/domain/models/pos_table.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/products/presentation/desktop/desktop_products_split_layout.h"
+#include "features/products/presentation/shared/desktop_products_split_layout.h"
 
 namespace qev {
 

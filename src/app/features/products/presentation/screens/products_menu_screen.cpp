@@ -1,6 +1,6 @@
 #include "features/products/presentation/screens/products_menu_screen.h"
 
-#include "features/products/presentation/desktop/desktop_products_split_layout.h"
+#include "features/products/presentation/shared/desktop_products_split_layout.h"
 
 namespace qev {
 

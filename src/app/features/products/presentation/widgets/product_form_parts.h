@@ -3,6 +3,9 @@
 #include "common_widgets/ui_refresh.h"
 #include "features/products/presentation/controllers/product_form_values.h"
 #include "features/products/presentation/widgets/discount_type_switch.h"
+#include "features/products/presentation/widgets/price_row_editor.h"
+#include "features/products/presentation/widgets/product_picture_preview.h"
+#include "features/products/presentation/widgets/product_switch_section.h"
 #include "localization/app_localizations.h"
 
 #include <QAbstractButton>
@@ -35,101 +38,6 @@ class ProgressSpinner;
 
 // The parts the product create and edit forms share: the header, the picture area, the name and
 // description, the price rows and the topping and menu switches, laid out by ProductFormView.
-
-// The picture box: the picked picture, else the picture at the product's address, else an image
-// icon; a broken-image icon when the address gave no picture.
-class ProductPicturePreview : public QWidget {
-    Q_OBJECT
-public:
-    enum class Shown { none, image, broken };
-    explicit ProductPicturePreview(QWidget *parent = nullptr);
-    void setImage(const QImage &image);
-    void setBroken();
-    void clear();
-    Shown shown() const { return m_shown; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QImage m_image;
-    Shown m_shown = Shown::none;
-};
-
-// One price row: size name, code, selling price (with what saving will read under it once the
-// text holds "." or ","), a check-mark that does nothing and the remove control.
-class PriceRowEditor : public Refreshable<QWidget> {
-    Q_OBJECT
-public:
-    PriceRowEditor(int index, PriceRowValue value, LocalizedText sizeHint, QWidget *parent = nullptr);
-
-    PriceRowValue value() const;
-    QLineEdit *sizeField() const { return m_size; }
-    QLineEdit *codeField() const { return m_code; }
-    QLineEdit *priceField() const { return m_price; }
-    QToolButton *removeButton() const { return m_remove; }
-    QLabel *echoLabel() const { return m_echo; }
-    void setRemovable(bool on);
-    void setReadOnly(bool on);
-
-Q_SIGNALS:
-    void removeClicked();
-
-protected:
-    void retranslate() override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    void updateEcho();
-    // One line, or on a narrow form size and code above price and controls.
-    void place(bool narrow);
-
-    PriceRowValue m_value;
-    LocalizedText m_sizeHint;
-    bool m_readOnly = false;
-    QLineEdit *m_size;
-    QLineEdit *m_code;
-    QLineEdit *m_price;
-    QLabel *m_echo;
-    QToolButton *m_check;
-    QToolButton *m_remove;
-    QGridLayout *m_grid;
-    std::optional<bool> m_narrow;
-};
-
-// The topping or menu switches: a spinner while they load, the failure in red, "Chưa có dữ liệu"
-// for none, else a box with a line per item.
-class ProductSwitchSection : public Refreshable<QWidget> {
-    Q_OBJECT
-public:
-    ProductSwitchSection(const QString &objectPrefix, LocalizedText title, QWidget *parent = nullptr);
-
-    void present(bool loading, const std::optional<QString> &error, const QList<SwitchItem> &items);
-    void setReadOnly(bool on);
-    QList<ToggleSwitch *> switches() const { return m_switches; }
-
-Q_SIGNALS:
-    void toggled(int index, bool on);
-
-protected:
-    void retranslate() override;
-
-private:
-    void rebuild(const QList<SwitchItem> &items);
-
-    QString m_prefix;
-    LocalizedText m_title;
-    QLabel *m_titleLabel;
-    QStackedWidget *m_states;
-    ProgressSpinner *m_spinner;
-    QLabel *m_error;
-    QLabel *m_empty;
-    QWidget *m_box;
-    QVBoxLayout *m_boxLayout;
-    QList<ToggleSwitch *> m_switches;
-    QList<SwitchItem> m_items;
-    bool m_readOnly = false;
-};
 
 // The form itself, without its footer buttons and without what they do.
 class ProductFormView : public Refreshable<QWidget> {

@@ -1,7 +1,7 @@
 #include "features/reports/domain/models/report_results.h"
 
-#include "features/pos/domain/models/pos_area.h"
-#include "features/pos/domain/models/pos_table_with_area.h"
+#include "features/floor_plan/domain/models/pos_area.h"
+#include "features/floor_plan/domain/models/pos_table_with_area.h"
 
 #include <QHashFunctions>
 

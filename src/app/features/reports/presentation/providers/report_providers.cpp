@@ -1,7 +1,7 @@
 #include "features/reports/presentation/providers/report_providers.h"
 
 #include "core/network/network_providers.h"
-#include "features/pos/presentation/providers/pos_providers.h"
+#include "features/floor_plan/presentation/providers/floor_plan_providers.h"
 #include "features/reports/data/datasources/report_remote_data_source.h"
 
 namespace qev {

@@ -37,6 +37,10 @@ class ToggleSwitch;
 // that is not done yet (a failure is only printed) and reads the offline-data switch. The two
 // sync actions run one at a time; each reports what its run did in a snack bar. Results that
 // arrive after the page has gone show nothing.
+//
+// Code: the page and its cards in account_management_settings_screen.cpp, the sync controls in
+// account_management_sync.cpp, the account list in account_management_list.cpp, the removal in
+// account_management_removal.cpp, their shared look in account_management_look.h.
 class AccountManagementSettingsScreen : public Refreshable<QWidget> {
     Q_OBJECT
 public:

@@ -7,7 +7,7 @@
 #include "core/providers/provider_container.h"
 #include "core/utils/async.h"
 #include "core/utils/lifetime_guard.h"
-#include "features/pos/presentation/providers/pos_providers.h"
+#include "features/floor_plan/presentation/providers/floor_plan_providers.h"
 #include "features/pos/presentation/widgets/load_state_stack.h"
 #include "features/settings/presentation/controllers/store_setup_session.h"
 #include "features/settings/presentation/shared/settings_failure_text.h"

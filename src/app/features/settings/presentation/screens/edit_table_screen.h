@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common_widgets/ui_refresh.h"
-#include "features/pos/domain/models/pos_area.h"
-#include "features/pos/domain/models/pos_table_with_area.h"
+#include "features/floor_plan/domain/models/pos_area.h"
+#include "features/floor_plan/domain/models/pos_table_with_area.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -2,8 +2,8 @@
 
 #include "common_widgets/ui_refresh.h"
 #include "core/providers/provider_container.h"
-#include "features/pos/domain/models/pos_area.h"
-#include "features/pos/domain/models/pos_table.h"
+#include "features/floor_plan/domain/models/pos_area.h"
+#include "features/floor_plan/domain/models/pos_table.h"
 #include "features/settings/data/store_setup_remote_data_source.h"
 
 #include <QCoro/QCoroTask>

@@ -1,4 +1,4 @@
-#include "features/customers/presentation/customer_routes.h"
+#include "features/customers/presentation/shared/customer_routes.h"
 
 #include "core/navigation/location_segment.h"
 

@@ -1,4 +1,4 @@
-#include "features/pos/domain/models/pos_row_fields.h"
+#include "core/utils/pos_row_fields.h"
 
 #include "core/utils/json_readers.h"
 

@@ -1,4 +1,4 @@
-#include "features/products/presentation/desktop/desktop_products_split_layout.h"
+#include "features/products/presentation/shared/desktop_products_split_layout.h"
 
 #include "features/products/presentation/shared/catalog_routes.h"
 #include "localization/texts/products_texts.h"

@@ -1,6 +1,6 @@
-#include "features/customers/presentation/desktop_customers_split_layout.h"
+#include "features/customers/presentation/shared/desktop_customers_split_layout.h"
 
-#include "features/customers/presentation/customer_routes.h"
+#include "features/customers/presentation/shared/customer_routes.h"
 #include "localization/texts/customer_texts.h"
 
 namespace qev {
