@@ -50,11 +50,11 @@ inline constexpr LocalizedText kFilter{"Tìm kiếm", "Search"};
 // Table layout.
 inline constexpr LocalizedText kLayoutTitle{"Thiết lập sơ đồ bàn", "Thiết lập sơ đồ bàn"};
 inline constexpr LocalizedText kAddAreaTooltip{"Thêm khu vực", "Thêm khu vực"};
-inline constexpr LocalizedText kAreaNameHint{"Tên khu vực", "Tên khu vực"};
+inline constexpr LocalizedText kAreaNameHint{"Tên khu vực", "Area name"};
 inline constexpr LocalizedText kEditAreaDialog{"Cập nhật khu vực", "Cập nhật khu vực"};
 inline constexpr LocalizedText kAddTableDialog{"Thêm bàn", "Thêm bàn"};
 inline constexpr LocalizedText kEditTableDialog{"Cập nhật bàn", "Cập nhật bàn"};
-inline constexpr LocalizedText kTableNameHint{"Tên bàn", "Tên bàn"};
+inline constexpr LocalizedText kTableNameHint{"Tên bàn", "Table name"};
 inline constexpr LocalizedText kLayoutHelp{
     "Khu vực:\nẤn dấu \"+\" để thêm mới khu vực.\nNhấn đúp tên khu vực để sửa/xóa.\n\n"
     "Bàn:\nẤn dấu \"+\" để thêm mới bàn.\nNhấn vào ô có bàn để sửa/xóa tên bàn.",

@@ -106,7 +106,7 @@ QCoro::Task<void> AllTablesScreen::addTable() {
         co_return;
     }
     NameDialogOptions options{.title = texts::storesetup::kAddTable,
-                              .hint = texts::storesetup::kAddTable,
+                              .hint = texts::storesetup::kTableNameHint,
                               .areaId = areas.first().areaId,
                               .areaLabel = texts::storesetup::kAreas};
     for (const PosArea &area : std::as_const(areas)) options.areas.append({area.areaId, area.areaName});

@@ -86,7 +86,7 @@ void AreasListScreen::render() {
 QCoro::Task<void> AreasListScreen::addArea() {
     const LifetimeGuard alive(this);
     if (m_adding) co_return;
-    NameDialogOptions options{.title = texts::storesetup::kAddArea, .hint = texts::storesetup::kAddArea};
+    NameDialogOptions options{.title = texts::storesetup::kAddArea, .hint = texts::storesetup::kAreaNameHint};
     QCoro::Task<std::optional<NameDialogAnswer>> asking = askForName(this, options);
     const std::optional<NameDialogAnswer> answer = co_await std::move(asking);
     if (!alive || !answer || answer->name.isEmpty() || m_adding) co_return;
