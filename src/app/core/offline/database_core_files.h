@@ -1,6 +1,6 @@
 #pragma once
 
-// The file-level pieces the parts of the database core share (database_core.cpp, its loader, its
+// The file-level helpers the parts of the database core share (database_core.cpp, its loader, its
 // writer and its compaction): the file format's keys and limits, writes that reach the disk, and
 // the lock holder's message. Only those parts include this header.
 
