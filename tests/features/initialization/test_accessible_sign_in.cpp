@@ -1,6 +1,8 @@
 #include "accessibility_check.h"
 #include "features/authentication/presentation/controllers/app_language.h"
 #include "features/authentication/presentation/screens/login_screen.h"
+#include "features/home/presentation/controllers/overview_controller.h"
+#include "features/home/presentation/widgets/overview_desktop_dashboard.h"
 #include "features/initialization/presentation/screens/initialization_screen.h"
 #include "features/initialization/presentation/widgets/store_card.h"
 #include "layout_check.h"
@@ -53,6 +55,14 @@ class AccessibleSignInTest : public QObject {
 
     QAccessibleInterface *node(QAccessible::Role role, const QString &name) const {
         return findAccessible(root(), role, name);
+    }
+
+    // Lets the home page's first load end: its requests must not outlive the back office, which
+    // goes with the test.
+    void waitForHomeLoaded() {
+        const auto overview = m_s->f.container->read(overviewControllerProvider);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_s->find<OverviewDesktopDashboard>("overviewDashboard") && !overview->state().isLoading(), 20000);
     }
 
     static void press(QAccessibleInterface *control) {
@@ -159,6 +169,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/home"), 20000);
         QCOMPARE(m_s->f.sessions()->currentSession()->config().locationName, QStringLiteral("Cửa hàng 2"));
         QTRY_VERIFY(node(QAccessible::PushButton, "Trình đơn"));
+        waitForHomeLoaded();
     }
 
     // Every state of the store selection passes; Tab goes through the cards in reading order and
@@ -195,6 +206,7 @@ private Q_SLOTS:
         QTest::keyClick(root()->focusWidget(), Qt::Key_Space);
         QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/home"), 20000);
         QCOMPARE(m_s->f.sessions()->currentSession()->config().locationName, QStringLiteral("Cửa hàng 22"));
+        waitForHomeLoaded();
     }
 };
 
