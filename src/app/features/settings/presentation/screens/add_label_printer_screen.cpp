@@ -100,7 +100,8 @@ QCoro::Task<void> AddLabelPrinterScreen::save() {
     printers.append(LabelPrinterEntry{name, address, m_form->labelSizeId(), m_form->productIds(), m_form->paperSize()});
     QCoro::Task<void> writing = storage->saveLabelPrinters(key, printers);
     co_await std::move(writing);
-    if (!alive || isHidden()) {
+    // The router hides the page's wrapper, not the page, when it leaves it, and deletes it later.
+    if (!alive || !isVisibleTo(this->window())) {
         // Left while it wrote: the message shows over whatever the window shows now (the label
         // settings read the printers again when shown), and nothing more is left.
         if (window) showSnackBar(window, savedText);
