@@ -246,6 +246,30 @@ private Q_SLOTS:
         QCOMPARE(router.stackLocations(), QStringList{"/home"});
     }
 
+    // A page closed by the router lives on until its deferred delete; a flow of it that ends in
+    // between (a save answered late) leaves the router where the user went.
+    void closedPageMovesNothing() {
+        Session session;
+        Router router(configFor(&session));
+        router.go(QStringLiteral("/home/settings/staff"));
+        QPointer<TestPage> left = shownPage(router);
+        router.go(QStringLiteral("/reports"));
+        auto pushed = router.push(QStringLiteral("/unpaid-orders"));
+        QPointer<TestPage> popped = shownPage(router);
+        QVERIFY(router.pop());
+        QVERIFY(left && popped);
+        QVERIFY(Router::wasLeft(left) && Router::wasLeft(popped));
+        QVERIFY(!Router::wasLeft(shownPage(router)));
+
+        auto pushedFromLeft = router.push(QStringLiteral("/customers"));
+        popOrGo(left.data(), QStringLiteral("/home"));
+        goFrom(popped.data(), QStringLiteral("/home"));
+        pushWithoutWaiting(left.data(), QStringLiteral("/unpaid-orders"));
+        QCOMPARE(router.stackLocations(), (QStringList{"/reports", "/customers"}));
+        popOrGo(shownPage(router), QStringLiteral("/home"));
+        QCOMPARE(router.location(), QStringLiteral("/reports"));
+    }
+
     void parametersReachThePage_data() {
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("pageName");

@@ -15,6 +15,9 @@ namespace qev {
 
 namespace {
 constexpr const char *kRouterProperty = "qevRouter";
+// Set on a page the router has closed: it stays alive until its deferred delete, and a flow of
+// that page ending in between must not move the router from wherever it is now.
+constexpr const char *kLeftProperty = "qevRouterLeft";
 }
 
 namespace navigationdetail {
@@ -377,6 +380,7 @@ void Router::discard(StackEntry &entry, const QVariant &result, Removal removal)
         if (!widget) return;
         if (auto *stack = qobject_cast<QStackedWidget *>(widget->parentWidget())) stack->removeWidget(widget);
         widget->hide();
+        widget->setProperty(kLeftProperty, QVariant::fromValue(QPointer<QObject>(widget)));
         // Deferred while navigating: the page may be the one whose button started it.
         if (removal == Removal::immediate) {
             delete widget;
@@ -458,6 +462,13 @@ Router *Router::of(const QObject *object) {
     return qobject_cast<Router *>(contextlookup::findInContext(object, kRouterProperty));
 }
 
+bool Router::wasLeft(const QObject *object) { return contextlookup::findInContext(object, kLeftProperty) != nullptr; }
+
+namespace {
+// The router a flow of `context` may still move: none once its page was closed.
+Router *routerOfShown(const QObject *context) { return Router::wasLeft(context) ? nullptr : Router::of(context); }
+} // namespace
+
 void popOrGo(Router &router, const QString &fallback) {
     if (router.canPop()) {
         router.pop();
@@ -467,11 +478,11 @@ void popOrGo(Router &router, const QString &fallback) {
 }
 
 void popOrGo(const QObject *context, const QString &fallback) {
-    if (Router *router = Router::of(context)) popOrGo(*router, fallback);
+    if (Router *router = routerOfShown(context)) popOrGo(*router, fallback);
 }
 
 void pushWithoutWaiting(const QObject *context, const QString &location) {
-    Router *router = Router::of(context);
+    Router *router = routerOfShown(context);
     if (!router) return;
     startDetached(
         [](QCoro::Task<QVariant> page) -> QCoro::Task<void> { co_await std::move(page); }(router->push(location)),
@@ -479,7 +490,7 @@ void pushWithoutWaiting(const QObject *context, const QString &location) {
 }
 
 void goFrom(const QObject *context, const QString &location) {
-    if (Router *router = Router::of(context)) router->go(location);
+    if (Router *router = routerOfShown(context)) router->go(location);
 }
 
 } // namespace qev

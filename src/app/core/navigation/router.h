@@ -74,6 +74,8 @@ public:
 
     // The router of the page (or overlay opened from it) that `object` belongs to; null if none.
     static Router *of(const QObject *object);
+    // True when `object` belongs to a page the router has already closed (hidden, not yet deleted).
+    static bool wasLeft(const QObject *object);
 
 Q_SIGNALS:
     // After every change of the page stacks.
@@ -106,12 +108,14 @@ private:
 
 // Goes back when there is a page to go back to, otherwise goes to `fallback`.
 void popOrGo(Router &router, const QString &fallback);
-// The same for the router that `context` belongs to; does nothing without one.
+// The same for the router that `context` belongs to; does nothing without one, or when the page
+// of `context` was already closed (a flow that ends after its page went leaves the router alone).
 void popOrGo(const QObject *context, const QString &fallback);
 // Puts `location` on top in the router that `context` belongs to, without waiting for its page to
-// close (a hub's way); nothing without a router.
+// close (a hub's way); nothing without a router or from a closed page.
 void pushWithoutWaiting(const QObject *context, const QString &location);
-// Replaces the current location in the router of `context` (a menu's way); nothing without one.
+// Replaces the current location in the router of `context` (a menu's way); nothing without one or
+// from a closed page.
 void goFrom(const QObject *context, const QString &location);
 
 } // namespace qev
