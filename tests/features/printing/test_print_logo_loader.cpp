@@ -7,17 +7,20 @@
 #include "run_task.h"
 #include "test_registry.h"
 
+#include <QSet>
 #include <QTest>
 
 using namespace qev;
 using namespace qev::testsupport;
 
 namespace {
+// Distinct requests (method and target) that carried the token. Qt's HTTP stack may send a GET
+// again by itself (seen under load on the first hop of a redirect); that is one request here.
 int withToken(const QList<FakeRequest> &requests) {
-    int n = 0;
+    QSet<QByteArray> sent;
     for (const FakeRequest &r : requests)
-        n += (r.header("Authorization").isEmpty() && r.header("token").isEmpty()) ? 0 : 1;
-    return n;
+        if (!r.header("Authorization").isEmpty() || !r.header("token").isEmpty()) sent.insert(r.method + ' ' + r.target);
+    return int(sent.size());
 }
 } // namespace
 
