@@ -219,6 +219,25 @@ QJsonValue DatabaseCore::indexedValue(const FieldIndex &index, const Entry &entr
 
 void DatabaseCore::FieldIndex::file(const Entry &entry, const QJsonValue &value) {
     if (value.isUndefined()) return;
+    // Records filed one after another mostly hold the same value (an entity, a status, a flag):
+    // a text, flag or null equal to the last one filed goes under its number without a lookup.
+    quint32 number = 0;
+    if (lastFiled && lastFiled <= buckets.size()) {
+        const Bucket &last = buckets[lastFiled - 1];
+        const auto type = value.type();
+        if (!last.key.isEmpty() && last.value.type() == type &&
+            (type == QJsonValue::String || type == QJsonValue::Bool || type == QJsonValue::Null) &&
+            last.value == value)
+            number = lastFiled;
+    }
+    if (!number) number = numberFor(value);
+    lastFiled = number;
+    buckets[number - 1].entries.insert(&entry);
+    if (slot >= 0) entry.second.filedUnder[size_t(slot)] = number;
+    else numberOfEntry.insert(&entry, number);
+}
+
+quint32 DatabaseCore::FieldIndex::numberFor(const QJsonValue &value) {
     const QByteArray key = databasevalues::indexKey(value);
     quint32 &number = numberOfKey[key];
     if (!number) {
@@ -233,9 +252,7 @@ void DatabaseCore::FieldIndex::file(const Entry &entry, const QJsonValue &value)
         bucket.key = key;
         bucket.value = value;
     }
-    buckets[number - 1].entries.insert(&entry);
-    if (slot >= 0) entry.second.filedUnder[size_t(slot)] = number;
-    else numberOfEntry.insert(&entry, number);
+    return number;
 }
 
 void DatabaseCore::FieldIndex::unfile(const Entry &entry) {
@@ -332,10 +349,27 @@ bool DatabaseCore::forEachMatch(const QString &store, const DatabaseFilter &filt
         }
     }
     const Entry *current = nullptr;
-    const auto indexedValue = [&](const QStringList &, const QString &path) {
-        const FieldIndex *index = decidingIndexes.value(path);
-        const quint32 number = index->numberOf(*current);
-        return number ? index->buckets[number - 1].value : QJsonValue(QJsonValue::Undefined);
+    const std::function<QJsonValue(const QStringList &, const QString &)> indexedValue =
+        [&](const QStringList &, const QString &path) {
+            const FieldIndex *index = decidingIndexes.value(path);
+            const quint32 number = index->numberOf(*current);
+            return number ? index->buckets[number - 1].value : QJsonValue(QJsonValue::Undefined);
+        };
+    // Decided from the indexes, a record's outcome depends only on the values it is filed under:
+    // each combination met is judged once (a store holds few distinct values of the fields that
+    // counts and claims filter on).
+    std::vector<const FieldIndex *> deciding;
+    for (const FieldIndex *index : std::as_const(decidingIndexes)) deciding.push_back(index);
+    std::vector<std::pair<std::vector<quint32>, bool>> judged;
+    std::vector<quint32> numbers(deciding.size());
+    const auto matchesFromIndexes = [&](const Entry &entry) {
+        for (size_t i = 0; i < deciding.size(); ++i) numbers[i] = deciding[i]->numberOf(entry);
+        for (const auto &[seen, outcome] : judged)
+            if (seen == numbers) return outcome;
+        current = &entry;
+        const bool outcome = filter.matches(indexedValue);
+        if (judged.size() < 64) judged.emplace_back(numbers, outcome);
+        return outcome;
     };
     // Records whose values are needed are parsed a block at a time, the block on several threads.
     std::vector<const Entry *> block;
@@ -348,8 +382,7 @@ bool DatabaseCore::forEachMatch(const QString &store, const DatabaseFilter &filt
     auto visitCommitted = [&](const Entry &entry) {
         if (!overlay.isEmpty() && overlay.contains(entry.first)) return;
         if (fromIndexes) {
-            current = &entry;
-            if (filter.matches(indexedValue)) fn(entry.first, QJsonObject());
+            if (matchesFromIndexes(entry)) fn(entry.first, QJsonObject());
             return;
         }
         block.push_back(&entry);
