@@ -290,10 +290,12 @@ void DatabaseCore::ensureIndexes(const QString &store, const QStringList &paths)
     entries.reserve(s.records.size());
     for (const Entry &entry : s.records) entries.push_back(&entry);
     const size_t fields = added.size();
+    std::vector<QList<QByteArray>> steps;
+    for (const FieldIndex &index : added) steps.push_back(index.utf8Steps);
     std::vector<std::optional<QJsonValue>> read(entries.size() * fields);
     parallelFor(qsizetype(entries.size()), [&](qsizetype i) {
-        for (size_t f = 0; f < fields; ++f)
-            read[size_t(i) * fields + f] = jsonValueAt(entries[size_t(i)]->second.json, added[f].utf8Steps);
+        std::vector<std::optional<QJsonValue>> values = jsonValuesAt(entries[size_t(i)]->second.json, steps);
+        std::move(values.begin(), values.end(), read.begin() + qsizetype(size_t(i) * fields));
     });
     for (size_t i = 0; i < entries.size(); ++i) {
         for (size_t f = 0; f < fields; ++f) {
