@@ -169,7 +169,9 @@ constexpr size_t kParseBlock = 4096;
 void DatabaseCore::apply(const QString &store, const QString &key, bool deleted,
                          const std::optional<QJsonObject> &value, const QByteArray &json) {
     Store &s = m_stores[store];
-    auto it = s.records.find(key);
+    // One walk down the tree finds the record or where a new one goes.
+    const auto place = s.records.lower_bound(key);
+    auto it = place != s.records.end() && place->first == key ? place : s.records.end();
     if (it != s.records.end()) {
         const Entry *old = &*it;
         m_parsed.forget(old);
@@ -187,7 +189,7 @@ void DatabaseCore::apply(const QString &store, const QString &key, bool deleted,
     if (it != s.records.end()) {
         it->second.json = text;
     } else {
-        it = s.records.emplace(key, StoredRecord{text}).first;
+        it = s.records.emplace_hint(place, key, StoredRecord{text});
         ++m_liveCount;
     }
     // A value written now is likely read again soon (a merge reads what it wrote, a search index
@@ -376,9 +378,9 @@ bool DatabaseCore::forEachMatch(const QString &store, const DatabaseFilter &filt
     // Records whose values are needed are parsed a block at a time, the block on several threads.
     std::vector<const Entry *> block;
     const auto visitBlock = [&] {
-        const std::vector<QJsonObject> values = valuesOf(block);
+        std::vector<QJsonObject> values = valuesOf(block);
         for (size_t i = 0; i < block.size(); ++i)
-            if (filter.matches(values[i])) fn(block[i]->first, values[i]);
+            if (filter.matches(values[i])) fn(block[i]->first, std::move(values[i]));
         block.clear();
     };
     auto visitCommitted = [&](const Entry &entry) {
@@ -440,11 +442,14 @@ QList<DatabaseRecord> DatabaseCore::find(const QString &store, const DatabaseQue
     for (const DatabaseSort &s : query.sort) sortSteps.append(s.path.split(QLatin1Char('.')));
     std::vector<Found> found;
     const bool inKeyOrder = forEachMatch(store, query.filter, overlay,
-                                         [&](const QString &key, const QJsonObject &value) {
-                                             Found f{{key, value}, {}};
-                                             f.sortValues.reserve(sortSteps.size());
-                                             for (const QStringList &steps : sortSteps)
-                                                 f.sortValues.append(databasevalues::valueAt(value, steps));
+                                         [&](const QString &key, QJsonObject value) {
+                                             Found f{{key, std::move(value)}, {}};
+                                             if (!sortSteps.isEmpty()) {
+                                                 f.sortValues.reserve(sortSteps.size());
+                                                 for (const QStringList &steps : sortSteps)
+                                                     f.sortValues.append(
+                                                         databasevalues::valueAt(f.record.value, steps));
+                                             }
                                              found.push_back(std::move(f));
                                          });
 
