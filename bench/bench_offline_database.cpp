@@ -575,23 +575,33 @@ int freshOpenChild(const QString &engine, const QString &path) {
     qsizetype records = 0;
     std::vector<QJsonObject> values;
     if (engine == QLatin1String("docdb")) {
+        // Each phase's wall and CPU (all threads) milliseconds, for QEV_BENCH_PHASES.
+        std::vector<std::pair<double, double>> phases;
+        const auto phase = [&] { phases.emplace_back(microsSince(start) / 1e3, bench::processCpuMillis() - cpuStart); };
         auto db = DocumentDatabase::open(path);
-        const double opened = microsSince(start) / 1e3;
+        phase();
         DocumentStore documents(db, std::make_shared<SystemClock>());
-        const double indexed = microsSince(start) / 1e3;
+        phase();
         for (const char *entity : {"product", "customer"}) records += QCoro::waitFor(documents.count(entity));
-        const double counted = microsSince(start) / 1e3;
-        {
-            const QList<DatabaseRecord> all = db->find("documents");
-            for (const DatabaseRecord &r : all) records += r.value.size() > 0;
+        phase();
+        // Timed with the list still held, as SQLite's parsed values are.
+        QList<DatabaseRecord> all = db->find("documents");
+        for (const DatabaseRecord &r : all) records += r.value.size() > 0;
+        phase();
+        const double ms = phases.back().first;
+        const double cpu = phases.back().second;
+        if (qEnvironmentVariableIsSet("QEV_BENCH_PHASES")) {
+            const char *names[] = {"open", "indexes", "counts", "list"};
+            std::pair<double, double> previous{0, 0};
+            for (size_t i = 0; i < phases.size(); ++i) {
+                std::fprintf(stderr, "%s %.0f ms (CPU %.0f)%s", names[i], phases[i].first - previous.first,
+                             phases[i].second - previous.second, i + 1 < phases.size() ? ", " : "\n");
+                previous = phases[i];
+            }
         }
-        const double ms = microsSince(start) / 1e3;
-        if (qEnvironmentVariableIsSet("QEV_BENCH_PHASES"))
-            std::fprintf(stderr, "open %.0f, indexes %.0f, counts %.0f, list %.0f ms\n", opened, indexed - opened,
-                         counted - indexed, ms - counted);
+        all = {};
         malloc_trim(0); // what was freed goes back, so that what stays is what the database keeps
-        std::printf("%f %f %lld %f\n", ms, residentMegabytes() - before, static_cast<long long>(records),
-                    bench::processCpuMillis() - cpuStart);
+        std::printf("%f %f %lld %f\n", ms, residentMegabytes() - before, static_cast<long long>(records), cpu);
     } else {
         SqliteDb db(path);
         sqlite3_stmt *all = db.prepare("SELECT value FROM documents");

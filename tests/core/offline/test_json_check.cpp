@@ -108,10 +108,28 @@ private Q_SLOTS:
         for (const QString &step : steps) utf8Steps.append(step.toUtf8());
         const std::optional<QJsonValue> read = jsonValueAt(text, utf8Steps);
         QCOMPARE(read.has_value(), readable);
+        // Read beside another path, in one pass over the top object: the same answer.
+        const auto both = jsonValuesAt(text, {QList<QByteArray>{"id"}, utf8Steps});
+        QCOMPARE(both[1].has_value(), readable);
         if (!readable) return;
+        QCOMPARE(*both[1], *read);
         const QJsonValue parsed = databasevalues::valueAt(QJsonDocument::fromJson(text).object(), steps);
         QCOMPARE(read->type(), parsed.type());
         QCOMPARE(*read, parsed);
+    }
+
+    // Read together, a path whose member is given twice cannot be read, the others still can.
+    void severalValuesReadInOnePass() {
+        const auto values = jsonValuesAt(j("{'a':1,'m':{'d':true},'a':2,'b':'x'}"),
+                                         {{"a"}, {"b"}, {"m", "d"}, {"c"}, {"b", "z"}});
+        QCOMPARE(values.size(), size_t(5));
+        QVERIFY(!values[0]);
+        for (size_t i = 1; i < values.size(); ++i) QVERIFY(values[i]);
+        QCOMPARE(*values[1], QJsonValue("x"));
+        QCOMPARE(*values[2], QJsonValue(true));
+        QCOMPARE(values[3]->type(), QJsonValue::Undefined);
+        QCOMPARE(values[4]->type(), QJsonValue::Undefined);
+        for (const auto &value : jsonValuesAt(j("{'a':{'b':"), {{"a", "b"}, {"c"}})) QVERIFY(!value);
     }
 };
 

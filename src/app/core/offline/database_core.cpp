@@ -169,7 +169,9 @@ constexpr size_t kParseBlock = 4096;
 void DatabaseCore::apply(const QString &store, const QString &key, bool deleted,
                          const std::optional<QJsonObject> &value, const QByteArray &json) {
     Store &s = m_stores[store];
-    auto it = s.records.find(key);
+    // One walk down the tree finds the record or where a new one goes.
+    const auto place = s.records.lower_bound(key);
+    auto it = place != s.records.end() && place->first == key ? place : s.records.end();
     if (it != s.records.end()) {
         const Entry *old = &*it;
         m_parsed.forget(old);
@@ -187,7 +189,7 @@ void DatabaseCore::apply(const QString &store, const QString &key, bool deleted,
     if (it != s.records.end()) {
         it->second.json = text;
     } else {
-        it = s.records.emplace(key, StoredRecord{text}).first;
+        it = s.records.emplace_hint(place, key, StoredRecord{text});
         ++m_liveCount;
     }
     // A value written now is likely read again soon (a merge reads what it wrote, a search index
@@ -219,6 +221,25 @@ QJsonValue DatabaseCore::indexedValue(const FieldIndex &index, const Entry &entr
 
 void DatabaseCore::FieldIndex::file(const Entry &entry, const QJsonValue &value) {
     if (value.isUndefined()) return;
+    // Records filed one after another mostly hold the same value (an entity, a status, a flag):
+    // a text, flag or null equal to the last one filed goes under its number without a lookup.
+    quint32 number = 0;
+    if (lastFiled && lastFiled <= buckets.size()) {
+        const Bucket &last = buckets[lastFiled - 1];
+        const auto type = value.type();
+        if (!last.key.isEmpty() && last.value.type() == type &&
+            (type == QJsonValue::String || type == QJsonValue::Bool || type == QJsonValue::Null) &&
+            last.value == value)
+            number = lastFiled;
+    }
+    if (!number) number = numberFor(value);
+    lastFiled = number;
+    buckets[number - 1].entries.insert(&entry);
+    if (slot >= 0) entry.second.filedUnder[size_t(slot)] = number;
+    else numberOfEntry.insert(&entry, number);
+}
+
+quint32 DatabaseCore::FieldIndex::numberFor(const QJsonValue &value) {
     const QByteArray key = databasevalues::indexKey(value);
     quint32 &number = numberOfKey[key];
     if (!number) {
@@ -233,9 +254,7 @@ void DatabaseCore::FieldIndex::file(const Entry &entry, const QJsonValue &value)
         bucket.key = key;
         bucket.value = value;
     }
-    buckets[number - 1].entries.insert(&entry);
-    if (slot >= 0) entry.second.filedUnder[size_t(slot)] = number;
-    else numberOfEntry.insert(&entry, number);
+    return number;
 }
 
 void DatabaseCore::FieldIndex::unfile(const Entry &entry) {
@@ -273,10 +292,12 @@ void DatabaseCore::ensureIndexes(const QString &store, const QStringList &paths)
     entries.reserve(s.records.size());
     for (const Entry &entry : s.records) entries.push_back(&entry);
     const size_t fields = added.size();
+    std::vector<QList<QByteArray>> steps;
+    for (const FieldIndex &index : added) steps.push_back(index.utf8Steps);
     std::vector<std::optional<QJsonValue>> read(entries.size() * fields);
     parallelFor(qsizetype(entries.size()), [&](qsizetype i) {
-        for (size_t f = 0; f < fields; ++f)
-            read[size_t(i) * fields + f] = jsonValueAt(entries[size_t(i)]->second.json, added[f].utf8Steps);
+        std::vector<std::optional<QJsonValue>> values = jsonValuesAt(entries[size_t(i)]->second.json, steps);
+        std::move(values.begin(), values.end(), read.begin() + qsizetype(size_t(i) * fields));
     });
     for (size_t i = 0; i < entries.size(); ++i) {
         for (size_t f = 0; f < fields; ++f) {
@@ -332,24 +353,40 @@ bool DatabaseCore::forEachMatch(const QString &store, const DatabaseFilter &filt
         }
     }
     const Entry *current = nullptr;
-    const auto indexedValue = [&](const QStringList &, const QString &path) {
-        const FieldIndex *index = decidingIndexes.value(path);
-        const quint32 number = index->numberOf(*current);
-        return number ? index->buckets[number - 1].value : QJsonValue(QJsonValue::Undefined);
+    const std::function<QJsonValue(const QStringList &, const QString &)> indexedValue =
+        [&](const QStringList &, const QString &path) {
+            const FieldIndex *index = decidingIndexes.value(path);
+            const quint32 number = index->numberOf(*current);
+            return number ? index->buckets[number - 1].value : QJsonValue(QJsonValue::Undefined);
+        };
+    // Decided from the indexes, a record's outcome depends only on the values it is filed under:
+    // each combination met is judged once (a store holds few distinct values of the fields that
+    // counts and claims filter on).
+    std::vector<const FieldIndex *> deciding;
+    for (const FieldIndex *index : std::as_const(decidingIndexes)) deciding.push_back(index);
+    std::vector<std::pair<std::vector<quint32>, bool>> judged;
+    std::vector<quint32> numbers(deciding.size());
+    const auto matchesFromIndexes = [&](const Entry &entry) {
+        for (size_t i = 0; i < deciding.size(); ++i) numbers[i] = deciding[i]->numberOf(entry);
+        for (const auto &[seen, outcome] : judged)
+            if (seen == numbers) return outcome;
+        current = &entry;
+        const bool outcome = filter.matches(indexedValue);
+        if (judged.size() < 64) judged.emplace_back(numbers, outcome);
+        return outcome;
     };
     // Records whose values are needed are parsed a block at a time, the block on several threads.
     std::vector<const Entry *> block;
     const auto visitBlock = [&] {
-        const std::vector<QJsonObject> values = valuesOf(block);
+        std::vector<QJsonObject> values = valuesOf(block);
         for (size_t i = 0; i < block.size(); ++i)
-            if (filter.matches(values[i])) fn(block[i]->first, values[i]);
+            if (filter.matches(values[i])) fn(block[i]->first, std::move(values[i]));
         block.clear();
     };
     auto visitCommitted = [&](const Entry &entry) {
         if (!overlay.isEmpty() && overlay.contains(entry.first)) return;
         if (fromIndexes) {
-            current = &entry;
-            if (filter.matches(indexedValue)) fn(entry.first, QJsonObject());
+            if (matchesFromIndexes(entry)) fn(entry.first, QJsonObject());
             return;
         }
         block.push_back(&entry);
@@ -405,11 +442,14 @@ QList<DatabaseRecord> DatabaseCore::find(const QString &store, const DatabaseQue
     for (const DatabaseSort &s : query.sort) sortSteps.append(s.path.split(QLatin1Char('.')));
     std::vector<Found> found;
     const bool inKeyOrder = forEachMatch(store, query.filter, overlay,
-                                         [&](const QString &key, const QJsonObject &value) {
-                                             Found f{{key, value}, {}};
-                                             f.sortValues.reserve(sortSteps.size());
-                                             for (const QStringList &steps : sortSteps)
-                                                 f.sortValues.append(databasevalues::valueAt(value, steps));
+                                         [&](const QString &key, QJsonObject value) {
+                                             Found f{{key, std::move(value)}, {}};
+                                             if (!sortSteps.isEmpty()) {
+                                                 f.sortValues.reserve(sortSteps.size());
+                                                 for (const QStringList &steps : sortSteps)
+                                                     f.sortValues.append(
+                                                         databasevalues::valueAt(f.record.value, steps));
+                                             }
                                              found.push_back(std::move(f));
                                          });
 

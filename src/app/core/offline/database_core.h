@@ -134,7 +134,10 @@ private:
             const quint32 number = numberOfKey.value(key, 0);
             return number ? &buckets[number - 1].entries : nullptr;
         }
+        quint32 lastFiled = 0; // the number of the value filed last
         void file(const Entry &entry, const QJsonValue &value);
+        // The number of a value, given one when no record holds it yet.
+        quint32 numberFor(const QJsonValue &value);
         void unfile(const Entry &entry);
     };
     // The parsed values of the records used last, up to a budget of their texts' bytes.

@@ -56,9 +56,10 @@ qsizetype plainStringEnd(QByteArrayView line, qsizetype pos) {
     return -1;
 }
 
+// A line of this engine's own layout, as views into the file's text.
 struct OwnLine {
-    QString key;
-    QString store;
+    QByteArrayView key;
+    QByteArrayView store;
     QByteArrayView value;
 };
 
@@ -79,15 +80,7 @@ std::optional<OwnLine> readOwnLayout(QByteArrayView body) {
     const QByteArrayView key = body.sliced(keyStart + 1, keyEnd - keyStart - 2);
     const QByteArrayView store = body.sliced(storeStart + 1, storeEnd - storeStart - 2);
     if (!key.isValidUtf8() || !store.isValidUtf8()) return std::nullopt;
-    const qsizetype valueStart = storeEnd + valueTag.size();
-    // A file holds a few stores and many lines of each: the last name read is shared.
-    thread_local QByteArray lastStore;
-    thread_local QString lastStoreName;
-    if (store != lastStore) {
-        lastStore = store.toByteArray();
-        lastStoreName = QString::fromUtf8(store);
-    }
-    return OwnLine{QString::fromUtf8(key), lastStoreName, body.sliced(valueStart)};
+    return OwnLine{key, store, body.sliced(storeEnd + valueTag.size())};
 }
 
 // Digits that end `text` right before `end`; gives where they start (== end when there are none).
@@ -127,22 +120,49 @@ struct RecordLine {
     std::optional<CommitMark> mark;
 };
 
+// A line of this engine's own layout, checked: views into the file's text, with its commit marks.
+struct CheckedLine {
+    OwnLine own;
+    std::optional<CommitMark> mark;
+};
+
 // The usual line, of this engine's own layout, is checked, not parsed: its value is parsed when
-// the record is first used. None for any other line.
-std::optional<RecordLine> readOwnRecordLine(QByteArrayView line) {
-    RecordLine r;
-    const QByteArrayView body = splitCommitMark(line, r.mark);
+// the record is first used. None for any other line. Allocates nothing, so that the checks can be
+// shared out among threads without growing their heaps.
+std::optional<CheckedLine> checkOwnRecordLine(QByteArrayView line) {
+    CheckedLine c;
+    const QByteArrayView body = splitCommitMark(line, c.mark);
     const auto own = readOwnLayout(body);
     if (!own || !isJsonObject(own->value)) return std::nullopt;
-    r.store = own->store;
-    r.key = own->key;
-    r.json = own->value.toByteArray();
-    return r;
+    c.own = *own;
+    return c;
 }
 
+// Reads record lines on one thread: a file holds a few stores and many lines of each, so the last
+// store name read is shared.
+class RecordLineReader {
+public:
+    // A checked line of the engine's own layout, its texts copied out of the file.
+    RecordLine take(const CheckedLine &checked) {
+        if (checked.own.store != m_lastStore) {
+            m_lastStore = checked.own.store.toByteArray();
+            m_lastStoreName = QString::fromUtf8(checked.own.store);
+        }
+        RecordLine r;
+        r.store = m_lastStoreName;
+        r.key = QString::fromUtf8(checked.own.key);
+        r.json = checked.own.value.toByteArray();
+        r.mark = checked.mark;
+        return r;
+    }
+
+private:
+    QByteArray m_lastStore;
+    QString m_lastStoreName;
+};
+
+// A line other than the engine's own layout, judged by a full parse.
 RecordLine readRecordLine(QByteArrayView line) {
-    if (auto own = readOwnRecordLine(line)) return *std::move(own);
-    // Anything else is judged by a full parse.
     RecordLine r;
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(line.data(), line.size()), &error);
@@ -250,6 +270,7 @@ struct DatabaseCore::Loader {
         std::vector<Line> lines;
     };
     std::optional<OpenCommit> open;
+    RecordLineReader reader;
 
     void run() {
         // A file without a single line end can be a first write cut short only when it is no
@@ -264,7 +285,7 @@ struct DatabaseCore::Loader {
         // every line is taken in order on this one.
         constexpr size_t kBlock = 8192;
         std::vector<std::pair<qint64, qint64>> block; // start and end of each line
-        std::vector<std::optional<RecordLine>> read;
+        std::vector<std::optional<CheckedLine>> read;
         block.reserve(kBlock);
         qint64 pos = 0;
         int number = 0;
@@ -284,10 +305,9 @@ struct DatabaseCore::Loader {
             read.assign(block.size(), std::nullopt);
             parallelFor(qsizetype(block.size()), [&](qsizetype i) {
                 const auto [start, end] = block[size_t(i)];
-                read[size_t(i)] = readOwnRecordLine(QByteArrayView(data.constData() + start, end - start));
+                read[size_t(i)] = checkOwnRecordLine(QByteArrayView(data.constData() + start, end - start));
             });
-            for (size_t i = 0; i < block.size(); ++i)
-                readLine(block[i].first, block[i].second, ++number, std::move(read[i]));
+            for (size_t i = 0; i < block.size(); ++i) readLine(block[i].first, block[i].second, ++number, read[i]);
         }
         // A commit still open here lacks its last lines: it was cut short and is dropped whole.
         open.reset();
@@ -297,8 +317,8 @@ struct DatabaseCore::Loader {
                      .arg(*compactedLines - recordLines));
     }
 
-    // `ownRead`: the line as readOwnRecordLine read it, when it could.
-    void readLine(qint64 start, qint64 end, int number, std::optional<RecordLine> ownRead) {
+    // `checked`: the line as checkOwnRecordLine read it, when it could.
+    void readLine(qint64 start, qint64 end, int number, const std::optional<CheckedLine> &checked) {
         const QByteArrayView line(data.constData() + start, end - start);
         if (line.trimmed().isEmpty()) {
             if (!open) keep = end + 1;
@@ -318,7 +338,7 @@ struct DatabaseCore::Loader {
         ++recordLines;
         RecordLine record;
         try {
-            record = ownRead ? *std::move(ownRead) : readRecordLine(line);
+            record = checked ? reader.take(*checked) : readRecordLine(line);
         } catch (const BadLine &bad) {
             breakOpenCommit(QStringLiteral("line %1 of its commit is unreadable").arg(number));
             const auto [store, key] = visibleIdentity(line);

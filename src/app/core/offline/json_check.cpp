@@ -273,15 +273,14 @@ public:
     }
 };
 
-} // namespace
-
-std::optional<QJsonValue> jsonValueAt(QByteArrayView object, const QList<QByteArray> &steps) {
-    if (steps.isEmpty()) return QJsonValue(QJsonValue::Undefined);
-    Skimmer s(object);
-    for (const QByteArray &step : steps) {
+// The value at `steps` from `from` on, the skimmer standing at the value of the member named by
+// the step before (or at the top object when `from` is 0); see jsonValueAt.
+std::optional<QJsonValue> valueDownFrom(Skimmer s, const QList<QByteArray> &steps, qsizetype from) {
+    for (qsizetype k = from; k < steps.size(); ++k) {
+        const QByteArray &step = steps[k];
         if (!s.take('{')) {
             // A member on the way that is not an object; the top must be one.
-            if (&step == &steps.first()) return std::nullopt;
+            if (k == 0) return std::nullopt;
             return QJsonValue(QJsonValue::Undefined);
         }
         const char *found = nullptr;
@@ -327,6 +326,51 @@ std::optional<QJsonValue> jsonValueAt(QByteArrayView object, const QList<QByteAr
     const QJsonDocument doc = QJsonDocument::fromJson(wrapped);
     if (!doc.isArray() || doc.array().size() != 1) return std::nullopt;
     return doc.array().first();
+}
+
+} // namespace
+
+std::optional<QJsonValue> jsonValueAt(QByteArrayView object, const QList<QByteArray> &steps) {
+    if (steps.isEmpty()) return QJsonValue(QJsonValue::Undefined);
+    return valueDownFrom(Skimmer(object), steps, 0);
+}
+
+std::vector<std::optional<QJsonValue>> jsonValuesAt(QByteArrayView object, const std::vector<QList<QByteArray>> &paths) {
+    std::vector<std::optional<QJsonValue>> values(paths.size());
+    // The top object's members are read once for every path: where each path's first member
+    // starts, and whether it is given twice.
+    std::vector<const char *> found(paths.size(), nullptr);
+    std::vector<char> twice(paths.size(), 0);
+    Skimmer s(object);
+    if (!s.take('{')) return values;
+    if (!s.take('}')) {
+        do {
+            s.space();
+            bool escaped;
+            const QByteArrayView name = s.string(escaped);
+            if (s.failed || escaped || !s.take(':')) return values;
+            s.space();
+            for (size_t i = 0; i < paths.size(); ++i) {
+                if (paths[i].isEmpty() || name != QByteArrayView(paths[i].first())) continue;
+                if (found[i]) twice[i] = 1;
+                else found[i] = s.m_p;
+            }
+            s.skipValue();
+            if (s.failed) return values;
+        } while (s.take(','));
+        if (!s.take('}')) return values;
+    }
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (twice[i]) continue; // which one counts is the parser's call
+        if (paths[i].isEmpty() || !found[i]) {
+            values[i] = QJsonValue(QJsonValue::Undefined);
+            continue;
+        }
+        Skimmer at(object);
+        at.m_p = found[i];
+        values[i] = valueDownFrom(at, paths[i], 1);
+    }
+    return values;
 }
 
 } // namespace qev

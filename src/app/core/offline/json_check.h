@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <optional>
+#include <vector>
 
 namespace qev {
 
@@ -20,5 +21,9 @@ bool isJsonObject(QByteArrayView text);
 // objects and lists, by the parser. Gives nullopt where only a parse of the whole text can tell
 // (a member name with escapes or given twice on the way, damaged text).
 std::optional<QJsonValue> jsonValueAt(QByteArrayView object, const QList<QByteArray> &steps);
+// The same for several paths at once, reading the top object's members once: what jsonValueAt
+// gives for each path.
+std::vector<std::optional<QJsonValue>> jsonValuesAt(QByteArrayView object,
+                                                    const std::vector<QList<QByteArray>> &paths);
 
 } // namespace qev
