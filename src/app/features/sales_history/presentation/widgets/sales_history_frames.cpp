@@ -175,7 +175,17 @@ void SalesHistoryContentSurface::paintEvent(QPaintEvent *event) {
     p.setRenderHint(QPainter::Antialiasing);
     card.borderRadius = AppBorderRadius::circular(cornerRadius());
     if (!mobile) card.boxShadow = theme.elevation().level3Shadow();
+    if (card.color.alpha() != 255) {
+        paintBoxDecoration(p, QRectF(box), card);
+        return;
+    }
+    // The shadow's layers are each as large as the card: drawn only where the card's plain
+    // colour does not cover them, a whole repaint blends a ring instead of the card's area
+    // many times over.
+    p.setClipRegion(event->region() - plain);
     paintBoxDecoration(p, QRectF(box), card);
+    p.setClipping(false);
+    for (const QRect &r : event->region() & plain) p.fillRect(r, card.color);
 }
 
 QWidget *salesHistoryDivider(QWidget *parent) {
