@@ -8,6 +8,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace qev {
 
 using saleshistory::Cart;
@@ -191,9 +193,15 @@ QJsonObject normalizeInvoiceResponse(const QJsonObject &row) {
         }
     }
     const QJsonValue payments = out.value(kPayments);
-    if (payments.isArray()) {
+    // Lines whose amounts are numbers already are left as they are: rewriting them would copy
+    // every row of a long search for nothing.
+    const auto textAmount = [](const QJsonValue &element) {
+        return element.isObject() && element.toObject().value(QStringLiteral("amount")).isString();
+    };
+    const QJsonArray paymentLines = payments.toArray();
+    if (payments.isArray() && std::any_of(paymentLines.begin(), paymentLines.end(), textAmount)) {
         QJsonArray lines;
-        for (const QJsonValue &element : payments.toArray()) {
+        for (const QJsonValue &element : paymentLines) {
             if (!element.isObject()) {
                 lines.append(element);
                 continue;
