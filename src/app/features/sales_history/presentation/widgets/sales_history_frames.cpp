@@ -151,10 +151,14 @@ void SalesHistoryContentSurface::setDeviceType(SalesHistoryDeviceType type) {
         bottom = 20;
     }
     m_layout->setContentsMargins(room, room + top, room, room + bottom);
+    m_card = QPixmap();
     update();
 }
 
-void SalesHistoryContentSurface::applyTheme() { update(); }
+void SalesHistoryContentSurface::applyTheme() {
+    m_card = QPixmap();
+    update();
+}
 
 void SalesHistoryContentSurface::paintEvent(QPaintEvent *event) {
     QPainter p(this);
@@ -179,11 +183,19 @@ void SalesHistoryContentSurface::paintEvent(QPaintEvent *event) {
         paintBoxDecoration(p, QRectF(box), card);
         return;
     }
-    // The shadow's layers are each as large as the card: drawn only where the card's plain
-    // colour does not cover them, a whole repaint blends a ring instead of the card's area
-    // many times over.
+    // The shadow's layers are each as large as the card: they are blended once into a picture
+    // of the card, and a repaint takes from it only what the card's plain colour does not cover.
+    const qreal ratio = devicePixelRatioF();
+    if (m_card.isNull() || m_card.size() != size() * ratio) {
+        m_card = QPixmap(size() * ratio);
+        m_card.setDevicePixelRatio(ratio);
+        m_card.fill(Qt::transparent);
+        QPainter cardPainter(&m_card);
+        cardPainter.setRenderHint(QPainter::Antialiasing);
+        paintBoxDecoration(cardPainter, QRectF(box), card);
+    }
     p.setClipRegion(event->region() - plain);
-    paintBoxDecoration(p, QRectF(box), card);
+    p.drawPixmap(0, 0, m_card);
     p.setClipping(false);
     for (const QRect &r : event->region() & plain) p.fillRect(r, card.color);
 }
