@@ -6,6 +6,7 @@
 #include "core/theme/qt/theme_controller_provider.h"
 #include "core/theme/qt/theme_cross_fade.h"
 #include "localization/localization_notifier.h"
+#include "features/home/presentation/widgets/overview_dashboard_model.h"
 #include "features/home/presentation/widgets/overview_date_filter.h"
 #include "home_app_fixture.h"
 #include "layout_check.h"
@@ -13,6 +14,7 @@
 
 #include <QAccessibleInterface>
 #include <QCalendarWidget>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -130,6 +132,63 @@ private Q_SLOTS:
         auto *name = app.named<QLabel>("overviewTopProductName_0");
         QVERIFY(name);
         QVERIFY2(name->styleSheet().contains(text.name()), qPrintable(name->styleSheet()));
+    }
+
+    // Another period's figures land in the page already shown: its cards stay, the activity and
+    // best-seller lists show as many lines (and day headers) as the period has, and a period
+    // without sales says so in each list until one with sales comes back.
+    void otherPeriodsInThePageShown() {
+        HomeApp app;
+        app.invoices().rowsByAccount.clear();
+        app.addInvoice("1", QDateTime(QDate(2024, 3, 1), QTime(8, 15)), "Bạc xỉu", 2, 29000);
+        app.addInvoice("2", QDateTime(QDate(2024, 3, 1), QTime(9, 40)), "Trà đào", 1, 35000);
+        app.addInvoice("3", QDateTime(QDate(2024, 3, 2), QTime(10, 0)), "Cà phê sữa", 1, 25000);
+        app.start(1280);
+        const auto shownLines = [&](const QString &prefix) {
+            int lines = 0;
+            while (app.named(prefix + QString::number(lines))) ++lines;
+            return lines;
+        };
+        const auto dayHeaders = [&] {
+            QStringList days;
+            QWidget *items = app.named(QStringLiteral("overviewActivityItems"));
+            for (QLabel *label : items ? items->findChildren<QLabel *>() : QList<QLabel *>())
+                if (label->isVisible() && label->text().startsWith(QStringLiteral("Ngày - "))) days << label->text();
+            return days;
+        };
+        const auto expectSnapshotShown = [&](const QString &sales) {
+            QVERIFY(app.waitForDashboard());
+            QTRY_COMPARE(app.textOf("overviewSalesCardValue"), sales);
+            const OverviewSnapshot &snapshot = app.dashboard()->snapshot();
+            const qsizetype activities = overviewActivities(snapshot).size();
+            QCOMPARE(shownLines(QStringLiteral("overviewActivity_")), activities);
+            QCOMPARE(bool(app.named("overviewActivityEmpty")), activities == 0);
+            QCOMPARE(shownLines(QStringLiteral("overviewTopProduct_")), snapshot.topProducts.size());
+            QCOMPARE(bool(app.named("overviewTopProductsEmpty")), snapshot.topProducts.isEmpty());
+            QCOMPARE(shownLines(QStringLiteral("overviewPaymentLine_")), overviewPaymentLines(snapshot).size());
+        };
+
+        app.setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 2));
+        expectSnapshotShown(QStringLiteral("118.000đ"));
+        QCOMPARE(dayHeaders(), (QStringList{"Ngày - 02/03/2024", "Ngày - 01/03/2024"}));
+        QPointer<QWidget> card = app.named("overviewSalesCard");
+        QVERIFY(card);
+
+        app.setPeriod(QDate(2024, 3, 2), QDate(2024, 3, 2));
+        expectSnapshotShown(QStringLiteral("25.000đ"));
+        QCOMPARE(dayHeaders(), QStringList{"Ngày - 02/03/2024"});
+        QCOMPARE(app.named("overviewSalesCard"), card.data());
+        QVERIFY2(card->accessibleName().contains(QStringLiteral("25.000đ, 1 hoá đơn")), qPrintable(card->accessibleName()));
+        QCOMPARE(app.textOf("overviewActivityPeriod"), QStringLiteral("Kỳ - 02/03/2024"));
+
+        app.setPeriod(QDate(2024, 3, 20), QDate(2024, 3, 20));
+        expectSnapshotShown(QStringLiteral("0đ"));
+        QVERIFY(!app.named("overviewActivityList"));
+
+        app.setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 2));
+        expectSnapshotShown(QStringLiteral("118.000đ"));
+        QCOMPARE(dayHeaders(), (QStringList{"Ngày - 02/03/2024", "Ngày - 01/03/2024"}));
+        QCOMPARE(app.named("overviewSalesCard"), card.data());
     }
 
     // Open orders that could not be asked for are not shown as none.

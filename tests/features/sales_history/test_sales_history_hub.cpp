@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QListView>
 #include <QPainter>
+#include <QPointer>
 #include <QSemaphore>
 #include <QTabBar>
 #include <QThreadPool>
@@ -427,6 +428,54 @@ private Q_SLOTS:
         QCOMPARE(lookup->state().invoices.size(), 2);
         QCOMPARE(lookup->state().shown.size(), 2);
         QCOMPARE(lookup->state().figures.total, Money(99000));
+    }
+
+    // Leaving the page while its search is on its way, or answered and waiting on the thread pool
+    // to be read: the page goes, the store's state ends its search, and nothing of it reaches the
+    // page left to; no search follows.
+    void leftMidSearch_data() {
+        QTest::addColumn<FakeFault>("fault");
+        QTest::addColumn<bool>("poolHeld");
+        QTest::newRow("on its way") << FakeFault::stall() << false;
+        QTest::newRow("answer held after commit") << FakeFault::stallAfterCommit() << false;
+        QTest::newRow("waiting to be read") << FakeFault::stallAfterCommit() << true;
+    }
+    void leftMidSearch() {
+        QFETCH(FakeFault, fault);
+        QFETCH(bool, poolHeld);
+        HubApp app;
+        app.seed();
+        app.start(1280);
+        QVERIFY(app.waitForDashboard());
+        app.s.f.fake.failNext("POST", searchPath, fault);
+        pushWithoutWaiting(app.home(), QStringLiteral("/sales-history?from=2024-03-05"));
+        QTRY_COMPARE(app.s.f.fake.stalledCount(), 1);
+        QPointer<InvoiceHubScreen> page = app.hub();
+        QVERIFY(page);
+        const auto lookup = app.lookup();
+        QVERIFY(lookup->state().isLoading);
+        const qsizetype searches = app.searches();
+        {
+            std::optional<ThreadPoolHold> hold;
+            if (poolHeld) {
+                hold.emplace();
+                app.s.f.fake.releaseStalled();
+                QTRY_COMPARE(app.s.f.fake.stalledCount(), 0);
+                QVERIFY(lookup->state().isLoading);
+            }
+            QVERIFY(app.router().pop());
+            QTRY_VERIFY(!page);
+            QCOMPARE(app.s.location(), QStringLiteral("/home"));
+            app.s.f.fake.releaseStalled();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!lookup->state().isLoading, 15000);
+        QCOMPARE(lookup->state().invoices.size(), 2);
+        QCOMPARE(lookup->state().figures.total, Money(99000));
+        runQueuedWork();
+        QCOMPARE(app.s.location(), QStringLiteral("/home"));
+        QVERIFY(!app.hub());
+        QVERIFY(app.dashboard());
+        QCOMPARE(app.searches(), searches);
     }
 
     // The page as a cashier sees it at each checked size: both tabs loaded, empty and failed.

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <vector>
 
 namespace qev {
 
@@ -142,15 +143,24 @@ OverviewSnapshot OverviewAggregator::fromDtos(const QList<InvoiceDto> &invoices,
     QMap<int, Money> byHour;
     QList<AggProduct> products;
     QHash<QString, qsizetype> productIndex;
-    QList<OverviewRecentInvoice> recent;
-    recent.reserve(invoices.size());
+    // Where each invoice stands among the newest: its time read once as an instant, so that
+    // ordering a month compares numbers, not local times (each of those a time-zone look-up).
+    struct Newest {
+        qint64 at = 0;
+        bool dated = false;
+        qsizetype index = 0;
+        std::optional<QDateTime> time;
+    };
+    std::vector<Newest> newest;
+    newest.reserve(size_t(invoices.size()));
 
     auto addTo = [](OverviewPaymentRow &row, Money amount) {
         ++row.count;
         row.amount += amount;
     };
 
-    for (const InvoiceDto &invoice : invoices) {
+    for (qsizetype i = 0; i < invoices.size(); ++i) {
+        const InvoiceDto &invoice = invoices.at(i);
         const std::optional<QDateTime> time = invoiceTime(invoice);
         if (time) byHour[time->time().hour()] += invoice.amount;
 
@@ -196,7 +206,7 @@ OverviewSnapshot OverviewAggregator::fromDtos(const QList<InvoiceDto> &invoices,
             }
         }
 
-        recent.append(OverviewRecentInvoice{recentCode(invoice), invoice.amount, invoiceStatus(invoice), time});
+        newest.push_back(Newest{time ? time->toMSecsSinceEpoch() : 0, time.has_value(), i, time});
         s.revenue += invoice.amount;
     }
 
@@ -204,11 +214,19 @@ OverviewSnapshot OverviewAggregator::fromDtos(const QList<InvoiceDto> &invoices,
     for (auto it = byHour.constBegin(); it != byHour.constEnd(); ++it)
         s.hourlyRevenue.append(OverviewHourlyRevenuePoint{it.key(), it.value()});
 
-    std::stable_sort(recent.begin(), recent.end(), [](const OverviewRecentInvoice &a, const OverviewRecentInvoice &b) {
-        if (a.date && b.date) return *a.date > *b.date;
-        return a.date.has_value() && !b.date.has_value();
-    });
-    if (recent.size() > 5) recent.resize(5);
+    // The five newest, undated last, equal times in the order they came.
+    const auto newer = [](const Newest &a, const Newest &b) {
+        if (a.dated != b.dated) return a.dated;
+        if (a.dated && a.at != b.at) return a.at > b.at;
+        return a.index < b.index;
+    };
+    const auto kept = newest.begin() + std::min<std::ptrdiff_t>(5, std::ssize(newest));
+    std::partial_sort(newest.begin(), kept, newest.end(), newer);
+    QList<OverviewRecentInvoice> recent;
+    for (auto it = newest.begin(); it != kept; ++it) {
+        const InvoiceDto &invoice = invoices.at(it->index);
+        recent.append(OverviewRecentInvoice{recentCode(invoice), invoice.amount, invoiceStatus(invoice), it->time});
+    }
     s.recentInvoices = std::move(recent);
 
     if (reportTopProducts && !reportTopProducts->isEmpty()) {

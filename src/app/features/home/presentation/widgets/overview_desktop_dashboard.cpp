@@ -224,6 +224,11 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     double fraction() const { return m_fraction; }
+    void setFraction(double fraction) {
+        if (fraction == m_fraction) return;
+        m_fraction = fraction;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override {
@@ -249,6 +254,11 @@ public:
     TimelineMark(bool last, QColor color, QWidget *parent) : QWidget(parent), m_last(last), m_color(color) {
         setFixedWidth(14);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    }
+    void setLast(bool last) {
+        if (last == m_last) return;
+        m_last = last;
+        update();
     }
 
 protected:
@@ -276,7 +286,7 @@ class HourlyChartScroller : public QWidget {
 public:
     HourlyChartScroller(const OverviewHourlyChart &chart, const ChartModuleHandle &charts, const Palette &colors,
                         int height, QWidget *parent)
-        : QWidget(parent), m_chart(chart) {
+        : QWidget(parent), m_chart(chart), m_colors(colors) {
         setObjectName(QStringLiteral("overviewHourlyChart"));
         // Readers meet the axis and the scrolled plot as one picture carrying the hours' figures.
         setAccessibleRole(this, QAccessible::Graphic);
@@ -315,10 +325,23 @@ public:
         setMinimumWidth(OverviewHourlyChart::kAxisWidth + 60);
     }
     bool scrolls() const { return m_area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn; }
+    // Draws another snapshot's hours in the same widgets.
+    void setChart(const OverviewHourlyChart &chart) {
+        m_chart = chart;
+        if (m_axis->hasChart()) m_axis->setModel(chart.chartModel(true, m_colors.navy, m_colors.grid, m_colors.muted));
+        m_plot->setModel(chart.chartModel(false, m_colors.navy, m_colors.grid, m_colors.muted));
+        setAccessibleDescription(m_plot->accessibleDescription());
+        fitPlot();
+    }
 
 protected:
     void resizeEvent(QResizeEvent *event) override {
         QWidget::resizeEvent(event);
+        fitPlot();
+    }
+
+private:
+    void fitPlot() {
         const bool withChart = m_plot->hasChart();
         const int plot = withChart ? m_chart.plotWidth(width()) : std::max(0, width());
         const bool scroll = withChart && m_chart.scrolls(width());
@@ -326,8 +349,8 @@ protected:
         m_plot->setFixedWidth(withChart ? plot : width());
     }
 
-private:
     OverviewHourlyChart m_chart;
+    Palette m_colors;
     ChartSlot *m_axis;
     QScrollArea *m_area;
     ChartSlot *m_plot;
@@ -336,7 +359,216 @@ private:
 
 QString vi(const QWidget *context, const LocalizedText &pair) { return localizedText(context, pair); }
 
+// Takes every item out of `layout` from `from` on: widgets stay where they are (children of their
+// parent, to be laid out again or deleted), spacers and stretches go.
+void takeItemsFrom(QBoxLayout *layout, int from) {
+    while (layout->count() > from) delete layout->takeAt(from);
+}
+
+// A figure card's changing parts.
+struct CardParts {
+    QAbstractButton *card = nullptr;
+    QString caption;
+    QLabel *value = nullptr;
+    QLabel *subtitle = nullptr;
+
+    void show(const QString &valueText, const QString &subtitleText) const {
+        value->setText(valueText);
+        subtitle->setText(subtitleText);
+        card->setAccessibleName(caption + QStringLiteral(": ") + valueText + QStringLiteral(", ") + subtitleText);
+    }
+};
+
+// One line of the activity timeline.
+struct ActivityRow {
+    QWidget *item = nullptr;
+    QLabel *time = nullptr;
+    TimelineMark *mark = nullptr;
+    QLabel *action = nullptr;
+    QLabel *detail = nullptr;
+
+    static ActivityRow make(int index, const Palette &colors, QWidget *items) {
+        ActivityRow row;
+        row.item = new QWidget(items);
+        row.item->setObjectName(QStringLiteral("overviewActivity_%1").arg(index));
+        auto *h = new QHBoxLayout(row.item);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(8);
+        row.time = label(QString(), row.item, 12, QFont::DemiBold, colors.muted);
+        row.time->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+        row.time->setFixedWidth(row.time->fontMetrics().horizontalAdvance(QStringLiteral("00:00")) + 4);
+        h->addWidget(row.time);
+        row.mark = new TimelineMark(false, colors.accent, row.item);
+        h->addWidget(row.mark);
+        auto *lines = new QVBoxLayout();
+        lines->setSpacing(2);
+        row.action = label(QString(), row.item, 13, QFont::Normal, colors.text);
+        row.action->setTextFormat(Qt::RichText);
+        row.action->setWordWrap(true);
+        lines->addWidget(row.action);
+        row.detail = label(QString(), row.item, 12, QFont::Normal, colors.muted);
+        row.detail->setTextFormat(Qt::RichText);
+        row.detail->setWordWrap(true);
+        lines->addWidget(row.detail);
+        h->addLayout(lines, 1);
+        return row;
+    }
+
+    void show(const OverviewActivity &e, bool last, const Palette &colors) const {
+        time->setText(e.time ? e.time->toString(QStringLiteral("HH:mm")) : QStringLiteral("--:--"));
+        mark->setLast(last);
+        action->setText(QStringLiteral("<span style=\"color:%1\">Nhân viên</span> %2")
+                            .arg(colors.accent.name(), e.action.toHtmlEscaped()));
+        QString second = QStringLiteral("<i>%1</i>").arg(e.code.toHtmlEscaped());
+        if (e.payment && e.amount)
+            second += QStringLiteral(" số tiền <b>%1</b>").arg(overviewAmount(*e.amount).toHtmlEscaped());
+        detail->setText(second);
+    }
+};
+
+// One line of the payments card; its name, icon and tone follow its kind.
+struct PaymentTile {
+    OverviewPaymentLine::Kind kind = OverviewPaymentLine::Kind::cash;
+    QWidget *tile = nullptr;
+    QLabel *count = nullptr;
+    QLabel *amount = nullptr;
+    ShareBar *bar = nullptr;
+
+    static PaymentTile make(const QWidget *context, int index, OverviewPaymentLine::Kind kind, const Palette &colors,
+                            QWidget *panel) {
+        QString name;
+        Glyph glyph = Glyph::wallet;
+        QColor tone = colors.green;
+        switch (kind) {
+        case OverviewPaymentLine::Kind::cash: name = vi(context, texts::overview::kCashLine); break;
+        case OverviewPaymentLine::Kind::card:
+            name = vi(context, texts::overview::kCardLine) + QStringLiteral(" / Chuyển khoản");
+            glyph = Glyph::card;
+            tone = colors.blue;
+            break;
+        case OverviewPaymentLine::Kind::voucher:
+            name = vi(context, texts::overview::kVoucherLine);
+            glyph = Glyph::gift;
+            tone = colors.amber;
+            break;
+        case OverviewPaymentLine::Kind::points:
+            name = vi(context, texts::overview::kPointsLine);
+            glyph = Glyph::stars;
+            tone = colors.accent;
+            break;
+        }
+        PaymentTile t;
+        t.kind = kind;
+        t.tile = new QWidget(panel);
+        t.tile->setObjectName(QStringLiteral("overviewPaymentLine_%1").arg(index));
+        auto *v = new QVBoxLayout(t.tile);
+        v->setContentsMargins(0, 6, 0, 0);
+        v->setSpacing(6);
+        auto *h = new QHBoxLayout();
+        h->setSpacing(10);
+        h->addWidget(new IconBox(glyph, tint(tone, colors.surface, 0.18), tone, 34, t.tile));
+        auto *texts = new QVBoxLayout();
+        texts->setSpacing(0);
+        texts->addWidget(label(name, t.tile, 13, QFont::DemiBold, colors.text));
+        t.count = label(QString(), t.tile, 12, QFont::Normal, colors.muted);
+        texts->addWidget(t.count);
+        h->addLayout(texts, 1);
+        t.amount = label(QString(), t.tile, 14, QFont::Bold, colors.text,
+                         QStringLiteral("overviewPaymentAmount_%1").arg(index));
+        h->addWidget(t.amount);
+        v->addLayout(h);
+        t.bar = new ShareBar(0, tint(colors.navy, colors.surface, 0.1), colors.navy, t.tile);
+        t.bar->setObjectName(QStringLiteral("overviewPaymentBar_%1").arg(index));
+        v->addWidget(t.bar);
+        return t;
+    }
+
+    void show(const OverviewPaymentLine &line) const {
+        count->setText(QString::number(line.count) + QStringLiteral(" phiếu"));
+        amount->setText(overviewAmount(line.amount));
+        bar->setFraction(line.barFraction);
+    }
+};
+
+// One best seller, its rank's colours fixed by its place.
+struct TopProductRow {
+    QWidget *row = nullptr;
+    ElidedLabel *name = nullptr;
+    QLabel *quantity = nullptr;
+    QLabel *amount = nullptr;
+
+    static TopProductRow make(int index, const Palette &colors, QWidget *panel) {
+        static const QColor medals[] = {QColor(0xF5, 0xC5, 0x18), QColor(0xB8, 0xC0, 0xCC), QColor(0xCD, 0x7F, 0x32)};
+        TopProductRow r;
+        r.row = new QWidget(panel);
+        r.row->setObjectName(QStringLiteral("overviewTopProduct_%1").arg(index));
+        auto *h = new QHBoxLayout(r.row);
+        h->setContentsMargins(0, 4, 0, 4);
+        h->setSpacing(10);
+        const QColor rankColor = index < 3 ? medals[index] : colors.border;
+        // Dark on the light medals; the theme's text on the border colour of the others.
+        const QColor rankText = index < 3 ? QColor(0x1C, 0x1B, 0x1F) : colors.text;
+        QLabel *rank = label(QString::number(index + 1), r.row, 13, QFont::Bold, rankText);
+        rank->setAlignment(Qt::AlignCenter);
+        rank->setFixedSize(28, 28);
+        rank->setStyleSheet(
+            QStringLiteral("background: %1; color: %2; border-radius: 8px;").arg(rankColor.name(), rankText.name()));
+        h->addWidget(rank);
+        auto *texts = new QVBoxLayout();
+        texts->setSpacing(0);
+        r.name = new ElidedLabel(r.row);
+        r.name->setObjectName(QStringLiteral("overviewTopProductName_%1").arg(index));
+        QFont nameFont = r.name->font();
+        nameFont.setPixelSize(13);
+        nameFont.setWeight(QFont::DemiBold);
+        r.name->setFont(nameFont);
+        r.name->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colors.text.name()));
+        texts->addWidget(r.name);
+        r.quantity = label(QString(), r.row, 12, QFont::Normal, colors.muted);
+        texts->addWidget(r.quantity);
+        h->addLayout(texts, 1);
+        r.amount = label(QString(), r.row, 14, QFont::Bold, colors.text);
+        h->addWidget(r.amount);
+        return r;
+    }
+
+    void show(const OverviewTopProduct &product) const {
+        name->setText(product.name);
+        quantity->setText(QStringLiteral("Đã bán ") + NumberFormatter::formatDecimalPattern(product.quantity));
+        amount->setText(overviewAmount(product.amount));
+    }
+};
+
 } // namespace
+
+// The widgets of the page that change with the snapshot and the period.
+struct OverviewDesktopDashboard::Parts {
+    Palette colors;
+    QBoxLayout *centring = nullptr;
+    CardParts sales;
+    CardParts orders;
+    CardParts cash;
+    QLabel *revenueTotalCaption = nullptr;
+    QLabel *revenueTotal = nullptr;
+    HourlyChartScroller *chart = nullptr;
+
+    Panel *activity = nullptr;
+    QLabel *activityPeriod = nullptr;
+    // Either the line saying there is nothing, or the list with its lines and day headers.
+    QLabel *activityEmpty = nullptr;
+    QScrollArea *activityList = nullptr;
+    QVBoxLayout *activityItems = nullptr;
+    QList<ActivityRow> activityRows;
+    QList<QLabel *> dayHeaders;
+
+    Panel *payments = nullptr;
+    QLabel *paymentsTotal = nullptr;
+    QList<PaymentTile> paymentTiles;
+
+    Panel *top = nullptr;
+    QLabel *topEmpty = nullptr;
+    QList<TopProductRow> topRows;
+};
 
 OverviewDesktopDashboard::OverviewDesktopDashboard(ProviderContainer &container, ChartModuleHandle charts,
                                                    Handlers handlers, QWidget *parent)
@@ -355,8 +587,8 @@ OverviewDesktopDashboard::OverviewDesktopDashboard(ProviderContainer &container,
     // The home screen's background shows through.
     m_scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(m_scroll);
-    container.listen(overviewDateRangeProvider, this, [this] { rebuild(); });
-    container.listen(overviewDatePresetProvider, this, [this] { rebuild(); });
+    container.listen(overviewDateRangeProvider, this, [this] { refill(); });
+    container.listen(overviewDatePresetProvider, this, [this] { refill(); });
     rebuild();
 }
 
@@ -367,13 +599,16 @@ OverviewDesktopDashboard::~OverviewDesktopDashboard() {
 void OverviewDesktopDashboard::setSnapshot(const OverviewSnapshot &snapshot) {
     if (snapshot == m_snapshot) return;
     m_snapshot = snapshot;
-    rebuild();
+    refill();
 }
 
 void OverviewDesktopDashboard::setBottomClearance(int pixels) {
     if (pixels == m_bottomClearance) return;
     m_bottomClearance = pixels;
-    rebuild();
+    if (!m_parts) return rebuild();
+    QMargins margins = m_parts->centring->contentsMargins();
+    margins.setBottom(24 + m_bottomClearance);
+    m_parts->centring->setContentsMargins(margins);
 }
 
 void OverviewDesktopDashboard::resizeEvent(QResizeEvent *event) {
@@ -416,8 +651,8 @@ void OverviewDesktopDashboard::onSelectPreset(OverviewDatePreset preset) {
 void OverviewDesktopDashboard::rebuild() {
     if (!m_container) return;
     // Under another page of a window on screen (settings open over the dashboard) the page is
-    // built again only once it shows: a theme or language change, a snapshot or a width crossing
-    // would otherwise rebuild every card where nobody sees them, some 80 ms each time.
+    // built again only once it shows: a theme or language change or a width crossing would
+    // otherwise rebuild every card where nobody sees them, some 80 ms each time.
     if (m_page && !isVisible() && window()->isVisible()) {
         m_stale = true;
         return;
@@ -425,17 +660,17 @@ void OverviewDesktopDashboard::rebuild() {
     m_stale = false;
     m_wide = width() >= kWideFrom;
     const Palette colors = paletteOf(this);
-    const OverviewDateRange range = m_container->read(overviewDateRangeProvider)->state();
     const OverviewDatePreset preset = m_container->read(overviewDatePresetProvider)->state();
-    const QString period = overviewBarDateSubtitle(range, locale());
-    const OverviewSnapshot &s = m_snapshot;
     const int scrollValue = m_scroll->verticalScrollBar()->value();
+    auto parts = std::make_unique<Parts>();
+    parts->colors = colors;
 
     auto *page = new QWidget();
     page->setObjectName(QStringLiteral("overviewDashboardPage"));
     page->setStyleSheet(QStringLiteral("#overviewDashboardPage { background: transparent; }"));
     auto *centring = new QHBoxLayout(page);
     centring->setContentsMargins(m_wide ? 20 : 12, 16, m_wide ? 20 : 12, 24 + m_bottomClearance);
+    parts->centring = centring;
     auto *body = new QWidget(page);
     body->setMaximumWidth(kMaxContentWidth);
     centring->addWidget(body);
@@ -454,50 +689,39 @@ void OverviewDesktopDashboard::rebuild() {
     }
 
     // The figure cards.
-    const auto metricCard = [&](const char *name, const LocalizedText &caption, const QString &value,
-                                const QString &subtitle, Glyph glyph, const QColor &tone,
+    const auto metricCard = [&](const char *name, const LocalizedText &caption, Glyph glyph, const QColor &tone,
                                 const std::function<void()> &onTap) {
-        auto *card = new MetricCard(colors, tone, bool(onTap), body);
-        card->setObjectName(QLatin1String(name));
-        auto *v = new QVBoxLayout(card);
+        CardParts card;
+        card.card = new MetricCard(colors, tone, bool(onTap), body);
+        card.card->setObjectName(QLatin1String(name));
+        auto *v = new QVBoxLayout(card.card);
         v->setContentsMargins(18, 16, 18, 16);
         v->setSpacing(6);
         v->addWidget(new IconBox(glyph, tint(tone, colors.surface, 0.22),
-                                 tone.darker(colors.surface.lightness() < 128 ? 70 : 130), 40, card));
+                                 tone.darker(colors.surface.lightness() < 128 ? 70 : 130), 40, card.card));
         v->addStretch(1);
-        const QString captionText = vi(this, caption);
-        v->addWidget(
-            label(captionText, card, 12, QFont::Bold, colors.muted, QLatin1String(name) + QStringLiteral("Caption")));
-        QLabel *valueLabel = label(value, card, 26, QFont::Bold, colors.text,
-                                   QLatin1String(name) + QStringLiteral("Value"));
-        valueLabel->setWordWrap(true);
-        v->addWidget(valueLabel);
-        QLabel *sub = label(subtitle, card, 13, QFont::Normal, colors.muted,
-                            QLatin1String(name) + QStringLiteral("Subtitle"));
-        sub->setWordWrap(true);
-        v->addWidget(sub);
-        card->setAccessibleName(captionText + QStringLiteral(": ") + value + QStringLiteral(", ") + subtitle);
-        if (onTap) QObject::connect(card, &QAbstractButton::clicked, card, onTap);
+        card.caption = vi(this, caption);
+        v->addWidget(label(card.caption, card.card, 12, QFont::Bold, colors.muted,
+                           QLatin1String(name) + QStringLiteral("Caption")));
+        card.value = label(QString(), card.card, 26, QFont::Bold, colors.text,
+                           QLatin1String(name) + QStringLiteral("Value"));
+        card.value->setWordWrap(true);
+        v->addWidget(card.value);
+        card.subtitle = label(QString(), card.card, 13, QFont::Normal, colors.muted,
+                              QLatin1String(name) + QStringLiteral("Subtitle"));
+        card.subtitle->setWordWrap(true);
+        v->addWidget(card.subtitle);
+        if (onTap) QObject::connect(card.card, &QAbstractButton::clicked, card.card, onTap);
         return card;
     };
-    QList<QWidget *> cards;
-    cards << metricCard("overviewSalesCard", texts::overview::kSales, overviewAmount(s.revenue),
-                        QString::number(s.invoiceCount) + QStringLiteral(" hoá đơn"), Glyph::wallet, colors.green,
-                        [this] {
-                            if (m_handlers.onSales) m_handlers.onSales();
-                        });
-    // Open orders that could not be asked for are unknown, not none.
-    const QString ordersValue = s.openOrdersAvailable ? overviewAmount(s.openOrderAmount)
-                                                      : vi(this, texts::overview::kOrdersUnavailable);
-    const QString ordersSubtitle = s.openOrdersAvailable
-                                       ? QString::number(s.openOrderCount) + QStringLiteral(" đơn hàng")
-                                       : vi(this, texts::overview::kOrdersUnavailableNote);
-    cards << metricCard("overviewOrdersCard", texts::overview::kOrders, ordersValue, ordersSubtitle, Glyph::box,
-                        colors.blue, [this] {
-                            if (m_handlers.onOpenOrders) m_handlers.onOpenOrders();
-                        });
-    cards << metricCard("overviewCashCard", texts::overview::kCash, overviewAmount(s.cashAmount),
-                        QString::number(s.cashCount) + QStringLiteral(" phiếu"), Glyph::banknotes, colors.amber, {});
+    parts->sales = metricCard("overviewSalesCard", texts::overview::kSales, Glyph::wallet, colors.green, [this] {
+        if (m_handlers.onSales) m_handlers.onSales();
+    });
+    parts->orders = metricCard("overviewOrdersCard", texts::overview::kOrders, Glyph::box, colors.blue, [this] {
+        if (m_handlers.onOpenOrders) m_handlers.onOpenOrders();
+    });
+    parts->cash = metricCard("overviewCashCard", texts::overview::kCash, Glyph::banknotes, colors.amber, {});
+    const QList<QWidget *> cards{parts->sales.card, parts->orders.card, parts->cash.card};
     if (m_wide) {
         auto *row = new QHBoxLayout();
         row->setSpacing(12);
@@ -519,229 +743,79 @@ void OverviewDesktopDashboard::rebuild() {
         header->addLayout(titles, 1);
         auto *totals = new QVBoxLayout();
         totals->setSpacing(2);
-        QLabel *totalCaption = label(vi(this, revenueTotalLabel(preset)), revenue, 12, QFont::Normal, colors.muted,
-                                     QStringLiteral("overviewRevenueTotalLabel"));
-        totalCaption->setAlignment(Qt::AlignRight);
-        QLabel *total = label(overviewAmount(s.revenue), revenue, 18, QFont::Bold, colors.text,
-                              QStringLiteral("overviewRevenueTotal"));
-        total->setAlignment(Qt::AlignRight);
-        totals->addWidget(totalCaption);
-        totals->addWidget(total);
+        parts->revenueTotalCaption = label(QString(), revenue, 12, QFont::Normal, colors.muted,
+                                           QStringLiteral("overviewRevenueTotalLabel"));
+        parts->revenueTotalCaption->setAlignment(Qt::AlignRight);
+        parts->revenueTotal =
+            label(QString(), revenue, 18, QFont::Bold, colors.text, QStringLiteral("overviewRevenueTotal"));
+        parts->revenueTotal->setAlignment(Qt::AlignRight);
+        totals->addWidget(parts->revenueTotalCaption);
+        totals->addWidget(parts->revenueTotal);
         header->addLayout(totals);
         revenue->column()->addLayout(header);
         revenue->column()->addSpacing(10 - revenue->column()->spacing());
-        revenue->column()->addWidget(
-            new HourlyChartScroller(overviewHourlyChart(s), m_charts, colors, m_wide ? 290 : 220, revenue));
+        parts->chart = new HourlyChartScroller(overviewHourlyChart(m_snapshot), m_charts, colors, m_wide ? 290 : 220,
+                                               revenue);
+        revenue->column()->addWidget(parts->chart);
     }
 
-    // Activity.
-    auto *activity = new Panel(colors, QStringLiteral("overviewActivityCard"), body);
+    // Activity; its list is filled by refill.
+    parts->activity = new Panel(colors, QStringLiteral("overviewActivityCard"), body);
     {
+        Panel *activity = parts->activity;
         activity->column()->addWidget(label(QStringLiteral("HOẠT ĐỘNG"), activity, 14, QFont::Bold, colors.text));
-        QLabel *periodLine = label(vi(this, texts::overview::kPeriodPrefix) + period, activity, 12, QFont::Normal,
-                                   colors.muted, QStringLiteral("overviewActivityPeriod"));
-        activity->column()->addWidget(periodLine);
+        parts->activityPeriod = label(QString(), activity, 12, QFont::Normal, colors.muted,
+                                      QStringLiteral("overviewActivityPeriod"));
+        activity->column()->addWidget(parts->activityPeriod);
         auto *divider = new QFrame(activity);
         divider->setFixedHeight(1);
         divider->setStyleSheet(QStringLiteral("background: %1;").arg(colors.border.name()));
         activity->column()->addWidget(divider);
-        const QList<OverviewActivity> entries = overviewActivities(s);
-        if (entries.isEmpty()) {
-            QLabel *empty = label(vi(this, texts::overview::kNoActivity), activity, 13, QFont::Normal, colors.muted,
-                                  QStringLiteral("overviewActivityEmpty"));
-            empty->setAlignment(Qt::AlignCenter);
-            empty->setWordWrap(true);
-            empty->setMinimumHeight(80);
-            activity->column()->addWidget(empty, 1);
-        } else {
-            auto *list = new QScrollArea(activity);
-            list->setObjectName(QStringLiteral("overviewActivityList"));
-            list->setAccessibleName(QStringLiteral("Hoạt động"));
-            list->setFrameShape(QFrame::NoFrame);
-            list->setWidgetResizable(true);
-            list->setFixedHeight(m_wide ? 328 : 280);
-            list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            list->setFocusPolicy(Qt::NoFocus);
-            list->viewport()->setAutoFillBackground(false);
-            auto *items = new QWidget();
-            items->setObjectName(QStringLiteral("overviewActivityItems"));
-            items->setStyleSheet(QStringLiteral("#overviewActivityItems { background: transparent; }"));
-            auto *v = new QVBoxLayout(items);
-            v->setContentsMargins(0, 0, 4, 0);
-            v->setSpacing(10);
-            QDate currentDay;
-            for (int i = 0; i < entries.size(); ++i) {
-                const OverviewActivity &e = entries.at(i);
-                if (e.time && e.time->date() != currentDay) {
-                    currentDay = e.time->date();
-                    v->addWidget(label(QStringLiteral("Ngày - ") + currentDay.toString(QStringLiteral("dd/MM/yyyy")),
-                                       items, 12, QFont::DemiBold, colors.muted));
-                }
-                auto *item = new QWidget(items);
-                item->setObjectName(QStringLiteral("overviewActivity_%1").arg(i));
-                auto *h = new QHBoxLayout(item);
-                h->setContentsMargins(0, 0, 0, 0);
-                h->setSpacing(8);
-                QLabel *time = label(e.time ? e.time->toString(QStringLiteral("HH:mm")) : QStringLiteral("--:--"), item,
-                                     12, QFont::DemiBold, colors.muted);
-                time->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-                time->setFixedWidth(time->fontMetrics().horizontalAdvance(QStringLiteral("00:00")) + 4);
-                h->addWidget(time);
-                h->addWidget(new TimelineMark(i == entries.size() - 1, colors.accent, item));
-                auto *lines = new QVBoxLayout();
-                lines->setSpacing(2);
-                QLabel *first = label(QStringLiteral("<span style=\"color:%1\">Nhân viên</span> %2")
-                                          .arg(colors.accent.name(), e.action.toHtmlEscaped()),
-                                      item, 13, QFont::Normal, colors.text);
-                first->setTextFormat(Qt::RichText);
-                first->setWordWrap(true);
-                lines->addWidget(first);
-                QString second = QStringLiteral("<i>%1</i>").arg(e.code.toHtmlEscaped());
-                if (e.payment && e.amount)
-                    second += QStringLiteral(" số tiền <b>%1</b>").arg(overviewAmount(*e.amount).toHtmlEscaped());
-                QLabel *secondLabel = label(second, item, 12, QFont::Normal, colors.muted);
-                secondLabel->setTextFormat(Qt::RichText);
-                secondLabel->setWordWrap(true);
-                lines->addWidget(secondLabel);
-                h->addLayout(lines, 1);
-                v->addWidget(item);
-            }
-            v->addStretch(1);
-            list->setWidget(items);
-            activity->column()->addWidget(list);
-        }
     }
 
-    // Payments.
-    auto *payments = new Panel(colors, QStringLiteral("overviewPaymentsCard"), body);
+    // Payments; its lines are made by refill.
+    parts->payments = new Panel(colors, QStringLiteral("overviewPaymentsCard"), body);
     {
-        const QList<OverviewPaymentLine> lines = overviewPaymentLines(s);
-        Money sum;
-        for (const OverviewPaymentLine &line : lines) sum += line.amount;
         auto *header = new QHBoxLayout();
-        header->addWidget(label(vi(this, texts::overview::kPayments), payments, 14, QFont::Bold, colors.text), 1);
-        header->addWidget(label(overviewAmount(sum), payments, 12, QFont::Normal, colors.muted,
-                                QStringLiteral("overviewPaymentsTotal")));
-        payments->column()->addLayout(header);
-        for (int i = 0; i < lines.size(); ++i) {
-            const OverviewPaymentLine &line = lines.at(i);
-            QString name;
-            Glyph glyph = Glyph::wallet;
-            QColor tone = colors.green;
-            switch (line.kind) {
-            case OverviewPaymentLine::Kind::cash: name = vi(this, texts::overview::kCashLine); break;
-            case OverviewPaymentLine::Kind::card:
-                name = vi(this, texts::overview::kCardLine) + QStringLiteral(" / Chuyển khoản");
-                glyph = Glyph::card;
-                tone = colors.blue;
-                break;
-            case OverviewPaymentLine::Kind::voucher:
-                name = vi(this, texts::overview::kVoucherLine);
-                glyph = Glyph::gift;
-                tone = colors.amber;
-                break;
-            case OverviewPaymentLine::Kind::points:
-                name = vi(this, texts::overview::kPointsLine);
-                glyph = Glyph::stars;
-                tone = colors.accent;
-                break;
-            }
-            auto *tile = new QWidget(payments);
-            tile->setObjectName(QStringLiteral("overviewPaymentLine_%1").arg(i));
-            auto *v = new QVBoxLayout(tile);
-            v->setContentsMargins(0, 6, 0, 0);
-            v->setSpacing(6);
-            auto *h = new QHBoxLayout();
-            h->setSpacing(10);
-            h->addWidget(new IconBox(glyph, tint(tone, colors.surface, 0.18), tone, 34, tile));
-            auto *texts = new QVBoxLayout();
-            texts->setSpacing(0);
-            texts->addWidget(label(name, tile, 13, QFont::DemiBold, colors.text));
-            texts->addWidget(
-                label(QString::number(line.count) + QStringLiteral(" phiếu"), tile, 12, QFont::Normal, colors.muted));
-            h->addLayout(texts, 1);
-            h->addWidget(label(overviewAmount(line.amount), tile, 14, QFont::Bold, colors.text,
-                               QStringLiteral("overviewPaymentAmount_%1").arg(i)));
-            v->addLayout(h);
-            auto *bar = new ShareBar(line.barFraction, tint(colors.navy, colors.surface, 0.1), colors.navy, tile);
-            bar->setObjectName(QStringLiteral("overviewPaymentBar_%1").arg(i));
-            v->addWidget(bar);
-            payments->column()->addWidget(tile);
-        }
-        payments->column()->addStretch(1);
+        header->addWidget(
+            label(vi(this, texts::overview::kPayments), parts->payments, 14, QFont::Bold, colors.text), 1);
+        parts->paymentsTotal = label(QString(), parts->payments, 12, QFont::Normal, colors.muted,
+                                     QStringLiteral("overviewPaymentsTotal"));
+        header->addWidget(parts->paymentsTotal);
+        parts->payments->column()->addLayout(header);
+        parts->payments->column()->addStretch(1);
     }
 
-    // Best sellers.
-    auto *top = new Panel(colors, QStringLiteral("overviewTopProductsCard"), body);
+    // Best sellers; its rows are made by refill.
+    parts->top = new Panel(colors, QStringLiteral("overviewTopProductsCard"), body);
     {
         auto *header = new QHBoxLayout();
-        header->addWidget(label(vi(this, texts::overview::kTopProducts), top, 14, QFont::Bold, colors.text), 1);
-        header->addWidget(label(QStringLiteral("Xem tất cả"), top, 12, QFont::Normal, colors.muted));
-        top->column()->addLayout(header);
-        if (s.topProducts.isEmpty()) {
-            QLabel *empty = label(QStringLiteral("Chưa có dữ liệu bán trong kỳ này."), top, 13, QFont::Normal,
-                                  colors.muted, QStringLiteral("overviewTopProductsEmpty"));
-            empty->setAlignment(Qt::AlignCenter);
-            empty->setWordWrap(true);
-            empty->setMinimumHeight(80);
-            top->column()->addWidget(empty, 1);
-        } else {
-            const QColor medals[] = {QColor(0xF5, 0xC5, 0x18), QColor(0xB8, 0xC0, 0xCC), QColor(0xCD, 0x7F, 0x32)};
-            for (int i = 0; i < s.topProducts.size(); ++i) {
-                const OverviewTopProduct &product = s.topProducts.at(i);
-                auto *row = new QWidget(top);
-                row->setObjectName(QStringLiteral("overviewTopProduct_%1").arg(i));
-                auto *h = new QHBoxLayout(row);
-                h->setContentsMargins(0, 4, 0, 4);
-                h->setSpacing(10);
-                const QColor rankColor = i < 3 ? medals[i] : colors.border;
-                // Dark on the light medals; the theme's text on the border colour of the others.
-                const QColor rankText = i < 3 ? QColor(0x1C, 0x1B, 0x1F) : colors.text;
-                QLabel *rank = label(QString::number(i + 1), row, 13, QFont::Bold, rankText);
-                rank->setAlignment(Qt::AlignCenter);
-                rank->setFixedSize(28, 28);
-                rank->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px;")
-                                        .arg(rankColor.name(), rankText.name()));
-                h->addWidget(rank);
-                auto *texts = new QVBoxLayout();
-                texts->setSpacing(0);
-                auto *name = new ElidedLabel(row);
-                name->setText(product.name);
-                name->setObjectName(QStringLiteral("overviewTopProductName_%1").arg(i));
-                QFont nameFont = name->font();
-                nameFont.setPixelSize(13);
-                nameFont.setWeight(QFont::DemiBold);
-                name->setFont(nameFont);
-                name->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colors.text.name()));
-                texts->addWidget(name);
-                texts->addWidget(
-                    label(QStringLiteral("Đã bán ") + NumberFormatter::formatDecimalPattern(product.quantity), row, 12,
-                          QFont::Normal, colors.muted));
-                h->addLayout(texts, 1);
-                h->addWidget(label(overviewAmount(product.amount), row, 14, QFont::Bold, colors.text));
-                top->column()->addWidget(row);
-            }
-            top->column()->addStretch(1);
-        }
+        header->addWidget(label(vi(this, texts::overview::kTopProducts), parts->top, 14, QFont::Bold, colors.text),
+                          1);
+        header->addWidget(label(QStringLiteral("Xem tất cả"), parts->top, 12, QFont::Normal, colors.muted));
+        parts->top->column()->addLayout(header);
     }
 
     if (m_wide) {
         auto *middle = new QHBoxLayout();
         middle->setSpacing(14);
         middle->addWidget(revenue, 2, Qt::AlignTop);
-        middle->addWidget(activity, 1, Qt::AlignTop);
+        middle->addWidget(parts->activity, 1, Qt::AlignTop);
         column->addLayout(middle);
         auto *bottom = new QHBoxLayout();
         bottom->setSpacing(14);
-        bottom->addWidget(payments, 1);
-        bottom->addWidget(top, 1);
+        bottom->addWidget(parts->payments, 1);
+        bottom->addWidget(parts->top, 1);
         column->addLayout(bottom);
     } else {
-        for (QWidget *panel : {static_cast<QWidget *>(revenue), static_cast<QWidget *>(activity),
-                               static_cast<QWidget *>(payments), static_cast<QWidget *>(top)})
+        for (QWidget *panel : {static_cast<QWidget *>(revenue), static_cast<QWidget *>(parts->activity),
+                               static_cast<QWidget *>(parts->payments), static_cast<QWidget *>(parts->top)})
             column->addWidget(panel);
     }
     column->addStretch(1);
+
+    m_parts = std::move(parts);
+    refill();
 
     QWidget *old = m_scroll->takeWidget();
     m_scroll->setWidget(page);
@@ -749,6 +823,142 @@ void OverviewDesktopDashboard::rebuild() {
     if (old) old->deleteLater();
     m_scroll->verticalScrollBar()->setValue(scrollValue);
     tellTabsShown();
+}
+
+void OverviewDesktopDashboard::refill() {
+    if (!m_container) return;
+    if (!m_parts || m_stale) return rebuild();
+    Parts &p = *m_parts;
+    const Palette &colors = p.colors;
+    const OverviewSnapshot &s = m_snapshot;
+    const OverviewDateRange range = m_container->read(overviewDateRangeProvider)->state();
+    const OverviewDatePreset preset = m_container->read(overviewDatePresetProvider)->state();
+    if (m_tabs) m_tabs->setCurrent(preset);
+
+    p.sales.show(overviewAmount(s.revenue), QString::number(s.invoiceCount) + QStringLiteral(" hoá đơn"));
+    // Open orders that could not be asked for are unknown, not none.
+    if (s.openOrdersAvailable)
+        p.orders.show(overviewAmount(s.openOrderAmount), QString::number(s.openOrderCount) + QStringLiteral(" đơn hàng"));
+    else
+        p.orders.show(vi(this, texts::overview::kOrdersUnavailable), vi(this, texts::overview::kOrdersUnavailableNote));
+    p.cash.show(overviewAmount(s.cashAmount), QString::number(s.cashCount) + QStringLiteral(" phiếu"));
+
+    p.revenueTotalCaption->setText(vi(this, revenueTotalLabel(preset)));
+    p.revenueTotal->setText(overviewAmount(s.revenue));
+    p.chart->setChart(overviewHourlyChart(s));
+
+    // Activity: the list's rows and day headers are reused in their order.
+    p.activityPeriod->setText(vi(this, texts::overview::kPeriodPrefix) + overviewBarDateSubtitle(range, locale()));
+    const QList<OverviewActivity> entries = overviewActivities(s);
+    if (entries.isEmpty()) {
+        if (p.activityList) {
+            delete p.activityList;
+            p.activityList = nullptr;
+            p.activityItems = nullptr;
+            p.activityRows.clear();
+            p.dayHeaders.clear();
+        }
+        if (!p.activityEmpty) {
+            p.activityEmpty = label(vi(this, texts::overview::kNoActivity), p.activity, 13, QFont::Normal,
+                                    colors.muted, QStringLiteral("overviewActivityEmpty"));
+            p.activityEmpty->setAlignment(Qt::AlignCenter);
+            p.activityEmpty->setWordWrap(true);
+            p.activityEmpty->setMinimumHeight(80);
+            p.activity->column()->addWidget(p.activityEmpty, 1);
+        }
+    } else {
+        delete p.activityEmpty;
+        p.activityEmpty = nullptr;
+        if (!p.activityList) {
+            p.activityList = new QScrollArea(p.activity);
+            p.activityList->setObjectName(QStringLiteral("overviewActivityList"));
+            p.activityList->setAccessibleName(QStringLiteral("Hoạt động"));
+            p.activityList->setFrameShape(QFrame::NoFrame);
+            p.activityList->setWidgetResizable(true);
+            p.activityList->setFixedHeight(m_wide ? 328 : 280);
+            p.activityList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            p.activityList->setFocusPolicy(Qt::NoFocus);
+            p.activityList->viewport()->setAutoFillBackground(false);
+            auto *items = new QWidget();
+            items->setObjectName(QStringLiteral("overviewActivityItems"));
+            items->setStyleSheet(QStringLiteral("#overviewActivityItems { background: transparent; }"));
+            p.activityItems = new QVBoxLayout(items);
+            p.activityItems->setContentsMargins(0, 0, 4, 0);
+            p.activityItems->setSpacing(10);
+            p.activityList->setWidget(items);
+            p.activity->column()->addWidget(p.activityList);
+        }
+        QWidget *items = p.activityList->widget();
+        takeItemsFrom(p.activityItems, 0);
+        int headers = 0;
+        QDate currentDay;
+        for (int i = 0; i < entries.size(); ++i) {
+            const OverviewActivity &e = entries.at(i);
+            if (e.time && e.time->date() != currentDay) {
+                currentDay = e.time->date();
+                if (headers == p.dayHeaders.size())
+                    p.dayHeaders << label(QString(), items, 12, QFont::DemiBold, colors.muted);
+                QLabel *header = p.dayHeaders.at(headers++);
+                header->setText(QStringLiteral("Ngày - ") + currentDay.toString(QStringLiteral("dd/MM/yyyy")));
+                p.activityItems->addWidget(header);
+            }
+            if (i == p.activityRows.size()) p.activityRows << ActivityRow::make(i, colors, items);
+            p.activityRows.at(i).show(e, i == entries.size() - 1, colors);
+            p.activityItems->addWidget(p.activityRows.at(i).item);
+        }
+        while (p.dayHeaders.size() > headers) delete p.dayHeaders.takeLast();
+        while (p.activityRows.size() > entries.size()) delete p.activityRows.takeLast().item;
+        p.activityItems->addStretch(1);
+    }
+
+    // Payments: a line is made again only where its kind changed.
+    {
+        const QList<OverviewPaymentLine> lines = overviewPaymentLines(s);
+        Money sum;
+        for (const OverviewPaymentLine &line : lines) sum += line.amount;
+        p.paymentsTotal->setText(overviewAmount(sum));
+        QVBoxLayout *column = p.payments->column();
+        for (int i = 0; i < lines.size(); ++i) {
+            const OverviewPaymentLine &line = lines.at(i);
+            if (i < p.paymentTiles.size() && p.paymentTiles.at(i).kind != line.kind) {
+                delete p.paymentTiles.at(i).tile;
+                p.paymentTiles[i] = PaymentTile::make(this, i, line.kind, colors, p.payments);
+                column->insertWidget(1 + i, p.paymentTiles.at(i).tile);
+            } else if (i == p.paymentTiles.size()) {
+                p.paymentTiles << PaymentTile::make(this, i, line.kind, colors, p.payments);
+                column->insertWidget(1 + i, p.paymentTiles.at(i).tile);
+            }
+            p.paymentTiles.at(i).show(line);
+        }
+        while (p.paymentTiles.size() > lines.size()) delete p.paymentTiles.takeLast().tile;
+    }
+
+    // Best sellers.
+    {
+        QVBoxLayout *column = p.top->column();
+        takeItemsFrom(column, 1);
+        if (s.topProducts.isEmpty()) {
+            while (!p.topRows.isEmpty()) delete p.topRows.takeLast().row;
+            if (!p.topEmpty) {
+                p.topEmpty = label(QStringLiteral("Chưa có dữ liệu bán trong kỳ này."), p.top, 13, QFont::Normal,
+                                   colors.muted, QStringLiteral("overviewTopProductsEmpty"));
+                p.topEmpty->setAlignment(Qt::AlignCenter);
+                p.topEmpty->setWordWrap(true);
+                p.topEmpty->setMinimumHeight(80);
+            }
+            column->addWidget(p.topEmpty, 1);
+        } else {
+            delete p.topEmpty;
+            p.topEmpty = nullptr;
+            for (int i = 0; i < s.topProducts.size(); ++i) {
+                if (i == p.topRows.size()) p.topRows << TopProductRow::make(i, colors, p.top);
+                p.topRows.at(i).show(s.topProducts.at(i));
+                column->addWidget(p.topRows.at(i).row);
+            }
+            while (p.topRows.size() > s.topProducts.size()) delete p.topRows.takeLast().row;
+            column->addStretch(1);
+        }
+    }
 }
 
 } // namespace qev

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class QScrollArea;
 class QVBoxLayout;
@@ -22,6 +23,10 @@ class OverviewDateQuickFilter;
 // own width is at least 980 px; narrow it stacks the panels and leaves the period to the app bar
 // (it says which through overviewPeriodTabsShownProvider). It draws the snapshot it is given and
 // the instance's period, and changes nothing but the period. A child of the home screen.
+//
+// Its widgets are built once per width class, theme and language; a new snapshot or period only
+// changes their values in place (the activity and best-seller lists reuse their rows), so a
+// reload never throws the page away.
 class OverviewDesktopDashboard : public Refreshable<QWidget> {
     Q_OBJECT
 public:
@@ -54,7 +59,11 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    struct Parts;
+
     void rebuild();
+    // Shows the snapshot and the period in the widgets already built.
+    void refill();
     void tellTabsShown();
     void onSelectPreset(OverviewDatePreset preset);
 
@@ -69,6 +78,7 @@ private:
     QScrollArea *m_scroll;
     QWidget *m_page = nullptr;
     OverviewDateQuickFilter *m_tabs = nullptr;
+    std::unique_ptr<Parts> m_parts;
 };
 
 } // namespace qev

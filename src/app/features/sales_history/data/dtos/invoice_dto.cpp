@@ -8,6 +8,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace qev {
 
 using saleshistory::Cart;
@@ -191,9 +193,15 @@ QJsonObject normalizeInvoiceResponse(const QJsonObject &row) {
         }
     }
     const QJsonValue payments = out.value(kPayments);
-    if (payments.isArray()) {
+    // Lines whose amounts are numbers already are left as they are: rewriting them would copy
+    // every row of a long search for nothing.
+    const auto textAmount = [](const QJsonValue &element) {
+        return element.isObject() && element.toObject().value(QStringLiteral("amount")).isString();
+    };
+    const QJsonArray paymentLines = payments.toArray();
+    if (payments.isArray() && std::any_of(paymentLines.begin(), paymentLines.end(), textAmount)) {
         QJsonArray lines;
-        for (const QJsonValue &element : payments.toArray()) {
+        for (const QJsonValue &element : paymentLines) {
             if (!element.isObject()) {
                 lines.append(element);
                 continue;
@@ -344,12 +352,17 @@ Invoice InvoiceDto::toDomain() const {
     invoice.invoiceNumber = invoiceNumber.value_or(QString());
     invoice.status = statusOf(*this);
     // An unreadable registration time does not fall back to the invoice date.
-    invoice.createdAt = readTime(createdAt ? createdAt : invoiceDate);
-    if (invoice.status == InvoiceStatus::paid) invoice.paidAt = readTime(invoiceDate);
+    const std::optional<QString> &createdText = createdAt ? createdAt : invoiceDate;
+    invoice.createdAt = readTime(createdText);
+    // Most rows were paid when they were made: the same text is read once (each reading of a local
+    // time asks the system for its time zone).
+    if (invoice.status == InvoiceStatus::paid)
+        invoice.paidAt = createdText == invoiceDate ? invoice.createdAt : readTime(invoiceDate);
 
     Cart &cart = invoice.cart;
     cart.id = invoice.id;
     Money tax;
+    cart.items.reserve(details.size());
     for (const QJsonObject &line : details) {
         cart.items.append(lineFromRow(line));
         tax += cart.items.last().taxAmount;

@@ -1,6 +1,7 @@
 #include "features/sales_history/domain/services/invoice_report_figures.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace qev::saleshistory {
 
@@ -43,19 +44,34 @@ InvoiceReportFigures invoiceReportFigures(const QList<Invoice> &invoices) {
 }
 
 QList<Invoice> shownInvoices(const QList<Invoice> &invoices) {
+  // Ordered by each invoice's instant read once, and by place: comparing the times themselves
+  // converts both on every comparison, and moving whole invoices costs more than their places.
+  struct Place {
+    qint64 at = 0;
+    bool dated = false;
+    qsizetype index = 0;
+  };
+  std::vector<Place> places;
+  places.reserve(size_t(invoices.size()));
+  for (qsizetype i = 0; i < invoices.size(); ++i) {
+    const Invoice &invoice = invoices.at(i);
+    if (invoice.status == InvoiceStatus::cancelled)
+      continue;
+    const auto time = invoiceTime(invoice);
+    places.push_back({time ? time->toMSecsSinceEpoch() : 0, time.has_value(), i});
+  }
+  // Newest first, undated last, equal times in the order they came.
+  std::sort(places.begin(), places.end(), [](const Place &a, const Place &b) {
+    if (a.dated != b.dated)
+      return a.dated;
+    if (a.dated && a.at != b.at)
+      return a.at > b.at;
+    return a.index < b.index;
+  });
   QList<Invoice> shown;
-  shown.reserve(invoices.size());
-  for (const Invoice &invoice : invoices)
-    if (invoice.status != InvoiceStatus::cancelled)
-      shown.append(invoice);
-  std::stable_sort(shown.begin(), shown.end(),
-                   [](const Invoice &a, const Invoice &b) {
-                     const auto ta = invoiceTime(a);
-                     const auto tb = invoiceTime(b);
-                     if (ta && tb)
-                       return *ta > *tb;
-                     return ta.has_value() && !tb.has_value();
-                   });
+  shown.reserve(qsizetype(places.size()));
+  for (const Place &place : places)
+    shown.append(invoices.at(place.index));
   return shown;
 }
 

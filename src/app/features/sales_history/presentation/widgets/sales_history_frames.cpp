@@ -151,10 +151,14 @@ void SalesHistoryContentSurface::setDeviceType(SalesHistoryDeviceType type) {
         bottom = 20;
     }
     m_layout->setContentsMargins(room, room + top, room, room + bottom);
+    m_card = QPixmap();
     update();
 }
 
-void SalesHistoryContentSurface::applyTheme() { update(); }
+void SalesHistoryContentSurface::applyTheme() {
+    m_card = QPixmap();
+    update();
+}
 
 void SalesHistoryContentSurface::paintEvent(QPaintEvent *event) {
     QPainter p(this);
@@ -175,7 +179,25 @@ void SalesHistoryContentSurface::paintEvent(QPaintEvent *event) {
     p.setRenderHint(QPainter::Antialiasing);
     card.borderRadius = AppBorderRadius::circular(cornerRadius());
     if (!mobile) card.boxShadow = theme.elevation().level3Shadow();
-    paintBoxDecoration(p, QRectF(box), card);
+    if (card.color.alpha() != 255) {
+        paintBoxDecoration(p, QRectF(box), card);
+        return;
+    }
+    // The shadow's layers are each as large as the card: they are blended once into a picture
+    // of the card, and a repaint takes from it only what the card's plain colour does not cover.
+    const qreal ratio = devicePixelRatioF();
+    if (m_card.isNull() || m_card.size() != size() * ratio) {
+        m_card = QPixmap(size() * ratio);
+        m_card.setDevicePixelRatio(ratio);
+        m_card.fill(Qt::transparent);
+        QPainter cardPainter(&m_card);
+        cardPainter.setRenderHint(QPainter::Antialiasing);
+        paintBoxDecoration(cardPainter, QRectF(box), card);
+    }
+    p.setClipRegion(event->region() - plain);
+    p.drawPixmap(0, 0, m_card);
+    p.setClipping(false);
+    for (const QRect &r : event->region() & plain) p.fillRect(r, card.color);
 }
 
 QWidget *salesHistoryDivider(QWidget *parent) {

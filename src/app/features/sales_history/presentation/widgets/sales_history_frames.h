@@ -4,6 +4,7 @@
 #include "common_widgets/width_class.h"
 
 #include <QColor>
+#include <QPixmap>
 
 #include <functional>
 
@@ -80,6 +81,9 @@ private:
     QWidget *m_child;
     QVBoxLayout *m_layout;
     SalesHistoryDeviceType m_type = SalesHistoryDeviceType::mobile;
+    // The card with its shadow as last drawn, for its size: the shadow's many layers are blended
+    // once per size, theme and kind of device, not on every repaint.
+    QPixmap m_card;
 };
 
 // A one-pixel rule between rows; its colour is the palette's window colour, set by the owner's
