@@ -12,6 +12,7 @@
 #include "features/reports/presentation/widgets/report_page_parts.h"
 #include "features/reports/presentation/widgets/reports_layout.h"
 #include "layout_check.h"
+#include "live_theme_check.h"
 #include "test_registry.h"
 
 #include <QAccessibleActionInterface>
@@ -546,7 +547,7 @@ void checkPageLayout() {
     QVERIFY(!app.s.f.fake.requestsTo("POST", asked).isEmpty());
     const QString name = QStringLiteral("report_%1_%2_%3").arg(reportId, tab ? "lookup" : "report", state);
     bool split = false;
-    const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
+    const QStringList problems = layoutProblemsAtEachSizeSwitchingLive(app.s.app.get(), [&](QSize size) {
         settleLayout();
         if (size.width() >= 1200) split = app.page->findChild<DesktopReportsSplitLayout *>() != nullptr;
         app.s.screenshot(QStringLiteral("%1_%2x%3").arg(name).arg(size.width()).arg(size.height()));

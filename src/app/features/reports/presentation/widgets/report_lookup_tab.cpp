@@ -7,6 +7,7 @@
 #include "common_widgets/progress_spinner.h"
 #include "core/exceptions/failure_text.h"
 #include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_palette.h"
 #include "core/theme/qt/theme_scope.h"
 #include "core/utils/number_formatter.h"
 #include "features/reports/domain/services/report_lookup_helpers.h"
@@ -114,6 +115,8 @@ private:
 };
 
 // A row that opens its invoice: a flat button holding the row's cells.
+constexpr int kRowShadeAlpha = 28;
+
 class InvoiceRowButton : public QAbstractButton {
 public:
     using QAbstractButton::QAbstractButton;
@@ -125,7 +128,7 @@ protected:
         if (!underMouse() && !hasFocus()) return;
         QPainter p(this);
         QColor shade = palette().color(QPalette::Highlight);
-        shade.setAlpha(28);
+        shade.setAlpha(kRowShadeAlpha);
         p.fillRect(rect(), shade);
     }
 };
@@ -382,7 +385,7 @@ void ReportGroupedLookupTab::onLoad(const AsyncValue<ReportLookupResult> &value)
         QLabel *number = textLabel(box, NumberFormatter::formatNumber(card.value), 18, QFont::Bold);
         number->setObjectName(QStringLiteral("reportLookupCardValue"));
         number->setAlignment(Qt::AlignCenter);
-        setTextColor(number, reportAccentColor(this, card.accent));
+        setTextColor(number, readableOnTab(reportAccentColor(this, card.accent)));
         QLabel *label = textLabel(box, card.label, 12);
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
@@ -398,6 +401,19 @@ void ReportGroupedLookupTab::onLoad(const AsyncValue<ReportLookupResult> &value)
         m_body->widget(i)->setVisible(m_body->widget(i) == m_body->currentWidget());
 }
 
+QColor ReportGroupedLookupTab::readableOnTab(const QColor &color) const {
+    // The cards and rows lie on the tab's own background, a row shaded while it has the focus: a
+    // theme's accent may be too light on either.
+    const AppColors c = AppThemeData(this).colors();
+    QColor shade = c.primary;
+    shade.setAlpha(kRowShadeAlpha);
+    QColor readable = color;
+    for (const QColor &under :
+         {c.background, c.surface, compositeColor(c.background, shade), compositeColor(c.surface, shade)})
+        readable = readableOn(readable, under);
+    return readable;
+}
+
 void ReportGroupedLookupTab::showRows() {
     if (!m_result) return;
     const QList<ReportLookupDateGroup> groups = groupRowsByInvoiceDate(m_rows.matching(m_search->text()));
@@ -406,7 +422,7 @@ void ReportGroupedLookupTab::showRows() {
         m_body->setCurrentWidget(m_empty);
     } else {
         const AppColors c = AppThemeData(this).colors();
-        const RowColors colors{c.textPrimary, c.textSecondary, c.error, c.divider, c};
+        const RowColors colors{c.textPrimary, c.textSecondary, readableOnTab(c.error), c.divider, c};
         auto *list = new QWidget;
         list->setObjectName(QStringLiteral("reportLookupList"));
         auto *rows = new QVBoxLayout(list);
