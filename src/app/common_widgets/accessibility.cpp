@@ -268,36 +268,20 @@ private:
     bool m_frame;
 };
 
-// One tab of a tab bar: named by its text, selected while it is the current one, pressed to
-// make it current.
-class TabAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+// An entry drawn inside a widget (a tab of a tab bar, a cell of a view), with no object or
+// children of its own: selected while it is the owner's current one, pressed from the tree.
+class EntryAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    TabAccessible(QTabBar *bar, int index) : m_bar(bar), m_index(index) {}
+    explicit EntryAccessible(QWidget *owner) : m_owner(owner) {}
 
-    bool isValid() const override { return m_bar && m_index < m_bar->count(); }
     QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_bar ? m_bar->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_bar.data()); }
+    QWindow *window() const override { return m_owner ? m_owner->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_owner.data()); }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QString text(QAccessible::Text t) const override {
-        if (!isValid()) return {};
-        if (t == QAccessible::Name) {
-            const QString name = m_bar->accessibleTabName(m_index);
-            return name.isEmpty() ? QString(m_bar->tabText(m_index)).remove(QLatin1Char('&')) : name;
-        }
-        if (t == QAccessible::Description) return m_bar->tabToolTip(m_index);
-        return {};
-    }
     void setText(QAccessible::Text, const QString &) override {}
-    QRect rect() const override {
-        if (!isValid()) return {};
-        const QRect r = m_bar->tabRect(m_index);
-        return QRect(m_bar->mapToGlobal(r.topLeft()), r.size());
-    }
-    QAccessible::Role role() const override { return QAccessible::PageTab; }
     QAccessible::State state() const override {
         QAccessible::State state;
         if (!isValid()) {
@@ -305,25 +289,68 @@ public:
             return state;
         }
         state.selectable = true;
-        state.selected = m_index == m_bar->currentIndex();
-        state.focusable = m_bar->focusPolicy() != Qt::NoFocus;
-        state.focused = state.selected && m_bar->hasFocus();
-        state.disabled = !m_bar->isTabEnabled(m_index);
-        state.invisible = !m_bar->isVisible() || !m_bar->isTabVisible(m_index) ||
-                          !m_bar->rect().intersects(m_bar->tabRect(m_index));
+        state.selected = isCurrent();
+        state.focusable = m_owner->focusPolicy() != Qt::NoFocus;
+        state.focused = state.selected && m_owner->hasFocus();
+        state.invisible = !m_owner->isVisible() || !isShown();
         return state;
     }
     void *interface_cast(QAccessible::InterfaceType type) override {
         return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
     }
     QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString &action) override {
-        if (action == pressAction() && isValid() && m_bar->isTabEnabled(m_index)) m_bar->setCurrentIndex(m_index);
-    }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
+protected:
+    // The widget the entry is drawn in; null once it is gone.
+    QWidget *owner() const { return m_owner.data(); }
+    // Called only while the entry is valid.
+    virtual bool isCurrent() const = 0;
+    virtual bool isShown() const = 0;
+
 private:
-    QPointer<QTabBar> m_bar;
+    QPointer<QWidget> m_owner;
+};
+
+// One tab of a tab bar: named by its text, selected while it is the current one, pressed to
+// make it current.
+class TabAccessible final : public EntryAccessible {
+public:
+    TabAccessible(QTabBar *bar, int index) : EntryAccessible(bar), m_index(index) {}
+
+    bool isValid() const override { return owner() && m_index < bar()->count(); }
+    QString text(QAccessible::Text t) const override {
+        if (!isValid()) return {};
+        if (t == QAccessible::Name) {
+            const QString name = bar()->accessibleTabName(m_index);
+            return name.isEmpty() ? QString(bar()->tabText(m_index)).remove(QLatin1Char('&')) : name;
+        }
+        if (t == QAccessible::Description) return bar()->tabToolTip(m_index);
+        return {};
+    }
+    QRect rect() const override {
+        if (!isValid()) return {};
+        const QRect r = bar()->tabRect(m_index);
+        return QRect(bar()->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    QAccessible::State state() const override {
+        QAccessible::State state = EntryAccessible::state();
+        if (isValid()) state.disabled = !bar()->isTabEnabled(m_index);
+        return state;
+    }
+    void doAction(const QString &action) override {
+        if (action == pressAction() && isValid() && bar()->isTabEnabled(m_index)) bar()->setCurrentIndex(m_index);
+    }
+
+protected:
+    bool isCurrent() const override { return m_index == bar()->currentIndex(); }
+    bool isShown() const override {
+        return bar()->isTabVisible(m_index) && bar()->rect().intersects(bar()->tabRect(m_index));
+    }
+
+private:
+    QTabBar *bar() const { return static_cast<QTabBar *>(owner()); }
     int m_index;
 };
 
@@ -361,60 +388,39 @@ private:
 
 // One filled cell of an item view read as a list: named by its text for readers, selected while it
 // is the current one, pressed as by a click.
-class FilledCellAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+class FilledCellAccessible final : public EntryAccessible {
 public:
-    FilledCellAccessible(QAbstractItemView *view, const QPersistentModelIndex &index) : m_view(view), m_index(index) {}
+    FilledCellAccessible(QAbstractItemView *view, const QPersistentModelIndex &index)
+        : EntryAccessible(view), m_index(index) {}
 
-    bool isValid() const override { return m_view && m_index.isValid(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_view.data()); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    bool isValid() const override { return owner() && m_index.isValid(); }
     QString text(QAccessible::Text t) const override {
         if (!isValid() || t != QAccessible::Name) return {};
         return cellText(m_index);
     }
-    void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override {
         if (!isValid()) return {};
-        const QRect r = m_view->visualRect(m_index);
-        return QRect(m_view->viewport()->mapToGlobal(r.topLeft()), r.size());
+        const QRect r = view()->visualRect(m_index);
+        return QRect(view()->viewport()->mapToGlobal(r.topLeft()), r.size());
     }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
-    QAccessible::State state() const override {
-        QAccessible::State state;
-        if (!isValid()) {
-            state.invalid = true;
-            return state;
-        }
-        state.selectable = true;
-        state.selected = m_view->currentIndex() == m_index;
-        state.focusable = m_view->focusPolicy() != Qt::NoFocus;
-        state.focused = state.selected && m_view->hasFocus();
-        state.invisible = !m_view->isVisible() || !m_view->viewport()->rect().intersects(m_view->visualRect(m_index));
-        return state;
-    }
-    void *interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
-    }
-    QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString &action) override {
         if (action != pressAction() || !isValid()) return;
-        m_view->setCurrentIndex(m_index);
-        Q_EMIT m_view->clicked(m_index);
+        view()->setCurrentIndex(m_index);
+        Q_EMIT view()->clicked(m_index);
     }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
     static QString cellText(const QModelIndex &index) {
         const QString spoken = index.data(Qt::AccessibleTextRole).toString();
         return spoken.isEmpty() ? index.data(Qt::DisplayRole).toString() : spoken;
     }
 
+protected:
+    bool isCurrent() const override { return view()->currentIndex() == m_index; }
+    bool isShown() const override { return view()->viewport()->rect().intersects(view()->visualRect(m_index)); }
+
 private:
-    QPointer<QAbstractItemView> m_view;
+    QAbstractItemView *view() const { return static_cast<QAbstractItemView *>(owner()); }
     QPersistentModelIndex m_index;
 };
 
@@ -696,6 +702,11 @@ void nameForReaders(QWidget *widget, LocalizedText name) { new NameFollower(widg
 
 void nameAfter(QWidget *widget, QLabel *title) {
     markForReaders(widget, kNamedByProperty, QVariant::fromValue<QObject *>(title));
+}
+
+void nameGroupAfter(QWidget *card, QLabel *title) {
+    setAccessibleRole(card, QAccessible::Grouping);
+    nameAfter(card, title);
 }
 
 void installAccessibilityPolicies() { installRoleFactory(); }

@@ -51,6 +51,11 @@ void nameForReaders(QWidget *widget, LocalizedText name);
 // anything asks for the widget's accessible interface, as setAccessibleRole.
 void nameAfter(QWidget *widget, QLabel *title);
 
+// Makes `card` a grouping named by whatever `title` shows (its heading, else the caption of the
+// figure it holds): readers announce the card by what it is about, not as a nameless frame. Call it
+// as nameAfter.
+void nameGroupAfter(QWidget *card, QLabel *title);
+
 // Makes `button` one that opens a menu for assistive clients: announced as a menu button, opened
 // from the tree by its press or show-menu action (both click it). Call it in the constructor, as
 // setAccessibleRole, and pop its menus up with popupMenuFrom.

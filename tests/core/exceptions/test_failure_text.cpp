@@ -82,6 +82,10 @@ private Q_SLOTS:
             "Something went wrong");
         row("source's code for a refusal", std::make_exception_ptr(ServerException("delete_topping_failed", 200)),
             "Máy chủ báo lỗi", "The server reported an error");
+        row("reader's text behind a source's prefix",
+            std::make_exception_ptr(
+                ServerException("Failed to get user info: user_full_name: required value is missing")),
+            "Máy chủ trả lời dữ liệu không đọc được", "The server's reply could not be read");
         row("reader error", std::make_exception_ptr(std::runtime_error("data[3]: expected object")), "Đã có lỗi xảy ra",
             "Something went wrong");
     }
@@ -95,6 +99,31 @@ private Q_SLOTS:
             for (const char *internal : {"Exception", "Bad state", "badResponse", "Error:", "ApiFailure"})
                 QVERIFY2(!text.contains(QLatin1String(internal)), qPrintable(text));
         }
+    }
+
+    // Only words the back office itself gave; our fallbacks, codes and transport failures have none.
+    void backOfficeWordsOnlyItsOwn_data() {
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<QString>("words"); // "-": none
+        const QJsonObject refused{{"success", false}, {"message", "Cửa hàng đã bị khóa"}};
+        QTest::newRow("reply's message") << answered(500, refused) << QString::fromUtf8("Cửa hàng đã bị khóa");
+        QTest::newRow("reply without one") << answered(500, QJsonObject{{"success", false}}) << "-";
+        QTest::newRow("refused sign-in") << std::make_exception_ptr(UnauthorizedException(" Sai mật khẩu "))
+                                         << QString::fromUtf8("Sai mật khẩu");
+        QTest::newRow("source's fallback") << std::make_exception_ptr(ServerException("Server error", 401)) << "-";
+        QTest::newRow("source's code") << std::make_exception_ptr(ServerException("delete_topping_failed")) << "-";
+        QTest::newRow("no answer") << transport(ApiFailureType::ConnectionError) << "-";
+        QTest::newRow("no answer, as its kind")
+            << std::make_exception_ptr(NetworkException("No internet connection")) << "-";
+        QTest::newRow("reader's text") << std::make_exception_ptr(
+                                              ServerException("Unexpected error: data: expected object"))
+                                       << "-";
+        QTest::newRow("our own failure") << std::make_exception_ptr(StateError("no session")) << "-";
+    }
+    void backOfficeWordsOnlyItsOwn() {
+        QFETCH(std::exception_ptr, error);
+        QFETCH(QString, words);
+        QCOMPARE(backOfficeWords(error).value_or(QStringLiteral("-")), words);
     }
 
     void sentencePutsTheActionFirst() {

@@ -1,6 +1,8 @@
 #include "../initialization/sign_in_fixture.h"
 #include "captured_stdout.h"
 #include "core/account/account_storage.h"
+#include "core/exceptions/app_exception.h"
+#include "core/exceptions/state_error.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_cross_fade.h"
 #include "core/theme/theme_controller.h"
@@ -12,6 +14,7 @@
 #include "features/authentication/presentation/widgets/language_menu_button.h"
 #include "features/authentication/presentation/widgets/login_layout.h"
 #include "features/initialization/presentation/widgets/store_card.h"
+#include "localization/app_localizations.h"
 #include "localization/localization_notifier.h"
 #include "test_registry.h"
 #include "text_contrast.h"
@@ -26,14 +29,18 @@
 #include <QScrollBar>
 #include <QTcpServer>
 
+Q_DECLARE_METATYPE(std::exception_ptr)
+
 using namespace qev;
 
 using namespace testsupport;
 
 
 namespace {
-const QString kOtherFailure = QStringLiteral("Đã xảy ra lỗi. Vui lòng thử lại.");
-}
+const QString kUnauthorizedText = QStringLiteral("Chưa xác thực. Vui lòng đăng nhập lại.");
+const QString kNetworkText = QStringLiteral("Lỗi mạng. Vui lòng kiểm tra kết nối.");
+const QString kTimeoutText = QStringLiteral("Request timeout. Please try again.");
+} // namespace
 
 // The sign-in page driven through the whole app, against the fake back office.
 class LoginScreenTest : public QObject {
@@ -140,14 +147,12 @@ private Q_SLOTS:
     void failuresShowTheirMessageAndKeepThePage_data() {
         QTest::addColumn<QString>("setUp");
         QTest::addColumn<QString>("message");
-        // Failure texts name their kind only in their code or in lower case, so most fall to the
-        // general message.
-        QTest::newRow("wrong password") << "wrong password" << kOtherFailure;
-        QTest::newRow("back office unreachable") << "unreachable" << kOtherFailure;
-        QTest::newRow("time-out") << "stall" << kOtherFailure;
-        QTest::newRow("malformed me reply") << "bad me" << kOtherFailure;
-        QTest::newRow("unauthorised with that word")
-            << "unauthorized" << QStringLiteral("Chưa xác thực. Vui lòng đăng nhập lại.");
+        // Each failure is told by its kind; a refusal in the back office's words keeps them.
+        QTest::newRow("wrong password") << "wrong password" << QStringLiteral("Tên đăng nhập hoặc mật khẩu không đúng");
+        QTest::newRow("back office unreachable") << "unreachable" << kNetworkText;
+        QTest::newRow("time-out") << "stall" << kTimeoutText;
+        QTest::newRow("malformed me reply") << "bad me" << QStringLiteral("Máy chủ trả lời dữ liệu không đọc được");
+        QTest::newRow("unauthorised with that word") << "unauthorized" << kUnauthorizedText;
     }
 
     void failuresShowTheirMessageAndKeepThePage() {
@@ -262,25 +267,43 @@ private Q_SLOTS:
         QCOMPARE(parsed.environment, environment);
     }
 
-    void failureTextsPickTheirMessage_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("kind");
-        QTest::newRow("no internet") << "AppException: No internet connection " << int(SignInFailureKind::other);
-        QTest::newRow("request timeout") << "AppException: Request timeout (Code: TIMEOUT)"
-                                         << int(SignInFailureKind::other);
-        QTest::newRow("network error occurred")
-            << "AppException: Network error occurred " << int(SignInFailureKind::network);
-        QTest::newRow("unauthorized word")
-            << "AppException: Unauthorized (Code: UNAUTHORIZED)" << int(SignInFailureKind::unauthorized);
-        QTest::newRow("code only") << "AppException: Sai mật khẩu (Code: UNAUTHORIZED)"
-                                   << int(SignInFailureKind::other);
-        QTest::newRow("Timeout word") << "Exception: Timeout waiting" << int(SignInFailureKind::timeout);
+    // The snack bar's words are chosen on the failure's kind, never picked out of its text form:
+    // no class name, code or transport kind reaches the shop.
+    void failureMessagesFollowTheKind_data() {
+        QTest::addColumn<std::exception_ptr>("failure");
+        QTest::addColumn<QString>("vietnamese");
+        QTest::addColumn<QString>("english");
+        const auto row = [](const char *name, auto failure, const QString &vi, const QString &en) {
+            QTest::newRow(name) << std::make_exception_ptr(failure) << vi << en;
+        };
+        row("refused, no more than the word", UnauthorizedException("Unauthorized"), kUnauthorizedText,
+            QStringLiteral("Unauthorized. Please login again."));
+        row("refused without a message", UnauthorizedException("Server error"), kUnauthorizedText,
+            QStringLiteral("Unauthorized. Please login again."));
+        row("refused in the back office's words", UnauthorizedException("Sai mật khẩu"), QStringLiteral("Sai mật khẩu"),
+            QStringLiteral("Sai mật khẩu"));
+        row("no connection", NetworkException("No internet connection"), kNetworkText,
+            QStringLiteral("Network error. Please check your connection."));
+        row("transport failure", NetworkException("Network error occurred"), kNetworkText,
+            QStringLiteral("Network error. Please check your connection."));
+        row("no answer in time", TimeoutException("Request timeout"), kTimeoutText, kTimeoutText);
+        row("fields refused", ValidationException("user_name and password are required"),
+            QStringLiteral("user_name and password are required"),
+            QStringLiteral("user_name and password are required"));
+        row("server error without words", ServerException("Server error", 500),
+            QStringLiteral("Máy chủ báo lỗi (mã 500)"), QStringLiteral("The server reported an error (status 500)"));
+        row("a step out of order", StateError("Bad state: no session"), QStringLiteral("Đã có lỗi xảy ra"),
+            QStringLiteral("Something went wrong"));
+        row("a text naming a kind", std::runtime_error("AppException: Timeout (Code: UNAUTHORIZED)"),
+            QStringLiteral("Đã có lỗi xảy ra"), QStringLiteral("Something went wrong"));
     }
 
-    void failureTextsPickTheirMessage() {
-        QFETCH(QString, text);
-        QFETCH(int, kind);
-        QCOMPARE(int(classifySignInFailure(text)), kind);
+    void failureMessagesFollowTheKind() {
+        QFETCH(std::exception_ptr, failure);
+        QFETCH(QString, vietnamese);
+        QFETCH(QString, english);
+        QCOMPARE(LoginScreen::failureMessage(AppLocalizationsVi(), failure), vietnamese);
+        QCOMPARE(LoginScreen::failureMessage(AppLocalizationsEn(), failure), english);
     }
 
     // A remembered password fills the form but is never shown; editing it starts a new one.

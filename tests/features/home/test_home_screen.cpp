@@ -362,9 +362,10 @@ private Q_SLOTS:
         QTRY_VERIFY(app.named("overviewChartPlot"));
         QVERIFY(app.named("overviewChartPlot")->findChild<QWidget *>(QStringLiteral("lineChart")));
         QVERIFY(!app.named("chartUnavailable"));
-        // Readers meet it as one picture, not reached by Tab, that carries the hours' figures.
+        // Readers meet it as one picture named by its card's heading, not reached by Tab, that carries
+        // the hours' figures.
         QAccessibleInterface *chart = testsupport::findAccessible(app.s.app.get(), QAccessible::Graphic,
-                                                                  QStringLiteral("Biểu đồ doanh số"));
+                                                                  QStringLiteral("Doanh thu theo giờ"));
         QVERIFY(chart);
         QCOMPARE(chart->childCount(), 0);
         QVERIFY(!chart->state().focusable);

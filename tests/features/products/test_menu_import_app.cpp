@@ -200,7 +200,7 @@ private Q_SLOTS:
         QVERIFY(f.open(menuPhoto("a.jpg")));
         f.fake().failNext("POST", "/api/product/analyze-menu-image", FakeFault::stall());
         f.click("menuImportAnalyze");
-        QTRY_COMPARE_WITH_TIMEOUT(f.errorText(), QString("Request timeout"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.errorText(), QString("Máy chủ không trả lời kịp"), 10000);
         QCOMPARE(f.c()->step(), MenuImageImportStep::upload);
         QCOMPARE(f.c()->photos().size(), 1);
         QVERIFY(f.enabled("menuImportAnalyze"));
@@ -288,7 +288,7 @@ private Q_SLOTS:
         QTest::newRow("no message") << QByteArray(R"({"success": false})") << jpeg
                                     << "Không thể thêm sản phẩm. Vui lòng thử lại.";
         QTest::newRow("not JSON") << QByteArray("<html>Bad gateway</html>") << jpeg
-                                  << "Invalid analyze menu image response";
+                                  << "Máy chủ trả lời dữ liệu không đọc được";
         QTest::newRow("HEIC photo") << QByteArray() << menuPhoto("IMG_1.HEIC")
                                     << "Không xử lý được định dạng ảnh (thường gặp với HEIC trên iPhone). Hãy chụp lại "
                                        "hoặc chọn ảnh JPG/PNG trong Thư viện ảnh.";

@@ -2,6 +2,9 @@
 
 #include "core/exceptions/app_exception.h"
 #include "core/exceptions/plain_error.h"
+#include "core/exceptions/state_error.h"
+#include "core/network/api_failure.h"
+#include "core/network/api_response.h"
 #include "features/products/presentation/controllers/product_create_controller.h"
 #include "features/products/presentation/controllers/product_edit_controller.h"
 #include "features/products/presentation/menu_image_import/menu_image_import_error_messages.h"
@@ -98,9 +101,16 @@ private Q_SLOTS:
         QTest::newRow("the data source's own code")
             << server("create_product_failed") << "Không thể thêm sản phẩm. Vui lòng thử lại."
             << "Could not add the product. Please try again.";
-        QTest::newRow("readable message")
-            << std::make_exception_ptr(NetworkException("No internet connection")) << "No internet connection"
-            << "No internet connection";
+        // Decided on the kind: our own fallback texts give the shop's sentence for what went wrong.
+        QTest::newRow("no connection") << std::make_exception_ptr(NetworkException("No internet connection"))
+                                       << "Không kết nối được máy chủ"
+                                       << "Could not reach the server";
+        QTest::newRow("no answer in time")
+            << std::make_exception_ptr(TimeoutException("Request timeout")) << "Máy chủ không trả lời kịp"
+            << "The server did not answer in time";
+        QTest::newRow("error status without words")
+            << std::make_exception_ptr(ServerException("Server error", 500)) << "Máy chủ báo lỗi (mã 500)"
+            << "The server reported an error (status 500)";
         QTest::newRow("Vietnamese word") << server("Lỗi") << "Lỗi"
                                          << "Lỗi";
         QTest::newRow("unknown bare code")
@@ -109,16 +119,41 @@ private Q_SLOTS:
         QTest::newRow("code with a different case")
             << server("Error_product_name_exists") << "Không thể thêm sản phẩm. Vui lòng thử lại."
             << "Could not add the product. Please try again.";
-        QTest::newRow("plain error: its text form has no code")
-            << std::make_exception_ptr(PlainError("Hết giờ")) << "Không thể thêm sản phẩm. Vui lòng thử lại."
+        QTest::newRow("plain error: its fixed text, without its prefix")
+            << std::make_exception_ptr(PlainError("Hết giờ")) << "Hết giờ"
+            << "Hết giờ";
+        QTest::newRow("a step out of order: no prefix, no internals")
+            << std::make_exception_ptr(StateError("Bad state: no session for the account"))
+            << "Không thể thêm sản phẩm. Vui lòng thử lại."
             << "Could not add the product. Please try again.";
+        ApiRequest request;
+        request.method = "POST";
+        request.path = QStringLiteral("/api/product");
+        ApiResponse coded{
+            request, 400, {}, {}, QJsonObject{{"success", false}, {"message", "error_product_code_exists"}}, {}};
+        QTest::newRow("reply carrying a code")
+            << std::make_exception_ptr(
+                   ApiFailure(ApiFailureType::BadResponse, request, QStringLiteral("refused"), coded))
+            << "Mã sản phẩm đã tồn tại"
+            << "Product code already exists";
+        ApiResponse bare{request, 500, {}, {}, QJsonObject{{"success", false}}, {}};
+        QTest::newRow("reply without words, not its transport kind")
+            << std::make_exception_ptr(ApiFailure(ApiFailureType::BadResponse, request,
+                                                  QStringLiteral("The back office answered with status 500"), bare))
+            << "Máy chủ báo lỗi (mã 500)"
+            << "The server reported an error (status 500)";
+        QTest::newRow("transport failure without a reply")
+            << std::make_exception_ptr(ApiFailure(ApiFailureType::ConnectionError, request, std::nullopt))
+            << "Không kết nối được máy chủ"
+            << "Could not reach the server";
         QTest::newRow("other failure carrying a code")
             << std::make_exception_ptr(std::runtime_error("failed (error_product_code_exists) at 3"))
             << "Mã sản phẩm đã tồn tại"
             << "Product code already exists";
-        QTest::newRow("other failure, readable")
-            << std::make_exception_ptr(std::runtime_error("disk is full")) << "disk is full"
-            << "disk is full";
+        QTest::newRow("other failure: its text is for a developer")
+            << std::make_exception_ptr(std::runtime_error("disk is full"))
+            << "Không thể thêm sản phẩm. Vui lòng thử lại."
+            << "Could not add the product. Please try again.";
     }
     void humanize() {
         QFETCH(std::exception_ptr, failure);

@@ -12,8 +12,10 @@
 #include "features/reports/presentation/widgets/report_page_parts.h"
 #include "features/reports/presentation/widgets/reports_layout.h"
 #include "layout_check.h"
+#include "live_theme_check.h"
 #include "test_registry.h"
 
+#include <QAccessibleActionInterface>
 #include <QAccessibleInterface>
 #include <QJsonArray>
 #include <QLabel>
@@ -296,8 +298,19 @@ private Q_SLOTS:
         QCOMPARE(app.lookupRowNames().size(), 2);
         QCOMPARE(app.s.f.fake.requestsTo("POST", path("report2-payment-lookup")).size(), 1);
 
-        tab->chooseFilter(QStringLiteral("2"));
+        // A screen reader opens the filter's menu from the window's tree and presses an entry.
+        QAccessibleInterface *filterButton = findAccessible(app.s.app.get(), QAccessible::ButtonMenu,
+                                                            QStringLiteral("Lọc"));
+        QVERIFY(filterButton && filterButton->actionInterface());
+        filterButton->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+        QTRY_VERIFY(filterButton->state().expanded);
+        QAccessibleInterface *card = findAccessible(app.s.app.get(), QAccessible::MenuItem,
+                                                    QString::fromUtf8("Thanh toán thẻ"));
+        QVERIFY(card && card->actionInterface());
+        QVERIFY(findAccessible(app.s.app.get(), QAccessible::MenuItem, QString::fromUtf8("Tiền mặt")));
+        card->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QTRY_COMPARE(app.s.f.fake.requestsTo("POST", path("report2-payment-lookup")).size(), 2);
+        QTRY_VERIFY(!filterButton->state().expanded);
         QCOMPARE(app.lastFilter("report2-payment-lookup").value(QStringLiteral("payment_type")).toString(),
                  QStringLiteral("2"));
         QTRY_VERIFY(app.shown<QLabel>(QStringLiteral("reportLookupFilterLine")));
@@ -338,9 +351,46 @@ private Q_SLOTS:
         };
         const QStringList before = cards();
         QCOMPARE(before.size(), 3);
+        // Readers meet each card as a group named by its caption.
+        for (QWidget *card : tab->findChildren<QWidget *>(QStringLiteral("reportLookupCard"))) {
+            QAccessibleInterface *group = QAccessible::queryAccessibleInterface(card);
+            QCOMPARE(group->role(), QAccessible::Grouping);
+            QVERIFY(!group->text(QAccessible::Name).isEmpty());
+            QCOMPARE(group->text(QAccessible::Name), card->findChildren<QLabel *>().last()->text());
+        }
         app.type(tab->searchField(), QStringLiteral("KH0"));
         QVERIFY(!app.lookupRowNames().isEmpty());
         QCOMPARE(cards(), before);
+    }
+
+    // Each card reads as a group named by what it shows: its header's title, its heading over a
+    // chart and a table, a figure's caption; a card holding only a table leaves that to the table.
+    void cardsReadAsGroupsNamedByWhatTheyShow_data() {
+        QTest::addColumn<QString>("reportId");
+        QTest::addColumn<QStringList>("groups");
+        QTest::newRow("staff") << QStringLiteral("staff")
+                               << QStringList{"Tổng quan", "Doanh số", "Số nhân viên", "Doanh số trung bình",
+                                              "Top 1 nhân viên bán hàng theo doanh số"};
+        QTest::newRow("tax") << QStringLiteral("tax")
+                             << QStringList{"Tổng quan", "Thu nhập chịu thuế", "Giá trị thuế", "Doanh số"};
+    }
+    void cardsReadAsGroupsNamedByWhatTheyShow() {
+        QFETCH(QString, reportId);
+        QFETCH(QStringList, groups);
+        ReportPagesApp app;
+        app.start();
+        app.addSales();
+        app.open(reportId);
+        QVERIFY(app.waitLoaded());
+        QStringList named;
+        const std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
+            if (node->state().invisible) return;
+            if (node->role() == QAccessible::Grouping) named << node->text(QAccessible::Name);
+            for (int i = 0; i < node->childCount(); ++i)
+                if (QAccessibleInterface *child = node->child(i)) walk(child);
+        };
+        walk(QAccessible::queryAccessibleInterface(app.page->loadedView()));
+        QCOMPARE(named, groups);
     }
 
     void paymentAndTaxRowsOpenTheirInvoice_data() {
@@ -497,7 +547,7 @@ void checkPageLayout() {
     QVERIFY(!app.s.f.fake.requestsTo("POST", asked).isEmpty());
     const QString name = QStringLiteral("report_%1_%2_%3").arg(reportId, tab ? "lookup" : "report", state);
     bool split = false;
-    const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
+    const QStringList problems = layoutProblemsAtEachSizeSwitchingLive(app.s.app.get(), [&](QSize size) {
         settleLayout();
         if (size.width() >= 1200) split = app.page->findChild<DesktopReportsSplitLayout *>() != nullptr;
         app.s.screenshot(QStringLiteral("%1_%2x%3").arg(name).arg(size.width()).arg(size.height()));

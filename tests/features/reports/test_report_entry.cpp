@@ -10,6 +10,7 @@
 #include "features/sales_history/presentation/screens/sales_history_screen.h"
 #include "features/unpaid_orders/presentation/screens/unpaid_order_report_screen.h"
 #include "layout_check.h"
+#include "live_theme_check.h"
 #include "test_registry.h"
 
 #include <QToolButton>
@@ -345,7 +346,7 @@ private Q_SLOTS:
         app.go(location);
         QTRY_VERIFY(app.named(ready));
         QStringList accessibility;
-        const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
+        const QStringList problems = layoutProblemsAtEachSizeSwitchingLive(app.s.app.get(), [&](QSize size) {
             QTRY_VERIFY(app.named(ready));
             settleLayout();
             app.s.screenshot(QStringLiteral("report_entry_%1_%2x%3").arg(state).arg(size.width()).arg(size.height()));

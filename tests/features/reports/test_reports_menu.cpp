@@ -6,6 +6,7 @@
 #include "features/reports/presentation/widgets/reports_layout.h"
 #include "features/sales_history/presentation/screens/invoice_hub_screen.h"
 #include "layout_check.h"
+#include "live_theme_check.h"
 #include "test_registry.h"
 
 using namespace qev;
@@ -130,7 +131,7 @@ private Q_SLOTS:
         app.go("/reports");
         QTRY_VERIFY(app.named("AdaptiveReportsMenuScreen"));
         QStringList accessibility;
-        const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
+        const QStringList problems = layoutProblemsAtEachSizeSwitchingLive(app.s.app.get(), [&](QSize size) {
             settleLayout();
             app.s.screenshot(QStringLiteral("reports_menu_%1x%2").arg(size.width()).arg(size.height()));
             for (const QString &problem : accessibilityProblems(app.s.app.get()))

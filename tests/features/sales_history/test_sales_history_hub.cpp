@@ -9,6 +9,7 @@
 #include "features/sales_history/presentation/widgets/invoice_report_tab.h"
 #include "features/sales_history/presentation/widgets/sales_history_frames.h"
 #include "layout_check.h"
+#include "live_theme_check.h"
 #include "test_registry.h"
 #include "thread_pool_hold.h"
 
@@ -233,6 +234,10 @@ private Q_SLOTS:
         QCOMPARE(chart.points[9].y(), 70000.0);
         QCOMPARE(chart.points[14].y(), 29000.0);
         QCOMPARE(chart.maxY, 70000.0 * 1.15);
+        // Readers meet the chart by what it charts, its figures in its description.
+        QCOMPARE(app.hub()->reportTab()->chart()->accessibleName(), QStringLiteral("Biểu đồ doanh số theo giờ"));
+        if (app.hub()->reportTab()->chart()->hasChart())
+            QVERIFY(app.hub()->reportTab()->chart()->accessibleDescription().contains(QStringLiteral("70.000")));
 
         app.openLookupTab();
         QCOMPARE(app.shownIds(), (QStringList{"3", "2"}));
@@ -503,7 +508,7 @@ private Q_SLOTS:
         QVERIFY(app.waitForHub(state == "empty" ? "01/02/2024" : "05/03/2024"));
         app.named<QTabBar>("invoiceHubTabs")->setCurrentIndex(tab);
         const QString name = QStringLiteral("sales_history_%1_%2").arg(tab == 0 ? "report" : "lookup", state);
-        const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
+        const QStringList problems = layoutProblemsAtEachSizeSwitchingLive(app.s.app.get(), [&](QSize size) {
             settleLayout();
             app.s.screenshot(QStringLiteral("%1_%2x%3").arg(name).arg(size.width()).arg(size.height()));
         });

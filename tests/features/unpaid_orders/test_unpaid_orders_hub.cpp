@@ -6,6 +6,7 @@
 #include "features/pos/presentation/screens/adaptive_table_pos_screen.h"
 #include "features/unpaid_orders/presentation/screens/unpaid_orders_screen.h"
 #include "layout_check.h"
+#include "live_theme_check.h"
 #include "test_registry.h"
 
 #include <QTabBar>
@@ -294,7 +295,7 @@ private Q_SLOTS:
         if (state == "loaded") QTRY_VERIFY(app.hierarchyRows().contains("Tầng 2 1 5.000"));
         if (state != "failed") app.named<QTabBar>("unpaidHubTabs")->setCurrentIndex(tab);
         const QString name = QStringLiteral("unpaid_hub_%1_%2").arg(tab == 0 ? "report" : "search", state);
-        const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
+        const QStringList problems = layoutProblemsAtEachSizeSwitchingLive(app.s.app.get(), [&](QSize size) {
             settleLayout();
             app.s.screenshot(QStringLiteral("%1_%2x%3").arg(name).arg(size.width()).arg(size.height()));
         });

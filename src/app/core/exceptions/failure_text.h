@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 namespace qev {
 
@@ -11,6 +12,11 @@ namespace qev {
 // reply that cannot be read, an error status). Never a class name, a transport kind or an
 // exception prefix. Screens put it after their own "could not load …" words.
 QString failureReason(std::exception_ptr error, bool vietnamese = true);
+
+// The back office's own words in a failure, when it gave any: a data-layer failure's message that
+// is none of this app's fallback texts, a reply's message. None for a failure without an answer, a
+// reply without words, or a failure of this app's own.
+std::optional<QString> backOfficeWords(std::exception_ptr error);
 
 // "<action>: <reason>", e.g. "Không tải được báo cáo: Máy chủ không trả lời kịp".
 QString failureSentence(const QString &action, std::exception_ptr error, bool vietnamese = true);

@@ -109,7 +109,11 @@ QString failureReason(std::exception_ptr error, bool vietnamese) {
     } catch (const AppException &e) {
         // "Invalid product units response": a reader's word for a reply it could not read.
         static const QRegularExpression invalidReply(QStringLiteral("^Invalid [\\w /]+ (response|data)$"));
-        if (e.message() == unreadableReplyMessage() || invalidReply.match(e.message().trimmed()).hasMatch())
+        // A source's prefix before a reader's own text (back_office_failure.h): a reply it could
+        // not read, told in a developer's words.
+        static const QRegularExpression wrappedReader(QStringLiteral("^(Unexpected error|Failed to get [\\w ]+): "));
+        if (e.message() == unreadableReplyMessage() || invalidReply.match(e.message().trimmed()).hasMatch() ||
+            (!e.code() && wrappedReader.match(e.message()).hasMatch()))
             return say(kUnreadable, vietnamese);
         if (!isOwnFallback(e.message())) return e.message().trimmed();
         if (dynamic_cast<const NotFoundException *>(&e)) return say(kNotFound, vietnamese);
@@ -124,6 +128,28 @@ QString failureReason(std::exception_ptr error, bool vietnamese) {
     } catch (...) {
         // A reader's or caller's own mistake: its text names our internals, not the shop's problem.
         return say(kUnknown, vietnamese);
+    }
+}
+
+std::optional<QString> backOfficeWords(std::exception_ptr error) {
+    if (!error) return std::nullopt;
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiFailure &failure) {
+        if (failure.cause()) return backOfficeWords(failure.cause());
+        if (!failure.response() || !failure.response()->data.isObject()) return std::nullopt;
+        const QString message = bodyMessageOr(failure.response()->data.toObject(), QString()).trimmed();
+        if (isOwnFallback(message)) return std::nullopt;
+        return message;
+    } catch (const AppException &e) {
+        if (isOwnFallback(e.message())) return std::nullopt;
+        // What the shop reads is the message itself unless it is ours (a reader's text, a kind's
+        // fixed text); a refused session keeps the back office's words, read as a sentence of ours.
+        if (!dynamic_cast<const UnauthorizedException *>(&e) && failureReason(error) != e.message().trimmed())
+            return std::nullopt;
+        return e.message().trimmed();
+    } catch (...) {
+        return std::nullopt;
     }
 }
 

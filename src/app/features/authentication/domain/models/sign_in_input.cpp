@@ -1,5 +1,7 @@
 #include "features/authentication/domain/models/sign_in_input.h"
 
+#include "core/exceptions/app_exception.h"
+
 namespace qev {
 
 ParsedAccount parseAccountAndEnvironment(const QString &text) {
@@ -26,10 +28,17 @@ PasswordProblem checkPassword(const QString &text) {
     return PasswordProblem::none;
 }
 
-SignInFailureKind classifySignInFailure(const QString &failureText) {
-    if (failureText.contains(QLatin1String("Unauthorized"))) return SignInFailureKind::unauthorized;
-    if (failureText.contains(QLatin1String("Network"))) return SignInFailureKind::network;
-    if (failureText.contains(QLatin1String("Timeout"))) return SignInFailureKind::timeout;
+SignInFailureKind classifySignInFailure(std::exception_ptr failure) {
+    if (!failure) return SignInFailureKind::other;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const UnauthorizedException &) {
+        return SignInFailureKind::unauthorized;
+    } catch (const TimeoutException &) {
+        return SignInFailureKind::timeout;
+    } catch (const NetworkException &) {
+        return SignInFailureKind::network;
+    } catch (...) {}
     return SignInFailureKind::other;
 }
 

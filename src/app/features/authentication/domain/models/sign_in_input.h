@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <exception>
+
 namespace qev {
 
 // What the sign-in form makes of its fields.
@@ -23,8 +25,8 @@ enum class PasswordProblem { none, required, tooShort };
 PasswordProblem checkPassword(const QString &text);
 
 enum class SignInFailureKind { unauthorized, network, timeout, other };
-// Which message a failed sign-in shows, from the failure's text form, looking for "Unauthorized",
-// then "Network", then "Timeout", spelt exactly so.
-SignInFailureKind classifySignInFailure(const QString &failureText);
+// Which message a failed sign-in shows, from the failure's kind: a refused sign-in, no connection
+// to the back office, no answer in time, or anything else.
+SignInFailureKind classifySignInFailure(std::exception_ptr failure);
 
 } // namespace qev

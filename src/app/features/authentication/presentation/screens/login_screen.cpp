@@ -8,6 +8,7 @@
 #include "common_widgets/sign_in_icons.h"
 #include "common_widgets/snack_bar.h"
 #include "core/account/account_providers.h"
+#include "core/exceptions/failure_text.h"
 #include "core/exceptions/plain_error.h"
 #include "core/navigation/app_paths.h"
 #include "core/navigation/router.h"
@@ -474,14 +475,20 @@ void LoginScreen::setBusy(bool busy) {
     applyTheme();
 }
 
-QString LoginScreen::failureMessage(const AppLocalizations &l, const QString &failureText) {
-    switch (classifySignInFailure(failureText)) {
-    case SignInFailureKind::unauthorized: return l.text(tx::kUnauthorized);
+QString LoginScreen::failureMessage(const AppLocalizations &l, std::exception_ptr failure) {
+    switch (classifySignInFailure(failure)) {
+    case SignInFailureKind::unauthorized: {
+        // A refusal in the back office's own words (a wrong password) is shown as it is; one that
+        // says no more than "unauthorized" gets the form's sentence.
+        const std::optional<QString> words = backOfficeWords(failure);
+        if (words && !words->contains(QLatin1String("Unauthorized"), Qt::CaseInsensitive)) return *words;
+        return l.text(tx::kUnauthorized);
+    }
     case SignInFailureKind::network: return l.text(tx::kNetworkFailure);
     case SignInFailureKind::timeout: return l.text(tx::kTimeout);
     case SignInFailureKind::other: break;
     }
-    return l.text(tx::kOtherFailure);
+    return failureReason(failure, l.isVietnamese());
 }
 
 QCoro::Task<void> LoginScreen::goToStoreSelection(Router *router, ProviderContainer *container) {
@@ -512,7 +519,7 @@ QCoro::Task<void> LoginScreen::handleLogin() {
     const ParsedAccount parsed = parseAccountAndEnvironment(accountText);
     const QString accountInput = QStringLiteral("app.") + parsed.environment;
     std::optional<LoginResult> result;
-    QString failure;
+    std::exception_ptr failure;
     try {
         const auto auth = m_container->read(authServiceProvider);
         const auto storage = m_container->read(accountStorageProvider);
@@ -524,13 +531,13 @@ QCoro::Task<void> LoginScreen::handleLogin() {
             else co_await storage->clearRememberedLoginCredentials();
         }
     } catch (...) {
-        failure = failureText(std::current_exception());
-        consoleLine(QStringLiteral("Error details: ") + replyExcerpt(failure));
+        failure = std::current_exception();
+        consoleLine(QStringLiteral("Error details: ") + replyExcerpt(failureText(failure)));
     }
     if (!alive) co_return;
 
     const AppLocalizations &l = localizationsOf(this);
-    if (!failure.isNull()) {
+    if (failure) {
         showSnackBar(window(), failureMessage(l, failure), SnackBarKind::failure);
     } else {
         showSnackBar(window(),
@@ -551,11 +558,11 @@ QCoro::Task<void> LoginScreen::handleLogin() {
             startDetached(goToStoreSelection(router, m_container), QStringLiteral("Going to the store selection"));
     }
     setBusy(false);
-    if (!failure.isNull()) {
+    if (failure) {
         m_password->setFocus(Qt::OtherFocusReason);
         m_password->selectAll();
     }
-    Q_EMIT loginFinished(failure.isNull());
+    Q_EMIT loginFinished(!failure);
 }
 
 } // namespace qev

@@ -59,6 +59,11 @@ public:
     // attempt has ended, successfully or not.
     QCoro::Task<void> handleLogin();
 
+    // What the red snack bar says for a failed sign-in, in the language of `l`: the form's own
+    // sentence for a refused sign-in (the back office's words when it gave some), no connection
+    // and no answer in time; the shop's words for the failure otherwise (failure_text.h).
+    static QString failureMessage(const AppLocalizations &l, std::exception_ptr failure);
+
 Q_SIGNALS:
     // The first frame's steps (language, remembered credentials) are done.
     void ready();
@@ -86,7 +91,6 @@ private:
     void setRemember(bool remember);
     void forgetRememberedPassword();
     void showForgotPasswordNotice();
-    static QString failureMessage(const AppLocalizations &l, const QString &failureText);
 
     QPointer<ProviderContainer> m_container;
     std::optional<QString> m_mode;

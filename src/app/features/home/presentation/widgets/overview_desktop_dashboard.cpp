@@ -285,12 +285,13 @@ private:
 class HourlyChartScroller : public QWidget {
 public:
     HourlyChartScroller(const OverviewHourlyChart &chart, const ChartModuleHandle &charts, const Palette &colors,
-                        int height, QWidget *parent)
+                        int height, const QString &name, QWidget *parent)
         : QWidget(parent), m_chart(chart), m_colors(colors) {
         setObjectName(QStringLiteral("overviewHourlyChart"));
-        // Readers meet the axis and the scrolled plot as one picture carrying the hours' figures.
+        // Readers meet the axis and the scrolled plot as one picture, named by its card's heading,
+        // carrying the hours' figures.
         setAccessibleRole(this, QAccessible::Graphic);
-        nameForReaders(this, texts::overview::kSalesChart);
+        setAccessibleName(name);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
@@ -305,7 +306,7 @@ public:
         }
         m_area = new QScrollArea(this);
         m_area->setObjectName(QStringLiteral("overviewChartScroll"));
-        nameForReaders(m_area, texts::overview::kSalesChart);
+        m_area->setAccessibleName(name);
         m_area->setFrameShape(QFrame::NoFrame);
         m_area->setWidgetResizable(false);
         m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -737,7 +738,8 @@ void OverviewDesktopDashboard::rebuild() {
         auto *header = new QHBoxLayout();
         auto *titles = new QVBoxLayout();
         titles->setSpacing(2);
-        titles->addWidget(label(QStringLiteral("Doanh thu theo giờ"), revenue, 16, QFont::Bold, colors.text));
+        QLabel *heading = label(QStringLiteral("Doanh thu theo giờ"), revenue, 16, QFont::Bold, colors.text);
+        titles->addWidget(heading);
         titles->addWidget(
             label(QStringLiteral("Cập nhật theo thời gian thực"), revenue, 12, QFont::Normal, colors.muted));
         header->addLayout(titles, 1);
@@ -755,7 +757,7 @@ void OverviewDesktopDashboard::rebuild() {
         revenue->column()->addLayout(header);
         revenue->column()->addSpacing(10 - revenue->column()->spacing());
         parts->chart = new HourlyChartScroller(overviewHourlyChart(m_snapshot), m_charts, colors, m_wide ? 290 : 220,
-                                               revenue);
+                                               heading->text(), revenue);
         revenue->column()->addWidget(parts->chart);
     }
 

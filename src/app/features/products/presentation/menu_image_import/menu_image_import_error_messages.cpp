@@ -1,7 +1,11 @@
 #include "features/products/presentation/menu_image_import/menu_image_import_error_messages.h"
 
 #include "core/exceptions/app_exception.h"
+#include "core/exceptions/failure_text.h"
 #include "core/exceptions/plain_error.h"
+#include "core/exceptions/state_error.h"
+#include "core/network/api_failure.h"
+#include "core/network/remote_failure.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -63,6 +67,21 @@ std::optional<QString> codeAfter(const QString &text, const QString &prefix) {
     return std::nullopt;
 }
 
+// What a transport failure's reply or cause says, code or sentence; empty without either.
+QString replyWords(const ApiFailure &failure) {
+    if (failure.cause()) {
+        try {
+            std::rethrow_exception(failure.cause());
+        } catch (const AppException &e) {
+            return e.message();
+        } catch (...) {
+            return QString();
+        }
+    }
+    if (!failure.response() || !failure.response()->data.isObject()) return QString();
+    return bodyMessageOr(failure.response()->data.toObject(), QString());
+}
+
 QString pick(bool vietnamese, const CodeText &text) { return QString::fromUtf8(vietnamese ? text.vi : text.en); }
 
 } // namespace
@@ -108,13 +127,37 @@ QString MenuImageImportErrorMessages::humanizeText(bool vietnamese, const QStrin
 }
 
 QString MenuImageImportErrorMessages::humanize(bool vietnamese, std::exception_ptr failure) {
+    // The words the failure carries, and whether they speak to the shop: a data-layer failure's
+    // message, a plain error's or a refusal's fixed text, the back office's message in a reply.
+    // Anything else (a step out of order, a library's exception) speaks to a developer.
+    QString words;
+    bool speaks = true;
     try {
         if (failure) std::rethrow_exception(failure);
     } catch (const AppException &e) {
-        if (auto known = messageForCode(vietnamese, e.message())) return *known;
-        return looksUserReadable(e.message()) ? e.message() : genericText(vietnamese);
-    } catch (...) {}
-    return humanizeText(vietnamese, failureText(failure));
+        words = e.message();
+    } catch (const PlainError &e) {
+        words = e.message();
+    } catch (const StateRefusal &e) {
+        words = e.message();
+    } catch (const ApiFailure &f) {
+        words = replyWords(f);
+    } catch (const std::exception &e) {
+        words = QString::fromUtf8(e.what());
+        speaks = false;
+    } catch (...) {
+        speaks = false;
+    }
+    words = words.trimmed();
+    if (auto known = messageForCode(vietnamese, words)) return *known;
+    if (const std::optional<QString> code = extractApiErrorCode(words))
+        return messageForCode(vietnamese, *code).value_or(genericText(vietnamese));
+    // A code of no known kind, or no words for the shop at all.
+    if (!speaks || (!words.isEmpty() && !looksUserReadable(words))) return genericText(vietnamese);
+    // The back office's own message, else a sentence for what went wrong (no connection, no answer
+    // in time, an error status), in the shop's language.
+    const QString reason = failureReason(failure, vietnamese);
+    return looksUserReadable(reason) ? reason : genericText(vietnamese);
 }
 
 QString MenuImageImportErrorMessages::displayStoredLine(bool vietnamese, const QString &line) {

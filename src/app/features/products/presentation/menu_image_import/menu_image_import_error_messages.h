@@ -11,16 +11,17 @@ namespace qev {
 // failures, anything thrown) into messages for the user, in Vietnamese or English.
 class MenuImageImportErrorMessages {
 public:
-    // The data layer's failures give their message: a known code's text, the message itself when
-    // it reads as a sentence, else the generic text. Anything else gives the text of the error
-    // code found in its text form, else that text when it reads as a sentence, else the generic
-    // text.
+    // Decided on the failure's kind, never on its text form: a known code in the words it carries
+    // gives that code's text, an unknown one the generic text; words for the shop give the shared
+    // failure words (the back office's message, else a sentence for no connection, no answer in
+    // time, an error status); a failure of our own making the generic text.
     static QString humanize(bool vietnamese, std::exception_ptr failure);
     // A result line "<name>: <reason>" as shown to the user: unchanged when the reason reads as a
     // sentence, else the name and the humanised reason; a line without a name is humanised whole.
     static QString displayStoredLine(bool vietnamese, const QString &line);
 
-    // The humanising of a failure's text form (the second rule of humanize).
+    // The humanising of a stored line's reason: the text of the error code it carries, else the
+    // text when it reads as a sentence, else the generic text.
     static QString humanizeText(bool vietnamese, const QString &text);
     // The text of a known code (the whole text must be the code), else none.
     static std::optional<QString> messageForCode(bool vietnamese, const QString &code);

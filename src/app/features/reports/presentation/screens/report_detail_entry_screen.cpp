@@ -9,6 +9,7 @@
 #include "core/providers/clock_provider.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_scope.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "features/reports/presentation/screens/report_page_screens.h"
 #include "features/reports/presentation/widgets/report_hub_shell.h"
@@ -84,10 +85,10 @@ protected:
         const AppColors c = AppThemeData(this).colors();
         QPalette p = palette();
         p.setColor(QPalette::Window, c.surface);
-        setPalette(p);
+        ThemePaletteSetter::set(this, p);
         QPalette text = m_text->palette();
         text.setColor(QPalette::WindowText, c.textPrimary);
-        m_text->setPalette(text);
+        ThemePaletteSetter::set(m_text, text);
     }
 
 private:
@@ -276,7 +277,7 @@ void ReportCategoryPlaceholderScreen::applyTheme() {
         label->setFont(font);
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, color);
-        label->setPalette(p);
+        ThemePaletteSetter::set(label, p);
     };
     style(m_heading, 26, QFont::Bold, c.textPrimary);
     style(m_cardTitle, 18, QFont::Bold, c.textPrimary);

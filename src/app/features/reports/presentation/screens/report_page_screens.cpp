@@ -7,6 +7,7 @@
 #include "core/exceptions/failure_text.h"
 #include "core/navigation/router.h"
 #include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_scope.h"
 #include "core/utils/async.h"
 #include "core/utils/number_formatter.h"
 #include "features/reports/domain/models/report_menu_item.h"
@@ -75,7 +76,7 @@ QLabel *rangeLine(const QString &text, QWidget *parent) {
     auto *label = new Themed<QLabel>([](QLabel *l) {
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, AppThemeData(l).colors().textSecondary);
-        l->setPalette(p);
+        ThemePaletteSetter::set(l, p);
     });
     label->setParent(parent);
     label->setText(text);

@@ -4,6 +4,7 @@
 #include "common_widgets/catalog_icons.h"
 #include "core/navigation/router.h"
 #include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_scope.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "features/reports/presentation/widgets/reports_texts.h"
 
@@ -187,11 +188,11 @@ void ReportsMenuScreen::applyTheme() {
     m_heading->setFont(font);
     QPalette heading = m_heading->palette();
     heading.setColor(QPalette::WindowText, c.textPrimary);
-    m_heading->setPalette(heading);
+    ThemePaletteSetter::set(m_heading, heading);
     for (QWidget *divider : std::as_const(m_dividers)) {
         QPalette p = divider->palette();
         p.setColor(QPalette::Window, c.divider);
-        divider->setPalette(p);
+        ThemePaletteSetter::set(divider, p);
     }
 }
 
@@ -219,13 +220,13 @@ void ReportsMenuHint::applyTheme() {
     const AppColors c = AppThemeData(this).colors();
     QPalette p = palette();
     p.setColor(QPalette::Window, c.surface);
-    setPalette(p);
+    ThemePaletteSetter::set(this, p);
     QFont font = m_text->font();
     font.setPixelSize(15);
     m_text->setFont(font);
     QPalette text = m_text->palette();
     text.setColor(QPalette::WindowText, c.textSecondary);
-    m_text->setPalette(text);
+    ThemePaletteSetter::set(m_text, text);
 }
 
 DesktopReportsMenuScreen::DesktopReportsMenuScreen(QWidget *parent)

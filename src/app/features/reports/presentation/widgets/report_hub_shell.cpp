@@ -5,6 +5,7 @@
 #include "common_widgets/drawn_icon.h"
 #include "core/navigation/router.h"
 #include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_scope.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "features/reports/presentation/widgets/reports_texts.h"
 
@@ -35,7 +36,7 @@ QWidget *divider(QWidget *parent, const QString &name) {
 void paintDivider(QWidget *line, const AppColors &colors) {
     QPalette p = line->palette();
     p.setColor(QPalette::Window, colors.divider);
-    line->setPalette(p);
+    ThemePaletteSetter::set(line, p);
 }
 
 QString roundButtonStyle(const AppColors &c) {
@@ -149,10 +150,10 @@ void ReportHubScreenShell::applyTheme() {
     const AppColors c = AppThemeData(this).colors();
     QPalette header = m_header->palette();
     header.setColor(QPalette::Window, c.surface);
-    m_header->setPalette(header);
+    ThemePaletteSetter::set(m_header, header);
     QPalette title = m_title->palette();
     title.setColor(QPalette::WindowText, c.textPrimary);
-    m_title->setPalette(title);
+    ThemePaletteSetter::set(m_title, title);
     m_back->setIcon(drawnIcon(DrawnIcon::arrowBack, c.textPrimary, 24));
     m_back->setStyleSheet(roundButtonStyle(c));
     paintDivider(m_divider, c);
@@ -265,7 +266,7 @@ void ReportHubWithTabs::applyTheme() {
     const AppColors c = AppThemeData(this).colors();
     QPalette bar = m_bar->palette();
     bar.setColor(QPalette::Window, c.surface);
-    m_bar->setPalette(bar);
+    ThemePaletteSetter::set(m_bar, bar);
     m_tabs->setStyleSheet(
         QStringLiteral(
             "QTabBar::tab { background: transparent; color: %1; padding: 12px 18px; font-size: 15px; font-weight: 600;"

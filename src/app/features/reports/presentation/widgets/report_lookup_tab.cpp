@@ -7,6 +7,8 @@
 #include "common_widgets/progress_spinner.h"
 #include "core/exceptions/failure_text.h"
 #include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_palette.h"
+#include "core/theme/qt/theme_scope.h"
 #include "core/utils/number_formatter.h"
 #include "features/reports/domain/services/report_lookup_helpers.h"
 #include "features/reports/presentation/providers/report_providers.h"
@@ -113,6 +115,8 @@ private:
 };
 
 // A row that opens its invoice: a flat button holding the row's cells.
+constexpr int kRowShadeAlpha = 28;
+
 class InvoiceRowButton : public QAbstractButton {
 public:
     using QAbstractButton::QAbstractButton;
@@ -124,7 +128,7 @@ protected:
         if (!underMouse() && !hasFocus()) return;
         QPainter p(this);
         QColor shade = palette().color(QPalette::Highlight);
-        shade.setAlpha(28);
+        shade.setAlpha(kRowShadeAlpha);
         p.fillRect(rect(), shade);
     }
 };
@@ -249,6 +253,8 @@ ReportGroupedLookupTab::ReportGroupedLookupTab(ProviderContainer &container, Rep
         m_filterButton->setFixedSize(40, 40);
         m_filterButton->setCursor(Qt::PointingHandCursor);
         m_filterButton->setFocusPolicy(Qt::StrongFocus);
+        setOpensMenu(m_filterButton);
+        pressOnEnter(m_filterButton);
         connect(m_filterButton, &QToolButton::clicked, this, [this] { openMenu(); });
         searchRow->addWidget(m_filterButton);
     }
@@ -379,19 +385,33 @@ void ReportGroupedLookupTab::onLoad(const AsyncValue<ReportLookupResult> &value)
         QLabel *number = textLabel(box, NumberFormatter::formatNumber(card.value), 18, QFont::Bold);
         number->setObjectName(QStringLiteral("reportLookupCardValue"));
         number->setAlignment(Qt::AlignCenter);
-        setTextColor(number, reportAccentColor(this, card.accent));
+        setTextColor(number, readableOnTab(reportAccentColor(this, card.accent)));
         QLabel *label = textLabel(box, card.label, 12);
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
         setTextColor(label, c.textSecondary);
         lines->addWidget(number);
         lines->addWidget(label);
+        nameGroupAfter(box, label);
         cards->addWidget(box);
     }
     m_cards->setVisible(!figures.isEmpty());
     if (m_result && !value.isLoading()) showRows();
     for (int i = 0; i < m_body->count(); ++i)
         m_body->widget(i)->setVisible(m_body->widget(i) == m_body->currentWidget());
+}
+
+QColor ReportGroupedLookupTab::readableOnTab(const QColor &color) const {
+    // The cards and rows lie on the tab's own background, a row shaded while it has the focus: a
+    // theme's accent may be too light on either.
+    const AppColors c = AppThemeData(this).colors();
+    QColor shade = c.primary;
+    shade.setAlpha(kRowShadeAlpha);
+    QColor readable = color;
+    for (const QColor &under :
+         {c.background, c.surface, compositeColor(c.background, shade), compositeColor(c.surface, shade)})
+        readable = readableOn(readable, under);
+    return readable;
 }
 
 void ReportGroupedLookupTab::showRows() {
@@ -402,7 +422,7 @@ void ReportGroupedLookupTab::showRows() {
         m_body->setCurrentWidget(m_empty);
     } else {
         const AppColors c = AppThemeData(this).colors();
-        const RowColors colors{c.textPrimary, c.textSecondary, c.error, c.divider, c};
+        const RowColors colors{c.textPrimary, c.textSecondary, readableOnTab(c.error), c.divider, c};
         auto *list = new QWidget;
         list->setObjectName(QStringLiteral("reportLookupList"));
         auto *rows = new QVBoxLayout(list);
@@ -428,11 +448,12 @@ void ReportGroupedLookupTab::showRows() {
 }
 
 void ReportGroupedLookupTab::openMenu() {
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("reportLookupFilterMenu"));
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("reportLookupFilterMenu"));
     const AppColors c = AppThemeData(this).colors();
     for (const ReportLookupFilterOption &option : m_config.filterOptions) {
-        QAction *action = menu.addAction(option.label);
+        QAction *action = menu->addAction(option.label);
         action->setCheckable(true);
         action->setChecked(option.id == m_filterId);
         if (option.id == m_filterId) {
@@ -443,12 +464,14 @@ void ReportGroupedLookupTab::openMenu() {
         const QString id = option.id;
         connect(action, &QAction::triggered, this, [this, id] { chooseFilter(id); });
     }
-    menu.setStyleSheet(
+    menu->setStyleSheet(
         QStringLiteral(
             "QMenu { background: %1; color: %2; } QMenu::item { min-height: 40px; padding: 4px 24px 4px 28px; }"
             " QMenu::item:checked { color: %3; } QMenu::item:selected { background: %4; }")
             .arg(css(c.surface), css(c.textPrimary), css(c.primary), css(c.surfaceVariant)));
-    menu.exec(m_filterButton->mapToGlobal(QPoint(0, m_filterButton->height())));
+    // An entry pressed from the accessibility tree triggers without the click that closes a menu.
+    connect(menu, &QMenu::triggered, menu, &QMenu::close);
+    popupMenuFrom(m_filterButton, menu, m_filterButton->mapToGlobal(QPoint(0, m_filterButton->height())));
 }
 
 void ReportGroupedLookupTab::openInvoice(const QJsonObject &row) {
@@ -474,7 +497,7 @@ void ReportGroupedLookupTab::applyTheme() {
     const AppColors c = AppThemeData(this).colors();
     QPalette band = m_searchBand->palette();
     band.setColor(QPalette::Window, c.surface);
-    m_searchBand->setPalette(band);
+    ThemePaletteSetter::set(m_searchBand, band);
     m_search->setLeadingIcon(searchIcon(c.textSecondary), 20);
     m_search->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: none; border-radius: 10px;"
                                            " padding: 0 12px; font-size: 14px; min-height: 40px; }"
@@ -484,7 +507,7 @@ void ReportGroupedLookupTab::applyTheme() {
     setTextColor(m_filterLine, c.textSecondary);
     QPalette line = m_divider->palette();
     line.setColor(QPalette::Window, c.divider);
-    m_divider->setPalette(line);
+    ThemePaletteSetter::set(m_divider, line);
     setTextColor(m_error, c.textPrimary);
     setTextColor(m_empty, c.textSecondary);
     m_spinner->setColor(c.primary);

@@ -63,6 +63,7 @@ private:
     void onLoad(const AsyncValue<ReportLookupResult> &value);
     void showRows();
     void openMenu();
+    QColor readableOnTab(const QColor &color) const;
     void openInvoice(const QJsonObject &row);
 
     ProviderContainer &m_container;

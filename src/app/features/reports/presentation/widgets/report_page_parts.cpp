@@ -6,6 +6,7 @@
 #include "common_widgets/layout_intent.h"
 #include "common_widgets/wrap_layout.h"
 #include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_scope.h"
 #include "core/utils/number_formatter.h"
 
 #include <QChildEvent>
@@ -40,13 +41,13 @@ void setFontOf(QWidget *w, int pixelSize, QFont::Weight weight) {
 void setTextColor(QLabel *label, const QColor &color) {
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
+    ThemePaletteSetter::set(label, p);
 }
 
 void fill(QWidget *w, const QColor &color) {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, color);
-    w->setPalette(p);
+    ThemePaletteSetter::set(w, p);
 }
 
 QWidget *rule(QWidget *parent) {
@@ -112,10 +113,14 @@ void ReportSectionCard::childEvent(QChildEvent *event) {
     Refreshable<QWidget>::childEvent(event);
     // A child made with the card as its parent is of its own kind only once polished.
     if (m_headed || !(event->added() || event->polished())) return;
+    // Named by its header's title; without a header, by its first label (a heading over a chart
+    // and a table). A card holding only a table leaves the naming to the table.
     if (auto *header = qobject_cast<ReportPageHeader *>(event->child())) {
         m_headed = true;
-        setAccessibleRole(this, QAccessible::Grouping);
-        nameAfter(this, header->titleLabel());
+        nameGroupAfter(this, header->titleLabel());
+    } else if (auto *label = qobject_cast<QLabel *>(event->child()); label && !m_titled) {
+        m_titled = true;
+        nameGroupAfter(this, label);
     }
 }
 
@@ -190,6 +195,7 @@ ReportMetricRow::ReportMetricRow(const QList<ReportMetric> &metrics, QWidget *pa
         setFontOf(label, 12, QFont::Normal);
         lines->addWidget(value);
         lines->addWidget(label);
+        nameGroupAfter(cell, label);
         m_cells << cell;
         m_values << value;
         m_labels << label;

@@ -40,6 +40,7 @@ protected:
 private:
     QVBoxLayout *m_column;
     bool m_headed = false;
+    bool m_titled = false;
     QColor m_fill;
     QColor m_border;
 };

@@ -238,6 +238,7 @@ void InvoiceReportTab::showBody() {
     if (shown == m_scroll && !m_chart) {
         m_chart = new ChartSlot(m_charts, m_chartHolder);
         m_chart->setObjectName(QStringLiteral("invoiceReportChart"));
+        m_chart->setChartName(m_legend->text());
         m_chartHolder->layout()->addWidget(m_chart);
         showFigures();
     }
@@ -261,6 +262,7 @@ void InvoiceReportTab::retranslate() {
     m_kpiLabels[1]->setText(localizedText(this, t::kCount));
     m_kpiLabels[2]->setText(localizedText(this, t::kAverage));
     m_legend->setText(localizedText(this, t::kChartLegend));
+    if (m_chart) m_chart->setChartName(m_legend->text());
     m_rowLabels[0]->setText(localizedText(this, t::kSubtotal));
     m_rowLabels[1]->setText(localizedText(this, t::kTax));
     m_rowLabels[2]->setText(localizedText(this, t::kTotal));
