@@ -392,8 +392,17 @@ private:
 } // namespace
 
 QStringList lowContrastInEachTheme(QWidget *window, const QWidget *within) {
+    return lowContrastInEachTheme(window, within, {});
+}
+
+QStringList lowContrastInEachTheme(QWidget *window, const QWidget *within,
+                                   const std::function<void(const QString &themeId)> &look) {
     Rethemer rethemer(window);
-    if (!rethemer.scoped()) return lowContrastTexts(window, within);
+    if (!rethemer.scoped()) {
+        if (look)
+            for (const AppThemeConfig &theme : themes()) look(theme.id);
+        return lowContrastTexts(window, within);
+    }
     // The built-in theme the window shows is read first, as it stands: a restyle costs as much as
     // the reading, and this way the window is restyled once fewer.
     const QPalette ownPalette = buildThemePalette(*rethemer.own());
@@ -407,6 +416,7 @@ QStringList lowContrastInEachTheme(QWidget *window, const QWidget *within) {
     QStringList problems;
     for (const AppThemeConfig &theme : std::as_const(order)) {
         rethemer.put(ownFirst && &theme == &order.constFirst() ? rethemer.own() : theme.themeData);
+        if (look) look(theme.id);
         for (const QString &line : lowContrastTexts(window, within)) problems << theme.id + QStringLiteral(": ") + line;
     }
     return problems;
