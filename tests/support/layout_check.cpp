@@ -319,6 +319,23 @@ QStringList layoutProblemsAtEachSize(QWidget *window, const std::function<void(Q
     return layoutProblemsAtEachSizeWith(window, atSize, [](QWidget *shown) { return lowContrastInEachTheme(shown); });
 }
 
+QStringList layoutProblemsAtEachSizeLookingDark(QWidget *window, const std::function<void(QSize)> &atSize,
+                                                const std::function<void(QSize)> &inDark) {
+    const QString dark = QStringLiteral("dark");
+    QSize current;
+    const auto sized = [&](QSize size) {
+        current = size;
+        if (atSize) atSize(size);
+        // The minimum size has no theme step (see layoutProblemsAtEachSizeWith).
+        if (inDark && size == layoutCheckSizes().constLast()) inTheme(window, dark, [&] { inDark(size); });
+    };
+    return layoutProblemsAtEachSizeWith(window, sized, [&](QWidget *shown) {
+        return lowContrastInEachTheme(shown, nullptr, [&](const QString &themeId) {
+            if (inDark && themeId == dark) inDark(current);
+        });
+    });
+}
+
 QStringList layoutProblemsAtEachSizeSwitchingLive(QWidget *window, const std::function<void(QSize)> &atSize) {
     return layoutProblemsAtEachSizeWith(window, atSize, liveThemeSwitchProblems);
 }

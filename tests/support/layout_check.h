@@ -30,6 +30,11 @@ QList<QSize> layoutCheckSizes();
 // The window is re-themed in place for that and gets its own theme back. A window that cannot
 // take a size is a problem too.
 QStringList layoutProblemsAtEachSize(QWidget *window, const std::function<void(QSize)> &atSize = {});
+// layoutProblemsAtEachSize, calling `inDark` at each size, after `atSize`, while the window shows the dark theme (a
+// screenshot in it): at the widths read in every theme, when the theme step puts the dark theme
+// on anyway, so the window is not re-themed for it twice more; at the minimum size through inTheme.
+QStringList layoutProblemsAtEachSizeLookingDark(QWidget *window, const std::function<void(QSize)> &atSize,
+                                                const std::function<void(QSize)> &inDark);
 
 // For QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems))): writes each problem to
 // the test log on its own line (Qt Test cuts a long failure message) and returns a summary.

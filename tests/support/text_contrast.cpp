@@ -29,6 +29,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -37,13 +38,28 @@ namespace qev::testsupport {
 
 namespace {
 
-double channel(int value) {
-    const double c = value / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+// The linear value of each 8-bit channel value: every differing pixel of every text is measured,
+// so the power is worked out once per value, not per pixel.
+const std::array<double, 256> &linearChannels() {
+    static const std::array<double, 256> table = [] {
+        std::array<double, 256> values{};
+        for (int value = 0; value < 256; ++value) {
+            const double c = value / 255.0;
+            values[value] = c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        }
+        return values;
+    }();
+    return table;
 }
 
-double luminance(const QColor &c) {
-    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+double luminance(QRgb c) {
+    const std::array<double, 256> &linear = linearChannels();
+    return 0.2126 * linear[qRed(c)] + 0.7152 * linear[qGreen(c)] + 0.0722 * linear[qBlue(c)];
+}
+
+double contrastOf(QRgb a, QRgb b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // A label picture up to this size (logical pixels) is an icon; a larger one is a picture whose
@@ -229,7 +245,7 @@ Strongest strongest(const QImage &with, const QImage &without, const QRegion &ar
             const auto *b = reinterpret_cast<const QRgb *>(without.constScanLine(y));
             for (int x = r.left(); x <= r.right(); ++x) {
                 if (a[x] == b[x]) continue;
-                const double ratio = contrastRatio(QColor(a[x]), QColor(b[x]));
+                const double ratio = contrastOf(a[x], b[x]);
                 if (ratio > best.ratio) best = {ratio, QColor(a[x]), QColor(b[x])};
             }
         }
@@ -327,10 +343,7 @@ private:
 
 } // namespace
 
-double contrastRatio(const QColor &a, const QColor &b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+double contrastRatio(const QColor &a, const QColor &b) { return contrastOf(a.rgb(), b.rgb()); }
 
 QStringList lowContrastTexts(QWidget *window, const QWidget *within) {
     QStringList problems = Reader(window, within).run();
@@ -379,8 +392,17 @@ private:
 } // namespace
 
 QStringList lowContrastInEachTheme(QWidget *window, const QWidget *within) {
+    return lowContrastInEachTheme(window, within, {});
+}
+
+QStringList lowContrastInEachTheme(QWidget *window, const QWidget *within,
+                                   const std::function<void(const QString &themeId)> &look) {
     Rethemer rethemer(window);
-    if (!rethemer.scoped()) return lowContrastTexts(window, within);
+    if (!rethemer.scoped()) {
+        if (look)
+            for (const AppThemeConfig &theme : themes()) look(theme.id);
+        return lowContrastTexts(window, within);
+    }
     // The built-in theme the window shows is read first, as it stands: a restyle costs as much as
     // the reading, and this way the window is restyled once fewer.
     const QPalette ownPalette = buildThemePalette(*rethemer.own());
@@ -394,6 +416,7 @@ QStringList lowContrastInEachTheme(QWidget *window, const QWidget *within) {
     QStringList problems;
     for (const AppThemeConfig &theme : std::as_const(order)) {
         rethemer.put(ownFirst && &theme == &order.constFirst() ? rethemer.own() : theme.themeData);
+        if (look) look(theme.id);
         for (const QString &line : lowContrastTexts(window, within)) problems << theme.id + QStringLiteral(": ") + line;
     }
     return problems;

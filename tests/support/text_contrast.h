@@ -31,6 +31,10 @@ QStringList lowContrastTexts(QWidget *window, const QWidget *within = nullptr);
 // line starts with the theme's id: "dark: QLabel#x ...". A window without a theme scope is read
 // once, in the look it has.
 QStringList lowContrastInEachTheme(QWidget *window, const QWidget *within = nullptr);
+// The same, calling `look` with each theme's id while the window shows that theme, before it is
+// read: a screenshot in the dark theme taken there costs no re-theming of its own (see inTheme).
+QStringList lowContrastInEachTheme(QWidget *window, const QWidget *within,
+                                   const std::function<void(const QString &themeId)> &look);
 
 // lowContrastTexts after switching the theme the way a user does while `window` is open: the
 // app's theme controller takes each theme it offers in turn (without the cross-fade, which only

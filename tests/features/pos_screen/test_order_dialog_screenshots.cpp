@@ -40,10 +40,12 @@ void picture(QWidget *window, const QString &name, QStringList &problems) {
              qPrintable(name));
     settleLayout();
     savePicture(window, name);
-    inTheme(window, QStringLiteral("dark"), [&] { savePicture(window, name + QStringLiteral("_dark")); });
     for (const QString &problem : layoutProblems(window)) problems << name + ": " + problem;
     for (const QString &problem : accessibilityProblems(content)) problems << name + ": " + problem;
-    for (const QString &problem : lowContrastInEachTheme(window, content))
+    const auto inDark = [&](const QString &themeId) {
+        if (themeId == QStringLiteral("dark")) savePicture(window, name + QStringLiteral("_dark"));
+    };
+    for (const QString &problem : lowContrastInEachTheme(window, content, inDark))
         problems << name + ": contrast in " + problem;
     const QPointer<T> shown(content);
     closeModal(content);

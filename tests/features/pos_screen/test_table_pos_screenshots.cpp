@@ -118,9 +118,11 @@ private Q_SLOTS:
         const auto picture = [&](const QString &name) {
             settleLayout();
             app.s.screenshot(name);
-            inTheme(app.s.app.get(), QStringLiteral("dark"), [&] { app.s.screenshot(name + QStringLiteral("_dark")); });
             problems << layoutProblems(app.s.app.get());
-            for (const QString &line : lowContrastInEachTheme(app.s.app.get()))
+            const auto inDark = [&](const QString &themeId) {
+                if (themeId == QStringLiteral("dark")) app.s.screenshot(name + QStringLiteral("_dark"));
+            };
+            for (const QString &line : lowContrastInEachTheme(app.s.app.get(), nullptr, inDark))
                 problems << name + QStringLiteral(": contrast in ") + line;
         };
         app.store().orders.insert(9001, QJsonObject{{"order_id", 9001},

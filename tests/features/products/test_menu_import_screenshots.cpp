@@ -106,12 +106,12 @@ private Q_SLOTS:
         }
         QStringList accessibility;
         const QStringList overlays{"productMenuImageImportScreen", "menuImagePreview"};
-        const QStringList problems = layoutProblemsAtEachSize(f.app.s.app.get(), [&](QSize size) {
+        const auto name = [&](QSize size) {
+            return QStringLiteral("menu_import_%1_%2x%3").arg(state).arg(size.width()).arg(size.height());
+        };
+        const auto atSize = [&](QSize size) {
             settleLayout();
-            const QString name = QStringLiteral("menu_import_%1_%2x%3").arg(state).arg(size.width()).arg(size.height());
-            f.app.s.screenshot(name);
-            inTheme(f.app.s.app.get(), QStringLiteral("dark"),
-                    [&] { f.app.s.screenshot(name + QStringLiteral("_dark")); });
+            f.app.s.screenshot(name(size));
             for (const QString &problem : accessibilityProblems(f.app.s.app.get(), overlays))
                 accessibility << QStringLiteral("%1: %2").arg(size.width()).arg(problem);
             // The footer's buttons are touch targets.
@@ -122,7 +122,9 @@ private Q_SLOTS:
                                          .arg(size.width())
                                          .arg(button->objectName())
                                          .arg(button->height());
-        });
+        };
+        const QStringList problems = layoutProblemsAtEachSizeLookingDark(
+            f.app.s.app.get(), atSize, [&](QSize size) { f.app.s.screenshot(name(size) + QStringLiteral("_dark")); });
         f.fake().releaseStalled();
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
         QVERIFY2(accessibility.isEmpty(), qPrintable(accessibility.join('\n')));

@@ -73,21 +73,23 @@ private Q_SLOTS:
             DiscountApp::type(app.named("labelPrinterName"), "Tem quầy");
         }
         QStringList accessibility;
-        const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
+        const auto name = [&](QSize size) {
+            return QStringLiteral("printers_%1_%2_%3x%4")
+                .arg(state, english ? "en" : "vi")
+                .arg(size.width())
+                .arg(size.height());
+        };
+        const auto atSize = [&](QSize size) {
             settleLayout();
-            const QString name = QStringLiteral("printers_%1_%2_%3x%4")
-                                     .arg(state, english ? "en" : "vi")
-                                     .arg(size.width())
-                                     .arg(size.height());
-            app.s.screenshot(name);
-            if (!english)
-                inTheme(app.s.app.get(), QStringLiteral("dark"),
-                        [&] { app.s.screenshot(name + QStringLiteral("_dark")); });
+            app.s.screenshot(name(size));
             for (const QString &problem : accessibilityProblems(
                      app.s.app.get(), {"invoicePrintSettings", "labelPrintSettings", "addLabelPrinter",
                                        "invoicePrinterSheet", "labelPrinterSheet", "productPicker"}))
                 accessibility << QStringLiteral("%1: %2").arg(size.width()).arg(problem);
-        });
+        };
+        const auto inDark = [&](QSize size) { app.s.screenshot(name(size) + QStringLiteral("_dark")); };
+        const QStringList problems = english ? layoutProblemsAtEachSize(app.s.app.get(), atSize)
+                                             : layoutProblemsAtEachSizeLookingDark(app.s.app.get(), atSize, inDark);
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
         QVERIFY2(accessibility.isEmpty(), qPrintable(accessibility.join('\n')));
     }

@@ -1,6 +1,7 @@
 #include "backoffice/fake_fault.h"
 #include "backoffice/fake_reply.h"
 #include "backoffice/fake_request.h"
+#include "common_widgets/snack_bar.h"
 #include "core/account/account_providers.h"
 #include "core/account/account_storage.h"
 #include "core/theme/qt/theme_controller_provider.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace qev;
 using namespace qev::testsupport;
@@ -445,8 +447,13 @@ private Q_SLOTS:
         QCOMPARE(body.value("email").toString(), QString());
         QCOMPARE(body.value("roles").toArray(), QJsonArray({1}));
         QCOMPARE(body.value("locationId").toInteger(), 101);
-        // Shown once the refusal's message has had its time.
-        QTRY_COMPARE_WITH_TIMEOUT(app->snackBar(), QStringLiteral("Đã lưu thông tin tài khoản"), 10000);
+        // Shown once the refusal's message has had its time, which the test lets run out at once.
+        const QString saved = QStringLiteral("Đã lưu thông tin tài khoản");
+        auto *timer = SnackBarHost::of(app->s.app.get())->findChild<QTimer *>(QStringLiteral("snackBarTimer"));
+        QVERIFY(timer);
+        QTRY_VERIFY(app->snackBar() == saved || timer->isActive());
+        if (app->snackBar() != saved) timer->start(0);
+        QTRY_COMPARE(app->snackBar(), saved);
     }
 
     // Roles that come as {id} maps (a shape the staff reader accepts) go back with the save.
