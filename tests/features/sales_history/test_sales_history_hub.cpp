@@ -435,19 +435,17 @@ private Q_SLOTS:
         QCOMPARE(lookup->state().figures.total, Money(99000));
     }
 
-    // Leaving the page while its search is on its way, or answered and waiting on the thread pool
-    // to be read: the page goes, the store's state ends its search, and nothing of it reaches the
-    // page left to; no search follows.
+    // Leaving the page while its search is on its way, or answered and not yet taken in: the page
+    // goes, the store's state ends its search, and nothing of it reaches the page left to; no
+    // search follows. (An answer waiting on the thread pool to be read is windowClosedMidSearch's
+    // case.)
     void leftMidSearch_data() {
         QTest::addColumn<FakeFault>("fault");
-        QTest::addColumn<bool>("poolHeld");
-        QTest::newRow("on its way") << FakeFault::stall() << false;
-        QTest::newRow("answer held after commit") << FakeFault::stallAfterCommit() << false;
-        QTest::newRow("waiting to be read") << FakeFault::stallAfterCommit() << true;
+        QTest::newRow("on its way") << FakeFault::stall();
+        QTest::newRow("answer held after commit") << FakeFault::stallAfterCommit();
     }
     void leftMidSearch() {
         QFETCH(FakeFault, fault);
-        QFETCH(bool, poolHeld);
         HubApp app;
         app.seed();
         app.start(1280);
@@ -460,19 +458,10 @@ private Q_SLOTS:
         const auto lookup = app.lookup();
         QVERIFY(lookup->state().isLoading);
         const qsizetype searches = app.searches();
-        {
-            std::optional<ThreadPoolHold> hold;
-            if (poolHeld) {
-                hold.emplace();
-                app.s.f.fake.releaseStalled();
-                QTRY_COMPARE(app.s.f.fake.stalledCount(), 0);
-                QVERIFY(lookup->state().isLoading);
-            }
-            QVERIFY(app.router().pop());
-            QTRY_VERIFY(!page);
-            QCOMPARE(app.s.location(), QStringLiteral("/home"));
-            app.s.f.fake.releaseStalled();
-        }
+        QVERIFY(app.router().pop());
+        QTRY_VERIFY(!page);
+        QCOMPARE(app.s.location(), QStringLiteral("/home"));
+        app.s.f.fake.releaseStalled();
         QTRY_VERIFY_WITH_TIMEOUT(!lookup->state().isLoading, 15000);
         QCOMPARE(lookup->state().invoices.size(), 2);
         QCOMPARE(lookup->state().figures.total, Money(99000));
