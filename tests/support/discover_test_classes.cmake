@@ -23,11 +23,18 @@ if("${QEV_TEST_PROGRAM}" IS_NEWER_THAN "${QEV_TEST_LIST}")
   file(WRITE "${QEV_TEST_LIST}" "${listed}")
 endif()
 
+# How long each class took (tests/test_costs.cmake): a build folder without times of its own runs
+# the longest first, so that the run does not end on one long class with the other cores idle.
+include("${CMAKE_CURRENT_LIST_DIR}/../test_costs.cmake" OPTIONAL)
+
 file(STRINGS "${QEV_TEST_LIST}" classes)
 foreach(class IN LISTS classes)
   set(name "${QEV_TEST_PREFIX}.${class}")
   add_test("${name}" "${QEV_TEST_PROGRAM}" "${class}")
   set_tests_properties("${name}" PROPERTIES ENVIRONMENT "${QEV_TEST_ENVIRONMENT}" TIMEOUT "${QEV_TEST_TIMEOUT}")
+  if(DEFINED "QEV_TEST_COST_${name}")
+    set_tests_properties("${name}" PROPERTIES COST "${QEV_TEST_COST_${name}}")
+  endif()
   if(QEV_TEST_SKIP_REGEX)
     set_tests_properties("${name}" PROPERTIES SKIP_REGULAR_EXPRESSION "${QEV_TEST_SKIP_REGEX}")
   endif()
