@@ -16,6 +16,7 @@
 #include "features/settings/presentation/screens/store_data_screens.h"
 #include "features/settings/presentation/screens/store_info_screen.h"
 #include "features/settings/presentation/shared/settings_failure_text.h"
+#include "live_theme_check.h"
 #include "settings_app_fixture.h"
 #include "test_registry.h"
 #include "text_contrast.h"
@@ -588,11 +589,12 @@ private Q_SLOTS:
         const QString shot = QStringLiteral("store") + QString(location).remove("/home/settings").replace('/', '_') +
                              QLatin1Char('_') + theme;
         QStringList contrast;
-        const QStringList problems = layoutProblemsAtEachSize(app->s.app.get(), [&](QSize size) {
+        const auto atSize = [&](QSize size) {
             app->s.screenshot(QStringLiteral("%1_%2x%3").arg(shot).arg(size.width()).arg(size.height()));
             for (const QString &text : lowContrastTexts(app->s.app.get(), app->wrapper()))
                 contrast << QStringLiteral("%1: %2").arg(size.width()).arg(text);
-        });
+        };
+        const QStringList problems = layoutProblemsAtEachSizeOfThemeRow(app->s.app.get(), theme, atSize);
         QVERIFY2(contrast.isEmpty(), qPrintable(contrast.join('\n')));
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
     }
