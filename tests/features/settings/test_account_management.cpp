@@ -5,7 +5,6 @@
 #include "core/sync/sync_lock.h"
 #include "core/sync/sync_providers.h"
 #include "core/sync/sync_scheduler.h"
-#include "core/theme/qt/theme_cross_fade.h"
 #include "core/utils/clock.h"
 #include "features/pos/data/services/invoice_outbox_service.h"
 #include "features/pos/presentation/providers/invoice_outbox_service_provider.h"
@@ -437,10 +436,7 @@ private Q_SLOTS:
         QFETCH(QString, theme);
         AccountsApp app;
         app.startSignedIn(true, true);
-        auto controller = app.s.f.container->read(appThemeControllerProvider);
-        QTRY_VERIFY(controller->currentConfig().has_value() && !controller->isLoading());
-        runTask(controller->changeTheme(theme));
-        QTRY_VERIFY(!app.s.app->findChild<ThemeCrossFade *>());
+        QVERIFY(app.chooseTheme(theme));
         app.open();
         QTRY_VERIFY(app.shown<QLabel>("offlineProductsTileCount"));
         QStringList contrast;

@@ -4,8 +4,6 @@
 #include "common_widgets/snack_bar.h"
 #include "core/account/account_providers.h"
 #include "core/account/account_storage.h"
-#include "core/theme/qt/theme_controller_provider.h"
-#include "core/theme/qt/theme_cross_fade.h"
 #include "features/settings/presentation/screens/change_password_screen.h"
 #include "features/settings/presentation/screens/login_account_screen.h"
 #include "features/settings/presentation/screens/staff_edit_screen.h"
@@ -487,10 +485,7 @@ private Q_SLOTS:
         QFETCH(QString, location);
         QFETCH(QString, theme);
         startAsOwner();
-        auto controller = app->s.f.container->read(appThemeControllerProvider);
-        QTRY_VERIFY(controller->currentConfig().has_value() && !controller->isLoading());
-        runTask(controller->changeTheme(theme));
-        QTRY_VERIFY(!app->s.app->findChild<ThemeCrossFade *>());
+        QVERIFY(app->chooseTheme(theme));
         app->go(location);
         QTRY_VERIFY(app->wrapper());
         QTRY_VERIFY(!app->shown<QWidget>(QStringLiteral("staffListLoading")) &&

@@ -6,8 +6,6 @@
 #include "core/account/system_parameter_codes.h"
 #include "core/network/api_client_registry.h"
 #include "core/network/havero_api.h"
-#include "core/theme/qt/theme_controller_provider.h"
-#include "core/theme/qt/theme_cross_fade.h"
 #include "fake_image_picker.h"
 #include "features/pos/data/datasources/store_location_remote_data_source.h"
 #include "features/pos/presentation/controllers/receipt_model_builder.h"
@@ -578,10 +576,7 @@ private Q_SLOTS:
         QFETCH(QString, location);
         QFETCH(QString, theme);
         start();
-        auto controller = app->s.f.container->read(appThemeControllerProvider);
-        QTRY_VERIFY(controller->currentConfig().has_value() && !controller->isLoading());
-        runTask(controller->changeTheme(theme));
-        QTRY_VERIFY(!app->s.app->findChild<ThemeCrossFade *>());
+        QVERIFY(app->chooseTheme(theme));
         app->go(location);
         QTRY_VERIFY(app->wrapper());
         QTRY_VERIFY(!named(QStringLiteral("storeInfoLoading")));
