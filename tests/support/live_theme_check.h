@@ -1,5 +1,7 @@
 #pragma once
 
+#include "layout_check.h"
+
 #include <QSize>
 #include <QStringList>
 
@@ -22,5 +24,15 @@ QStringList layoutProblemsAtEachSizeSwitchingLive(QWidget *window, const std::fu
 // layoutProblemsAtEachSize with `themeStep` as its theme step (none: no theme step).
 QStringList layoutProblemsAtEachSizeWith(QWidget *window, const std::function<void(QSize)> &atSize,
                                          const std::function<QStringList(QWidget *)> &themeStep);
+
+// layoutProblemsAtEachSize for one of the rows of a test that show the same screen state, each
+// started in its own theme `rowTheme`: the "light" row takes the theme step (every theme at each
+// width); the others, whose theme step would read the same again, check the layout and the
+// accessibility at each size, and read their own theme's contrast in `atSize`.
+inline QStringList layoutProblemsAtEachSizeOfThemeRow(QWidget *window, const QString &rowTheme,
+                                                      const std::function<void(QSize)> &atSize) {
+    if (rowTheme == QLatin1String("light")) return layoutProblemsAtEachSize(window, atSize);
+    return layoutProblemsAtEachSizeWith(window, atSize, {});
+}
 
 } // namespace qev::testsupport

@@ -6,6 +6,9 @@
 #include "../products/catalog_app_fixture.h"
 #include "common_widgets/snack_bar.h"
 #include "core/account/pos_store_scope.h"
+#include "core/theme/qt/theme_controller_provider.h"
+#include "core/theme/qt/theme_cross_fade.h"
+#include "core/theme/qt/theme_scope.h"
 #include "features/settings/presentation/adaptive_settings_route_screen.h"
 #include "features/settings/presentation/desktop/desktop_settings_split_layout.h"
 #include "features/settings/presentation/screens/settings_screen.h"
@@ -69,6 +72,18 @@ struct SettingsApp : CatalogApp {
     void setEnglish(bool english) {
         runTask(s.f.container->read(localizationNotifierProvider)
                     ->changeLocale(english ? AppLocales::english() : AppLocales::vietnamese()));
+    }
+
+    // Puts `theme` on as the user's choice does, through the theme controller, but without the
+    // cross-fade a user watches meanwhile (it only blends the old look out over a fifth of a
+    // second): the window shows the theme once this returns true.
+    [[nodiscard]] bool chooseTheme(const QString &theme) {
+        const auto controller = s.f.container->read(appThemeControllerProvider);
+        if (!QTest::qWaitFor([&] { return controller->currentConfig().has_value() && !controller->isLoading(); }))
+            return false;
+        ThemeScope::nearest(s.app.get())->setCrossFadeDuration(std::chrono::milliseconds(0));
+        runTask(controller->changeTheme(theme));
+        return !s.app->findChild<ThemeCrossFade *>();
     }
 
     // The message on screen now, or none.

@@ -5,11 +5,11 @@
 #include "core/sync/sync_lock.h"
 #include "core/sync/sync_providers.h"
 #include "core/sync/sync_scheduler.h"
-#include "core/theme/qt/theme_cross_fade.h"
 #include "core/utils/clock.h"
 #include "features/pos/data/services/invoice_outbox_service.h"
 #include "features/pos/presentation/providers/invoice_outbox_service_provider.h"
 #include "features/settings/presentation/screens/account_management_settings_screen.h"
+#include "live_theme_check.h"
 #include "settings_app_fixture.h"
 #include "test_registry.h"
 #include "text_contrast.h"
@@ -436,14 +436,11 @@ private Q_SLOTS:
         QFETCH(QString, theme);
         AccountsApp app;
         app.startSignedIn(true, true);
-        auto controller = app.s.f.container->read(appThemeControllerProvider);
-        QTRY_VERIFY(controller->currentConfig().has_value() && !controller->isLoading());
-        runTask(controller->changeTheme(theme));
-        QTRY_VERIFY(!app.s.app->findChild<ThemeCrossFade *>());
+        QVERIFY(app.chooseTheme(theme));
         app.open();
         QTRY_VERIFY(app.shown<QLabel>("offlineProductsTileCount"));
         QStringList contrast;
-        const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
+        const auto atSize = [&](QSize size) {
             app.s.screenshot(
                 QStringLiteral("account_management_%1_%2x%3").arg(theme).arg(size.width()).arg(size.height()));
             for (const QString &text : lowContrastTexts(app.s.app.get(), app.screen()))
@@ -458,7 +455,8 @@ private Q_SLOTS:
                         .intersects(add))
                     contrast
                         << QStringLiteral("%1: the add button covers %2").arg(size.width()).arg(card->objectName());
-        });
+        };
+        const QStringList problems = layoutProblemsAtEachSizeOfThemeRow(app.s.app.get(), theme, atSize);
         QVERIFY2(contrast.isEmpty(), qPrintable(contrast.join('\n')));
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
     }

@@ -4,8 +4,6 @@
 #include "common_widgets/snack_bar.h"
 #include "core/account/account_providers.h"
 #include "core/account/account_storage.h"
-#include "core/theme/qt/theme_controller_provider.h"
-#include "core/theme/qt/theme_cross_fade.h"
 #include "features/settings/presentation/screens/change_password_screen.h"
 #include "features/settings/presentation/screens/login_account_screen.h"
 #include "features/settings/presentation/screens/staff_edit_screen.h"
@@ -13,6 +11,7 @@
 #include "features/settings/presentation/screens/staff_new_screen.h"
 #include "features/settings/presentation/screens/store_data_screens.h"
 #include "features/settings/presentation/widgets/staff_bo_role_checkboxes.h"
+#include "live_theme_check.h"
 #include "settings_app_fixture.h"
 #include "test_registry.h"
 #include "text_contrast.h"
@@ -486,10 +485,7 @@ private Q_SLOTS:
         QFETCH(QString, location);
         QFETCH(QString, theme);
         startAsOwner();
-        auto controller = app->s.f.container->read(appThemeControllerProvider);
-        QTRY_VERIFY(controller->currentConfig().has_value() && !controller->isLoading());
-        runTask(controller->changeTheme(theme));
-        QTRY_VERIFY(!app->s.app->findChild<ThemeCrossFade *>());
+        QVERIFY(app->chooseTheme(theme));
         app->go(location);
         QTRY_VERIFY(app->wrapper());
         QTRY_VERIFY(!app->shown<QWidget>(QStringLiteral("staffListLoading")) &&
@@ -498,7 +494,7 @@ private Q_SLOTS:
         const QString shot = QStringLiteral("staff") + QString(location).remove("/home/settings").replace('/', '_') +
                              QLatin1Char('_') + theme;
         QStringList contrast;
-        const QStringList problems = layoutProblemsAtEachSize(app->s.app.get(), [&](QSize size) {
+        const auto atSize = [&](QSize size) {
             app->s.screenshot(QStringLiteral("%1_%2x%3").arg(shot).arg(size.width()).arg(size.height()));
             for (const QString &text : lowContrastTexts(app->s.app.get(), app->wrapper()))
                 contrast << QStringLiteral("%1: %2").arg(size.width()).arg(text);
@@ -509,7 +505,8 @@ private Q_SLOTS:
                                     .arg(size.width())
                                     .arg(row->objectName())
                                     .arg(row->height());
-        });
+        };
+        const QStringList problems = layoutProblemsAtEachSizeOfThemeRow(app->s.app.get(), theme, atSize);
         QVERIFY2(contrast.isEmpty(), qPrintable(contrast.join('\n')));
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
     }

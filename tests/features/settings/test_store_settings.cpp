@@ -6,8 +6,6 @@
 #include "core/account/system_parameter_codes.h"
 #include "core/network/api_client_registry.h"
 #include "core/network/havero_api.h"
-#include "core/theme/qt/theme_controller_provider.h"
-#include "core/theme/qt/theme_cross_fade.h"
 #include "fake_image_picker.h"
 #include "features/pos/data/datasources/store_location_remote_data_source.h"
 #include "features/pos/presentation/controllers/receipt_model_builder.h"
@@ -16,6 +14,7 @@
 #include "features/settings/presentation/screens/store_data_screens.h"
 #include "features/settings/presentation/screens/store_info_screen.h"
 #include "features/settings/presentation/shared/settings_failure_text.h"
+#include "live_theme_check.h"
 #include "settings_app_fixture.h"
 #include "test_registry.h"
 #include "text_contrast.h"
@@ -577,10 +576,7 @@ private Q_SLOTS:
         QFETCH(QString, location);
         QFETCH(QString, theme);
         start();
-        auto controller = app->s.f.container->read(appThemeControllerProvider);
-        QTRY_VERIFY(controller->currentConfig().has_value() && !controller->isLoading());
-        runTask(controller->changeTheme(theme));
-        QTRY_VERIFY(!app->s.app->findChild<ThemeCrossFade *>());
+        QVERIFY(app->chooseTheme(theme));
         app->go(location);
         QTRY_VERIFY(app->wrapper());
         QTRY_VERIFY(!named(QStringLiteral("storeInfoLoading")));
@@ -588,11 +584,12 @@ private Q_SLOTS:
         const QString shot = QStringLiteral("store") + QString(location).remove("/home/settings").replace('/', '_') +
                              QLatin1Char('_') + theme;
         QStringList contrast;
-        const QStringList problems = layoutProblemsAtEachSize(app->s.app.get(), [&](QSize size) {
+        const auto atSize = [&](QSize size) {
             app->s.screenshot(QStringLiteral("%1_%2x%3").arg(shot).arg(size.width()).arg(size.height()));
             for (const QString &text : lowContrastTexts(app->s.app.get(), app->wrapper()))
                 contrast << QStringLiteral("%1: %2").arg(size.width()).arg(text);
-        });
+        };
+        const QStringList problems = layoutProblemsAtEachSizeOfThemeRow(app->s.app.get(), theme, atSize);
         QVERIFY2(contrast.isEmpty(), qPrintable(contrast.join('\n')));
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
     }
