@@ -142,6 +142,17 @@ private Q_SLOTS:
         QCOMPARE(actual, expected);
     }
 
+    // Lines of one invoice with as many keys each, of the same names or of others, each read by its own.
+    void linesOfSameSizeAndOtherKeys() {
+        const Invoice invoice = readInvoiceRecord(
+            obj("{'details':[{'productId':'A','amount':1},{'product_id':'B','amount':2},{'product_id':'C','amount':3},"
+                "{'productName':'D','issue_amount':4},{'productName':'E','amount':null,'issue_amount':5}]}"));
+        QStringList read;
+        for (const CartItem &item : invoice.cart.items)
+            read << QStringLiteral("%1%2:%3").arg(item.product.id, item.product.name).arg(item.lineTotal.dong());
+        QCOMPARE(read, QStringList({"A:1", "B:2", "C:3", "D:4", "E:5"}));
+    }
+
     void payments_data() {
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QString>("bucket");

@@ -12,6 +12,7 @@
 #include <array>
 #include <bitset>
 #include <string_view>
+#include <vector>
 
 namespace qev {
 
@@ -69,24 +70,21 @@ public:
     }
 
     explicit KeyedValues(const QJsonObject &object) {
-        // The known names by their length: a name is compared with the few of its length, which
-        // costs less than hashing it.
-        static const auto byLength = [] {
-            std::array<QList<int>, kLongest + 1> out;
-            for (size_t i = 0; i < Keys.size(); ++i) out[Keys[i].size()].append(int(i));
-            return out;
-        }();
+        // The lines of one reply mostly hold the same few keys. Reading an object's keys makes a
+        // string of each, so the keys of the last small object walked are kept (per thread, as
+        // readers run on the pool), and an object of as many keys that holds each of them is read
+        // by lookups that allocate nothing. A lookup searches the keys in halves: past a few
+        // keys it costs more than the string, so larger objects are always walked.
+        constexpr qsizetype fewKeys = 8;
+        thread_local std::vector<std::pair<QString, int>> lastKeys;
+        const qsizetype size = object.size();
+        if (size <= fewKeys && size == qsizetype(lastKeys.size()) && readAs(object, lastKeys)) return;
+        lastKeys.clear();
         for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-            const QString key = it.key();
-            if (size_t(key.size()) > kLongest) continue;
-            for (const int slot : byLength[size_t(key.size())]) {
-                const std::string_view name = Keys[size_t(slot)];
-                if (QLatin1StringView(name.data(), qsizetype(name.size())) == key) {
-                    m_values[size_t(slot)] = it.value();
-                    m_present.set(size_t(slot));
-                    break;
-                }
-            }
+            QString key = it.key();
+            const int slot = slotOf(key);
+            if (slot >= 0) take(slot, it.value());
+            if (size <= fewKeys) lastKeys.emplace_back(std::move(key), slot);
         }
     }
 
@@ -106,6 +104,48 @@ private:
         for (const std::string_view key : Keys) longest = std::max(longest, key.size());
         return longest;
     }();
+
+    // The slot of a known name, else -1. A name is compared with the few known ones of its length,
+    // which costs less than hashing it.
+    static int slotOf(const QString &key) {
+        static const auto byLength = [] {
+            std::array<QList<int>, kLongest + 1> out;
+            for (size_t i = 0; i < Keys.size(); ++i) out[Keys[i].size()].append(int(i));
+            return out;
+        }();
+        if (size_t(key.size()) > kLongest) return -1;
+        for (const int slot : byLength[size_t(key.size())])
+            if (latin1Name(slot) == key) return slot;
+        return -1;
+    }
+
+    static QLatin1StringView latin1Name(int slot) {
+        const std::string_view name = Keys[size_t(slot)];
+        return QLatin1StringView(name.data(), qsizetype(name.size()));
+    }
+
+    void take(int slot, const QJsonValue &value) {
+        m_values[size_t(slot)] = value;
+        m_present.set(size_t(slot));
+    }
+
+    // Reads an object whose keys are `keys` (as many as it holds); false, reading nothing, when it
+    // lacks one of them.
+    bool readAs(const QJsonObject &object, const std::vector<std::pair<QString, int>> &keys) {
+        std::array<QJsonObject::const_iterator, Keys.size()> found;
+        size_t known = 0;
+        for (const auto &[key, slot] : keys) {
+            // A known name is looked up in Latin-1, as the reply keeps such keys: compared byte
+            // for byte.
+            const auto it = slot >= 0 ? object.constFind(latin1Name(slot)) : object.constFind(QStringView(key));
+            if (it == object.constEnd()) return false;
+            if (slot >= 0) found[known++] = it;
+        }
+        known = 0;
+        for (const auto &[key, slot] : keys)
+            if (slot >= 0) take(slot, found[known++].value());
+        return true;
+    }
 
     std::array<QJsonValue, Keys.size()> m_values; // null where absent
     std::bitset<Keys.size()> m_present;
