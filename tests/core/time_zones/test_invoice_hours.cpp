@@ -76,6 +76,8 @@ private Q_SLOTS:
         for (qsizetype i = 1; i < shown.size(); ++i)
             QVERIFY2(shown[i - 1].paidAt->toMSecsSinceEpoch() > shown[i].paidAt->toMSecsSinceEpoch(),
                      qPrintable(shown[i].paidAt->toString(Qt::ISODate)));
+        // Found in that order already, they are shown as found, not copied.
+        QVERIFY(shownInvoices(shown).isSharedWith(shown));
     }
 };
 

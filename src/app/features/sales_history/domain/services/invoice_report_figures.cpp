@@ -95,13 +95,21 @@ QList<Invoice> shownInvoices(const QList<Invoice> &invoices) {
     places.push_back({time ? instants.of(*time) : 0, time.has_value(), i});
   }
   // Newest first, undated last, equal times in the order they came.
-  std::sort(places.begin(), places.end(), [](const Place &a, const Place &b) {
+  const auto before = [](const Place &a, const Place &b) {
     if (a.dated != b.dated)
       return a.dated;
     if (a.dated && a.at != b.at)
       return a.at > b.at;
     return a.index < b.index;
-  });
+  };
+  // The back office lists a search newest first as a rule: then the invoices found are the
+  // ones shown, shared rather than copied one by one.
+  if (std::is_sorted(places.begin(), places.end(), before)) {
+    if (places.size() == size_t(invoices.size()))
+      return invoices;
+  } else {
+    std::sort(places.begin(), places.end(), before);
+  }
   QList<Invoice> shown;
   shown.reserve(qsizetype(places.size()));
   for (const Place &place : places)
