@@ -152,7 +152,7 @@ private:
     const QJsonValue m_null;
 };
 
-constexpr std::array<std::string_view, 43> kLineKeys{"productId",
+constexpr std::array<std::string_view, 45> kLineKeys{"productId",
                                                      "product_id",
                                                      "productName",
                                                      "product_name",
@@ -194,7 +194,9 @@ constexpr std::array<std::string_view, 43> kLineKeys{"productId",
                                                      "issueAmount",
                                                      "issue_amount",
                                                      "productUnitId",
-                                                     "product_unit_id"};
+                                                     "product_unit_id",
+                                                     "description",
+                                                     "toppings"};
 using LineValues = KeyedValues<kLineKeys>;
 
 // A line's slot by its key's name, checked when compiled.
@@ -312,7 +314,8 @@ CartItem lineFromRow(const QJsonObject &row) {
     item.taxAmount = firstMoney(line,
                                 {L("taxAmount"), L("tax_amount"), L("includeTaxAmount"), L("include_tax_amount")});
     item.lineTotal = firstMoney(line, {L("amount"), L("issueAmount"), L("issue_amount")});
-    item.note = buildDetailNote(row);
+    // Most lines carry neither, and then have no note.
+    if (line.contains(L("description")) || line.contains(L("toppings"))) item.note = buildDetailNote(row);
     item.unitId = firstText(line, {L("productUnitId"), L("product_unit_id")});
     item.unitName = unitName;
     item.product = std::move(product);
