@@ -142,6 +142,17 @@ private Q_SLOTS:
         QCOMPARE(actual, expected);
     }
 
+    // Lines of one invoice with as many keys each, of the same names or of others, each read by its own.
+    void linesOfSameSizeAndOtherKeys() {
+        const Invoice invoice = readInvoiceRecord(
+            obj("{'details':[{'productId':'A','amount':1},{'product_id':'B','amount':2},{'product_id':'C','amount':3},"
+                "{'productName':'D','issue_amount':4},{'productName':'E','amount':null,'issue_amount':5}]}"));
+        QStringList read;
+        for (const CartItem &item : invoice.cart.items)
+            read << QStringLiteral("%1%2:%3").arg(item.product.id, item.product.name).arg(item.lineTotal.dong());
+        QCOMPARE(read, QStringList({"A:1", "B:2", "C:3", "D:4", "E:5"}));
+    }
+
     void payments_data() {
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QString>("bucket");
@@ -255,6 +266,82 @@ private Q_SLOTS:
         QCOMPARE(cart.value("updatedAt"), QJsonValue());
         QCOMPARE(cart.value("items").toArray().first().toObject().value("lineTotal").toInt(), 50000);
         QCOMPARE(cart.value("items").toArray().first().toObject().value("unitName").toString(), QString("Unit"));
+    }
+
+    // The search's rows are read straight into records: each record is the one the row reader and
+    // its record give, whatever shape the row comes in, and a row either refuses fails alike.
+    void directRecordsMatchTheRowReader_data() {
+        QTest::addColumn<QByteArray>("row");
+        const auto add = [](const char *name, const char *row) { QTest::newRow(name) << QByteArray(row); };
+        add("a paid sale of two lines",
+            "{'invoice_id':'7','invoice_code':'HD7','invoice_name':'Hóa đơn bán hàng','invoice_full_name':'Thu ngân',"
+            "'disp_status':'2','payment_status':'2','location_id':12,'amount':75000,'pay_amount':80000,"
+            "'change_amount':5000,'product_amount':75000,'total_amount':75000,'reduction_amount':0,"
+            "'invoice_date':'2024-03-05 09:30:00','reg_dttm':'2024-03-05 09:30:00','customer_id':'C1',"
+            "'customer_name':'Hồng','customer_phone':'0901','details':[{'invoice_detail_id':'7-1','productId':'P1',"
+            "'productName':'Bạc xỉu','quantity':2,'price':25000,'amount':50000,'unitName':'Ly'},{'product_id':15,"
+            "'product_name':'Trà','base_quantity':'1','product_price':'25000','issue_amount':'25000','unit_name':'Ly',"
+            "'tax_percent':'8','include_tax_amount':2000,'category_name':'Trà','product_unit_id':3,"
+            "'description':' ít đá ','toppings':[{'topping_name':'Thạch','quantity':1,'topping_amount':5000}]}],"
+            "'payments':[{'invoice_payment_id':'P7','paymentType':1,'amount':80000}]}");
+        add("numbers as text",
+            "{'amount':' 150000.4 ','pay_amount':'1,5','change_amount':'12.000','product_amount':'1e5',"
+            "'total_amount':'abc','reduction_amount':'-2000','product_reduction_amount':'','tax_amount':'6880',"
+            "'payment_by_cash':'100','payment_by_bank':'200.5','payment_by_prepaid':'x','payment_by_voucher':'3',"
+            "'payment_by_point':'4','location_id':' 12 ','account_id':' 501 ',"
+            "'payments':[{'amount':'25000','paymentType':'2'},{'amount':'1,5'},{'amount':'abc','id':'P2'}]}");
+        add("store id as a fraction in text", "{'location_id':'12.7'}");
+        add("store id as text that is no number", "{'location_id':'0x10'}");
+        add("store id as a fraction", "{'location_id':12.7}");
+        add("an empty row", "{}");
+        add("nulls everywhere",
+            "{'invoice_id':null,'amount':null,'location_id':null,'details':null,'payments':null,'tax_amount':null,"
+            "'taxAmount':7000,'customer_id':null,'invoice_full_name':null,'invoiceFullname':' Minh '}");
+        add("line keys null in one style, set in the other",
+            "{'details':[{'productId':null,'product_id':'P9','price':null,'wholesale_price':'9000','quantity':null,"
+            "'baseQuantity':3,'amount':null,'issueAmount':27000,'reductionAmount':null,'reduction_price':'1000',"
+            "'taxAmount':null,'tax_amount':'500','unitName':null,'taxRate':null,'tax_rate':10}]}");
+        add("a draft with unread times",
+            "{'disp_status':'1','payment_status':'2','reg_dttm':'yesterday','invoice_date':'2024-03-05 09:00:00'}");
+        add("times with zones", "{'disp_status':'2','reg_dttm':'2024-03-05T02:30:00Z',"
+                                "'invoice_date':'2024-03-05T09:30:00+07:00'}");
+        // Around the changes of the clocks where they change.
+        add("a local time in an hour the clocks skip",
+            "{'disp_status':'2','invoice_date':'2024-03-31 02:30:00','reg_dttm':'2024-03-31 02:30:00'}");
+        add("a local time in an hour the clocks repeat",
+            "{'disp_status':'2','invoice_date':'2024-10-27 02:30:00','reg_dttm':'2024-10-27 02:15:00'}");
+        add("a walk-in with an empty customer id", "{'customer_id':'','customer_name':'Ai đó'}");
+        add("code as a number", "{'invoice_code':12}");
+        add("details not a list", "{'details':{}}");
+        add("a detail that is no object", "{'details':[{},1]}");
+        add("payments of texts", "{'payments':['x']}");
+        add("full name as a number", "{'invoice_full_name':5}");
+    }
+    void directRecordsMatchTheRowReader() {
+        QFETCH(QByteArray, row);
+        const QJsonObject json = obj(row.constData());
+        std::optional<Invoice> expected;
+        QString expectedFailure;
+        try {
+            expected = InvoiceDto::fromJson(normalizeInvoiceResponse(json)).toDomain();
+        } catch (const JsonReadError &e) {
+            expectedFailure = e.key() + ": " + e.message();
+        }
+        std::optional<Invoice> actual;
+        QString failure;
+        try {
+            actual = readInvoiceRecord(json);
+        } catch (const JsonReadError &e) {
+            failure = e.key() + ": " + e.message();
+        }
+        QCOMPARE(failure, expectedFailure);
+        QCOMPARE(actual.has_value(), expected.has_value());
+        if (!actual) return;
+        // Field by field first, so a difference names itself.
+        QCOMPARE(actual->toJson(), expected->toJson());
+        QCOMPARE(actual->createdAt, expected->createdAt);
+        QCOMPARE(actual->paidAt, expected->paidAt);
+        QVERIFY(*actual == *expected);
     }
 
     // The row's writer gives back what was read, amounts as whole numbers.

@@ -77,26 +77,41 @@ QJsonObject InvoiceRemoteDataSource::searchBody(const std::optional<QDateTime> &
     return QJsonObject{{QStringLiteral("params"), params}};
 }
 
-QList<InvoiceDto> InvoiceRemoteDataSource::readSearchReply(const QJsonValue &body) {
+namespace {
+
+// The rows of a search reply, each read by `read`.
+template<typename Row, typename Read>
+QList<Row> readReplyRows(const QJsonValue &body, Read read) {
     if (!body.isObject()) throw ServerException(QStringLiteral("Invalid response format"));
     QJsonValue data = body.toObject().value(QStringLiteral("data"));
     if (data.isObject()) data = data.toObject().value(QStringLiteral("data"));
-    QList<InvoiceDto> rows;
+    QList<Row> rows;
     if (data.isArray()) {
         const QJsonArray list = data.toArray();
         rows.reserve(list.size());
         for (const QJsonValue &element : list)
-            if (element.isObject()) rows.append(readRow(element.toObject()));
+            if (element.isObject()) rows.append(read(element.toObject()));
     } else if (data.isObject()) {
-        rows.append(readRow(data.toObject()));
+        rows.append(read(data.toObject()));
     }
     return rows;
 }
 
-QCoro::Task<QList<InvoiceDto>> InvoiceRemoteDataSource::searchInvoices(QString accountKey, qint64 locationId,
-                                                                       std::optional<QDateTime> from,
-                                                                       std::optional<QDateTime> to,
-                                                                       std::optional<QString> query) {
+} // namespace
+
+QList<InvoiceDto> InvoiceRemoteDataSource::readSearchReply(const QJsonValue &body) {
+    return readReplyRows<InvoiceDto>(body, readRow);
+}
+
+QList<saleshistory::Invoice> InvoiceRemoteDataSource::readSearchRecords(const QJsonValue &body) {
+    return readReplyRows<saleshistory::Invoice>(body, readInvoiceRecord);
+}
+
+template<typename Row>
+QCoro::Task<QList<Row>> InvoiceRemoteDataSource::search(QString accountKey, qint64 locationId,
+                                                        std::optional<QDateTime> from, std::optional<QDateTime> to,
+                                                        std::optional<QString> query,
+                                                        QList<Row> (*read)(const QJsonValue &)) {
     try {
         auto api = m_registry->clientFor(accountKey);
         const QJsonObject body = searchBody(from, to, query);
@@ -107,15 +122,32 @@ QCoro::Task<QList<InvoiceDto>> InvoiceRemoteDataSource::searchInvoices(QString a
         // A busy shop's month is tens of thousands of rows: they are read on the thread pool, so
         // the UI thread goes on meanwhile, and the reply's tree is let go of there too. A reply
         // that cannot be read fails as before.
-        QCoro::Task<QList<InvoiceDto>> reading = onThreadPoolOrThrow(
-            [data = std::exchange(response.data, QJsonValue())]() mutable {
+        QCoro::Task<QList<Row>> reading = onThreadPoolOrThrow(
+            [read, data = std::exchange(response.data, QJsonValue())]() mutable {
                 const QJsonValue body = std::exchange(data, QJsonValue());
-                return readSearchReply(body);
+                return read(body);
             });
         co_return co_await std::move(reading);
     } catch (...) {
         rethrowInvoiceFailure(std::current_exception(), QStringLiteral("Failed to search invoices: "));
     }
+}
+
+QCoro::Task<QList<InvoiceDto>> InvoiceRemoteDataSource::searchInvoices(QString accountKey, qint64 locationId,
+                                                                       std::optional<QDateTime> from,
+                                                                       std::optional<QDateTime> to,
+                                                                       std::optional<QString> query) {
+    return search<InvoiceDto>(std::move(accountKey), locationId, std::move(from), std::move(to), std::move(query),
+                              &readSearchReply);
+}
+
+QCoro::Task<QList<saleshistory::Invoice>> InvoiceRemoteDataSource::searchInvoiceRecords(QString accountKey,
+                                                                                        qint64 locationId,
+                                                                                        std::optional<QDateTime> from,
+                                                                                        std::optional<QDateTime> to,
+                                                                                        std::optional<QString> query) {
+    return search<saleshistory::Invoice>(std::move(accountKey), locationId, std::move(from), std::move(to),
+                                         std::move(query), &readSearchRecords);
 }
 
 QCoro::Task<InvoiceDto> InvoiceRemoteDataSource::getInvoiceById(QString accountKey, qint64 locationId,

@@ -34,6 +34,12 @@ public:
     // (23:59:59), either end open when none; the text is sent as given when not empty.
     QCoro::Task<QList<InvoiceDto>> searchInvoices(QString accountKey, qint64 locationId, std::optional<QDateTime> from,
                                                   std::optional<QDateTime> to, std::optional<QString> query);
+    // The same search, each row read straight into its record (readInvoiceRecord) on the thread
+    // pool: no list of rows in between.
+    QCoro::Task<QList<saleshistory::Invoice>> searchInvoiceRecords(QString accountKey, qint64 locationId,
+                                                                   std::optional<QDateTime> from,
+                                                                   std::optional<QDateTime> to,
+                                                                   std::optional<QString> query);
     // GET "/api/invoice/<id>?locationId=<store>".
     QCoro::Task<InvoiceDto> getInvoiceById(QString accountKey, qint64 locationId, QString invoiceId);
 
@@ -43,8 +49,15 @@ public:
     // The rows of a search reply: "data" as a list, or the list under "data"."data", or one
     // invoice object; an object without "data" gives none. A body that is not an object fails.
     static QList<InvoiceDto> readSearchReply(const QJsonValue &body);
+    // The records of the same rows.
+    static QList<saleshistory::Invoice> readSearchRecords(const QJsonValue &body);
 
 private:
+    template<typename Row>
+    QCoro::Task<QList<Row>> search(QString accountKey, qint64 locationId, std::optional<QDateTime> from,
+                                   std::optional<QDateTime> to, std::optional<QString> query,
+                                   QList<Row> (*read)(const QJsonValue &));
+
     std::shared_ptr<ApiClientRegistry> m_registry;
 };
 

@@ -9,6 +9,10 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <array>
+#include <bitset>
+#include <string_view>
+#include <vector>
 
 namespace qev {
 
@@ -26,13 +30,15 @@ namespace {
 const QString kDetails = QStringLiteral("details");
 const QString kPayments = QStringLiteral("payments");
 
-QList<QJsonObject> objectList(const QJsonObject &row, const QString &key) {
+QList<QJsonObject> objectList(const QJsonValue &value, const QString &key) {
     QList<QJsonObject> out;
-    const auto list = json::arrayOrNull(row, key);
-    if (!list) return out;
-    out.reserve(list->size());
-    for (qsizetype i = 0; i < list->size(); ++i) {
-        const QJsonValue element = list->at(i);
+    if (value.isUndefined() || value.isNull()) return out;
+    // Anything but a list fails as json::arrayOrNull fails it.
+    if (!value.isArray()) json::arrayOrNull(QJsonObject{{key, value}}, key);
+    const QJsonArray list = value.toArray();
+    out.reserve(list.size());
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QJsonValue element = list.at(i);
         if (!element.isObject())
             throw JsonReadError(QStringLiteral("%1[%2]").arg(key).arg(i),
                                 QStringLiteral("expected object, got %1").arg(json::kindName(element)));
@@ -51,27 +57,215 @@ QJsonValue text(const std::optional<QString> &value) { return value ? QJsonValue
 
 bool isMissing(const QJsonValue &v) { return v.isUndefined() || v.isNull(); }
 
-// The first of `keys` that the line holds with a value.
-QJsonValue firstPresent(const QJsonObject &line, std::initializer_list<const char *> keys) {
-    for (const char *key : keys) {
-        const QJsonValue v = line.value(QLatin1String(key));
-        if (!isMissing(v)) return v;
+// The values of the keys a reader knows, taken in one walk over an object: a lookup per name
+// searches the object's keys again for each, and a line is read by some forty names, most of
+// them absent. `Keys` lists the names; a name is addressed by its place, found at compile time.
+template<const auto &Keys>
+class KeyedValues {
+public:
+    static constexpr int slot(std::string_view key) {
+        for (size_t i = 0; i < Keys.size(); ++i)
+            if (Keys[i] == key) return int(i);
+        throw "not a known key"; // a compile-time error where slot() is evaluated as a constant
     }
-    return QJsonValue(QJsonValue::Undefined);
+
+    explicit KeyedValues(const QJsonObject &object) {
+        // The lines of one reply mostly hold the same few keys. Reading an object's keys makes a
+        // string of each, so the keys of the last small object walked are kept (per thread, as
+        // readers run on the pool), and an object of as many keys that holds each of them is read
+        // by lookups that allocate nothing. A lookup searches the keys in halves: past a few
+        // keys it costs more than the string, so larger objects are always walked.
+        constexpr qsizetype fewKeys = 8;
+        thread_local std::vector<std::pair<QString, int>> lastKeys;
+        const qsizetype size = object.size();
+        if (size <= fewKeys && size == qsizetype(lastKeys.size()) && readAs(object, lastKeys)) return;
+        lastKeys.clear();
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            QString key = it.key();
+            const int slot = slotOf(key);
+            if (slot >= 0) take(slot, it.value());
+            if (size <= fewKeys) lastKeys.emplace_back(std::move(key), slot);
+        }
+    }
+
+    // The value of `slot`: null when the object does not hold it.
+    const QJsonValue &operator[](int slot) const { return m_values[size_t(slot)]; }
+    bool contains(int slot) const { return m_present.test(size_t(slot)); }
+    // The first of `slots` that holds a value (null counts as none).
+    const QJsonValue &first(std::initializer_list<int> slots) const {
+        for (const int s : slots)
+            if (!isMissing(m_values[size_t(s)])) return m_values[size_t(s)];
+        return m_null;
+    }
+
+private:
+    static constexpr size_t kLongest = [] {
+        size_t longest = 0;
+        for (const std::string_view key : Keys) longest = std::max(longest, key.size());
+        return longest;
+    }();
+
+    // The slot of a known name, else -1. A name is compared with the few known ones of its length,
+    // which costs less than hashing it.
+    static int slotOf(const QString &key) {
+        static const auto byLength = [] {
+            std::array<QList<int>, kLongest + 1> out;
+            for (size_t i = 0; i < Keys.size(); ++i) out[Keys[i].size()].append(int(i));
+            return out;
+        }();
+        if (size_t(key.size()) > kLongest) return -1;
+        for (const int slot : byLength[size_t(key.size())])
+            if (latin1Name(slot) == key) return slot;
+        return -1;
+    }
+
+    static QLatin1StringView latin1Name(int slot) {
+        const std::string_view name = Keys[size_t(slot)];
+        return QLatin1StringView(name.data(), qsizetype(name.size()));
+    }
+
+    void take(int slot, const QJsonValue &value) {
+        m_values[size_t(slot)] = value;
+        m_present.set(size_t(slot));
+    }
+
+    // Reads an object whose keys are `keys` (as many as it holds); false, reading nothing, when it
+    // lacks one of them.
+    bool readAs(const QJsonObject &object, const std::vector<std::pair<QString, int>> &keys) {
+        std::array<QJsonObject::const_iterator, Keys.size()> found;
+        size_t known = 0;
+        for (const auto &[key, slot] : keys) {
+            // A known name is looked up in Latin-1, as the reply keeps such keys: compared byte
+            // for byte.
+            const auto it = slot >= 0 ? object.constFind(latin1Name(slot)) : object.constFind(QStringView(key));
+            if (it == object.constEnd()) return false;
+            if (slot >= 0) found[known++] = it;
+        }
+        known = 0;
+        for (const auto &[key, slot] : keys)
+            if (slot >= 0) take(slot, found[known++].value());
+        return true;
+    }
+
+    std::array<QJsonValue, Keys.size()> m_values; // null where absent
+    std::bitset<Keys.size()> m_present;
+    const QJsonValue m_null;
+};
+
+constexpr std::array<std::string_view, 45> kLineKeys{"productId",
+                                                     "product_id",
+                                                     "productName",
+                                                     "product_name",
+                                                     "productCode",
+                                                     "product_code",
+                                                     "price",
+                                                     "productPrice",
+                                                     "product_price",
+                                                     "wholesalePrice",
+                                                     "wholesale_price",
+                                                     "unitName",
+                                                     "unit_name",
+                                                     "taxPercent",
+                                                     "tax_percent",
+                                                     "taxRate",
+                                                     "tax_rate",
+                                                     "productCategoryId",
+                                                     "product_category_id",
+                                                     "categoryName",
+                                                     "category_name",
+                                                     "manufactureId",
+                                                     "manufacture_id",
+                                                     "manufactureName",
+                                                     "manufacture_name",
+                                                     "invoice_detail_id",
+                                                     "id",
+                                                     "quantity",
+                                                     "baseQuantity",
+                                                     "base_quantity",
+                                                     "reductionAmount",
+                                                     "reduction_amount",
+                                                     "reductionPrice",
+                                                     "reduction_price",
+                                                     "taxAmount",
+                                                     "tax_amount",
+                                                     "includeTaxAmount",
+                                                     "include_tax_amount",
+                                                     "amount",
+                                                     "issueAmount",
+                                                     "issue_amount",
+                                                     "productUnitId",
+                                                     "product_unit_id",
+                                                     "description",
+                                                     "toppings"};
+using LineValues = KeyedValues<kLineKeys>;
+
+// A line's slot by its key's name, checked when compiled.
+consteval int L(std::string_view key) { return LineValues::slot(key); }
+
+constexpr std::array<std::string_view, 34> kRowKeys{"invoice_id",
+                                                    "invoice_code",
+                                                    "invoice_name",
+                                                    "invoice_full_name",
+                                                    "invoiceFullname",
+                                                    "invoice_fullname",
+                                                    "disp_status",
+                                                    "payment_status",
+                                                    "details",
+                                                    "payments",
+                                                    "customer_id",
+                                                    "customer_name",
+                                                    "customer_phone",
+                                                    "customer_address",
+                                                    "customer_code",
+                                                    "amount",
+                                                    "pay_amount",
+                                                    "change_amount",
+                                                    "product_amount",
+                                                    "total_amount",
+                                                    "reduction_amount",
+                                                    "product_reduction_amount",
+                                                    "tax_amount",
+                                                    "taxAmount",
+                                                    "payment_by_cash",
+                                                    "payment_by_bank",
+                                                    "payment_by_prepaid",
+                                                    "payment_by_voucher",
+                                                    "payment_by_point",
+                                                    "description",
+                                                    "invoice_date",
+                                                    "reg_dttm",
+                                                    "account_id",
+                                                    "location_id"};
+using RowValues = KeyedValues<kRowKeys>;
+
+// A row's slot by its key's name, checked when compiled.
+consteval int R(std::string_view key) { return RowValues::slot(key); }
+
+QString rowKey(int slot) {
+    return QString::fromLatin1(kRowKeys[size_t(slot)].data(), qsizetype(kRowKeys[size_t(slot)].size()));
 }
 
-std::optional<QString> firstText(const QJsonObject &line, std::initializer_list<const char *> keys) {
-    const QJsonValue v = firstPresent(line, keys);
+// Text or nothing, as json::textOrNull reads the row's key (and fails as it does).
+std::optional<QString> textAt(const RowValues &row, int slot) {
+    const QJsonValue &v = row[slot];
+    if (isMissing(v)) return std::nullopt;
+    if (v.isString()) return v.toString();
+    const QString key = rowKey(slot);
+    return json::textOrNull(QJsonObject{{key, v}}, key);
+}
+
+std::optional<QString> firstText(const LineValues &line, std::initializer_list<int> slots) {
+    const QJsonValue &v = line.first(slots);
     if (isMissing(v)) return std::nullopt;
     return json::textForm(v);
 }
 
-double firstNumber(const QJsonObject &line, std::initializer_list<const char *> keys) {
-    return json::lenientNumber(firstPresent(line, keys));
+double firstNumber(const LineValues &line, std::initializer_list<int> slots) {
+    return json::lenientNumber(line.first(slots));
 }
 
-Money firstMoney(const QJsonObject &line, std::initializer_list<const char *> keys) {
-    return json::lenientMoney(firstPresent(line, keys));
+Money firstMoney(const LineValues &line, std::initializer_list<int> slots) {
+    return json::lenientMoney(line.first(slots));
 }
 
 std::optional<QString> nonEmpty(const std::optional<QString> &value) {
@@ -94,31 +288,35 @@ std::optional<QString> notBlank(const std::optional<QString> &value) {
     return trimmed;
 }
 
-CartItem lineFromRow(const QJsonObject &line) {
+CartItem lineFromRow(const QJsonObject &row) {
+    const LineValues line(row);
     Product product;
-    product.id = firstText(line, {"productId", "product_id"}).value_or(QString());
-    product.name = firstText(line, {"productName", "product_name"}).value_or(QString());
-    product.code = nonEmpty(firstText(line, {"productCode", "product_code"}));
-    product.price = firstMoney(line, {"price", "productPrice", "product_price", "wholesalePrice", "wholesale_price"});
-    const QString unitName = firstText(line, {"unitName", "unit_name"}).value_or(QStringLiteral("Unit"));
+    product.id = firstText(line, {L("productId"), L("product_id")}).value_or(QString());
+    product.name = firstText(line, {L("productName"), L("product_name")}).value_or(QString());
+    product.code = nonEmpty(firstText(line, {L("productCode"), L("product_code")}));
+    product.price = firstMoney(
+        line, {L("price"), L("productPrice"), L("product_price"), L("wholesalePrice"), L("wholesale_price")});
+    const QString unitName = firstText(line, {L("unitName"), L("unit_name")}).value_or(QStringLiteral("Unit"));
     product.unit = unitName;
-    const double taxRate = firstNumber(line, {"taxPercent", "tax_percent", "taxRate", "tax_rate"});
+    const double taxRate = firstNumber(line, {L("taxPercent"), L("tax_percent"), L("taxRate"), L("tax_rate")});
     if (taxRate > 0) product.taxRate = taxRate;
-    product.productCategoryId = firstText(line, {"productCategoryId", "product_category_id"});
-    product.categoryName = firstText(line, {"categoryName", "category_name"});
-    product.manufactureId = firstText(line, {"manufactureId", "manufacture_id"});
-    product.manufactureName = firstText(line, {"manufactureName", "manufacture_name"});
+    product.productCategoryId = firstText(line, {L("productCategoryId"), L("product_category_id")});
+    product.categoryName = firstText(line, {L("categoryName"), L("category_name")});
+    product.manufactureId = firstText(line, {L("manufactureId"), L("manufacture_id")});
+    product.manufactureName = firstText(line, {L("manufactureName"), L("manufacture_name")});
 
     CartItem item;
-    item.id = firstText(line, {"invoice_detail_id", "id"}).value_or(product.id);
-    item.quantity = firstNumber(line, {"quantity", "baseQuantity", "base_quantity"});
+    item.id = firstText(line, {L("invoice_detail_id"), L("id")}).value_or(product.id);
+    item.quantity = firstNumber(line, {L("quantity"), L("baseQuantity"), L("base_quantity")});
     item.unitPrice = product.price;
-    item.discountAmount = firstMoney(line,
-                                     {"reductionAmount", "reduction_amount", "reductionPrice", "reduction_price"});
-    item.taxAmount = firstMoney(line, {"taxAmount", "tax_amount", "includeTaxAmount", "include_tax_amount"});
-    item.lineTotal = firstMoney(line, {"amount", "issueAmount", "issue_amount"});
-    item.note = buildDetailNote(line);
-    item.unitId = firstText(line, {"productUnitId", "product_unit_id"});
+    item.discountAmount = firstMoney(
+        line, {L("reductionAmount"), L("reduction_amount"), L("reductionPrice"), L("reduction_price")});
+    item.taxAmount = firstMoney(line,
+                                {L("taxAmount"), L("tax_amount"), L("includeTaxAmount"), L("include_tax_amount")});
+    item.lineTotal = firstMoney(line, {L("amount"), L("issueAmount"), L("issue_amount")});
+    // Most lines carry neither, and then have no note.
+    if (line.contains(L("description")) || line.contains(L("toppings"))) item.note = buildDetailNote(row);
+    item.unitId = firstText(line, {L("productUnitId"), L("product_unit_id")});
     item.unitName = unitName;
     item.product = std::move(product);
     return item;
@@ -218,45 +416,74 @@ QJsonObject normalizeInvoiceResponse(const QJsonObject &row) {
     return out;
 }
 
-InvoiceDto InvoiceDto::fromJson(const QJsonObject &row) {
-    auto money = [&row](const char *key) { return json::lenientMoney(row.value(QLatin1String(key))); };
-    auto textOf = [&row](const char *key) { return json::textOrNull(row, QLatin1String(key)); };
+namespace {
+
+// What fromJson reads of a row, apart from its store id.
+InvoiceDto dtoFromValues(const RowValues &row) {
+    auto money = [&row](int slot) { return json::lenientMoney(row[slot]); };
+    auto textOf = [&row](int slot) { return textAt(row, slot); };
     InvoiceDto dto;
-    dto.id = textOf("invoice_id");
-    dto.invoiceNumber = textOf("invoice_code");
-    dto.invoiceName = textOf("invoice_name");
-    for (const char *key : {"invoice_full_name", "invoiceFullname", "invoice_fullname"}) {
-        dto.invoiceFullName = notBlank(textOf(key));
+    dto.id = textOf(R("invoice_id"));
+    dto.invoiceNumber = textOf(R("invoice_code"));
+    dto.invoiceName = textOf(R("invoice_name"));
+    for (const int slot : {R("invoice_full_name"), R("invoiceFullname"), R("invoice_fullname")}) {
+        dto.invoiceFullName = notBlank(textOf(slot));
         if (dto.invoiceFullName) break;
     }
-    dto.status = textOf("disp_status");
-    dto.paymentStatus = textOf("payment_status");
-    dto.details = objectList(row, kDetails);
-    dto.payments = objectList(row, kPayments);
-    dto.customerId = textOf("customer_id");
-    dto.customerName = textOf("customer_name");
-    dto.customerPhone = textOf("customer_phone");
-    dto.customerAddress = textOf("customer_address");
-    dto.customerCode = textOf("customer_code");
-    dto.amount = money("amount");
-    dto.payAmount = money("pay_amount");
-    dto.remainingAmount = money("change_amount");
-    dto.productAmount = money("product_amount");
-    dto.totalAmount = money("total_amount");
-    dto.reductionAmount = money("reduction_amount");
-    dto.productReductionAmount = money("product_reduction_amount");
-    dto.taxAmount = row.contains(QStringLiteral("tax_amount")) ? money("tax_amount") : money("taxAmount");
-    dto.paymentByCash = money("payment_by_cash");
-    dto.paymentByBank = money("payment_by_bank");
-    dto.paymentByPrepaid = money("payment_by_prepaid");
-    dto.paymentByVoucher = money("payment_by_voucher");
-    dto.paymentByPoint = money("payment_by_point");
-    dto.description = textOf("description");
-    dto.invoiceDate = textOf("invoice_date");
-    dto.createdAt = textOf("reg_dttm");
-    dto.accountId = textOf("account_id");
-    dto.locationId = json::lenientIntOrNull(row.value(QStringLiteral("location_id")));
+    dto.status = textOf(R("disp_status"));
+    dto.paymentStatus = textOf(R("payment_status"));
+    dto.details = objectList(row[R("details")], kDetails);
+    dto.payments = objectList(row[R("payments")], kPayments);
+    dto.customerId = textOf(R("customer_id"));
+    dto.customerName = textOf(R("customer_name"));
+    dto.customerPhone = textOf(R("customer_phone"));
+    dto.customerAddress = textOf(R("customer_address"));
+    dto.customerCode = textOf(R("customer_code"));
+    dto.amount = money(R("amount"));
+    dto.payAmount = money(R("pay_amount"));
+    dto.remainingAmount = money(R("change_amount"));
+    dto.productAmount = money(R("product_amount"));
+    dto.totalAmount = money(R("total_amount"));
+    dto.reductionAmount = money(R("reduction_amount"));
+    dto.productReductionAmount = money(R("product_reduction_amount"));
+    dto.taxAmount = row.contains(R("tax_amount")) ? money(R("tax_amount")) : money(R("taxAmount"));
+    dto.paymentByCash = money(R("payment_by_cash"));
+    dto.paymentByBank = money(R("payment_by_bank"));
+    dto.paymentByPrepaid = money(R("payment_by_prepaid"));
+    dto.paymentByVoucher = money(R("payment_by_voucher"));
+    dto.paymentByPoint = money(R("payment_by_point"));
+    dto.description = textOf(R("description"));
+    dto.invoiceDate = textOf(R("invoice_date"));
+    dto.createdAt = textOf(R("reg_dttm"));
+    dto.accountId = textOf(R("account_id"));
     return dto;
+}
+
+// A store id sent as whole-number text, as normalizeInvoiceResponse turns it into a number.
+QJsonValue normalizedStoreId(const QJsonValue &value) {
+    if (!value.isString()) return value;
+    bool ok = false;
+    const qint64 id = value.toString().trimmed().toLongLong(&ok);
+    return ok ? QJsonValue(id) : value;
+}
+
+} // namespace
+
+InvoiceDto InvoiceDto::fromJson(const QJsonObject &row) {
+    const RowValues values(row);
+    InvoiceDto dto = dtoFromValues(values);
+    dto.locationId = json::lenientIntOrNull(values[R("location_id")]);
+    return dto;
+}
+
+saleshistory::Invoice readInvoiceRecord(const QJsonObject &row) {
+    // Amounts sent as text need no normalising copy of the row: lenientMoney reads text by the
+    // same grammar (json::readDecimal) as normalizeInvoiceResponse, and so do the payment lines'
+    // readers. Only the store id is read differently as text, so it is normalised here alone.
+    const RowValues values(row);
+    InvoiceDto dto = dtoFromValues(values);
+    dto.locationId = json::lenientIntOrNull(normalizedStoreId(values[R("location_id")]));
+    return dto.toDomain();
 }
 
 QJsonObject InvoiceDto::toJson() const {

@@ -58,6 +58,11 @@ struct InvoiceDto {
     saleshistory::Invoice toDomain() const;
 };
 
+// The sales history's record of an invoice row as the search sends it, read straight from the row:
+// the record InvoiceDto::fromJson(normalizeInvoiceResponse(row)).toDomain() gives, without the
+// normalised copy and the row in between. Fails as fromJson does.
+saleshistory::Invoice readInvoiceRecord(const QJsonObject &row);
+
 // A copy of an invoice row whose amounts, store id and payment-line amounts sent as numeric text
 // are numbers; text that does not read is left as it is.
 QJsonObject normalizeInvoiceResponse(const QJsonObject &row);

@@ -1,6 +1,5 @@
 #include "features/sales_history/data/repositories/invoice_repository_impl.h"
 
-#include "core/utils/thread_pool_work.h"
 #include "features/sales_history/data/datasources/invoice_remote_data_source.h"
 
 namespace qev::saleshistory {
@@ -12,20 +11,12 @@ QCoro::Task<QList<Invoice>> InvoiceRepositoryImpl::searchInvoices(QString accoun
                                                                   std::optional<QDateTime> from,
                                                                   std::optional<QDateTime> to,
                                                                   std::optional<QString> query) {
+    // The source is held while it searches. The rows are read straight into their records on the
+    // thread pool (the task is named before co_await: GCC 12 mishandles temporaries inside it).
     const auto source = m_source;
-    QList<InvoiceDto> rows = co_await source->searchInvoices(std::move(accountKey), locationId, std::move(from),
-                                                             std::move(to), std::move(query));
-    // The records of a long range are built on the thread pool too, as the rows were read, and
-    // the rows let go of there (the task is named before co_await: GCC 12 mishandles temporaries
-    // inside it).
-    QCoro::Task<QList<Invoice>> building = onThreadPoolOrThrow([rows = std::move(rows)]() mutable {
-        const QList<InvoiceDto> read = std::exchange(rows, {});
-        QList<Invoice> invoices;
-        invoices.reserve(read.size());
-        for (const InvoiceDto &row : read) invoices.append(row.toDomain());
-        return invoices;
-    });
-    co_return co_await std::move(building);
+    QCoro::Task<QList<Invoice>> search = source->searchInvoiceRecords(std::move(accountKey), locationId,
+                                                                      std::move(from), std::move(to), std::move(query));
+    co_return co_await std::move(search);
 }
 
 QCoro::Task<Invoice> InvoiceRepositoryImpl::getInvoiceById(QString accountKey, qint64 locationId, QString invoiceId) {
