@@ -14,6 +14,7 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -178,6 +179,33 @@ private Q_SLOTS:
         scope->setThemeData(theme("dark"));
         page->show();
         QCOMPARE(pixel(pageButton, QPoint(6, 20)), AppColors::dark().primary);
+    }
+
+    // A part with a sheet of its own, built outside the tree and then moved in, is styled again
+    // as it moves, its hidden page with it: the sheet sets the palette of a label there (a rule
+    // of its own, a transparent background) before the label's first polish. That palette is not
+    // the label's own choice: a switch still gives its text the theme's colour.
+    void hiddenPageStyledOnTheWayInFollowsTheTheme() {
+        Screen screen;
+        ThemeScope *scope = ThemeScope::install(&screen.root);
+        scope->setThemeData(theme("light"));
+        screen.root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen.root));
+        auto *part = new QWidget;
+        part->setObjectName(QStringLiteral("part"));
+        part->setStyleSheet(QStringLiteral("QWidget#part { margin: 0px; }"));
+        auto *page = new QFrame(part);
+        page->setProperty(ThemeProperty::card.data(), true);
+        page->hide();
+        auto *label = new QLabel(QStringLiteral("Không thể tải"), page);
+        label->setProperty("textStyle", QStringLiteral("titleMedium"));
+        screen.root.layout()->addWidget(part);
+        page->show();
+
+        for (const QString &id : {QStringLiteral("dark"), QStringLiteral("light")}) {
+            scope->setThemeData(theme(id));
+            QCOMPARE(label->palette().color(QPalette::WindowText), AppThemeData(label).colors().textPrimary);
+        }
     }
 
     // An overlay window opened from the tree (linked by context, not by parent) looks the same

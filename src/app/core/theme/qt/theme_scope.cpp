@@ -222,22 +222,64 @@ bool ThemeScope::isInTree(const QWidget *widget) const {
     return false;
 }
 
+namespace {
+// Whether Qt restyles `tree` when its sheet is replaced: only when something in it is polished.
+bool anyPolished(const QWidget *tree) {
+    if (tree->testAttribute(Qt::WA_WState_Polished)) return true;
+    for (const QWidget *widget : tree->findChildren<QWidget *>())
+        if (widget->testAttribute(Qt::WA_WState_Polished)) return true;
+    return false;
+}
+} // namespace
+
+QString ThemeScope::rootSheet() const { return enclosingScopeWithSameSheet() ? QString() : sheet(); }
+
+void ThemeScope::preparePalettes(QWidget *tree) {
+    // The sheet that goes on next styles every widget of the tree again, keeping the palette each
+    // has then: so the palette goes on without styling the widget under the old sheet first.
+    const qint64 key = m_palette.cacheKey();
+    const auto prepare = [&](QWidget *widget) {
+        // What the old sheet laid on the widget goes first (as taking the sheet off would do): the
+        // palette the sheet set is not one the widget chose. A widget the sheet styled before its
+        // first polish has only that palette, marked as set, until then.
+        if (widget->testAttribute(Qt::WA_StyleSheet)) widget->style()->unpolish(widget);
+        if (!choseOwnPalette(widget) && widget->property(sheetBaseProperty).toLongLong() != key) {
+            widget->setProperty(themedPaletteProperty, true);
+            widget->setPalette(m_palette);
+            widget->setProperty(sheetBaseProperty, key);
+        }
+        linkWindow(widget);
+    };
+    prepare(tree);
+    for (QWidget *widget : tree->findChildren<QWidget *>())
+        if (nearest(widget) == this) prepare(widget);
+}
+
 void ThemeScope::apply() {
     const ThemeData &data = *m_data;
     m_palette = buildThemePalette(data);
-    // Qt keeps style rules it worked out for widgets not yet shown when a sheet replaces another,
-    // so the old sheet is taken off first; the palettes go on in between, so the new sheet's
-    // colours land on the new palette. The sheet itself is built when first put on a widget: a
-    // root held until shown has its final theme by then.
+    // The sheet itself is built when first put on a widget: a root held until shown has its final
+    // theme by then.
     m_linkedWindows.removeAll(nullptr);
     QList<QWidget *> trees{m_root};
     for (QWidget *window : std::as_const(m_linkedWindows)) trees.append(window);
     for (QWidget *tree : trees) {
-        if (!tree->styleSheet().isEmpty() && tree->styleSheet() != sheet()) tree->setStyleSheet(QString());
-        applyPalettes(tree);
+        const bool isRoot = tree == m_root;
+        const bool sheetChanges = isRoot ? !m_sheetHeld && tree->styleSheet() != rootSheet()
+                                         : tree->styleSheet() != sheet();
+        if (sheetChanges && anyPolished(tree)) {
+            // Replacing the sheet styles the whole tree once; the palettes go on just before.
+            preparePalettes(tree);
+        } else {
+            // Qt keeps the old sheet's rules for a tree with nothing polished yet (dialogs and
+            // linked windows built before they show) when a sheet replaces it, so the old sheet
+            // is taken off first; nothing is styled yet, so that costs little.
+            if (sheetChanges && !tree->styleSheet().isEmpty()) tree->setStyleSheet(QString());
+            applyPalettes(tree);
+        }
         // Under a style sheet a widget's font follows its parent's, so each tree carries the base font.
         tree->setFont(AppThemeData::typoOf(data).bodyMedium.toFont(themeFontFamily(data)));
-        if (tree != m_root) {
+        if (!isRoot) {
             if (tree->styleSheet() != sheet()) {
                 tree->setStyleSheet(sheet());
                 applyPalettes(tree);

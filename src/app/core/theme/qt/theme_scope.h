@@ -88,6 +88,10 @@ private:
     // Puts the sheet on the root, or none when an enclosing scope's equal sheet already covers it.
     void applyRootSheet();
     ThemeScope *enclosingScopeWithSameSheet() const;
+    // The sheet the root carries: none under an enclosing scope's equal one, else the theme's.
+    QString rootSheet() const;
+    // applyPalettes for a tree whose sheet is replaced next: that restyle keeps the palettes.
+    void preparePalettes(QWidget *tree);
     bool isInTree(const QWidget *widget) const;
     // A window linked to the tree only by its context carries the sheet itself.
     void linkWindow(QWidget *widget);
