@@ -1,5 +1,6 @@
 #include "core/theme/qt/theme_controller_provider.h"
 #include "core/theme/qt/theme_cross_fade.h"
+#include "live_theme_check.h"
 #include "store_setup_fixture.h"
 #include "test_registry.h"
 #include "text_contrast.h"
@@ -30,10 +31,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("english");
         QTest::addColumn<QString>("theme");
         QTest::addColumn<Overlay>("overlay");
+        // Whether the row takes the theme step (the page shown in every theme at each size). A row
+        // that shows the same page as a light row, in another theme, would read the same again:
+        // it reads its own theme's contrast at each size.
+        QTest::addColumn<bool>("everyTheme");
         const auto row = [](const char *name, const char *location, bool english, const char *theme,
-                            Overlay overlay = Overlay::none) {
+                            Overlay overlay = Overlay::none, bool everyTheme = true) {
             QTest::newRow(name) << QStringLiteral("/home/settings%1").arg(QLatin1String(location)) << english
-                                << QString::fromLatin1(theme) << overlay;
+                                << QString::fromLatin1(theme) << overlay << everyTheme;
         };
         row("store setup", "/store-setup", false, "light");
         row("store setup en", "/store-setup", true, "dark");
@@ -51,13 +56,14 @@ private Q_SLOTS:
         row("area add dialog", "/table-management/areas", true, "light", Overlay::nameDialog);
         row("area editor", "/table-management/areas/5", false, "light");
         row("tables", "/table-management/all-tables", false, "light");
-        row("tables dark", "/table-management/all-tables", false, "dark");
+        row("tables dark", "/table-management/all-tables", false, "dark", Overlay::none, false);
         row("table add dialog", "/table-management/all-tables", false, "light", Overlay::tableDialog);
         row("table editor", "/table-management/all-tables/5-1", true, "light");
         // Every built-in theme over the menu editor (tabs, tiles, help panel).
         for (const char *theme : {"dark", "blue", "high_contrast", "brand_a", "brand_b"}) {
             QTest::newRow(qPrintable(QStringLiteral("menu %1").arg(QLatin1String(theme))))
-                << "/home/settings/store-setup/menu-config" << false << QString::fromLatin1(theme) << Overlay::none;
+                << "/home/settings/store-setup/menu-config" << false << QString::fromLatin1(theme) << Overlay::none
+                << false;
         }
     }
     void layoutAtEverySize() {
@@ -65,6 +71,7 @@ private Q_SLOTS:
         QFETCH(bool, english);
         QFETCH(QString, theme);
         QFETCH(Overlay, overlay);
+        QFETCH(bool, everyTheme);
         StoreSetupApp app;
         app.start(1280, 800);
         app.setAreas({{QJsonValue(5), "Tầng 1", 6}, {QJsonValue(6), "Sân vườn có mái che phía sau", 2}});
@@ -103,11 +110,13 @@ private Q_SLOTS:
             checked = app.shown<QWidget>("nameDialog");
         const QString shot = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_');
         QStringList contrast;
-        const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
+        const auto atSize = [&](QSize size) {
             app.s.screenshot(QStringLiteral("store_setup_%1_%2x%3").arg(shot).arg(size.width()).arg(size.height()));
             for (const QString &text : lowContrastTexts(app.s.app.get(), checked))
                 contrast << QStringLiteral("%1: %2").arg(size.width()).arg(text);
-        });
+        };
+        const QStringList problems = everyTheme ? layoutProblemsAtEachSize(app.s.app.get(), atSize)
+                                                : layoutProblemsAtEachSizeWith(app.s.app.get(), atSize, {});
         QVERIFY2(contrast.isEmpty(), qPrintable(contrast.join('\n')));
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
     }
