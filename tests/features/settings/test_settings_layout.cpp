@@ -52,8 +52,15 @@ private Q_SLOTS:
         app.go(location);
         QTRY_VERIFY(app.wrapper());
         QStringList contrast;
-        // The hub in its split layout is also read after switching the theme live.
-        const auto check = shot == "settings_root" ? layoutProblemsAtEachSizeSwitchingLive : layoutProblemsAtEachSize;
+        // The hub in its split layout is also read after switching the theme live, in every theme.
+        // The theme rows show that hub too: they read their own theme at each size, not every
+        // theme again.
+        QStringList (*check)(QWidget *, const std::function<void(QSize)> &) = layoutProblemsAtEachSize;
+        if (shot == "settings_root") check = layoutProblemsAtEachSizeSwitchingLive;
+        else if (theme != "light")
+            check = [](QWidget *window, const std::function<void(QSize)> &atSize) {
+                return layoutProblemsAtEachSizeWith(window, atSize, {});
+            };
         const QStringList problems = check(app.s.app.get(), [&](QSize size) {
             // The hub's version line comes after its first frame.
             if (app.hub()) QTRY_VERIFY(!app.hub()->versionLine().isEmpty());
