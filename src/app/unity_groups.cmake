@@ -15,19 +15,17 @@ qev_unity_group(common_widgets_1
   common_widgets/catalog_list_screen.cpp
   common_widgets/catalog_nav_row.cpp
   common_widgets/catalog_page_frame.cpp
-)
-qev_unity_group(common_widgets_2
   common_widgets/catalog_page_scaffold.cpp
   common_widgets/catalog_state_view.cpp
   common_widgets/chart_slot.cpp
   common_widgets/custom_title_bar.cpp
   common_widgets/date_pickers.cpp
   common_widgets/dialogs.cpp
-  common_widgets/drawn_icon.cpp
   common_widgets/elided_label.cpp
-)
-qev_unity_group(common_widgets_3
   common_widgets/fitting_scroll_area.cpp
+)
+qev_unity_group(common_widgets_2
+  common_widgets/drawn_icon.cpp
   common_widgets/icon_line_edit.cpp
   common_widgets/measured_label.cpp
   common_widgets/message_card.cpp
@@ -35,20 +33,18 @@ qev_unity_group(common_widgets_3
   common_widgets/network_image_cache.cpp
   common_widgets/placeholder_screen.cpp
   common_widgets/progress_spinner.cpp
-)
-qev_unity_group(common_widgets_4
   common_widgets/pull_to_refresh.cpp
   common_widgets/section_menu_screen.cpp
   common_widgets/section_split_layout.cpp
-  common_widgets/sign_in_icons.cpp
   common_widgets/snack_bar.cpp
   common_widgets/status_icon.cpp
   common_widgets/ui_refresh.cpp
   common_widgets/width_class.cpp
-)
-qev_unity_group(common_widgets_5
-  common_widgets/window_control_buttons.cpp
   common_widgets/wrap_layout.cpp
+)
+qev_unity_group(common_widgets_3
+  common_widgets/sign_in_icons.cpp
+  common_widgets/window_control_buttons.cpp
 )
 qev_unity_group(core_account_1
   core/account/account_config.cpp
@@ -59,12 +55,9 @@ qev_unity_group(core_account_1
   core/account/location.cpp
   core/account/pos_store_scope.cpp
   core/account/session_expired_coordinator.cpp
-)
-qev_unity_group(core_account_2
   core/account/session_expiry_providers.cpp
   core/account/session_manager.cpp
   core/account/system_parameter_value.cpp
-  core/account/user_account.cpp
 )
 qev_unity_group(core_cache_1
   core/cache/cache_providers.cpp
@@ -95,19 +88,17 @@ qev_unity_group(core_network_1
   core/network/back_office_failure.cpp
   core/network/base_url_policy.cpp
   core/network/failure_text.cpp
-)
-qev_unity_group(core_network_2
   core/network/havero_api.cpp
   core/network/havero_base_api.cpp
   core/network/havero_session_interceptor.cpp
-  core/network/http_client.cpp
   core/network/http_headers.cpp
   core/network/json_reply_check.cpp
   core/network/multipart_form.cpp
   core/network/network_providers.cpp
-)
-qev_unity_group(core_network_3
   core/network/remote_failure.cpp
+)
+qev_unity_group(core_network_2
+  core/network/http_client.cpp
   core/network/transport_failure_mapping.cpp
 )
 qev_unity_group(core_offline_1
@@ -119,13 +110,6 @@ qev_unity_group(core_offline_1
   core/offline/database_transaction.cpp
   core/offline/document_database.cpp
   core/offline/document_store.cpp
-)
-qev_unity_group(core_offline_2
-  core/offline/database_core.cpp
-  core/offline/database_loader.cpp
-  core/offline/database_writer.cpp
-)
-qev_unity_group(core_offline_3
   core/offline/index_store.cpp
   core/offline/json_check.cpp
   core/offline/name_indexer.cpp
@@ -135,7 +119,12 @@ qev_unity_group(core_offline_3
   core/offline/outbox_event.cpp
   core/offline/outbox_store.cpp
 )
-qev_unity_group(core_offline_4
+qev_unity_group(core_offline_2
+  core/offline/database_core.cpp
+  core/offline/database_loader.cpp
+  core/offline/database_writer.cpp
+)
+qev_unity_group(core_offline_3
   core/offline/process_lock.cpp
   core/offline/sync_state_cursor.cpp
   core/offline/sync_state_store.cpp
@@ -181,8 +170,6 @@ qev_unity_group(core_sync_1
   core/sync/pull_runner.cpp
   core/sync/retry_policy.cpp
   core/sync/sync_engine.cpp
-)
-qev_unity_group(core_sync_2
   core/sync/sync_lock.cpp
   core/sync/sync_module.cpp
   core/sync/sync_providers.cpp
@@ -199,8 +186,6 @@ qev_unity_group(core_theme_1
   core/theme/built_in_themes.cpp
   core/theme/color_scheme.cpp
   core/theme/platform_brightness.cpp
-)
-qev_unity_group(core_theme_2
   core/theme/theme_controller.cpp
   core/theme/theme_json_loader_impl.cpp
   core/theme/theme_local_data_source_impl.cpp
@@ -210,7 +195,7 @@ qev_unity_group(core_theme_2
   core/theme/theme_registry.cpp
   core/theme/theme_repository.cpp
 )
-qev_unity_group(core_theme_3
+qev_unity_group(core_theme_2
   core/theme/theme_service.cpp
   core/theme/token_theme.cpp
 )
@@ -223,8 +208,6 @@ qev_unity_group(core_theme_qt_1
   core/theme/qt/theme_cross_fade.cpp
   core/theme/qt/theme_icons.cpp
   core/theme/qt/theme_palette.cpp
-)
-qev_unity_group(core_theme_qt_2
   core/theme/qt/theme_scope.cpp
   core/theme/qt/theme_style.cpp
   core/theme/qt/theme_style_sheet.cpp
@@ -238,8 +221,6 @@ qev_unity_group(core_theme_tokens_1
   core/theme/tokens/app_input_tokens.cpp
   core/theme/tokens/app_radius.cpp
   core/theme/tokens/app_shadow.cpp
-)
-qev_unity_group(core_theme_tokens_2
   core/theme/tokens/app_spacing.cpp
   core/theme/tokens/app_text_style.cpp
 )
@@ -252,8 +233,6 @@ qev_unity_group(core_utils_1
   core/utils/json_readers.cpp
   core/utils/json_writer.cpp
   core/utils/money.cpp
-)
-qev_unity_group(core_utils_2
   core/utils/number_formatter.cpp
   core/utils/parallel_for.cpp
   core/utils/pos_row_fields.cpp
@@ -280,6 +259,7 @@ qev_unity_group(features_authentication_presentation_1
   features/authentication/presentation/screens/login_screen_forms.cpp
   features/authentication/presentation/widgets/language_menu_button.cpp
   features/authentication/presentation/widgets/login_layout.cpp
+  features/authentication/presentation/widgets/login_page_frame.cpp
 )
 qev_unity_group(features_customers_domain_1
   features/customers/domain/models/customer_category_tree.cpp
@@ -294,15 +274,15 @@ qev_unity_group(features_customers_presentation_1
   features/customers/presentation/screens/customer_groups_screen.cpp
   features/customers/presentation/screens/customers_menu_screen.cpp
   features/customers/presentation/shared/customer_routes.cpp
+  features/customers/presentation/shared/desktop_customers_split_layout.cpp
+  features/customers/presentation/widgets/customer_form_page.cpp
+  features/customers/presentation/widgets/customer_form_parts.cpp
+  features/customers/presentation/widgets/customer_list_row.cpp
 )
 qev_unity_group(features_customers_presentation_2
   features/customers/presentation/screens/customer_detail_screen.cpp
   features/customers/presentation/screens/customer_edit_screen.cpp
   features/customers/presentation/screens/customer_list_screen.cpp
-  features/customers/presentation/shared/desktop_customers_split_layout.cpp
-  features/customers/presentation/widgets/customer_form_page.cpp
-  features/customers/presentation/widgets/customer_form_parts.cpp
-  features/customers/presentation/widgets/customer_list_row.cpp
 )
 qev_unity_group(features_floor_plan_domain_1
   features/floor_plan/domain/models/pos_area.cpp
@@ -326,6 +306,7 @@ qev_unity_group(features_home_presentation_1
   features/home/presentation/screens/home_screen.cpp
   features/home/presentation/widgets/overview_dashboard_model.cpp
   features/home/presentation/widgets/overview_date_filter.cpp
+  features/home/presentation/widgets/overview_desktop_dashboard.cpp
 )
 qev_unity_group(features_initialization_data_1
   features/initialization/data/datasources/initialization_remote_data_source.cpp
@@ -349,12 +330,12 @@ qev_unity_group(features_pos_data_1
   features/pos/data/repositories/order_repository_impl.cpp
   features/pos/data/services/invoice_api_payload_helper.cpp
   features/pos/data/services/invoice_outbox_service.cpp
+  features/pos/data/store_sales_interface_storage.cpp
+  features/pos/data/table_management_storage.cpp
 )
 qev_unity_group(features_pos_data_2
   features/pos/data/datasources/product_remote_data_source.cpp
   features/pos/data/models/product_unit_dto.cpp
-  features/pos/data/store_sales_interface_storage.cpp
-  features/pos/data/table_management_storage.cpp
 )
 qev_unity_group(features_pos_domain_1
   features/pos/domain/models/order_totals.cpp
@@ -365,8 +346,6 @@ qev_unity_group(features_pos_domain_1
   features/pos/domain/models/pos_line_discount.cpp
   features/pos/domain/models/pos_order_details.cpp
   features/pos/domain/models/pos_order_item.cpp
-)
-qev_unity_group(features_pos_domain_2
   features/pos/domain/models/pos_product.cpp
   features/pos/domain/models/pos_product_unit.cpp
   features/pos/domain/models/pos_topping.cpp
@@ -394,28 +373,24 @@ qev_unity_group(features_pos_presentation_1
   features/pos/presentation/controllers/pending_order_body.cpp
   features/pos/presentation/controllers/pos_print_actions.cpp
   features/pos/presentation/controllers/receipt_model_builder.cpp
-)
-qev_unity_group(features_pos_presentation_2
   features/pos/presentation/controllers/sale_order_controller.cpp
-  features/pos/presentation/controllers/sale_order_lines.cpp
   features/pos/presentation/controllers/sale_order_persistence.cpp
   features/pos/presentation/controllers/sale_order_state.cpp
-  features/pos/presentation/controllers/sale_order_transfer.cpp
   features/pos/presentation/controllers/table_pos_print_actions.cpp
   features/pos/presentation/providers/data_source_providers.cpp
   features/pos/presentation/providers/dead_invoice_events_provider.cpp
-)
-qev_unity_group(features_pos_presentation_3
   features/pos/presentation/providers/invoice_outbox_service_provider.cpp
   features/pos/presentation/providers/payment_ledger.cpp
+)
+qev_unity_group(features_pos_presentation_2
+  features/pos/presentation/controllers/sale_order_lines.cpp
+  features/pos/presentation/controllers/sale_order_transfer.cpp
   features/pos/presentation/providers/pending_open_order_notifier.cpp
   features/pos/presentation/providers/pending_orders_store.cpp
   features/pos/presentation/providers/pos_data_providers.cpp
   features/pos/presentation/providers/pos_product_rows.cpp
   features/pos/presentation/providers/pos_product_search.cpp
   features/pos/presentation/providers/store_location_provider.cpp
-)
-qev_unity_group(features_pos_presentation_5
   features/pos/presentation/providers/store_sales_interface_provider.cpp
   features/pos/presentation/providers/table_management_provider.cpp
   features/pos/presentation/screens/adaptive_table_pos_screen.cpp
@@ -425,7 +400,7 @@ qev_unity_group(features_pos_presentation_5
   features/pos/presentation/screens/table_pos_mobile_form.cpp
   features/pos/presentation/shared/pos_viewport.cpp
 )
-qev_unity_group(features_pos_presentation_6
+qev_unity_group(features_pos_presentation_4
   features/pos/presentation/widgets/area_tables_view.cpp
   features/pos/presentation/widgets/calculator_pane.cpp
   features/pos/presentation/widgets/choose_table_hint.cpp
@@ -434,35 +409,33 @@ qev_unity_group(features_pos_presentation_6
   features/pos/presentation/widgets/dead_invoice_banner.cpp
   features/pos/presentation/widgets/load_state_stack.cpp
   features/pos/presentation/widgets/mobile_filter_sheets.cpp
-)
-qev_unity_group(features_pos_presentation_7
   features/pos/presentation/widgets/mobile_list_rules.cpp
-  features/pos/presentation/widgets/mobile_order_sheet.cpp
   features/pos/presentation/widgets/mobile_orders_pane.cpp
-  features/pos/presentation/widgets/mobile_product_list.cpp
   features/pos/presentation/widgets/mobile_sale_rules.cpp
   features/pos/presentation/widgets/order_action_flows.cpp
   features/pos/presentation/widgets/order_action_menu.cpp
   features/pos/presentation/widgets/order_dialog_parts.cpp
-)
-qev_unity_group(features_pos_presentation_8
-  features/pos/presentation/widgets/mobile_tables_pane.cpp
   features/pos/presentation/widgets/order_dialog_rules.cpp
-  features/pos/presentation/widgets/order_item_edit_dialog.cpp
   features/pos/presentation/widgets/order_note_dialog.cpp
+)
+qev_unity_group(features_pos_presentation_5
+  features/pos/presentation/widgets/mobile_order_sheet.cpp
+  features/pos/presentation/widgets/mobile_product_list.cpp
+  features/pos/presentation/widgets/order_item_edit_dialog.cpp
   features/pos/presentation/widgets/order_summary_panel.cpp
   features/pos/presentation/widgets/payment_sheet.cpp
   features/pos/presentation/widgets/pos_icons.cpp
   features/pos/presentation/widgets/product_configurator.cpp
-)
-qev_unity_group(features_pos_presentation_9
   features/pos/presentation/widgets/product_configurator_state.cpp
   features/pos/presentation/widgets/product_grid_layout.cpp
   features/pos/presentation/widgets/product_tile_grid.cpp
-  features/pos/presentation/widgets/products_grid.cpp
   features/pos/presentation/widgets/surcharge_dialog.cpp
   features/pos/presentation/widgets/table_pos_layout_rules.cpp
   features/pos/presentation/widgets/transfer_table_dialog.cpp
+)
+qev_unity_group(features_pos_presentation_6
+  features/pos/presentation/widgets/mobile_tables_pane.cpp
+  features/pos/presentation/widgets/products_grid.cpp
 )
 qev_unity_group(features_printing_bluetooth_1
   features/printing/bluetooth/ble_central_provider.cpp
@@ -478,6 +451,7 @@ qev_unity_group(features_printing_data_1
   features/printing/data/print_service.cpp
   features/printing/data/print_service_provider.cpp
   features/printing/data/print_settings_providers.cpp
+  features/printing/data/printer_preferences.cpp
 )
 qev_unity_group(features_printing_domain_1
   features/printing/domain/invoice_paper_size.cpp
@@ -510,61 +484,57 @@ qev_unity_group(features_products_presentation_1
   features/products/presentation/menu_image_import/menu_image_preparation.cpp
   features/products/presentation/providers/catalog_source_providers.cpp
   features/products/presentation/screens/catalog_card_list_screen.cpp
-)
-qev_unity_group(features_products_presentation_2
-  features/products/presentation/controllers/product_edit_controller.cpp
-  features/products/presentation/controllers/product_menu_image_import_controller.cpp
   features/products/presentation/screens/catalog_edit_screen.cpp
   features/products/presentation/screens/discount_edit_screen.cpp
   features/products/presentation/screens/discount_list_screen.cpp
   features/products/presentation/screens/menu_image_preview_screen.cpp
   features/products/presentation/screens/product_create_screen.cpp
   features/products/presentation/screens/product_edit_screen.cpp
-)
-qev_unity_group(features_products_presentation_3
-  features/products/presentation/menu_image_import/menu_image_import_error_messages.cpp
   features/products/presentation/screens/product_list_screen.cpp
   features/products/presentation/screens/product_menu_image_import_screen.cpp
+)
+qev_unity_group(features_products_presentation_2
+  features/products/presentation/controllers/product_edit_controller.cpp
+  features/products/presentation/controllers/product_menu_image_import_controller.cpp
   features/products/presentation/screens/products_menu_screen.cpp
   features/products/presentation/screens/topping_edit_screen.cpp
   features/products/presentation/screens/topping_linked_products_screen.cpp
   features/products/presentation/screens/topping_list_screen.cpp
   features/products/presentation/shared/catalog_routes.cpp
-)
-qev_unity_group(features_products_presentation_4
   features/products/presentation/shared/desktop_products_split_layout.cpp
   features/products/presentation/utils/catalog_lookups.cpp
   features/products/presentation/utils/catalog_session_scope.cpp
   features/products/presentation/utils/discount_values.cpp
-  features/products/presentation/utils/product_menu_image_picker.cpp
   features/products/presentation/utils/product_number_reading.cpp
   features/products/presentation/utils/topping_link_sync.cpp
   features/products/presentation/utils/topping_values.cpp
-)
-qev_unity_group(features_products_presentation_5
-  features/products/presentation/widgets/catalog_edit_pages.cpp
   features/products/presentation/widgets/catalog_form_header.cpp
   features/products/presentation/widgets/catalog_row_card.cpp
+)
+qev_unity_group(features_products_presentation_3
+  features/products/presentation/menu_image_import/menu_image_import_error_messages.cpp
+  features/products/presentation/widgets/catalog_edit_pages.cpp
   features/products/presentation/widgets/discount_create_bottom_sheet.cpp
   features/products/presentation/widgets/discount_type_switch.cpp
   features/products/presentation/widgets/menu_import_result_step.cpp
   features/products/presentation/widgets/menu_import_review_step.cpp
   features/products/presentation/widgets/menu_import_upload_step.cpp
+  features/products/presentation/widgets/product_add_options_sheet.cpp
+  features/products/presentation/widgets/product_card.cpp
+  features/products/presentation/widgets/topping_applied_product_picker.cpp
+  features/products/presentation/widgets/topping_create_bottom_sheet.cpp
 )
-qev_unity_group(features_products_presentation_6
+qev_unity_group(features_products_presentation_4
+  features/products/presentation/utils/product_menu_image_picker.cpp
+  features/products/presentation/widgets/product_form_style.cpp
+  features/products/presentation/widgets/product_picker_screen.cpp
+  features/products/presentation/widgets/topping_form_parts.cpp
+)
+qev_unity_group(features_products_presentation_5
   features/products/presentation/widgets/price_row_editor.cpp
   features/products/presentation/widgets/product_form_parts.cpp
   features/products/presentation/widgets/product_picture_preview.cpp
   features/products/presentation/widgets/product_switch_section.cpp
-)
-qev_unity_group(features_products_presentation_7
-  features/products/presentation/widgets/product_add_options_sheet.cpp
-  features/products/presentation/widgets/product_card.cpp
-  features/products/presentation/widgets/product_form_style.cpp
-  features/products/presentation/widgets/product_picker_screen.cpp
-  features/products/presentation/widgets/topping_applied_product_picker.cpp
-  features/products/presentation/widgets/topping_create_bottom_sheet.cpp
-  features/products/presentation/widgets/topping_form_parts.cpp
 )
 qev_unity_group(features_reports_domain_1
   features/reports/domain/models/report_date_filter.cpp
@@ -605,12 +575,12 @@ qev_unity_group(features_sales_history_presentation_1
   features/sales_history/presentation/widgets/invoice_hub_navigation.cpp
   features/sales_history/presentation/widgets/invoice_lookup_list.cpp
   features/sales_history/presentation/widgets/invoice_lookup_tab.cpp
+  features/sales_history/presentation/widgets/invoice_report_tab.cpp
+  features/sales_history/presentation/widgets/sales_history_frames.cpp
 )
 qev_unity_group(features_sales_history_presentation_2
   features/sales_history/presentation/screens/invoice_hub_screen.cpp
   features/sales_history/presentation/widgets/invoice_detail_dialog.cpp
-  features/sales_history/presentation/widgets/invoice_report_tab.cpp
-  features/sales_history/presentation/widgets/sales_history_frames.cpp
 )
 qev_unity_group(features_settings_data_1
   features/settings/data/datasources/login_account_remote_data_source.cpp
@@ -639,6 +609,14 @@ qev_unity_group(features_settings_presentation_1
   features/settings/presentation/pages/theme_settings_page.cpp
   features/settings/presentation/providers/staff_providers.cpp
   features/settings/presentation/screens/add_label_printer_screen.cpp
+  features/settings/presentation/screens/all_tables_screen.cpp
+  features/settings/presentation/screens/change_password_screen.cpp
+  features/settings/presentation/screens/edit_area_screen.cpp
+  features/settings/presentation/screens/edit_table_screen.cpp
+  features/settings/presentation/screens/invoice_print_settings_screen.cpp
+  features/settings/presentation/screens/label_print_settings_screen.cpp
+  features/settings/presentation/screens/login_account_screen.cpp
+  features/settings/presentation/screens/store_sales_interface_screen.cpp
 )
 qev_unity_group(features_settings_presentation_2
   features/settings/presentation/screens/account_management_list.cpp
@@ -648,46 +626,29 @@ qev_unity_group(features_settings_presentation_2
 )
 qev_unity_group(features_settings_presentation_3
   features/settings/presentation/screens/account_management_look.cpp
-  features/settings/presentation/screens/all_tables_screen.cpp
-  features/settings/presentation/screens/change_password_screen.cpp
-  features/settings/presentation/screens/edit_area_screen.cpp
-  features/settings/presentation/screens/edit_table_screen.cpp
-  features/settings/presentation/screens/invoice_print_settings_screen.cpp
-  features/settings/presentation/screens/label_print_settings_screen.cpp
-  features/settings/presentation/screens/login_account_screen.cpp
-)
-qev_unity_group(features_settings_presentation_4
   features/settings/presentation/screens/areas_list_screen.cpp
   features/settings/presentation/screens/printer_settings_page.cpp
-  features/settings/presentation/screens/settings_screen.cpp
   features/settings/presentation/screens/staff_edit_screen.cpp
   features/settings/presentation/screens/staff_list_screen.cpp
   features/settings/presentation/screens/staff_new_screen.cpp
   features/settings/presentation/screens/store_menu_config_screen.cpp
   features/settings/presentation/screens/store_setup_screen.cpp
-)
-qev_unity_group(features_settings_presentation_5
-  features/settings/presentation/screens/store_data_screens.cpp
-  features/settings/presentation/screens/store_sales_interface_screen.cpp
-  features/settings/presentation/screens/table_management_screen.cpp
   features/settings/presentation/screens/tax_management_screen.cpp
   features/settings/presentation/shared/settings_catalog_page_scaffold.cpp
   features/settings/presentation/shared/settings_entries.cpp
   features/settings/presentation/shared/settings_failure_text.cpp
   features/settings/presentation/shared/settings_logout.cpp
-)
-qev_unity_group(features_settings_presentation_6
-  features/settings/presentation/screens/store_info_screen.cpp
-  features/settings/presentation/screens/store_table_layout_config_screen.cpp
-  features/settings/presentation/screens/topping_settings_screen.cpp
-  features/settings/presentation/shared/settings_form_parts.cpp
   features/settings/presentation/shared/settings_page_frame.cpp
   features/settings/presentation/shared/settings_page_header.cpp
   features/settings/presentation/shared/staff_session.cpp
-  features/settings/presentation/utils/printer_address.cpp
 )
-qev_unity_group(features_settings_presentation_7
-  features/settings/presentation/shared/store_config_form_page.cpp
+qev_unity_group(features_settings_presentation_4
+  features/settings/presentation/screens/settings_screen.cpp
+  features/settings/presentation/screens/store_info_screen.cpp
+  features/settings/presentation/screens/store_table_layout_config_screen.cpp
+  features/settings/presentation/screens/table_management_screen.cpp
+  features/settings/presentation/screens/topping_settings_screen.cpp
+  features/settings/presentation/utils/printer_address.cpp
   features/settings/presentation/widgets/invoice_printer_sheet.cpp
   features/settings/presentation/widgets/label_printer_form.cpp
   features/settings/presentation/widgets/menu_slot_picker.cpp
@@ -695,10 +656,7 @@ qev_unity_group(features_settings_presentation_7
   features/settings/presentation/widgets/settings_list_row.cpp
   features/settings/presentation/widgets/settings_name_dialog.cpp
   features/settings/presentation/widgets/settings_record_editor_page.cpp
-)
-qev_unity_group(features_settings_presentation_8
   features/settings/presentation/widgets/settings_search_list_page.cpp
-  features/settings/presentation/widgets/setup_editor_parts.cpp
   features/settings/presentation/widgets/staff_bo_role_checkboxes.cpp
   features/settings/presentation/widgets/store_setup_icons.cpp
 )
@@ -735,26 +693,28 @@ qev_unity_group(routing_1
 )
 
 # Alone:
+#   core/account/user_account.cpp (no neighbour fits)
 #   core/storage/preferences_store.cpp (includes its .moc)
 #   core/theme/tokens/app_colors.cpp (defines QEV_SET_DARK, QEV_APPLY_PATCH, QEV_LERP_COLOR, QEV_TOKEN_ENTRY)
 #   core/theme/tokens/app_typography.cpp (defines QEV_ROLE_ENTRY)
-#   features/authentication/presentation/widgets/login_page_frame.cpp (no neighbour fits)
 #   features/customers/data/datasources/customer_category_remote_data_source.cpp (no neighbour fits)
 #   features/customers/data/datasources/customer_directory_remote_data_source.cpp (no neighbour fits)
 #   features/customers/domain/models/customer_record_format.cpp (no neighbour fits)
 #   features/floor_plan/presentation/providers/floor_plan_providers.cpp (no neighbour fits)
 #   features/floor_plan/presentation/providers/store_record_loading.cpp (no neighbour fits)
-#   features/home/presentation/widgets/overview_desktop_dashboard.cpp (no neighbour fits)
 #   features/pos/invoice_print/invoice_pdf.cpp (no neighbour fits)
 #   features/pos/invoice_print/receipt_text.cpp (no neighbour fits)
 #   features/pos/presentation/providers/pos_providers.cpp (no neighbour fits)
-#   features/printing/data/printer_preferences.cpp (no neighbour fits)
 #   features/printing/presentation/screens/bluetooth_devices_scan_screen.cpp (no neighbour fits)
 #   features/printing/printing_module.cpp (no neighbour fits)
 #   features/products/data/datasources/catalog_reply_rules.cpp (no neighbour fits)
 #   features/reports/data/datasources/report_remote_data_source.cpp (no neighbour fits)
 #   features/reports/domain/services/report_page_figures.cpp (no neighbour fits)
 #   features/reports/presentation/screens/report_page_screens.cpp (no neighbour fits)
+#   features/settings/presentation/screens/store_data_screens.cpp (no neighbour fits)
+#   features/settings/presentation/shared/settings_form_parts.cpp (no neighbour fits)
+#   features/settings/presentation/shared/store_config_form_page.cpp (no neighbour fits)
+#   features/settings/presentation/widgets/setup_editor_parts.cpp (no neighbour fits)
 #   features/unpaid_orders/domain/models/unpaid_order_hierarchy.cpp (no neighbour fits)
 #   features/unpaid_orders/presentation/screens/unpaid_order_report_screen.cpp (no neighbour fits)
 #   layouts/global_app_bar.cpp (no neighbour fits)
