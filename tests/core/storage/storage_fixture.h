@@ -9,6 +9,7 @@
 #include "core/utils/clock.h"
 #include "run_task.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,6 +33,20 @@ struct StorageFixture {
     std::shared_ptr<AccountStorage> storage;
 
     StorageFixture() { restart(); }
+
+    // A store still held elsewhere when the fixture goes (a request that ends in a later turn, a
+    // container released later) writes its last changes then, making the folder again after it
+    // was removed: such a folder stays until the test program ends.
+    ~StorageFixture() {
+        storage.reset();
+        const std::weak_ptr<PreferencesStore> left = prefs;
+        prefs.reset();
+        if (left.expired()) return;
+        dir.setAutoRemove(false);
+        removeWhenProgramEnds(dir.path());
+    }
+    StorageFixture(const StorageFixture &) = delete;
+    StorageFixture &operator=(const StorageFixture &) = delete;
 
     void restart() {
         storage.reset();
@@ -64,6 +79,18 @@ struct StorageFixture {
 
     // Sets a preference and waits until it is on disk.
     void putString(const QString &key, const QString &value) { runTask(prefs->setString(key, value)); }
+
+private:
+    static void removeWhenProgramEnds(const QString &path) {
+        struct Folders {
+            QStringList paths;
+            ~Folders() {
+                for (const QString &folder : std::as_const(paths)) QDir(folder).removeRecursively();
+            }
+        };
+        static Folders folders;
+        folders.paths << path;
+    }
 };
 
 } // namespace testsupport
