@@ -1,5 +1,6 @@
 #include "../products/catalog_app_fixture.h"
 #include "accessibility_check.h"
+#include "app_per_state.h"
 #include "backoffice/fake_fault.h"
 #include "backoffice/report_fake_data.h"
 #include "common_widgets/elided_label.h"
@@ -521,14 +522,34 @@ void pageLayoutRows(const QString &state, int tab) {
     }
 }
 
-void checkPageLayout() {
+using ReportPagesAppPerState = AppPerState<ReportPagesApp>;
+
+// Pops the row's page: the dashboard alone again, at the width the app started at.
+bool backToDashboard(ReportPagesApp &app) {
+    if (!app.page) return false;
+    QPointer<ReportPageScreen> page = app.page;
+    app.router().pop();
+    if (!QTest::qWaitFor([&] { return !page && app.s.location() == QLatin1String("/home"); }, 5000)) return false;
+    app.pushed.reset();
+    app.s.app->resize(1280, 800);
+    if (!QTest::qWaitFor([&] { return app.s.app->size() == QSize(1280, 800); }, 1000)) return false;
+    settleLayout();
+    return true;
+}
+
+// The rows of a class share one app started with the sales of their state (AppPerState): each
+// pushes its page over the dashboard at the start width, as over a new app.
+void checkPageLayout(ReportPagesAppPerState &apps) {
     QFETCH(QString, reportId);
     QFETCH(int, tab);
     QFETCH(QString, endpoint);
     QFETCH(QString, state);
-    ReportPagesApp app;
-    app.start();
-    if (state != QLatin1String("empty")) app.addSales();
+    ReportPagesApp *started = apps.forState(state, [&](ReportPagesApp &app) {
+        app.start();
+        if (state != QLatin1String("empty")) app.addSales();
+    });
+    QVERIFY(started);
+    ReportPagesApp &app = *started;
     const QString asked = QStringLiteral("/api/report/revenue/") + endpoint;
     if (state == QLatin1String("error"))
         app.s.f.fake.failNext("POST", asked, FakeFault::status(500, R"({"message":"Lỗi máy chủ"})"));
@@ -569,44 +590,62 @@ void checkPageLayout() {
 
 class ReportPagesLoadedLayoutTest : public QObject {
     Q_OBJECT
+    ReportPagesAppPerState m_apps;
 private Q_SLOTS:
     void laysOutInEveryTheme_data() { pageLayoutRows(QStringLiteral("loaded"), 0); }
-    void laysOutInEveryTheme() { checkPageLayout(); }
+    void laysOutInEveryTheme() { checkPageLayout(m_apps); }
+    void cleanup() { m_apps.afterRow(backToDashboard); }
+    void cleanupTestCase() { m_apps.reset(); }
 };
 
 class ReportLookupLoadedLayoutTest : public QObject {
     Q_OBJECT
+    ReportPagesAppPerState m_apps;
 private Q_SLOTS:
     void laysOutInEveryTheme_data() { pageLayoutRows(QStringLiteral("loaded"), 1); }
-    void laysOutInEveryTheme() { checkPageLayout(); }
+    void laysOutInEveryTheme() { checkPageLayout(m_apps); }
+    void cleanup() { m_apps.afterRow(backToDashboard); }
+    void cleanupTestCase() { m_apps.reset(); }
 };
 
 class ReportPagesEmptyLayoutTest : public QObject {
     Q_OBJECT
+    ReportPagesAppPerState m_apps;
 private Q_SLOTS:
     void laysOutInEveryTheme_data() { pageLayoutRows(QStringLiteral("empty"), 0); }
-    void laysOutInEveryTheme() { checkPageLayout(); }
+    void laysOutInEveryTheme() { checkPageLayout(m_apps); }
+    void cleanup() { m_apps.afterRow(backToDashboard); }
+    void cleanupTestCase() { m_apps.reset(); }
 };
 
 class ReportLookupEmptyLayoutTest : public QObject {
     Q_OBJECT
+    ReportPagesAppPerState m_apps;
 private Q_SLOTS:
     void laysOutInEveryTheme_data() { pageLayoutRows(QStringLiteral("empty"), 1); }
-    void laysOutInEveryTheme() { checkPageLayout(); }
+    void laysOutInEveryTheme() { checkPageLayout(m_apps); }
+    void cleanup() { m_apps.afterRow(backToDashboard); }
+    void cleanupTestCase() { m_apps.reset(); }
 };
 
 class ReportPagesErrorLayoutTest : public QObject {
     Q_OBJECT
+    ReportPagesAppPerState m_apps;
 private Q_SLOTS:
     void laysOutInEveryTheme_data() { pageLayoutRows(QStringLiteral("error"), 0); }
-    void laysOutInEveryTheme() { checkPageLayout(); }
+    void laysOutInEveryTheme() { checkPageLayout(m_apps); }
+    void cleanup() { m_apps.afterRow(backToDashboard); }
+    void cleanupTestCase() { m_apps.reset(); }
 };
 
 class ReportLookupErrorLayoutTest : public QObject {
     Q_OBJECT
+    ReportPagesAppPerState m_apps;
 private Q_SLOTS:
     void laysOutInEveryTheme_data() { pageLayoutRows(QStringLiteral("error"), 1); }
-    void laysOutInEveryTheme() { checkPageLayout(); }
+    void laysOutInEveryTheme() { checkPageLayout(m_apps); }
+    void cleanup() { m_apps.afterRow(backToDashboard); }
+    void cleanupTestCase() { m_apps.reset(); }
 };
 
 QEV_TEST_CLASS(ReportPagesLoadedLayoutTest)

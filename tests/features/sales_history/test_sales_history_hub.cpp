@@ -1,4 +1,5 @@
 #include "../home/home_app_fixture.h"
+#include "app_per_state.h"
 #include "features/sales_history/presentation/controllers/invoice_lookup_controller.h"
 #include "features/sales_history/presentation/providers/invoice_providers.h"
 #include "features/sales_history/presentation/screens/invoice_hub_screen.h"
@@ -83,6 +84,17 @@ struct HubApp : HomeApp {
         QTest::keyClick(field, Qt::Key_Return);
         QTRY_COMPARE(searches(), before + 1);
         QTRY_VERIFY_WITH_TIMEOUT(!lookup()->state().isLoading, 15000);
+    }
+    // Leaves the hub for the dashboard, at the width the app started at.
+    [[nodiscard]] bool backToDashboard() {
+        const QPointer<InvoiceHubScreen> page = hub();
+        if (!page) return false;
+        go(QStringLiteral("/home"));
+        if (!QTest::qWaitFor([&] { return !page && s.location() == QLatin1String("/home"); }, 5000)) return false;
+        s.app->resize(1280, 800);
+        if (!QTest::qWaitFor([&] { return s.app->size() == QSize(1280, 800); }, 1000)) return false;
+        settleLayout();
+        return waitForDashboard();
     }
 };
 
@@ -179,6 +191,9 @@ private Q_SLOTS:
 
 class SalesHistoryHubTest : public QObject {
     Q_OBJECT
+    // atEachSize's rows share an app while the back office answers alike: each goes to the hub from
+    // its dashboard.
+    AppPerState<HubApp> m_apps;
 private Q_SLOTS:
     // Without a session, or without a store, the session page shows and nothing is asked.
     void sessionPage_data() {
@@ -486,13 +501,16 @@ private Q_SLOTS:
     void atEachSize() {
         QFETCH(QString, state);
         QFETCH(int, tab);
-        HubApp app;
-        app.seed();
-        app.start(1280);
-        if (state == "failed")
-            app.s.f.fake.failAlways(
-                "POST", searchPath,
-                FakeFault::status(503, "{\"message\":\"Hệ thống đang bảo trì, vui lòng thử lại sau.\"}"));
+        HubApp *started = m_apps.forState(state == "failed" ? state : QStringLiteral("answered"), [&](HubApp &app) {
+            app.seed();
+            app.start(1280);
+            if (state == "failed")
+                app.s.f.fake.failAlways(
+                    "POST", searchPath,
+                    FakeFault::status(503, "{\"message\":\"Hệ thống đang bảo trì, vui lòng thử lại sau.\"}"));
+        });
+        QVERIFY(started);
+        HubApp &app = *started;
         app.go(state == "empty" ? "/sales-history?from=2024-02-01" : "/sales-history?from=2024-03-05");
         QVERIFY(app.waitForHub(state == "empty" ? "01/02/2024" : "05/03/2024"));
         app.named<QTabBar>("invoiceHubTabs")->setCurrentIndex(tab);
@@ -503,6 +521,11 @@ private Q_SLOTS:
         });
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
     }
+
+    void cleanup() {
+        m_apps.afterRow([](HubApp &app) { return app.backToDashboard(); });
+    }
+    void cleanupTestCase() { m_apps.reset(); }
 };
 
 // The content surface repaints a part of itself (what a scrolled list uncovers) as it paints the

@@ -8,6 +8,7 @@
 #include "features/settings/presentation/shared/store_config_form_page.h"
 #include "settings_app_fixture.h"
 #include "test_registry.h"
+#include "live_theme_check.h"
 #include "text_contrast.h"
 
 #include <QFrame>
@@ -176,7 +177,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("frame");
         QTest::addColumn<QString>("theme");
         // The brand themes' filled buttons come with their own fix of the theme tokens; the shared
-        // layout check reads every theme.
+        // layout check reads every theme in each frame's light row.
         for (const char *theme : {"light", "dark", "blue", "high_contrast"}) {
             QTest::addRow("form %s", theme) << "form" << theme;
             QTest::addRow("scaffold %s", theme) << "scaffold" << theme;
@@ -202,7 +203,9 @@ private Q_SLOTS:
         auto pushed = app.router().pushPage(page);
         settleLayout();
         QStringList contrast;
-        const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
+        // Each frame's rows show the same page: the light row reads it in every theme at each width,
+        // the others their own theme.
+        const QStringList problems = layoutProblemsAtEachSizeOfThemeRow(app.s.app.get(), theme, [&](QSize size) {
             app.s.screenshot(QStringLiteral("settings_frame_%1_%2_%3").arg(frame, theme).arg(size.width()));
             for (const QString &text : lowContrastTexts(app.s.app.get(), page))
                 contrast << QStringLiteral("%1: %2").arg(size.width()).arg(text);

@@ -4,10 +4,12 @@
 #include "features/reports/presentation/widgets/report_hub_shell.h"
 #include "features/reports/presentation/widgets/reports_layout.h"
 #include "features/unpaid_orders/presentation/screens/unpaid_order_report_screen.h"
+#include "app_per_state.h"
 #include "layout_check.h"
 #include "live_theme_check.h"
 #include "test_registry.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QToolButton>
@@ -35,12 +37,25 @@ struct ReportApp : UnpaidApp {
         tabs->setCurrentIndex(1);
         QTRY_VERIFY(lookup());
     }
+    // Closes the report: the dashboard alone again, at the width the app started at.
+    [[nodiscard]] bool backToDashboard() {
+        const QPointer<UnpaidOrderReportScreen> page = report();
+        if (!page) return false;
+        router().pop();
+        if (!QTest::qWaitFor([&] { return !page && s.location() == QLatin1String("/home"); }, 5000)) return false;
+        s.app->resize(1280, 800);
+        if (!QTest::qWaitFor([&] { return s.app->size() == QSize(1280, 800); }, 1000)) return false;
+        settleLayout();
+        return true;
+    }
 };
 
 } // namespace
 
 class UnpaidOrderReportTest : public QObject {
     Q_OBJECT
+    // atEachSize's rows of one state share an app: each opens the report over its dashboard.
+    AppPerState<ReportApp> m_apps;
 private Q_SLOTS:
     // The figures, the orders by area and table and the lookup, in Vietnamese whatever the
     // language setting.
@@ -205,13 +220,12 @@ private Q_SLOTS:
     void atEachSize() {
         QFETCH(QString, state);
         QFETCH(int, tab);
-        ReportApp app;
-        if (state != "empty") app.seedOrders();
-        if (state == "failed")
-            app.s.f.fake.failAlways(
-                "POST", pendingPath,
-                FakeFault::status(503, "{\"message\":\"Hệ thống đang bảo trì, vui lòng thử lại sau.\"}"));
-        app.start(1280);
+        ReportApp *started = m_apps.forState(state, [&](ReportApp &app) {
+            app.seedForState(state);
+            app.start(1280);
+        });
+        QVERIFY(started);
+        ReportApp &app = *started;
         QVERIFY(app.openReport());
         if (state == "loaded") QTRY_VERIFY(app.hierarchyRows().contains("Tầng 2 1 5.000"));
         if (state != "failed") app.named<QTabBar>("reportTabs")->setCurrentIndex(tab);
@@ -222,6 +236,11 @@ private Q_SLOTS:
         });
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
     }
+
+    void cleanup() {
+        m_apps.afterRow([](ReportApp &app) { return app.backToDashboard(); });
+    }
+    void cleanupTestCase() { m_apps.reset(); }
 };
 
 QEV_TEST_CLASS(UnpaidOrderReportTest)

@@ -11,6 +11,7 @@
 #include "features/unpaid_orders/presentation/widgets/unpaid_order_hierarchy_list.h"
 #include "localization/app_locale.h"
 #include "localization/localization_notifier.h"
+#include "backoffice/fake_fault.h"
 #include "run_task.h"
 
 #include <QListView>
@@ -62,6 +63,15 @@ struct UnpaidApp : HomeApp {
                                          {"area_id", area(2).toLongLong()},
                                          {"table_id", table(7).toLongLong()},
                                          {"amount", 5000}});
+    }
+
+    // Seeds the back office for a screen's layout rows before the start: "loaded" and "failed" hold
+    // the four orders, "failed" refuses every search of them, "empty" holds none.
+    void seedForState(const QString &state) {
+        if (state != QLatin1String("empty")) seedOrders();
+        if (state == QLatin1String("failed"))
+            s.f.fake.failAlways("POST", pendingPath,
+                                FakeFault::status(503, R"({"message":"Hệ thống đang bảo trì, vui lòng thử lại sau."})"));
     }
 
     void followHandOvers() {
