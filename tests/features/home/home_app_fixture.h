@@ -3,6 +3,7 @@
 // The whole app over the demo café's back office, its owner signed in and working in the first
 // store, landed on "/home".
 
+#include "event_wait.h"
 #include "../products/catalog_app_fixture.h"
 #include "backoffice/invoice_fake_data.h"
 #include "common_widgets/chart_slot.h"
@@ -37,7 +38,7 @@ struct HomeApp : CatalogApp {
     }
     // Waits until the dashboard shows a loaded snapshot.
     [[nodiscard]] bool waitForDashboard() const {
-        return QTest::qWaitFor(
+        return waitUntil(
             [&] {
                 const auto controller = s.f.container->read(overviewControllerProvider);
                 return dashboard() && !controller->state().isLoading();

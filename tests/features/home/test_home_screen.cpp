@@ -1,3 +1,4 @@
+#include "event_wait.h"
 #include "accessibility_check.h"
 #include "captured_stdout.h"
 #include "common_widgets/date_pickers.h"
@@ -29,7 +30,7 @@ const QString invoicePath = QStringLiteral("/api/invoice/search");
 // Picks `day` in the open date picker named `name` ("datePicker" or "dateRangePicker").
 QCalendarWidget *openCalendar(HomeApp &app, const QString &name) {
     QCalendarWidget *calendar = nullptr;
-    (void)QTest::qWaitFor([&] { return (calendar = app.named<QCalendarWidget>(name + QStringLiteral("Calendar"))); },
+    (void)waitUntil([&] { return (calendar = app.named<QCalendarWidget>(name + QStringLiteral("Calendar"))); },
                           10000);
     return calendar;
 }
@@ -40,7 +41,7 @@ void pickDay(HomeApp &app, const QString &field, QDate day) {
     QVERIFY(calendar);
     calendar->setSelectedDate(day);
     app.click(QStringLiteral("datePickerOk"));
-    QTRY_COMPARE(app.named<QAbstractButton>(field)->text(), day.toString(QStringLiteral("dd/MM/yyyy")));
+    QEV_TRY_COMPARE(app.named<QAbstractButton>(field)->text(), day.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
 // Scrolls the dashboard to its end (where the layout check then looks at it) and names every text
@@ -81,7 +82,7 @@ private Q_SLOTS:
         app.start(1280);
         app.setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 3));
         QVERIFY(app.waitForDashboard());
-        QTRY_COMPARE(app.textOf("overviewSalesCardValue"), QStringLiteral("93.000đ"));
+        QEV_TRY_COMPARE(app.textOf("overviewSalesCardValue"), QStringLiteral("93.000đ"));
         QCOMPARE(app.textOf("overviewSalesCardSubtitle"), QStringLiteral("2 hoá đơn"));
         QCOMPARE(app.textOf("overviewRevenueTotalLabel"), QStringLiteral("Tổng kỳ đã chọn"));
         QCOMPARE(app.textOf("overviewActivityPeriod"), QStringLiteral("Kỳ - 01/03/2024 – 03/03/2024"));
@@ -90,17 +91,17 @@ private Q_SLOTS:
         QCOMPARE(app.s.f.homeStarter->calls, QStringList());
 
         app.click("overviewSalesCard");
-        QTRY_COMPARE(app.s.location(), QStringLiteral("/sales-history?from=2024-03-01&to=2024-03-03"));
+        QEV_TRY_COMPARE(app.s.location(), QStringLiteral("/sales-history?from=2024-03-01&to=2024-03-03"));
         app.router().pop();
-        QTRY_COMPARE(app.s.location(), QStringLiteral("/home"));
+        QEV_TRY_COMPARE(app.s.location(), QStringLiteral("/home"));
         app.setPeriod(QDate(2024, 3, 5), QDate(2024, 3, 5));
         QVERIFY(app.waitForDashboard());
-        QTRY_COMPARE(app.textOf("overviewSalesCardValue"), QStringLiteral("35.000đ"));
+        QEV_TRY_COMPARE(app.textOf("overviewSalesCardValue"), QStringLiteral("35.000đ"));
         app.click("overviewSalesCard");
-        QTRY_COMPARE(app.s.location(), QStringLiteral("/sales-history?from=2024-03-05&to=2024-03-05"));
+        QEV_TRY_COMPARE(app.s.location(), QStringLiteral("/sales-history?from=2024-03-05&to=2024-03-05"));
         app.router().pop();
         app.click("overviewOrdersCard");
-        QTRY_COMPARE(app.s.location(), QStringLiteral("/unpaid-orders"));
+        QEV_TRY_COMPARE(app.s.location(), QStringLiteral("/unpaid-orders"));
     }
 
     // A language and a theme chosen while another page covers the dashboard show on it once it is
@@ -112,19 +113,19 @@ private Q_SLOTS:
         app.start(1280);
         app.setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 3));
         QVERIFY(app.waitForDashboard());
-        QTRY_COMPARE(app.textOf("overviewSalesCardValue"), QStringLiteral("58.000đ"));
+        QEV_TRY_COMPARE(app.textOf("overviewSalesCardValue"), QStringLiteral("58.000đ"));
         QCOMPARE(app.textOf("overviewRevenueTotalLabel"), QStringLiteral("Tổng kỳ đã chọn"));
 
         app.go("/home/settings");
-        QTRY_VERIFY(!app.dashboard());
+        QEV_TRY_VERIFY(!app.dashboard());
         runTask(app.s.f.container->read(localizationNotifierProvider)->changeLocale(AppLocales::english()));
         auto themes = app.s.f.container->read(appThemeControllerProvider);
-        QTRY_VERIFY(themes->currentConfig().has_value() && !themes->isLoading());
+        QEV_TRY_VERIFY(themes->currentConfig().has_value() && !themes->isLoading());
         runTask(themes->changeTheme(QStringLiteral("dark")));
-        QTRY_VERIFY(!app.s.app->findChild<ThemeCrossFade *>());
+        QEV_TRY_VERIFY(!app.s.app->findChild<ThemeCrossFade *>());
         app.go("/home");
 
-        QTRY_VERIFY(app.dashboard());
+        QEV_TRY_VERIFY(app.dashboard());
         QCOMPARE(app.textOf("overviewRevenueTotalLabel"), QStringLiteral("Total for period"));
         QCOMPARE(app.textOf("overviewSalesCardValue"), QStringLiteral("58.000đ"));
         const QColor text = AppThemeData(app.dashboard()).colors().textPrimary;
@@ -158,7 +159,7 @@ private Q_SLOTS:
         };
         const auto expectSnapshotShown = [&](const QString &sales) {
             QVERIFY(app.waitForDashboard());
-            QTRY_COMPARE(app.textOf("overviewSalesCardValue"), sales);
+            QEV_TRY_COMPARE(app.textOf("overviewSalesCardValue"), sales);
             const OverviewSnapshot &snapshot = app.dashboard()->snapshot();
             const qsizetype activities = overviewActivities(snapshot).size();
             QCOMPARE(shownLines(QStringLiteral("overviewActivity_")), activities);
@@ -197,7 +198,7 @@ private Q_SLOTS:
         app.s.f.fake.failAlways("POST", "/api/order/search", FakeFault::status(503, "{\"message\":\"busy\"}"));
         app.start(1280);
         QVERIFY(app.waitForDashboard());
-        QTRY_COMPARE(app.textOf("overviewOrdersCardValue"), QStringLiteral("Không tải được"));
+        QEV_TRY_COMPARE(app.textOf("overviewOrdersCardValue"), QStringLiteral("Không tải được"));
         QVERIFY(!app.textOf("overviewOrdersCardSubtitle").contains(QStringLiteral("0 đơn hàng")));
     }
 
@@ -206,7 +207,7 @@ private Q_SLOTS:
         HomeApp app;
         app.s.f.fake.failAlways("POST", invoicePath, FakeFault::status(500, "{\"message\":\"down\"}"));
         app.start(1280);
-        QTRY_VERIFY_WITH_TIMEOUT(app.named("homeRetry"), 15000);
+        QEV_TRY_VERIFY_WITH_TIMEOUT(app.named("homeRetry"), 15000);
         QCOMPARE(app.textOf("homeErrorText"), QStringLiteral("Lỗi: down"));
         app.s.f.fake.clearFaults();
         app.click("homeRetry");
@@ -236,12 +237,12 @@ private Q_SLOTS:
         if (!shown) return;
         app.s.f.fake.failNext("POST", invoicePath, FakeFault::stall());
         app.click("homeRefreshButton");
-        QTRY_COMPARE(app.s.f.fake.stalledCount(), 1);
+        QEV_TRY_COMPARE(app.s.f.fake.stalledCount(), 1);
         auto *button = app.named<QToolButton>("homeRefreshButton");
         QVERIFY(!button->isEnabled());
         QVERIFY(app.named("homeRefreshSpinner"));
         app.s.f.fake.releaseStalled();
-        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 15000);
+        QEV_TRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 15000);
         QVERIFY(!app.named("homeRefreshSpinner"));
     }
 
@@ -264,7 +265,7 @@ private Q_SLOTS:
         const bool wide = app.dashboard()->width() >= OverviewDesktopDashboard::kWideFrom;
         QCOMPARE(app.dashboard()->isWide(), wide);
         QCOMPARE(bool(app.named("overviewPeriodTabs")), wide);
-        QTRY_COMPARE(bool(app.named("appBarPeriodButton")), !wide);
+        QEV_TRY_COMPARE(bool(app.named("appBarPeriodButton")), !wide);
     }
 
     // The "Other" tab's dialog: a start after the end is swapped; closing it any other way keeps
@@ -286,19 +287,19 @@ private Q_SLOTS:
         QVERIFY(app.waitForDashboard());
         const OverviewDateRange before = app.s.f.container->read(overviewDateRangeProvider)->state();
         app.click("periodTabOther");
-        QTRY_VERIFY(app.named("overviewRangeDialog"));
+        QEV_TRY_VERIFY(app.named("overviewRangeDialog"));
         pickDay(app, "overviewRangeFrom", QDate(2024, 3, 10));
         pickDay(app, "overviewRangeTo", QDate(2024, 3, 2));
         if (close.isEmpty()) QTest::keyClick(app.named("overviewRangeDialog"), Qt::Key_Escape);
         else app.click(close);
-        QTRY_VERIFY(!app.named("overviewRangeDialog"));
+        QEV_TRY_VERIFY(!app.named("overviewRangeDialog"));
         const auto range = [&] { return app.s.f.container->read(overviewDateRangeProvider)->state(); };
         const auto preset = [&] { return app.s.f.container->read(overviewDatePresetProvider)->state(); };
         if (applied) {
-            QTRY_COMPARE(range(), (OverviewDateRange{QDate(2024, 3, 2), QDate(2024, 3, 10)}));
+            QEV_TRY_COMPARE(range(), (OverviewDateRange{QDate(2024, 3, 2), QDate(2024, 3, 10)}));
             QCOMPARE(preset(), OverviewDatePreset::custom);
             QVERIFY(app.waitForDashboard());
-            QTRY_COMPARE(app.textOf("overviewActivityPeriod"), QStringLiteral("Kỳ - 02/03/2024 – 10/03/2024"));
+            QEV_TRY_COMPARE(app.textOf("overviewActivityPeriod"), QStringLiteral("Kỳ - 02/03/2024 – 10/03/2024"));
         } else {
             // The dialog's answer would have arrived by the time the dashboard settles.
             QVERIFY(app.waitForDashboard());
@@ -315,7 +316,7 @@ private Q_SLOTS:
         QVERIFY(app.waitForDashboard());
         for (const bool save : {false, true}) {
             app.click("appBarPeriodButton");
-            QTRY_VERIFY(app.named("periodCustomRange"));
+            QEV_TRY_VERIFY(app.named("periodCustomRange"));
             app.click("periodCustomRange");
             QCalendarWidget *calendar = openCalendar(app, QStringLiteral("dateRangePicker"));
             QVERIFY(calendar);
@@ -329,10 +330,10 @@ private Q_SLOTS:
             calendar->setSelectedDate(first.addDays(-5));
             Q_EMIT calendar->clicked(first.addDays(-5));
             app.click(save ? "dateRangePickerOk" : "dateRangePickerCancel");
-            QTRY_VERIFY(!app.named("dateRangePicker"));
+            QEV_TRY_VERIFY(!app.named("dateRangePicker"));
             const auto range = [&] { return app.s.f.container->read(overviewDateRangeProvider)->state(); };
             if (save) {
-                QTRY_COMPARE(range(), (OverviewDateRange{first.addDays(-5), first}));
+                QEV_TRY_COMPARE(range(), (OverviewDateRange{first.addDays(-5), first}));
                 QCOMPARE(app.s.f.container->read(overviewDatePresetProvider)->state(), OverviewDatePreset::custom);
             } else {
                 QCOMPARE(range().from, QDate::currentDate());
@@ -347,7 +348,7 @@ private Q_SLOTS:
                   {chartModuleProvider.overrideWithValue(std::make_shared<ChartModuleHandle>(
                       ChartModuleHandle::load(QStringLiteral("libQevNoCharts.so"))))});
         QVERIFY(app.waitForDashboard());
-        QTRY_VERIFY(app.named<QLabel>("chartUnavailable"));
+        QEV_TRY_VERIFY(app.named<QLabel>("chartUnavailable"));
         QCOMPARE(app.textOf("chartUnavailable"), QStringLiteral("Biểu đồ không khả dụng"));
         QVERIFY(app.textOf("overviewSalesCardValue").endsWith(QStringLiteral("đ")));
     }
@@ -359,7 +360,7 @@ private Q_SLOTS:
         HomeApp app;
         app.start(1280);
         QVERIFY(app.waitForDashboard());
-        QTRY_VERIFY(app.named("overviewChartPlot"));
+        QEV_TRY_VERIFY(app.named("overviewChartPlot"));
         QVERIFY(app.named("overviewChartPlot")->findChild<QWidget *>(QStringLiteral("lineChart")));
         QVERIFY(!app.named("chartUnavailable"));
         // Readers meet it as one picture named by its card's heading, not reached by Tab, that carries
@@ -380,12 +381,12 @@ private Q_SLOTS:
         app.s.f.fake.failAlways("POST", invoicePath, FakeFault::stall());
         app.waitForOverview = false;
         app.start(1280);
-        QTRY_VERIFY_WITH_TIMEOUT(app.s.f.fake.stalledCount() >= 1, 15000);
+        QEV_TRY_VERIFY_WITH_TIMEOUT(app.s.f.fake.stalledCount() >= 1, 15000);
         app.s.app.reset();
         app.s.f.fake.clearFaults();
         app.s.f.fake.releaseStalled();
         // The dashboard's controller still ends its load; nothing is left to show it.
-        QTRY_VERIFY(!app.s.f.container->read(overviewControllerProvider)->state().isLoading());
+        QEV_TRY_VERIFY(!app.s.f.container->read(overviewControllerProvider)->state().isLoading());
     }
 
     // The page as a cashier sees it, loaded, empty and failed, at each checked size.
@@ -405,7 +406,7 @@ private Q_SLOTS:
                 FakeFault::status(503, "{\"message\":\"Hệ thống đang bảo trì, vui lòng thử lại sau.\"}"));
         app.start(1280);
         const auto ready = [&] {
-            return QTest::qWaitFor([&] { return state == "failed" ? app.named("homeRetry") : app.dashboard(); }, 15000);
+            return waitUntil([&] { return state == "failed" ? app.named("homeRetry") : app.dashboard(); }, 15000);
         };
         QVERIFY(ready());
         const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {

@@ -2,6 +2,7 @@
 
 // The sale screen with its real dialogs and payment sheet, over the demo café's back office.
 
+#include "event_wait.h"
 #include "table_pos_app_fixture.h"
 
 #include "backoffice/fake_fault.h"
@@ -36,13 +37,13 @@ struct OrderDialogsApp : TablePosApp {
     void orderOneLine(int table = 1, int width = 1280) {
         openAtTable(table, width);
         addProduct("Bạc xỉu");
-        QTRY_COMPARE(ordersOfTable(table).size(), 1);
+        QEV_TRY_COMPARE(ordersOfTable(table).size(), 1);
     }
     // Opens the order menu and clicks its entry.
     void chooseFromMenu(const QString &entry) {
         QTest::mouseClick(panelChild<QToolButton>("orderActionMenuButton"), Qt::LeftButton);
         QWidget *menu = nullptr;
-        QTRY_VERIFY((menu = QApplication::activePopupWidget()) != nullptr);
+        QEV_TRY_VERIFY((menu = QApplication::activePopupWidget()) != nullptr);
         auto *button = menu->findChild<QPushButton *>("orderMenuEntry_" + entry);
         QVERIFY2(button, qPrintable(entry));
         QTest::mouseClick(button, Qt::LeftButton);

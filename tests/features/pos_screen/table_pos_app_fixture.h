@@ -3,6 +3,7 @@
 // The whole app (root, router, main layout, sale screen) over the demo café's back office, with
 // its owner signed in and working in the first store (tables "Bàn 1" to "Bàn 6" in "Tầng 1").
 
+#include "event_wait.h"
 #include "../initialization/sign_in_fixture.h"
 #include "backoffice/pos_store_data.h"
 #include "core/account/account_providers.h"
@@ -41,7 +42,7 @@ struct TablePosApp {
         const std::optional<AccountSession> session = s.f.container->read(sessionManagerProvider)->currentSession();
         if (!session) return;
         const QString account = session->config().accountKey;
-        if (!QTest::qWaitFor([&] { return !SyncLock::processWide()->isHeld(account); }, 10000))
+        if (!waitUntil([&] { return !SyncLock::processWide()->isHeld(account); }, 10000))
             qWarning("A sync cycle was still running when the app closed");
     }
 
@@ -52,17 +53,17 @@ struct TablePosApp {
     void start(int width = 1280, int height = 800, std::vector<Override> extra = {}) {
         s.start(width, height, std::move(extra));
         s.signIn(s.f.credentials.ownerUserName, s.f.credentials.ownerPassword);
-        QTRY_COMPARE_WITH_TIMEOUT(s.location(), QStringLiteral("/initialization"), 20000);
-        QTRY_VERIFY(s.find<StoreCard>(QStringLiteral("storeCard_0")) &&
+        QEV_TRY_COMPARE_WITH_TIMEOUT(s.location(), QStringLiteral("/initialization"), 20000);
+        QEV_TRY_VERIFY(s.find<StoreCard>(QStringLiteral("storeCard_0")) &&
                     s.find<StoreCard>(QStringLiteral("storeCard_0"))->isVisible());
         QTest::mouseClick(s.find<StoreCard>(QStringLiteral("storeCard_0")), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(s.location(), QStringLiteral("/home"), 20000);
+        QEV_TRY_COMPARE_WITH_TIMEOUT(s.location(), QStringLiteral("/home"), 20000);
     }
     // start(), then the sale screen.
     void open(int width = 1280, int height = 800, std::vector<Override> extra = {}) {
         start(width, height, std::move(extra));
         s.app->router()->go(QStringLiteral("/table-pos"));
-        QTRY_VERIFY(screen());
+        QEV_TRY_VERIFY(screen());
     }
 
     void resize(int width, int height = 800) {
@@ -107,12 +108,12 @@ struct TablePosApp {
 
     // The form shows the tables of the first area.
     [[nodiscard]] bool waitForTables() const {
-        return QTest::qWaitFor(
+        return waitUntil(
             [&] { return form() && form()->body() == TablePosLargeForm::Body::withTables && tile(1); }, 15000);
     }
     // The catalog's current tab shows its grid.
     [[nodiscard]] bool waitForGrid() const {
-        return QTest::qWaitFor(
+        return waitUntil(
             [&] { return grid() && grid()->currentPage() && grid()->currentPage()->shownState() == "grid"; }, 15000);
     }
 
@@ -150,7 +151,7 @@ struct TablePosApp {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
     }
     void clickTile(int number) {
-        QTRY_VERIFY(tile(number) && tile(number)->isVisible());
+        QEV_TRY_VERIFY(tile(number) && tile(number)->isVisible());
         QTest::mouseClick(tile(number), Qt::LeftButton);
     }
     // open(), then the table's products.
@@ -164,9 +165,9 @@ struct TablePosApp {
     void addProduct(const QString &name) {
         const qsizetype before = panelLines().size();
         clickProduct(name);
-        QTRY_VERIFY(configurator());
+        QEV_TRY_VERIFY(configurator());
         QTest::mouseClick(inConfigurator<QPushButton>(QStringLiteral("configuratorAddButton")), Qt::LeftButton);
-        QTRY_COMPARE(panelLines().size(), before + 1);
+        QEV_TRY_COMPARE(panelLines().size(), before + 1);
     }
 
     template<typename T = QWidget>

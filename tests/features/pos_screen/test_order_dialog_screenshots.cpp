@@ -1,3 +1,4 @@
+#include "event_wait.h"
 #include "accessibility_check.h"
 #include "order_dialogs_fixture.h"
 #include "test_registry.h"
@@ -30,7 +31,7 @@ void savePicture(QWidget *window, const QString &name) {
 template<typename T>
 void picture(QWidget *window, const QString &name, QStringList &problems) {
     T *content = nullptr;
-    QVERIFY2(QTest::qWaitFor(
+    QVERIFY2(waitUntil(
                  [&] {
                      for (T *candidate : window->findChildren<T *>())
                          if (candidate->isVisible()) content = candidate;
@@ -49,7 +50,7 @@ void picture(QWidget *window, const QString &name, QStringList &problems) {
         problems << name + ": contrast in " + problem;
     const QPointer<T> shown(content);
     closeModal(content);
-    QTRY_VERIFY(!shown);
+    QEV_TRY_VERIFY(!shown);
     settleLayout();
 }
 
@@ -101,43 +102,43 @@ private Q_SLOTS:
                                                     {"details", QJsonArray()}});
         app.seedOrder(2, 999001, "Bánh flan caramel nhà làm", 2, 25000);
         app.openAtTable(2, width);
-        QTRY_COMPARE(app.panelLines().size(), 1);
+        QEV_TRY_COMPARE(app.panelLines().size(), 1);
         app.addProduct("Trà đào cam sả");
         QWidget *window = app.s.app.get();
         const QString size = QString::number(width);
         QStringList problems;
 
         app.chooseFromMenu("Ghi chú đơn");
-        QTRY_VERIFY(app.shown<OrderNoteDialog>());
+        QEV_TRY_VERIFY(app.shown<OrderNoteDialog>());
         app.shown<OrderNoteDialog>()->field()->setPlainText("Ít đá, Mang đi, khách dị ứng đậu phộng");
         picture<OrderNoteDialog>(window, "order_note_" + size, problems);
 
         app.chooseFromMenu("Phụ thu");
         picture<SurchargeDialog>(window, "surcharge_" + size, problems);
         app.chooseFromMenu("Phụ thu");
-        QTRY_VERIFY(app.shown<SurchargeDialog>());
+        QEV_TRY_VERIFY(app.shown<SurchargeDialog>());
         QTest::mouseClick(app.shown<SurchargeDialog>()->findChild<QPushButton *>("surchargePercentOther"),
                           Qt::LeftButton);
-        QTRY_VERIFY(app.shown<SurchargeInputDialog>());
+        QEV_TRY_VERIFY(app.shown<SurchargeInputDialog>());
         QTest::keyClicks(app.shown<SurchargeInputDialog>()->field(), "150");
         app.shown<SurchargeInputDialog>()->submit();
         picture<SurchargeInputDialog>(window, "surcharge_percent_" + size, problems);
         closeModal(app.shown<SurchargeDialog>());
-        QTRY_VERIFY(!app.shown<SurchargeDialog>());
+        QEV_TRY_VERIFY(!app.shown<SurchargeDialog>());
 
         app.chooseFromMenu("Chuyển bàn");
-        QTRY_COMPARE(tableChips(app.shown<TransferTableDialog>()), 12); // every table but Bàn 2
+        QEV_TRY_COMPARE(tableChips(app.shown<TransferTableDialog>()), 12); // every table but Bàn 2
         picture<TransferTableDialog>(window, "transfer_table_" + size, problems);
 
         QTest::mouseClick(app.panelChild<QPushButton>("customerChip"), Qt::LeftButton);
-        QTRY_VERIFY(app.shown<CustomerPickerDialog>() && app.shown<CustomerPickerDialog>()->shownState() == "content");
+        QEV_TRY_VERIFY(app.shown<CustomerPickerDialog>() && app.shown<CustomerPickerDialog>()->shownState() == "content");
         picture<CustomerPickerDialog>(window, "customer_picker_" + size, problems);
 
         QTest::mouseClick(app.panel()->lineCards().first(), Qt::LeftButton);
         picture<OrderItemEditDialog>(window, "line_editor_" + size, problems);
 
         QTest::mouseClick(app.panelChild<QPushButton>("payButton"), Qt::LeftButton);
-        QTRY_VERIFY(app.shown<PaymentSheet>());
+        QEV_TRY_VERIFY(app.shown<PaymentSheet>());
         settleLayout(); // the sheet's first frame, which selects the cash field's text
         QTest::keyClicks(app.shown<PaymentSheet>()->cashField(), "100000");
         picture<PaymentSheet>(window, "payment_sheet_" + size, problems);
@@ -166,10 +167,10 @@ private Q_SLOTS:
         detach(showTablePosSurchargeDialog(&bare));
         picture<SurchargeDialog>(&bare, "surcharge_400", problems);
         detach(showTablePosTransferTableDialog(&bare, PosTable{app.tableId(1), "Bàn 1", 1}, {app.tableId(4)}));
-        QTRY_COMPARE(tableChips(bare.findChild<TransferTableDialog *>()), 12);
+        QEV_TRY_COMPARE(tableChips(bare.findChild<TransferTableDialog *>()), 12);
         picture<TransferTableDialog>(&bare, "transfer_table_400", problems);
         detach(showTablePosCustomerPicker(&bare));
-        QTRY_VERIFY(bare.findChild<CustomerPickerDialog *>() &&
+        QEV_TRY_VERIFY(bare.findChild<CustomerPickerDialog *>() &&
                     bare.findChild<CustomerPickerDialog *>()->shownState() == "content");
         picture<CustomerPickerDialog>(&bare, "customer_picker_400", problems);
         detach(showOrderItemEditDialog(&bare, looseLine()));
@@ -177,7 +178,7 @@ private Q_SLOTS:
 
         auto *sheet = new PaymentSheet(47000, "Nguyễn Thị Hồng", true, true);
         detach(showPaymentSheet(&bare, sheet));
-        QTRY_VERIFY(sheet->isVisible());
+        QEV_TRY_VERIFY(sheet->isVisible());
         settleLayout();
         const QWidget *panel = ModalOverlay::containing(sheet)->panel();
         QCOMPARE(panel->geometry().bottom(), bare.height() - 1);

@@ -1,3 +1,4 @@
+#include "event_wait.h"
 #include "accessibility_check.h"
 #include "table_pos_app_fixture.h"
 #include "test_registry.h"
@@ -25,7 +26,7 @@ private Q_SLOTS:
         QVERIFY(app.waitForTables());
         QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
             if (size.width() < 768) return;
-            QTRY_VERIFY(app.form());
+            QEV_TRY_VERIFY(app.form());
             if (app.form()->body() == TablePosLargeForm::Body::withTables) {
                 app.form()->setMainTab(0);
                 settleLayout();
@@ -38,7 +39,7 @@ private Q_SLOTS:
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
 
         app.resize(1280);
-        QTRY_VERIFY(app.form() && app.form()->widthClass() == WidthClass::desktop);
+        QEV_TRY_VERIFY(app.form() && app.form()->widthClass() == WidthClass::desktop);
         QStringList unnamed;
         for (int tab : {0, 1}) {
             app.form()->setMainTab(tab);
@@ -56,7 +57,7 @@ private Q_SLOTS:
             TablePosApp app;
             app.fake().failAlways("POST", "/api/area/search", FakeFault::htmlPage(200));
             app.open(1280);
-            QTRY_COMPARE(app.form()->body(), TablePosLargeForm::Body::areasFailed);
+            QEV_TRY_COMPARE(app.form()->body(), TablePosLargeForm::Body::areasFailed);
             settleLayout();
             app.s.screenshot("table_pos_1280_areas_failed");
             QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
@@ -64,7 +65,7 @@ private Q_SLOTS:
             });
             QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
             app.resize(1280);
-            QTRY_VERIFY(app.form());
+            QEV_TRY_VERIFY(app.form());
             const QStringList unnamed = accessibilityProblems(app.screen());
             QVERIFY2(unnamed.isEmpty(), qPrintable(accessibilityReport(unnamed)));
         }
@@ -76,11 +77,11 @@ private Q_SLOTS:
                                                     {"details", QJsonArray()}});
         app.open(1280);
         QVERIFY(app.waitForTables());
-        QTRY_VERIFY(app.tile(5)->inUse());
+        QEV_TRY_VERIFY(app.tile(5)->inUse());
         app.fake().failAlways("POST", "/api/order/search-pending", FakeFault::status(503));
         app.s.f.container->invalidate(posPendingTablesProvider);
         auto *view = app.s.app->findChild<AreaTablesView *>("areaTables_" + app.firstArea);
-        QTRY_VERIFY(!view->failureLine().isEmpty());
+        QEV_TRY_VERIFY(!view->failureLine().isEmpty());
         QVERIFY(app.tile(5)->inUse());
         settleLayout();
         app.s.screenshot("table_pos_1280_tables_in_use_failed");
@@ -89,7 +90,7 @@ private Q_SLOTS:
                 if (size.width() == 400) app.s.screenshot("table_pos_400_tables_in_use_failed");
                 return;
             }
-            QTRY_VERIFY(app.form());
+            QEV_TRY_VERIFY(app.form());
             if (app.form()->body() == TablePosLargeForm::Body::withTables) {
                 app.form()->setMainTab(0);
                 settleLayout();
@@ -98,7 +99,7 @@ private Q_SLOTS:
         });
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
         app.resize(1280);
-        QTRY_VERIFY(app.form() && app.form()->widthClass() == WidthClass::desktop);
+        QEV_TRY_VERIFY(app.form() && app.form()->widthClass() == WidthClass::desktop);
         app.form()->setMainTab(0);
         settleLayout();
         const QStringList unnamed = accessibilityProblems(app.screen());
@@ -132,14 +133,14 @@ private Q_SLOTS:
                                                     {"details", QJsonArray()}});
         app.open(width, 800);
         QVERIFY(app.waitForTables());
-        QTRY_VERIFY(app.tile(5)->inUse());
+        QEV_TRY_VERIFY(app.tile(5)->inUse());
         const QString size = QString::number(width);
         app.s.screenshot("table_pos_" + size + "_tables");
 
         app.clickTile(2);
         QVERIFY(app.waitForGrid());
         // Pictures in, and the one that is missing shows its initial.
-        QTRY_VERIFY(app.grid()->findChild<ProductImageStore *>()->hasFailed(app.s.f.fake.baseUrl().toString() +
+        QEV_TRY_VERIFY(app.grid()->findChild<ProductImageStore *>()->hasFailed(app.s.f.fake.baseUrl().toString() +
                                                                             "/uploads/products/CF04.jpg"));
         picture("table_pos_" + size + "_products");
 
@@ -147,20 +148,20 @@ private Q_SLOTS:
                                    "Sinh tố bơ"};
         for (int i = 0; i < products.size(); ++i) {
             app.clickProduct(products.at(i));
-            QTRY_VERIFY(app.configurator());
+            QEV_TRY_VERIFY(app.configurator());
             if (i == 0) {
                 QTest::mouseClick(app.inConfigurator<ChoiceCard>("unitCard_1"), Qt::LeftButton);
                 QTest::mouseClick(app.inConfigurator<ChoiceCard>("toppingOption_0_1"), Qt::LeftButton);
                 QTest::mouseClick(app.inConfigurator<ChoiceCard>("toppingOption_2_0"), Qt::LeftButton);
-                QTRY_VERIFY(app.configurator()->findChild<ChoiceCard *>("discountCard_101011"));
+                QEV_TRY_VERIFY(app.configurator()->findChild<ChoiceCard *>("discountCard_101011"));
                 QTest::mouseClick(app.inConfigurator<ChoiceCard>("discountCard_101011"), Qt::LeftButton);
                 app.inConfigurator<QPlainTextEdit>("configuratorNote")->setPlainText("Ít ngọt, mang về");
                 picture("table_pos_" + size + "_configurator");
             }
             QTest::mouseClick(app.inConfigurator<QPushButton>("configuratorAddButton"), Qt::LeftButton);
-            QTRY_COMPARE(app.panelLines().size(), i + 1);
+            QEV_TRY_COMPARE(app.panelLines().size(), i + 1);
         }
-        QTRY_VERIFY(!app.ordersOfTable(2).isEmpty());
+        QEV_TRY_VERIFY(!app.ordersOfTable(2).isEmpty());
         picture("table_pos_" + size + "_full_panel");
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
     }

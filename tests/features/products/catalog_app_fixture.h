@@ -3,6 +3,7 @@
 // The whole app (root, router, main layout, catalog screens) over the demo café's back office, with
 // its owner signed in and working in the first store.
 
+#include "event_wait.h"
 #include "../initialization/sign_in_fixture.h"
 #include "backoffice/pos_store_data.h"
 #include "common_widgets/catalog_nav_row.h"
@@ -86,16 +87,16 @@ struct CatalogApp {
     void start(int width = 1280, int height = 800, std::vector<Override> extra = {}) {
         s.start(width, height, std::move(extra));
         s.signIn(s.f.credentials.ownerUserName, s.f.credentials.ownerPassword);
-        QTRY_COMPARE_WITH_TIMEOUT(s.location(), QStringLiteral("/initialization"), 20000);
-        QTRY_VERIFY(s.find<StoreCard>(QStringLiteral("storeCard_0")) &&
+        QEV_TRY_COMPARE_WITH_TIMEOUT(s.location(), QStringLiteral("/initialization"), 20000);
+        QEV_TRY_VERIFY(s.find<StoreCard>(QStringLiteral("storeCard_0")) &&
                     s.find<StoreCard>(QStringLiteral("storeCard_0"))->isVisible());
         QTest::mouseClick(s.find<StoreCard>(QStringLiteral("storeCard_0")), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(s.location(), QStringLiteral("/home"), 20000);
+        QEV_TRY_COMPARE_WITH_TIMEOUT(s.location(), QStringLiteral("/home"), 20000);
         QCOMPARE(s.f.sessions()->currentSession()->config().locationId, std::optional<qint64>(democafe::firstStoreId));
         // The dashboard's first load ends before the test goes on, so its requests do not mix
         // with the test's own.
         if (waitForOverview)
-            QTRY_VERIFY_WITH_TIMEOUT(!s.f.container->read(overviewControllerProvider)->state().isLoading(), 20000);
+            QEV_TRY_VERIFY_WITH_TIMEOUT(!s.f.container->read(overviewControllerProvider)->state().isLoading(), 20000);
     }
 
     // Types `text` into `widget` key by key (Vietnamese letters too, which QTest::keyClicks
@@ -147,7 +148,7 @@ struct CatalogApp {
     // them named `firstRow`.
     template<typename List>
     [[nodiscard]] bool waitForRowCards(int count, const QString &firstRow) const {
-        return QTest::qWaitFor(
+        return waitUntil(
             [&] {
                 List *screen = shown<List>();
                 return screen && !screen->isLoading() && screen->rowCards().size() == count &&
@@ -166,7 +167,7 @@ struct CatalogApp {
     }
     // Waits until the shown list has loaded and shows `count` cards.
     [[nodiscard]] bool waitForCards(int count) const {
-        return QTest::qWaitFor(
+        return waitUntil(
             [&] {
                 return list() && !list()->isLoading() && list()->cards().size() == count &&
                        (count == 0 || shown<ProductCard>(QStringLiteral("productCard_0")));

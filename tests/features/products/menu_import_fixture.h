@@ -3,6 +3,7 @@
 // The whole app with the product list shown, a scripted image picker and the menu import wizard
 // opened from the list's "Thêm mới từ ảnh".
 
+#include "event_wait.h"
 #include "catalog_app_fixture.h"
 
 #include "backoffice/catalog_fake_data.h"
@@ -44,10 +45,10 @@ struct MenuImportApp {
     [[nodiscard]] QPointer<ProductMenuImageImportScreen> open(const PickedFile &photo) {
         picker->queue(photo);
         QTest::mouseClick(app.shown<QWidget>("catalogAddButton"), Qt::LeftButton);
-        if (!QTest::qWaitFor([&] { return app.shown<QWidget>("productAddOptionGallery") != nullptr; }, 5000)) return {};
+        if (!waitUntil([&] { return app.shown<QWidget>("productAddOptionGallery") != nullptr; }, 5000)) return {};
         QTest::mouseClick(app.shown<QWidget>("productAddOptionGallery"), Qt::LeftButton);
         QPointer<ProductMenuImageImportScreen> screen;
-        if (!QTest::qWaitFor([&] { return (screen = wizard()) != nullptr; }, 5000)) return {};
+        if (!waitUntil([&] { return (screen = wizard()) != nullptr; }, 5000)) return {};
         return screen;
     }
     ProductMenuImageImportScreen *wizard() const { return app.shown<ProductMenuImageImportScreen>(); }
@@ -68,7 +69,7 @@ struct MenuImportApp {
     // Analyses and waits for the review with the units loaded.
     [[nodiscard]] bool analyzeToReview() {
         click("menuImportAnalyze");
-        return QTest::qWaitFor(
+        return waitUntil(
             [&] { return c() && c()->step() == MenuImageImportStep::review && !c()->unitsLoading(); }, 10000);
     }
     QLineEdit *field(const QString &identity) const {

@@ -1,3 +1,4 @@
+#include "event_wait.h"
 #include "menu_import_fixture.h"
 #include "test_registry.h"
 
@@ -76,7 +77,7 @@ private Q_SLOTS:
         QCOMPARE(f.shown<QPushButton>("menuImportConfirm")->text(), QString("Xác nhận nhập (3 SP)"));
 
         f.click("menuImportConfirm");
-        QTRY_COMPARE_WITH_TIMEOUT(f.c()->step(), MenuImageImportStep::result, 10000);
+        QEV_TRY_COMPARE_WITH_TIMEOUT(f.c()->step(), MenuImageImportStep::result, 10000);
         QCOMPARE(f.shown<QLabel>("menuImportResultTitle")->text(), QString("Nhập thành công!"));
         QCOMPARE(f.shown<QLabel>("menuImportResultSummary")->text(), QString("Đã nhập 3 / 3 sản phẩm."));
         QVERIFY(!f.shown("menuImportResultErrors"));
@@ -85,7 +86,7 @@ private Q_SLOTS:
         QCOMPARE(f.fake().requestsTo("POST", "/api/product").last().jsonObject().value("price").toDouble(), 19000.0);
 
         f.click("menuImportDone");
-        QTRY_VERIFY(!f.wizard());
+        QEV_TRY_VERIFY(!f.wizard());
         QVERIFY(f.app.waitForCards(MenuImportApp::kDemoProducts + 3));
         QVERIFY(f.app.cardNames().contains("Trà đào"));
         QCOMPARE(f.app.searches().size(), 2);
@@ -100,9 +101,9 @@ private Q_SLOTS:
         f.picker->answers.push_back(
             {menuPhoto("b.jpg", QSize(600, 800)), menuPhoto("c.jpg", QSize(300, 300)), menuPhoto("d.jpg")});
         f.click("menuImportChoosePhotos");
-        QTRY_COMPARE(f.c()->photos().size(), 2);
+        QEV_TRY_COMPARE(f.c()->photos().size(), 2);
         QCOMPARE(f.c()->photos().at(1).fileName, QString("b.jpg"));
-        QTRY_VERIFY(!f.shown("menuImportAddTile"));
+        QEV_TRY_VERIFY(!f.shown("menuImportAddTile"));
         // Full: "Choose photos" asks the picker nothing more.
         const qsizetype asked = f.picker->asked.size();
         f.click("menuImportChoosePhotos");
@@ -118,10 +119,10 @@ private Q_SLOTS:
         f.field("name-" + f.rowId(0))->selectAll();
         f.field("name-" + f.rowId(0))->insert("Cà phê muối");
         f.click("menuImportBack");
-        QTRY_VERIFY(f.shown("menuImportAnalyze"));
+        QEV_TRY_VERIFY(f.shown("menuImportAnalyze"));
         f.click("menuImportRemovePhoto_1");
         f.click("menuImportRemovePhoto_0");
-        QTRY_VERIFY(!f.enabled("menuImportAnalyze"));
+        QEV_TRY_VERIFY(!f.enabled("menuImportAnalyze"));
         QCOMPARE(f.c()->rows().first().productName, QString("Cà phê muối"));
         QVERIFY(f.analyses().size() == 1);
     }
@@ -134,7 +135,7 @@ private Q_SLOTS:
         f.picker->queueFailure(std::make_exception_ptr(std::runtime_error("no multi pick")));
         f.picker->queue(menuPhoto("single.jpg"));
         f.click("menuImportAddTile");
-        QTRY_COMPARE(f.c()->photos().size(), 2);
+        QEV_TRY_COMPARE(f.c()->photos().size(), 2);
         QCOMPARE(f.c()->photos().at(1).fileName, QString("single.jpg"));
     }
 
@@ -146,16 +147,16 @@ private Q_SLOTS:
         QVERIFY(f.open(menuPhoto("a.jpg", QSize(800, 600))));
         f.picker->queue(menuPhoto("b.jpg", QSize(640, 480)));
         f.click("menuImportAddTile");
-        QTRY_COMPARE(f.c()->photos().size(), 2);
+        QEV_TRY_COMPARE(f.c()->photos().size(), 2);
         f.fake().failNext("POST", "/api/product/analyze-menu-image", FakeFault::stallAfterCommit());
         f.click("menuImportAnalyze");
-        QTRY_COMPARE(f.fake().stalledCount(), 1);
+        QEV_TRY_COMPARE(f.fake().stalledCount(), 1);
         QVERIFY(!f.enabled("menuImportAnalyze") && !f.enabled("menuImportCancel"));
         QVERIFY(f.enabled("menuImportClose"));
         f.click("menuImportRemovePhoto_0");
-        QTRY_COMPARE(f.c()->photos().size(), 1);
+        QEV_TRY_COMPARE(f.c()->photos().size(), 1);
         f.fake().releaseStalled();
-        QTRY_COMPARE_WITH_TIMEOUT(f.c()->step(), MenuImageImportStep::review, 10000);
+        QEV_TRY_COMPARE_WITH_TIMEOUT(f.c()->step(), MenuImageImportStep::review, 10000);
         QCOMPARE(f.catalog().analysedImageSizes, QList<QSize>({QSize(800, 600), QSize(640, 480)}));
         QCOMPARE(f.c()->photos().first().fileName, QString("b.jpg"));
     }
@@ -167,13 +168,13 @@ private Q_SLOTS:
         QVERIFY(f.start());
         f.fake().failNext("POST", "/api/catalog/product-unit/search", FakeFault::stall());
         QVERIFY(f.open(menuPhoto("a.jpg")));
-        QTRY_COMPARE(f.fake().stalledCount(), 1);
+        QEV_TRY_COMPARE(f.fake().stalledCount(), 1);
         f.click("menuImportAnalyze");
-        QTRY_COMPARE_WITH_TIMEOUT(f.c()->step(), MenuImageImportStep::review, 10000);
+        QEV_TRY_COMPARE_WITH_TIMEOUT(f.c()->step(), MenuImageImportStep::review, 10000);
         QVERIFY(f.shown("menuImportUnitsLoading"));
         QVERIFY(!f.enabled("menuImportConfirm"));
         f.fake().releaseStalled();
-        QTRY_VERIFY(f.enabled("menuImportConfirm"));
+        QEV_TRY_VERIFY(f.enabled("menuImportConfirm"));
         QVERIFY(!f.shown("menuImportUnitsLoading"));
 
         // A failed load: the text, the failure and Retry; Import stays off until it loads.
@@ -183,12 +184,12 @@ private Q_SLOTS:
                           FakeFault::status(503, R"({"message": "Bảo trì hệ thống"})"));
         QVERIFY(g.open(menuPhoto("a.jpg")));
         QVERIFY(g.analyzeToReview());
-        QTRY_VERIFY(g.shown("menuImportUnitsFailed"));
+        QEV_TRY_VERIFY(g.shown("menuImportUnitsFailed"));
         QCOMPARE(g.shown<QLabel>("menuImportUnitsError")->text(),
                  QString("Không tải được danh sách đơn vị.\nBảo trì hệ thống"));
         QVERIFY(!g.enabled("menuImportConfirm"));
         g.click("menuImportUnitsRetry");
-        QTRY_VERIFY(g.enabled("menuImportConfirm"));
+        QEV_TRY_VERIFY(g.enabled("menuImportConfirm"));
         QVERIFY(!g.shown("menuImportUnitsFailed"));
     }
 
@@ -200,14 +201,14 @@ private Q_SLOTS:
         QVERIFY(f.open(menuPhoto("a.jpg")));
         f.fake().failNext("POST", "/api/product/analyze-menu-image", FakeFault::stall());
         f.click("menuImportAnalyze");
-        QTRY_COMPARE_WITH_TIMEOUT(f.errorText(), QString("Máy chủ không trả lời kịp"), 10000);
+        QEV_TRY_COMPARE_WITH_TIMEOUT(f.errorText(), QString("Máy chủ không trả lời kịp"), 10000);
         QCOMPARE(f.c()->step(), MenuImageImportStep::upload);
         QCOMPARE(f.c()->photos().size(), 1);
         QVERIFY(f.enabled("menuImportAnalyze"));
         // Adding a photo clears the message.
         f.picker->queue(menuPhoto("b.jpg"));
         f.click("menuImportAddTile");
-        QTRY_VERIFY(!f.shown("menuImportError"));
+        QEV_TRY_VERIFY(!f.shown("menuImportError"));
     }
 
     // A second analysis replaces the rows; one without items keeps them and says so.
@@ -219,7 +220,7 @@ private Q_SLOTS:
         f.click("menuImportBack");
         f.catalog().analysisReplyBody = R"({"success": true, "data": []})";
         f.click("menuImportAnalyze");
-        QTRY_COMPARE(f.errorText(), QString("Không tìm thấy sản phẩm nào trong ảnh. Vui lòng thử ảnh khác."));
+        QEV_TRY_COMPARE(f.errorText(), QString("Không tìm thấy sản phẩm nào trong ảnh. Vui lòng thử ảnh khác."));
         QCOMPARE(f.c()->rows().size(), 3);
         f.catalog().analysisReplyBody =
             R"({"success": true, "data": [{"product_name": "Sữa chua", "price": 25000.0}, "text", 7]})";
@@ -241,7 +242,7 @@ private Q_SLOTS:
         name->setFocus();
         name->setCursorPosition(3);
         QTest::mouseClick(review->cards().at(0)->findChild<QWidget *>("menuImportCardCopy"), Qt::LeftButton);
-        QTRY_COMPARE(review->cards().size(), 4);
+        QEV_TRY_COMPARE(review->cards().size(), 4);
         QCOMPARE(review->cards().at(1)->title(), QString("Cà phê sữa đá"));
         QCOMPARE(review->cards().at(3)->rowId(), flan);
         QCOMPARE(review->cards().at(3)->findChild<QLabel *>("menuImportCardBadge")->text(), QString("4"));
@@ -258,19 +259,19 @@ private Q_SLOTS:
         QVERIFY(!f.field("unit-" + flan + "-0")->isVisible());
         QVERIFY(!card->findChild<QWidget *>("menuImportRemovePrice")->isVisible());
         QTest::mouseClick(card->findChild<QWidget *>("menuImportAddSize"), Qt::LeftButton);
-        QTRY_VERIFY(f.field("unit-" + flan + "-1") && f.field("unit-" + flan + "-1")->isVisible());
+        QEV_TRY_VERIFY(f.field("unit-" + flan + "-1") && f.field("unit-" + flan + "-1")->isVisible());
         QVERIFY(f.field("unit-" + flan + "-0")->isVisible());
         QTest::mouseClick(card->findChildren<QWidget *>("menuImportRemovePrice").at(1), Qt::LeftButton);
-        QTRY_VERIFY(!f.field("unit-" + flan + "-1"));
+        QEV_TRY_VERIFY(!f.field("unit-" + flan + "-1"));
         QVERIFY(!f.field("unit-" + flan + "-0")->isVisible());
 
         // Rows removed down to none: the empty state, and nothing to import.
         while (!review->cards().isEmpty())
             QTest::mouseClick(review->cards().first()->findChild<QWidget *>("menuImportCardDelete"), Qt::LeftButton);
-        QTRY_VERIFY(f.shown("menuImportEmptyRows"));
+        QEV_TRY_VERIFY(f.shown("menuImportEmptyRows"));
         QVERIFY(!f.enabled("menuImportConfirm"));
         f.click("menuImportAddRow");
-        QTRY_COMPARE(review->cards().size(), 1);
+        QEV_TRY_COMPARE(review->cards().size(), 1);
         QCOMPARE(review->cards().first()->title(), QString("Sản phẩm mới"));
         QVERIFY(f.shown("menuImportMissingChip"));
     }
@@ -304,7 +305,7 @@ private Q_SLOTS:
         f.catalog().analysisReplyBody = body;
         QVERIFY(f.open(photo));
         f.click("menuImportAnalyze");
-        QTRY_COMPARE(f.errorText(), shown);
+        QEV_TRY_COMPARE(f.errorText(), shown);
         QCOMPARE(f.analyses().size(), body.isEmpty() ? 0 : 1);
         QCOMPARE(f.c()->photos().size(), 1);
     }
@@ -322,27 +323,27 @@ private Q_SLOTS:
         f.fake().failNext("POST", "/api/product",
                           analysisReply(R"({"success":false,"message":"error_product_name_exists"})"));
         f.click("menuImportConfirm");
-        QTRY_COMPARE_WITH_TIMEOUT(f.c()->step(), MenuImageImportStep::result, 10000);
+        QEV_TRY_COMPARE_WITH_TIMEOUT(f.c()->step(), MenuImageImportStep::result, 10000);
         QCOMPARE(f.shown<QLabel>("menuImportResultTitle")->text(), QString("Nhập một phần"));
         QCOMPARE(f.shown<QLabel>("menuImportResultSummary")->text(), QString("Đã nhập 1 / 2 sản phẩm. 1 lỗi"));
         QCOMPARE(f.shown<QLabel>("menuImportResultErrors")->text(),
                  QString("• Cà phê sữa đá: Tên sản phẩm đã tồn tại"));
         // The title bar's close gives no value even after an import: no reload.
         f.click("menuImportClose");
-        QTRY_VERIFY(!f.wizard());
+        QEV_TRY_VERIFY(!f.wizard());
 
         QVERIFY(f.open(menuPhoto("b.jpg")));
         QVERIFY(f.analyzeToReview());
         f.fake().failAlways("POST", "/api/product", FakeFault::status(500, R"({"message": "Lỗi máy chủ"})"));
         f.click("menuImportConfirm");
-        QTRY_COMPARE_WITH_TIMEOUT(f.c()->step(), MenuImageImportStep::result, 10000);
+        QEV_TRY_COMPARE_WITH_TIMEOUT(f.c()->step(), MenuImageImportStep::result, 10000);
         QCOMPARE(f.shown<QLabel>("menuImportResultTitle")->text(), QString("Nhập thất bại"));
         QCOMPARE(f.shown<QLabel>("menuImportResultErrors")->text().count("• "), 3);
         f.click("menuImportDone");
-        QTRY_VERIFY(!f.wizard());
+        QEV_TRY_VERIFY(!f.wizard());
         // Neither close reloaded: the next search is the one typed.
         f.app.searchField()->insert("flan");
-        QTRY_COMPARE(f.app.searches().size(), 2);
+        QEV_TRY_COMPARE(f.app.searches().size(), 2);
         QCOMPARE(f.app.lastSearchText(), QString("flan"));
     }
 
@@ -352,23 +353,23 @@ private Q_SLOTS:
         QVERIFY(f.start());
         const auto pickFromList = [&] {
             QTest::mouseClick(f.app.shown<QWidget>("catalogAddButton"), Qt::LeftButton);
-            QTRY_VERIFY(f.app.shown<QWidget>("productAddOptionGallery"));
+            QEV_TRY_VERIFY(f.app.shown<QWidget>("productAddOptionGallery"));
             QTest::mouseClick(f.app.shown<QWidget>("productAddOptionGallery"), Qt::LeftButton);
         };
         f.picker->queueFailure(
             std::make_exception_ptr(ImagePickerException("photo_access_denied", "Permission denied")));
         pickFromList();
-        QTRY_COMPARE(f.app.s.snackBarText(),
+        QEV_TRY_COMPARE(f.app.s.snackBarText(),
                      QString("Không có quyền truy cập thư viện ảnh. Vui lòng bật quyền trong Cài đặt."));
         f.app.s.app->findChild<SnackBarHost *>()->clear();
         f.picker->queueFailure(std::make_exception_ptr(std::runtime_error("boom")));
         pickFromList();
-        QTRY_COMPARE(f.app.s.snackBarText(), QString("Không thể chọn ảnh. Vui lòng thử lại."));
+        QEV_TRY_COMPARE(f.app.s.snackBarText(), QString("Không thể chọn ảnh. Vui lòng thử lại."));
         f.app.s.app->findChild<SnackBarHost *>()->clear();
         f.picker->queueCancel();
         pickFromList();
-        QTRY_COMPARE(f.picker->asked.size(), 3);
-        QTRY_VERIFY(!f.app.shown<QWidget>("productAddOptionsSheet"));
+        QEV_TRY_COMPARE(f.picker->asked.size(), 3);
+        QEV_TRY_VERIFY(!f.app.shown<QWidget>("productAddOptionsSheet"));
         QVERIFY(!f.wizard());
         QCOMPARE(f.app.s.snackBarText(), QString());
     }
@@ -380,7 +381,7 @@ private Q_SLOTS:
         QVERIFY(f.open(menuPhoto("a.jpg", QSize(1200, 900))));
         QTest::mouseClick(f.wizard()->uploadStep()->thumbs().first(), Qt::LeftButton);
         MenuImagePreviewScreen *preview = nullptr;
-        QTRY_VERIFY((preview = f.app.shown<MenuImagePreviewScreen>()) && preview->view()->hasImage());
+        QEV_TRY_VERIFY((preview = f.app.shown<MenuImagePreviewScreen>()) && preview->view()->hasImage());
         MenuImageZoomView *view = preview->view();
         QList<double> scales;
         for (int i = 0; i < 9; ++i) {
@@ -396,7 +397,7 @@ private Q_SLOTS:
         QCOMPARE(view->scale(), 1.0);
         QCOMPARE(view->offset(), QPointF());
         f.click("menuImagePreviewBack");
-        QTRY_VERIFY(!f.app.shown<MenuImagePreviewScreen>());
+        QEV_TRY_VERIFY(!f.app.shown<MenuImagePreviewScreen>());
         QVERIFY(f.wizard());
     }
 

@@ -1,3 +1,4 @@
+#include "event_wait.h"
 #include "menu_import_fixture.h"
 #include "test_registry.h"
 
@@ -60,13 +61,13 @@ private Q_SLOTS:
         if (state == "upload_two" || state == "upload_error") {
             f.picker->queue(menuPicture("mat-sau.jpg", QColor(0xE8, 0xF0, 0xFA)));
             f.click("menuImportAddTile");
-            QTRY_COMPARE(f.c()->photos().size(), 2);
+            QEV_TRY_COMPARE(f.c()->photos().size(), 2);
         }
         if (state == "upload_error") {
             f.catalog().analysisReplyBody =
                 R"({"success": false, "message": "Ảnh quá mờ hoặc bị lóa, hệ thống không đọc được tên món và giá. Vui lòng chụp lại thẳng và đủ sáng."})";
             f.click("menuImportAnalyze");
-            QTRY_VERIFY(f.shown("menuImportError"));
+            QEV_TRY_VERIFY(f.shown("menuImportError"));
         }
         if (state.startsWith("review") || state.startsWith("result")) {
             f.catalog().analysisReplyBody = R"({"success": true, "data": [
@@ -86,7 +87,7 @@ private Q_SLOTS:
         if (state == "review_importing") {
             f.fake().failNext("POST", "/api/product", FakeFault::stall());
             f.click("menuImportConfirm");
-            QTRY_COMPARE(f.fake().stalledCount(), 1);
+            QEV_TRY_COMPARE(f.fake().stalledCount(), 1);
         }
         if (state.startsWith("result")) {
             if (state == "result_partial")
@@ -97,11 +98,11 @@ private Q_SLOTS:
             if (state == "result_failed")
                 f.fake().failAlways("POST", "/api/product", FakeFault::status(500, R"({"message": "Lỗi máy chủ"})"));
             f.click("menuImportConfirm");
-            QTRY_COMPARE_WITH_TIMEOUT(f.c()->step(), MenuImageImportStep::result, 10000);
+            QEV_TRY_COMPARE_WITH_TIMEOUT(f.c()->step(), MenuImageImportStep::result, 10000);
         }
         if (state == "preview") {
             QTest::mouseClick(f.wizard()->uploadStep()->thumbs().first(), Qt::LeftButton);
-            QTRY_VERIFY(f.app.shown<MenuImagePreviewScreen>() &&
+            QEV_TRY_VERIFY(f.app.shown<MenuImagePreviewScreen>() &&
                         f.app.shown<MenuImagePreviewScreen>()->view()->hasImage());
         }
         QStringList accessibility;

@@ -1,3 +1,4 @@
+#include "event_wait.h"
 #include "catalog_app_fixture.h"
 #include "test_registry.h"
 
@@ -78,17 +79,17 @@ private Q_SLOTS:
         QWidget *form = nullptr;
         if (state.startsWith("create")) {
             QTest::mouseClick(app.shown<QWidget>("catalogAddButton"), Qt::LeftButton);
-            QTRY_VERIFY(app.shown<QWidget>("productAddOptionCreate"));
+            QEV_TRY_VERIFY(app.shown<QWidget>("productAddOptionCreate"));
             QTest::mouseClick(app.shown<QWidget>("productAddOptionCreate"), Qt::LeftButton);
             QPointer<ProductCreateScreen> screen;
-            QTRY_VERIFY((screen = app.shown<ProductCreateScreen>()) && !screen->controller()->lookupsLoading() &&
+            QEV_TRY_VERIFY((screen = app.shown<ProductCreateScreen>()) && !screen->controller()->lookupsLoading() &&
                         !screen->controller()->toppingsLoading());
             form = screen;
             if (state == "create_rows" || state == "create_finishing") {
                 picker->queue({"/tmp/anh-san-pham-ca-phe-sua-da-ly-lon.png", "anh-san-pham-ca-phe-sua-da-ly-lon.png",
                                photoPng()});
                 QTest::mouseClick(screen->form()->pickButton(), Qt::LeftButton);
-                QTRY_VERIFY(screen->controller()->picture());
+                QEV_TRY_VERIFY(screen->controller()->picture());
                 screen->form()->nameField()->setText("Cà phê sữa đá Sài Gòn pha phin truyền thống, ly lớn");
                 screen->form()->descriptionField()->setPlainText("Cà phê Robusta rang mộc, sữa đặc, đá viên.");
                 QTest::mouseClick(screen->form()->findChild<QPushButton *>("priceRowAdd"), Qt::LeftButton);
@@ -105,17 +106,17 @@ private Q_SLOTS:
             if (state == "create_finishing") {
                 fake.failNext("POST", "/api/product/update-image/*", FakeFault::status(503, serverError));
                 QTest::mouseClick(app.shown<QWidget>("productFormSave"), Qt::LeftButton);
-                QTRY_VERIFY(screen->controller()->finishing() && !screen->controller()->saving());
+                QEV_TRY_VERIFY(screen->controller()->finishing() && !screen->controller()->saving());
                 app.s.app->findChild<SnackBarHost *>()->clear();
             }
         } else {
             QTest::mouseClick(app.list()->cards().first(), Qt::LeftButton);
             QPointer<ProductEditScreen> screen;
-            QTRY_VERIFY((screen = app.shown<ProductEditScreen>()) && !screen->controller()->loading());
+            QEV_TRY_VERIFY((screen = app.shown<ProductEditScreen>()) && !screen->controller()->loading());
             form = screen;
             if (state == "edit_delete") {
                 QTest::mouseClick(app.shown<QWidget>("productFormDelete"), Qt::LeftButton);
-                QTRY_VERIFY(app.shown<QWidget>("confirmDialog"));
+                QEV_TRY_VERIFY(app.shown<QWidget>("confirmDialog"));
             }
         }
         QVERIFY(form);

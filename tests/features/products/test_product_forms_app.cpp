@@ -1,3 +1,4 @@
+#include "event_wait.h"
 #include "catalog_app_fixture.h"
 #include "test_registry.h"
 
@@ -35,10 +36,10 @@ struct FormsApp {
 
     QPointer<ProductCreateScreen> openCreate() {
         QTest::mouseClick(app.shown<QWidget>("catalogAddButton"), Qt::LeftButton);
-        if (!QTest::qWaitFor([&] { return app.shown<QWidget>("productAddOptionCreate") != nullptr; }, 5000)) return {};
+        if (!waitUntil([&] { return app.shown<QWidget>("productAddOptionCreate") != nullptr; }, 5000)) return {};
         QTest::mouseClick(app.shown<QWidget>("productAddOptionCreate"), Qt::LeftButton);
         QPointer<ProductCreateScreen> screen;
-        const bool ready = QTest::qWaitFor(
+        const bool ready = waitUntil(
             [&] {
                 screen = app.shown<ProductCreateScreen>();
                 return screen && !screen->controller()->lookupsLoading() && !screen->controller()->toppingsLoading();
@@ -50,7 +51,7 @@ struct FormsApp {
     QPointer<ProductEditScreen> openEdit(int card) {
         QTest::mouseClick(app.list()->cards().at(card), Qt::LeftButton);
         QPointer<ProductEditScreen> screen;
-        const bool ready = QTest::qWaitFor(
+        const bool ready = waitUntil(
             [&] {
                 screen = app.shown<ProductEditScreen>();
                 return screen && !screen->controller()->loading();
@@ -89,7 +90,7 @@ private Q_SLOTS:
         screen->form()->nameField()->setText("Ắc ăn sáng");
         ProductFormFixture_typeRow(screen->form());
         f.click("productFormSave");
-        QTRY_VERIFY(!f.app.shown<ProductCreateScreen>());
+        QEV_TRY_VERIFY(!f.app.shown<ProductCreateScreen>());
         QVERIFY(f.app.waitForCards(kDemoProducts + 1));
         QCOMPARE(f.app.searches().size(), 2);
         QVERIFY(f.app.cardNames().contains("Ắc ăn sáng"));
@@ -106,12 +107,12 @@ private Q_SLOTS:
         screen->form()->nameField()->setText("Bánh da lợn");
         ProductFormFixture_typeRow(screen->form());
         f.click("productFormSaveAndContinue");
-        QTRY_COMPARE(f.app.s.snackBarText(), QString("Đã thêm sản phẩm"));
-        QTRY_COMPARE(screen->form()->nameField()->text(), QString());
+        QEV_TRY_COMPARE(f.app.s.snackBarText(), QString("Đã thêm sản phẩm"));
+        QEV_TRY_COMPARE(screen->form()->nameField()->text(), QString());
         f.click("productFormClose");
-        QTRY_VERIFY(!f.app.shown<ProductCreateScreen>());
+        QEV_TRY_VERIFY(!f.app.shown<ProductCreateScreen>());
         f.app.searchField()->insert("bánh da");
-        QTRY_COMPARE(f.app.searches().size(), 2);
+        QEV_TRY_COMPARE(f.app.searches().size(), 2);
         QCOMPARE(f.app.lastSearchText(), QString("bánh da"));
         QVERIFY(f.app.waitForCards(1));
     }
@@ -127,11 +128,11 @@ private Q_SLOTS:
         QVERIFY(!f.app.list());
         screen->form()->nameField()->setText("Americano đá");
         f.click("productFormSave");
-        QTRY_VERIFY(!f.app.shown<ProductEditScreen>());
+        QEV_TRY_VERIFY(!f.app.shown<ProductEditScreen>());
         // The list the page went back to shows the same number of cards until its reload lands.
-        QTRY_COMPARE(f.app.searches().size(), 2);
+        QEV_TRY_COMPARE(f.app.searches().size(), 2);
         QVERIFY(f.app.waitForCards(kDemoProducts));
-        QTRY_COMPARE(f.app.cardNames().first(), QString("Americano đá"));
+        QEV_TRY_COMPARE(f.app.cardNames().first(), QString("Americano đá"));
         QCOMPARE(f.app.router().location(), QString("/products/all"));
     }
 
@@ -142,9 +143,9 @@ private Q_SLOTS:
         QPointer<ProductEditScreen> screen = f.openEdit(0);
         QVERIFY(screen);
         f.click("productFormDelete");
-        QTRY_VERIFY(f.app.shown<QWidget>("confirmAccept"));
+        QEV_TRY_VERIFY(f.app.shown<QWidget>("confirmAccept"));
         f.click("confirmAccept");
-        QTRY_VERIFY(!f.app.shown<ProductEditScreen>());
+        QEV_TRY_VERIFY(!f.app.shown<ProductEditScreen>());
         QVERIFY(f.app.waitForCards(kDemoProducts - 1));
         QVERIFY(!f.app.cardNames().contains("Americano"));
         QCOMPARE(f.app.s.snackBarText(), QString("Xoá sản phẩm thành công"));
@@ -158,9 +159,9 @@ private Q_SLOTS:
         QPointer<ProductEditScreen> screen = f.openEdit(1);
         QVERIFY(screen);
         f.click("productFormClose");
-        QTRY_VERIFY(!screen);
+        QEV_TRY_VERIFY(!screen);
         f.app.searchField()->insert("trà");
-        QTRY_COMPARE(f.app.searches().size(), 2);
+        QEV_TRY_COMPARE(f.app.searches().size(), 2);
         QCOMPARE(f.app.lastSearchText(), QString("trà"));
     }
 
@@ -207,17 +208,17 @@ private Q_SLOTS:
             screen = create.data();
         }
         f.click("productFormSave");
-        QTRY_COMPARE(f.fake().stalledCount(), 1);
+        QEV_TRY_COMPARE(f.fake().stalledCount(), 1);
 
         if (form == "edit") QVERIFY(f.app.router().pop());
         else f.click("productFormClose");
-        QTRY_VERIFY(!screen);
+        QEV_TRY_VERIFY(!screen);
         QVERIFY(f.app.waitForCards(kDemoProducts));
         QVERIFY(!f.app.cardNames().contains(shownName));
         f.fake().releaseStalled();
-        QTRY_COMPARE(f.app.s.snackBarText(), message);
-        QTRY_COMPARE(f.app.searches().size(), 2);
-        QTRY_VERIFY(f.app.cardNames().contains(shownName));
+        QEV_TRY_COMPARE(f.app.s.snackBarText(), message);
+        QEV_TRY_COMPARE(f.app.searches().size(), 2);
+        QEV_TRY_VERIFY(f.app.cardNames().contains(shownName));
     }
 
     // The window closes while a save or a load waits for the back office: the save still sends
@@ -249,7 +250,7 @@ private Q_SLOTS:
             if (flow == "edit load") {
                 f.fake().failNext("GET", "/api/product/*", FakeFault::stall());
                 QTest::mouseClick(f.app.list()->cards().at(0), Qt::LeftButton);
-                QTRY_VERIFY(f.app.shown<ProductEditScreen>());
+                QEV_TRY_VERIFY(f.app.shown<ProductEditScreen>());
                 controller = f.app.shown<ProductEditScreen>()->controller();
             } else {
                 QPointer<ProductEditScreen> screen = f.openEdit(0);
@@ -260,13 +261,13 @@ private Q_SLOTS:
                 followUp = "/toppings";
             }
         }
-        QTRY_COMPARE(f.fake().stalledCount(), 1);
+        QEV_TRY_COMPARE(f.fake().stalledCount(), 1);
         QVERIFY(controller);
         f.app.s.app.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         f.fake().releaseStalled();
         // The controller goes once the flow holding it has ended.
-        QTRY_VERIFY(!controller);
+        QEV_TRY_VERIFY(!controller);
         if (!followUp.isEmpty()) {
             const QList<FakeRequest> all = f.fake().requests();
             QVERIFY(
@@ -433,22 +434,22 @@ private Q_SLOTS:
         }
         if (action == "delete") {
             f.click("productFormDelete");
-            QTRY_VERIFY(f.app.shown<QWidget>("confirmAccept"));
+            QEV_TRY_VERIFY(f.app.shown<QWidget>("confirmAccept"));
             f.click("confirmAccept");
         }
 
-        if (where == "notice") QTRY_COMPARE(f.app.shown<QLabel>("productFormNotice")->text(), text);
+        if (where == "notice") QEV_TRY_COMPARE(f.app.shown<QLabel>("productFormNotice")->text(), text);
         if (where == "sections") {
-            QTRY_VERIFY(f.app.shown<QLabel>("toppingError"));
+            QEV_TRY_VERIFY(f.app.shown<QLabel>("toppingError"));
             QCOMPARE(f.app.shown<QLabel>("toppingError")->text(), text);
             QCOMPARE(f.app.shown<QLabel>("menuError")->text(), text);
         }
-        if (where == "snack") QTRY_COMPARE(f.app.s.snackBarText(), text);
+        if (where == "snack") QEV_TRY_COMPARE(f.app.s.snackBarText(), text);
         if (where == "picture") {
-            QTRY_COMPARE(view->preview()->shown(), ProductPicturePreview::Shown::broken);
+            QEV_TRY_COMPARE(view->preview()->shown(), ProductPicturePreview::Shown::broken);
             // Saving is not affected.
             f.click("productFormSave");
-            QTRY_COMPARE(f.app.s.snackBarText(), QString("Cập nhật sản phẩm thành công"));
+            QEV_TRY_COMPARE(f.app.s.snackBarText(), QString("Cập nhật sản phẩm thành công"));
         }
     }
 
