@@ -144,8 +144,9 @@ void InvoiceRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(r).adjusted(1, 1, -1, -1));
     }
-    p.setPen(QPen(colors.divider, 1));
-    p.drawLine(QPointF(r.left(), r.bottom() + 0.5), QPointF(r.right(), r.bottom() + 0.5));
+    // The divider fills the row's last pixel line: a stroked antialiased line the width of the list
+    // costs most of a row's paint, a scrolled notch's bulk.
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colors.divider);
     p.restore();
 }
 
