@@ -199,8 +199,8 @@ void UnpaidLookupDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(r).adjusted(1, 1, -1, -1));
     }
-    p.setPen(QPen(colors.divider, 1));
-    p.drawLine(QPointF(r.left(), r.bottom() + 0.5), QPointF(r.right(), r.bottom() + 0.5));
+    // Filled, not stroked: an antialiased line the list's width is most of a scrolled row's paint.
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colors.divider);
     p.restore();
 }
 
