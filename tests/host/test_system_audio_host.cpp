@@ -421,6 +421,10 @@ private Q_SLOTS:
         env.insert(QStringLiteral("DISPLAY"), u':' + displayNumber);
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address);
         env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+        // The child is killed at the end: what it leaves in its temporary folder goes with this one.
+        QTemporaryDir childTemp;
+        QVERIFY(childTemp.isValid());
+        env.insert(QStringLiteral("TMPDIR"), childTemp.path());
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("SystemAudioTrayChild")});

@@ -6,11 +6,15 @@
 #include "core/theme/theme_registry.h"
 #include "main/app_main.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSize>
 #include <QWidget>
 
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace qev {
 
@@ -70,6 +74,19 @@ private:
 
 // One start of the application in a window, with every step writing into `trace`.
 struct StartupRun {
+    // The stores the run opened over the fixture's folder. Declared first, so it goes last: the
+    // window is gone by then, and what it released for a later turn is released now, so a store's
+    // last write comes before the fixture removes the folder. A store still held after that keeps
+    // the folder until the test program ends.
+    struct OpenedStores {
+        AppFixture &files;
+        std::vector<std::weak_ptr<PreferencesStore>> stores;
+        ~OpenedStores() {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (std::any_of(stores.begin(), stores.end(), [](const auto &s) { return !s.expired(); }))
+                files.keepFolderUntilProgramEnds();
+        }
+    } opened;
     AppFixture &files;
     QStringList trace;
     QWidget window;
@@ -78,7 +95,7 @@ struct StartupRun {
 
     explicit StartupRun(AppFixture &f, ScriptedWindowManager::Mode mode = ScriptedWindowManager::Mode::Ready,
                         const QByteArray &envText = "API_URL_PRODUCTION=https://pos.example.com\nPUSHER_KEY=k1\n")
-        : files(f), windowManager(std::make_shared<ScriptedWindowManager>(trace, mode)) {
+        : opened{f, {}}, files(f), windowManager(std::make_shared<ScriptedWindowManager>(trace, mode)) {
         env.console = [this](const QString &line) { trace << QStringLiteral("console: ") + line; };
         env.envFilePath = f.dir.filePath(QStringLiteral("app.env"));
         if (!envText.isNull()) {
@@ -87,7 +104,9 @@ struct StartupRun {
         }
         env.openPreferences = [this] {
             trace << QStringLiteral("preferences");
-            return PreferencesStore::open(files.dir.path());
+            auto store = PreferencesStore::open(files.dir.path());
+            opened.stores.push_back(store);
+            return store;
         };
         env.windowManager = windowManager;
         env.windowReadyLimit = std::chrono::milliseconds(50);

@@ -41,12 +41,16 @@ struct StorageFixture {
         storage.reset();
         const std::weak_ptr<PreferencesStore> left = prefs;
         prefs.reset();
-        if (left.expired()) return;
+        if (left.expired() && !m_keepFolder) return;
         dir.setAutoRemove(false);
         removeWhenProgramEnds(dir.path());
     }
     StorageFixture(const StorageFixture &) = delete;
     StorageFixture &operator=(const StorageFixture &) = delete;
+
+    // Keeps the folder until the test program ends: a store that the code under test opened over it
+    // itself is still held, and would make it again with its last write.
+    void keepFolderUntilProgramEnds() { m_keepFolder = true; }
 
     void restart() {
         storage.reset();
@@ -91,6 +95,8 @@ private:
         static Folders folders;
         folders.paths << path;
     }
+
+    bool m_keepFolder = false;
 };
 
 } // namespace testsupport
