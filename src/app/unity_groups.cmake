@@ -230,7 +230,7 @@ qev_unity_group(core_utils_1
   core/utils/context_lookup.cpp
   core/utils/date_formatter.cpp
   core/utils/iso_date_time.cpp
-  core/utils/json_readers.cpp
+  core/utils/json_bytes.cpp
   core/utils/json_writer.cpp
   core/utils/money.cpp
   core/utils/number_formatter.cpp
@@ -697,6 +697,7 @@ qev_unity_group(routing_1
 #   core/storage/preferences_store.cpp (includes its .moc)
 #   core/theme/tokens/app_colors.cpp (defines QEV_SET_DARK, QEV_APPLY_PATCH, QEV_LERP_COLOR, QEV_TOKEN_ENTRY)
 #   core/theme/tokens/app_typography.cpp (defines QEV_ROLE_ENTRY)
+#   core/utils/json_readers.cpp (no neighbour fits)
 #   features/customers/data/datasources/customer_category_remote_data_source.cpp (no neighbour fits)
 #   features/customers/data/datasources/customer_directory_remote_data_source.cpp (no neighbour fits)
 #   features/customers/domain/models/customer_record_format.cpp (no neighbour fits)

@@ -3,6 +3,7 @@
 #include "core/network/api_logger.h"
 #include "core/network/havero_api.h"
 #include "core/utils/clock.h"
+#include "core/utils/json_bytes.h"
 #include "test_registry.h"
 
 #include <QDir>
@@ -236,14 +237,22 @@ private Q_SLOTS:
         QTest::addColumn<int>("rows");
         QTest::addColumn<bool>("asError");
         QTest::addColumn<bool>("bounded");
-        QTest::newRow("a large pull page") << qsizetype(4096) << 500 << false << true;
-        QTest::newRow("a large pull page refused") << qsizetype(4096) << 500 << true << true;
-        QTest::newRow("a small pull page") << qsizetype(4096) << 3 << false << false;
-        QTest::newRow("a sale's own large reply") << qsizetype(0) << 500 << false << false;
+        QTest::addColumn<bool>("undecoded"); // the rows left undecoded by the client
+        QTest::newRow("a large pull page") << qsizetype(4096) << 500 << false << true << false;
+        QTest::newRow("a large pull page refused") << qsizetype(4096) << 500 << true << true << false;
+        QTest::newRow("a small pull page") << qsizetype(4096) << 3 << false << false << false;
+        QTest::newRow("a sale's own large reply") << qsizetype(0) << 500 << false << false << false;
         // A busy shop's month: the invoice search keeps its start and size, not 30 MB of invoices.
-        QTest::newRow("a 20,000-invoice search") << RequestOptions::bulkRead().logBodyLimit << 20000 << false << true;
+        QTest::newRow("a 20,000-invoice search")
+            << RequestOptions::bulkRead().logBodyLimit << 20000 << false << true << false;
         QTest::newRow("a 20,000-invoice search refused")
-            << RequestOptions::bulkRead().logBodyLimit << 20000 << true << true;
+            << RequestOptions::bulkRead().logBodyLimit << 20000 << true << true << false;
+        // Its rows read from the bytes by the caller: the log still shows the first of them.
+        QTest::newRow("a 20,000-invoice search, rows undecoded")
+            << RequestOptions::bulkRows().logBodyLimit << 20000 << false << true << true;
+        QTest::newRow("a 20,000-invoice search refused, rows undecoded")
+            << RequestOptions::bulkRows().logBodyLimit << 20000 << true << true << true;
+        QTest::newRow("a large reply logged whole, rows undecoded") << qsizetype(0) << 500 << false << false << true;
     }
 
     void replyBodiesWithinTheLogLimit() {
@@ -251,6 +260,7 @@ private Q_SLOTS:
         QFETCH(int, rows);
         QFETCH(bool, asError);
         QFETCH(bool, bounded);
+        QFETCH(bool, undecoded);
         QTemporaryDir tmp;
         auto files = std::make_shared<ApiLogFiles>(tmp.filePath(QStringLiteral("logs")), m_clock);
         files->initialize();
@@ -274,6 +284,11 @@ private Q_SLOTS:
         response.headers = {{"Content-Type", "application/json"}, {"Set-Cookie", "sid=1"}};
         response.data = QJsonObject{{"success", true}, {"data", data}, {"count", rows}};
         response.rawBody = QJsonDocument(response.data.toObject()).toJson(QJsonDocument::Compact);
+        if (undecoded) {
+            response.undecodedRows = json::rowListSpan(response.rawBody);
+            QVERIFY(response.undecodedRows);
+            response.data = QJsonObject{{"success", true}, {"data", QJsonArray()}, {"count", rows}};
+        }
         logger.onRequest(request);
         if (asError) logger.onError(ApiFailure(ApiFailureType::BadResponse, request, QStringLiteral("boom"), response));
         else QVERIFY(!logger.onResponse(response));
@@ -300,6 +315,7 @@ private Q_SLOTS:
         QVERIFY2(body.toString().toUtf8().size() <= limit, qPrintable(QString::number(body.toString().size())));
         QVERIFY(body.toString().toUtf8().size() > limit - 200);
         QVERIFY(body.toString().contains("\"accessToken\": \"[MASKED]\""));
+        QVERIFY(body.toString().contains("HD000000"));
         QCOMPARE(reply.value(name + "Size").toInteger(), response.rawBody.size());
         QVERIFY(file.size() < 3 * limit);
         QVERIFY(file.size() <= 1024 * 1024);

@@ -130,13 +130,13 @@ private Q_SLOTS:
         request.method = "POST";
         request.path = QStringLiteral("/api/product");
         ApiResponse coded{
-            request, 400, {}, {}, QJsonObject{{"success", false}, {"message", "error_product_code_exists"}}, {}};
+            request, 400, {}, {}, QJsonObject{{"success", false}, {"message", "error_product_code_exists"}}, {}, {}};
         QTest::newRow("reply carrying a code")
             << std::make_exception_ptr(
                    ApiFailure(ApiFailureType::BadResponse, request, QStringLiteral("refused"), coded))
             << "Mã sản phẩm đã tồn tại"
             << "Product code already exists";
-        ApiResponse bare{request, 500, {}, {}, QJsonObject{{"success", false}}, {}};
+        ApiResponse bare{request, 500, {}, {}, QJsonObject{{"success", false}}, {}, {}};
         QTest::newRow("reply without words, not its transport kind")
             << std::make_exception_ptr(ApiFailure(ApiFailureType::BadResponse, request,
                                                   QStringLiteral("The back office answered with status 500"), bare))

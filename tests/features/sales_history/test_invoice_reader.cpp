@@ -272,7 +272,9 @@ private Q_SLOTS:
     // its record give, whatever shape the row comes in, and a row either refuses fails alike.
     void directRecordsMatchTheRowReader_data() {
         QTest::addColumn<QByteArray>("row");
-        const auto add = [](const char *name, const char *row) { QTest::newRow(name) << QByteArray(row); };
+        QTest::addColumn<bool>("fromBytes"); // read from the reply's bytes too, when it reads at all
+        const auto add = [](const char *name, const char *row) { QTest::newRow(name) << QByteArray(row) << true; };
+        const auto addLeft = [](const char *name, const char *row) { QTest::newRow(name) << QByteArray(row) << false; };
         add("a paid sale of two lines",
             "{'invoice_id':'7','invoice_code':'HD7','invoice_name':'Hóa đơn bán hàng','invoice_full_name':'Thu ngân',"
             "'disp_status':'2','payment_status':'2','location_id':12,'amount':75000,'pay_amount':80000,"
@@ -316,9 +318,28 @@ private Q_SLOTS:
         add("a detail that is no object", "{'details':[{},1]}");
         add("payments of texts", "{'payments':['x']}");
         add("full name as a number", "{'invoice_full_name':5}");
+        // Text the reader of a reply's bytes leaves to the decoder, or reads as the decoder does.
+        add("escapes in texts", "{'invoice_code':'HD\\u00e1\\n\\t\\/\\\\x','customer_id':'C\\u1ec7',"
+                                "'customer_name':'A \\\\ B'}");
+        addLeft("an escaped surrogate pair", "{'invoice_code':'\\ud83d\\ude00'}");
+        addLeft("an escaped key", "{'invoice\\u005fcode':'HD1'}");
+        addLeft("a repeated key", "{'invoice_code':'HD1','invoice_code':'HD2'}");
+        add("unknown keys of every kind",
+            "{'extra':{'a':[1,2,{'b':null}],'c':'x'},'flags':[true,false],'n':-0.5e-3,'invoice_code':'HD1'}");
+        add("numbers of every form", "{'amount':-0,'pay_amount':1.5e3,'change_amount':2E-1,'total_amount':123456789012,"
+                                     "'product_amount':0.49999999999999994,'location_id':900719925474099}");
+        addLeft("a whole number beyond a double's exact range", "{'location_id':9007199254740993}");
+        addLeft("a huge number", "{'amount':1e400}");
+        add("a toppings list and a note",
+            "{'details':[{'productName':'Trà','description':'ít đá','toppings':[{'topping_name':'Thạch',"
+            "'quantity':2,'topping_amount':5000}],'unknown':{}}]}");
+        add("a customer name as an object", "{'customer_name':{'first':'A'}}");
+        add("payment id as a number", "{'payments':[{'invoice_payment_id':7}]}");
+        add("payment code as text with blanks", "{'payments':[{'payment_type':' 4 ','amount':'100'}]}");
     }
     void directRecordsMatchTheRowReader() {
         QFETCH(QByteArray, row);
+        QFETCH(bool, fromBytes);
         const QJsonObject json = obj(row.constData());
         std::optional<Invoice> expected;
         QString expectedFailure;
@@ -336,12 +357,54 @@ private Q_SLOTS:
         }
         QCOMPARE(failure, expectedFailure);
         QCOMPARE(actual.has_value(), expected.has_value());
+        // Read from the reply's bytes, inside a list with blanks and junk around: the same record,
+        // or nothing (the list is then decoded and read as above). A row that does not read is
+        // left to the decoded list, which fails it.
+        const QByteArray list = "[ 7, " + QByteArray(row).replace('\'', '"') + " ,\n\"x\" ]";
+        const std::optional<QList<Invoice>> direct = readInvoiceRecordList(list);
+        QCOMPARE(direct.has_value(), fromBytes && expectedFailure.isEmpty());
         if (!actual) return;
         // Field by field first, so a difference names itself.
         QCOMPARE(actual->toJson(), expected->toJson());
         QCOMPARE(actual->createdAt, expected->createdAt);
         QCOMPARE(actual->paidAt, expected->paidAt);
         QVERIFY(*actual == *expected);
+        if (!direct) return;
+        QCOMPARE(direct->size(), 1);
+        QCOMPARE(direct->first().toJson(), expected->toJson());
+        QVERIFY(direct->first() == *expected);
+    }
+
+    // The rows of a busy shop's replies are read from the bytes, not left to the decoder; text
+    // that is no JSON, or that the decoder might read otherwise, is.
+    void rowListsReadFromBytes_data() {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<int>("records"); // -1: left to the decoder
+        QTest::newRow("empty") << QByteArray(" [ ] ") << 0;
+        QTest::newRow("rows and junk") << QByteArray("[{\"invoice_code\":\"A\"},null,[],{}]") << 2;
+        QTest::newRow("escapes and accents")
+            << QByteArray("[{\"invoice_code\":\"H\\u00d0 \\\"1\\\"\",\"customer_name\":\"Nguy\xe1\xbb\x85n\"}]") << 1;
+        QTest::newRow("a trailing comma") << QByteArray("[{},]") << -1;
+        QTest::newRow("cut off") << QByteArray("[{\"invoice_code\":\"A\"},{\"invoice_") << -1;
+        QTest::newRow("garbage after") << QByteArray("[{}] x") << -1;
+        QTest::newRow("invalid UTF-8") << QByteArray("[{\"invoice_code\":\"\xc3\x28\"}]") << -1;
+        QTest::newRow("a control character") << QByteArray("[{\"invoice_code\":\"a\tb\"}]") << -1;
+        QTest::newRow("a leading zero") << QByteArray("[{\"amount\":012}]") << -1;
+        QTest::newRow("a repeated key") << QByteArray("[{\"amount\":1,\"amount\":2}]") << -1;
+        QTest::newRow("not a list") << QByteArray("{}") << -1;
+        QTest::newRow("a row that does not read") << QByteArray("[{\"invoice_code\":5}]") << -1;
+    }
+    void rowListsReadFromBytes() {
+        QFETCH(QByteArray, list);
+        QFETCH(int, records);
+        const std::optional<QList<Invoice>> direct = readInvoiceRecordList(list);
+        QCOMPARE(direct ? int(direct->size()) : -1, records);
+        if (!direct) return;
+        const QJsonArray decoded = QJsonDocument::fromJson(list).array();
+        QList<Invoice> expected;
+        for (const QJsonValue &row : decoded)
+            if (row.isObject()) expected.append(readInvoiceRecord(row.toObject()));
+        QVERIFY(*direct == expected);
     }
 
     // The row's writer gives back what was read, amounts as whole numbers.

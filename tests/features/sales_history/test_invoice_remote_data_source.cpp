@@ -14,7 +14,6 @@
 using namespace qev;
 using namespace qev::saleshistory;
 
-
 using testsupport::InvoiceFixture;
 using testsupport::outcomeOf;
 using testsupport::runTask;
@@ -109,6 +108,30 @@ private Q_SLOTS:
         QCOMPARE(first.locationId, std::optional<qint64>(storeId));
     }
 
+    // A busy shop's reply (rows read from its bytes, not decoded first) gives the records the
+    // decoded rows give, in every shape the back office answers in.
+    void largeRepliesReadAsDecodedOnes_data() { fakeReplyShapes_data(); }
+    void largeRepliesReadAsDecodedOnes() {
+        QFETCH(QString, shape);
+        // Some 400 KB: past the size from which a reply is decoded on the thread pool.
+        for (int i = 0; i < 1200; ++i)
+            f->addInvoice(QString::number(i + 1), march5.addSecs(i * 7), i % 2 ? "Trà \"đào\"" : "Bạc xỉu\n", 1 + i % 3,
+                          29000 + i);
+        FakeInvoiceData &d = f->invoices();
+        d.amountsAsText = shape == "amountsAsText";
+        d.nestedData = shape == "nestedData";
+        d.snakeCaseLines = shape == "snakeCaseLines";
+        d.withoutRegisteredAt = shape == "withoutRegisteredAt";
+        const QList<Invoice> records = runTask(f->source->searchInvoiceRecords(key, storeId, day(5), day(5), {}));
+        const QList<InvoiceDto> rows = runTask(f->source->searchInvoices(key, storeId, day(5), day(5), {}));
+        QCOMPARE(records.size(), 1200);
+        QCOMPARE(rows.size(), records.size());
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            QVERIFY2(records[i] == rows[i].toDomain(), qPrintable(QString::number(i)));
+        QCOMPARE(records.first().cart.items.first().product.name, QString("Trà \"đào\""));
+        QCOMPARE(records.last().cart.grandTotal, Money(29000));
+    }
+
     // Reply bodies the search reads, and those it refuses.
     void replyBodies_data() {
         QTest::addColumn<QByteArray>("body");
@@ -125,6 +148,15 @@ private Q_SLOTS:
         QTest::newRow("a row that does not read") << QByteArray("{'data':[{'invoice_code':5}]}")
                                                   << "Server|Failed to search invoices: invoice_code: expected string, "
                                                      "got number|-";
+        // Large enough to be read from the reply's bytes.
+        const QByteArray many = QByteArray("{'invoice_code':'A','description':'") + QByteArray(300 * 1024, 'x') + "'}";
+        QTest::newRow("a large reply") << QByteArray("{'data':[" + many + ",7]}") << "A";
+        QTest::newRow("a large reply under data.data") << QByteArray("{'data':{'data':[" + many + "]}}") << "A";
+        QTest::newRow("a large reply with a row that does not read")
+            << QByteArray("{'data':[" + many + ",{'invoice_code':5}]}")
+            << "Server|Failed to search invoices: invoice_code: expected string, got number|-";
+        QTest::newRow("a large reply refused, its rows kept")
+            << QByteArray("{'success':false,'message':'x','data':[" + many + "]}") << "A";
     }
     void replyBodies() {
         QFETCH(QByteArray, body);
@@ -135,6 +167,14 @@ private Q_SLOTS:
         const QString outcome = outcomeOf(
             [&] { actual = codes(runTask(f->repository->searchInvoices(key, storeId, {}, {}, {}))).join(','); });
         QCOMPARE(outcome == "ok" ? actual : outcome, expected);
+        // The rows the dashboard reads, decoded whole: the same outcome.
+        const QString dtoOutcome = outcomeOf([&] {
+            QStringList found;
+            for (const InvoiceDto &row : runTask(f->source->searchInvoices(key, storeId, {}, {}, {})))
+                found << row.invoiceNumber.value_or(QString());
+            actual = found.join(',');
+        });
+        QCOMPARE(dtoOutcome == "ok" ? actual : dtoOutcome, expected);
     }
 
     // Failures of both requests. Users see the message alone: the body stays in the API log.

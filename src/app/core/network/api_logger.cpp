@@ -2,8 +2,10 @@
 
 #include "core/network/api_log_files.h"
 #include "core/utils/clock.h"
+#include "core/utils/json_bytes.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
 
@@ -180,12 +182,21 @@ private:
 // `sizeName`, the body's size in bytes as received.
 void bodyMembers(RecordWriter &record, QLatin1String name, QLatin1String sizeName, const ApiResponse &response) {
     const qsizetype limit = response.request.logBodyLimit;
+    // A row list left undecoded is decoded here as far as the log shows it.
+    const auto shown = [&response](qsizetype bytes) {
+        if (!response.undecodedRows) return response.data;
+        const QByteArray head = bytes > 0 ? json::withFirstRows(response.rawBody, *response.undecodedRows, bytes)
+                                          : response.rawBody;
+        const QJsonDocument doc = QJsonDocument::fromJson(head);
+        return doc.isObject() ? QJsonValue(doc.object()) : response.data;
+    };
     if (limit <= 0 || response.rawBody.size() <= limit) {
-        record.member(name, response.data, true);
+        record.member(name, shown(0), true);
         return;
     }
     RecordWriter text = RecordWriter::bounded(limit);
-    text.value(response.data, true);
+    // Twice the bound: masking may shorten what the rows hold.
+    text.value(shown(2 * limit), true);
     record.member(name, QString::fromUtf8(text.cut(limit)));
     record.member(sizeName, double(response.rawBody.size()));
 }

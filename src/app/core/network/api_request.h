@@ -28,6 +28,9 @@ struct ApiRequest {
     qsizetype logBodyLimit = 0;
     // The bound of bulk reads: a page's first 4 KB shows its shape.
     static constexpr qsizetype bulkReadLogLimit = 4096;
+    // A large reply's row list (the array at "data", or at "data"."data") is left undecoded for
+    // the caller, who reads it straight from the text: see ApiResponse::undecodedRows.
+    bool rowsUndecoded = false;
 
     QUrl url; // resolved by the client
     std::chrono::steady_clock::time_point startedAt{};

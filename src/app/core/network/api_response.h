@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 #include <utility>
 
 namespace qev {
@@ -20,6 +22,9 @@ struct ApiResponse {
     QList<std::pair<QByteArray, QByteArray>> headers; // as received, repeated names kept
     QJsonValue data;
     QByteArray rawBody;
+    // Set when the request asked for it and the body is large: where in `rawBody` the row list
+    // lies, [begin, end) over its brackets. `data` then holds an empty list in its place.
+    std::optional<std::pair<qsizetype, qsizetype>> undecodedRows;
 
     bool isSuccess() const { return statusCode >= 200 && statusCode <= 299; }
 };

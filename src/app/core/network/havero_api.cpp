@@ -22,6 +22,7 @@ QCoro::Task<ApiResponse> HaveroApi::get(const QString &path, const QJsonObject &
     ApiRequest r = request("GET", path, queryParameters);
     r.headers = options.headers;
     r.logBodyLimit = options.logBodyLimit;
+    r.rowsUndecoded = options.rowsUndecoded;
     return m_client->send(std::move(r));
 }
 
@@ -31,6 +32,7 @@ QCoro::Task<ApiResponse> HaveroApi::post(const QString &path, const QJsonValue &
     r.json = body;
     r.headers = options.headers;
     r.logBodyLimit = options.logBodyLimit;
+    r.rowsUndecoded = options.rowsUndecoded;
     return m_client->send(std::move(r));
 }
 

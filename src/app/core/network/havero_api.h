@@ -13,12 +13,19 @@ namespace qev {
 struct RequestOptions {
     HttpHeaders headers;        // set over the client's default headers
     qsizetype logBodyLimit = 0; // see ApiRequest
+    bool rowsUndecoded = false; // see ApiRequest
 
     // The options of a bulk read (searches, reports, directories): the API log keeps who, what,
     // status, time, size and the reply's first ApiRequest::bulkReadLogLimit bytes, not every row.
     static RequestOptions bulkRead() {
         RequestOptions options;
         options.logBodyLimit = ApiRequest::bulkReadLogLimit;
+        return options;
+    }
+    // A bulk read whose caller reads the row list straight from the reply's text.
+    static RequestOptions bulkRows() {
+        RequestOptions options = bulkRead();
+        options.rowsUndecoded = true;
         return options;
     }
 };

@@ -3,6 +3,7 @@
 #include "core/network/api_failure.h"
 #include "core/network/api_interceptor.h"
 #include "core/network/base_url_policy.h"
+#include "core/utils/json_bytes.h"
 #include "core/utils/json_readers.h"
 #include "core/utils/json_writer.h"
 #include "core/utils/thread_pool_work.h"
@@ -35,6 +36,30 @@ QJsonValue decodeBody(const QByteArray &body) {
         return wrapped.array().first();
     }
     return QString::fromUtf8(body);
+}
+
+// A large body as decoded for the request: its row list left undecoded when the request asks so
+// and the list is where a reply keeps it, else the whole body.
+struct DecodedBody {
+    QJsonValue data;
+    std::optional<std::pair<qsizetype, qsizetype>> undecodedRows;
+};
+
+DecodedBody decodeLargeBody(const QByteArray &body, bool rowsUndecoded) {
+    if (rowsUndecoded) {
+        if (const auto span = json::rowListSpan(body)) {
+            // The rest of the reply, with an empty list where the rows are.
+            QByteArray rest;
+            rest.reserve(body.size() - (span->second - span->first) + 2);
+            rest.append(QByteArrayView(body).first(span->first));
+            rest.append("[]");
+            rest.append(QByteArrayView(body).sliced(span->second));
+            QJsonParseError error{};
+            const QJsonDocument doc = QJsonDocument::fromJson(rest, &error);
+            if (error.error == QJsonParseError::NoError && doc.isObject()) return {doc.object(), span};
+        }
+    }
+    return {decodeBody(body), std::nullopt};
 }
 
 // From this size on a body is decoded on the thread pool: a busy month's search or report is tens
@@ -177,8 +202,11 @@ QCoro::Task<TransferResult> transfer(std::shared_ptr<QNetworkAccessManager> netw
         response.rawBody = reply->readAll();
         if (response.rawBody.size() >= kPoolDecodeBytes) {
             // Named before co_await: GCC 12 mishandles temporaries inside it.
-            QCoro::Task<QJsonValue> decoding = onThreadPool([body = response.rawBody] { return decodeBody(body); });
-            response.data = co_await std::move(decoding);
+            QCoro::Task<DecodedBody> decoding = onThreadPool(
+                [body = response.rawBody, rows = request.rowsUndecoded] { return decodeLargeBody(body, rows); });
+            DecodedBody decoded = co_await std::move(decoding);
+            response.data = std::move(decoded.data);
+            response.undecodedRows = decoded.undecodedRows;
         } else {
             response.data = decodeBody(response.rawBody);
         }

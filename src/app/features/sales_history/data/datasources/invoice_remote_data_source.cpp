@@ -11,6 +11,7 @@
 #include "core/utils/thread_pool_work.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace qev {
@@ -97,6 +98,26 @@ QList<Row> readReplyRows(const QJsonValue &body, Read read) {
     return rows;
 }
 
+// The reply with its row list, which the client left undecoded at `rows`, decoded into its place.
+QJsonValue withRowList(const QJsonValue &reply, const QByteArray &text, std::pair<qsizetype, qsizetype> rows) {
+    const QByteArrayView span = QByteArrayView(text).sliced(rows.first, rows.second - rows.first);
+    QJsonParseError error{};
+    const QJsonDocument list = QJsonDocument::fromJson(QByteArray::fromRawData(span.data(), span.size()), &error);
+    // A body that is no JSON is no reply.
+    if (error.error != QJsonParseError::NoError || !list.isArray())
+        throw ServerException(QStringLiteral("Invalid response format"));
+    QJsonObject body = reply.toObject();
+    const QString data = QStringLiteral("data");
+    if (body.value(data).isArray()) {
+        body.insert(data, list.array());
+    } else {
+        QJsonObject inner = body.value(data).toObject();
+        inner.insert(data, list.array());
+        body.insert(data, inner);
+    }
+    return body;
+}
+
 } // namespace
 
 QList<InvoiceDto> InvoiceRemoteDataSource::readSearchReply(const QJsonValue &body) {
@@ -111,20 +132,32 @@ template<typename Row>
 QCoro::Task<QList<Row>> InvoiceRemoteDataSource::search(QString accountKey, qint64 locationId,
                                                         std::optional<QDateTime> from, std::optional<QDateTime> to,
                                                         std::optional<QString> query,
-                                                        QList<Row> (*read)(const QJsonValue &)) {
+                                                        QList<Row> (*read)(const QJsonValue &),
+                                                        std::optional<QList<Row>> (*readText)(QByteArrayView)) {
     try {
         auto api = m_registry->clientFor(accountKey);
         const QJsonObject body = searchBody(from, to, query);
         // Tasks and options are named before co_await: GCC 12 mishandles temporaries inside it.
+        const RequestOptions options = readText ? RequestOptions::bulkRows() : RequestOptions::bulkRead();
         QCoro::Task<ApiResponse> asking = api->post(QStringLiteral("/api/invoice/search"), body,
-                                                    locationQuery(locationId), RequestOptions::bulkRead());
+                                                    locationQuery(locationId), options);
         ApiResponse response = co_await std::move(asking);
         // A busy shop's month is tens of thousands of rows: they are read on the thread pool, so
-        // the UI thread goes on meanwhile, and the reply's tree is let go of there too. A reply
-        // that cannot be read fails as before.
+        // the UI thread goes on meanwhile, and the reply's tree is let go of there too. A large
+        // reply's rows come as text, read straight into records where the direct reader takes
+        // them; else they are decoded and read as any reply. A reply that cannot be read fails as
+        // before.
         QCoro::Task<QList<Row>> reading = onThreadPoolOrThrow(
-            [read, data = std::exchange(response.data, QJsonValue())]() mutable {
-                const QJsonValue body = std::exchange(data, QJsonValue());
+            [read, readText, rows = response.undecodedRows, text = std::exchange(response.rawBody, QByteArray()),
+             data = std::exchange(response.data, QJsonValue())]() mutable {
+                QJsonValue body = std::exchange(data, QJsonValue());
+                if (rows) {
+                    const QByteArray reply = std::exchange(text, QByteArray());
+                    if (std::optional<QList<Row>> records = readText(
+                            QByteArrayView(reply).sliced(rows->first, rows->second - rows->first)))
+                        return std::move(*records);
+                    body = withRowList(body, reply, *rows);
+                }
                 return read(body);
             });
         co_return co_await std::move(reading);
@@ -138,7 +171,7 @@ QCoro::Task<QList<InvoiceDto>> InvoiceRemoteDataSource::searchInvoices(QString a
                                                                        std::optional<QDateTime> to,
                                                                        std::optional<QString> query) {
     return search<InvoiceDto>(std::move(accountKey), locationId, std::move(from), std::move(to), std::move(query),
-                              &readSearchReply);
+                              &readSearchReply, nullptr);
 }
 
 QCoro::Task<QList<saleshistory::Invoice>> InvoiceRemoteDataSource::searchInvoiceRecords(QString accountKey,
@@ -147,7 +180,7 @@ QCoro::Task<QList<saleshistory::Invoice>> InvoiceRemoteDataSource::searchInvoice
                                                                                         std::optional<QDateTime> to,
                                                                                         std::optional<QString> query) {
     return search<saleshistory::Invoice>(std::move(accountKey), locationId, std::move(from), std::move(to),
-                                         std::move(query), &readSearchRecords);
+                                         std::move(query), &readSearchRecords, &readInvoiceRecordList);
 }
 
 QCoro::Task<InvoiceDto> InvoiceRemoteDataSource::getInvoiceById(QString accountKey, qint64 locationId,

@@ -35,7 +35,8 @@ public:
     QCoro::Task<QList<InvoiceDto>> searchInvoices(QString accountKey, qint64 locationId, std::optional<QDateTime> from,
                                                   std::optional<QDateTime> to, std::optional<QString> query);
     // The same search, each row read straight into its record (readInvoiceRecord) on the thread
-    // pool: no list of rows in between.
+    // pool: no list of rows in between. A large reply's rows are read from its text
+    // (readInvoiceRecordList) where that reader takes them.
     QCoro::Task<QList<saleshistory::Invoice>> searchInvoiceRecords(QString accountKey, qint64 locationId,
                                                                    std::optional<QDateTime> from,
                                                                    std::optional<QDateTime> to,
@@ -56,7 +57,8 @@ private:
     template<typename Row>
     QCoro::Task<QList<Row>> search(QString accountKey, qint64 locationId, std::optional<QDateTime> from,
                                    std::optional<QDateTime> to, std::optional<QString> query,
-                                   QList<Row> (*read)(const QJsonValue &));
+                                   QList<Row> (*read)(const QJsonValue &),
+                                   std::optional<QList<Row>> (*readText)(QByteArrayView));
 
     std::shared_ptr<ApiClientRegistry> m_registry;
 };

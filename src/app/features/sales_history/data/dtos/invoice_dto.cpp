@@ -1,16 +1,18 @@
 #include "features/sales_history/data/dtos/invoice_dto.h"
 
 #include "core/utils/iso_date_time.h"
+#include "core/utils/json_bytes.h"
 #include "core/utils/json_readers.h"
 #include "core/utils/json_writer.h"
 #include "core/utils/lenient_json.h"
 #include "core/utils/number_formatter.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <string_view>
 #include <vector>
 
@@ -57,6 +59,26 @@ QJsonValue text(const std::optional<QString> &value) { return value ? QJsonValue
 
 bool isMissing(const QJsonValue &v) { return v.isUndefined() || v.isNull(); }
 
+// The value of a known key. A text read straight from a reply's bytes is kept as a QString: a
+// QJsonValue of text would cost a container of its own, and readers mostly want the text.
+class SlotValue {
+public:
+    SlotValue() = default; // null
+    explicit SlotValue(QJsonValue value) : m_json(std::move(value)) {}
+    explicit SlotValue(QString text) : m_json(QJsonValue::Undefined), m_text(std::move(text)), m_isText(true) {}
+
+    bool isMissing() const { return !m_isText && qev::isMissing(m_json); }
+    bool isString() const { return m_isText || m_json.isString(); }
+    QString toString() const { return m_isText ? m_text : m_json.toString(); }
+    // The value as the decoded object holds it.
+    QJsonValue json() const { return m_isText ? QJsonValue(m_text) : m_json; }
+
+private:
+    QJsonValue m_json{QJsonValue::Null};
+    QString m_text;
+    bool m_isText = false;
+};
+
 // The values of the keys a reader knows, taken in one walk over an object: a lookup per name
 // searches the object's keys again for each, and a line is read by some forty names, most of
 // them absent. `Keys` lists the names; a name is addressed by its place, found at compile time.
@@ -68,6 +90,9 @@ public:
             if (Keys[i] == key) return int(i);
         throw "not a known key"; // a compile-time error where slot() is evaluated as a constant
     }
+
+    // Filled by put(), as a reader of a reply's bytes meets the keys.
+    KeyedValues() = default;
 
     explicit KeyedValues(const QJsonObject &object) {
         // The lines of one reply mostly hold the same few keys. Reading an object's keys makes a
@@ -89,13 +114,30 @@ public:
     }
 
     // The value of `slot`: null when the object does not hold it.
-    const QJsonValue &operator[](int slot) const { return m_values[size_t(slot)]; }
-    bool contains(int slot) const { return m_present.test(size_t(slot)); }
+    const SlotValue &operator[](int slot) const {
+        const qint8 at = m_at[size_t(slot)];
+        return at < 0 ? m_null : m_taken[at];
+    }
+    bool contains(int slot) const { return m_at[size_t(slot)] >= 0; }
     // The first of `slots` that holds a value (null counts as none).
-    const QJsonValue &first(std::initializer_list<int> slots) const {
+    const SlotValue &first(std::initializer_list<int> slots) const {
         for (const int s : slots)
-            if (!isMissing(m_values[size_t(s)])) return m_values[size_t(s)];
+            if (const SlotValue &value = (*this)[s]; !value.isMissing()) return value;
         return m_null;
+    }
+    // Sets `slot`; false, setting nothing, when it is set already.
+    bool put(int slot, SlotValue value) {
+        if (contains(slot)) return false;
+        m_at[size_t(slot)] = qint8(m_taken.size());
+        m_taken.append(std::move(value));
+        return true;
+    }
+    // The slot of a known name given as bytes, else -1.
+    static int slotOf(QByteArrayView key) {
+        if (size_t(key.size()) > kLongest) return -1;
+        for (const int slot : byLength()[size_t(key.size())])
+            if (Keys[size_t(slot)] == std::string_view(key.data(), size_t(key.size()))) return slot;
+        return -1;
     }
 
 private:
@@ -107,14 +149,18 @@ private:
 
     // The slot of a known name, else -1. A name is compared with the few known ones of its length,
     // which costs less than hashing it.
-    static int slotOf(const QString &key) {
-        static const auto byLength = [] {
+    static const std::array<QList<int>, kLongest + 1> &byLength() {
+        static const auto slots = [] {
             std::array<QList<int>, kLongest + 1> out;
             for (size_t i = 0; i < Keys.size(); ++i) out[Keys[i].size()].append(int(i));
             return out;
         }();
+        return slots;
+    }
+
+    static int slotOf(const QString &key) {
         if (size_t(key.size()) > kLongest) return -1;
-        for (const int slot : byLength[size_t(key.size())])
+        for (const int slot : byLength()[size_t(key.size())])
             if (latin1Name(slot) == key) return slot;
         return -1;
     }
@@ -125,8 +171,8 @@ private:
     }
 
     void take(int slot, const QJsonValue &value) {
-        m_values[size_t(slot)] = value;
-        m_present.set(size_t(slot));
+        m_at[size_t(slot)] = qint8(m_taken.size());
+        m_taken.append(SlotValue(value));
     }
 
     // Reads an object whose keys are `keys` (as many as it holds); false, reading nothing, when it
@@ -147,9 +193,15 @@ private:
         return true;
     }
 
-    std::array<QJsonValue, Keys.size()> m_values; // null where absent
-    std::bitset<Keys.size()> m_present;
-    const QJsonValue m_null;
+    // Only the values an object holds are made: a reader knows some forty names, most absent.
+    static_assert(Keys.size() < 128);
+    std::array<qint8, Keys.size()> m_at = [] {
+        std::array<qint8, Keys.size()> none;
+        none.fill(-1);
+        return none;
+    }(); // the place in m_taken of each slot's value, -1 where absent
+    QVarLengthArray<SlotValue, 16> m_taken;
+    static inline const SlotValue m_null;
 };
 
 constexpr std::array<std::string_view, 45> kLineKeys{"productId",
@@ -245,27 +297,59 @@ QString rowKey(int slot) {
     return QString::fromLatin1(kRowKeys[size_t(slot)].data(), qsizetype(kRowKeys[size_t(slot)].size()));
 }
 
-// Text or nothing, as json::textOrNull reads the row's key (and fails as it does).
-std::optional<QString> textAt(const RowValues &row, int slot) {
-    const QJsonValue &v = row[slot];
-    if (isMissing(v)) return std::nullopt;
-    if (v.isString()) return v.toString();
-    const QString key = rowKey(slot);
-    return json::textOrNull(QJsonObject{{key, v}}, key);
+constexpr std::array<std::string_view, 7> kPaymentKeys{"paymentType", "payment_type", "invoice_payment_id", "id",
+                                                       "amount",      "note",         "reference"};
+using PaymentValues = KeyedValues<kPaymentKeys>;
+
+// A payment line's slot by its key's name, checked when compiled.
+consteval int P(std::string_view key) { return PaymentValues::slot(key); }
+
+QString paymentKey(int slot) {
+    return QString::fromLatin1(kPaymentKeys[size_t(slot)].data(), qsizetype(kPaymentKeys[size_t(slot)].size()));
 }
 
+// What a payment code (a number, or whole-number text) paid with.
+InvoicePaymentLineBucket bucketOfCode(const SlotValue &code) {
+    std::optional<qint64> value;
+    if (code.isString()) {
+        bool ok = false;
+        const qint64 parsed = code.toString().trimmed().toLongLong(&ok);
+        if (ok) value = parsed;
+    } else if (const QJsonValue number = code.json(); number.isDouble()) {
+        value = json::checkedInteger(number);
+    }
+    switch (value.value_or(0)) {
+    case 1: return InvoicePaymentLineBucket::cash;
+    case 2: return InvoicePaymentLineBucket::bank;
+    case 3: return InvoicePaymentLineBucket::voucher;
+    case 4: return InvoicePaymentLineBucket::prepaid;
+    case 5: return InvoicePaymentLineBucket::point;
+    default: return InvoicePaymentLineBucket::other;
+    }
+}
+
+// Text or nothing, as json::textOrNull reads the value of `key` (and fails as it does).
+std::optional<QString> textOrNullOf(const SlotValue &v, const QString &key) {
+    if (v.isMissing()) return std::nullopt;
+    if (v.isString()) return v.toString();
+    return json::textOrNull(QJsonObject{{key, v.json()}}, key);
+}
+
+std::optional<QString> textAt(const RowValues &row, int slot) { return textOrNullOf(row[slot], rowKey(slot)); }
+
 std::optional<QString> firstText(const LineValues &line, std::initializer_list<int> slots) {
-    const QJsonValue &v = line.first(slots);
-    if (isMissing(v)) return std::nullopt;
-    return json::textForm(v);
+    const SlotValue &v = line.first(slots);
+    if (v.isMissing()) return std::nullopt;
+    if (v.isString()) return v.toString();
+    return json::textForm(v.json());
 }
 
 double firstNumber(const LineValues &line, std::initializer_list<int> slots) {
-    return json::lenientNumber(line.first(slots));
+    return json::lenientNumber(line.first(slots).json());
 }
 
 Money firstMoney(const LineValues &line, std::initializer_list<int> slots) {
-    return json::lenientMoney(line.first(slots));
+    return json::lenientMoney(line.first(slots).json());
 }
 
 std::optional<QString> nonEmpty(const std::optional<QString> &value) {
@@ -288,8 +372,9 @@ std::optional<QString> notBlank(const std::optional<QString> &value) {
     return trimmed;
 }
 
-CartItem lineFromRow(const QJsonObject &row) {
-    const LineValues line(row);
+// A line from its values; `row` gives the line's object, wanted only for a note.
+template<typename Row>
+CartItem lineFromValues(const LineValues &line, Row row) {
     Product product;
     product.id = firstText(line, {L("productId"), L("product_id")}).value_or(QString());
     product.name = firstText(line, {L("productName"), L("product_name")}).value_or(QString());
@@ -315,11 +400,15 @@ CartItem lineFromRow(const QJsonObject &row) {
                                 {L("taxAmount"), L("tax_amount"), L("includeTaxAmount"), L("include_tax_amount")});
     item.lineTotal = firstMoney(line, {L("amount"), L("issueAmount"), L("issue_amount")});
     // Most lines carry neither, and then have no note.
-    if (line.contains(L("description")) || line.contains(L("toppings"))) item.note = buildDetailNote(row);
+    if (line.contains(L("description")) || line.contains(L("toppings"))) item.note = buildDetailNote(row());
     item.unitId = firstText(line, {L("productUnitId"), L("product_unit_id")});
     item.unitName = unitName;
     item.product = std::move(product);
     return item;
+}
+
+CartItem lineFromRow(const QJsonObject &row) {
+    return lineFromValues(LineValues(row), [&row] { return row; });
 }
 
 PaymentMethod methodOf(InvoicePaymentLineBucket bucket) {
@@ -334,16 +423,15 @@ PaymentMethod methodOf(InvoicePaymentLineBucket bucket) {
     return PaymentMethod::cash;
 }
 
-Payment paymentFromLine(const QJsonObject &line, const std::optional<QDateTime> &paidAt) {
+Payment paymentFromValues(const PaymentValues &line, const std::optional<QDateTime> &paidAt) {
     Payment payment;
-    payment.method = methodOf(invoicePaymentLineBucket(line));
-    const QString idKey = isMissing(line.value(QStringLiteral("invoice_payment_id")))
-                              ? QStringLiteral("id")
-                              : QStringLiteral("invoice_payment_id");
-    payment.id = json::textOr(line, idKey);
-    payment.amount = json::lenientMoney(line.value(QStringLiteral("amount")));
-    const std::optional<QString> note = json::textOrNull(line, QStringLiteral("note"));
-    payment.reference = json::textOrNull(line, QStringLiteral("reference")).value_or(note.value_or(QString()));
+    payment.method = methodOf(bucketOfCode(line.first({P("paymentType"), P("payment_type")})));
+    const int idSlot = line[P("invoice_payment_id")].isMissing() ? P("id") : P("invoice_payment_id");
+    payment.id = textOrNullOf(line[idSlot], paymentKey(idSlot)).value_or(QString());
+    payment.amount = json::lenientMoney(line[P("amount")].json());
+    const std::optional<QString> note = textOrNullOf(line[P("note")], QStringLiteral("note"));
+    payment.reference =
+        textOrNullOf(line[P("reference")], QStringLiteral("reference")).value_or(note.value_or(QString()));
     payment.note = note;
     payment.paidAt = paidAt;
     return payment;
@@ -420,7 +508,7 @@ namespace {
 
 // What fromJson reads of a row, apart from its store id.
 InvoiceDto dtoFromValues(const RowValues &row) {
-    auto money = [&row](int slot) { return json::lenientMoney(row[slot]); };
+    auto money = [&row](int slot) { return json::lenientMoney(row[slot].json()); };
     auto textOf = [&row](int slot) { return textAt(row, slot); };
     InvoiceDto dto;
     dto.id = textOf(R("invoice_id"));
@@ -432,8 +520,8 @@ InvoiceDto dtoFromValues(const RowValues &row) {
     }
     dto.status = textOf(R("disp_status"));
     dto.paymentStatus = textOf(R("payment_status"));
-    dto.details = objectList(row[R("details")], kDetails);
-    dto.payments = objectList(row[R("payments")], kPayments);
+    dto.details = objectList(row[R("details")].json(), kDetails);
+    dto.payments = objectList(row[R("payments")].json(), kPayments);
     dto.customerId = textOf(R("customer_id"));
     dto.customerName = textOf(R("customer_name"));
     dto.customerPhone = textOf(R("customer_phone"));
@@ -472,7 +560,7 @@ QJsonValue normalizedStoreId(const QJsonValue &value) {
 InvoiceDto InvoiceDto::fromJson(const QJsonObject &row) {
     const RowValues values(row);
     InvoiceDto dto = dtoFromValues(values);
-    dto.locationId = json::lenientIntOrNull(values[R("location_id")]);
+    dto.locationId = json::lenientIntOrNull(values[R("location_id")].json());
     return dto;
 }
 
@@ -482,7 +570,7 @@ saleshistory::Invoice readInvoiceRecord(const QJsonObject &row) {
     // readers. Only the store id is read differently as text, so it is normalised here alone.
     const RowValues values(row);
     InvoiceDto dto = dtoFromValues(values);
-    dto.locationId = json::lenientIntOrNull(normalizedStoreId(values[R("location_id")]));
+    dto.locationId = json::lenientIntOrNull(normalizedStoreId(values[R("location_id")].json()));
     return dto.toDomain();
 }
 
@@ -523,24 +611,7 @@ QJsonObject InvoiceDto::toJson() const {
 }
 
 InvoicePaymentLineBucket invoicePaymentLineBucket(const QJsonObject &line) {
-    QJsonValue code = line.value(QStringLiteral("paymentType"));
-    if (isMissing(code)) code = line.value(QStringLiteral("payment_type"));
-    std::optional<qint64> value;
-    if (code.isDouble()) {
-        value = json::checkedInteger(code);
-    } else if (code.isString()) {
-        bool ok = false;
-        const qint64 parsed = code.toString().trimmed().toLongLong(&ok);
-        if (ok) value = parsed;
-    }
-    switch (value.value_or(0)) {
-    case 1: return InvoicePaymentLineBucket::cash;
-    case 2: return InvoicePaymentLineBucket::bank;
-    case 3: return InvoicePaymentLineBucket::voucher;
-    case 4: return InvoicePaymentLineBucket::prepaid;
-    case 5: return InvoicePaymentLineBucket::point;
-    default: return InvoicePaymentLineBucket::other;
-    }
+    return bucketOfCode(PaymentValues(line).first({P("paymentType"), P("payment_type")}));
 }
 
 std::optional<QString> buildDetailNote(const QJsonObject &line) {
@@ -573,61 +644,227 @@ std::optional<QString> buildDetailNote(const QJsonObject &line) {
     return base;
 }
 
-Invoice InvoiceDto::toDomain() const {
+namespace {
+
+// The record of `d` with its lines `items`, and its payment lines read by `payments`.
+template<typename Payments>
+Invoice recordOf(const InvoiceDto &d, QList<CartItem> items, Payments payments) {
     Invoice invoice;
-    invoice.id = id.value_or(QString());
-    invoice.invoiceNumber = invoiceNumber.value_or(QString());
-    invoice.status = statusOf(*this);
+    invoice.id = d.id.value_or(QString());
+    invoice.invoiceNumber = d.invoiceNumber.value_or(QString());
+    invoice.status = statusOf(d);
     // An unreadable registration time does not fall back to the invoice date.
-    const std::optional<QString> &createdText = createdAt ? createdAt : invoiceDate;
+    const std::optional<QString> &createdText = d.createdAt ? d.createdAt : d.invoiceDate;
     invoice.createdAt = readTime(createdText);
     // Most rows were paid when they were made: the same text is read once (each reading of a local
     // time asks the system for its time zone).
     if (invoice.status == InvoiceStatus::paid)
-        invoice.paidAt = createdText == invoiceDate ? invoice.createdAt : readTime(invoiceDate);
+        invoice.paidAt = createdText == d.invoiceDate ? invoice.createdAt : readTime(d.invoiceDate);
 
     Cart &cart = invoice.cart;
     cart.id = invoice.id;
     Money tax;
-    cart.items.reserve(details.size());
-    for (const QJsonObject &line : details) {
-        cart.items.append(lineFromRow(line));
-        tax += cart.items.last().taxAmount;
-    }
-    cart.subtotal = productAmount;
-    cart.totalDiscount = reductionAmount;
+    cart.items = std::move(items);
+    for (const CartItem &item : cart.items) tax += item.taxAmount;
+    cart.subtotal = d.productAmount;
+    cart.totalDiscount = d.reductionAmount;
     // The lines' tax when they carry it; the sale screen's invoices carry it on the invoice only.
-    if (tax == Money() && taxAmount > 0) tax = taxAmount;
+    if (tax == Money() && d.taxAmount > 0) tax = d.taxAmount;
     cart.totalTax = tax;
-    if (amount > 0) cart.grandTotal = amount;
-    else if (totalAmount > 0) cart.grandTotal = totalAmount;
-    else cart.grandTotal = productAmount - reductionAmount + tax;
+    if (d.amount > 0) cart.grandTotal = d.amount;
+    else if (d.totalAmount > 0) cart.grandTotal = d.totalAmount;
+    else cart.grandTotal = d.productAmount - d.reductionAmount + tax;
 
-    if (customerId && !customerId->isEmpty()) {
+    if (d.customerId && !d.customerId->isEmpty()) {
         Customer customer;
-        customer.id = *customerId;
-        customer.name = customerName.value_or(QStringLiteral("Khách lẻ"));
-        customer.phone = nonEmpty(customerPhone);
-        customer.address = nonEmpty(customerAddress);
-        customer.code = nonEmpty(customerCode);
+        customer.id = *d.customerId;
+        customer.name = d.customerName.value_or(QStringLiteral("Khách lẻ"));
+        customer.phone = nonEmpty(d.customerPhone);
+        customer.address = nonEmpty(d.customerAddress);
+        customer.code = nonEmpty(d.customerCode);
         invoice.customer = std::move(customer);
     }
-    for (const QJsonObject &line : payments) invoice.payments.append(paymentFromLine(line, invoice.paidAt));
-    invoice.totalPaid = payAmount > 0 ? payAmount : Money();
-    invoice.remainingAmount = remainingAmount;
-    invoice.note = description;
-    if (invoiceFullName) {
-        invoice.createdBy = invoiceFullName;
-    } else if (const auto name = notBlank(invoiceName); name && *name != kSaleDocumentTitle) {
+    invoice.payments = payments(invoice.paidAt);
+    invoice.totalPaid = d.payAmount > 0 ? d.payAmount : Money();
+    invoice.remainingAmount = d.remainingAmount;
+    invoice.note = d.description;
+    if (d.invoiceFullName) {
+        invoice.createdBy = d.invoiceFullName;
+    } else if (const auto name = notBlank(d.invoiceName); name && *name != kSaleDocumentTitle) {
         invoice.createdBy = name;
     }
-    if (accountId) {
+    if (d.accountId) {
         bool ok = false;
-        const qint64 value = accountId->trimmed().toLongLong(&ok);
+        const qint64 value = d.accountId->trimmed().toLongLong(&ok);
         if (ok) invoice.accountId = value;
     }
-    invoice.locationId = locationId;
+    invoice.locationId = d.locationId;
     return invoice;
+}
+
+} // namespace
+
+Invoice InvoiceDto::toDomain() const {
+    // Lines before payment lines, as a row that does not read fails on its first fault.
+    QList<CartItem> items;
+    items.reserve(details.size());
+    for (const QJsonObject &line : details) items.append(lineFromRow(line));
+    return recordOf(*this, std::move(items), [this](const std::optional<QDateTime> &paidAt) {
+        QList<Payment> out;
+        for (const QJsonObject &line : payments) out.append(paymentFromValues(PaymentValues(line), paidAt));
+        return out;
+    });
+}
+
+namespace {
+
+using json::ByteReader;
+
+// The list or object at `span`, checked already, as QJsonDocument reads it.
+QJsonValue decoded(QByteArrayView span) {
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromRawData(span.data(), span.size()));
+    return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+}
+
+// Reads the object at the reader's cursor into `values`, passing over keys it does not know. A
+// list or object under a known key goes to `nested(slot)`, which reads it (1), fails (-1) or
+// leaves it (0) to be decoded whole.
+template<const auto &Keys, typename Nested>
+bool readObject(ByteReader &reader, KeyedValues<Keys> &values, Nested nested) {
+    if (!reader.beginObject()) return false;
+    bool first = true;
+    for (;;) {
+        const ByteReader::Step step = reader.step(true, first);
+        if (step == ByteReader::Step::end) return true;
+        QByteArrayView key;
+        if (step == ByteReader::Step::bad || !reader.readKey(&key)) return false;
+        const int slot = KeyedValues<Keys>::slotOf(key);
+        if (slot < 0) {
+            if (!reader.skipValue()) return false;
+            continue;
+        }
+        // A repeated key: which one counts is for QJsonDocument to say.
+        if (values.contains(slot)) return false;
+        SlotValue value;
+        switch (reader.next()) {
+        case ByteReader::Kind::string: {
+            QString text;
+            if (!reader.readString(&text)) return false;
+            value = SlotValue(std::move(text));
+            break;
+        }
+        case ByteReader::Kind::number:
+        case ByteReader::Kind::literal: {
+            QJsonValue scalar;
+            if (!(reader.next() == ByteReader::Kind::number ? reader.readNumber(&scalar) : reader.readLiteral(&scalar)))
+                return false;
+            value = SlotValue(std::move(scalar));
+            break;
+        }
+        case ByteReader::Kind::object:
+        case ByteReader::Kind::array: {
+            const int read = nested(slot);
+            if (read < 0) return false;
+            if (read == 0) {
+                QByteArrayView span;
+                if (!reader.skipValue(&span)) return false;
+                value = SlotValue(decoded(span));
+            }
+            break;
+        }
+        case ByteReader::Kind::none: return false;
+        }
+        values.put(slot, std::move(value));
+    }
+}
+
+constexpr auto kNoNested = [](int) { return 0; };
+
+// Reads the list at the reader's cursor, each element an object read by `element`; false when an
+// element is no object or does not read.
+template<typename Element>
+bool readObjectList(ByteReader &reader, Element element) {
+    if (reader.next() != ByteReader::Kind::array || !reader.beginArray()) return false;
+    bool first = true;
+    for (;;) {
+        const ByteReader::Step step = reader.step(false, first);
+        if (step == ByteReader::Step::end) return true;
+        if (step == ByteReader::Step::bad || reader.next() != ByteReader::Kind::object || !element()) return false;
+    }
+}
+
+// The record of the row at the reader's cursor, as readInvoiceRecord reads it.
+std::optional<Invoice> readRecord(ByteReader &reader, QByteArrayView text) {
+    RowValues values;
+    QList<CartItem> items;
+    QList<PaymentValues> paymentLines;
+    const auto nested = [&](int slot) {
+        if (slot == R("details")) {
+            return readObjectList(reader,
+                                  [&] {
+                                      const qsizetype start = reader.position();
+                                      LineValues line;
+                                      if (!readObject(reader, line, kNoNested)) return false;
+                                      const QByteArrayView span = text.sliced(start, reader.position() - start);
+                                      items.append(lineFromValues(line, [span] { return decoded(span).toObject(); }));
+                                      return true;
+                                  })
+                       ? 1
+                       : -1;
+        }
+        if (slot == R("payments")) {
+            return readObjectList(reader,
+                                  [&] {
+                                      PaymentValues line;
+                                      if (!readObject(reader, line, kNoNested)) return false;
+                                      paymentLines.append(std::move(line));
+                                      return true;
+                                  })
+                       ? 1
+                       : -1;
+        }
+        return 0;
+    };
+    if (!readObject(reader, values, nested)) return std::nullopt;
+    InvoiceDto dto = dtoFromValues(values);
+    dto.locationId = json::lenientIntOrNull(normalizedStoreId(values[R("location_id")].json()));
+    return recordOf(dto, std::move(items), [&paymentLines](const std::optional<QDateTime> &paidAt) {
+        QList<Payment> out;
+        out.reserve(paymentLines.size());
+        for (const PaymentValues &line : paymentLines) out.append(paymentFromValues(line, paidAt));
+        return out;
+    });
+}
+
+} // namespace
+
+std::optional<QList<Invoice>> readInvoiceRecordList(QByteArrayView rows) {
+    try {
+        ByteReader reader(rows);
+        if (!reader.beginArray()) return std::nullopt;
+        QList<Invoice> records;
+        // Rows of a search are rarely under 300 bytes: room for most lists without moving records.
+        records.reserve(rows.size() / 300 + 1);
+        bool first = true;
+        for (;;) {
+            const ByteReader::Step step = reader.step(false, first);
+            if (step == ByteReader::Step::end) break;
+            if (step == ByteReader::Step::bad) return std::nullopt;
+            // Elements other than objects are no rows.
+            if (reader.next() != ByteReader::Kind::object) {
+                if (!reader.skipValue()) return std::nullopt;
+                continue;
+            }
+            std::optional<Invoice> record = readRecord(reader, rows);
+            if (!record) return std::nullopt;
+            records.append(std::move(*record));
+        }
+        if (!reader.atEnd()) return std::nullopt;
+        return records;
+    } catch (...) {
+        // A row that does not read fails as the decoded list's reading says.
+        return std::nullopt;
+    }
 }
 
 } // namespace qev

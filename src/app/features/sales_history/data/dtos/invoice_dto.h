@@ -3,6 +3,7 @@
 #include "core/utils/money.h"
 #include "features/sales_history/domain/models/invoice.h"
 
+#include <QByteArrayView>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -16,14 +17,14 @@ namespace qev {
 // dong once, here. A text member of another kind, "details" or "payments" that is not a list of
 // objects, fails the row with JsonReadError.
 struct InvoiceDto {
-    std::optional<QString> id;            // "invoice_id"
-    std::optional<QString> invoiceNumber; // "invoice_code"
-    std::optional<QString> invoiceName;   // "invoice_name": the document's title, or the salesperson
+    std::optional<QString> id;              // "invoice_id"
+    std::optional<QString> invoiceNumber;   // "invoice_code"
+    std::optional<QString> invoiceName;     // "invoice_name": the document's title, or the salesperson
     std::optional<QString> invoiceFullName; // "invoice_full_name" (or "invoiceFullname"): the cashier
-    std::optional<QString> status;        // "disp_status": "1" draft, "2" paid, "3" cancelled
-    std::optional<QString> paymentStatus; // "payment_status"
-    QList<QJsonObject> details;           // line rows, camelCase or snake_case keys
-    QList<QJsonObject> payments;          // payment lines
+    std::optional<QString> status;          // "disp_status": "1" draft, "2" paid, "3" cancelled
+    std::optional<QString> paymentStatus;   // "payment_status"
+    QList<QJsonObject> details;             // line rows, camelCase or snake_case keys
+    QList<QJsonObject> payments;            // payment lines
     std::optional<QString> customerId;
     std::optional<QString> customerName;
     std::optional<QString> customerPhone;
@@ -62,6 +63,12 @@ struct InvoiceDto {
 // the record InvoiceDto::fromJson(normalizeInvoiceResponse(row)).toDomain() gives, without the
 // normalised copy and the row in between. Fails as fromJson does.
 saleshistory::Invoice readInvoiceRecord(const QJsonObject &row);
+
+// The records of a search reply's row list read straight from its text (the list's brackets
+// included): what readInvoiceRecord gives for each object of the decoded list, other elements
+// passed over. Nothing when the text holds anything this reader leaves to QJsonDocument, or a row
+// that does not read: the caller then decodes the list and reads it as any reply, which decides.
+std::optional<QList<saleshistory::Invoice>> readInvoiceRecordList(QByteArrayView rows);
 
 // A copy of an invoice row whose amounts, store id and payment-line amounts sent as numeric text
 // are numbers; text that does not read is left as it is.
