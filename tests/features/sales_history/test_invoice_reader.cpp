@@ -363,6 +363,18 @@ private Q_SLOTS:
         const QByteArray list = "[ 7, " + QByteArray(row).replace('\'', '"') + " ,\n\"x\" ]";
         const std::optional<QList<Invoice>> direct = readInvoiceRecordList(list);
         QCOMPARE(direct.has_value(), fromBytes && expectedFailure.isEmpty());
+        // The dashboard's rows the same way: the row reader's own, line and payment objects too.
+        std::optional<InvoiceDto> expectedRow;
+        try {
+            expectedRow = InvoiceDto::fromJson(normalizeInvoiceResponse(json));
+        } catch (const JsonReadError &) {}
+        const std::optional<QList<InvoiceDto>> directRows = readInvoiceDtoList(list);
+        QCOMPARE(directRows.has_value(), fromBytes && expectedRow.has_value());
+        if (directRows) {
+            QCOMPARE(directRows->size(), 1);
+            QCOMPARE(directRows->first().toJson(), expectedRow->toJson());
+            QVERIFY(directRows->first() == *expectedRow);
+        }
         if (!actual) return;
         // Field by field first, so a difference names itself.
         QCOMPARE(actual->toJson(), expected->toJson());

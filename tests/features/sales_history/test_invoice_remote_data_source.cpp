@@ -1,6 +1,8 @@
 #include "backoffice/fake_fault.h"
 #include "backoffice/fake_request.h"
 #include "core/exceptions/app_exception.h"
+#include "core/network/api_client_registry.h"
+#include "core/network/havero_api.h"
 #include "core/network/network_providers.h"
 #include "core/providers/provider_container.h"
 #include "features/sales_history/presentation/controllers/invoice_detail_controller.h"
@@ -124,10 +126,20 @@ private Q_SLOTS:
         d.withoutRegisteredAt = shape == "withoutRegisteredAt";
         const QList<Invoice> records = runTask(f->source->searchInvoiceRecords(key, storeId, day(5), day(5), {}));
         const QList<InvoiceDto> rows = runTask(f->source->searchInvoices(key, storeId, day(5), day(5), {}));
+        // The same request with the reply decoded whole, read by the readers of decoded replies.
+        const auto api = f->registry->clientFor(key);
+        const ApiResponse whole = runTask(api->post(searchPath, InvoiceRemoteDataSource::searchBody(day(5), day(5), {}),
+                                                    QJsonObject{{"locationId", storeId}}, RequestOptions::bulkRead()));
+        QVERIFY(!whole.undecodedRows);
+        const QList<Invoice> decodedRecords = InvoiceRemoteDataSource::readSearchRecords(whole.data);
+        const QList<InvoiceDto> decodedRows = InvoiceRemoteDataSource::readSearchReply(whole.data);
         QCOMPARE(records.size(), 1200);
-        QCOMPARE(rows.size(), records.size());
-        for (qsizetype i = 0; i < rows.size(); ++i)
-            QVERIFY2(records[i] == rows[i].toDomain(), qPrintable(QString::number(i)));
+        QCOMPARE(decodedRecords.size(), records.size());
+        QCOMPARE(rows.size(), decodedRows.size());
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            QVERIFY2(records[i] == decodedRecords[i], qPrintable(QString::number(i)));
+            QVERIFY2(rows[i] == decodedRows[i], qPrintable(QString::number(i)));
+        }
         QCOMPARE(records.first().cart.items.first().product.name, QString("Trà \"đào\""));
         QCOMPARE(records.last().cart.grandTotal, Money(29000));
     }

@@ -147,15 +147,20 @@ bool ByteReader::scanString(qsizetype *end, bool *plain) {
 }
 
 bool ByteReader::readKey(QByteArrayView *key) {
+    if (!readPlainString(key)) return false;
+    skipBlanks();
+    if (m_at >= m_text.size() || m_text[m_at] != ':') return false;
+    ++m_at;
+    return true;
+}
+
+bool ByteReader::readPlainString(QByteArrayView *bytes) {
     if (next() != Kind::string) return false;
     qsizetype end = 0;
     bool plain = true;
     if (!scanString(&end, &plain) || !plain) return false;
-    *key = m_text.sliced(m_at + 1, end - m_at - 2);
+    *bytes = m_text.sliced(m_at + 1, end - m_at - 2);
     m_at = end;
-    skipBlanks();
-    if (m_at >= m_text.size() || m_text[m_at] != ':') return false;
-    ++m_at;
     return true;
 }
 

@@ -34,6 +34,8 @@ public:
     // A member's key, which must be plain (no escapes), and the colon after it.
     bool readKey(QByteArrayView *key);
     bool readString(QString *out);
+    // A text without escapes, as its UTF-8 bytes; false, reading nothing, for any other value.
+    bool readPlainString(QByteArrayView *bytes);
     // A number as QJsonDocument keeps it: a whole number that fits in 64 bits as an integer, any
     // other as a double.
     bool readNumber(QJsonValue *out);

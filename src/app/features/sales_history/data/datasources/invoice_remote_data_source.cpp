@@ -138,7 +138,7 @@ QCoro::Task<QList<Row>> InvoiceRemoteDataSource::search(QString accountKey, qint
         auto api = m_registry->clientFor(accountKey);
         const QJsonObject body = searchBody(from, to, query);
         // Tasks and options are named before co_await: GCC 12 mishandles temporaries inside it.
-        const RequestOptions options = readText ? RequestOptions::bulkRows() : RequestOptions::bulkRead();
+        const RequestOptions options = RequestOptions::bulkRows();
         QCoro::Task<ApiResponse> asking = api->post(QStringLiteral("/api/invoice/search"), body,
                                                     locationQuery(locationId), options);
         ApiResponse response = co_await std::move(asking);
@@ -171,7 +171,7 @@ QCoro::Task<QList<InvoiceDto>> InvoiceRemoteDataSource::searchInvoices(QString a
                                                                        std::optional<QDateTime> to,
                                                                        std::optional<QString> query) {
     return search<InvoiceDto>(std::move(accountKey), locationId, std::move(from), std::move(to), std::move(query),
-                              &readSearchReply, nullptr);
+                              &readSearchReply, &readInvoiceDtoList);
 }
 
 QCoro::Task<QList<saleshistory::Invoice>> InvoiceRemoteDataSource::searchInvoiceRecords(QString accountKey,

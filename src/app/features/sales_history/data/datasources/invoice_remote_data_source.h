@@ -31,7 +31,8 @@ public:
     explicit InvoiceRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);
 
     // POST "/api/invoice/search?locationId=<store>": the days from `from` (00:00:00) to `to`
-    // (23:59:59), either end open when none; the text is sent as given when not empty.
+    // (23:59:59), either end open when none; the text is sent as given when not empty. A large
+    // reply's rows are read from its text (readInvoiceDtoList) where that reader takes them.
     QCoro::Task<QList<InvoiceDto>> searchInvoices(QString accountKey, qint64 locationId, std::optional<QDateTime> from,
                                                   std::optional<QDateTime> to, std::optional<QString> query);
     // The same search, each row read straight into its record (readInvoiceRecord) on the thread

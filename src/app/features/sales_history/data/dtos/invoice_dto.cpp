@@ -200,7 +200,7 @@ private:
         none.fill(-1);
         return none;
     }(); // the place in m_taken of each slot's value, -1 where absent
-    QVarLengthArray<SlotValue, 16> m_taken;
+    QVarLengthArray<SlotValue, std::min<size_t>(Keys.size(), 32)> m_taken;
     static inline const SlotValue m_null;
 };
 
@@ -328,14 +328,19 @@ InvoicePaymentLineBucket bucketOfCode(const SlotValue &code) {
     }
 }
 
-// Text or nothing, as json::textOrNull reads the value of `key` (and fails as it does).
-std::optional<QString> textOrNullOf(const SlotValue &v, const QString &key) {
+// Text or nothing, as json::textOrNull reads the value of the key `keyName()` gives (and fails as
+// it does). The name is only made for a value that is no text.
+template<typename KeyName>
+std::optional<QString> textOrNullOf(const SlotValue &v, KeyName keyName) {
     if (v.isMissing()) return std::nullopt;
     if (v.isString()) return v.toString();
+    const QString key = keyName();
     return json::textOrNull(QJsonObject{{key, v.json()}}, key);
 }
 
-std::optional<QString> textAt(const RowValues &row, int slot) { return textOrNullOf(row[slot], rowKey(slot)); }
+std::optional<QString> textAt(const RowValues &row, int slot) {
+    return textOrNullOf(row[slot], [slot] { return rowKey(slot); });
+}
 
 std::optional<QString> firstText(const LineValues &line, std::initializer_list<int> slots) {
     const SlotValue &v = line.first(slots);
@@ -427,11 +432,12 @@ Payment paymentFromValues(const PaymentValues &line, const std::optional<QDateTi
     Payment payment;
     payment.method = methodOf(bucketOfCode(line.first({P("paymentType"), P("payment_type")})));
     const int idSlot = line[P("invoice_payment_id")].isMissing() ? P("id") : P("invoice_payment_id");
-    payment.id = textOrNullOf(line[idSlot], paymentKey(idSlot)).value_or(QString());
+    payment.id = textOrNullOf(line[idSlot], [idSlot] { return paymentKey(idSlot); }).value_or(QString());
     payment.amount = json::lenientMoney(line[P("amount")].json());
-    const std::optional<QString> note = textOrNullOf(line[P("note")], QStringLiteral("note"));
-    payment.reference =
-        textOrNullOf(line[P("reference")], QStringLiteral("reference")).value_or(note.value_or(QString()));
+    const std::optional<QString> note = textOrNullOf(line[P("note")], [] { return paymentKey(P("note")); });
+    payment.reference = textOrNullOf(line[P("reference")], [] {
+                            return paymentKey(P("reference"));
+                        }).value_or(note.value_or(QString()));
     payment.note = note;
     payment.paidAt = paidAt;
     return payment;
@@ -442,6 +448,37 @@ InvoiceStatus statusOf(const InvoiceDto &dto) {
     if (*dto.status == QLatin1String("2")) return InvoiceStatus::paid;
     if (*dto.status == QLatin1String("3")) return InvoiceStatus::cancelled;
     return InvoiceStatus::draft;
+}
+
+} // namespace
+
+namespace {
+
+// The payment lines with amounts sent as numeric text made numbers; nothing when none is text.
+std::optional<QJsonArray> normalizedPaymentLines(const QJsonValue &payments) {
+    // Lines whose amounts are numbers already are left as they are: rewriting them would copy
+    // every row of a long search for nothing.
+    const auto textAmount = [](const QJsonValue &element) {
+        return element.isObject() && element.toObject().value(QStringLiteral("amount")).isString();
+    };
+    const QJsonArray paymentLines = payments.toArray();
+    if (payments.isArray() && std::any_of(paymentLines.begin(), paymentLines.end(), textAmount)) {
+        QJsonArray lines;
+        for (const QJsonValue &element : paymentLines) {
+            if (!element.isObject()) {
+                lines.append(element);
+                continue;
+            }
+            QJsonObject line = element.toObject();
+            const QJsonValue amount = line.value(QStringLiteral("amount"));
+            if (amount.isString()) {
+                if (const auto d = json::readDecimal(amount.toString())) line.insert(QStringLiteral("amount"), *d);
+            }
+            lines.append(line);
+        }
+        return lines;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -479,28 +516,7 @@ QJsonObject normalizeInvoiceResponse(const QJsonObject &row) {
         }
     }
     const QJsonValue payments = out.value(kPayments);
-    // Lines whose amounts are numbers already are left as they are: rewriting them would copy
-    // every row of a long search for nothing.
-    const auto textAmount = [](const QJsonValue &element) {
-        return element.isObject() && element.toObject().value(QStringLiteral("amount")).isString();
-    };
-    const QJsonArray paymentLines = payments.toArray();
-    if (payments.isArray() && std::any_of(paymentLines.begin(), paymentLines.end(), textAmount)) {
-        QJsonArray lines;
-        for (const QJsonValue &element : paymentLines) {
-            if (!element.isObject()) {
-                lines.append(element);
-                continue;
-            }
-            QJsonObject line = element.toObject();
-            const QJsonValue amount = line.value(QStringLiteral("amount"));
-            if (amount.isString()) {
-                if (const auto d = json::readDecimal(amount.toString())) line.insert(QStringLiteral("amount"), *d);
-            }
-            lines.append(line);
-        }
-        out.insert(kPayments, lines);
-    }
+    if (const std::optional<QJsonArray> lines = normalizedPaymentLines(payments)) out.insert(kPayments, *lines);
     return out;
 }
 
@@ -727,8 +743,8 @@ QJsonValue decoded(QByteArrayView span) {
 }
 
 // Reads the object at the reader's cursor into `values`, passing over keys it does not know. A
-// list or object under a known key goes to `nested(slot)`, which reads it (1), fails (-1) or
-// leaves it (0) to be decoded whole.
+// list or object under a known key goes to `nested(slot, value)`, which reads it into `value`
+// (1), fails (-1) or leaves it (0) to be decoded whole.
 template<const auto &Keys, typename Nested>
 bool readObject(ByteReader &reader, KeyedValues<Keys> &values, Nested nested) {
     if (!reader.beginObject()) return false;
@@ -763,7 +779,7 @@ bool readObject(ByteReader &reader, KeyedValues<Keys> &values, Nested nested) {
         }
         case ByteReader::Kind::object:
         case ByteReader::Kind::array: {
-            const int read = nested(slot);
+            const int read = nested(slot, value);
             if (read < 0) return false;
             if (read == 0) {
                 QByteArrayView span;
@@ -778,7 +794,7 @@ bool readObject(ByteReader &reader, KeyedValues<Keys> &values, Nested nested) {
     }
 }
 
-constexpr auto kNoNested = [](int) { return 0; };
+constexpr auto kNoNested = [](int, SlotValue &) { return 0; };
 
 // Reads the list at the reader's cursor, each element an object read by `element`; false when an
 // element is no object or does not read.
@@ -796,9 +812,11 @@ bool readObjectList(ByteReader &reader, Element element) {
 // The record of the row at the reader's cursor, as readInvoiceRecord reads it.
 std::optional<Invoice> readRecord(ByteReader &reader, QByteArrayView text) {
     RowValues values;
-    QList<CartItem> items;
-    QList<PaymentValues> paymentLines;
-    const auto nested = [&](int slot) {
+    // The lines are gathered here and then moved into a list of their number: growing the list
+    // line by line would move them again at each step.
+    QVarLengthArray<CartItem, 4> lines;
+    QVarLengthArray<PaymentValues, 2> paymentLines;
+    const auto nested = [&](int slot, SlotValue &) {
         if (slot == R("details")) {
             return readObjectList(reader,
                                   [&] {
@@ -806,7 +824,7 @@ std::optional<Invoice> readRecord(ByteReader &reader, QByteArrayView text) {
                                       LineValues line;
                                       if (!readObject(reader, line, kNoNested)) return false;
                                       const QByteArrayView span = text.sliced(start, reader.position() - start);
-                                      items.append(lineFromValues(line, [span] { return decoded(span).toObject(); }));
+                                      lines.append(lineFromValues(line, [span] { return decoded(span).toObject(); }));
                                       return true;
                                   })
                        ? 1
@@ -828,6 +846,9 @@ std::optional<Invoice> readRecord(ByteReader &reader, QByteArrayView text) {
     if (!readObject(reader, values, nested)) return std::nullopt;
     InvoiceDto dto = dtoFromValues(values);
     dto.locationId = json::lenientIntOrNull(normalizedStoreId(values[R("location_id")].json()));
+    QList<CartItem> items;
+    items.reserve(lines.size());
+    for (CartItem &item : lines) items.append(std::move(item));
     return recordOf(dto, std::move(items), [&paymentLines](const std::optional<QDateTime> &paidAt) {
         QList<Payment> out;
         out.reserve(paymentLines.size());
@@ -836,15 +857,36 @@ std::optional<Invoice> readRecord(ByteReader &reader, QByteArrayView text) {
     });
 }
 
-} // namespace
+// The DTO of the row at the reader's cursor, as InvoiceDto::fromJson(normalizeInvoiceResponse(row))
+// reads it. Its line and payment-line lists are decoded as the whole reply would be: they are
+// kept as objects.
+std::optional<InvoiceDto> readDto(ByteReader &reader) {
+    RowValues values;
+    const auto nested = [&reader](int slot, SlotValue &value) {
+        if (slot != R("payments")) return 0;
+        QByteArrayView span;
+        if (!reader.skipValue(&span)) return -1;
+        const QJsonValue lines = decoded(span);
+        const std::optional<QJsonArray> normalized = normalizedPaymentLines(lines);
+        value = SlotValue(normalized ? QJsonValue(*normalized) : lines);
+        return 1;
+    };
+    if (!readObject(reader, values, nested)) return std::nullopt;
+    InvoiceDto dto = dtoFromValues(values);
+    dto.locationId = json::lenientIntOrNull(normalizedStoreId(values[R("location_id")].json()));
+    return dto;
+}
 
-std::optional<QList<Invoice>> readInvoiceRecordList(QByteArrayView rows) {
+// The rows of the list `rows`, each object read by `read` (other elements passed over), or nothing
+// as readInvoiceRecordList says.
+template<typename Row, typename Read>
+std::optional<QList<Row>> readRowList(QByteArrayView rows, Read read) {
     try {
         ByteReader reader(rows);
         if (!reader.beginArray()) return std::nullopt;
-        QList<Invoice> records;
-        // Rows of a search are rarely under 300 bytes: room for most lists without moving records.
-        records.reserve(rows.size() / 300 + 1);
+        QList<Row> out;
+        // Rows of a search are rarely under 300 bytes: room for most lists without moving rows.
+        out.reserve(rows.size() / 300 + 1);
         bool first = true;
         for (;;) {
             const ByteReader::Step step = reader.step(false, first);
@@ -855,16 +897,26 @@ std::optional<QList<Invoice>> readInvoiceRecordList(QByteArrayView rows) {
                 if (!reader.skipValue()) return std::nullopt;
                 continue;
             }
-            std::optional<Invoice> record = readRecord(reader, rows);
-            if (!record) return std::nullopt;
-            records.append(std::move(*record));
+            std::optional<Row> row = read(reader);
+            if (!row) return std::nullopt;
+            out.append(std::move(*row));
         }
         if (!reader.atEnd()) return std::nullopt;
-        return records;
+        return out;
     } catch (...) {
         // A row that does not read fails as the decoded list's reading says.
         return std::nullopt;
     }
+}
+
+} // namespace
+
+std::optional<QList<Invoice>> readInvoiceRecordList(QByteArrayView rows) {
+    return readRowList<Invoice>(rows, [rows](ByteReader &reader) { return readRecord(reader, rows); });
+}
+
+std::optional<QList<InvoiceDto>> readInvoiceDtoList(QByteArrayView rows) {
+    return readRowList<InvoiceDto>(rows, readDto);
 }
 
 } // namespace qev

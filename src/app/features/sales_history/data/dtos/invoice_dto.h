@@ -69,6 +69,8 @@ saleshistory::Invoice readInvoiceRecord(const QJsonObject &row);
 // passed over. Nothing when the text holds anything this reader leaves to QJsonDocument, or a row
 // that does not read: the caller then decodes the list and reads it as any reply, which decides.
 std::optional<QList<saleshistory::Invoice>> readInvoiceRecordList(QByteArrayView rows);
+// The same for InvoiceDto::fromJson(normalizeInvoiceResponse(row)) of each object.
+std::optional<QList<InvoiceDto>> readInvoiceDtoList(QByteArrayView rows);
 
 // A copy of an invoice row whose amounts, store id and payment-line amounts sent as numeric text
 // are numbers; text that does not read is left as it is.
