@@ -12,6 +12,7 @@
 #include "test_registry.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 #include <memory>
@@ -199,6 +200,43 @@ private Q_SLOTS:
         const Outcome out = run(*m_client, get("/api/body"));
         QCOMPARE(out.result, QStringLiteral("answer"));
         QCOMPARE(out.response.data, data);
+    }
+
+    // A large answer's row list is left undecoded when the request asks so, and only then; a
+    // refusal's body is decoded whole whatever the request asked.
+    void largeRowListsLeftForTheCaller_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("left");
+        QTest::newRow("an answer, asked") << 200 << true << true;
+        QTest::newRow("an answer, not asked") << 200 << false << false;
+        QTest::newRow("a refusal, asked") << 500 << true << false;
+    }
+    void largeRowListsLeftForTheCaller() {
+        QFETCH(int, status);
+        QFETCH(bool, asked);
+        QFETCH(bool, left);
+        QJsonArray rows;
+        for (int i = 0; i < 3000; ++i)
+            rows.append(QJsonObject{{"code", QStringLiteral("HD%1").arg(i)}, {"note", QString(100, QLatin1Char('x'))}});
+        const QJsonObject body{{"success", status == 200}, {"message", "m"}, {"data", rows}};
+        m_fake->route("GET", "/api/rows",
+                      [body, status](const FakeRequest &) { return FakeReply::json(body, status); });
+        ApiRequest request = get("/api/rows");
+        request.rowsUndecoded = asked;
+        const Outcome out = run(*m_client, request);
+        QCOMPARE(out.result, QString(status == 200 ? "answer" : "badResponse"));
+        const ApiResponse response = status == 200 ? out.response : *out.failure->response();
+        QCOMPARE(response.undecodedRows.has_value(), left);
+        QCOMPARE(response.data.toObject().value("message"), QJsonValue("m"));
+        if (!left) {
+            QCOMPARE(response.data.toObject(), body);
+            return;
+        }
+        QCOMPARE(response.data.toObject().value("data"), QJsonValue(QJsonArray()));
+        const QByteArray list = response.rawBody.mid(response.undecodedRows->first,
+                                                     response.undecodedRows->second - response.undecodedRows->first);
+        QCOMPARE(QJsonDocument::fromJson(list).array(), rows);
     }
 
     // Ids become one path segment whatever they hold; query values are encoded, lists repeat

@@ -203,7 +203,10 @@ QCoro::Task<TransferResult> transfer(std::shared_ptr<QNetworkAccessManager> netw
         if (response.rawBody.size() >= kPoolDecodeBytes) {
             // Named before co_await: GCC 12 mishandles temporaries inside it.
             QCoro::Task<DecodedBody> decoding = onThreadPool(
-                [body = response.rawBody, rows = request.rowsUndecoded] { return decodeLargeBody(body, rows); });
+                // Only an answer's rows are left: a refusal's body is read whole, as any.
+                [body = response.rawBody, rows = request.rowsUndecoded && response.isSuccess()] {
+                    return decodeLargeBody(body, rows);
+                });
             DecodedBody decoded = co_await std::move(decoding);
             response.data = std::move(decoded.data);
             response.undecodedRows = decoded.undecodedRows;
