@@ -117,14 +117,23 @@ const QString &invoiceTimeText(const InvoiceDto &invoice) {
     return invoice.createdAt ? *invoice.createdAt : none;
 }
 
-// The fields of a local time written as the back office writes most of them,
-// "yyyy-MM-dd HH:mm[:ss[.fff]]" (or with "T"), with nothing around it; none for any other text.
-struct PlainLocalTime {
+constexpr qint64 msPerHour = 3600000;
+constexpr qint64 msPerDay = 24 * msPerHour;
+constexpr qint64 unixEpochJulianDay = 2440588;
+
+// The fields of a time written as the back office writes most of them, "yyyy-MM-dd HH:mm[:ss[.fff]]"
+// (or with "T"), local or with a zone ("Z", +HH, +HH:mm, +HHmm, likewise with "-"), with nothing
+// around it; none for any other text.
+struct WrittenTime {
     QDate date;
     int msOfDay = 0;
+    std::optional<int> utcOffsetSeconds; // none: local time
+
+    // The written fields counted as if they were UTC.
+    qint64 fieldsMs() const { return (date.toJulianDay() - unixEpochJulianDay) * msPerDay + msOfDay; }
 };
 
-std::optional<PlainLocalTime> plainLocalTime(const QString &text) {
+std::optional<WrittenTime> writtenTime(const QString &text) {
     const qsizetype size = text.size();
     if (size < 16) return std::nullopt;
     const QChar *c = text.constData();
@@ -168,10 +177,25 @@ std::optional<PlainLocalTime> plainLocalTime(const QString &text) {
             for (; digits < 3; ++digits) ms *= 10;
         }
     }
+    std::optional<int> offset;
+    if (take(u'Z') || take(u'z')) {
+        offset = 0;
+    } else if (pos < size && (c[pos] == u'+' || c[pos] == u'-')) {
+        const int sign = c[pos++] == u'+' ? 1 : -1;
+        const int offsetHours = number(2);
+        if (offsetHours < 0 || offsetHours > 23) return std::nullopt;
+        int offsetMinutes = 0;
+        if (pos < size) {
+            take(u':');
+            offsetMinutes = number(2);
+            if (offsetMinutes < 0 || offsetMinutes > 59) return std::nullopt;
+        }
+        offset = sign * (offsetHours * 3600 + offsetMinutes * 60);
+    }
     if (pos != size) return std::nullopt;
     const QDate date(year, month, day);
     if (!date.isValid() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
-    return PlainLocalTime{date, ((hour * 60 + minute) * 60 + second) * 1000 + ms};
+    return WrittenTime{date, ((hour * 60 + minute) * 60 + second) * 1000 + ms, offset};
 }
 
 // The local zone's offset from UTC on the days it holds all day long, asked of the system once
@@ -188,6 +212,21 @@ public:
         return m_last;
     }
 
+    // The local hour at an instant within such a day; none elsewhere.
+    std::optional<int> localHourAt(qint64 msSinceEpoch) {
+        int guess = m_last.value_or(0);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const qint64 localMs = msSinceEpoch + qint64(guess) * 1000;
+            if (localMs < 0) return std::nullopt;
+            const std::optional<int> offset = of(QDate::fromJulianDay(localMs / msPerDay + unixEpochJulianDay));
+            if (!offset) return std::nullopt;
+            // The instant falls within that day, all of which is at this offset.
+            if (*offset == guess) return int(localMs % msPerDay / msPerHour);
+            guess = *offset;
+        }
+        return std::nullopt;
+    }
+
 private:
     static std::optional<int> steadyOffset(QDate date) {
         // Within the years the system's own time functions cover.
@@ -201,14 +240,13 @@ private:
         return offset;
     }
 
-    static constexpr qint64 msPerDay = 86400000;
     QHash<qint64, std::optional<int>> m_offsets;
     qint64 m_lastDay = std::numeric_limits<qint64>::min();
     std::optional<int> m_last;
 };
 
 // When an invoice happened, as its local hour and its instant: what invoiceTime gives, with the
-// common local texts read without asking the system for the zone each time.
+// common texts read without asking the system for the zone each time.
 struct InvoiceInstant {
     int hour = 0;
     qint64 msSinceEpoch = 0;
@@ -217,11 +255,14 @@ struct InvoiceInstant {
 class InvoiceInstantReader {
 public:
     std::optional<InvoiceInstant> read(const InvoiceDto &invoice) {
-        if (const auto plain = plainLocalTime(invoiceTimeText(invoice))) {
-            if (const auto offset = m_offsets.of(plain->date)) {
-                constexpr qint64 unixEpochJulianDay = 2440588;
-                const qint64 localMs = (plain->date.toJulianDay() - unixEpochJulianDay) * 86400000 + plain->msOfDay;
-                return InvoiceInstant{plain->msOfDay / 3600000, localMs - qint64(*offset) * 1000};
+        if (const auto written = writtenTime(invoiceTimeText(invoice))) {
+            if (!written->utcOffsetSeconds) {
+                if (const auto offset = m_offsets.of(written->date))
+                    return InvoiceInstant{int(written->msOfDay / msPerHour),
+                                          written->fieldsMs() - qint64(*offset) * 1000};
+            } else {
+                const qint64 at = written->fieldsMs() - qint64(*written->utcOffsetSeconds) * 1000;
+                if (const auto hour = m_offsets.localHourAt(at)) return InvoiceInstant{*hour, at};
             }
         }
         const std::optional<QDateTime> time = OverviewAggregator::invoiceTime(invoice);
@@ -236,7 +277,7 @@ private:
 } // namespace
 
 std::optional<QDateTime> OverviewAggregator::invoiceTime(const InvoiceDto &invoice) {
-    const QString text = (invoice.invoiceDate ? *invoice.invoiceDate : invoice.createdAt.value_or(QString())).trimmed();
+    const QString text = invoiceTimeText(invoice).trimmed();
     if (text.isEmpty()) return std::nullopt;
     std::optional<QDateTime> time = parseIsoDateTime(text);
     if (!time && text.contains(QLatin1Char(' '))) {
