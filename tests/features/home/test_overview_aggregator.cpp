@@ -1,10 +1,14 @@
 #include "features/home/domain/services/overview_aggregator.h"
 #include "features/sales_history/data/dtos/invoice_dto.h"
 #include "test_registry.h"
+#include "time_zone_scope.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace qev;
 
@@ -25,6 +29,36 @@ QString productsText(const QList<OverviewTopProduct> &products) {
     for (const OverviewTopProduct &p : products)
         out << QStringLiteral("%1 %2/%3").arg(p.name).arg(p.quantity).arg(p.amount.dong());
     return out.join(", ");
+}
+
+// The hours and the newest five worked out from invoiceTime, one invoice at a time.
+struct TimesByInvoiceTime {
+    QList<OverviewHourlyRevenuePoint> hours;
+    QList<OverviewRecentInvoice> recent;
+};
+
+TimesByInvoiceTime timesByInvoiceTime(const QList<InvoiceDto> &list) {
+    QMap<int, Money> byHour;
+    QList<qsizetype> order;
+    QList<std::optional<qint64>> instants;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        order.append(i);
+        const auto time = OverviewAggregator::invoiceTime(list.at(i));
+        if (time) byHour[time->time().hour()] += list.at(i).amount;
+        instants.append(time ? std::optional(time->toMSecsSinceEpoch()) : std::nullopt);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        if (instants.at(a).has_value() != instants.at(b).has_value()) return instants.at(a).has_value();
+        return instants.at(a) && *instants.at(a) > *instants.at(b);
+    });
+    TimesByInvoiceTime out;
+    for (auto it = byHour.constBegin(); it != byHour.constEnd(); ++it) out.hours.append({it.key(), it.value()});
+    for (qsizetype i : order.first(std::min<qsizetype>(5, order.size()))) {
+        const InvoiceDto &invoice = list.at(i);
+        out.recent.append({*invoice.invoiceNumber, invoice.amount, OverviewAggregator::invoiceStatus(invoice),
+                           OverviewAggregator::invoiceTime(invoice)});
+    }
+    return out;
 }
 
 } // namespace
@@ -134,6 +168,70 @@ private Q_SLOTS:
         const int local = QDateTime(QDate(2024, 5, 1), QTime(3, 30), Qt::UTC).toLocalTime().time().hour();
         QCOMPARE(s.hourlyRevenue, (QList<OverviewHourlyRevenuePoint>{{local, 5}}));
         QCOMPARE(s.recentInvoices.first().date->timeSpec(), Qt::LocalTime);
+    }
+
+    // Every way an invoice time is written, around the days Berlin's clocks change (the skipped
+    // hour, the repeated one, instants on both sides of each change): the hours and the newest five
+    // are those invoiceTime gives each invoice, in both zones the shop runs in, for the whole list
+    // and for each run of seven in it.
+    void timesAgreeWithInvoiceTime_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("Berlin") << QByteArray("Europe/Berlin");
+        QTest::newRow("Ho Chi Minh City") << QByteArray("Asia/Ho_Chi_Minh");
+    }
+    void timesAgreeWithInvoiceTime() {
+        QFETCH(QByteArray, zone);
+        const testsupport::TimeZoneScope scope(zone);
+        const QStringList written{"2024-03-30 23:30:00",
+                                  "2024-03-31 01:59:00",
+                                  "2024-03-31 02:30:00",
+                                  "2024-03-31T00:30:00Z",
+                                  "2024-03-31 03:01:00",
+                                  "2024-03-31T01:30:00+00:00",
+                                  "2024-03-31 02:00",
+                                  "2024-03-31 03:00:00.999",
+                                  "2024-10-26 23:59:59",
+                                  "2024-10-27 01:45:00",
+                                  "2024-10-27 02:30:00",
+                                  "2024-10-27T00:45:00Z",
+                                  "2024-10-27T01:15:00Z",
+                                  "2024-10-27 02:59:59,5",
+                                  "2024-10-27 03:10:00",
+                                  "2024-10-27T02:30",
+                                  "2024-10-27 02",
+                                  "2024-10-27 02:20 (GMT+1)",
+                                  "2024-10-27",
+                                  " 2024-10-27 04:00:00 ",
+                                  "2024-10-27 24:00:00",
+                                  "2024-02-30 10:00:00",
+                                  "soon",
+                                  "",
+                                  "2024-03-30T22:59:59Z",
+                                  "2024-03-30T10:00:00-05:00",
+                                  "2024-03-30T08:00:00+0700",
+                                  "2024-10-28T00:30:00+02:00",
+                                  "2024-10-27T22:00:00.5z",
+                                  "2024-10-27T10:00:00+24:00"};
+        QList<InvoiceDto> list;
+        for (qsizetype i = 0; i < written.size(); ++i) {
+            InvoiceDto invoice;
+            invoice.invoiceNumber = QString::number(i);
+            invoice.amount = Money(qint64(1) << i);
+            invoice.invoiceDate = written.at(i);
+            list.append(invoice);
+        }
+        const auto check = [](const QList<InvoiceDto> &part) {
+            const OverviewSnapshot s = OverviewAggregator::fromDtos(part, 0, std::nullopt, 0);
+            const TimesByInvoiceTime expected = timesByInvoiceTime(part);
+            QCOMPARE(s.hourlyRevenue, expected.hours);
+            QCOMPARE(s.recentInvoices, expected.recent);
+        };
+        check(list);
+        if (QTest::currentTestFailed()) return;
+        for (qsizetype first = 0; first + 7 <= list.size(); ++first) {
+            check(list.mid(first, 7));
+            if (QTest::currentTestFailed()) QFAIL(qPrintable(QStringLiteral("from %1").arg(written.at(first))));
+        }
     }
 
     // Best sellers from the report when it has any, merged by name; else from the lines.

@@ -3,43 +3,15 @@
 #include "features/home/presentation/providers/overview_date_range_provider.h"
 #include "features/home/presentation/widgets/overview_date_filter.h"
 #include "test_registry.h"
+#include "time_zone_scope.h"
 
 #include <QLocale>
 #include <QTest>
-
-#include <ctime>
 
 using namespace qev;
 
 Q_DECLARE_METATYPE(OverviewDatePreset)
 Q_DECLARE_METATYPE(OverviewDateRange)
-
-namespace {
-
-// Runs with the process in another time zone, and puts the old one back.
-class TimeZoneScope {
-public:
-    explicit TimeZoneScope(const QByteArray &zone) : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ")) {
-        if (!zone.isEmpty()) set(zone);
-    }
-    ~TimeZoneScope() {
-        if (m_had) set(m_old);
-        else {
-            qunsetenv("TZ");
-            tzset();
-        }
-    }
-
-private:
-    static void set(const QByteArray &zone) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    bool m_had;
-    QByteArray m_old;
-};
-
-} // namespace
 
 class OverviewPeriodsTest : public QObject {
     Q_OBJECT
@@ -87,7 +59,7 @@ private Q_SLOTS:
         QFETCH(OverviewDatePreset, preset);
         QFETCH(QDate, from);
         QFETCH(QDate, to);
-        const TimeZoneScope scope(zone);
+        const testsupport::TimeZoneScope scope(zone);
         // Read in the zone: the clock gives the local time there.
         const QDateTime local(now.date(), now.time());
         ProviderContainer container({clockProvider.overrideWithValue(std::make_shared<ManualClock>(local))});
