@@ -4,39 +4,16 @@
 #include "features/reports/domain/services/report_chart_helpers.h"
 #include "features/reports/domain/services/report_lookup_helpers.h"
 #include "test_registry.h"
+#include "time_zone_scope.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 
-#include <ctime>
-
 using namespace qev;
+using testsupport::TimeZoneScope;
 
 namespace {
-
-// Runs with the process in another time zone, and puts the old one back.
-class TimeZoneScope {
-public:
-    explicit TimeZoneScope(const QByteArray &zone) : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ")) {
-        set(zone);
-    }
-    ~TimeZoneScope() {
-        if (m_had) set(m_old);
-        else {
-            qunsetenv("TZ");
-            tzset();
-        }
-    }
-
-private:
-    static void set(const QByteArray &zone) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    bool m_had;
-    QByteArray m_old;
-};
 
 const QList<QByteArray> kZones{"Asia/Ho_Chi_Minh", "Europe/Berlin"};
 
