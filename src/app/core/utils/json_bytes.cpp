@@ -209,6 +209,13 @@ bool ByteReader::readString(QString *out) {
 }
 
 bool ByteReader::readNumber(QJsonValue *out) {
+    Number number;
+    if (!readNumber(&number)) return false;
+    *out = number.whole ? QJsonValue(number.integer) : QJsonValue(number.real);
+    return true;
+}
+
+bool ByteReader::readNumber(Number *out) {
     if (next() != Kind::number) return false;
     const qsizetype start = m_at;
     const qsizetype size = m_text.size();
@@ -244,7 +251,7 @@ bool ByteReader::readNumber(QJsonValue *out) {
         constexpr qint64 exact = qint64(1) << 53;
         if (error == std::errc() && end == last && (n >= exact || n <= -exact)) return false;
         if (error == std::errc() && end == last) {
-            *out = QJsonValue(n);
+            *out = Number{true, n, 0};
             m_at = i;
             return true;
         }
@@ -253,7 +260,7 @@ bool ByteReader::readNumber(QJsonValue *out) {
     double d = 0;
     const auto [end, error] = std::from_chars(first, last, d);
     if (error != std::errc() || end != last || !std::isfinite(d)) return false;
-    *out = QJsonValue(d);
+    *out = Number{false, 0, d};
     m_at = i;
     return true;
 }
@@ -287,7 +294,7 @@ bool ByteReader::skipValueAt(int depth) {
         return true;
     }
     case Kind::number: {
-        QJsonValue ignored;
+        Number ignored;
         return readNumber(&ignored);
     }
     case Kind::literal: {

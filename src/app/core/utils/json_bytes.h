@@ -38,6 +38,12 @@ public:
     bool readPlainString(QByteArrayView *bytes);
     // A number as QJsonDocument keeps it: a whole number that fits in 64 bits as an integer, any
     // other as a double.
+    struct Number {
+        bool whole = false;
+        qint64 integer = 0;
+        double real = 0;
+    };
+    bool readNumber(Number *out);
     bool readNumber(QJsonValue *out);
     // true, false or null.
     bool readLiteral(QJsonValue *out);

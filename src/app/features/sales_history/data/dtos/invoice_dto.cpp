@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace qev {
@@ -64,20 +65,60 @@ bool isMissing(const QJsonValue &v) { return v.isUndefined() || v.isNull(); }
 class SlotValue {
 public:
     SlotValue() = default; // null
-    explicit SlotValue(QJsonValue value) : m_json(std::move(value)) {}
-    explicit SlotValue(QString text) : m_json(QJsonValue::Undefined), m_text(std::move(text)), m_isText(true) {}
+    explicit SlotValue(QJsonValue value) : m_value(std::move(value)) {}
+    explicit SlotValue(QString text) : m_value(std::move(text)) {}
+    explicit SlotValue(const json::ByteReader::Number &number) {
+        if (number.whole) m_value = number.integer;
+        else m_value = number.real;
+    }
+    explicit SlotValue(bool flag) : m_value(flag) {}
 
-    bool isMissing() const { return !m_isText && qev::isMissing(m_json); }
-    bool isString() const { return m_isText || m_json.isString(); }
-    QString toString() const { return m_isText ? m_text : m_json.toString(); }
-    // The value as the decoded object holds it.
-    QJsonValue json() const { return m_isText ? QJsonValue(m_text) : m_json; }
+    bool isMissing() const {
+        if (std::holds_alternative<std::monostate>(m_value)) return true;
+        const QJsonValue *json = std::get_if<QJsonValue>(&m_value);
+        return json && qev::isMissing(*json);
+    }
+    bool isString() const {
+        const QJsonValue *json = std::get_if<QJsonValue>(&m_value);
+        return std::holds_alternative<QString>(m_value) || (json && json->isString());
+    }
+    QString toString() const {
+        if (const QString *text = std::get_if<QString>(&m_value)) return *text;
+        const QJsonValue *json = std::get_if<QJsonValue>(&m_value);
+        return json ? json->toString() : QString();
+    }
+    // The value of a number, as QJsonValue::toDouble gives it; none for any other kind.
+    std::optional<double> number() const {
+        if (const qint64 *whole = std::get_if<qint64>(&m_value)) return double(*whole);
+        if (const double *real = std::get_if<double>(&m_value)) return *real;
+        const QJsonValue *json = std::get_if<QJsonValue>(&m_value);
+        if (json && json->isDouble()) return json->toDouble();
+        return std::nullopt;
+    }
+    // The value as the decoded object holds it (whole numbers as integers, as QJsonDocument
+    // keeps them).
+    QJsonValue json() const {
+        return std::visit(
+            [](const auto &v) {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, std::monostate>) return QJsonValue(QJsonValue::Null);
+                else return QJsonValue(v);
+            },
+            m_value);
+    }
 
 private:
-    QJsonValue m_json{QJsonValue::Null};
-    QString m_text;
-    bool m_isText = false;
+    std::variant<std::monostate, QString, qint64, double, bool, QJsonValue> m_value;
 };
+
+// What json::lenientNumber and json::lenientMoney read of a value, without a QJsonValue made of
+// a number.
+double lenientNumberOf(const SlotValue &v) {
+    if (const std::optional<double> number = v.number()) return *number;
+    return json::lenientNumber(v.json());
+}
+
+Money lenientMoneyOf(const SlotValue &v) { return Money::fromAmount(lenientNumberOf(v)); }
 
 // The values of the keys a reader knows, taken in one walk over an object: a lookup per name
 // searches the object's keys again for each, and a line is read by some forty names, most of
@@ -350,12 +391,10 @@ std::optional<QString> firstText(const LineValues &line, std::initializer_list<i
 }
 
 double firstNumber(const LineValues &line, std::initializer_list<int> slots) {
-    return json::lenientNumber(line.first(slots).json());
+    return lenientNumberOf(line.first(slots));
 }
 
-Money firstMoney(const LineValues &line, std::initializer_list<int> slots) {
-    return json::lenientMoney(line.first(slots).json());
-}
+Money firstMoney(const LineValues &line, std::initializer_list<int> slots) { return lenientMoneyOf(line.first(slots)); }
 
 std::optional<QString> nonEmpty(const std::optional<QString> &value) {
     if (!value || value->isEmpty()) return std::nullopt;
@@ -433,7 +472,7 @@ Payment paymentFromValues(const PaymentValues &line, const std::optional<QDateTi
     payment.method = methodOf(bucketOfCode(line.first({P("paymentType"), P("payment_type")})));
     const int idSlot = line[P("invoice_payment_id")].isMissing() ? P("id") : P("invoice_payment_id");
     payment.id = textOrNullOf(line[idSlot], [idSlot] { return paymentKey(idSlot); }).value_or(QString());
-    payment.amount = json::lenientMoney(line[P("amount")].json());
+    payment.amount = lenientMoneyOf(line[P("amount")]);
     const std::optional<QString> note = textOrNullOf(line[P("note")], [] { return paymentKey(P("note")); });
     payment.reference = textOrNullOf(line[P("reference")], [] {
                             return paymentKey(P("reference"));
@@ -524,7 +563,7 @@ namespace {
 
 // What fromJson reads of a row, apart from its store id.
 InvoiceDto dtoFromValues(const RowValues &row) {
-    auto money = [&row](int slot) { return json::lenientMoney(row[slot].json()); };
+    auto money = [&row](int slot) { return lenientMoneyOf(row[slot]); };
     auto textOf = [&row](int slot) { return textAt(row, slot); };
     InvoiceDto dto;
     dto.id = textOf(R("invoice_id"));
@@ -769,13 +808,17 @@ bool readObject(ByteReader &reader, KeyedValues<Keys> &values, Nested nested) {
             value = SlotValue(std::move(text));
             break;
         }
-        case ByteReader::Kind::number:
-        case ByteReader::Kind::literal: {
-            QJsonValue scalar;
-            if (!(reader.next() == ByteReader::Kind::number ? reader.readNumber(&scalar) : reader.readLiteral(&scalar)))
-                return false;
-            value = SlotValue(std::move(scalar));
+        case ByteReader::Kind::number: {
+            ByteReader::Number number;
+            if (!reader.readNumber(&number)) return false;
+            value = SlotValue(number);
             break;
+        }
+        case ByteReader::Kind::literal: {
+            QJsonValue literal;
+            if (!reader.readLiteral(&literal)) return false;
+            if (literal.isBool()) value = SlotValue(literal.toBool());
+            break; // null stays null
         }
         case ByteReader::Kind::object:
         case ByteReader::Kind::array: {
