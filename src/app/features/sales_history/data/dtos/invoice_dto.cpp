@@ -781,11 +781,37 @@ QJsonValue decoded(QByteArrayView span) {
     return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
 }
 
+// The texts of one reply, each made once while it repeats: a month's rows repeat a few statuses,
+// staff, products and units tens of thousands of times, and a shared copy spares an allocation per
+// value and the memory of the copies. A small table of the texts last met, by a hash of their
+// bytes (which the reply's text keeps alive while it is read).
+class RepeatedTexts {
+public:
+    QString text(QByteArrayView bytes) {
+        constexpr qsizetype longest = 32;
+        if (bytes.size() > longest) return QString::fromUtf8(bytes);
+        size_t hash = size_t(bytes.size());
+        for (const char c : bytes) hash = hash * 31 + uchar(c);
+        Entry &entry = m_entries[hash % m_entries.size()];
+        if (entry.bytes.data() && entry.bytes == bytes) return entry.text;
+        entry.bytes = bytes;
+        entry.text = QString::fromUtf8(bytes);
+        return entry.text;
+    }
+
+private:
+    struct Entry {
+        QByteArrayView bytes;
+        QString text;
+    };
+    std::array<Entry, 256> m_entries;
+};
+
 // Reads the object at the reader's cursor into `values`, passing over keys it does not know. A
 // list or object under a known key goes to `nested(slot, value)`, which reads it into `value`
 // (1), fails (-1) or leaves it (0) to be decoded whole.
 template<const auto &Keys, typename Nested>
-bool readObject(ByteReader &reader, KeyedValues<Keys> &values, Nested nested) {
+bool readObject(ByteReader &reader, KeyedValues<Keys> &values, RepeatedTexts &texts, Nested nested) {
     if (!reader.beginObject()) return false;
     bool first = true;
     for (;;) {
@@ -803,6 +829,10 @@ bool readObject(ByteReader &reader, KeyedValues<Keys> &values, Nested nested) {
         SlotValue value;
         switch (reader.next()) {
         case ByteReader::Kind::string: {
+            if (QByteArrayView plain; reader.readPlainString(&plain)) {
+                value = SlotValue(texts.text(plain));
+                break;
+            }
             QString text;
             if (!reader.readString(&text)) return false;
             value = SlotValue(std::move(text));
@@ -853,7 +883,7 @@ bool readObjectList(ByteReader &reader, Element element) {
 }
 
 // The record of the row at the reader's cursor, as readInvoiceRecord reads it.
-std::optional<Invoice> readRecord(ByteReader &reader, QByteArrayView text) {
+std::optional<Invoice> readRecord(ByteReader &reader, QByteArrayView text, RepeatedTexts &texts) {
     RowValues values;
     // The lines are gathered here and then moved into a list of their number: growing the list
     // line by line would move them again at each step.
@@ -865,7 +895,7 @@ std::optional<Invoice> readRecord(ByteReader &reader, QByteArrayView text) {
                                   [&] {
                                       const qsizetype start = reader.position();
                                       LineValues line;
-                                      if (!readObject(reader, line, kNoNested)) return false;
+                                      if (!readObject(reader, line, texts, kNoNested)) return false;
                                       const QByteArrayView span = text.sliced(start, reader.position() - start);
                                       lines.append(lineFromValues(line, [span] { return decoded(span).toObject(); }));
                                       return true;
@@ -877,7 +907,7 @@ std::optional<Invoice> readRecord(ByteReader &reader, QByteArrayView text) {
             return readObjectList(reader,
                                   [&] {
                                       PaymentValues line;
-                                      if (!readObject(reader, line, kNoNested)) return false;
+                                      if (!readObject(reader, line, texts, kNoNested)) return false;
                                       paymentLines.append(std::move(line));
                                       return true;
                                   })
@@ -886,7 +916,7 @@ std::optional<Invoice> readRecord(ByteReader &reader, QByteArrayView text) {
         }
         return 0;
     };
-    if (!readObject(reader, values, nested)) return std::nullopt;
+    if (!readObject(reader, values, texts, nested)) return std::nullopt;
     InvoiceDto dto = dtoFromValues(values);
     dto.locationId = json::lenientIntOrNull(normalizedStoreId(values[R("location_id")].json()));
     QList<CartItem> items;
@@ -903,7 +933,7 @@ std::optional<Invoice> readRecord(ByteReader &reader, QByteArrayView text) {
 // The DTO of the row at the reader's cursor, as InvoiceDto::fromJson(normalizeInvoiceResponse(row))
 // reads it. Its line and payment-line lists are decoded as the whole reply would be: they are
 // kept as objects.
-std::optional<InvoiceDto> readDto(ByteReader &reader) {
+std::optional<InvoiceDto> readDto(ByteReader &reader, RepeatedTexts &texts) {
     RowValues values;
     const auto nested = [&reader](int slot, SlotValue &value) {
         if (slot != R("payments")) return 0;
@@ -914,7 +944,7 @@ std::optional<InvoiceDto> readDto(ByteReader &reader) {
         value = SlotValue(normalized ? QJsonValue(*normalized) : lines);
         return 1;
     };
-    if (!readObject(reader, values, nested)) return std::nullopt;
+    if (!readObject(reader, values, texts, nested)) return std::nullopt;
     InvoiceDto dto = dtoFromValues(values);
     dto.locationId = json::lenientIntOrNull(normalizedStoreId(values[R("location_id")].json()));
     return dto;
@@ -927,6 +957,7 @@ std::optional<QList<Row>> readRowList(QByteArrayView rows, Read read) {
     try {
         ByteReader reader(rows);
         if (!reader.beginArray()) return std::nullopt;
+        RepeatedTexts texts;
         QList<Row> out;
         // Rows of a search are rarely under 300 bytes: room for most lists without moving rows.
         out.reserve(rows.size() / 300 + 1);
@@ -940,7 +971,7 @@ std::optional<QList<Row>> readRowList(QByteArrayView rows, Read read) {
                 if (!reader.skipValue()) return std::nullopt;
                 continue;
             }
-            std::optional<Row> row = read(reader);
+            std::optional<Row> row = read(reader, texts);
             if (!row) return std::nullopt;
             out.append(std::move(*row));
         }
@@ -955,7 +986,8 @@ std::optional<QList<Row>> readRowList(QByteArrayView rows, Read read) {
 } // namespace
 
 std::optional<QList<Invoice>> readInvoiceRecordList(QByteArrayView rows) {
-    return readRowList<Invoice>(rows, [rows](ByteReader &reader) { return readRecord(reader, rows); });
+    return readRowList<Invoice>(
+        rows, [rows](ByteReader &reader, RepeatedTexts &texts) { return readRecord(reader, rows, texts); });
 }
 
 std::optional<QList<InvoiceDto>> readInvoiceDtoList(QByteArrayView rows) {
