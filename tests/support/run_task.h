@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -26,7 +28,7 @@ struct TaskOutcome {
 };
 
 template<typename T>
-QCoro::Task<void> capture(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<T>> out) {
+QCoro::Task<void> capture(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<T>> out, QThread *waiter) {
     try {
         if constexpr (std::is_void_v<T>) {
             co_await task;
@@ -38,6 +40,8 @@ QCoro::Task<void> capture(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<T>> o
         out->error = std::current_exception();
     }
     out->done = true;
+    // The waiting thread sleeps until an event comes: a task that ends elsewhere wakes it.
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(waiter)) dispatcher->wakeUp();
 }
 } // namespace detail
 
@@ -65,8 +69,10 @@ bool waitWithoutSpinning(F done, int timeoutMs, int pollMs = 0) {
 template<typename T>
 T runTask(QCoro::Task<T> task, int timeoutMs = 10000) {
     auto out = std::make_shared<detail::TaskOutcome<T>>();
-    detail::capture<T>(std::move(task), out);
-    waitWithoutSpinning([&out] { return out->done; }, timeoutMs, 5);
+    detail::capture<T>(std::move(task), out, QThread::currentThread());
+    // The task's end wakes the loop; the slow poll is only a safety net, so that a wait costs no
+    // CPU of its own in benchmarks.
+    waitWithoutSpinning([&out] { return out->done; }, timeoutMs, 100);
     if (!out->done) throw std::runtime_error("task did not finish in time");
     if (out->error) std::rethrow_exception(out->error);
     if constexpr (!std::is_void_v<T>) return std::move(*out->value);
