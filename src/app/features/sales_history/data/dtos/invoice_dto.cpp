@@ -173,6 +173,8 @@ public:
         m_taken.append(std::move(value));
         return true;
     }
+    // The name of `slot`.
+    static QString keyName(int slot) { return latin1Name(slot); }
     // The slot of a known name given as bytes, else -1.
     static int slotOf(QByteArrayView key) {
         if (size_t(key.size()) > kLongest) return -1;
@@ -334,20 +336,12 @@ using RowValues = KeyedValues<kRowKeys>;
 // A row's slot by its key's name, checked when compiled.
 consteval int R(std::string_view key) { return RowValues::slot(key); }
 
-QString rowKey(int slot) {
-    return QString::fromLatin1(kRowKeys[size_t(slot)].data(), qsizetype(kRowKeys[size_t(slot)].size()));
-}
-
 constexpr std::array<std::string_view, 7> kPaymentKeys{"paymentType", "payment_type", "invoice_payment_id", "id",
                                                        "amount",      "note",         "reference"};
 using PaymentValues = KeyedValues<kPaymentKeys>;
 
 // A payment line's slot by its key's name, checked when compiled.
 consteval int P(std::string_view key) { return PaymentValues::slot(key); }
-
-QString paymentKey(int slot) {
-    return QString::fromLatin1(kPaymentKeys[size_t(slot)].data(), qsizetype(kPaymentKeys[size_t(slot)].size()));
-}
 
 // What a payment code (a number, or whole-number text) paid with.
 InvoicePaymentLineBucket bucketOfCode(const SlotValue &code) {
@@ -380,7 +374,7 @@ std::optional<QString> textOrNullOf(const SlotValue &v, KeyName keyName) {
 }
 
 std::optional<QString> textAt(const RowValues &row, int slot) {
-    return textOrNullOf(row[slot], [slot] { return rowKey(slot); });
+    return textOrNullOf(row[slot], [slot] { return RowValues::keyName(slot); });
 }
 
 std::optional<QString> firstText(const LineValues &line, std::initializer_list<int> slots) {
@@ -471,11 +465,11 @@ Payment paymentFromValues(const PaymentValues &line, const std::optional<QDateTi
     Payment payment;
     payment.method = methodOf(bucketOfCode(line.first({P("paymentType"), P("payment_type")})));
     const int idSlot = line[P("invoice_payment_id")].isMissing() ? P("id") : P("invoice_payment_id");
-    payment.id = textOrNullOf(line[idSlot], [idSlot] { return paymentKey(idSlot); }).value_or(QString());
+    payment.id = textOrNullOf(line[idSlot], [idSlot] { return PaymentValues::keyName(idSlot); }).value_or(QString());
     payment.amount = lenientMoneyOf(line[P("amount")]);
-    const std::optional<QString> note = textOrNullOf(line[P("note")], [] { return paymentKey(P("note")); });
+    const std::optional<QString> note = textOrNullOf(line[P("note")], [] { return PaymentValues::keyName(P("note")); });
     payment.reference = textOrNullOf(line[P("reference")], [] {
-                            return paymentKey(P("reference"));
+                            return PaymentValues::keyName(P("reference"));
                         }).value_or(note.value_or(QString()));
     payment.note = note;
     payment.paidAt = paidAt;
