@@ -26,11 +26,13 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRegion>
+#include <QSet>
 #include <QWidget>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -343,6 +345,51 @@ private:
 
 } // namespace
 
+ThemeSet checkedThemeSet() {
+    static const ThemeSet set = [] {
+        const QByteArray value = qgetenv("QEV_TEST_THEMES");
+        if (value.isEmpty() || value == "all") return ThemeSet::All;
+        if (value == "light-dark") return ThemeSet::LightAndDark;
+        // A misspelt value must not quietly check fewer themes than meant.
+        qFatal("QEV_TEST_THEMES is \"%s\": \"all\" or \"light-dark\" expected", value.constData());
+    }();
+    return set;
+}
+
+QList<AppThemeConfig> themesToCheck(const QList<AppThemeConfig> &offered) {
+    QList<AppThemeConfig> chosen;
+    if (checkedThemeSet() == ThemeSet::All) {
+        chosen = offered;
+    } else {
+        // The plain light and dark themes where they are offered, else the first of each kind.
+        const auto pick = [&](bool dark, const QString &id) {
+            auto found = std::find_if(offered.cbegin(), offered.cend(),
+                                      [&](const AppThemeConfig &theme) { return theme.id == id; });
+            if (found == offered.cend())
+                found = std::find_if(offered.cbegin(), offered.cend(),
+                                     [&](const AppThemeConfig &theme) { return theme.isDark == dark; });
+            if (found != offered.cend()) chosen << *found;
+        };
+        pick(false, QStringLiteral("light"));
+        pick(true, QStringLiteral("dark"));
+    }
+    // Said once per process (one test class) and list, so a run's output shows what it checked.
+    static QSet<QString> told;
+    QStringList ids;
+    for (const AppThemeConfig &theme : std::as_const(chosen)) ids << theme.id;
+    const QString line = QStringLiteral("Theme step (QEV_TEST_THEMES=%1): %2 of %3 offered themes: %4")
+                             .arg(checkedThemeSet() == ThemeSet::All ? QStringLiteral("all") : QStringLiteral("light-dark"))
+                             .arg(chosen.size())
+                             .arg(offered.size())
+                             .arg(ids.join(QStringLiteral(", ")));
+    if (!told.contains(line)) {
+        told.insert(line);
+        std::fprintf(stdout, "%s\n", qPrintable(line));
+        std::fflush(stdout);
+    }
+    return chosen;
+}
+
 double contrastRatio(const QColor &a, const QColor &b) { return contrastOf(a.rgb(), b.rgb()); }
 
 QStringList lowContrastTexts(QWidget *window, const QWidget *within) {
@@ -352,9 +399,15 @@ QStringList lowContrastTexts(QWidget *window, const QWidget *within) {
 
 namespace {
 
-const QList<AppThemeConfig> &themes() {
-    // Kept for the run: a theme object's style sheet is built once.
+// Kept for the run: a theme object's style sheet is built once.
+const QList<AppThemeConfig> &allThemes() {
     static const QList<AppThemeConfig> list = builtInThemes();
+    return list;
+}
+
+// The built-in themes a theme step walks.
+const QList<AppThemeConfig> &themes() {
+    static const QList<AppThemeConfig> list = themesToCheck(allThemes());
     return list;
 }
 
@@ -456,7 +509,7 @@ QStringList lowContrastAfterLiveSwitch(QWidget *window, const QWidget *within) {
     scope->setCrossFadeDuration(std::chrono::milliseconds(0));
     const QString own = controller->currentThemeId();
     QStringList problems;
-    for (const AppThemeConfig &theme : controller->availableThemes()) {
+    for (const AppThemeConfig &theme : themesToCheck(controller->availableThemes())) {
         switchLive(*controller, window, theme.id);
         for (const QString &line : lowContrastTexts(window, within))
             problems << QStringLiteral("live ") + theme.id + QStringLiteral(": ") + line;
@@ -468,9 +521,9 @@ QStringList lowContrastAfterLiveSwitch(QWidget *window, const QWidget *within) {
 
 void inTheme(QWidget *window, const QString &themeId, const std::function<void()> &look) {
     Rethemer rethemer(window);
-    const auto found = std::find_if(themes().cbegin(), themes().cend(),
+    const auto found = std::find_if(allThemes().cbegin(), allThemes().cend(),
                                     [&](const AppThemeConfig &theme) { return theme.id == themeId; });
-    if (rethemer.scoped() && found != themes().cend()) rethemer.put(found->themeData);
+    if (rethemer.scoped() && found != allThemes().cend()) rethemer.put(found->themeData);
     look();
 }
 

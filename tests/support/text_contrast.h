@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QStringList>
 
 #include <functional>
@@ -7,7 +8,21 @@
 class QColor;
 class QWidget;
 
+namespace qev {
+struct AppThemeConfig;
+}
+
 namespace qev::testsupport {
+
+// Which themes the theme steps below walk, set per run by QEV_TEST_THEMES: "all" (the default)
+// walks every theme offered; "light-dark" walks one light and one dark theme. The sanitizer build
+// runs its tests with "light-dark": it is there for memory and undefined behaviour, and every
+// theme's looks are already read in the optimised build. Any other value stops the test.
+enum class ThemeSet { All, LightAndDark };
+ThemeSet checkedThemeSet();
+// The themes of `offered` a theme step walks under checkedThemeSet(), in their order; says which
+// on the test's output, once per list.
+QList<AppThemeConfig> themesToCheck(const QList<AppThemeConfig> &offered);
 
 // The contrast ratio of two colours as WCAG 2 defines it: 1 (the same) to 21 (black on white).
 double contrastRatio(const QColor &a, const QColor &b);
