@@ -77,24 +77,40 @@ private Q_SLOTS:
         QCOMPARE(NumberFormatter::formatInteger(value), number);
     }
 
-    // The locale's decimal pattern: grouped whole part, at most three decimals after ",".
+    // The locale's decimal pattern: grouped whole part, at most three decimals after ","; a
+    // quantity the same, and in English with "," between thousands and a decimal point.
     void decimalPattern_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("zero") << 0.0 << "0";
-        QTest::newRow("whole amount") << 35000.0 << "35.000";
-        QTest::newRow("one decimal") << 1234.5 << "1.234,5";
-        QTest::newRow("three decimals kept") << 0.125 << "0,125";
-        QTest::newRow("a fourth decimal rounds") << 2.3456 << "2,346";
-        QTest::newRow("rounding carries into the whole part") << 999.9996 << "1.000";
-        QTest::newRow("negative") << -1500.25 << "-1.500,25";
-        QTest::newRow("negative that shows as zero") << -0.0001 << "0";
-        QTest::newRow("millions") << 12500000.0 << "12.500.000";
+        QTest::addColumn<QString>("english");
+        QTest::newRow("zero") << 0.0 << "0"
+                              << "0";
+        QTest::newRow("whole amount") << 35000.0 << "35.000"
+                                      << "35,000";
+        QTest::newRow("half a kilo") << 0.5 << "0,5"
+                                     << "0.5";
+        QTest::newRow("one decimal") << 1234.5 << "1.234,5"
+                                     << "1,234.5";
+        QTest::newRow("three decimals kept") << 0.125 << "0,125"
+                                             << "0.125";
+        QTest::newRow("a fourth decimal rounds") << 2.3456 << "2,346"
+                                                 << "2.346";
+        QTest::newRow("rounding carries into the whole part") << 999.9996 << "1.000"
+                                                              << "1,000";
+        QTest::newRow("negative") << -1500.25 << "-1.500,25"
+                                  << "-1,500.25";
+        QTest::newRow("negative that shows as zero") << -0.0001 << "0"
+                                                     << "0";
+        QTest::newRow("millions") << 12500000.0 << "12.500.000"
+                                  << "12,500,000";
     }
     void decimalPattern() {
         QFETCH(double, value);
         QFETCH(QString, text);
+        QFETCH(QString, english);
         QCOMPARE(NumberFormatter::formatDecimalPattern(value), text);
+        QCOMPARE(NumberFormatter::formatQuantity(value, true), text);
+        QCOMPARE(NumberFormatter::formatQuantity(value, false), english);
     }
 
     void notANumberDoesNotCrash() {

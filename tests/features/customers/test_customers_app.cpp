@@ -250,20 +250,76 @@ private Q_SLOTS:
         QTRY_COMPARE(app.text("customerDetailCount"), QString("—"));
     }
 
-    // A customer with only a mobile number: the form shows it as the phone, not a second time as
-    // the mobile, and saves unchanged with the number kept in both.
-    void aMobileOnlyCustomerSavesUnchanged() {
+    // A customer's numbers as the back office sends them → the edit form → "Lưu" unchanged → what
+    // the back office gets. A mobile that only stands in for a missing phone (whichever key
+    // carries it) or repeats it, as it does once saved here, is shown once, as the phone, and
+    // kept; a second, different mobile is shown and kept as it is.
+    void customerNumbersSaveUnchanged_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("numbers"); // the record's keys, or "" for a demo customer as seeded
+        QTest::addColumn<QString>("form");    // phone|mobile
+        QTest::addColumn<QString>("sent");    // contact_phone|phone|mobile ("null")
+        QTest::newRow("phone only") << "5"
+                                    << "{'contact_phone':'0912385273','phone':'0912385273','mobile':null}"
+                                    << "0912385273|"
+                                    << "0912385273|0912385273|null";
+        QTest::newRow("mobile only, under contact_phone")
+            << "5"
+            << "{'contact_phone':'0912385273','phone':null,'mobile':'0912385273'}"
+            << "0912385273|"
+            << "0912385273|0912385273|0912385273";
+        QTest::newRow("mobile only, under phone") << "5"
+                                                  << "{'phone':' 0912385273','mobile':'0912385273 '}"
+                                                  << "0912385273|"
+                                                  << "0912385273|0912385273|0912385273";
+        QTest::newRow("mobile only, under no phone key") << "5"
+                                                         << "{'contact_phone':'','phone':null,'mobile':'0912385273'}"
+                                                         << "0912385273|"
+                                                         << "0912385273|0912385273|0912385273";
+        QTest::newRow("demo customer with only a mobile") << "101804"
+                                                          << ""
+                                                          << "0935111222|"
+                                                          << "0935111222|0935111222|0935111222";
+        QTest::newRow("phone and mobile equal")
+            << "5"
+            << "{'contact_phone':'0912385273','phone':'0912385273','mobile':'0912385273'}"
+            << "0912385273|"
+            << "0912385273|0912385273|0912385273";
+        QTest::newRow("phone and mobile different")
+            << "5"
+            << "{'contact_phone':'0901000001','phone':'0901000001','mobile':'0912385273'}"
+            << "0901000001|0912385273"
+            << "0901000001|0901000001|0912385273";
+    }
+    void customerNumbersSaveUnchanged() {
+        QFETCH(QString, id);
+        QFETCH(QString, numbers);
+        QFETCH(QString, form);
+        QFETCH(QString, sent);
         CustomersApp app;
+        if (!numbers.isEmpty()) {
+            QJsonObject customer = obj(numbers.toUtf8().constData());
+            customer.insert("customer_id", id.toInt());
+            customer.insert("customer_full_name", "Chị Năm");
+            customer.insert("customer_code", "KH0005");
+            customer.insert("disp_status", "1");
+            customer.insert("customer_type", "1");
+            customer.insert("total_balance_amount", "250000");
+            app.s.f.fake.state().feature<FakePosData>().store(democafe::firstStoreId).customers.append(customer);
+        }
         app.start(1280);
-        app.go(customerroutes::edit("101804"));
+        app.go(customerroutes::edit(id));
         QTRY_VERIFY(app.editor() && app.editor()->isFilled());
-        QCOMPARE(app.named<QLineEdit>("customerEditPhone")->text(), QString("0935111222"));
-        QCOMPARE(app.named<QLineEdit>("customerEditMobile")->text(), QString());
+        QCOMPARE(app.named<QLineEdit>("customerEditPhone")->text() + '|' +
+                     app.named<QLineEdit>("customerEditMobile")->text(),
+                 form);
         QVERIFY(app.save(app.editor(), "customerEditSave"));
         QCOMPARE(app.takeSnackBar(), QString("Đã lưu thông tin khách hàng"));
-        const QJsonObject sent = app.s.f.fake.requestsTo("PUT", "/api/customer/*").last().jsonObject();
-        QCOMPARE(sent.value("phone"), QJsonValue("0935111222"));
-        QCOMPARE(sent.value("mobile"), QJsonValue("0935111222"));
+        const QJsonObject body = app.s.f.fake.requestsTo("PUT", "/api/customer/*").last().jsonObject();
+        QStringList got;
+        for (const char *key : {"contact_phone", "phone", "mobile"})
+            got << (body.value(key).isNull() ? QStringLiteral("null") : body.value(key).toString());
+        QCOMPARE(got.join('|'), sent);
     }
 
     // Failures are shown as failures, never as an empty store or a zero.

@@ -183,10 +183,11 @@ private Q_SLOTS:
                  (QList<ReportLookupSummaryCard>{{u("Doanh số"), 500, Accent::green},
                                                  {u("Số nhân viên"), 0, Accent::blue},
                                                  {u("Doanh số trung bình"), 0, Accent::purple}}));
-        const ReportLookupResult products{{}, objectOf(R"({"amount":10,"quantity":3,"reduction_amount":"2"})"), {}};
+        // The quantity sold is a quantity (0,5 kg), kept with its decimals where it shows.
+        const ReportLookupResult products{{}, objectOf(R"({"amount":10,"quantity":"2.5","reduction_amount":"2"})"), {}};
         QCOMPARE(reportLookupSummaryCards(ReportLookupKind::product, products),
                  (QList<ReportLookupSummaryCard>{{u("Doanh số"), 10, Accent::green},
-                                                 {u("Số lượng bán"), 3, Accent::blue},
+                                                 {u("Số lượng bán"), 2.5, Accent::blue, true},
                                                  {u("Giảm giá"), 2, Accent::purple}}));
         QVERIFY(reportLookupSummaryCards(ReportLookupKind::payment, products).isEmpty());
         QVERIFY(reportLookupSummaryCards(ReportLookupKind::tax, products).isEmpty());

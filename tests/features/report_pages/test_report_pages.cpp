@@ -14,6 +14,9 @@
 #include "features/reports/presentation/widgets/reports_layout.h"
 #include "layout_check.h"
 #include "live_theme_check.h"
+#include "localization/app_locale.h"
+#include "localization/localization_notifier.h"
+#include "run_task.h"
 #include "test_registry.h"
 
 #include <QAccessibleActionInterface>
@@ -362,6 +365,50 @@ private Q_SLOTS:
         app.type(tab->searchField(), QStringLiteral("KH0"));
         QVERIFY(!app.lookupRowNames().isEmpty());
         QCOMPARE(cards(), before);
+    }
+
+    // Goods sold by weight: 0,5 kg stays 0,5 in the product report's total, its rows, and the
+    // lookup's card and rows (three decimals at most); English writes a decimal point.
+    void fractionalQuantitiesKeepTheirDecimals_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QStringList>("shown"); // the total, then the rows 0,5 kg, 1,125 kg and 2
+        QTest::newRow("Vietnamese") << false << QStringList{"3,625", "0,5", "1,125", "2"};
+        QTest::newRow("English") << true << QStringList{"3.625", "0.5", "1.125", "2"};
+    }
+    void fractionalQuantitiesKeepTheirDecimals() {
+        QFETCH(bool, english);
+        QFETCH(QStringList, shown);
+        ReportPagesApp app;
+        app.start();
+        app.addSale(QStringLiteral("1"), 5, 9, QString::fromUtf8("Hạt cà phê Robusta"), 0.5, 120000, 0, 1);
+        app.addSale(QStringLiteral("2"), 5, 10, QString::fromUtf8("Hạt cà phê Arabica"), 1.125, 337500, 0, 1);
+        app.addSale(QStringLiteral("3"), 5, 11, QString::fromUtf8("Bạc xỉu"), 2, 58000, 0, 1);
+        runTask(app.s.f.container->read(localizationNotifierProvider)
+                    ->changeLocale(english ? AppLocales::english() : AppLocales::vietnamese()));
+        app.open(QStringLiteral("products"));
+        QVERIFY(app.waitLoaded());
+        // Revenue, quantity sold, products with invoices, slow sellers.
+        QCOMPARE(app.metricValues(), (QStringList{"515.500", shown.at(0), "3", "1"}));
+        QStringList rowQuantities;
+        for (const QStringList &row : app.tableRows()) rowQuantities << row.value(1) + ' ' + row.value(2);
+        QCOMPARE(rowQuantities, (QStringList{QString::fromUtf8("Hạt cà phê Robusta ") + shown.at(1),
+                                             QString::fromUtf8("Hạt cà phê Arabica ") + shown.at(2),
+                                             QString::fromUtf8("Bạc xỉu ") + shown.at(3)}));
+
+        ReportGroupedLookupTab *tab = app.showLookup();
+        QTRY_COMPARE(app.lookupRowNames().size(), 3);
+        QStringList card;
+        for (QLabel *l : tab->findChildren<QLabel *>(QStringLiteral("reportLookupCardValue"))) card << l->text();
+        QCOMPARE(card, (QStringList{"515.500", shown.at(0), "0"}));
+        QStringList lookupQuantities;
+        for (QWidget *row : tab->findChildren<QWidget *>(QStringLiteral("reportLookupRow"))) {
+            const QList<QLabel *> cells = row->findChildren<QLabel *>();
+            lookupQuantities << cells.value(0)->text() + ' ' + cells.value(1)->text();
+        }
+        lookupQuantities.sort();
+        QCOMPARE(lookupQuantities, (QStringList{QString::fromUtf8("Bạc xỉu ") + shown.at(3),
+                                                QString::fromUtf8("Hạt cà phê Arabica ") + shown.at(2),
+                                                QString::fromUtf8("Hạt cà phê Robusta ") + shown.at(1)}));
     }
 
     // Each card reads as a group named by what it shows: its header's title, its heading over a

@@ -419,14 +419,44 @@ private Q_SLOTS:
         QVERIFY(*direct == expected);
     }
 
-    // The row's writer gives back what was read, amounts as whole numbers.
+    // The row's writer gives back what was read: written and read again, a row is the same record
+    // and the same invoice, its amounts rounded once (half up) and written as whole dong, its
+    // lines and payments as they came, a fractional quantity included.
+    void dtoRoundTrip_data() {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<qint64>("amount");
+        QTest::addColumn<double>("firstQuantity"); // -1: no lines
+        QTest::newRow("every field, amounts as text")
+            << QByteArray("{'invoice_id':'HD-1','invoice_code':'HD000123','invoice_name':'Hóa đơn bán hàng',"
+                          "'invoiceFullname':' Nguyễn Lan ','disp_status':'2','payment_status':'2',"
+                          "'details':[{'product_id':'P1','product_name':'Hạt cà phê','quantity':'0.5',"
+                          "'price':240000,'amount':120000,'description':'Xay mịn'},"
+                          "{'product_id':'P2','product_name':'Bạc xỉu','quantity':1,'amount':'30000'}],"
+                          "'payments':[{'paymentType':1,'amount':'150000'}],'customer_id':'C1',"
+                          "'customer_name':'Lê Hoa','customer_phone':'0912385273','customer_address':'12 Lý Tự Trọng',"
+                          "'customer_code':'KH001','amount':'150000.5','pay_amount':200000,'change_amount':'49999.5',"
+                          "'product_amount':138889,'total_amount':150000,'reduction_amount':'0',"
+                          "'product_reduction_amount':1000,'taxAmount':'11111.4','payment_by_cash':150000,"
+                          "'payment_by_bank':'0','payment_by_prepaid':0,'payment_by_voucher':0,'payment_by_point':0,"
+                          "'description':'Giao trước 10 giờ','invoice_date':'2024-03-05 09:00:00',"
+                          "'reg_dttm':'2024-03-05 08:59:00','account_id':'501','location_id':'7'}")
+            << qint64(150001) << 0.5;
+        QTest::newRow("nothing but nulls")
+            << QByteArray("{'invoice_id':null,'amount':null,'details':null,'location_id':null}") << qint64(0) << -1.0;
+        QTest::newRow("an empty row") << QByteArray("{}") << qint64(0) << -1.0;
+    }
     void dtoRoundTrip() {
-        const InvoiceDto once = dto("{'invoice_id':'1','amount':'150000.4','location_id':'7','details':[{'a':1}]}");
+        QFETCH(QByteArray, row);
+        QFETCH(qint64, amount);
+        QFETCH(double, firstQuantity);
+        const InvoiceDto once = dto(row.constData());
         const QJsonObject json = once.toJson();
-        QCOMPARE(int(json.size()), 31);
-        QCOMPARE(json.value("amount").toInteger(), qint64(150000));
-        QCOMPARE(json.value("location_id").toInteger(), qint64(7));
-        QCOMPARE(InvoiceDto::fromJson(json), once);
+        const InvoiceDto again = InvoiceDto::fromJson(normalizeInvoiceResponse(json));
+        QCOMPARE(again, once);
+        QCOMPARE(again.toDomain(), once.toDomain());
+        QCOMPARE(json.value("amount").toInteger(-1), amount);
+        QCOMPARE(again.toDomain().cart.items.value(0, {}).quantity, firstQuantity < 0 ? 0 : firstQuantity);
+        QCOMPARE(again.toDomain().cart.items.size(), firstQuantity < 0 ? 0 : 2);
     }
 };
 

@@ -11,17 +11,32 @@ QString nonFinite(double value) {
     return value < 0 ? QStringLiteral("-∞") : QStringLiteral("∞");
 }
 
-// Whole digits grouped by three with ".", after a "-" when `negative`.
-QString groupedDigits(QStringView digits, bool negative) {
+// Whole digits grouped by three with `separator`, after a "-" when `negative`.
+QString groupedDigits(QStringView digits, bool negative, QChar separator = QLatin1Char('.')) {
     QString out;
     out.reserve(digits.size() + digits.size() / 3 + 1);
     if (negative) out += QLatin1Char('-');
     const qsizetype lead = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
     out += digits.left(lead);
     for (qsizetype i = lead; i < digits.size(); i += 3) {
-        out += QLatin1Char('.');
+        out += separator;
         out += digits.mid(i, 3);
     }
+    return out;
+}
+
+// At most three decimals without trailing zeros, the whole digits grouped by `group`.
+QString decimalPattern(double value, QChar group, QChar point) {
+    if (!std::isfinite(value)) return nonFinite(value);
+    const QString text = QString::number(std::fabs(value), 'f', 3);
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    QStringView decimals = QStringView(text).mid(dot + 1);
+    while (!decimals.isEmpty() && decimals.endsWith(QLatin1Char('0'))) decimals.chop(1);
+    const QStringView whole = QStringView(text).left(dot);
+    // A value that shows as zero has no sign.
+    const bool negative = value < 0 && (whole != QLatin1String("0") || !decimals.isEmpty());
+    QString out = groupedDigits(whole, negative, group);
+    if (!decimals.isEmpty()) out += point + decimals.toString();
     return out;
 }
 
@@ -36,17 +51,11 @@ QString NumberFormatter::formatNumber(double value) {
 }
 
 QString NumberFormatter::formatDecimalPattern(double value) {
-    if (!std::isfinite(value)) return nonFinite(value);
-    const QString text = QString::number(std::fabs(value), 'f', 3);
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
-    QStringView decimals = QStringView(text).mid(point + 1);
-    while (!decimals.isEmpty() && decimals.endsWith(QLatin1Char('0'))) decimals.chop(1);
-    const QStringView whole = QStringView(text).left(point);
-    // A value that shows as zero has no sign.
-    const bool negative = value < 0 && (whole != QLatin1String("0") || !decimals.isEmpty());
-    QString out = groupedDigits(whole, negative);
-    if (!decimals.isEmpty()) out += QLatin1Char(',') + decimals.toString();
-    return out;
+    return decimalPattern(value, QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString NumberFormatter::formatQuantity(double value, bool vietnamese) {
+    return vietnamese ? formatDecimalPattern(value) : decimalPattern(value, QLatin1Char(','), QLatin1Char('.'));
 }
 
 QString NumberFormatter::formatInteger(qint64 value) {

@@ -23,6 +23,10 @@ public:
     // at most three decimals without trailing zeros: 35000 -> "35.000", 1234.5 -> "1.234,5",
     // 0.12345 -> "0,123".
     static QString formatDecimalPattern(double value);
+    // A quantity (0,5 kg of a product sold by weight) with its decimals, in the language in force:
+    // formatDecimalPattern in Vietnamese ("1.234,5"); in English "," between the thousands and a
+    // decimal point ("1,234.5"). Never rounded to a whole number.
+    static QString formatQuantity(double value, bool vietnamese);
 };
 
 } // namespace qev

@@ -179,6 +179,78 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 pt free above the price:\n%2").arg(priceBox.top() - last.bottom()).arg(text)));
     }
 
+    // What a label keeps when its area is short, read back from the printed page: the options go
+    // last, after the note and the name's second line; each is first cut to one line ("~" below:
+    // the start of the text, ending in "…"), and those that still do not fit are counted ("+3").
+    void optionsAreKeptBeforeTheNamesSecondLine_data() {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("shown"); // name|options…, "(note)" when the note is there
+        const QString drink = QStringLiteral("Trà đào cam sả");
+        const QString longName = QStringLiteral("Trà sữa trân châu hoàng kim kem phô mai");
+        const QStringList three{"Ly lớn", "Trân châu trắng", "Ít đá"};
+        QTest::newRow("three short options stay")
+            << "35x22" << drink << three << QString() << "Trà đào cam sả|Ly lớn|Trân châu trắng|Ít đá";
+        QTest::newRow("the note goes first, marked") << "35x22" << drink << three << "Ít ngọt"
+                                                     << "Trà đào cam sả|Ly lớn|Trân châu trắng|Ít đá …";
+        QTest::newRow("a long name loses its second line")
+            << "35x22" << longName << three << QString() << longName + "~|Ly lớn|Trân châu trắng|Ít đá";
+        QTest::newRow("long options are cut to a line each, the rest stays whole")
+            << "35x22" << drink
+            << QStringList{"Ly lớn thêm kem phô mai muối biển", "Trân châu đen đường nâu hoàng kim",
+                           "Đá viên ít, để riêng một ly"}
+            << QString()
+            << "Trà đào cam sả|Ly lớn thêm kem phô mai muối biển~|Trân châu đen đường nâu hoàng kim~|"
+               "Đá viên ít, để riêng một ly";
+        QTest::newRow("options beyond the room are counted")
+            << "35x22" << longName << QStringList{"Ly lớn", "Trân châu trắng", "Ít đá", "Ít ngọt", "Thêm đào"}
+            << "Mang về" << longName + "~|Ly lớn|Trân châu trắng|+3";
+        QTest::newRow("a large label keeps everything")
+            << "75x50" << longName << QStringList{"Ly lớn", "Trân châu trắng", "Ít đá", "Thêm đào"} << "Mang về"
+            << longName + "|Ly lớn|Trân châu trắng|Ít đá|Thêm đào|(Mang về)";
+    }
+    void optionsAreKeptBeforeTheNamesSecondLine() {
+        QFETCH(QString, size);
+        QFETCH(QString, name);
+        QFETCH(QStringList, options);
+        QFETCH(QString, note);
+        QFETCH(QString, shown);
+        QList<PosLabelItem> labels = batch(1);
+        labels[0].productName = name;
+        labels[0].optionLines = options;
+        labels[0].note = note;
+        PdfReadBack pdf(renderLabelsPdf(labels, size, std::nullopt));
+        // Between the header's time and the price: the name, then one piece per "+".
+        QString text = pdf.text(0);
+        const qsizetype from = text.indexOf(QStringLiteral("09:07")) + 5;
+        const qsizetype price = text.lastIndexOf(QStringLiteral("45.000"));
+        QVERIFY2(from >= 5 && price > from, qPrintable(text));
+        QStringList pieces = text.mid(from, price - from).split(QLatin1Char('+'));
+        const QString compactNote = PdfReadBack::compact(note);
+        bool noteShown = false;
+        if (!compactNote.isEmpty() && pieces.last().endsWith(compactNote)) {
+            pieces.last().chop(compactNote.size());
+            noteShown = true;
+        }
+        // Each piece as the text it stands for: whole, cut ("~"), marked (" …") or a count.
+        const auto read = [](const QString &piece, const QString &whole) -> QString {
+            const QString full = PdfReadBack::compact(whole);
+            if (piece == full) return whole;
+            if (piece == full + QChar(0x2026)) return whole + QStringLiteral(" …");
+            if (piece.endsWith(QChar(0x2026)) && piece.size() > 1 && full.startsWith(piece.chopped(1)))
+                return whole + QLatin1Char('~');
+            static const QRegularExpression count(QStringLiteral("^(\\d+)…$"));
+            if (const QRegularExpressionMatch m = count.match(piece); m.hasMatch()) return "+" + m.captured(1);
+            return QStringLiteral("?") + piece;
+        };
+        QStringList got{read(pieces.first(), name)};
+        for (qsizetype i = 1; i < pieces.size(); ++i) got << read(pieces.at(i), options.value(i - 1));
+        if (noteShown) got << QStringLiteral("(") + note + QLatin1Char(')');
+        QCOMPARE(got.join(QLatin1Char('|')), shown);
+    }
+
     void longProductNameIsCutAfterTwoLines() {
         QList<PosLabelItem> labels = batch(1);
         QStringList words;

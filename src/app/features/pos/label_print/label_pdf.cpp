@@ -32,6 +32,7 @@ struct LabelLines {
     QString productName;
     int nameLines = 2;
     QStringList options; // already "+ "-prefixed
+    qreal optionPoints = 7;
     std::optional<QString> note;
 };
 
@@ -47,7 +48,7 @@ PdfFlow labelFlow(QPaintDevice *device, const PosLabelItem &label, const LabelLi
     PdfText name{lines.productName, printFont(7, true), Qt::AlignLeft, lines.nameLines};
     name.text = elidedToLines(device, name, width);
     flow.text(name);
-    for (const QString &option : lines.options) flow.text({option, printFont(7)});
+    for (const QString &option : lines.options) flow.text({option, printFont(lines.optionPoints)});
     if (lines.note) {
         flow.space(0.5);
         PdfText note{*lines.note, printFont(6, false, true), Qt::AlignLeft, 2};
@@ -64,9 +65,10 @@ PdfFlow labelFlow(QPaintDevice *device, const PosLabelItem &label, const LabelLi
     return flow;
 }
 
-// The label's content within `area`. What does not fit goes in this order: the note; then each
-// option line is cut to one line ending in "…"; then option lines from the last one up, counted on
-// a line of their own ("+2 …"); then the name's second line. A label that lost only its note says
+// The label's content within `area`. The barista reads the options first, so what does not fit
+// goes in this order: the note; then each option line is cut to one line ending in "…"; then the
+// name's second line; then the option lines take the header's smaller type; only then option lines go, from
+// the last one up, counted on a line of their own ("+2 …"). A label that lost only its note says
 // so with "…" after its last option line (a note comes only with option lines).
 PdfFlow labelContent(QPaintDevice *device, const PosLabelItem &label, const std::optional<QImage> &logo,
                      const QSizeF &area) {
@@ -79,26 +81,38 @@ PdfFlow labelContent(QPaintDevice *device, const PosLabelItem &label, const std:
     const auto flowOf = [&](const LabelLines &shown) { return labelFlow(device, label, shown, logo, area.width()); };
     if (flowOf(lines).height(area.width()) <= area.height()) return flowOf(lines);
 
-    const auto oneLine = [&](const QString &text) {
-        return elidedToLines(device, PdfText{text, printFont(7), Qt::AlignLeft, 1}, area.width());
+    struct Step {
+        qreal optionPoints;
+        int nameLines;
     };
     const qsizetype all = lines.options.size();
-    for (int nameLines : {lines.nameLines, 1}) {
-        for (qsizetype kept = all; kept >= 0; --kept) {
-            LabelLines shown;
-            shown.productName = lines.productName;
-            shown.nameLines = nameLines;
-            for (qsizetype i = 0; i < kept; ++i) {
-                // The note's loss shows on the last option line when no option line goes.
-                const bool marksNote = kept == all && i == kept - 1 && lines.note;
-                shown.options << oneLine(lines.options.at(i) + (marksNote ? QStringLiteral(" ") + kEllipsis : QString()));
-            }
-            if (kept < all) shown.options << QStringLiteral("+%1 ").arg(all - kept) + kEllipsis;
-            PdfFlow flow = flowOf(shown);
-            if (flow.height(area.width()) <= area.height() || (kept == 0 && nameLines == 1)) return flow;
+    const auto trimmed = [&](Step step, qsizetype kept) {
+        const auto oneLine = [&](const QString &text) {
+            return elidedToLines(device, PdfText{text, printFont(step.optionPoints), Qt::AlignLeft, 1}, area.width());
+        };
+        LabelLines shown;
+        shown.productName = lines.productName;
+        shown.nameLines = step.nameLines;
+        shown.optionPoints = step.optionPoints;
+        for (qsizetype i = 0; i < kept; ++i) {
+            // The note's loss shows on the last option line when no option line goes.
+            const bool marksNote = kept == all && i == kept - 1 && lines.note;
+            shown.options << oneLine(lines.options.at(i) + (marksNote ? QStringLiteral(" ") + kEllipsis : QString()));
         }
+        if (kept < all) shown.options << QStringLiteral("+%1 ").arg(all - kept) + kEllipsis;
+        return flowOf(shown);
+    };
+    // The header's type: three option lines in it still fit a 35 x 22 label under a one-line name.
+    const Step last{5, 1};
+    for (const Step step : {Step{lines.optionPoints, lines.nameLines}, Step{lines.optionPoints, 1}, last}) {
+        PdfFlow flow = trimmed(step, all);
+        if (flow.height(area.width()) <= area.height()) return flow;
     }
-    return flowOf(lines); // not reached: the last try above is always taken
+    for (qsizetype kept = all - 1; kept > 0; --kept) {
+        PdfFlow flow = trimmed(last, kept);
+        if (flow.height(area.width()) <= area.height()) return flow;
+    }
+    return trimmed(last, 0);
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -41,8 +42,16 @@ QString phoneLine(const QJsonObject &record) {
 }
 
 namespace {
+// Whether the record's mobile is only its phone line over again. A back office fills a missing phone
+// with the mobile under "contact_phone" or "phone" (or under neither), and a record saved here once
+// keeps the number under both keys: in each case no phone key carries another number. A mobile
+// beside a different phone is a second number.
 bool mobileIsPhoneFallback(const QJsonObject &record) {
-    return trimmedText(record, "contact_phone").isEmpty() && trimmedText(record, "phone").isEmpty();
+    const QString mobile = trimmedText(record, "mobile");
+    return std::ranges::all_of(std::array{"contact_phone", "phone"}, [&](const char *key) {
+        const QString phone = trimmedText(record, key);
+        return phone.isEmpty() || phone == mobile;
+    });
 }
 } // namespace
 

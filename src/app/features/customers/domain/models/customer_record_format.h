@@ -13,8 +13,8 @@ namespace customerrecord {
 QString trimmedText(const QJsonObject &record, const char *key);
 // The first of "contact_phone", "phone" and "mobile" that is not blank, trimmed.
 QString phoneLine(const QJsonObject &record);
-// The record's second number: its "mobile", or "" when the mobile only stands in for a missing
-// phone (the phone line shows it already).
+// The record's second number: its "mobile", or "" when no phone key carries another number (the
+// mobile stands in for a missing phone, or repeats it, and the phone line shows it already).
 QString secondaryMobile(const QJsonObject &record);
 // "total_balance_amount", or "balance_amount" when that is missing or null.
 QJsonValue totalPurchases(const QJsonObject &record);
@@ -27,7 +27,7 @@ QString formatMoney(const QJsonValue &value);
 QString formatDateTime(const QString &text);
 
 // The record sent back by the edit page: the typed fields (trimmed here) over the loaded record. An
-// empty mobile keeps the record's mobile when that stood in for the phone and the phone is still it.
+// empty mobile keeps the record's mobile when secondaryMobile hid it and the phone is still it.
 struct EditedFields {
     QString name, phone, code, mobile, email, address, notes;
 };

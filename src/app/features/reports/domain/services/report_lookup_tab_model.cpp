@@ -173,12 +173,12 @@ QList<ReportLookupSummaryCard> reportLookupSummaryCards(ReportLookupKind kind, c
     const QJsonObject &totals = result.subTotals;
     switch (kind) {
     case ReportLookupKind::product:
-        return {
-            {QStringLiteral("Doanh số"), firstNum(totals, {"include_tax_amount", "amount", "product_amount"}),
-             Accent::green},
-            {QStringLiteral("Số lượng bán"), reportLookupAsNum(totals.value(QLatin1String("quantity"))), Accent::blue},
-            {QStringLiteral("Giảm giá"), reportLookupAsNum(totals.value(QLatin1String("reduction_amount"))),
-             Accent::purple}};
+        return {{QStringLiteral("Doanh số"), firstNum(totals, {"include_tax_amount", "amount", "product_amount"}),
+                 Accent::green},
+                {QStringLiteral("Số lượng bán"), reportLookupAsNum(totals.value(QLatin1String("quantity"))),
+                 Accent::blue, true},
+                {QStringLiteral("Giảm giá"), reportLookupAsNum(totals.value(QLatin1String("reduction_amount"))),
+                 Accent::purple}};
     case ReportLookupKind::employee:
     case ReportLookupKind::customer: {
         const bool staff = kind == ReportLookupKind::employee;

@@ -79,11 +79,13 @@ struct ReportLookupRowCells {
 };
 ReportLookupRowCells reportLookupRowCells(ReportLookupKind kind, const QJsonObject &row);
 
-// One summary figure of the lookup.
+// One summary figure of the lookup: an amount or a count (a whole number), or a quantity (kept
+// with its decimals).
 struct ReportLookupSummaryCard {
     QString label;
     double value = 0;
     reportfigures::Accent accent = reportfigures::Accent::green;
+    bool quantity = false;
     bool operator==(const ReportLookupSummaryCard &) const = default;
 };
 // The cards of the product, employee and customer lookups, from the result's sub-totals and

@@ -18,6 +18,7 @@
 #include "features/reports/presentation/widgets/report_lookup_tab.h"
 #include "features/reports/presentation/widgets/report_page_parts.h"
 #include "features/reports/presentation/widgets/reports_layout.h"
+#include "localization/is_vietnamese.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -45,8 +46,12 @@ private:
     std::function<void(Base *)> m_apply;
 };
 
-// Counts and quantities: whole numbers as they are, a fractional quantity (0,5 kg) with its decimals.
+// Counts: whole numbers as they are, anything else with its decimals.
 QString number(double value) { return NumberFormatter::formatDecimalPattern(value); }
+// Quantities (0,5 kg) with their decimals, in the window's language.
+QString quantityText(const ReportLoadedContext &ctx, double value) {
+    return NumberFormatter::formatQuantity(value, ctx.vietnamese);
+}
 QString money(Money value) { return NumberFormatter::formatNumber(value); }
 
 // The loaded view's column: the summary card and the table card, 12 apart.
@@ -142,7 +147,7 @@ QWidget *productView(const ReportLoadedContext &ctx) {
     col.summary->column()->addWidget(rangeLine(f.rangeLabel, col.summary));
     col.summary->column()->addWidget(
         new ReportMetricRow({{QStringLiteral("Doanh so"), f.revenue.toDouble(), Accent::green},
-                             {QStringLiteral("So luong ban"), f.quantitySold, Accent::blue},
+                             {QStringLiteral("So luong ban"), f.quantitySold, Accent::blue, true},
                              {QStringLiteral("SP co hoa don"), double(f.productsWithInvoices), Accent::purple},
                              {QStringLiteral("SP ban cham"), double(f.slowSellers), Accent::red}}));
     QVBoxLayout *table = col.table->column();
@@ -154,7 +159,7 @@ QWidget *productView(const ReportLoadedContext &ctx) {
         new ReportLineChart(ctx.charts, {QStringLiteral("San pham ban theo gio"), f.hourLabels, f.hourSeries}));
     QList<QStringList> rows;
     for (qsizetype i = 0; i < f.products.size(); ++i)
-        rows << QStringList{position(i), f.products.at(i).name, number(f.products.at(i).quantity),
+        rows << QStringList{position(i), f.products.at(i).name, quantityText(ctx, f.products.at(i).quantity),
                             money(f.products.at(i).amount)};
     table->addWidget(new ReportTable({{QStringLiteral("STT"), 36, Qt::AlignLeft},
                                       {QStringLiteral("Ten san pham"), 0, Qt::AlignLeft},
@@ -226,7 +231,7 @@ QWidget *toppingView(const ReportLoadedContext &ctx) {
     col.summary->column()->addWidget(
         new ReportMetricRow({{QStringLiteral("Giá trị"), f.value.toDouble(), Accent::green},
                              {QStringLiteral("Số topping"), f.toppingCount, Accent::blue},
-                             {QStringLiteral("Số lượng bán"), f.quantitySold, Accent::purple}}));
+                             {QStringLiteral("Số lượng bán"), f.quantitySold, Accent::purple, true}}));
     QVBoxLayout *table = col.table->column();
     table->addWidget(reportHeading(QStringLiteral("Top 5 topping bán chạy"), col.table));
     table->addWidget(new ReportChartLegend(f.hourSeries));
@@ -236,7 +241,7 @@ QWidget *toppingView(const ReportLoadedContext &ctx) {
         new ReportLineChart(ctx.charts, {QStringLiteral("Số lượng bán theo giờ"), hours, f.hourSeries, true}));
     QList<QStringList> rows;
     for (const ToppingRow &t : f.toppings)
-        rows << QStringList{QString::number(t.position), t.tableName, number(t.quantity), money(t.amount)};
+        rows << QStringList{QString::number(t.position), t.tableName, quantityText(ctx, t.quantity), money(t.amount)};
     table->addWidget(new ReportTable({{QStringLiteral("STT"), 36, Qt::AlignLeft},
                                       {QStringLiteral("Tên topping"), 0, Qt::AlignLeft},
                                       {QStringLiteral("SL"), 90, Qt::AlignHCenter},
@@ -368,7 +373,8 @@ void ReportPageScreen::onLoad(const AsyncValue<ReportApiResult> &value) {
     }
     const ChartModuleHandle charts = *m_container.read(chartModuleProvider);
     QWidget *view = m_buildLoaded({value.value(), m_inputs.from, m_inputs.to, charts,
-                                   [this] { startDetached(openDateFilter(), QStringLiteral("report date filter")); }});
+                                   [this] { startDetached(openDateFilter(), QStringLiteral("report date filter")); },
+                                   isVietnamese(this)});
     m_scroll->setWidget(view);
     m_loaded = view;
     show(m_scroll);

@@ -45,6 +45,8 @@ struct ReportLoadedContext {
     QDate to;
     const ChartModuleHandle &charts;
     std::function<void()> openDateFilter;
+    // The window's language, in which quantities are written (0,5 or 0.5).
+    bool vietnamese = true;
 };
 
 // One report page: the report of `reportId` for the inputs' store and days, in the report shell

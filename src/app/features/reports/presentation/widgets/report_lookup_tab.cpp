@@ -13,6 +13,7 @@
 #include "features/reports/domain/services/report_lookup_helpers.h"
 #include "features/reports/presentation/providers/report_providers.h"
 #include "features/reports/presentation/widgets/report_page_parts.h"
+#include "localization/is_vietnamese.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -152,8 +153,8 @@ QColor paymentColor(const AppColors &c, ReportLookupPaymentType type) {
 }
 
 // One row of the grouped list; a button for the kinds that open invoices.
-QWidget *lookupRow(ReportLookupKind kind, const QJsonObject &row, const RowColors &colors, QWidget *parent,
-                   const std::function<void()> &open) {
+QWidget *lookupRow(ReportLookupKind kind, const QJsonObject &row, const RowColors &colors, bool vietnamese,
+                   QWidget *parent, const std::function<void()> &open) {
     const ReportLookupRowCells cells = reportLookupRowCells(kind, row);
     QWidget *host;
     if (reportLookupOpensInvoice(kind)) {
@@ -192,7 +193,12 @@ QWidget *lookupRow(ReportLookupKind kind, const QJsonObject &row, const RowColor
     case ReportLookupKind::employee:
     case ReportLookupKind::customer:
         name(cells.name, 1);
-        add(textLabel(host, NumberFormatter::formatDecimalPattern(cells.count), 14), 72, Qt::AlignHCenter);
+        // A product's count is the quantity sold (0,5 kg); staff and customers count invoices.
+        add(textLabel(host,
+                      kind == ReportLookupKind::product ? NumberFormatter::formatQuantity(cells.count, vietnamese)
+                                                        : NumberFormatter::formatDecimalPattern(cells.count),
+                      14),
+            72, Qt::AlignHCenter);
         add(textLabel(host, amount, 14, QFont::Medium), 100, Qt::AlignRight);
         break;
     case ReportLookupKind::payment: {
@@ -382,7 +388,10 @@ void ReportGroupedLookupTab::onLoad(const AsyncValue<ReportLookupResult> &value)
         auto *lines = new QVBoxLayout(box);
         lines->setContentsMargins(4, 4, 4, 4);
         lines->setSpacing(2);
-        QLabel *number = textLabel(box, NumberFormatter::formatNumber(card.value), 18, QFont::Bold);
+        QLabel *number = textLabel(box,
+                                   card.quantity ? NumberFormatter::formatQuantity(card.value, isVietnamese(this))
+                                                 : NumberFormatter::formatNumber(card.value),
+                                   18, QFont::Bold);
         number->setObjectName(QStringLiteral("reportLookupCardValue"));
         number->setAlignment(Qt::AlignCenter);
         setTextColor(number, readableOnTab(reportAccentColor(this, card.accent)));
@@ -423,6 +432,7 @@ void ReportGroupedLookupTab::showRows() {
     } else {
         const AppColors c = AppThemeData(this).colors();
         const RowColors colors{c.textPrimary, c.textSecondary, readableOnTab(c.error), c.divider, c};
+        const bool vietnamese = isVietnamese(this);
         auto *list = new QWidget;
         list->setObjectName(QStringLiteral("reportLookupList"));
         auto *rows = new QVBoxLayout(list);
@@ -436,7 +446,8 @@ void ReportGroupedLookupTab::showRows() {
                                       .arg(c.surfaceVariant.name(), c.onSurfaceVariant.name()));
             rows->addWidget(header);
             for (const QJsonObject &row : group.rows)
-                rows->addWidget(lookupRow(m_config.kind, row, colors, list, [this, row] { openInvoice(row); }));
+                rows->addWidget(
+                    lookupRow(m_config.kind, row, colors, vietnamese, list, [this, row] { openInvoice(row); }));
         }
         rows->addStretch(1);
         m_scroll->setWidget(list);

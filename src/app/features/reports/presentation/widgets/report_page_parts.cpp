@@ -8,6 +8,7 @@
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_scope.h"
 #include "core/utils/number_formatter.h"
+#include "localization/is_vietnamese.h"
 
 #include <QChildEvent>
 #include <QGridLayout>
@@ -184,7 +185,7 @@ ReportMetricRow::ReportMetricRow(const QList<ReportMetric> &metrics, QWidget *pa
         auto *lines = new QVBoxLayout(cell);
         lines->setContentsMargins(0, 0, 0, 0);
         lines->setSpacing(2);
-        auto *value = new QLabel(NumberFormatter::formatNumber(metric.value), cell);
+        auto *value = new QLabel(cell);
         value->setObjectName(QStringLiteral("reportMetricValue"));
         value->setAlignment(Qt::AlignCenter);
         setFontOf(value, 20, QFont::Bold);
@@ -201,7 +202,17 @@ ReportMetricRow::ReportMetricRow(const QList<ReportMetric> &metrics, QWidget *pa
         m_labels << label;
     }
     arrange(int(m_cells.size()));
+    ReportMetricRow::retranslate();
     applyTheme();
+}
+
+void ReportMetricRow::retranslate() {
+    const bool vietnamese = isVietnamese(this);
+    for (qsizetype i = 0; i < m_values.size(); ++i) {
+        const ReportMetric &metric = m_metrics.at(i);
+        m_values.at(i)->setText(metric.quantity ? NumberFormatter::formatQuantity(metric.value, vietnamese)
+                                                : NumberFormatter::formatNumber(metric.value));
+    }
 }
 
 QString ReportMetricRow::valueText(int index) const {

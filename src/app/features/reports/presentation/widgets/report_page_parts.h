@@ -65,11 +65,13 @@ private:
     QPushButton *m_export = nullptr;
 };
 
-// One figure: its value (grouped whole number, 20, bold, in its accent) over its label (12, grey).
+// One figure: its value (20, bold, in its accent) over its label (12, grey). An amount or a count
+// shows as a grouped whole number; a quantity keeps its decimals (0,5 kg) in the window's language.
 struct ReportMetric {
     QString label;
     double value = 0;
     reportfigures::Accent accent = reportfigures::Accent::green;
+    bool quantity = false;
 };
 
 // The figures in one row of equal cells; in two rows when the width does not hold them.
@@ -80,6 +82,7 @@ public:
     QString valueText(int index) const;
 
 protected:
+    void retranslate() override;
     void applyTheme() override;
     void resizeEvent(QResizeEvent *event) override;
 
