@@ -14,6 +14,9 @@
 #include "test_registry.h"
 #include "thread_pool_hold.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QListView>
 #include <QPainter>
@@ -528,6 +531,87 @@ private Q_SLOTS:
     void cleanupTestCase() { m_apps.reset(); }
 };
 
+// A refused invoice search, whether its answer carries rows or not: the dashboard and both tabs
+// of the sales history say what failed in the back office's words, with "Thử lại", and show no
+// figure of it.
+class InvoiceRefusalTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void refused_data() {
+        QTest::addColumn<FakeFault>("fault");
+        QTest::addColumn<QString>("words");
+        const QJsonArray rows{invoicefake::paidRow(democafe::firstStoreId, "9",
+                                                   QDateTime(QDate(2024, 3, 5), QTime(11, 0)), "Bạc xỉu", 3, 29000)};
+        QTest::newRow("200, success false, with rows")
+            << FakeFault::replyWith(FakeReply::json(QJsonObject{
+                   {"success", false}, {"message", "Cửa hàng đang tạm khóa"}, {"data", rows}, {"count", "1"}}))
+            << "Cửa hàng đang tạm khóa";
+        QTest::newRow("500 with a message")
+            << FakeFault::status(500, "{\"success\":false,\"message\":\"Lỗi máy chủ nội bộ\"}") << "Lỗi máy chủ nội bộ";
+    }
+    void refused() {
+        QFETCH(FakeFault, fault);
+        QFETCH(QString, words);
+        HubApp app;
+        app.seed();
+        app.s.f.fake.failAlways("POST", searchPath, fault);
+        app.start(1280);
+        QTRY_VERIFY_WITH_TIMEOUT(app.named("homeRetry") || app.dashboard(), 15000);
+        QCOMPARE(app.textOf("homeErrorText"), "Không tải được tổng quan: " + words);
+        QCOMPARE(app.named<QAbstractButton>("homeRetry")->text(), QStringLiteral("Thử lại"));
+        QVERIFY(!app.dashboard());
+
+        app.go("/sales-history?from=2024-03-05");
+        QVERIFY(app.waitForHub("05/03/2024"));
+        const QString sentence = "Không tải được hóa đơn: " + words;
+        QTRY_VERIFY(app.named("invoiceReportError"));
+        QCOMPARE(app.textOf("invoiceReportError"), sentence);
+        QCOMPARE(app.named<QAbstractButton>("invoiceReportRetry")->text(), QStringLiteral("Thử lại"));
+        QVERIFY(!app.named("invoiceKpiValue_revenue"));
+        app.openLookupTab();
+        QTRY_VERIFY(app.named("invoiceLookupError"));
+        QCOMPARE(app.textOf("invoiceLookupError"), sentence);
+        QVERIFY(app.named("invoiceLookupRetry"));
+        QVERIFY(!app.named("invoiceList"));
+        QVERIFY(!app.named("invoiceLookupEmpty"));
+        QVERIFY(app.lookup()->state().invoices.isEmpty());
+    }
+};
+
+// The report tab's value axis writes amounts as the page's figures are written, and its column
+// holds the longest label whole.
+class InvoiceReportChartTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void axisLabels_data() {
+        QTest::addColumn<qint64>("largestHour");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("hundreds of thousands")
+            << qint64(816479) << QStringList{"0", "187.790", "375.580", "563.371", "751.161", "938.951"};
+        QTest::newRow("millions") << qint64(1000000)
+                                  << QStringList{"0", "230.000", "460.000", "690.000", "920.000", "1.150.000"};
+        QTest::newRow("tens of millions") << qint64(90000000) << QStringList{"0",          "20.700.000", "41.400.000",
+                                                                             "62.100.000", "82.800.000", "103.500.000"};
+    }
+    void axisLabels() {
+        QFETCH(qint64, largestHour);
+        QFETCH(QStringList, labels);
+        InvoiceReportFigures figures;
+        figures.hourBuckets[9] = Money(largestHour / 3);
+        figures.hourBuckets[12] = Money(largestHour);
+        const LineChartModel model = invoiceReportChartModel(figures, Qt::green, Qt::gray, Qt::darkGray);
+        QStringList drawn;
+        for (const LineChartModel::Label &label : model.leftLabels) drawn << label.text;
+        QCOMPARE(drawn, labels);
+        // The module writes them at 11 px, 6 px short of the plot.
+        QFont font = QApplication::font();
+        font.setPixelSize(11);
+        const QFontMetrics metrics(font);
+        for (const QString &label : labels)
+            QVERIFY2(metrics.horizontalAdvance(label) + 6 <= model.leftLabelWidth, qPrintable(label));
+    }
+};
+
 // The content surface repaints a part of itself (what a scrolled list uncovers) as it paints the
 // whole: plain colour inside, curves and shadow at the corners and edges.
 class SalesHistoryContentSurfaceTest : public QObject {
@@ -561,6 +645,8 @@ private Q_SLOTS:
 };
 
 QEV_TEST_CLASS(SalesHistoryContentSurfaceTest)
+QEV_TEST_CLASS(InvoiceRefusalTest)
+QEV_TEST_CLASS(InvoiceReportChartTest)
 QEV_TEST_CLASS(SalesHistoryRoutesTest)
 QEV_TEST_CLASS(SalesHistoryHubTest)
 #include "test_sales_history_hub.moc"

@@ -16,6 +16,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace qev::saleshistory {
 
 namespace {
@@ -69,8 +71,10 @@ LineChartModel invoiceReportChartModel(const InvoiceReportFigures &figures, cons
     const double step = figures.axisStep();
     for (int i = 0; i <= 5; ++i) {
         const double value = std::min(step * i, model.maxY);
-        model.leftLabels.append(
-            {value, QString::number(json::checkedInteger(value, json::Fraction::truncate).value_or(0))});
+        // Amounts as every figure of the page writes them ("938.951"), to the nearest dong: a fifth
+        // of the top is seldom whole, and cut down it reads "20.699.999" for 20 700 000.
+        const qint64 dong = json::checkedInteger(std::round(value), json::Fraction::truncate).value_or(0);
+        model.leftLabels.append({value, NumberFormatter::formatInteger(dong)});
     }
     // 36 px, or as much as the longest label needs (six digits do not fit in 36).
     qsizetype longest = 0;

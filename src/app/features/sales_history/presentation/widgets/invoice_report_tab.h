@@ -22,8 +22,8 @@ namespace qev::saleshistory {
 
 // The hourly chart of the report tab as the chart module draws it: one straight line with dots
 // through the 25 hour buckets, the value axis up to the figures' top with a grid line and a label
-// (whole number, plain digits) every fifth of it in a 36 px column, the hours 0 to 24 labelled
-// every 3 in a 22 px row.
+// (whole dong, grouped as the page's amounts are) every fifth of it in a column of at least 36 px
+// that the longest label fits in, the hours 0 to 24 labelled every 3 in a 22 px row.
 LineChartModel invoiceReportChartModel(const InvoiceReportFigures &figures, const QColor &line, const QColor &grid,
                                        const QColor &labels);
 
