@@ -336,7 +336,7 @@ private Q_SLOTS:
 
     // A failed search, or an answer that does not read, shows why in both tabs, in the shop's
     // words, with a retry; nothing of a broken answer is shown: the invoices, rows and figures of
-    // the one before stay, and the retry shows them again.
+    // the one before stay in sight under the failure, and the retry drops the failure.
     void failedSearch_data() {
         QTest::addColumn<FakeFault>("fault");
         QTest::addColumn<QString>("text");
@@ -360,20 +360,21 @@ private Q_SLOTS:
         app.openLookupTab();
         app.s.f.fake.failNext("POST", searchPath, fault);
         app.submit(QString());
-        QTRY_VERIFY(app.named("invoiceLookupError"));
-        QCOMPARE(app.textOf("invoiceLookupError"), text);
+        QTRY_VERIFY(app.named("invoiceLookupFailureLine"));
+        QCOMPARE(app.textOf("invoiceLookupFailureText"), text);
+        QVERIFY(!app.named("invoiceLookupError"));
+        QVERIFY(app.named("invoiceList"));
+        QCOMPARE(app.shownIds(), (QStringList{"3", "2"}));
         QCOMPARE(app.lookup()->state().invoices.size(), 2);
-        QCOMPARE(app.lookup()->state().shown.size(), 2);
-        QCOMPARE(app.hub()->reportTab()->figures().count, 2);
-        QCOMPARE(app.hub()->reportTab()->figures().total, Money(99000));
         QVERIFY(app.named("invoiceSearchField")->isEnabled());
         app.named<QTabBar>("invoiceHubTabs")->setCurrentIndex(0);
-        QTRY_VERIFY(app.named("invoiceReportError"));
-        QCOMPARE(app.textOf("invoiceReportError"), text);
-        QVERIFY(app.named("invoiceReportRetry"));
+        QTRY_VERIFY(app.named("invoiceReportFailureLine"));
+        QCOMPARE(app.textOf("invoiceReportFailureText"), text);
+        QCOMPARE(app.textOf("invoiceKpiValue_revenue"), QStringLiteral("99.000"));
+        QCOMPARE(app.named<QAbstractButton>("invoiceReportFailureRetry")->text(), QStringLiteral("Thử lại"));
         app.openLookupTab();
-        app.click("invoiceLookupRetry");
-        QTRY_VERIFY(!app.named("invoiceLookupError"));
+        app.click("invoiceLookupFailureRetry");
+        QTRY_VERIFY(!app.named("invoiceLookupFailureLine"));
         QCOMPARE(app.shownIds(), (QStringList{"3", "2"}));
     }
 
@@ -500,6 +501,8 @@ private Q_SLOTS:
         QTest::newRow("lookup empty") << "empty" << 1;
         QTest::newRow("lookup failed") << "failed" << 1;
         QTest::newRow("report failed") << "failed" << 0;
+        QTest::newRow("lookup, reload failed") << "reload-failed" << 1;
+        QTest::newRow("report, reload failed") << "reload-failed" << 0;
     }
     void atEachSize() {
         QFETCH(QString, state);
@@ -516,6 +519,14 @@ private Q_SLOTS:
         HubApp &app = *started;
         app.go(state == "empty" ? "/sales-history?from=2024-02-01" : "/sales-history?from=2024-03-05");
         QVERIFY(app.waitForHub(state == "empty" ? "01/02/2024" : "05/03/2024"));
+        if (state == "reload-failed") {
+            app.openLookupTab();
+            app.s.f.fake.failNext(
+                "POST", searchPath,
+                FakeFault::status(503, "{\"message\":\"Hệ thống đang bảo trì, vui lòng thử lại sau.\"}"));
+            app.submit(QString());
+            QTRY_VERIFY(app.named("invoiceLookupFailureLine"));
+        }
         app.named<QTabBar>("invoiceHubTabs")->setCurrentIndex(tab);
         const QString name = QStringLiteral("sales_history_%1_%2").arg(tab == 0 ? "report" : "lookup", state);
         const QStringList problems = layoutProblemsAtEachSizeSwitchingLive(app.s.app.get(), [&](QSize size) {

@@ -3,11 +3,11 @@
 #include "common_widgets/accessibility.h"
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/elided_label.h"
+#include "common_widgets/failure_line.h"
 #include "core/exceptions/failure_text.h"
 #include "core/providers/clock_provider.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
-#include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
 #include "core/utils/number_formatter.h"
 #include "features/home/presentation/widgets/overview_dashboard_model.h"
@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -574,25 +573,11 @@ OverviewDesktopDashboard::OverviewDesktopDashboard(ProviderContainer &container,
     // Over the page, not in it: what failed stays in sight however far the page is scrolled.
     m_failureBand = new QWidget(this);
     auto *band = new QVBoxLayout(m_failureBand);
-    m_failureLine = new QFrame(m_failureBand);
-    m_failureLine->setObjectName(QStringLiteral("overviewFailureLine"));
-    band->addWidget(m_failureLine);
-    auto *line = new QHBoxLayout(m_failureLine);
-    line->setContentsMargins(16, 10, 12, 10);
-    line->setSpacing(12);
-    m_failureText = new QLabel(m_failureLine);
-    m_failureText->setObjectName(QStringLiteral("overviewFailureText"));
-    m_failureText->setWordWrap(true);
-    m_failureText->setProperty(ThemeProperty::textStyle.latin1(), QStringLiteral("body"));
-    line->addWidget(m_failureText, 1);
-    m_failureRetry = new QPushButton(m_failureLine);
-    m_failureRetry->setObjectName(QStringLiteral("overviewFailureRetry"));
-    m_failureRetry->setProperty(ThemeProperty::size.latin1(), QStringLiteral("small"));
-    m_failureRetry->setCursor(Qt::PointingHandCursor);
-    connect(m_failureRetry, &QPushButton::clicked, this, [this] {
+    m_failureLine = new FailureLine(QStringLiteral("overviewFailure"), m_failureBand);
+    connect(m_failureLine, &FailureLine::retryRequested, this, [this] {
         if (m_handlers.onRetry) m_handlers.onRetry();
     });
-    line->addWidget(m_failureRetry, 0, Qt::AlignVCenter);
+    band->addWidget(m_failureLine);
     m_failureBand->hide();
     outer->addWidget(m_failureBand);
     m_scroll = new QScrollArea(this);
@@ -655,10 +640,7 @@ void OverviewDesktopDashboard::showFailures() {
     if (m_snapshot.topProductsFailure)
         sentences << failureSentence(vi(this, texts::overview::kTopProductsFailed), m_snapshot.topProductsFailure,
                                      vietnamese);
-    m_failureText->setText(sentences.join(QLatin1Char('\n')));
-    const QString retry = vi(this, texts::layout::kRetry);
-    m_failureRetry->setText(retry);
-    m_failureRetry->setAccessibleName(retry);
+    m_failureLine->setFailure(sentences.join(QLatin1Char('\n')));
     m_failureBand->setVisible(!sentences.isEmpty());
 }
 
@@ -716,10 +698,6 @@ void OverviewDesktopDashboard::rebuild() {
     auto parts = std::make_unique<Parts>();
     parts->colors = colors;
     m_failureBand->layout()->setContentsMargins(m_wide ? 20 : 12, 12, rightMargin(), 0);
-    m_failureLine->setStyleSheet(
-        QStringLiteral("#overviewFailureLine { background: %1; border: 1px solid %2; border-radius: 12px; }")
-            .arg(colors.surface.name(), AppThemeData(this).colors().error.name()));
-    m_failureText->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colors.text.name()));
 
     auto *page = new QWidget();
     page->setObjectName(QStringLiteral("overviewDashboardPage"));

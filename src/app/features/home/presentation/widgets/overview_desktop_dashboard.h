@@ -11,13 +11,12 @@
 #include <functional>
 #include <memory>
 
-class QLabel;
-class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
 namespace qev {
 
+class FailureLine;
 class ProviderContainer;
 class OverviewDateQuickFilter;
 
@@ -89,9 +88,7 @@ private:
     int m_buttonRoom = 0;
     std::exception_ptr m_loadFailure;
     QWidget *m_failureBand;
-    QWidget *m_failureLine;
-    QLabel *m_failureText;
-    QPushButton *m_failureRetry;
+    FailureLine *m_failureLine;
     QScrollArea *m_scroll;
     QWidget *m_page = nullptr;
     OverviewDateQuickFilter *m_tabs = nullptr;

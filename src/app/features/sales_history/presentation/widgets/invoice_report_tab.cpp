@@ -2,6 +2,7 @@
 #include "features/sales_history/presentation/widgets/sales_history_frames.h"
 
 #include "common_widgets/accessibility.h"
+#include "common_widgets/failure_line.h"
 #include "common_widgets/progress_spinner.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/utils/json_readers.h"
@@ -94,6 +95,13 @@ InvoiceReportTab::InvoiceReportTab(ChartModuleHandle charts, QWidget *parent)
     setObjectName(QStringLiteral("invoiceReportTab"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    m_failureLine = new FailureLine(QStringLiteral("invoiceReportFailure"), this);
+    connect(m_failureLine, &FailureLine::retryRequested, this, &InvoiceReportTab::retryRequested);
+    // Takes no room while hidden, margins included.
+    auto *failureRow = new QHBoxLayout();
+    failureRow->setContentsMargins(12, 8, 12, 0);
+    failureRow->addWidget(m_failureLine);
+    column->addLayout(failureRow);
     m_body = new QStackedWidget(this);
     column->addWidget(m_body);
 
@@ -207,9 +215,10 @@ void InvoiceReportTab::setStacked(bool stacked) {
     }
 }
 
-void InvoiceReportTab::setLoading(bool loading, const std::optional<QString> &error) {
+void InvoiceReportTab::setLoading(bool loading, const std::optional<QString> &error, bool keepsFigures) {
     m_loading = loading;
     m_errorText = error;
+    m_keepsFigures = keepsFigures;
     showBody();
 }
 
@@ -230,10 +239,13 @@ void InvoiceReportTab::setStartDate(const QDate &date) {
 }
 
 void InvoiceReportTab::showBody() {
+    // Zero figures over a failure would read as a day without sales: the failure takes the page.
+    const bool kept = m_errorText && m_keepsFigures && m_figures.count > 0;
+    m_failureLine->setFailure(!m_loading && kept ? *m_errorText : QString());
     QWidget *shown = m_scroll;
     if (m_loading) {
         shown = m_loadingPage;
-    } else if (m_errorText) {
+    } else if (m_errorText && !kept) {
         m_error->setText(*m_errorText);
         shown = m_errorPage;
     }

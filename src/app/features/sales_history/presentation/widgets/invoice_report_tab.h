@@ -15,8 +15,9 @@ class QScrollArea;
 class QStackedWidget;
 
 namespace qev {
+class FailureLine;
 class ProgressSpinner;
-}
+} // namespace qev
 
 namespace qev::saleshistory {
 
@@ -29,8 +30,9 @@ LineChartModel invoiceReportChartModel(const InvoiceReportFigures &figures, cons
 
 // The hub's report tab: revenue, count and average (stacked on mobile), the range's first day,
 // the hourly chart with its legend and the subtotal, tax and total rows, summed from the invoices
-// it is given; the progress or the search's error in their place. The chart is made (and the
-// chart module opened) once there are figures to show.
+// it is given; the progress or the search's error in their place, or, after a failed search, the
+// figures of the last one that went through under a line with the failure and "Thử lại". The
+// chart is made (and the chart module opened) once there are figures to show.
 class InvoiceReportTab : public Refreshable<QWidget> {
     Q_OBJECT
 public:
@@ -38,7 +40,8 @@ public:
 
     InvoiceReportTab(ChartModuleHandle charts, QWidget *parent = nullptr);
 
-    void setLoading(bool loading, const std::optional<QString> &error);
+    // `keepsFigures`: the figures set are the page's last good answer, shown over a failure.
+    void setLoading(bool loading, const std::optional<QString> &error, bool keepsFigures = false);
     // The figures of the invoices shown (invoiceReportFigures over them).
     void setFigures(const InvoiceReportFigures &figures);
     void setStartDate(const QDate &date);
@@ -61,6 +64,7 @@ private:
     void showFigures();
 
     ChartModuleHandle m_charts;
+    FailureLine *m_failureLine;
     QStackedWidget *m_body;
     QWidget *m_loadingPage;
     ProgressSpinner *m_spinner;
@@ -85,6 +89,7 @@ private:
     InvoiceReportFigures m_figures;
     QDate m_startDate;
     bool m_loading = false;
+    bool m_keepsFigures = false;
     bool m_stacked = false;
     std::optional<QString> m_errorText;
 };
