@@ -46,7 +46,6 @@ inline constexpr LocalizedText kPointsLine{"Điểm", "Points"};
 inline constexpr LocalizedText kTopProducts{"SẢN PHẨM BÁN CHẠY", "TOP PRODUCTS"};
 // The home screen.
 inline constexpr LocalizedText kLoadFailed{"Không tải được tổng quan", "Could not load the overview"};
-inline constexpr LocalizedText kLoading{"Đang tải...", "Loading..."};
 } // namespace texts::overview
 
 } // namespace qev

@@ -10,7 +10,6 @@
 #include "features/sales_history/presentation/widgets/sales_history_frames.h"
 #include "features/sales_history/presentation/widgets/sales_history_texts.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
@@ -83,13 +82,8 @@ InvoiceLookupTab::InvoiceLookupTab(QWidget *parent) : Refreshable<QWidget>(paren
     m_dateBand->setContentsMargins(16, 10, 16, 10);
     column->addWidget(m_dateBand);
 
-    m_failureLine = new FailureLine(QStringLiteral("invoiceLookupFailure"), this);
+    m_failureLine = addSalesHistoryFailureLine(column, QStringLiteral("invoiceLookupFailure"), this);
     connect(m_failureLine, &FailureLine::retryRequested, this, &InvoiceLookupTab::retryRequested);
-    // Takes no room while hidden, margins included.
-    auto *failureRow = new QHBoxLayout();
-    failureRow->setContentsMargins(12, 8, 12, 0);
-    failureRow->addWidget(m_failureLine);
-    column->addLayout(failureRow);
     m_body = new QStackedWidget(this);
     m_loadingPage = new QWidget(m_body);
     auto *loadingLayout = new QVBoxLayout(m_loadingPage);

@@ -95,13 +95,8 @@ InvoiceReportTab::InvoiceReportTab(ChartModuleHandle charts, QWidget *parent)
     setObjectName(QStringLiteral("invoiceReportTab"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_failureLine = new FailureLine(QStringLiteral("invoiceReportFailure"), this);
+    m_failureLine = addSalesHistoryFailureLine(column, QStringLiteral("invoiceReportFailure"), this);
     connect(m_failureLine, &FailureLine::retryRequested, this, &InvoiceReportTab::retryRequested);
-    // Takes no room while hidden, margins included.
-    auto *failureRow = new QHBoxLayout();
-    failureRow->setContentsMargins(12, 8, 12, 0);
-    failureRow->addWidget(m_failureLine);
-    column->addLayout(failureRow);
     m_body = new QStackedWidget(this);
     column->addWidget(m_body);
 
