@@ -22,10 +22,11 @@ qev_unity_group(common_widgets_1
   common_widgets/date_pickers.cpp
   common_widgets/dialogs.cpp
   common_widgets/elided_label.cpp
-  common_widgets/fitting_scroll_area.cpp
+  common_widgets/failure_line.cpp
 )
 qev_unity_group(common_widgets_2
   common_widgets/drawn_icon.cpp
+  common_widgets/fitting_scroll_area.cpp
   common_widgets/icon_line_edit.cpp
   common_widgets/measured_label.cpp
   common_widgets/message_card.cpp
@@ -40,11 +41,11 @@ qev_unity_group(common_widgets_2
   common_widgets/status_icon.cpp
   common_widgets/ui_refresh.cpp
   common_widgets/width_class.cpp
-  common_widgets/wrap_layout.cpp
 )
 qev_unity_group(common_widgets_3
   common_widgets/sign_in_icons.cpp
   common_widgets/window_control_buttons.cpp
+  common_widgets/wrap_layout.cpp
 )
 qev_unity_group(core_account_1
   core/account/account_config.cpp

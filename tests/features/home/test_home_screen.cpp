@@ -44,15 +44,16 @@ void pickDay(HomeApp &app, const QString &field, QDate day) {
     QEV_TRY_COMPARE(app.named<QAbstractButton>(field)->text(), day.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
-// Scrolls the dashboard to its end (where the layout check then looks at it) and names every text
-// lying under the floating refresh button: nothing may, the last best seller's amount included.
-QStringList textsUnderRefreshButton(HomeApp &app) {
+// Scrolls the dashboard to its top (where it opens) or its end (where the layout check then looks
+// at it) and names every text lying under the floating refresh button: nothing may, neither the
+// best sellers' "Xem tất cả" on opening nor the last best seller's amount at the end.
+QStringList textsUnderRefreshButton(HomeApp &app, bool atEnd) {
     QStringList out;
     QWidget *button = app.named(QStringLiteral("homeRefreshButton"));
     OverviewDesktopDashboard *dashboard = app.dashboard();
     if (!button || !dashboard) return out;
     QScrollBar *bar = dashboard->scrollArea()->verticalScrollBar();
-    bar->setValue(bar->maximum());
+    bar->setValue(atEnd ? bar->maximum() : bar->minimum());
     settleLayout();
     QWidget *viewport = dashboard->scrollArea()->viewport();
     const QRect view(viewport->mapToGlobal(QPoint()), viewport->size());
@@ -192,27 +193,86 @@ private Q_SLOTS:
         QCOMPARE(app.named("overviewSalesCard"), card.data());
     }
 
-    // Open orders that could not be asked for are not shown as none.
-    void ordersUnavailable() {
+    // A part that could not be loaded says so in its place, never as none; the line over the page
+    // says why, in the back office's words, and its "Thử lại" loads the period again.
+    void partFailed_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<FakeFault>("fault");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("inPlace");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("open orders") << "/api/order/search" << FakeFault::status(503, "{\"message\":\"busy\"}")
+                                     << "overviewOrdersCardValue" << "Không tải được"
+                                     << "Không tải được đơn hàng mở: busy";
+        QTest::newRow("best sellers") << "/api/report/revenue/revenue-by-product-detail-data"
+                                      << FakeFault::replyWith(FakeReply::failure(200, "Báo cáo đang bảo trì"))
+                                      << "overviewTopProductsFailed" << "Không tải được sản phẩm bán chạy."
+                                      << "Không tải được sản phẩm bán chạy: Báo cáo đang bảo trì";
+    }
+    void partFailed() {
+        QFETCH(QString, path);
+        QFETCH(FakeFault, fault);
+        QFETCH(QString, where);
+        QFETCH(QString, inPlace);
+        QFETCH(QString, line);
         HomeApp app;
-        app.s.f.fake.failAlways("POST", "/api/order/search", FakeFault::status(503, "{\"message\":\"busy\"}"));
+        app.s.f.fake.failAlways("POST", path, fault);
         app.start(1280);
         QVERIFY(app.waitForDashboard());
-        QEV_TRY_COMPARE(app.textOf("overviewOrdersCardValue"), QStringLiteral("Không tải được"));
-        QVERIFY(!app.textOf("overviewOrdersCardSubtitle").contains(QStringLiteral("0 đơn hàng")));
+        QEV_TRY_COMPARE(app.textOf(where), inPlace);
+        QCOMPARE(bool(app.named("overviewTopProduct_0")), where != "overviewTopProductsFailed");
+        QCOMPARE(app.textOf("overviewFailureText"), line);
+        auto *retry = app.named<QAbstractButton>("overviewFailureRetry");
+        QVERIFY(retry);
+        QCOMPARE(retry->accessibleName(), QStringLiteral("Thử lại"));
+        app.s.f.fake.clearFaults();
+        app.click("overviewFailureRetry");
+        QEV_TRY_VERIFY_WITH_TIMEOUT(!app.named("overviewFailureLine"), 15000);
+        QEV_TRY_VERIFY(app.named("overviewTopProduct_0"));
+        QVERIFY(app.textOf(where) != inPlace);
     }
 
-    // A failed load shows its text and a button that loads again.
+    // A failed first load says what failed, in the back office's words, over a "Thử lại" button
+    // that loads again; no figures show.
     void failedLoadRetries() {
         HomeApp app;
         app.s.f.fake.failAlways("POST", invoicePath, FakeFault::status(500, "{\"message\":\"down\"}"));
         app.start(1280);
         QEV_TRY_VERIFY_WITH_TIMEOUT(app.named("homeRetry"), 15000);
-        QCOMPARE(app.textOf("homeErrorText"), QStringLiteral("Lỗi: down"));
+        QCOMPARE(app.textOf("homeErrorText"), QStringLiteral("Không tải được tổng quan: down"));
+        auto *retry = app.named<QAbstractButton>("homeRetry");
+        QCOMPARE(retry->text(), QStringLiteral("Thử lại"));
+        QCOMPARE(retry->accessibleName(), QStringLiteral("Thử lại"));
+        QVERIFY(!app.dashboard());
         app.s.f.fake.clearFaults();
         app.click("homeRetry");
         QVERIFY(app.waitForDashboard());
         QVERIFY(!app.named("homeRetry"));
+    }
+
+    // A reload that fails keeps the figures shown, under a line that says why with "Thử lại";
+    // in English the line is English.
+    void failedReloadKeepsFigures() {
+        HomeApp app;
+        app.invoices().rowsByAccount.clear();
+        app.addInvoice("1", QDateTime(QDate(2024, 3, 3), QTime(8, 15)), "Bạc xỉu", 2, 29000);
+        app.start(1280);
+        app.setPeriod(QDate(2024, 3, 3), QDate(2024, 3, 3));
+        QVERIFY(app.waitForDashboard());
+        QEV_TRY_COMPARE(app.textOf("overviewSalesCardValue"), QStringLiteral("58.000đ"));
+        app.s.f.fake.failAlways("POST", invoicePath, FakeFault::status(500, "{\"message\":\"down\"}"));
+        app.click("homeRefreshButton");
+        QEV_TRY_VERIFY_WITH_TIMEOUT(app.named("overviewFailureLine"), 15000);
+        QCOMPARE(app.textOf("overviewFailureText"), QStringLiteral("Không tải được tổng quan: down"));
+        QCOMPARE(app.textOf("overviewSalesCardValue"), QStringLiteral("58.000đ"));
+        QVERIFY(!app.named("homeRetry"));
+        runTask(app.s.f.container->read(localizationNotifierProvider)->changeLocale(AppLocales::english()));
+        QEV_TRY_COMPARE(app.textOf("overviewFailureText"), QStringLiteral("Could not load the overview: down"));
+        QCOMPARE(app.named<QAbstractButton>("overviewFailureRetry")->text(), QStringLiteral("Retry"));
+        app.s.f.fake.clearFaults();
+        app.click("overviewFailureRetry");
+        QEV_TRY_VERIFY_WITH_TIMEOUT(!app.named("overviewFailureLine"), 15000);
+        QCOMPARE(app.textOf("overviewSalesCardValue"), QStringLiteral("58.000đ"));
     }
 
     // The floating button needs 600 px on the window's shorter side; while a load runs it spins
@@ -395,6 +455,7 @@ private Q_SLOTS:
         QTest::newRow("loaded") << "loaded";
         QTest::newRow("empty") << "empty";
         QTest::newRow("failed") << "failed";
+        QTest::newRow("part-failed") << "part-failed";
     }
     void atEachSize() {
         QFETCH(QString, state);
@@ -404,6 +465,9 @@ private Q_SLOTS:
             app.s.f.fake.failAlways(
                 "POST", invoicePath,
                 FakeFault::status(503, "{\"message\":\"Hệ thống đang bảo trì, vui lòng thử lại sau.\"}"));
+        if (state == "part-failed")
+            app.s.f.fake.failAlways("POST", "/api/report/revenue/revenue-by-product-detail-data",
+                                    FakeFault::replyWith(FakeReply::failure(200, "Báo cáo đang bảo trì")));
         app.start(1280);
         const auto ready = [&] {
             return waitUntil([&] { return state == "failed" ? app.named("homeRetry") : app.dashboard(); }, 15000);
@@ -412,8 +476,10 @@ private Q_SLOTS:
         const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
             QVERIFY(ready());
             settleLayout();
+            const QStringList coveredOnOpening = textsUnderRefreshButton(app, false);
             app.s.screenshot(QStringLiteral("home_%1_%2x%3").arg(state).arg(size.width()).arg(size.height()));
-            const QStringList covered = textsUnderRefreshButton(app);
+            QVERIFY2(coveredOnOpening.isEmpty(), qPrintable(coveredOnOpening.join(QStringLiteral("; "))));
+            const QStringList covered = textsUnderRefreshButton(app, true);
             QVERIFY2(covered.isEmpty(), qPrintable(covered.join(QStringLiteral("; "))));
             if (state == "loaded")
                 app.s.screenshot(QStringLiteral("home_loaded_end_%1x%2").arg(size.width()).arg(size.height()));

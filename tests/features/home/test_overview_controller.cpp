@@ -96,8 +96,9 @@ private Q_SLOTS:
                                   "'paging':{'pageNumber':1,'pageSize':9999}}}"));
     }
 
-    // Open orders or the report failing: the load goes on with one console line each; open
-    // orders are then unavailable, the best sellers come from the invoice lines.
+    // Open orders or the report failing: the load goes on with one console line each, and the
+    // snapshot keeps why: open orders are then unavailable, the best sellers none (not the
+    // invoices' lines, which would pass for the report's).
     void secondaryFailures_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<FakeFault>("fault");
@@ -107,6 +108,9 @@ private Q_SLOTS:
         QTest::newRow("orders dropped") << orderPath << FakeFault::drop() << "Overview: order search failed: ";
         QTest::newRow("report 500") << reportPath << FakeFault::status(500)
                                     << "Overview: product detail report failed: ";
+        QTest::newRow("report refused") << reportPath
+                                        << FakeFault::replyWith(FakeReply::failure(200, "Báo cáo đang bảo trì"))
+                                        << "Overview: product detail report failed: ";
     }
     void secondaryFailures() {
         QFETCH(QString, path);
@@ -118,9 +122,27 @@ private Q_SLOTS:
         const OverviewSnapshot s = d.loaded();
         QCOMPARE(s.invoiceCount, qint64(1));
         QCOMPARE(s.openOrdersAvailable, path != orderPath);
-        QCOMPARE(s.topProducts.first().name, QString("Bạc xỉu"));
+        QCOMPARE(bool(s.openOrdersFailure), path == orderPath);
+        QCOMPARE(bool(s.topProductsFailure), path == reportPath);
+        QCOMPARE(s.topProducts.isEmpty(), path == reportPath);
         QCOMPARE(out.text().count(line), 1);
         QVERIFY(!out.text().contains("Authorization"));
+    }
+
+    // A reload whose report fails keeps the period's best sellers from before, under the failure;
+    // the next reload that reads the report drops the failure.
+    void reportFailureKeepsBestSellers() {
+        Dashboard d(*f);
+        const auto controller = d.controller();
+        const QList<OverviewTopProduct> before = d.loaded().topProducts;
+        QVERIFY(!before.isEmpty());
+        f->fake.failNext("POST", reportPath, FakeFault::status(500, "{\"message\":\"down\"}"));
+        runTask(controller->refresh());
+        QVERIFY(controller->state().value().topProductsFailure);
+        QCOMPARE(controller->state().value().topProducts, before);
+        runTask(controller->refresh());
+        QVERIFY(!controller->state().value().topProductsFailure);
+        QCOMPARE(controller->state().value().topProducts, before);
     }
 
     // A failed invoice search fails the load, though the other two answered.

@@ -44,27 +44,23 @@ private Q_SLOTS:
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("last");
         QTest::addColumn<qint64>("yMax");
-        QTest::addColumn<int>("contentWidth");
         using H = HourAmounts;
-        QTest::newRow("no sales: 08h to 20h") << H{} << 8 << 20 << qint64(250000) << 13 * 56;
-        QTest::newRow("early and late widen it") << H{{6, 100000}, {22, 50000}} << 6 << 22 << qint64(250000) << 952;
-        QTest::newRow("an hour without revenue does not widen")
-            << H{{5, 0}, {23, 0}} << 8 << 20 << qint64(250000) << 728;
-        QTest::newRow("just over a step") << H{{12, 1000001}} << 8 << 20 << qint64(1250000) << 728;
-        QTest::newRow("exactly a step") << H{{12, 250000}} << 8 << 20 << qint64(250000) << 728;
-        QTest::newRow("negative hours stay at the floor") << H{{12, -40000}} << 8 << 20 << qint64(250000) << 728;
+        QTest::newRow("no sales: 08h to 20h") << H{} << 8 << 20 << qint64(250000);
+        QTest::newRow("early and late widen it") << H{{6, 100000}, {22, 50000}} << 6 << 22 << qint64(250000);
+        QTest::newRow("an hour without revenue does not widen") << H{{5, 0}, {23, 0}} << 8 << 20 << qint64(250000);
+        QTest::newRow("just over a step") << H{{12, 1000001}} << 8 << 20 << qint64(1250000);
+        QTest::newRow("exactly a step") << H{{12, 250000}} << 8 << 20 << qint64(250000);
+        QTest::newRow("negative hours stay at the floor") << H{{12, -40000}} << 8 << 20 << qint64(250000);
     }
     void hourWindow() {
         QFETCH(HourAmounts, hours);
         QFETCH(int, first);
         QFETCH(int, last);
         QFETCH(qint64, yMax);
-        QFETCH(int, contentWidth);
         const OverviewHourlyChart chart = overviewHourlyChart(withHours(hours));
         QCOMPARE(chart.firstHour, first);
         QCOMPARE(chart.lastHour, last);
         QCOMPARE(chart.yMax, yMax);
-        QCOMPARE(chart.contentWidth(), contentWidth);
         QCOMPARE(int(chart.amounts.size()), last - first + 1);
     }
 
@@ -89,24 +85,36 @@ private Q_SLOTS:
         QCOMPARE(axis.leftLabelWidth, 44);
     }
 
-    // The plot beside the 44 px column scrolls only when 56 px an hour does not fit.
-    void plotScrolls_data() {
-        QTest::addColumn<int>("viewport");
-        QTest::addColumn<bool>("scrolls");
+    // The plot never scrolls (a label at a scrolled edge is cut): on a narrower plot only every
+    // second, third... hour is labelled, so that the labels drawn keep apart; every hour keeps its
+    // figure for readers.
+    void hourLabelsFitThePlot_data() {
+        QTest::addColumn<HourAmounts>("hours");
         QTest::addColumn<int>("plotWidth");
-        // 13 hours: content 728, plot 684.
-        QTest::newRow("narrow") << 400 << true << 684;
-        QTest::newRow("exactly enough") << 728 << false << 684;
-        QTest::newRow("wide fills the room") << 900 << false << 856;
-        QTest::newRow("no room at all") << 20 << true << 684;
+        QTest::addColumn<QStringList>("labels");
+        using H = HourAmounts;
+        const QStringList all{"08h", "09h", "10h", "11h", "12h", "13h", "14h",
+                              "15h", "16h", "17h", "18h", "19h", "20h"};
+        QTest::newRow("56 px an hour") << H{} << 728 << all;
+        QTest::newRow("just enough an hour") << H{} << 13 * 34 << all;
+        QTest::newRow("every second hour")
+            << H{} << 400 << QStringList{"08h", "10h", "12h", "14h", "16h", "18h", "20h"};
+        QTest::newRow("till 21h, every second hour")
+            << H{{21, 90000}} << 400 << QStringList{"08h", "10h", "12h", "14h", "16h", "18h", "20h"};
+        QTest::newRow("every third hour") << H{} << 200 << QStringList{"09h", "12h", "15h", "18h"};
+        QTest::newRow("no room") << H{} << 0 << QStringList{"12h"};
     }
-    void plotScrolls() {
-        QFETCH(int, viewport);
-        QFETCH(bool, scrolls);
+    void hourLabelsFitThePlot() {
+        QFETCH(HourAmounts, hours);
         QFETCH(int, plotWidth);
-        const OverviewHourlyChart chart = overviewHourlyChart({});
-        QCOMPARE(chart.scrolls(viewport), scrolls);
-        QCOMPARE(chart.plotWidth(viewport), plotWidth);
+        QFETCH(QStringList, labels);
+        const OverviewHourlyChart chart = overviewHourlyChart(withHours(hours));
+        const LineChartModel plot = chart.chartModel(false, Qt::black, Qt::gray, Qt::darkGray,
+                                                     chart.labelStep(plotWidth));
+        QStringList drawn;
+        for (const LineChartModel::Label &l : plot.bottomLabels) drawn << l.text;
+        QCOMPARE(drawn, labels);
+        QCOMPARE(plot.tooltipTexts.size(), chart.categoryCount());
     }
 
     void activities_data() {

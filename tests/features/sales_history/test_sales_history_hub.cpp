@@ -14,6 +14,9 @@
 #include "test_registry.h"
 #include "thread_pool_hold.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QListView>
 #include <QPainter>
@@ -333,7 +336,7 @@ private Q_SLOTS:
 
     // A failed search, or an answer that does not read, shows why in both tabs, in the shop's
     // words, with a retry; nothing of a broken answer is shown: the invoices, rows and figures of
-    // the one before stay, and the retry shows them again.
+    // the one before stay in sight under the failure, and the retry drops the failure.
     void failedSearch_data() {
         QTest::addColumn<FakeFault>("fault");
         QTest::addColumn<QString>("text");
@@ -357,20 +360,21 @@ private Q_SLOTS:
         app.openLookupTab();
         app.s.f.fake.failNext("POST", searchPath, fault);
         app.submit(QString());
-        QTRY_VERIFY(app.named("invoiceLookupError"));
-        QCOMPARE(app.textOf("invoiceLookupError"), text);
+        QTRY_VERIFY(app.named("invoiceLookupFailureLine"));
+        QCOMPARE(app.textOf("invoiceLookupFailureText"), text);
+        QVERIFY(!app.named("invoiceLookupError"));
+        QVERIFY(app.named("invoiceList"));
+        QCOMPARE(app.shownIds(), (QStringList{"3", "2"}));
         QCOMPARE(app.lookup()->state().invoices.size(), 2);
-        QCOMPARE(app.lookup()->state().shown.size(), 2);
-        QCOMPARE(app.hub()->reportTab()->figures().count, 2);
-        QCOMPARE(app.hub()->reportTab()->figures().total, Money(99000));
         QVERIFY(app.named("invoiceSearchField")->isEnabled());
         app.named<QTabBar>("invoiceHubTabs")->setCurrentIndex(0);
-        QTRY_VERIFY(app.named("invoiceReportError"));
-        QCOMPARE(app.textOf("invoiceReportError"), text);
-        QVERIFY(app.named("invoiceReportRetry"));
+        QTRY_VERIFY(app.named("invoiceReportFailureLine"));
+        QCOMPARE(app.textOf("invoiceReportFailureText"), text);
+        QCOMPARE(app.textOf("invoiceKpiValue_revenue"), QStringLiteral("99.000"));
+        QCOMPARE(app.named<QAbstractButton>("invoiceReportFailureRetry")->text(), QStringLiteral("Thử lại"));
         app.openLookupTab();
-        app.click("invoiceLookupRetry");
-        QTRY_VERIFY(!app.named("invoiceLookupError"));
+        app.click("invoiceLookupFailureRetry");
+        QTRY_VERIFY(!app.named("invoiceLookupFailureLine"));
         QCOMPARE(app.shownIds(), (QStringList{"3", "2"}));
     }
 
@@ -497,6 +501,8 @@ private Q_SLOTS:
         QTest::newRow("lookup empty") << "empty" << 1;
         QTest::newRow("lookup failed") << "failed" << 1;
         QTest::newRow("report failed") << "failed" << 0;
+        QTest::newRow("lookup, reload failed") << "reload-failed" << 1;
+        QTest::newRow("report, reload failed") << "reload-failed" << 0;
     }
     void atEachSize() {
         QFETCH(QString, state);
@@ -513,6 +519,14 @@ private Q_SLOTS:
         HubApp &app = *started;
         app.go(state == "empty" ? "/sales-history?from=2024-02-01" : "/sales-history?from=2024-03-05");
         QVERIFY(app.waitForHub(state == "empty" ? "01/02/2024" : "05/03/2024"));
+        if (state == "reload-failed") {
+            app.openLookupTab();
+            app.s.f.fake.failNext(
+                "POST", searchPath,
+                FakeFault::status(503, "{\"message\":\"Hệ thống đang bảo trì, vui lòng thử lại sau.\"}"));
+            app.submit(QString());
+            QTRY_VERIFY(app.named("invoiceLookupFailureLine"));
+        }
         app.named<QTabBar>("invoiceHubTabs")->setCurrentIndex(tab);
         const QString name = QStringLiteral("sales_history_%1_%2").arg(tab == 0 ? "report" : "lookup", state);
         const QStringList problems = layoutProblemsAtEachSizeSwitchingLive(app.s.app.get(), [&](QSize size) {
@@ -526,6 +540,87 @@ private Q_SLOTS:
         m_apps.afterRow([](HubApp &app) { return app.backToDashboard(); });
     }
     void cleanupTestCase() { m_apps.reset(); }
+};
+
+// A refused invoice search, whether its answer carries rows or not: the dashboard and both tabs
+// of the sales history say what failed in the back office's words, with "Thử lại", and show no
+// figure of it.
+class InvoiceRefusalTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void refused_data() {
+        QTest::addColumn<FakeFault>("fault");
+        QTest::addColumn<QString>("words");
+        const QJsonArray rows{invoicefake::paidRow(democafe::firstStoreId, "9",
+                                                   QDateTime(QDate(2024, 3, 5), QTime(11, 0)), "Bạc xỉu", 3, 29000)};
+        QTest::newRow("200, success false, with rows")
+            << FakeFault::replyWith(FakeReply::json(QJsonObject{
+                   {"success", false}, {"message", "Cửa hàng đang tạm khóa"}, {"data", rows}, {"count", "1"}}))
+            << "Cửa hàng đang tạm khóa";
+        QTest::newRow("500 with a message")
+            << FakeFault::status(500, "{\"success\":false,\"message\":\"Lỗi máy chủ nội bộ\"}") << "Lỗi máy chủ nội bộ";
+    }
+    void refused() {
+        QFETCH(FakeFault, fault);
+        QFETCH(QString, words);
+        HubApp app;
+        app.seed();
+        app.s.f.fake.failAlways("POST", searchPath, fault);
+        app.start(1280);
+        QTRY_VERIFY_WITH_TIMEOUT(app.named("homeRetry") || app.dashboard(), 15000);
+        QCOMPARE(app.textOf("homeErrorText"), "Không tải được tổng quan: " + words);
+        QCOMPARE(app.named<QAbstractButton>("homeRetry")->text(), QStringLiteral("Thử lại"));
+        QVERIFY(!app.dashboard());
+
+        app.go("/sales-history?from=2024-03-05");
+        QVERIFY(app.waitForHub("05/03/2024"));
+        const QString sentence = "Không tải được hóa đơn: " + words;
+        QTRY_VERIFY(app.named("invoiceReportError"));
+        QCOMPARE(app.textOf("invoiceReportError"), sentence);
+        QCOMPARE(app.named<QAbstractButton>("invoiceReportRetry")->text(), QStringLiteral("Thử lại"));
+        QVERIFY(!app.named("invoiceKpiValue_revenue"));
+        app.openLookupTab();
+        QTRY_VERIFY(app.named("invoiceLookupError"));
+        QCOMPARE(app.textOf("invoiceLookupError"), sentence);
+        QVERIFY(app.named("invoiceLookupRetry"));
+        QVERIFY(!app.named("invoiceList"));
+        QVERIFY(!app.named("invoiceLookupEmpty"));
+        QVERIFY(app.lookup()->state().invoices.isEmpty());
+    }
+};
+
+// The report tab's value axis writes amounts as the page's figures are written, and its column
+// holds the longest label whole.
+class InvoiceReportChartTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void axisLabels_data() {
+        QTest::addColumn<qint64>("largestHour");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("hundreds of thousands")
+            << qint64(816479) << QStringList{"0", "187.790", "375.580", "563.371", "751.161", "938.951"};
+        QTest::newRow("millions") << qint64(1000000)
+                                  << QStringList{"0", "230.000", "460.000", "690.000", "920.000", "1.150.000"};
+        QTest::newRow("tens of millions") << qint64(90000000) << QStringList{"0",          "20.700.000", "41.400.000",
+                                                                             "62.100.000", "82.800.000", "103.500.000"};
+    }
+    void axisLabels() {
+        QFETCH(qint64, largestHour);
+        QFETCH(QStringList, labels);
+        InvoiceReportFigures figures;
+        figures.hourBuckets[9] = Money(largestHour / 3);
+        figures.hourBuckets[12] = Money(largestHour);
+        const LineChartModel model = invoiceReportChartModel(figures, Qt::green, Qt::gray, Qt::darkGray);
+        QStringList drawn;
+        for (const LineChartModel::Label &label : model.leftLabels) drawn << label.text;
+        QCOMPARE(drawn, labels);
+        // The module writes them at 11 px, 6 px short of the plot.
+        QFont font = QApplication::font();
+        font.setPixelSize(11);
+        const QFontMetrics metrics(font);
+        for (const QString &label : labels)
+            QVERIFY2(metrics.horizontalAdvance(label) + 6 <= model.leftLabelWidth, qPrintable(label));
+    }
 };
 
 // The content surface repaints a part of itself (what a scrolled list uncovers) as it paints the
@@ -561,6 +656,8 @@ private Q_SLOTS:
 };
 
 QEV_TEST_CLASS(SalesHistoryContentSurfaceTest)
+QEV_TEST_CLASS(InvoiceRefusalTest)
+QEV_TEST_CLASS(InvoiceReportChartTest)
 QEV_TEST_CLASS(SalesHistoryRoutesTest)
 QEV_TEST_CLASS(SalesHistoryHubTest)
 #include "test_sales_history_hub.moc"

@@ -31,6 +31,10 @@ inline constexpr LocalizedText kOrders{"ĐƠN HÀNG", "ORDERS"};
 inline constexpr LocalizedText kCash{"TIỀN MẶT", "CASH"};
 inline constexpr LocalizedText kOrdersUnavailable{"Không tải được", "Unavailable"};
 inline constexpr LocalizedText kOrdersUnavailableNote{"Chưa lấy được đơn hàng mở", "Open orders could not be loaded"};
+// What failed, before the failure's words ("Không tải được đơn hàng mở: Máy chủ báo lỗi (mã 503)").
+inline constexpr LocalizedText kOrdersFailed{"Không tải được đơn hàng mở", "Could not load the open orders"};
+inline constexpr LocalizedText kTopProductsFailed{"Không tải được sản phẩm bán chạy",
+                                                  "Could not load the best sellers"};
 inline constexpr LocalizedText kPeriodPrefix{"Kỳ - ", "Period - "};
 inline constexpr LocalizedText kNoActivity{"Chưa có hoạt động trong kỳ đã chọn.",
                                            "No activity in the selected period."};
@@ -41,8 +45,7 @@ inline constexpr LocalizedText kVoucherLine{"Phiếu quà tặng", "Voucher"};
 inline constexpr LocalizedText kPointsLine{"Điểm", "Points"};
 inline constexpr LocalizedText kTopProducts{"SẢN PHẨM BÁN CHẠY", "TOP PRODUCTS"};
 // The home screen.
-inline constexpr LocalizedText kError{"Lỗi", "Error"};
-inline constexpr LocalizedText kLoading{"Đang tải...", "Loading..."};
+inline constexpr LocalizedText kLoadFailed{"Không tải được tổng quan", "Could not load the overview"};
 } // namespace texts::overview
 
 } // namespace qev

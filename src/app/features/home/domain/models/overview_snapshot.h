@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 namespace qev {
@@ -52,6 +53,11 @@ struct OverviewSnapshot {
     Money openOrderAmount;
     // False when the open orders could not be asked for: their figures are then unknown, not 0.
     bool openOrdersAvailable = true;
+    std::exception_ptr openOrdersFailure; // why, when they could not
+    // Why the best sellers' report failed, when it did: the best sellers are then the last ones
+    // the report gave for the period (none on a first load), never the invoices' lines in their
+    // place, which would pass for the report's.
+    std::exception_ptr topProductsFailure;
     Money cashAmount; // the cash row's amount
     qint64 cashCount = 0;
     OverviewPaymentRow cashPayments;

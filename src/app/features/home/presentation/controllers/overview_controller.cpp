@@ -25,7 +25,8 @@ QString failureLine(const QString &what, std::exception_ptr error) {
 
 // The period's snapshot from what the three requests brought.
 OverviewSnapshot summedSnapshot(const QList<InvoiceDto> &invoices, const QList<QJsonObject> &orders,
-                                const QList<QJsonObject> &reportRows, bool ordersAvailable) {
+                                const QList<QJsonObject> &reportRows, std::exception_ptr ordersFailure,
+                                std::exception_ptr reportFailure) {
     Money openAmount;
     for (const QJsonObject &order : orders) openAmount += json::lenientMoney(order.value(QStringLiteral("amount")));
     QList<OverviewTopProduct> products;
@@ -35,7 +36,12 @@ OverviewSnapshot summedSnapshot(const QList<InvoiceDto> &invoices, const QList<Q
     if (!products.isEmpty()) top = OverviewAggregator::mergeTopProductsByName(products);
 
     OverviewSnapshot snapshot = OverviewAggregator::fromDtos(invoices, orders.size(), top, openAmount);
-    snapshot.openOrdersAvailable = ordersAvailable;
+    snapshot.openOrdersAvailable = !ordersFailure;
+    snapshot.openOrdersFailure = ordersFailure;
+    if (reportFailure) {
+        snapshot.topProducts.clear();
+        snapshot.topProductsFailure = reportFailure;
+    }
     return snapshot;
 }
 
@@ -60,26 +66,28 @@ QCoro::Task<OverviewSnapshot> loadOverviewSnapshot(OverviewLoadInput input) {
         invoiceFailure = std::current_exception();
     }
     QList<QJsonObject> orders;
-    bool ordersAvailable = true;
+    std::exception_ptr ordersFailure;
     try {
         orders = co_await std::move(ordersLoad);
     } catch (...) {
-        ordersAvailable = false;
-        consoleLine(failureLine(QStringLiteral("order search"), std::current_exception()));
+        ordersFailure = std::current_exception();
+        consoleLine(failureLine(QStringLiteral("order search"), ordersFailure));
     }
     QList<QJsonObject> reportRows;
+    std::exception_ptr reportFailure;
     try {
         reportRows = co_await std::move(reportLoad);
     } catch (...) {
-        consoleLine(failureLine(QStringLiteral("product detail report"), std::current_exception()));
+        reportFailure = std::current_exception();
+        consoleLine(failureLine(QStringLiteral("product detail report"), reportFailure));
     }
     if (invoiceFailure) std::rethrow_exception(invoiceFailure);
 
     // A busy month is tens of thousands of invoices: they are summed on the thread pool, as they
     // were read, so the UI thread goes on meanwhile (named before co_await for GCC 12).
     QCoro::Task<OverviewSnapshot> summing = onThreadPoolOrThrow(
-        [invoices = std::move(invoices), orders = std::move(orders), reportRows = std::move(reportRows),
-         ordersAvailable] { return summedSnapshot(invoices, orders, reportRows, ordersAvailable); });
+        [invoices = std::move(invoices), orders = std::move(orders), reportRows = std::move(reportRows), ordersFailure,
+         reportFailure] { return summedSnapshot(invoices, orders, reportRows, ordersFailure, reportFailure); });
     co_return co_await std::move(summing);
 }
 
@@ -99,8 +107,14 @@ QCoro::Task<void> OverviewController::refresh() {
     setState(state().reloading());
     QCoro::Task<OverviewSnapshot> load = loadOverviewSnapshot(*m_input);
     co_await applyIfLatest<OverviewSnapshot>(this, m_loads, ticket, std::move(load), [this](auto outcome) {
-        if (outcome.value) setData(std::move(*outcome.value));
-        else setState(state().failed(outcome.error));
+        if (!outcome.value) {
+            setState(state().failed(outcome.error));
+            return;
+        }
+        OverviewSnapshot next = std::move(*outcome.value);
+        // The period's best sellers shown before stay, under the report's failure.
+        if (next.topProductsFailure && state().hasValue()) next.topProducts = state().value().topProducts;
+        setData(std::move(next));
     });
 }
 

@@ -29,9 +29,10 @@ struct OverviewLoadInput {
 
 // One period's snapshot from three requests sent together: the invoices (a failure fails the
 // load, once all three have ended), the open orders and the product revenue report (a failure
-// writes its "Overview: ... failed: " line and stands in empty; open orders are then marked
-// unavailable rather than counted as none). The replies are read and summed on the thread pool;
-// the task ends on the thread that awaits it.
+// writes its "Overview: ... failed: " line and is kept in the snapshot: open orders are then
+// marked unavailable rather than counted as none, and the best sellers left empty rather than
+// taken from the invoices' lines). The replies are read and summed on the thread pool; the task
+// ends on the thread that awaits it.
 QCoro::Task<OverviewSnapshot> loadOverviewSnapshot(OverviewLoadInput input);
 
 // The dashboard's state: loading, the failure of the invoice search, or the period's snapshot.
@@ -46,7 +47,8 @@ public:
     explicit OverviewController(std::optional<OverviewLoadInput> input, bool waiting = false);
 
     // Loads the period again; the state goes through loading (keeping the snapshot shown). When
-    // loads overlap only the newest one's outcome is applied.
+    // loads overlap only the newest one's outcome is applied. A load whose report failed keeps
+    // the best sellers of the snapshot before it.
     QCoro::Task<void> refresh();
 
 private:

@@ -22,6 +22,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -74,12 +75,10 @@ HomeScreen::HomeScreen(ProviderContainer &container, QWidget *parent)
         m_errorText->setAlignment(Qt::AlignCenter);
         m_errorText->setWordWrap(true);
         v->addWidget(m_errorText);
-        m_retry = new QToolButton(content);
+        m_retry = new QPushButton(content);
         m_retry->setObjectName(QStringLiteral("homeRetry"));
-        m_retry->setFixedSize(44, 44);
-        m_retry->setIconSize(QSize(22, 22));
         m_retry->setCursor(Qt::PointingHandCursor);
-        connect(m_retry, &QToolButton::clicked, this,
+        connect(m_retry, &QPushButton::clicked, this,
                 [this] { startDetached(onRefresh(), QStringLiteral("overview refresh")); });
         v->addWidget(m_retry, 0, Qt::AlignCenter);
         v->addStretch(2);
@@ -146,6 +145,7 @@ OverviewDesktopDashboard *HomeScreen::ensureDashboard() {
         push(overviewSalesHistoryLocation(range));
     };
     handlers.onOpenOrders = [this] { push(QStringLiteral("/unpaid-orders")); };
+    handlers.onRetry = [this] { startDetached(onRefresh(), QStringLiteral("overview refresh")); };
     m_dashboard = new OverviewDesktopDashboard(*m_container, *m_container->read(chartModuleProvider),
                                                std::move(handlers), this);
     m_stack->addWidget(m_dashboard);
@@ -171,20 +171,22 @@ void HomeScreen::showState() {
     m_busy = state.isLoading();
     QWidget *shown = m_loadingPage;
     const bool vietnamese = isVietnamese(this);
+    const QString failed = localizedText(this, texts::overview::kLoadFailed);
     if (account.hasError() && !account.isLoading()) {
-        m_errorText->setText(
-            failureSentence(localizedText(this, texts::overview::kError), account.error(), vietnamese));
+        m_errorText->setText(failureSentence(failed, account.error(), vietnamese));
         m_retry->hide();
         shown = m_errorPage;
     } else if (account.isLoading() && !account.hasValue()) {
         shown = m_loadingPage;
+    } else if (state.hasValue()) {
+        // A reload that failed keeps the figures shown, under the failure's line.
+        ensureDashboard()->setSnapshot(state.value());
+        m_dashboard->setLoadFailure(state.hasError() && !state.isLoading() ? state.error() : nullptr);
+        shown = m_dashboard;
     } else if (state.hasError() && !state.isLoading()) {
-        m_errorText->setText(failureSentence(localizedText(this, texts::overview::kError), state.error(), vietnamese));
+        m_errorText->setText(failureSentence(failed, state.error(), vietnamese));
         m_retry->show();
         shown = m_errorPage;
-    } else if (state.hasValue() && !state.hasError()) {
-        ensureDashboard()->setSnapshot(state.value());
-        shown = m_dashboard;
     }
     m_stack->setCurrentWidget(shown);
     m_refreshButton->setEnabled(!m_busy);
@@ -208,8 +210,8 @@ void HomeScreen::placeRefreshButton() {
     const bool show = !isCompact(this);
     m_refreshButton->setVisible(show);
     constexpr int kInset = 20;
-    // The page's end scrolls clear of the button.
-    if (m_dashboard) m_dashboard->setBottomClearance(show ? m_refreshButton->height() + kInset : 0);
+    // The panels keep clear of the button's band.
+    if (m_dashboard) m_dashboard->setButtonRoom(show ? m_refreshButton->width() + kInset : 0);
     if (!show) return;
     m_refreshButton->move(width() - m_refreshButton->width() - kInset, height() - m_refreshButton->height() - kInset);
     m_refreshButton->raise();
@@ -226,9 +228,9 @@ void HomeScreen::retranslate() {
     const QString tip = QStringLiteral("Làm mới tổng quan");
     m_refreshButton->setToolTip(tip);
     m_refreshButton->setAccessibleName(tip);
-    const QString loading = localizedText(this, texts::overview::kLoading);
-    m_retry->setToolTip(loading);
-    m_retry->setAccessibleName(loading);
+    const QString retry = localizedText(this, texts::layout::kRetry);
+    m_retry->setText(retry);
+    m_retry->setAccessibleName(retry);
     showState();
     scheduleOfflineHook();
 }
@@ -239,10 +241,6 @@ void HomeScreen::applyTheme() {
     QPalette errorPalette = m_errorText->palette();
     errorPalette.setColor(QPalette::WindowText, colors.textPrimary);
     m_errorText->setPalette(errorPalette);
-    m_retry->setIcon(drawnIcon(DrawnIcon::refresh, colors.onPrimaryContainer, 22));
-    m_retry->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 22px; }"
-                                          "QToolButton:focus { border: 2px solid %2; }")
-                               .arg(colors.primaryContainer.name(), colors.primary.name()));
     m_refreshButton->setStyleSheet(
         QStringLiteral("QToolButton { background: %1; border: none; border-radius: 16px; }"
                        "QToolButton:disabled { background: %2; }"

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QStackedLayout;
 class QToolButton;
@@ -17,7 +18,8 @@ class ProgressSpinner;
 class ProviderContainer;
 class PullToRefresh;
 
-// The page of "/home": the dashboard of the current period, or its loading or failed state, with
+// The page of "/home": the dashboard of the current period, or its loading or failed state (what
+// failed and "Thử lại"; a reload that fails keeps the dashboard shown, under its failure line), with
 // pull-to-refresh and, unless the window's shorter side is under 600 px, a floating refresh
 // button (spinning and disabled while a load runs). Opening it also makes sure the account's
 // offline store is open and its sync started (HomeOfflineHook). The dashboard's state lives in
@@ -56,7 +58,7 @@ private:
     QScrollArea *m_loadingPage;
     QScrollArea *m_errorPage;
     QLabel *m_errorText;
-    QToolButton *m_retry;
+    QPushButton *m_retry;
     QLabel *m_errorIcon;
     OverviewDesktopDashboard *m_dashboard = nullptr;
     QToolButton *m_refreshButton;

@@ -6,20 +6,16 @@
 
 namespace qev {
 
-int OverviewHourlyChart::contentWidth() const { return std::max(280, kCategoryWidth * categoryCount()); }
-
-int OverviewHourlyChart::plotWidth(int viewportWidth) const {
-    const int available = std::max(viewportWidth - kAxisWidth, 0);
-    return std::max(contentWidth() - kAxisWidth, available);
-}
-
-bool OverviewHourlyChart::scrolls(int viewportWidth) const {
-    const int available = std::max(viewportWidth - kAxisWidth, 0);
-    return double(plotWidth(viewportWidth)) - double(available) > 0.5;
+int OverviewHourlyChart::labelStep(int plotWidth) const {
+    // Less than the room the points are spread over: the step errs on the roomy side.
+    const double perHour = double(std::max(plotWidth, 0)) / categoryCount();
+    for (const int step : {1, 2, 3, 4, 6})
+        if (perHour * step >= kLabelSpacing) return step;
+    return 12;
 }
 
 LineChartModel OverviewHourlyChart::chartModel(bool axisOnly, const QColor &line, const QColor &grid,
-                                               const QColor &labels) const {
+                                               const QColor &labels, int labelStep) const {
     LineChartModel m;
     for (int i = 0; i < amounts.size(); ++i) m.points << QPointF(i, amounts.at(i).toDouble());
     m.curved = true;
@@ -44,7 +40,7 @@ LineChartModel OverviewHourlyChart::chartModel(bool axisOnly, const QColor &line
     m.labelColor = labels;
     for (int i = 0; i < categoryCount(); ++i) {
         const QString hour = QStringLiteral("%1h").arg(firstHour + i, 2, 10, QLatin1Char('0'));
-        m.bottomLabels << LineChartModel::Label{double(i), hour};
+        if ((firstHour + i) % std::max(labelStep, 1) == 0) m.bottomLabels << LineChartModel::Label{double(i), hour};
         m.tooltipTexts << LineChartModel::Label{double(i), hour + QStringLiteral(": ") + overviewAmount(amounts.at(i))};
     }
     m.bottomLabelHeight = 34;

@@ -16,11 +16,14 @@ namespace qev {
 // checked on their own.
 
 // The revenue-by-hour chart: every hour from the earlier of 08h and the first hour with revenue to
-// the later of 20h and the last one, each a category 56 px wide; the y axis up to the largest
+// the later of 20h and the last one, spread over the plot's whole width beside the fixed axis
+// column (it never scrolls, so no hour's label is cut at an edge); the y axis up to the largest
 // hour rounded up to a multiple of 250 000 (at least that).
 struct OverviewHourlyChart {
     static constexpr int kAxisWidth = 44;
-    static constexpr int kCategoryWidth = 56;
+    // What one hour's label needs ("20h" and the gap to the next): where an hour has less, only
+    // every second, third... hour is labelled.
+    static constexpr int kLabelSpacing = 34;
     static constexpr qint64 kYStep = 250'000;
 
     int firstHour = 8;
@@ -29,14 +32,12 @@ struct OverviewHourlyChart {
     qint64 yMax = kYStep;
 
     int categoryCount() const { return lastHour - firstHour + 1; }
-    // Width of the chart with its axis column, at least 280.
-    int contentWidth() const;
-    // The plot beside the fixed axis column, given the card's width: scrolls when wider than the
-    // room left (by more than half a pixel); otherwise it fills that room.
-    int plotWidth(int viewportWidth) const;
-    bool scrolls(int viewportWidth) const;
-    // The chart as the module draws it; `axisOnly` the fixed column of y labels.
-    LineChartModel chartModel(bool axisOnly, const QColor &line, const QColor &grid, const QColor &labels) const;
+    // How many hours apart the labels stand on a plot `plotWidth` wide: 1, 2, 3, 4, 6 or 12.
+    int labelStep(int plotWidth) const;
+    // The chart as the module draws it; `axisOnly` the fixed column of y labels. The hours whose
+    // number is a multiple of `labelStep` are labelled.
+    LineChartModel chartModel(bool axisOnly, const QColor &line, const QColor &grid, const QColor &labels,
+                              int labelStep = 1) const;
 };
 
 OverviewHourlyChart overviewHourlyChart(const OverviewSnapshot &snapshot);

@@ -3,6 +3,8 @@
 #include "common_widgets/accessibility.h"
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/elided_label.h"
+#include "common_widgets/failure_line.h"
+#include "core/exceptions/failure_text.h"
 #include "core/providers/clock_provider.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
@@ -10,6 +12,7 @@
 #include "core/utils/number_formatter.h"
 #include "features/home/presentation/widgets/overview_dashboard_model.h"
 #include "features/home/presentation/widgets/overview_date_filter.h"
+#include "localization/is_vietnamese.h"
 #include "localization/texts/layout_texts.h"
 #include "localization/texts/overview_texts.h"
 
@@ -280,16 +283,17 @@ private:
     QColor m_color;
 };
 
-// The chart with its y labels in a fixed column; the plot scrolls sideways when it is wider
-// than the room beside that column.
-class HourlyChartScroller : public QWidget {
+// The chart with its y labels in a fixed column and the plot in the rest of the card's width.
+// The plot never scrolls: a label at a scrolled edge would be cut; on a narrow plot the hours'
+// labels thin out instead.
+class HourlyChartView : public QWidget {
 public:
-    HourlyChartScroller(const OverviewHourlyChart &chart, const ChartModuleHandle &charts, const Palette &colors,
-                        int height, const QString &name, QWidget *parent)
+    HourlyChartView(const OverviewHourlyChart &chart, const ChartModuleHandle &charts, const Palette &colors,
+                    int height, const QString &name, QWidget *parent)
         : QWidget(parent), m_chart(chart), m_colors(colors) {
         setObjectName(QStringLiteral("overviewHourlyChart"));
-        // Readers meet the axis and the scrolled plot as one picture, named by its card's heading,
-        // carrying the hours' figures.
+        // Readers meet the axis and the plot as one picture, named by its card's heading, carrying
+        // the hours' figures.
         setAccessibleRole(this, QAccessible::Graphic);
         setAccessibleName(name);
         auto *row = new QHBoxLayout(this);
@@ -299,63 +303,50 @@ public:
         m_axis->setObjectName(QStringLiteral("overviewChartAxis"));
         if (m_axis->hasChart()) {
             m_axis->setFixedSize(OverviewHourlyChart::kAxisWidth, height);
-            m_axis->setModel(chart.chartModel(true, colors.navy, colors.grid, colors.muted));
             row->addWidget(m_axis);
         } else {
             m_axis->hide();
         }
-        m_area = new QScrollArea(this);
-        m_area->setObjectName(QStringLiteral("overviewChartScroll"));
-        m_area->setAccessibleName(name);
-        m_area->setFrameShape(QFrame::NoFrame);
-        m_area->setWidgetResizable(false);
-        m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_area->setFocusPolicy(Qt::NoFocus);
-        m_area->viewport()->setAutoFillBackground(false);
-        m_area->setStyleSheet(
-            QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-        m_plot = new ChartSlot(charts, m_area);
+        m_plot = new ChartSlot(charts, this);
         m_plot->setObjectName(QStringLiteral("overviewChartPlot"));
-        m_plot->setModel(chart.chartModel(false, colors.navy, colors.grid, colors.muted));
-        setAccessibleDescription(m_plot->accessibleDescription());
         m_plot->setFixedHeight(height);
-        m_area->setWidget(m_plot);
-        row->addWidget(m_area, 1);
-        m_height = height;
-        setFixedHeight(height + m_area->horizontalScrollBar()->sizeHint().height());
+        m_plot->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        row->addWidget(m_plot, 1);
+        setFixedHeight(height);
         setMinimumWidth(OverviewHourlyChart::kAxisWidth + 60);
+        setChart(chart);
     }
-    bool scrolls() const { return m_area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn; }
     // Draws another snapshot's hours in the same widgets.
     void setChart(const OverviewHourlyChart &chart) {
         m_chart = chart;
+        m_step = 0;
         if (m_axis->hasChart()) m_axis->setModel(chart.chartModel(true, m_colors.navy, m_colors.grid, m_colors.muted));
-        m_plot->setModel(chart.chartModel(false, m_colors.navy, m_colors.grid, m_colors.muted));
-        setAccessibleDescription(m_plot->accessibleDescription());
-        fitPlot();
+        fitLabels();
     }
 
 protected:
     void resizeEvent(QResizeEvent *event) override {
         QWidget::resizeEvent(event);
-        fitPlot();
+        fitLabels();
     }
 
 private:
-    void fitPlot() {
-        const bool withChart = m_plot->hasChart();
-        const int plot = withChart ? m_chart.plotWidth(width()) : std::max(0, width());
-        const bool scroll = withChart && m_chart.scrolls(width());
-        m_area->setHorizontalScrollBarPolicy(scroll ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-        m_plot->setFixedWidth(withChart ? plot : width());
+    // The hours' labels for the plot's width, drawn again only when their step changes.
+    void fitLabels() {
+        // The plot's width as the layout is about to give it.
+        const int axis = m_axis->isHidden() ? 0 : OverviewHourlyChart::kAxisWidth;
+        const int step = m_chart.labelStep(width() - axis);
+        if (step == m_step) return;
+        m_step = step;
+        m_plot->setModel(m_chart.chartModel(false, m_colors.navy, m_colors.grid, m_colors.muted, step));
+        setAccessibleDescription(m_plot->accessibleDescription());
     }
 
     OverviewHourlyChart m_chart;
     Palette m_colors;
     ChartSlot *m_axis;
-    QScrollArea *m_area;
     ChartSlot *m_plot;
-    int m_height = 0;
+    int m_step = 0;
 };
 
 QString vi(const QWidget *context, const LocalizedText &pair) { return localizedText(context, pair); }
@@ -551,7 +542,7 @@ struct OverviewDesktopDashboard::Parts {
     CardParts cash;
     QLabel *revenueTotalCaption = nullptr;
     QLabel *revenueTotal = nullptr;
-    HourlyChartScroller *chart = nullptr;
+    HourlyChartView *chart = nullptr;
 
     Panel *activity = nullptr;
     QLabel *activityPeriod = nullptr;
@@ -578,6 +569,17 @@ OverviewDesktopDashboard::OverviewDesktopDashboard(ProviderContainer &container,
     setObjectName(QStringLiteral("overviewDashboard"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    // Over the page, not in it: what failed stays in sight however far the page is scrolled.
+    m_failureBand = new QWidget(this);
+    auto *band = new QVBoxLayout(m_failureBand);
+    m_failureLine = new FailureLine(QStringLiteral("overviewFailure"), m_failureBand);
+    connect(m_failureLine, &FailureLine::retryRequested, this, [this] {
+        if (m_handlers.onRetry) m_handlers.onRetry();
+    });
+    band->addWidget(m_failureLine);
+    m_failureBand->hide();
+    outer->addWidget(m_failureBand);
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("overviewDashboardScroll"));
     nameForReaders(m_scroll, texts::layout::kOverview);
@@ -603,13 +605,43 @@ void OverviewDesktopDashboard::setSnapshot(const OverviewSnapshot &snapshot) {
     refill();
 }
 
-void OverviewDesktopDashboard::setBottomClearance(int pixels) {
-    if (pixels == m_bottomClearance) return;
-    m_bottomClearance = pixels;
+void OverviewDesktopDashboard::setLoadFailure(std::exception_ptr error) {
+    if (error == m_loadFailure) return;
+    m_loadFailure = error;
+    showFailures();
+}
+
+void OverviewDesktopDashboard::setButtonRoom(int pixels) {
+    if (pixels == m_buttonRoom) return;
+    m_buttonRoom = pixels;
     if (!m_parts) return rebuild();
-    QMargins margins = m_parts->centring->contentsMargins();
-    margins.setBottom(24 + m_bottomClearance);
-    m_parts->centring->setContentsMargins(margins);
+    for (QLayout *layout : {static_cast<QLayout *>(m_parts->centring), m_failureBand->layout()}) {
+        QMargins margins = layout->contentsMargins();
+        margins.setRight(rightMargin());
+        layout->setContentsMargins(margins);
+    }
+}
+
+int OverviewDesktopDashboard::rightMargin() const {
+    const int side = m_wide ? 20 : 12;
+    // The band the button takes, and a gap as wide as the panels keep between them.
+    return m_buttonRoom > 0 ? std::max(side, m_buttonRoom + 12) : side;
+}
+
+void OverviewDesktopDashboard::showFailures() {
+    if (!m_container) return;
+    const bool vietnamese = isVietnamese(this);
+    QStringList sentences;
+    if (m_loadFailure)
+        sentences << failureSentence(vi(this, texts::overview::kLoadFailed), m_loadFailure, vietnamese);
+    if (m_snapshot.openOrdersFailure)
+        sentences << failureSentence(vi(this, texts::overview::kOrdersFailed), m_snapshot.openOrdersFailure,
+                                     vietnamese);
+    if (m_snapshot.topProductsFailure)
+        sentences << failureSentence(vi(this, texts::overview::kTopProductsFailed), m_snapshot.topProductsFailure,
+                                     vietnamese);
+    m_failureLine->setFailure(sentences.join(QLatin1Char('\n')));
+    m_failureBand->setVisible(!sentences.isEmpty());
 }
 
 void OverviewDesktopDashboard::resizeEvent(QResizeEvent *event) {
@@ -665,12 +697,13 @@ void OverviewDesktopDashboard::rebuild() {
     const int scrollValue = m_scroll->verticalScrollBar()->value();
     auto parts = std::make_unique<Parts>();
     parts->colors = colors;
+    m_failureBand->layout()->setContentsMargins(m_wide ? 20 : 12, 12, rightMargin(), 0);
 
     auto *page = new QWidget();
     page->setObjectName(QStringLiteral("overviewDashboardPage"));
     page->setStyleSheet(QStringLiteral("#overviewDashboardPage { background: transparent; }"));
     auto *centring = new QHBoxLayout(page);
-    centring->setContentsMargins(m_wide ? 20 : 12, 16, m_wide ? 20 : 12, 24 + m_bottomClearance);
+    centring->setContentsMargins(m_wide ? 20 : 12, 16, rightMargin(), 24);
     parts->centring = centring;
     auto *body = new QWidget(page);
     body->setMaximumWidth(kMaxContentWidth);
@@ -756,7 +789,7 @@ void OverviewDesktopDashboard::rebuild() {
         header->addLayout(totals);
         revenue->column()->addLayout(header);
         revenue->column()->addSpacing(10 - revenue->column()->spacing());
-        parts->chart = new HourlyChartScroller(overviewHourlyChart(m_snapshot), m_charts, colors, m_wide ? 290 : 220,
+        parts->chart = new HourlyChartView(overviewHourlyChart(m_snapshot), m_charts, colors, m_wide ? 290 : 220,
                                                heading->text(), revenue);
         revenue->column()->addWidget(parts->chart);
     }
@@ -942,12 +975,17 @@ void OverviewDesktopDashboard::refill() {
         if (s.topProducts.isEmpty()) {
             while (!p.topRows.isEmpty()) delete p.topRows.takeLast().row;
             if (!p.topEmpty) {
-                p.topEmpty = label(QStringLiteral("Chưa có dữ liệu bán trong kỳ này."), p.top, 13, QFont::Normal,
-                                   colors.muted, QStringLiteral("overviewTopProductsEmpty"));
+                p.topEmpty = label(QString(), p.top, 13, QFont::Normal, colors.muted);
                 p.topEmpty->setAlignment(Qt::AlignCenter);
                 p.topEmpty->setWordWrap(true);
                 p.topEmpty->setMinimumHeight(80);
             }
+            // A report that failed is no period without sales.
+            const bool failed = bool(s.topProductsFailure);
+            p.topEmpty->setObjectName(failed ? QStringLiteral("overviewTopProductsFailed")
+                                             : QStringLiteral("overviewTopProductsEmpty"));
+            p.topEmpty->setText(failed ? vi(this, texts::overview::kTopProductsFailed) + QLatin1Char('.')
+                                       : QStringLiteral("Chưa có dữ liệu bán trong kỳ này."));
             column->addWidget(p.topEmpty, 1);
         } else {
             delete p.topEmpty;
@@ -961,6 +999,7 @@ void OverviewDesktopDashboard::refill() {
             column->addStretch(1);
         }
     }
+    showFailures();
 }
 
 } // namespace qev

@@ -219,16 +219,19 @@ void InvoiceHubScreen::showState() {
                     ? failureSentence(localizedText(this, t::kLoadFailed), s.errorException, isVietnamese(this))
                     : *s.error;
     }
-    if (own && !s.isLoading && (!m_haveSource || !s.invoices.isSharedWith(m_sourceInvoices))) {
+    // A failed search leaves the tabs what the last good one of this range gave them.
+    if (own && !s.isLoading && !s.error && (!m_haveSource || !s.invoices.isSharedWith(m_sourceInvoices))) {
         releaseOnThreadPool(std::exchange(m_sourceInvoices, s.invoices));
         m_haveSource = true;
+        m_sourceQuery = s.searchQuery;
         m_lookupTab->setInvoices(s.shown);
         m_reportTab->setFigures(s.figures);
     }
-    m_lookupTab->setLoading(loading, error);
-    m_reportTab->setLoading(loading, error);
-    // The figures are summed from what the search found: say so while a text narrows them.
-    m_reportTab->setSearchFilter(own ? s.searchQuery : QString());
+    m_lookupTab->setLoading(loading, error, m_haveSource);
+    m_reportTab->setLoading(loading, error, m_haveSource);
+    // The figures are summed from what the search found: say so while a text narrows them (the
+    // text of the search they come from, when a newer one failed).
+    m_reportTab->setSearchFilter(own && m_haveSource ? m_sourceQuery : QString());
 }
 
 QCoro::Task<void> InvoiceHubScreen::openDateFilter() {

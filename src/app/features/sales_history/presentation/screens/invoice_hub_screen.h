@@ -97,6 +97,7 @@ private:
     // The last list given to the tabs: a new list of the state is filtered and sorted once.
     QList<Invoice> m_sourceInvoices;
     bool m_haveSource = false;
+    QString m_sourceQuery; // the search text of m_sourceInvoices
 
     SalesHistoryDeviceType m_type = SalesHistoryDeviceType::mobile;
     bool m_typeApplied = false;

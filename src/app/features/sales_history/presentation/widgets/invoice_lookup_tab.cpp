@@ -2,6 +2,7 @@
 
 #include "common_widgets/accessibility.h"
 #include "common_widgets/drawn_icon.h"
+#include "common_widgets/failure_line.h"
 #include "common_widgets/icon_line_edit.h"
 #include "common_widgets/progress_spinner.h"
 #include "core/theme/qt/app_theme_data.h"
@@ -81,6 +82,8 @@ InvoiceLookupTab::InvoiceLookupTab(QWidget *parent) : Refreshable<QWidget>(paren
     m_dateBand->setContentsMargins(16, 10, 16, 10);
     column->addWidget(m_dateBand);
 
+    m_failureLine = addSalesHistoryFailureLine(column, QStringLiteral("invoiceLookupFailure"), this);
+    connect(m_failureLine, &FailureLine::retryRequested, this, &InvoiceLookupTab::retryRequested);
     m_body = new QStackedWidget(this);
     m_loadingPage = new QWidget(m_body);
     auto *loadingLayout = new QVBoxLayout(m_loadingPage);
@@ -124,9 +127,10 @@ InvoiceLookupTab::InvoiceLookupTab(QWidget *parent) : Refreshable<QWidget>(paren
     showBody();
 }
 
-void InvoiceLookupTab::setLoading(bool loading, const std::optional<QString> &error) {
+void InvoiceLookupTab::setLoading(bool loading, const std::optional<QString> &error, bool keepsInvoices) {
     m_loading = loading;
     m_errorText = error;
+    m_keepsInvoices = keepsInvoices;
     showBody();
 }
 
@@ -145,9 +149,12 @@ void InvoiceLookupTab::clearSearch() { m_search->clear(); }
 QString InvoiceLookupTab::searchText() const { return m_search->text(); }
 
 void InvoiceLookupTab::showBody() {
+    // A failure over no invoices is no "no results": it takes the page.
+    const bool kept = m_errorText && m_keepsInvoices && m_model->rowCount() > 0;
+    m_failureLine->setFailure(!m_loading && kept ? *m_errorText : QString());
     if (m_loading) {
         m_body->setCurrentWidget(m_loadingPage);
-    } else if (m_errorText) {
+    } else if (m_errorText && !kept) {
         m_error->setText(*m_errorText);
         m_body->setCurrentWidget(m_errorPage);
     } else if (m_model->rowCount() == 0) {

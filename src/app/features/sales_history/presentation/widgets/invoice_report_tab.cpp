@@ -2,6 +2,7 @@
 #include "features/sales_history/presentation/widgets/sales_history_frames.h"
 
 #include "common_widgets/accessibility.h"
+#include "common_widgets/failure_line.h"
 #include "common_widgets/progress_spinner.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/utils/json_readers.h"
@@ -15,6 +16,8 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace qev::saleshistory {
 
@@ -69,8 +72,10 @@ LineChartModel invoiceReportChartModel(const InvoiceReportFigures &figures, cons
     const double step = figures.axisStep();
     for (int i = 0; i <= 5; ++i) {
         const double value = std::min(step * i, model.maxY);
-        model.leftLabels.append(
-            {value, QString::number(json::checkedInteger(value, json::Fraction::truncate).value_or(0))});
+        // Amounts as every figure of the page writes them ("938.951"), to the nearest dong: a fifth
+        // of the top is seldom whole, and cut down it reads "20.699.999" for 20 700 000.
+        const qint64 dong = json::checkedInteger(std::round(value), json::Fraction::truncate).value_or(0);
+        model.leftLabels.append({value, NumberFormatter::formatInteger(dong)});
     }
     // 36 px, or as much as the longest label needs (six digits do not fit in 36).
     qsizetype longest = 0;
@@ -90,6 +95,8 @@ InvoiceReportTab::InvoiceReportTab(ChartModuleHandle charts, QWidget *parent)
     setObjectName(QStringLiteral("invoiceReportTab"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    m_failureLine = addSalesHistoryFailureLine(column, QStringLiteral("invoiceReportFailure"), this);
+    connect(m_failureLine, &FailureLine::retryRequested, this, &InvoiceReportTab::retryRequested);
     m_body = new QStackedWidget(this);
     column->addWidget(m_body);
 
@@ -203,9 +210,10 @@ void InvoiceReportTab::setStacked(bool stacked) {
     }
 }
 
-void InvoiceReportTab::setLoading(bool loading, const std::optional<QString> &error) {
+void InvoiceReportTab::setLoading(bool loading, const std::optional<QString> &error, bool keepsFigures) {
     m_loading = loading;
     m_errorText = error;
+    m_keepsFigures = keepsFigures;
     showBody();
 }
 
@@ -226,10 +234,13 @@ void InvoiceReportTab::setStartDate(const QDate &date) {
 }
 
 void InvoiceReportTab::showBody() {
+    // Zero figures over a failure would read as a day without sales: the failure takes the page.
+    const bool kept = m_errorText && m_keepsFigures && m_figures.count > 0;
+    m_failureLine->setFailure(!m_loading && kept ? *m_errorText : QString());
     QWidget *shown = m_scroll;
     if (m_loading) {
         shown = m_loadingPage;
-    } else if (m_errorText) {
+    } else if (m_errorText && !kept) {
         m_error->setText(*m_errorText);
         shown = m_errorPage;
     }

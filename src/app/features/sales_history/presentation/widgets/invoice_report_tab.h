@@ -15,22 +15,24 @@ class QScrollArea;
 class QStackedWidget;
 
 namespace qev {
+class FailureLine;
 class ProgressSpinner;
-}
+} // namespace qev
 
 namespace qev::saleshistory {
 
 // The hourly chart of the report tab as the chart module draws it: one straight line with dots
 // through the 25 hour buckets, the value axis up to the figures' top with a grid line and a label
-// (whole number, plain digits) every fifth of it in a 36 px column, the hours 0 to 24 labelled
-// every 3 in a 22 px row.
+// (whole dong, grouped as the page's amounts are) every fifth of it in a column of at least 36 px
+// that the longest label fits in, the hours 0 to 24 labelled every 3 in a 22 px row.
 LineChartModel invoiceReportChartModel(const InvoiceReportFigures &figures, const QColor &line, const QColor &grid,
                                        const QColor &labels);
 
 // The hub's report tab: revenue, count and average (stacked on mobile), the range's first day,
 // the hourly chart with its legend and the subtotal, tax and total rows, summed from the invoices
-// it is given; the progress or the search's error in their place. The chart is made (and the
-// chart module opened) once there are figures to show.
+// it is given; the progress or the search's error in their place, or, after a failed search, the
+// figures of the last one that went through under a line with the failure and "Thử lại". The
+// chart is made (and the chart module opened) once there are figures to show.
 class InvoiceReportTab : public Refreshable<QWidget> {
     Q_OBJECT
 public:
@@ -38,7 +40,8 @@ public:
 
     InvoiceReportTab(ChartModuleHandle charts, QWidget *parent = nullptr);
 
-    void setLoading(bool loading, const std::optional<QString> &error);
+    // `keepsFigures`: the figures set are the page's last good answer, shown over a failure.
+    void setLoading(bool loading, const std::optional<QString> &error, bool keepsFigures = false);
     // The figures of the invoices shown (invoiceReportFigures over them).
     void setFigures(const InvoiceReportFigures &figures);
     void setStartDate(const QDate &date);
@@ -61,6 +64,7 @@ private:
     void showFigures();
 
     ChartModuleHandle m_charts;
+    FailureLine *m_failureLine;
     QStackedWidget *m_body;
     QWidget *m_loadingPage;
     ProgressSpinner *m_spinner;
@@ -85,6 +89,7 @@ private:
     InvoiceReportFigures m_figures;
     QDate m_startDate;
     bool m_loading = false;
+    bool m_keepsFigures = false;
     bool m_stacked = false;
     std::optional<QString> m_errorText;
 };

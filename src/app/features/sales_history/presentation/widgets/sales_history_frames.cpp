@@ -1,11 +1,13 @@
 #include "features/sales_history/presentation/widgets/sales_history_frames.h"
 
+#include "common_widgets/failure_line.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/box_decoration_painter.h"
 
 #include "features/sales_history/presentation/widgets/sales_history_texts.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
@@ -86,6 +88,16 @@ QWidget *salesHistoryFailurePage(QLabel *message, const QString &retryName, QWid
     column->addWidget(button, 0, Qt::AlignHCenter);
     column->addStretch(1);
     return page;
+}
+
+FailureLine *addSalesHistoryFailureLine(QBoxLayout *column, const QString &prefix, QWidget *parent) {
+    auto *line = new FailureLine(prefix, parent);
+    // An empty row takes no room, margins included.
+    auto *row = new QHBoxLayout();
+    row->setContentsMargins(12, 8, 12, 0);
+    row->addWidget(line);
+    column->addLayout(row);
+    return line;
 }
 
 QSize SalesHistoryPageFrame::sizeHint() const { return minimumSizeHint().expandedTo(m_child->sizeHint()); }

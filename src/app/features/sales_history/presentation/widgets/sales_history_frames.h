@@ -8,8 +8,13 @@
 
 #include <functional>
 
+class QBoxLayout;
 class QLabel;
 class QVBoxLayout;
+
+namespace qev {
+class FailureLine;
+}
 
 namespace qev::saleshistory {
 
@@ -17,6 +22,10 @@ namespace qev::saleshistory {
 // named `retryName` that runs `retry`.
 QWidget *salesHistoryFailurePage(QLabel *message, const QString &retryName, QWidget *parent,
                                  std::function<void()> retry);
+
+// A tab's line for a failure over what it still shows, named by `prefix` (FailureLine), added to
+// `column` with the tab's margins; it takes no room while hidden.
+FailureLine *addSalesHistoryFailureLine(QBoxLayout *column, const QString &prefix, QWidget *parent);
 
 // The sales history's forms, by the window's width class.
 enum class SalesHistoryDeviceType { mobile, tablet, desktop };
