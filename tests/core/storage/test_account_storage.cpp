@@ -313,6 +313,32 @@ private Q_SLOTS:
         QVERIFY(f.secure->entries().isEmpty());
     }
 
+    // Ids the back office sends as whole numbers keep every digit into the stored configuration
+    // and back, also beyond 2^53 where a double is rounded.
+    void wholeNumbersKeepEveryDigit_data() {
+        QTest::addColumn<qint64>("id");
+        QTest::newRow("2^53 + 1") << qint64(9007199254740993);
+        QTest::newRow("-(2^53 + 1)") << qint64(-9007199254740993);
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max();
+        QTest::newRow("small") << qint64(7);
+    }
+    void wholeNumbersKeepEveryDigit() {
+        QFETCH(qint64, id);
+        StorageFixture f;
+        const QString key = QStringLiteral("42");
+        // As a store list arrives in a reply.
+        const QByteArray reply = "{\"locationId\":" + QByteArray::number(id) + ",\"locationName\":\"Quận 1\"}";
+        const Location location = Location::fromJson(QJsonDocument::fromJson(reply).object());
+        QCOMPARE(location.locationId, id);
+        runTask(f.storage->saveAccountConfig(key, {.accountIdValue = id, .locationId = id, .locations = {{location}}}));
+        f.restart();
+        QCOMPARE(f.storage->getAccountIdValue(key), id);
+        QCOMPARE(f.storage->getLocationId(key), id);
+        QCOMPARE(f.storage->getAccountLocations(key).value(0).locationId, id);
+        QVERIFY(f.prefs->getString(AccountStorage::configKey(key))
+                    ->contains(QString::fromUtf8(reply.left(reply.indexOf(',')))));
+    }
+
     void configMergeKeepsOrderAndValues() {
         StorageFixture f;
         const QString key = QStringLiteral("42");
