@@ -36,12 +36,12 @@ struct UmaskScope {
     mode_t previous;
 };
 
-// Watches folders, and every folder made in them meanwhile, for what is made there and for
-// changes of attributes (inotify, read on a thread of its own so that a new folder is watched as
-// soon as it appears). An entry is looked at the moment its creation is seen, so one made open to
-// others and tightened a moment later is caught by either sign: its mode when seen, or the change.
-// A change made in a new folder before its watch is set may be missed; what an entry is made
-// with is then still checked by its mode when seen and at the end.
+// Watches folders, and every folder in them or made in them meanwhile, for what is made there
+// and for changes of attributes (inotify, read on a thread of its own so that a new folder is
+// watched as soon as it appears). An entry is looked at the moment its creation is seen, so one
+// made open to others and tightened a moment later is caught by either sign: its mode when seen,
+// or the change. A change made in a new folder before its watch is set may be missed; what an
+// entry is made with is then still checked by its mode when seen and at the end.
 class FileModeWatch {
 public:
     explicit FileModeWatch(const QStringList &folders) {
@@ -110,11 +110,13 @@ private:
             QMutexLocker lock(&m_mutex);
             m_folders.insert(wd, folder);
         }
-        if (!made) return;
-        // What was made in it before the watch was set.
+        // What was made in it before the watch was set; the folders that were there before the
+        // watch began are watched too.
         for (const QFileInfo &entry :
-             QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-            seen(entry.filePath());
+             QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            if (made) seen(entry.filePath());
+            else if (entry.isDir() && !entry.isSymLink()) watch(entry.filePath(), false);
+        }
     }
 
     void seen(const QString &path) {

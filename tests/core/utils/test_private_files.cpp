@@ -84,6 +84,26 @@ private Q_SLOTS:
         QVERIFY(!makePrivateFolder(dir.filePath(QStringLiteral("taken/below"))));
     }
 
+    // Below the user's data folder, the organisation's folder is the application's own too: one
+    // an earlier version left open is tightened; the user's folder itself is left as it is.
+    void foldersBelowTheirBaseAreTheApplicationsOwn() {
+        QTemporaryDir dir;
+        UmaskScope anyoneMayRead(0);
+        const QString base = dir.filePath(QStringLiteral("share"));
+        QVERIFY(QDir().mkpath(base + QStringLiteral("/Qev")));
+        QCOMPARE(::chmod(QFile::encodeName(base).constData(), 0755), 0);
+        QCOMPARE(::chmod(QFile::encodeName(base + QStringLiteral("/Qev")).constData(), 0777), 0);
+
+        QVERIFY(makePrivateFolderBelow(base, base + QStringLiteral("/Qev/Qev")));
+        QCOMPARE(modeOf(base), 0755);
+        QCOMPARE(modeOf(base + QStringLiteral("/Qev")), 0700);
+        QCOMPARE(modeOf(base + QStringLiteral("/Qev/Qev")), 0700);
+        // A folder that is not below the base is only made private itself.
+        QVERIFY(makePrivateFolderBelow(dir.filePath(QStringLiteral("other")), base + QStringLiteral("/x")));
+        QCOMPARE(modeOf(base), 0755);
+        QCOMPARE(modeOf(base + QStringLiteral("/x")), 0700);
+    }
+
     // A file written whole takes its place 0600 under any umask, never through a wider file or a
     // change of mode, whatever was there before; the old content stays until the new is whole.
     void privateFilesAreWrittenWhole_data() {

@@ -28,7 +28,6 @@ public:
     void unlock();
 
     bool isLocked() const { return m_fd >= 0; }
-    const QString &fileName() const { return m_path; }
     // After `held`: who holds it, e.g. "Qev, process 1234"; empty when its file does not say.
     const QString &holder() const { return m_holder; }
 

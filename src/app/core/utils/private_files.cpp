@@ -41,12 +41,25 @@ bool makePrivateFolder(const QString &folder) {
             madeHere = each == path;
             continue;
         }
-        // Made by someone else meanwhile: the folder itself is tightened below like any existing one.
+        // Made by someone else meanwhile: tightened below, as any folder that was there.
         if (errno != EEXIST || !QFileInfo(each).isDir()) return false;
     }
     if (!QFileInfo(path).isDir()) return false;
     // One left by an earlier version (or made by hand) may be open to others.
     if (!madeHere && (QFileInfo(path).permissions() & kOthersRights)) QFile::setPermissions(path, ownerOnlyFolder);
+    return true;
+}
+
+bool makePrivateFolderBelow(const QString &base, const QString &folder) {
+    const QString relative = QDir(base).relativeFilePath(folder);
+    if (base.isEmpty() || relative == QLatin1String(".") || relative.startsWith(QLatin1String("..")) ||
+        QDir::isAbsolutePath(relative))
+        return makePrivateFolder(folder);
+    QString at = QDir::cleanPath(base);
+    for (const QString &part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        at = QDir(at).filePath(part);
+        if (!makePrivateFolder(at)) return false;
+    }
     return true;
 }
 

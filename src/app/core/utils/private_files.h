@@ -18,6 +18,11 @@ constexpr QFileDevice::Permissions ownerOnlyFolder = ownerOnlyFile | QFileDevice
 // are). False when it cannot be created.
 bool makePrivateFolder(const QString &folder);
 
+// Makes `folder` private as makePrivateFolder does, and so each folder on the way to it below
+// `base`: those are the application's own too (its organisation's folder below the user's data
+// folder), made owner-only or tightened when there already. False when one cannot be made.
+bool makePrivateFolderBelow(const QString &base, const QString &folder);
+
 // Takes every right of others off an existing file (one written by an earlier version, or by
 // a library that does not let us choose); a missing file is left missing.
 void makeFilePrivate(const QString &path);
