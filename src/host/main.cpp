@@ -1,5 +1,6 @@
 #include "app/havero_app.h"
 #include "core/utils/console_line.h"
+#include "core/utils/private_files.h"
 #include "core/utils/startup_trace.h"
 #include "main/app_main.h"
 #include "quit_signals.h"
@@ -56,6 +57,13 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "--windows takes a number from 1 to 8\n");
         return 2;
     }
+    // The application's own folders for its data and its cache, with the organisation's folder
+    // above each, are the user's alone: made so, or tightened when an earlier version left them
+    // open to others.
+    makePrivateFolderBelow(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+                           QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    makePrivateFolderBelow(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation),
+                           QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
     // One process per data folder: a later start hands its request to the running one and ends.
     SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     if (!instance.claim()) {

@@ -1,10 +1,10 @@
 #include "single_instance.h"
 
 #include "core/offline/process_lock.h"
+#include "core/utils/private_files.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSysInfo>
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -14,11 +14,8 @@
 #include <QLocalSocket>
 #include <QThread>
 
-#include <cerrno>
 #include <cstdio>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,11 +30,10 @@ const QByteArray kOpened = "opened\n";
 } // namespace
 
 SingleInstance::SingleInstance(QString dataFolder, QObject *parent)
-    : QObject(parent), m_dataFolder(QDir::cleanPath(std::move(dataFolder))) {}
+    : QObject(parent), m_dataFolder(QDir::cleanPath(std::move(dataFolder))),
+      m_lock(std::make_unique<ProcessLock>(QDir(m_dataFolder).filePath(QStringLiteral("qev.lock")))) {}
 
-SingleInstance::~SingleInstance() {
-    if (m_lockFile >= 0) ::close(m_lockFile);
-}
+SingleInstance::~SingleInstance() = default;
 
 namespace {
 // Whether `folder` is a folder of this user that no one else may enter or write to.
@@ -70,37 +66,17 @@ QString SingleInstance::serverName() const {
 }
 
 bool SingleInstance::claim() {
-    if (!QDir().mkpath(m_dataFolder)) {
+    // The folder holds every account's settings and databases: the user's alone from the call that
+    // makes it, like the lock file in it.
+    if (!makePrivateFolder(m_dataFolder)) {
         std::fprintf(stderr, "❌ Cannot create the data folder %s\n", qPrintable(m_dataFolder));
         return true;
     }
-    const QByteArray path = QFile::encodeName(QDir(m_dataFolder).filePath(QStringLiteral("qev.lock")));
-    const int file = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (file >= 0 && ::flock(file, LOCK_EX | LOCK_NB) == 0) {
-        // Same lines as the other lock files: process, application, host.
-        const QByteArray names = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
-                                 QCoreApplication::applicationName().toUtf8() + '\n' +
-                                 QSysInfo::machineHostName().toUtf8() + '\n';
-        if (::ftruncate(file, 0) != 0 || ::pwrite(file, names.constData(), size_t(names.size()), 0) != names.size())
-            std::fprintf(stderr, "❌ Cannot write the lock of the data folder %s\n", qPrintable(m_dataFolder));
-        m_lockFile = file;
-        m_claimed = true;
-        return true;
+    switch (m_lock->tryLock()) {
+    case ProcessLock::Result::locked: m_claimed = true; return true;
+    case ProcessLock::Result::held: return false;
+    case ProcessLock::Result::failed: break;
     }
-    const bool held = file >= 0 && errno == EWOULDBLOCK;
-    if (held) {
-        QFile names;
-        if (names.open(file, QIODevice::ReadOnly)) {
-            const QList<QByteArray> lines = names.readAll().split('\n');
-            bool ok = false;
-            const qint64 pid = lines.value(0).toLongLong(&ok);
-            if (ok)
-                m_holder = describeLockHolder(pid, QString::fromUtf8(lines.value(1)),
-                                              QString::fromUtf8(lines.value(2)));
-        }
-    }
-    if (file >= 0) ::close(file);
-    if (held) return false;
     std::fprintf(stderr, "❌ Cannot lock the data folder %s; going on without it\n", qPrintable(m_dataFolder));
     return true;
 }
@@ -156,7 +132,7 @@ bool SingleInstance::askRunning(Request request, int timeoutMs) {
     return socket.readLine() == (newWindow ? kOpened : kShown);
 }
 
-QString SingleInstance::holder() const { return m_holder; }
+QString SingleInstance::holder() const { return m_lock->holder(); }
 
 QString SingleInstance::alreadyRunningMessage(Request request, bool confirmed) const {
     const QString who = holder();

@@ -9,8 +9,10 @@ class QLocalServer;
 
 namespace qev {
 
+class ProcessLock;
+
 // One Qev process per data folder: two processes over the same preferences and databases would
-// overwrite each other's work. The first process locks the folder (a lock held on "qev.lock" for
+// overwrite each other's work. The first process locks the folder (a ProcessLock on "qev.lock" for
 // as long as it runs, which ends with it however it ends, so a lock is never left behind; the file
 // names the process for the message of a later start) and then listens on a local socket,
 // owner-only, in the user's runtime folder (when it is theirs alone) or else in the data folder; a
@@ -55,8 +57,7 @@ private:
     QString serverName() const;
 
     QString m_dataFolder;
-    int m_lockFile = -1;
-    QString m_holder;
+    std::unique_ptr<ProcessLock> m_lock;
     QLocalServer *m_server = nullptr;
     bool m_claimed = false;
 };

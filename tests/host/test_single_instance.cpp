@@ -1,7 +1,9 @@
+#include "file_mode_watch.h"
 #include "test_registry.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -32,6 +34,24 @@ class SingleInstanceTest : public QObject {
             const bool ownerOnly = !(file.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                                            QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
             found << (ownerOnly ? "owner-only" : "open");
+        }
+        return found;
+    }
+
+    // `folders` and the entries below them that are not a folder 0700 or a file 0600, each
+    // "path mode".
+    static QStringList widerThanPrivate(const QStringList &folders) {
+        QStringList found;
+        const auto check = [&found](const QString &path) {
+            const int mode = testsupport::modeOf(path);
+            if (mode >= 0 && mode != (QFileInfo(path).isDir() ? 0700 : 0600))
+                found << path + ' ' + QString::number(mode, 8);
+        };
+        for (const QString &folder : folders) {
+            check(folder);
+            QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) check(it.next());
         }
         return found;
     }
@@ -156,6 +176,69 @@ private Q_SLOTS:
         QCOMPARE(first.exitCode(), 0);
         QVERIFY2(firstOutput.contains("Received SIGTERM: quitting\nQev is quitting: 2 window(s) open"),
                  firstOutput.constData());
+    }
+
+    // Started under a umask that lets everyone in, the program makes its own folders and files
+    // (the data folder and its lock, the preferences, the caches, the logs) the user's alone by
+    // the calls that make them: none is first seen open to others or has its mode changed later,
+    // and all are folders 0700 and files 0600 while it runs and after it quits.
+    //
+    // Folders and files an earlier version left open to others are tightened at the start.
+    void everythingItMakesIsTheUsersAlone_data() {
+        QTest::addColumn<QStringList>("leftOpen"); // below the home folder, made 0777 (files 0666)
+        QTest::newRow("first start") << QStringList();
+        QTest::newRow("after an earlier version") << QStringList{
+            "data/Qev/", "data/Qev/Qev/", "data/Qev/Qev/preferences.json", "cache/Qev/", "cache/Qev/Qev/"};
+    }
+    void everythingItMakesIsTheUsersAlone() {
+        QFETCH(QStringList, leftOpen);
+        const QStringList roots{m_home.filePath("data"), m_home.filePath("cache"), m_home.filePath("config")};
+        QStringList own;
+        for (const QString &root : roots) {
+            QVERIFY(QDir(root).removeRecursively());
+            QVERIFY(QDir().mkpath(root));
+            own << root + "/Qev";
+        }
+        QStringList tightened;
+        for (const QString &entry : leftOpen) {
+            const QString path = m_home.filePath(entry);
+            if (entry.endsWith('/')) {
+                QVERIFY(QDir().mkpath(path));
+            } else {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write("{}");
+            }
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), entry.endsWith('/') ? 0777 : 0666) == 0);
+            tightened << "changed " + QDir::cleanPath(path);
+        }
+        testsupport::FileModeWatch watch(roots);
+        QVERIFY(watch.isWatching());
+        QProcess first;
+        {
+            testsupport::UmaskScope anyoneMayRead(0);
+            start(first);
+        }
+        QByteArray output;
+        QVERIFY2(waitForOutput(first, "QEV_FIRST_PAINT", output), first.readAllStandardError().constData());
+        QCOMPARE(widerThanPrivate(own), QStringList());
+        QVERIFY(QFile::exists(QDir(dataFolder()).filePath("qev.lock")));
+        first.terminate();
+        QVERIFY(first.waitForFinished(30000));
+        QCOMPARE(first.exitCode(), 0);
+        watch.stop();
+
+        QCOMPARE(widerThanPrivate(own), QStringList());
+        QStringList faults = watch.faults(own);
+        for (const QString &fault : tightened) QVERIFY2(faults.removeAll(fault) == 1, qPrintable(fault));
+        QCOMPARE(faults, QStringList());
+        QStringList expectedEntries{dataFolder() + "/qev.lock 600"};
+        if (leftOpen.isEmpty())
+            expectedEntries << m_home.filePath("data/Qev/ 700") << dataFolder() + "/ 700"
+                            << m_home.filePath("cache/Qev/ 700");
+        const QStringList made = watch.created();
+        for (const QString &expected : std::as_const(expectedEntries))
+            QVERIFY2(made.contains(expected), qPrintable(expected + " not in:\n" + made.join('\n')));
     }
 
     // The desktop entry installs to share/applications and passes the desktop-file checker.

@@ -14,7 +14,6 @@
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -161,10 +160,7 @@ QCoro::Task<QImage> NetworkImageCache::load(QString url) {
     if (image.isNull()) throw NetworkImageError(QStringLiteral("Not an image: ") + url);
 
     const Record record{fileNameFor(url), m_clock->nowMs()};
-    QSaveFile file(filePath(record.fileName));
-    if (m_diskReady && file.open(QIODevice::WriteOnly) && file.setPermissions(ownerOnlyFile) &&
-        file.write(bytes) == bytes.size() && file.commit())
-        storeRecord(url, record);
+    if (m_diskReady && writePrivateFile(filePath(record.fileName), bytes)) storeRecord(url, record);
     remember(url, image);
     co_return image;
 }

@@ -4,6 +4,7 @@
 #include "test_registry.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -115,6 +116,63 @@ private Q_SLOTS:
                     j("[{'id':'5','name':'A','token':'old-t','refreshToken':'old-r'}]"));
         QCOMPARE(runTask(f.storage->getAllAccounts()).at(0).token, QStringLiteral("new-t"));
         QVERIFY(!f.fileBytes().contains("old-t"));
+    }
+
+    // Moving plain-text tokens into the secure store rewrites the list with every record it held,
+    // in order and without tokens: one read with its tokens as the account's stored record, one
+    // that the read leaves out for want of tokens with its keys as they were (a lone token it
+    // held goes into the secure store, and its secure entries stay).
+    void theMoveIntoTheSecureStoreKeepsEveryRecord_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("secureBefore"); // "entry of id=value", entry "token" or "refresh"
+        QTest::addColumn<QString>("rewritten");
+        QTest::addColumn<QStringList>("secureAfter");
+        const QString five = j("{'id':'5','mail':null,'name':'A','avatar':null,'roles':null,'teams':null,"
+                               "'lastActive':null,'isActive':false}");
+        QTest::newRow("legacy tokens beside a record without any")
+            << j("[{'id':'6','name':'Sáu','mail':'six@x.vn','extra':{'id':9007199254740993}},"
+                 "{'id':'5','name':'A','token':'t5','refreshToken':'r5'}]")
+            << QStringList()
+            << j("[{'id':'6','name':'Sáu','mail':'six@x.vn','extra':{'id':9007199254740993}},") + five + "]"
+            << QStringList{"token 5=t5", "refresh 5=r5"};
+        QTest::newRow("null token keys, the secure store holding the tokens")
+            << j("[{'id':'5','name':'A','token':null,'refreshToken':null},{'id':'6','name':'B','token':null}]")
+            << QStringList{"token 5=s5", "refresh 5=sr5", "refresh 6=sr6"}
+            << QStringLiteral("[") + five + j(",{'id':'6','name':'B'}]")
+            << QStringList{"token 5=s5", "refresh 5=sr5", "refresh 6=sr6"};
+        QTest::newRow("a lone plain token on the record left out")
+            << j("[{'id':'5','name':'A','token':'t5','refreshToken':'r5'},{'id':'6','name':'B','token':'t6'}]")
+            << QStringList() << QStringLiteral("[") + five + j(",{'id':'6','name':'B'}]")
+            << QStringList{"token 5=t5", "refresh 5=r5", "token 6=t6"};
+    }
+    void theMoveIntoTheSecureStoreKeepsEveryRecord() {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, secureBefore);
+        QFETCH(QString, rewritten);
+        QFETCH(QStringList, secureAfter);
+        const auto entryOf = [](const QString &spec) {
+            const QString id = spec.section(' ', 1).section('=', 0, 0);
+            return spec.startsWith("token") ? AccountStorage::tokenEntry(id) : AccountStorage::refreshTokenEntry(id);
+        };
+        StorageFixture f;
+        for (const QString &spec : secureBefore) runTask(f.secure->write(entryOf(spec), spec.section('=', 1)));
+        f.putString(AccountStorage::accountsKey(), stored);
+
+        const QList<UserAccount> read = runTask(f.storage->getAllAccounts());
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(read.at(0).id, QStringLiteral("5"));
+        f.restart();
+        const QString after = f.prefs->getString(AccountStorage::accountsKey()).value_or(QString());
+        QCOMPARE(QJsonDocument::fromJson(after.toUtf8()), QJsonDocument::fromJson(rewritten.toUtf8()));
+        QVERIFY2(!after.contains(QStringLiteral("token"), Qt::CaseInsensitive), qPrintable(after));
+        QCOMPARE(f.secure->entries().size(), secureAfter.size());
+        for (const QString &spec : secureAfter)
+            QCOMPARE(f.secure->entries().value(entryOf(spec)), spec.section('=', 1));
+
+        // Nothing left to move: a later read writes nothing and reads the same.
+        const QByteArray file = f.fileBytes();
+        QCOMPARE(runTask(f.storage->getAllAccounts()), read);
+        QCOMPARE(f.fileBytes(), file);
     }
 
     void damagedAccountListFailsAsAWhole_data() {
@@ -253,6 +311,32 @@ private Q_SLOTS:
         QVERIFY(!f.fileBytes().contains("pw"));
         runTask(f.storage->clearRememberedLoginCredentials());
         QVERIFY(f.secure->entries().isEmpty());
+    }
+
+    // Ids the back office sends as whole numbers keep every digit into the stored configuration
+    // and back, also beyond 2^53 where a double is rounded.
+    void wholeNumbersKeepEveryDigit_data() {
+        QTest::addColumn<qint64>("id");
+        QTest::newRow("2^53 + 1") << qint64(9007199254740993);
+        QTest::newRow("-(2^53 + 1)") << qint64(-9007199254740993);
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max();
+        QTest::newRow("small") << qint64(7);
+    }
+    void wholeNumbersKeepEveryDigit() {
+        QFETCH(qint64, id);
+        StorageFixture f;
+        const QString key = QStringLiteral("42");
+        // As a store list arrives in a reply.
+        const QByteArray reply = "{\"locationId\":" + QByteArray::number(id) + ",\"locationName\":\"Quận 1\"}";
+        const Location location = Location::fromJson(QJsonDocument::fromJson(reply).object());
+        QCOMPARE(location.locationId, id);
+        runTask(f.storage->saveAccountConfig(key, {.accountIdValue = id, .locationId = id, .locations = {{location}}}));
+        f.restart();
+        QCOMPARE(f.storage->getAccountIdValue(key), id);
+        QCOMPARE(f.storage->getLocationId(key), id);
+        QCOMPARE(f.storage->getAccountLocations(key).value(0).locationId, id);
+        QVERIFY(f.prefs->getString(AccountStorage::configKey(key))
+                    ->contains(QString::fromUtf8(reply.left(reply.indexOf(',')))));
     }
 
     void configMergeKeepsOrderAndValues() {

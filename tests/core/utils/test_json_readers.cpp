@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <limits>
+
 using namespace qev;
 
 namespace {
@@ -182,6 +184,9 @@ private Q_SLOTS:
                                        123456789012.75,
                                        9007199254740993.0,
                                        1e-7,
+                                       qint64(9007199254740993),
+                                       std::numeric_limits<qint64>::max(),
+                                       std::numeric_limits<qint64>::min() + 1,
                                        QStringLiteral(""),
                                        QStringLiteral("Cà phê sữa đá"),
                                        QStringLiteral("tab\there \"q\" back\\slash\nnew\u0001\u001f\u007f"),
@@ -191,6 +196,29 @@ private Q_SLOTS:
             viaQt = viaQt.mid(1, viaQt.size() - 2);
             QCOMPARE(JsonWriter::compact(v), viaQt);
         }
+    }
+
+    // A whole number read from a reply or a file is written back with every digit, also beyond
+    // 2^53 where its double would be rounded (an id must come back as the back office sent it).
+    void wholeNumbersRoundTrip_data() {
+        QTest::addColumn<QByteArray>("number");
+        QTest::newRow("2^53 + 1") << QByteArray("9007199254740993");
+        QTest::newRow("-(2^53 + 1)") << QByteArray("-9007199254740993");
+        QTest::newRow("2^63 - 1") << QByteArray("9223372036854775807");
+        QTest::newRow("2^53") << QByteArray("9007199254740992");
+        QTest::newRow("small") << QByteArray("25000");
+        QTest::newRow("with a fraction") << QByteArray("2.5");
+    }
+    void wholeNumbersRoundTrip() {
+        QFETCH(QByteArray, number);
+        const QByteArray line = "{\"id\":" + number + "}";
+        const QJsonValue id = QJsonDocument::fromJson(line).object().value(QStringLiteral("id"));
+        QCOMPARE(JsonWriter::orderedObject({{u"id", id}}), line);
+        QCOMPARE(JsonWriter::compact(id), number);
+        JsonWriter indented(2);
+        indented.beginArray().value(id).endArray();
+        QCOMPARE(indented.bytes(), "[\n  " + number + "\n]");
+        if (!number.contains('.')) QCOMPARE(json::checkedInteger(id), number.toLongLong());
     }
 
     void writerKeepsMemberOrder() {

@@ -28,6 +28,9 @@ const QString kLocationName = QStringLiteral("locationName");
 const QString kLocations = QStringLiteral("locations");
 const QString kSystemParameters = QStringLiteral("systemParameters");
 const QString kUserType = QStringLiteral("userType");
+// Where earlier versions kept an account's tokens, in its record in the plain preferences.
+const QString kToken = QStringLiteral("token");
+const QString kRefreshToken = QStringLiteral("refreshToken");
 
 // The text of a failure, for messages that name the failing step and then say why.
 QString failureText(const std::exception &error) {
@@ -86,6 +89,9 @@ AccountStorage::AccountStorage(std::shared_ptr<SecureStorage> secureStorage,
 QCoro::Task<QList<UserAccount>> AccountStorage::getAllAccounts() {
     const auto self = shared_from_this();
     QList<UserAccount> accounts;
+    // Every record as found, for a rewrite: those read carry their tokens, the others what the
+    // secure store lacks of theirs.
+    QList<StoredAccountRecord> records;
     bool tokensInPlainText = false;
     try {
         const std::optional<QString> text = m_prefs->getString(accountsKey());
@@ -100,16 +106,24 @@ QCoro::Task<QList<UserAccount>> AccountStorage::getAllAccounts() {
             }
             const QJsonObject record = element.toObject();
             UserAccount account = UserAccount::fromJson(record);
-            const bool legacyToken = record.value(QStringLiteral("token")).isString();
-            const bool legacyRefresh = record.value(QStringLiteral("refreshToken")).isString();
-            tokensInPlainText = tokensInPlainText || record.contains(QStringLiteral("token")) ||
-                                record.contains(QStringLiteral("refreshToken"));
+            const QJsonValue legacyToken = record.value(kToken);
+            const QJsonValue legacyRefresh = record.value(kRefreshToken);
+            tokensInPlainText = tokensInPlainText || record.contains(kToken) || record.contains(kRefreshToken);
 
             const std::optional<QString> token = co_await m_secure->read(tokenEntry(account.id));
             const std::optional<QString> refreshToken = co_await m_secure->read(refreshTokenEntry(account.id));
             if (token) account.token = *token;
             if (refreshToken) account.refreshToken = *refreshToken;
-            if ((!token && !legacyToken) || (!refreshToken && !legacyRefresh)) continue;
+            if ((!token && !legacyToken.isString()) || (!refreshToken && !legacyRefresh.isString())) {
+                // Left out of the accounts, but never out of the stored list.
+                StoredAccountRecord kept{std::nullopt, record, {}};
+                if (!token && legacyToken.isString()) kept.tokens.insert(tokenEntry(account.id), account.token);
+                if (!refreshToken && legacyRefresh.isString())
+                    kept.tokens.insert(refreshTokenEntry(account.id), account.refreshToken);
+                records.append(std::move(kept));
+                continue;
+            }
+            records.append(StoredAccountRecord{account, {}, {}});
             accounts.append(account);
         }
     } catch (const std::exception &error) {
@@ -120,7 +134,7 @@ QCoro::Task<QList<UserAccount>> AccountStorage::getAllAccounts() {
         // Tokens go into the secure store first, then the list is rewritten without them: an
         // interruption in between leaves them in both places, never in neither.
         try {
-            co_await saveAccounts(accounts);
+            co_await rewriteWithoutPlainTokens(records);
             qInfo().noquote() << QStringLiteral("✅ Stored tokens moved into the secure store");
         } catch (const std::exception &error) {
             qWarning().noquote() << QStringLiteral("❌ Moving stored tokens into the secure store failed: ") +
@@ -128,6 +142,29 @@ QCoro::Task<QList<UserAccount>> AccountStorage::getAllAccounts() {
         }
     }
     co_return accounts;
+}
+
+QCoro::Task<void> AccountStorage::rewriteWithoutPlainTokens(QList<StoredAccountRecord> records) {
+    const auto self = shared_from_this();
+    JsonWriter writer;
+    writer.beginArray();
+    for (const StoredAccountRecord &record : records) {
+        if (record.account) {
+            co_await m_secure->write(tokenEntry(record.account->id), record.account->token);
+            co_await m_secure->write(refreshTokenEntry(record.account->id), record.account->refreshToken);
+            record.account->writeStoredJson(writer);
+            continue;
+        }
+        for (auto it = record.tokens.begin(); it != record.tokens.end(); ++it) co_await m_secure->write(it.key(), *it);
+        // A record that cannot be read whole keeps every other key as it was.
+        QJsonObject kept = record.kept;
+        kept.remove(kToken);
+        kept.remove(kRefreshToken);
+        writer.value(kept);
+    }
+    writer.endArray();
+    // Every record stays, so no account's token entries are dropped here.
+    co_await m_prefs->setString(accountsKey(), QString::fromUtf8(writer.take()));
 }
 
 QStringList AccountStorage::storedAccountIds() const {

@@ -4,6 +4,7 @@
 #include "core/account/user_account.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -59,7 +60,8 @@ public:
 
     // Records in stored order with their tokens. Records still holding tokens in the plain
     // preferences (earlier versions) are read with them, and their tokens are then moved into the
-    // secure store and the list rewritten without them. A record without tokens is left out.
+    // secure store and the list rewritten without them. A record without tokens is left out, and
+    // stays stored.
     QCoro::Task<QList<UserAccount>> getAllAccounts();
     QCoro::Task<void> saveAccounts(QList<UserAccount> accounts);
     QCoro::Task<bool> accountExists(QString accountKey);
@@ -118,6 +120,14 @@ private:
     QCoro::Task<void> removeConfigKeys(QString accountKey, QStringList keys);
     template<typename Read>
     auto configValue(const QString &accountKey, const QString &key, Read read) const;
+    // A stored account record as read: the account when it was read with its tokens, else the
+    // record as it is and the tokens it held that the secure store lacks (by secure entry).
+    struct StoredAccountRecord {
+        std::optional<UserAccount> account;
+        QJsonObject kept;
+        QHash<QString, QString> tokens;
+    };
+    QCoro::Task<void> rewriteWithoutPlainTokens(QList<StoredAccountRecord> records);
     QStringList storedAccountIds() const;
     QCoro::Task<void> deleteTokenEntries(QString accountKey);
 

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace qev {
 
@@ -65,12 +64,9 @@ void CacheService::writeFile(const QString &accountKey, const Entries &entries) 
                                             {QStringLiteral("expiresAt"), it->expiresAtMs},
                                             {QStringLiteral("value"), it->value}});
     }
-    QSaveFile file(fileOf(accountKey));
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.setPermissions(ownerOnlyFile);
-    file.write(
+    writePrivateFile(
+        fileOf(accountKey),
         QJsonDocument(QJsonObject{{kAccountKey, accountKey}, {kEntries, stored}}).toJson(QJsonDocument::Compact));
-    file.commit();
 }
 
 QCoro::Task<QJsonValue> CacheService::getOrFetchJson(std::function<QCoro::Task<QJsonValue>()> fetch, CacheKey key,

@@ -2,6 +2,7 @@
 
 #include "core/utils/clock.h"
 #include "core/utils/console_line.h"
+#include "core/utils/private_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +15,6 @@
 namespace qev {
 
 namespace {
-constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr auto kOwnerOnlyFolder = kOwnerOnly | QFileDevice::ExeOwner;
 constexpr qint64 kMsPerDay = 24LL * 60 * 60 * 1000;
 constexpr qint64 kKeepWholeDays = 7;
 
@@ -31,10 +30,10 @@ public:
 void createOnce(const QString &path, const QByteArray &initial) {
     QFile file(path);
     if (file.exists()) {
-        file.setPermissions(kOwnerOnly);
+        makeFilePrivate(path);
         return;
     }
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnlyFile)) {
         fail(QStringLiteral("cannot create %1: %2").arg(path, file.errorString()));
     }
     if (file.write(initial) != initial.size()) {
@@ -69,17 +68,8 @@ void ApiLogFiles::initialize() {
     if (m_initialized) return;
     try {
         const QFileInfo folderInfo(m_folder);
-        if (!folderInfo.exists()) {
-            const QString parent = folderInfo.absolutePath();
-            if (!QDir().mkpath(parent)) fail(QStringLiteral("cannot create folder ") + parent);
-            if (!QDir(parent).mkdir(folderInfo.fileName(), kOwnerOnlyFolder)) {
-                fail(QStringLiteral("cannot create folder ") + m_folder);
-            }
-        } else if (!folderInfo.isDir()) {
-            fail(m_folder + QStringLiteral(" is not a folder"));
-        } else {
-            QFile::setPermissions(m_folder, kOwnerOnlyFolder);
-        }
+        if (folderInfo.exists() && !folderInfo.isDir()) fail(m_folder + QStringLiteral(" is not a folder"));
+        if (!makePrivateFolder(m_folder)) fail(QStringLiteral("cannot create folder ") + m_folder);
 
         const QDateTime now = m_clock->now().toLocalTime();
         const QString day = now.date().toString(QStringLiteral("yyyy_MM_dd"));

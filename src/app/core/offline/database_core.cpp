@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLockFile>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
@@ -70,8 +69,8 @@ void DatabaseCore::deleteFile(const QString &path) {
         throw DatabaseError(
             QStringLiteral("Cannot delete the offline database %1: it is open in another window").arg(key));
     if (!QFileInfo::exists(key)) return;
-    QLockFile lock(key + QStringLiteral(".lock"));
-    if (!lockAgainstOtherProcesses(lock))
+    ProcessLock lock(key + QStringLiteral(".lock"));
+    if (lock.tryLock() != ProcessLock::Result::locked)
         throw DatabaseError(QStringLiteral("Cannot delete the offline database %1: ").arg(key) +
                             inUseMessage(QStringLiteral("it"), lock));
     QFile file(key);

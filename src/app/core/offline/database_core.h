@@ -17,10 +17,11 @@
 #include <optional>
 #include <vector>
 
-class QLockFile;
 class QTimer;
 
 namespace qev {
+
+class ProcessLock;
 
 // The open file of one database and its whole content in memory. One exists per file in the
 // process: every DocumentDatabase opened on the same path shares it, and the file stays locked
@@ -209,7 +210,7 @@ private:
 
     QString m_path;
     QSet<QString> m_durableStores;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<ProcessLock> m_lock;
     int m_fd = -1;         // the file, open for appending
     qint64 m_fileSize = 0; // what has been written to the file
     int m_batches = 0;

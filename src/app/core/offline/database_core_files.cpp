@@ -3,7 +3,6 @@
 #include "core/offline/process_lock.h"
 
 #include <QFile>
-#include <QLockFile>
 
 #include <cerrno>
 #include <cstring>
@@ -72,8 +71,8 @@ void syncDirectory(const QString &dir) {
 }
 
 // "in use by another process (Qev, process 1234)": which program holds a database's lock.
-QString inUseMessage(const QString &what, QLockFile &lock) {
-    const QString holder = lockHolder(lock);
+QString inUseMessage(const QString &what, const ProcessLock &lock) {
+    const QString holder = lock.holder();
     return QStringLiteral("%1 is in use by another process%2")
         .arg(what, holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder));
 }

@@ -11,9 +11,9 @@
 #include <optional>
 #include <vector>
 
-class QLockFile;
-
 namespace qev {
+
+class ProcessLock;
 
 struct PendingWrite;
 
@@ -43,7 +43,7 @@ qint64 writeAll(int fd, const QByteArray &data);
 bool syncFileData(int fd);
 bool writeOut(int fd, qint64 offset, qint64 length);
 void syncDirectory(const QString &dir);
-QString inUseMessage(const QString &what, QLockFile &lock);
+QString inUseMessage(const QString &what, const ProcessLock &lock);
 void appendCommitText(QByteArray &out, const std::vector<const PendingWrite *> &changes, qint64 offset);
 
 } // namespace databasefile

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace qev {
@@ -34,12 +33,12 @@ QString baseFolder(const QString &injected, QStandardPaths::StandardLocation loc
 void copyFile(const QString &from, const QString &to) {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly)) throw DatabaseError(in.errorString());
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(ownerOnlyFile)) throw DatabaseError(out.errorString());
+    PrivateSaveFile out(to);
+    if (!out.open()) throw DatabaseError(out.errorString());
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError) throw DatabaseError(in.errorString());
-        if (out.write(chunk) != chunk.size()) throw DatabaseError(out.errorString());
+        if (!out.write(chunk)) throw DatabaseError(out.errorString());
     }
     if (!out.commit()) throw DatabaseError(out.errorString());
 }
@@ -122,11 +121,9 @@ void DatabaseFileProvider::migrateLegacyDatabaseIfNeeded(const QString &accountI
                                                         kFileSuffix);
         if (!QFileInfo(legacy).isFile()) return;
         copyFile(legacy, path);
-        QSaveFile marker(path + kMigratedSuffix);
-        if (!marker.open(QIODevice::WriteOnly) || !marker.setPermissions(ownerOnlyFile) ||
-            marker.write(QFile::encodeName(legacy) + '\n') < 0 || !marker.commit())
-            qWarning().noquote() << QStringLiteral("❌ Could not mark the legacy offline database as copied: %1")
-                                        .arg(marker.errorString());
+        if (QString reason; !writePrivateFile(path + kMigratedSuffix, QFile::encodeName(legacy) + '\n', &reason))
+            qWarning().noquote()
+                << QStringLiteral("❌ Could not mark the legacy offline database as copied: %1").arg(reason);
         qInfo().noquote() << QStringLiteral("✅ Copied the legacy offline database %1 to %2").arg(legacy, path);
     } catch (const std::exception &e) {
         // The database then opens, or is created, at the new location.

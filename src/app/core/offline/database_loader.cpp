@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLockFile>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
@@ -406,18 +405,19 @@ struct DatabaseCore::Loader {
 };
 
 void DatabaseCore::load(const SalvagePolicy &policy) {
-    m_lock = std::make_unique<QLockFile>(m_path + QStringLiteral(".lock"));
-    if (!lockAgainstOtherProcesses(*m_lock)) {
-        if (m_lock->error() == QLockFile::LockFailedError)
-            throw DatabaseError(inUseMessage(QStringLiteral("The offline database ") + m_path, *m_lock));
+    m_lock = std::make_unique<ProcessLock>(m_path + QStringLiteral(".lock"));
+    switch (m_lock->tryLock()) {
+    case ProcessLock::Result::locked: break;
+    case ProcessLock::Result::held:
+        throw DatabaseError(inUseMessage(QStringLiteral("The offline database ") + m_path, *m_lock));
+    case ProcessLock::Result::failed:
         throw DatabaseError(QStringLiteral("Cannot lock the offline database %1").arg(m_path));
     }
     // What a compaction cut short by a crash left behind.
     QFile::remove(m_path + QStringLiteral(".compact"));
 
-    // The lock names this process and host; the database holds customers' details. Neither is
-    // for other users of the machine, also when an earlier version left them readable.
-    makeFilePrivate(m_lock->fileName());
+    // The database holds customers' details: not for other users of the machine, also when an
+    // earlier version left it readable.
     QFile file(m_path);
     makeFilePrivate(m_path);
     if (!file.exists()) {

@@ -11,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -176,13 +175,8 @@ void PreferencesStore::flushNow() {
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!makePrivateFolder(folder)) {
         flush->error = QStringLiteral("Failed to write preferences %1: cannot create the folder").arg(native);
-    } else {
-        QSaveFile file(m_path);
-        // The new file is the owner's alone before it takes the old one's place.
-        if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnlyFile) ||
-            file.write(bytes) != bytes.size() || !file.commit()) {
-            flush->error = QStringLiteral("Failed to write preferences %1: %2").arg(native, file.errorString());
-        }
+    } else if (QString reason; !writePrivateFile(m_path, bytes, &reason)) {
+        flush->error = QStringLiteral("Failed to write preferences %1: %2").arg(native, reason);
     }
     flush->finished = true;
     Q_EMIT flush->done();

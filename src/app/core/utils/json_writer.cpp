@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QVariant>
 
 #include <cmath>
 
@@ -91,6 +92,12 @@ void JsonWriter::appendScalar(QByteArray &out, const QJsonValue &v) {
     switch (v.type()) {
     case QJsonValue::Bool: out += v.toBool() ? "true" : "false"; return;
     case QJsonValue::Double: {
+        // A whole number read as one (an id the back office sent) keeps every digit, also beyond
+        // 2^53 where its double would be rounded.
+        if (const QVariant exact = v.toVariant(); exact.typeId() == QMetaType::LongLong) {
+            out += QByteArray::number(exact.toLongLong());
+            return;
+        }
         const double d = v.toDouble();
         if (!std::isfinite(d)) {
             out += "null";

@@ -1,7 +1,8 @@
 #include "core/theme/qt/theme_icons.h"
 
+#include "core/utils/private_files.h"
+
 #include <QColor>
-#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -28,7 +29,8 @@ QString themeChevronIcon(bool up, const QColor &color) {
     if (existing.open(QIODevice::ReadOnly) && existing.size() == content.size() && existing.readAll() == content)
         return path;
     existing.close();
-    if (!QDir().mkpath(dir)) return QString();
+    if (!makePrivateFolder(dir)) return QString();
+    // Made owner-only by the call that creates it, like every file of the application's own.
     QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
     file.setAutoRemove(true);
     if (!file.open() || file.write(content) != content.size() || !file.flush()) return QString();
