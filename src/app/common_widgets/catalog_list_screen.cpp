@@ -12,6 +12,7 @@
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
 #include "core/utils/lifetime_guard.h"
+#include "localization/is_vietnamese.h"
 #include "localization/texts/layout_texts.h"
 
 #include <QEvent>
@@ -126,6 +127,14 @@ CatalogListScreen::CatalogListScreen(Settings settings, QWidget *parent)
 CatalogListScreen::~CatalogListScreen() = default;
 
 QCoro::Task<void> CatalogListScreen::refresh() { return load(currentSearch()); }
+
+QString CatalogListScreen::loadFailureText(std::exception_ptr error) const {
+    const QString name = localizedText(this, m_settings.listName);
+    const bool vietnamese = isVietnamese(this);
+    QString action = localizedText(this, texts::layout::kListLoadFailed);
+    if (!name.isEmpty()) action = localizedText(this, texts::layout::kNamedListLoadFailed).arg(name.toLower());
+    return failureSentence(action, std::move(error), vietnamese);
+}
 
 QString CatalogListScreen::currentSearch() const { return m_scaffold->searchField()->text().trimmed(); }
 

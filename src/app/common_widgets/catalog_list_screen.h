@@ -131,6 +131,8 @@ protected:
 private:
     static QCoro::Task<void> announceEnd(CatalogListScreen *screen, QCoro::Task<void> load);
     LatestLoad::Ticket beginLoad();
+    // "Could not load the <list>: <why>" in the page's language (failureSentence).
+    QString loadFailureText(std::exception_ptr error) const;
     void render();
     void rebuildRows();
     bool isCompact() const;
@@ -162,7 +164,7 @@ QCoro::Task<void> CatalogListScreen::runLoad(QCoro::Task<T> fetch, std::function
     const LatestLoad::Ticket ticket = beginLoad();
     QCoro::Task<void> applied = applyIfLatest<T, CatalogListScreen>(
         this, m_loads, ticket, std::move(fetch), [this, take = std::move(take)](LoadOutcome<T> outcome) {
-            if (outcome.error) m_error = failureReason(outcome.error);
+            if (outcome.error) m_error = loadFailureText(outcome.error);
             else take(std::move(*outcome.value));
             render();
         });

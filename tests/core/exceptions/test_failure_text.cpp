@@ -25,6 +25,13 @@ std::exception_ptr answered(int status, const QJsonValue &body) {
                                               response));
 }
 
+// A failure its source described: the message is a developer's detail.
+std::exception_ptr described(const QString &message, FailureKind kind, std::optional<QString> words = {}) {
+    ServerException e(message, 200);
+    e.describe(kind, std::move(words));
+    return std::make_exception_ptr(e);
+}
+
 std::exception_ptr transport(ApiFailureType type) {
     return std::make_exception_ptr(ApiFailure(type, ApiRequest{}, QStringLiteral("socket said no")));
 }
@@ -88,6 +95,25 @@ private Q_SLOTS:
             "Máy chủ trả lời dữ liệu không đọc được", "The server's reply could not be read");
         row("reader error", std::make_exception_ptr(std::runtime_error("data[3]: expected object")), "Đã có lỗi xảy ra",
             "Something went wrong");
+        // Described failures are worded from their kind and the back office's words, never from
+        // the developer's detail in their message.
+        row("described refusal",
+            described("Failed to search invoices: x", FailureKind::refused, " Hệ thống đang bảo trì "),
+            "Hệ thống đang bảo trì", "Hệ thống đang bảo trì");
+        row("described refusal without words", described("error_search_failed", FailureKind::refused),
+            "Máy chủ báo lỗi", "The server reported an error");
+        row("described unreadable invoice",
+            described("Failed to search invoices: invoice_code: expected string, got number",
+                      FailureKind::unreadableInvoice),
+            "Máy chủ gửi một hóa đơn không đọc được", "The server sent an invoice that could not be read");
+        row("described unreadable reply",
+            described("Invalid response format: expected Map, got string", FailureKind::unreadableReply),
+            "Máy chủ trả lời dữ liệu không đọc được", "The server's reply could not be read");
+        row("described taken code", described("error_product_code_exists", FailureKind::productCodeTaken),
+            "Mã sản phẩm đã tồn tại", "Product code already exists");
+        row("reply with a code the app knows",
+            answered(400, QJsonObject{{"success", false}, {"message", "error_product_code_exists"}}),
+            "Mã sản phẩm đã tồn tại", "Product code already exists");
     }
     void wordsForEachFailure() {
         QFETCH(std::exception_ptr, error);
@@ -119,6 +145,9 @@ private Q_SLOTS:
                                               ServerException("Unexpected error: data: expected object"))
                                        << "-";
         QTest::newRow("our own failure") << std::make_exception_ptr(StateError("no session")) << "-";
+        QTest::newRow("described, with words") << described("Failed to x", FailureKind::refused, "Cửa hàng đã bị khóa")
+                                               << QString::fromUtf8("Cửa hàng đã bị khóa");
+        QTest::newRow("described, without words") << described("Cửa hàng đã bị khóa", FailureKind::refused) << "-";
     }
     void backOfficeWordsOnlyItsOwn() {
         QFETCH(std::exception_ptr, error);

@@ -35,11 +35,12 @@ using namespace qev;
 
 using namespace testsupport;
 
-
 namespace {
 const QString kUnauthorizedText = QStringLiteral("Chưa xác thực. Vui lòng đăng nhập lại.");
 const QString kNetworkText = QStringLiteral("Lỗi mạng. Vui lòng kiểm tra kết nối.");
 const QString kTimeoutText = QStringLiteral("Request timeout. Please try again.");
+const QString kSignInFailed = QStringLiteral("Đăng nhập không thành công: ");
+const QString kSignInFailedEn = QStringLiteral("Could not sign in: ");
 } // namespace
 
 // The sign-in page driven through the whole app, against the fake back office.
@@ -151,8 +152,17 @@ private Q_SLOTS:
         QTest::newRow("wrong password") << "wrong password" << QStringLiteral("Tên đăng nhập hoặc mật khẩu không đúng");
         QTest::newRow("back office unreachable") << "unreachable" << kNetworkText;
         QTest::newRow("time-out") << "stall" << kTimeoutText;
-        QTest::newRow("malformed me reply") << "bad me" << QStringLiteral("Máy chủ trả lời dữ liệu không đọc được");
+        QTest::newRow("malformed me reply")
+            << "bad me" << kSignInFailed + QStringLiteral("Máy chủ trả lời dữ liệu không đọc được");
         QTest::newRow("unauthorised with that word") << "unauthorized" << kUnauthorizedText;
+        // A refusal or an error status says what failed, then the back office's words; a reply
+        // that is no JSON object is an unreadable reply, never a reader's complaint.
+        QTest::newRow("refused with 200") << "refused" << kSignInFailed + QStringLiteral("Hệ thống đang bảo trì");
+        QTest::newRow("web page with 200")
+            << "web page" << kSignInFailed + QStringLiteral("Máy chủ trả lời dữ liệu không đọc được");
+        QTest::newRow("broken JSON with 200")
+            << "broken json" << kSignInFailed + QStringLiteral("Máy chủ trả lời dữ liệu không đọc được");
+        QTest::newRow("500 with a message") << "500" << kSignInFailed + QStringLiteral("Internal Server Error");
     }
 
     void failuresShowTheirMessageAndKeepThePage() {
@@ -174,6 +184,16 @@ private Q_SLOTS:
                                    FakeFault::status(200, "{\"success\":true,\"data\":{\"user_id\":7}}"));
         if (setUp == QLatin1String("unauthorized"))
             m_s->f.fake.failAlways("POST", "/api/auth/login", FakeFault::unauthorizedStatus());
+        if (setUp == QLatin1String("refused"))
+            m_s->f.fake.failAlways("POST", "/api/auth/login",
+                                   FakeFault::status(200, "{\"success\":false,\"message\":\"Hệ thống đang bảo trì\"}"));
+        if (setUp == QLatin1String("web page"))
+            m_s->f.fake.failAlways("POST", "/api/auth/login", FakeFault::htmlPage());
+        if (setUp == QLatin1String("broken json"))
+            m_s->f.fake.failAlways("POST", "/api/auth/login", FakeFault::invalidJson());
+        if (setUp == QLatin1String("500"))
+            m_s->f.fake.failAlways("POST", "/api/auth/login",
+                                   FakeFault::status(500, "{\"message\":\"Internal Server Error\"}"));
         open();
         runTask(storage()->saveRememberedLoginCredentials("someone", "kept-secret"));
         {
@@ -288,14 +308,25 @@ private Q_SLOTS:
             QStringLiteral("Network error. Please check your connection."));
         row("no answer in time", TimeoutException("Request timeout"), kTimeoutText, kTimeoutText);
         row("fields refused", ValidationException("user_name and password are required"),
-            QStringLiteral("user_name and password are required"),
-            QStringLiteral("user_name and password are required"));
+            kSignInFailed + QStringLiteral("user_name and password are required"),
+            kSignInFailedEn + QStringLiteral("user_name and password are required"));
         row("server error without words", ServerException("Server error", 500),
-            QStringLiteral("Máy chủ báo lỗi (mã 500)"), QStringLiteral("The server reported an error (status 500)"));
-        row("a step out of order", StateError("Bad state: no session"), QStringLiteral("Đã có lỗi xảy ra"),
-            QStringLiteral("Something went wrong"));
+            kSignInFailed + QStringLiteral("Máy chủ báo lỗi (mã 500)"),
+            kSignInFailedEn + QStringLiteral("The server reported an error (status 500)"));
+        ServerException refused(QStringLiteral("login_failed"), 200);
+        refused.describe(FailureKind::refused, QStringLiteral("Hệ thống đang bảo trì"));
+        row("refused in a 2xx reply", refused, kSignInFailed + QStringLiteral("Hệ thống đang bảo trì"),
+            kSignInFailedEn + QStringLiteral("Hệ thống đang bảo trì"));
+        ServerException unreadable(QStringLiteral("Invalid response format: expected Map, got string"), 200);
+        unreadable.describe(FailureKind::unreadableReply);
+        row("unreadable reply", unreadable, kSignInFailed + QStringLiteral("Máy chủ trả lời dữ liệu không đọc được"),
+            kSignInFailedEn + QStringLiteral("The server's reply could not be read"));
+        row("a step out of order", StateError("Bad state: no session"),
+            kSignInFailed + QStringLiteral("Đã có lỗi xảy ra"),
+            kSignInFailedEn + QStringLiteral("Something went wrong"));
         row("a text naming a kind", std::runtime_error("AppException: Timeout (Code: UNAUTHORIZED)"),
-            QStringLiteral("Đã có lỗi xảy ra"), QStringLiteral("Something went wrong"));
+            kSignInFailed + QStringLiteral("Đã có lỗi xảy ra"),
+            kSignInFailedEn + QStringLiteral("Something went wrong"));
     }
 
     void failureMessagesFollowTheKind() {

@@ -345,7 +345,8 @@ private Q_SLOTS:
         QTRY_COMPARE(app.text("customerDetailMessage"), QString("Không tải được thông tin khách hàng."));
         app.go(customerroutes::detail(".."));
         QVERIFY(app.waitForDetail());
-        QTRY_VERIFY(app.text("customerDetailMessage").contains("Invalid id"));
+        // The id that cannot name one customer is told in the shop's words, not a developer's.
+        QTRY_COMPARE(app.text("customerDetailMessage"), QString("Dữ liệu gửi đi không hợp lệ"));
     }
 
     // Another store's customers are never shown for this one, nor this one's for another.

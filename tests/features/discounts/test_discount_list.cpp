@@ -85,7 +85,8 @@ private Q_SLOTS:
         app.openList();
         QTRY_VERIFY(app.named("discountListError"));
         auto *text = app.named<QLabel>("catalogStateText");
-        QCOMPARE(text->text(), QString("Lỗi máy chủ"));
+        // What failed, then the back office's words.
+        QCOMPARE(text->text(), QString("Không tải được danh sách giảm giá: Lỗi máy chủ"));
         QVERIFY(
             text->styleSheet().contains(AppThemeData(text).colors().error.name(QColor::HexRgb), Qt::CaseInsensitive));
         app.searchField()->setFocus();

@@ -1,5 +1,6 @@
 #include "backoffice/fake_reply.h"
 #include "core/exceptions/app_exception.h"
+#include "core/exceptions/failure_text.h"
 #include "features/pos/data/datasources/product_remote_data_source.h"
 #include "features/pos/presentation/providers/pos_data_providers.h"
 #include "pos_fixture.h"
@@ -88,16 +89,25 @@ private Q_SLOTS:
             << jsonBytes(
                    "{'success':'false','data':[{'unit_name':'x'},{'product_unit_id':null},7,{'product_unit_id':'9'}]}")
             << "9::<none>";
-        QTest::newRow("success false") << jsonBytes("{'success':false,'data':[{'product_unit_id':1}]}") << "";
+        // A refusal, or a reply that is no object, is no empty list: its rows are never read.
+        QTest::newRow("success false") << jsonBytes("{'success':false,'data':[{'product_unit_id':1}]}")
+                                       << "fail:Máy chủ báo lỗi";
         QTest::newRow("empty object under data") << jsonBytes("{'success':true,'data':{}}") << "";
-        QTest::newRow("not an object") << jsonBytes("[{'product_unit_id':1}]") << "";
+        QTest::newRow("not an object") << jsonBytes("[{'product_unit_id':1}]")
+                                       << "fail:Máy chủ trả lời dữ liệu không đọc được";
     }
     void replies() {
         QFETCH(QByteArray, body);
         QFETCH(QString, expected);
         f->fake.failNext("POST", "/api/catalog/product-unit/search",
                          FakeFault::replyWith(FakeReply::raw(200, body, "application/json")));
-        QCOMPARE(describe(runTask(lookup("units", f->accountKey))), expected);
+        QString outcome;
+        try {
+            outcome = describe(runTask(lookup("units", f->accountKey)));
+        } catch (...) {
+            outcome = QStringLiteral("fail:") + failureReason(std::current_exception());
+        }
+        QCOMPARE(outcome, expected);
     }
 
     void failures() {

@@ -220,8 +220,12 @@ private Q_SLOTS:
             << "getProduct" << reply("{'data':{'product_id':302}}")
             << "Server|Failed to get product: product_id: expected string, got number|-";
         QTest::newRow("get: blank picture takes the avatar")
-            << "getProduct"
-            << reply("{'success':false,'data':{'product_name':'Flan','image_url':' ','avatar':'a.jpg'}}") << "ok:Flan";
+            << "getProduct" << reply("{'success':true,'data':{'product_name':'Flan','image_url':' ','avatar':'a.jpg'}}")
+            << "ok:Flan";
+        // A refusal is never read as the product, whatever it carries.
+        QTest::newRow("get: refused, with a product")
+            << "getProduct" << reply("{'success':false,'data':{'product_name':'Flan'}}")
+            << "Server|Product not found|-";
 
         QTest::newRow("create: numeric id as text")
             << "create" << reply("{'success':true,'data':{'product_id':42}}") << "ok:42";
@@ -415,7 +419,8 @@ private Q_SLOTS:
         runTask(source->deleteProduct(key, storeId, *id));
         QCOMPARE(f->fake.lastRequest().method, QByteArray("DELETE"));
         QVERIFY(pulled().value("deleted").toBool());
-        QCOMPARE(outcomeOf([&] { runTask(source->getProductById(key, storeId, *id)); }), "Server|Product not found|-");
+        QCOMPARE(outcomeOf([&] { runTask(source->getProductById(key, storeId, *id)); }),
+                 "Server|Không tìm thấy sản phẩm|-");
         QCOMPARE(outcomeOf([&] { runTask(source->deleteProduct(key, storeId, *id)); }),
                  "Server|Không tìm thấy sản phẩm|-");
         QCOMPARE(runTask(source->getProductFavouriteIds(key, storeId, "302")), QStringList({"11"}));

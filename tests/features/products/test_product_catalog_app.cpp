@@ -202,7 +202,8 @@ private Q_SLOTS:
         app.s.f.fake.failAlways("POST", "/api/product/search", FakeFault::status(500, "{\"message\":\"Lỗi máy chủ\"}"));
         app.go("/products/all");
         QTRY_VERIFY(app.shown<QWidget>("productListError"));
-        QCOMPARE(app.shown<QLabel>("catalogStateText")->text(), QString("Lỗi máy chủ"));
+        QCOMPARE(app.shown<QLabel>("catalogStateText")->text(),
+                 QString("Không tải được danh sách sản phẩm: Lỗi máy chủ"));
         app.searchField()->setFocus();
         QTest::keyClick(app.searchField(), Qt::Key_F5);
         app.s.f.fake.clearFaults();

@@ -250,10 +250,9 @@ private Q_SLOTS:
             << "Máy chủ trả lời dữ liệu không đọc được";
         QTest::newRow("a topping row without id")
             << "/api/product/900/toppings" << QByteArray(R"({"success": true, "data": [{"topping_name": "Đường"}]})")
-            << "Máy chủ trả lời dữ liệu không đọc được";
+            << "Máy chủ gửi một dòng dữ liệu không đọc được";
         QTest::newRow("favourite ids refused")
-            << "/api/favourite/product/900/favourites" << QByteArray(R"({"success": false})")
-            << "Máy chủ trả lời dữ liệu không đọc được";
+            << "/api/favourite/product/900/favourites" << QByteArray(R"({"success": false})") << "Máy chủ báo lỗi";
         QTest::newRow("unit rows not a list")
             << "/api/product/900/units" << QByteArray(R"({"success": true, "data": {}})")
             << "Máy chủ trả lời dữ liệu không đọc được";

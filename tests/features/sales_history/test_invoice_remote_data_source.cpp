@@ -167,8 +167,13 @@ private Q_SLOTS:
         QTest::newRow("a large reply with a row that does not read")
             << QByteArray("{'data':[" + many + ",{'invoice_code':5}]}")
             << "Server|Failed to search invoices: invoice_code: expected string, got number|-";
-        QTest::newRow("a large reply refused, its rows kept")
-            << QByteArray("{'success':false,'message':'x','data':[" + many + "]}") << "A";
+        // A refusal is never read as sales, however many rows it carries.
+        QTest::newRow("a refusal with rows")
+            << QByteArray("{'success':false,'message':'x','data':[{'invoice_code':'A'}]}") << "Server|x|-";
+        QTest::newRow("a large reply refused")
+            << QByteArray("{'success':false,'message':'x','data':[" + many + "]}") << "Server|x|-";
+        QTest::newRow("a large reply refused without words")
+            << QByteArray("{'success':false,'data':{'data':[" + many + "]}}") << "Server|Server error|-";
     }
     void replyBodies() {
         QFETCH(QByteArray, body);

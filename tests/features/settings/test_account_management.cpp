@@ -306,7 +306,7 @@ private Q_SLOTS:
         QCOMPARE(bool(app.shown<QWidget>("removeAccountWarning")), active);
         QTest::mouseClick(app.shown<QPushButton>("removeAccountConfirm"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(app.s.location(), location, 20000);
-        QTRY_COMPARE(app.snackBar(), name + QStringLiteral(" removed"));
+        QTRY_COMPARE(app.snackBar(), QStringLiteral("Đã xóa tài khoản ") + name);
 
         const QList<UserAccount> left = runTask(app.s.f.sessions()->getAccounts());
         QCOMPARE(left.size(), withStaff ? 1 : 0);
@@ -403,6 +403,9 @@ private Q_SLOTS:
                           Qt::LeftButton);
         QTRY_COMPARE(app.s.f.sessions()->currentSession()->config().accountKey, democafe::staffId);
         QCOMPARE(runTask(app.s.f.sessions()->getActiveAccount())->id, democafe::staffId);
+        // Told in the shop's language.
+        QTRY_COMPARE(app.snackBar(), QStringLiteral("Đã chuyển sang tài khoản ") +
+                                         runTask(app.s.f.sessions()->getActiveAccount())->name);
     }
 
     // The offline-data switch is the app-wide preference, read when the page opens.

@@ -121,41 +121,43 @@ private Q_SLOTS:
             "ok:3 [A, B, C]");
         row("search list with a number", "search", with("{'data':[{'user_full_name':'A'},{'user_full_name':'B'},7]}"),
             "ok:3 [A, B]");
-        row("search success false", "search", with("{'success':false,'data':[{'user_full_name':'A'}]}"), "ok:0 []");
-        row("search text body", "search", with("'nothing'"), "ok:0 []");
+        row("search success false", "search", with("{'success':false,'data':[{'user_full_name':'A'}]}"),
+            "fail:Máy chủ báo lỗi");
+        row("search text body", "search", with("'nothing'"), "fail:Máy chủ trả lời dữ liệu không đọc được");
         row("search html", "search", FakeFault::htmlPage(), "fail:Máy chủ trả lời dữ liệu không đọc được");
         row("search 500", "search", FakeFault::replyWith(reply("{'success':false,'message':'Lỗi máy chủ'}", 500)),
             "fail:Lỗi máy chủ");
         row("get as sent", "get", FakeFault(), "ok:Trần Văn Minh");
         row("get success as text", "get", with("{'success':'true','data':{'user_full_name':'A'}}"),
-            "fail:Đã có lỗi xảy ra");
+            "fail:Máy chủ báo lỗi");
         row("get refused", "get", with("{'success':false,'message':'Không tìm thấy'}"), "fail:Không tìm thấy");
-        row("get data list", "get", with("{'success':true,'data':[]}"), "fail:Đã có lỗi xảy ra");
-        row("get html", "get", FakeFault::htmlPage(), "fail:Đã có lỗi xảy ra");
-        row("get 401", "get", FakeFault::unauthorizedStatus(), "fail:Phiên đăng nhập đã hết hạn, vui lòng đăng nhập lại");
+        row("get data list", "get", with("{'success':true,'data':[]}"), "fail:Máy chủ trả lời dữ liệu không đọc được");
+        row("get html", "get", FakeFault::htmlPage(), "fail:Máy chủ trả lời dữ liệu không đọc được");
+        row("get 401", "get", FakeFault::unauthorizedStatus(),
+            "fail:Phiên đăng nhập đã hết hạn, vui lòng đăng nhập lại");
         row("update as sent", "update", FakeFault(), "ok");
         row("update nested false", "update", with("{'success':true,'data':{'success':false,'message':'Trùng số'}}"),
             "fail:Trùng số");
         row("update nested false no message", "update", with("{'success':true,'data':{'success':false}}"),
-            "fail:Đã có lỗi xảy ra");
+            "fail:Máy chủ báo lỗi");
         row("update data list", "update", with("{'success':true,'data':[]}"), "ok");
-        row("update list body", "update", with("[]"), "fail:Đã có lỗi xảy ra");
+        row("update list body", "update", with("[]"), "fail:Máy chủ trả lời dữ liệu không đọc được");
         row("update html", "update", FakeFault::htmlPage(), "fail:Máy chủ trả lời dữ liệu không đọc được");
         row("create as sent", "create", FakeFault(), "ok");
         row("create false as text", "create", with("{'success':'false'}"), "ok");
-        row("create false", "create", with("{'success':false}"), "fail:Đã có lỗi xảy ra");
+        row("create false", "create", with("{'success':false}"), "fail:Máy chủ báo lỗi");
         row("create false message", "create", with("{'success':false,'message':'Trùng số'}"), "fail:Trùng số");
         row("create html", "create", FakeFault::htmlPage(), "fail:Máy chủ trả lời dữ liệu không đọc được");
         row("create 500", "create", FakeFault::replyWith(reply("{'message':'Lỗi máy chủ'}", 500)), "fail:Lỗi máy chủ");
         row("delete as sent (empty body)", "delete", FakeFault(), "ok");
-        row("delete false", "delete", with("{'success':false}"), "fail:Đã có lỗi xảy ra");
+        row("delete false", "delete", with("{'success':false}"), "fail:Máy chủ báo lỗi");
         row("delete time-out", "delete", FakeFault::stall(), "fail:");
         row("me as sent", "me", FakeFault(), "ok:Nguyễn Thị Lan");
         row("me bare", "me", with("{'user_full_name':'Bare','user_type':'1'}"), "ok:Bare");
-        row("me list", "me", with("[]"), "fail:Đã có lỗi xảy ra");
+        row("me list", "me", with("[]"), "fail:Máy chủ trả lời dữ liệu không đọc được");
         row("password as sent", "password", FakeFault(), "ok");
         row("password refused", "password", with("{'success':false,'message':'Sai mật khẩu'}"), "fail:Sai mật khẩu");
-        row("password success as text", "password", with("{'success':'true'}"), "fail:Đã có lỗi xảy ra");
+        row("password success as text", "password", with("{'success':'true'}"), "fail:Máy chủ báo lỗi");
         row("password text body", "password", with("'ok'"), "ok");
         row("password html", "password", FakeFault::htmlPage(), "fail:Máy chủ trả lời dữ liệu không đọc được");
     }

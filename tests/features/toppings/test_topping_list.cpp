@@ -75,7 +75,8 @@ private Q_SLOTS:
         app.fake().failAlways("POST", "/api/topping/search", FakeFault::status(500, "{\"message\":\"Lỗi máy chủ\"}"));
         app.openList();
         QTRY_VERIFY(app.named("toppingListError"));
-        QCOMPARE(app.named<QLabel>("catalogStateText")->text(), QString("Lỗi máy chủ"));
+        QCOMPARE(app.named<QLabel>("catalogStateText")->text(),
+                 QString("Không tải được danh sách topping: Lỗi máy chủ"));
         app.fake().clearFaults();
         app.searchField()->insert("không có");
         QTRY_VERIFY(app.named("toppingListEmpty"));

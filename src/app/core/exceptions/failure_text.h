@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/exceptions/app_exception.h"
+
 #include <QString>
 
 #include <exception>
@@ -7,9 +9,11 @@
 
 namespace qev {
 
-// The words a shop reads for a failure, in Vietnamese or in English: the back office's own message
-// when it gave one, else a plain sentence for what went wrong (no connection, no answer in time, a
-// reply that cannot be read, an error status). Never a class name, a transport kind or an
+// The words a shop reads for a failure, in Vietnamese or in English: the sentence of its kind (no
+// connection, no answer in time, a reply that cannot be read, an invoice that cannot be read, a
+// product code already taken…), or the back office's own words where the kind leaves them the say
+// (a refusal, an error status). A failure a source described is worded from its kind and words
+// only; its message is a developer's detail. Never a class name, a transport kind, a code or an
 // exception prefix. Screens put it after their own "could not load …" words.
 QString failureReason(std::exception_ptr error, bool vietnamese = true);
 
@@ -17,6 +21,10 @@ QString failureReason(std::exception_ptr error, bool vietnamese = true);
 // is none of this app's fallback texts, a reply's message. None for a failure without an answer, a
 // reply without words, or a failure of this app's own.
 std::optional<QString> backOfficeWords(std::exception_ptr error);
+
+// What happened, for any failure: an AppException's kind, a transport failure's as the data
+// sources map it, a refusal in words of ours (StateRefusal) `refused`, anything else `unknown`.
+FailureKind failureKind(std::exception_ptr error);
 
 // "<action>: <reason>", e.g. "Không tải được báo cáo: Máy chủ không trả lời kịp".
 QString failureSentence(const QString &action, std::exception_ptr error, bool vietnamese = true);

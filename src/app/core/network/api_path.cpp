@@ -16,7 +16,8 @@ QString recordIdSegment(const QString &id) {
     // Servers that decode "%2F" before routing would see the parts of the id as segments.
     const QStringList parts = id.split(QLatin1Char('/'));
     const bool climbs = parts.contains(QLatin1String(".")) || parts.contains(QLatin1String(".."));
-    if (id.isEmpty() || climbs || control) throw ValidationException(QStringLiteral("Invalid id"));
+    if (id.isEmpty() || climbs || control)
+        throwDescribed(ValidationException(QStringLiteral("Invalid id")), FailureKind::invalidInput);
     return encodePathSegment(id);
 }
 

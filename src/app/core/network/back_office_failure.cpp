@@ -2,8 +2,11 @@
 
 #include "core/exceptions/app_exception.h"
 #include "core/network/api_failure.h"
+#include "core/network/remote_failure.h"
 #include "core/utils/async.h"
+#include "core/utils/json_readers.h"
 
+#include <QDebug>
 #include <QJsonObject>
 
 namespace qev {
@@ -35,21 +38,34 @@ QString replyMessage(const ApiResponse &response) {
 [[noreturn]] void raiseReplyFailure(const ApiResponse &response, const BackOfficeFailureRules &rules) {
     const int status = response.statusCode;
     const QString message = replyMessage(response);
-    if (status == 401) throw UnauthorizedException(message);
-    if (rules.signInStatuses && status == 400) throw ValidationException(message);
+    // Only a JSON body's message is the back office speaking: a text body may be a proxy's.
+    const QJsonObject body = response.data.toObject();
+    const std::optional<QString> words = replyWords(body);
+    if (status == 401) throwDescribed(UnauthorizedException(message), FailureKind::signedOut, words);
+    if (rules.signInStatuses && status == 400)
+        throwDescribed(ValidationException(message), FailureKind::invalidInput, words);
     if (rules.signInStatuses && status == 404)
-        throw ServerException(QStringLiteral("Endpoint not found. Please check the API URL."), 404);
-    throw ServerException(message, status);
+        throwDescribed(ServerException(QStringLiteral("Endpoint not found. Please check the API URL."), 404),
+                       FailureKind::serverError);
+    // A 2xx here is one an interceptor refused (a session the back office no longer takes).
+    const FailureKind kind = response.isSuccess() ? FailureKind::refused : FailureKind::serverError;
+    throwDescribed(ServerException(message, status), knownRefusalKind(body).value_or(kind), words);
 }
 
 [[noreturn]] void raiseTransportFailure(const ApiFailure &failure) {
     switch (failure.type()) {
     case ApiFailureType::ConnectionTimeout:
-    case ApiFailureType::ReceiveTimeout: throw TimeoutException(QStringLiteral("Request timeout"));
-    case ApiFailureType::ConnectionError: throw NetworkException(QStringLiteral("No internet connection"));
+    case ApiFailureType::ReceiveTimeout:
+        throwDescribed(TimeoutException(QStringLiteral("Request timeout")), FailureKind::timeout);
+    case ApiFailureType::ConnectionError:
+        throwDescribed(NetworkException(QStringLiteral("No internet connection")), FailureKind::noConnection);
     default: {
         const QString own = failure.message().value_or(QString());
-        throw NetworkException(own.isEmpty() ? QStringLiteral("Network error occurred") : own);
+        const FailureKind kind = failure.type() == ApiFailureType::Cancelled        ? FailureKind::cancelled
+                                 : failure.type() == ApiFailureType::BadCertificate ? FailureKind::badCertificate
+                                 : failure.type() == ApiFailureType::SendTimeout    ? FailureKind::timeout
+                                                                                    : FailureKind::noConnection;
+        throwDescribed(NetworkException(own.isEmpty() ? QStringLiteral("Network error occurred") : own), kind);
     }
     }
 }
@@ -64,8 +80,15 @@ void rethrowBackOfficeFailure(std::exception_ptr error, const BackOfficeFailureR
     } catch (const ApiFailure &failure) {
         if (failure.response()) raiseReplyFailure(*failure.response(), rules);
         raiseTransportFailure(failure);
+    } catch (const JsonReadError &) {
+        // A reply of the right form with a value the readers refuse.
+        const QString detail = rules.unexpectedPrefix + describeException(std::current_exception());
+        qWarning().noquote() << "A reply could not be read:" << detail;
+        throwDescribed(ServerException(detail), FailureKind::unreadableReply);
     } catch (...) {
-        throw ServerException(rules.unexpectedPrefix + describeException(std::current_exception()));
+        const QString detail = rules.unexpectedPrefix + describeException(std::current_exception());
+        qWarning().noquote() << "A back-office call failed in this app:" << detail;
+        throwDescribed(ServerException(detail), FailureKind::unknown);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/exceptions/state_error.h"
 #include "core/network/api_failure.h"
 #include "core/network/remote_failure.h"
+#include "core/network/transport_failure_mapping.h"
 
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -30,6 +31,12 @@ constexpr Words kSignedOut{"Phiên đăng nhập đã hết hạn, vui lòng đ�
 constexpr Words kNotFound{"Không tìm thấy dữ liệu", "Nothing was found"};
 constexpr Words kCache{"Không đọc/ghi được dữ liệu trên máy", "Could not read or write the data on this device"};
 constexpr Words kUnknown{"Đã có lỗi xảy ra", "Something went wrong"};
+constexpr Words kUnreadableInvoice{"Máy chủ gửi một hóa đơn không đọc được",
+                                   "The server sent an invoice that could not be read"};
+constexpr Words kUnreadableRecord{"Máy chủ gửi một dòng dữ liệu không đọc được",
+                                  "The server sent a record that could not be read"};
+constexpr Words kInvalidInput{"Dữ liệu gửi đi không hợp lệ", "What was sent is not valid"};
+constexpr Words kProductCodeTaken{"Mã sản phẩm đã tồn tại", "Product code already exists"};
 
 QString serverError(std::optional<int> status, bool vietnamese) {
     if (!status) return vietnamese ? QStringLiteral("Máy chủ báo lỗi") : QStringLiteral("The server reported an error");
@@ -64,6 +71,36 @@ std::optional<int> statusOf(const AppException &e) {
     return ok && (status < 200 || status > 299) ? std::optional<int>(status) : std::nullopt;
 }
 
+// A failure its source described: its kind's sentence, or the back office's words where the kind
+// leaves them the say. Never its message: that is a developer's detail.
+QString describedReason(const AppException &e, bool vietnamese) {
+    switch (e.kind()) {
+    case FailureKind::noConnection: return say(kNoConnection, vietnamese);
+    case FailureKind::timeout: return say(kTimeout, vietnamese);
+    case FailureKind::cancelled: return say(kCancelled, vietnamese);
+    case FailureKind::badCertificate: return say(kCertificate, vietnamese);
+    case FailureKind::signedOut: return say(kSignedOut, vietnamese);
+    case FailureKind::localData: return say(kCache, vietnamese);
+    case FailureKind::unreadableReply: return say(kUnreadable, vietnamese);
+    case FailureKind::unreadableInvoice: return say(kUnreadableInvoice, vietnamese);
+    case FailureKind::unreadableRecord: return say(kUnreadableRecord, vietnamese);
+    case FailureKind::productCodeTaken: return say(kProductCodeTaken, vietnamese);
+    case FailureKind::notFound:
+    case FailureKind::invalidInput:
+    case FailureKind::serverError:
+    case FailureKind::refused:
+    case FailureKind::unknown: break;
+    }
+    if (e.words()) return *e.words();
+    switch (e.kind()) {
+    case FailureKind::notFound: return say(kNotFound, vietnamese);
+    case FailureKind::invalidInput: return say(kInvalidInput, vietnamese);
+    case FailureKind::serverError: return serverError(statusOf(e), vietnamese);
+    case FailureKind::refused: return serverError(std::nullopt, vietnamese);
+    default: return say(kUnknown, vietnamese);
+    }
+}
+
 QString apiFailureReason(const ApiFailure &failure, bool vietnamese) {
     switch (failure.type()) {
     case ApiFailureType::ConnectionTimeout:
@@ -80,8 +117,9 @@ QString apiFailureReason(const ApiFailure &failure, bool vietnamese) {
     const ApiResponse &response = *failure.response();
     if (response.statusCode == 401) return say(kSignedOut, vietnamese);
     if (response.data.isObject()) {
-        const QString message = bodyMessageOr(response.data.toObject(), QString()).trimmed();
-        if (!message.isEmpty()) return message;
+        const QJsonObject body = response.data.toObject();
+        if (knownRefusalKind(body) == FailureKind::productCodeTaken) return say(kProductCodeTaken, vietnamese);
+        if (const auto words = replyWords(body)) return *words;
     }
     // A 2xx refused only because its body could not be read.
     if (response.statusCode >= 200 && response.statusCode <= 299) return say(kUnreadable, vietnamese);
@@ -98,15 +136,14 @@ QString failureReason(std::exception_ptr error, bool vietnamese) {
         std::rethrow_exception(error);
     } catch (const ApiFailure &failure) {
         return apiFailureReason(failure, vietnamese);
-    } catch (const TimeoutException &) {
-        return say(kTimeout, vietnamese);
-    } catch (const NetworkException &e) {
-        return say(e.message() == QLatin1String("Request cancelled") ? kCancelled : kNoConnection, vietnamese);
-    } catch (const UnauthorizedException &) {
-        return say(kSignedOut, vietnamese);
-    } catch (const CacheException &) {
-        return say(kCache, vietnamese);
     } catch (const AppException &e) {
+        if (e.isDescribed()) return describedReason(e, vietnamese);
+        // Not described: worded from its class, and from its message where that is no developer's.
+        if (dynamic_cast<const TimeoutException *>(&e)) return say(kTimeout, vietnamese);
+        if (dynamic_cast<const NetworkException *>(&e))
+            return say(e.message() == QLatin1String("Request cancelled") ? kCancelled : kNoConnection, vietnamese);
+        if (dynamic_cast<const UnauthorizedException *>(&e)) return say(kSignedOut, vietnamese);
+        if (dynamic_cast<const CacheException *>(&e)) return say(kCache, vietnamese);
         // "Invalid product units response": a reader's word for a reply it could not read.
         static const QRegularExpression invalidReply(QStringLiteral("^Invalid [\\w /]+ (response|data)$"));
         // A source's prefix before a reader's own text (back_office_failure.h): a reply it could
@@ -138,10 +175,9 @@ std::optional<QString> backOfficeWords(std::exception_ptr error) {
     } catch (const ApiFailure &failure) {
         if (failure.cause()) return backOfficeWords(failure.cause());
         if (!failure.response() || !failure.response()->data.isObject()) return std::nullopt;
-        const QString message = bodyMessageOr(failure.response()->data.toObject(), QString()).trimmed();
-        if (isOwnFallback(message)) return std::nullopt;
-        return message;
+        return replyWords(failure.response()->data.toObject());
     } catch (const AppException &e) {
+        if (e.isDescribed()) return e.words();
         if (isOwnFallback(e.message())) return std::nullopt;
         // What the shop reads is the message itself unless it is ours (a reader's text, a kind's
         // fixed text); a refused session keeps the back office's words, read as a sentence of ours.
@@ -150,6 +186,22 @@ std::optional<QString> backOfficeWords(std::exception_ptr error) {
         return e.message().trimmed();
     } catch (...) {
         return std::nullopt;
+    }
+}
+
+FailureKind failureKind(std::exception_ptr error) {
+    if (!error) return FailureKind::unknown;
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppException &e) {
+        return e.kind();
+    } catch (const ApiFailure &failure) {
+        if (failure.cause()) return failureKind(failure.cause());
+        return mapTransportFailure(failure)->kind();
+    } catch (const StateRefusal &) {
+        return FailureKind::refused;
+    } catch (...) {
+        return FailureKind::unknown;
     }
 }
 

@@ -1,24 +1,34 @@
 #include "core/network/remote_failure.h"
 
-#include "core/exceptions/app_exception.h"
 #include "core/network/api_failure.h"
 #include "core/network/transport_failure_mapping.h"
 #include "core/utils/json_readers.h"
 #include "core/utils/json_writer.h"
 
+#include <QDebug>
+#include <QHash>
+#include <QRegularExpression>
+
 namespace qev {
 
-void rethrowRemoteFailure(std::exception_ptr error, const TransportFailureMapping &mapping, const QString &prefix) {
+void rethrowRemoteFailure(std::exception_ptr error, const TransportFailureMapping &mapping, const QString &prefix,
+                          FailureKind unreadRow) {
     try {
         std::rethrow_exception(error);
     } catch (const AppException &) {
         throw;
     } catch (const ApiFailure &) {
         rethrowAsAppException(std::current_exception(), mapping);
+    } catch (const JsonReadError &e) {
+        const QString detail = prefix + QString::fromUtf8(e.what());
+        qWarning().noquote() << "A reply's record could not be read:" << detail;
+        throwDescribed(ServerException(detail), unreadRow);
     } catch (const std::exception &e) {
-        throw ServerException(prefix + QString::fromUtf8(e.what()));
+        const QString detail = prefix + QString::fromUtf8(e.what());
+        qWarning().noquote() << "A back-office call failed in this app:" << detail;
+        throwDescribed(ServerException(detail), FailureKind::unknown);
     } catch (...) {
-        throw ServerException(prefix + QStringLiteral("unknown error"));
+        throwDescribed(ServerException(prefix + QStringLiteral("unknown error")), FailureKind::unknown);
     }
 }
 
@@ -34,10 +44,53 @@ QString bodyMessageOr(const QJsonObject &body, const QString &fallback) {
     return json::lenientText(message);
 }
 
+bool isShopText(const QString &text) {
+    static const QStringList fallbacks{
+        QStringLiteral("Server error"),      QStringLiteral("Unknown error"),
+        QStringLiteral("unknown error"),     QStringLiteral("Network error occurred"),
+        QStringLiteral("Network error"),     QStringLiteral("Not found"),
+        QStringLiteral("Request timeout"),   QStringLiteral("No internet connection"),
+        QStringLiteral("Request cancelled"), QStringLiteral("Invalid response format"),
+    };
+    static const QRegularExpression code(QStringLiteral("^[A-Za-z0-9]+(_[A-Za-z0-9]+)+$"));
+    static const QRegularExpression letter(QStringLiteral("\\p{L}"));
+    const QString trimmed = text.trimmed();
+    return !trimmed.isEmpty() && !fallbacks.contains(trimmed) && !code.match(trimmed).hasMatch() &&
+           letter.match(trimmed).hasMatch();
+}
+
+std::optional<QString> replyWords(const QJsonObject &body) {
+    // An "error" beside it is a developer's (an exception's text, a stack's first line).
+    const QJsonValue value = body.value(QLatin1String("message"));
+    if (value.isString() && isShopText(value.toString())) return value.toString().trimmed();
+    return std::nullopt;
+}
+
+std::optional<FailureKind> knownRefusalKind(const QJsonObject &body) {
+    static const QHash<QString, FailureKind> kinds{
+        {QStringLiteral("error_product_code_exists"), FailureKind::productCodeTaken},
+        {QStringLiteral("error_product_code_barcode_exists"), FailureKind::productCodeTaken},
+    };
+    for (const char *key : {"message", "code"}) {
+        const auto found = kinds.constFind(body.value(QLatin1String(key)).toString().trimmed());
+        if (found != kinds.constEnd()) return *found;
+    }
+    return std::nullopt;
+}
+
+void throwRefusedReply(const QJsonObject &body, const QString &detail, std::optional<int> status) {
+    throwDescribed(ServerException(bodyMessageOr(body, detail), status),
+                   knownRefusalKind(body).value_or(FailureKind::refused), replyWords(body));
+}
+
+void throwUnreadableReply(const QString &detail, std::optional<int> status) {
+    throwDescribed(ServerException(detail, status), FailureKind::unreadableReply);
+}
+
 QJsonObject requireAcceptedObject(const QJsonValue &body, const QString &invalidText, const QString &fallback) {
-    if (!body.isObject()) throw ServerException(invalidText);
+    if (!body.isObject()) throwUnreadableReply(invalidText);
     const QJsonObject object = body.toObject();
-    if (isRefusal(object)) throw ServerException(bodyMessageOr(object, fallback));
+    if (isRefusal(object)) throwRefusedReply(object, fallback);
     return object;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/exceptions/app_exception.h"
 #include "core/network/api_failure.h"
+#include "core/network/remote_failure.h"
 #include "core/utils/json_writer.h"
 
 #include <QJsonObject>
@@ -46,35 +47,76 @@ QString serverMessage(const ApiResponse &response, const TransportFailureMapping
 
 } // namespace
 
-std::unique_ptr<AppException> mapTransportFailure(const ApiFailure &failure, const TransportFailureMapping &mapping) {
-    if (!failure.response()) {
-        const QString own = failure.message().value_or(QString());
-        const QString ownOrFallback = own.isEmpty() ? mapping.fallbackText : own;
-        if (mapping.networkOrServerOnly) return std::make_unique<NetworkException>(ownOrFallback);
-        switch (failure.type()) {
-        case ApiFailureType::ConnectionTimeout:
-        case ApiFailureType::SendTimeout:
-        case ApiFailureType::ReceiveTimeout:
-            return std::make_unique<TimeoutException>(QStringLiteral("Request timeout"));
-        case ApiFailureType::ConnectionError:
-            return std::make_unique<NetworkException>(QStringLiteral("No internet connection"));
-        case ApiFailureType::Cancelled: return std::make_unique<NetworkException>(QStringLiteral("Request cancelled"));
-        default: return std::make_unique<NetworkException>(ownOrFallback);
-        }
+namespace {
+
+std::unique_ptr<AppException> unansweredFailure(const ApiFailure &failure, const TransportFailureMapping &mapping) {
+    const QString own = failure.message().value_or(QString());
+    const QString ownOrFallback = own.isEmpty() ? mapping.fallbackText : own;
+    std::unique_ptr<AppException> mapped;
+    FailureKind kind = FailureKind::noConnection;
+    switch (failure.type()) {
+    case ApiFailureType::ConnectionTimeout:
+    case ApiFailureType::SendTimeout:
+    case ApiFailureType::ReceiveTimeout:
+        kind = FailureKind::timeout;
+        if (!mapping.networkOrServerOnly)
+            mapped = std::make_unique<TimeoutException>(QStringLiteral("Request timeout"));
+        break;
+    case ApiFailureType::ConnectionError:
+        if (!mapping.networkOrServerOnly)
+            mapped = std::make_unique<NetworkException>(QStringLiteral("No internet connection"));
+        break;
+    case ApiFailureType::Cancelled:
+        kind = FailureKind::cancelled;
+        if (!mapping.networkOrServerOnly)
+            mapped = std::make_unique<NetworkException>(QStringLiteral("Request cancelled"));
+        break;
+    case ApiFailureType::BadCertificate: kind = FailureKind::badCertificate; break;
+    default: break;
     }
+    if (!mapped) mapped = std::make_unique<NetworkException>(ownOrFallback);
+    mapped->describe(kind);
+    return mapped;
+}
+
+// What an answer with a failing status says happened: the kind of a refusal's code the app
+// knows, a refusal for a 2xx an interceptor refused, else the kind of the status.
+FailureKind answeredKind(const ApiResponse &response, FailureKind byStatus) {
+    if (response.data.isObject())
+        if (const auto known = knownRefusalKind(response.data.toObject())) return *known;
+    if (response.isSuccess()) return response.data.isObject() ? FailureKind::refused : FailureKind::unreadableReply;
+    return byStatus;
+}
+
+} // namespace
+
+std::unique_ptr<AppException> mapTransportFailure(const ApiFailure &failure, const TransportFailureMapping &mapping) {
+    if (!failure.response()) return unansweredFailure(failure, mapping);
 
     const ApiResponse &response = *failure.response();
     const int status = response.statusCode;
     const QString message = serverMessage(response, mapping);
-    if (mapping.networkOrServerOnly) return std::make_unique<ServerException>(message, status);
-    if (status == 401) return std::make_unique<UnauthorizedException>(message);
-    if (status == 404) {
-        return std::make_unique<NotFoundException>(mapping.notFoundKeepsServerMessage ? message : mapping.notFoundText);
+    // Only a JSON body's message is the back office speaking: a text body may be a proxy's.
+    const std::optional<QString> words = response.data.isObject() ? replyWords(response.data.toObject())
+                                                                  : std::optional<QString>();
+    std::unique_ptr<AppException> mapped;
+    FailureKind kind = FailureKind::serverError;
+    if (mapping.networkOrServerOnly) {
+        mapped = std::make_unique<ServerException>(message, status);
+    } else if (status == 401) {
+        mapped = std::make_unique<UnauthorizedException>(message);
+    } else if (status == 404) {
+        mapped = std::make_unique<NotFoundException>(mapping.notFoundKeepsServerMessage ? message
+                                                                                        : mapping.notFoundText);
+        kind = FailureKind::notFound;
+    } else if (status == 400 && mapping.badRequestAsValidation) {
+        mapped = std::make_unique<ValidationException>(message);
+        kind = FailureKind::invalidInput;
+    } else {
+        mapped = std::make_unique<ServerException>(message, status);
     }
-    if (status == 400 && mapping.badRequestAsValidation) {
-        return std::make_unique<ValidationException>(message);
-    }
-    return std::make_unique<ServerException>(message, status);
+    mapped->describe(status == 401 ? FailureKind::signedOut : answeredKind(response, kind), words);
+    return mapped;
 }
 
 void rethrowAsAppException(std::exception_ptr error, const TransportFailureMapping &mapping) {

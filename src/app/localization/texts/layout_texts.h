@@ -26,6 +26,9 @@ inline constexpr LocalizedText kClearSearch{"Xóa tìm kiếm", "Clear search"};
 inline constexpr LocalizedText kWindowClose{"Đóng", "Close"};
 inline constexpr LocalizedText kWindowMinimize{"Thu nhỏ", "Minimise"};
 inline constexpr LocalizedText kWindowMaximize{"Phóng to", "Maximise"};
+// A list that could not be loaded, before the reason: the list's name, else no name.
+inline constexpr LocalizedText kNamedListLoadFailed{"Không tải được %1", "Could not load the %1"};
+inline constexpr LocalizedText kListLoadFailed{"Không tải được danh sách", "Could not load the list"};
 } // namespace texts::layout
 
 } // namespace qev

@@ -40,6 +40,14 @@ inline constexpr LocalizedText kLogoutDone{"Đăng xuất thành công!", "Logou
 // Before a failure's text: "Lỗi" / "Error", then ": ".
 inline constexpr LocalizedText kError{"Lỗi", "Error"};
 inline constexpr LocalizedText kErrorPrefix{"Lỗi: ", "Error: "};
+// Account management: what a switch or a removal did, and what failed.
+inline constexpr LocalizedText kAccountSwitched{"Đã chuyển sang tài khoản %1", "Switched to %1"};
+inline constexpr LocalizedText kAccountSwitchFailed{"Không chuyển được tài khoản", "Could not switch accounts"};
+inline constexpr LocalizedText kAccountRemoved{"Đã xóa tài khoản %1", "%1 removed"};
+inline constexpr LocalizedText kAccountRemoveFailed{"Không xóa được tài khoản", "Could not remove the account"};
+inline constexpr LocalizedText kAccountsLoadFailed{"Không tải được danh sách tài khoản", "Could not load the accounts"};
+inline constexpr LocalizedText kActiveAccountLoadFailed{"Không tải được tài khoản đang dùng",
+                                                        "Could not load the active account"};
 } // namespace texts::settings
 
 } // namespace qev

@@ -33,6 +33,7 @@ inline constexpr LocalizedText kUnauthorized{"Chưa xác thực. Vui lòng đăn
 inline constexpr LocalizedText kNetworkFailure{"Lỗi mạng. Vui lòng kiểm tra kết nối.",
                                                "Network error. Please check your connection."};
 inline constexpr LocalizedText kTimeout{"Request timeout. Please try again.", "Request timeout. Please try again."};
+inline constexpr LocalizedText kSignInFailed{"Đăng nhập không thành công", "Could not sign in"};
 inline constexpr LocalizedText kOtherFailure{"Đã xảy ra lỗi. Vui lòng thử lại.",
                                              "An error occurred. Please try again."};
 // Tooltips of controls that show only an icon.

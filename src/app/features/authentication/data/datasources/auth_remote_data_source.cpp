@@ -3,14 +3,22 @@
 #include "core/exceptions/app_exception.h"
 #include "core/network/back_office_failure.h"
 #include "core/network/havero_api.h"
+#include "core/network/remote_failure.h"
 #include "core/utils/json_readers.h"
 
 namespace qev {
 
 namespace {
 
+// A web page, broken JSON or a value where the reply's object should be.
 [[noreturn]] void invalidFormat(const QJsonValue &value) {
-    throw ServerException(QStringLiteral("Invalid response format: expected Map, got ") + json::kindName(value));
+    throwUnreadableReply(QStringLiteral("Invalid response format: expected Map, got ") + json::kindName(value));
+}
+
+// A 2xx reply that says no is a refusal in the back office's words, never a reply to read.
+void refuseOnFalse(const ApiResponse &response, const QString &detail) {
+    if (response.data.isObject() && isRefusal(response.data.toObject()))
+        throwRefusedReply(response.data.toObject(), detail, response.statusCode);
 }
 
 bool hasUserId(const QJsonObject &object) {
@@ -26,6 +34,7 @@ QCoro::Task<AuthResponseDto> AuthRemoteDataSource::login(LoginRequestDto request
     const auto api = m_api;
     try {
         const ApiResponse response = co_await api->post(QStringLiteral("/api/auth/login"), request.toJson());
+        refuseOnFalse(response, QStringLiteral("login_failed"));
         QJsonValue payload = response.data;
         if (payload.isObject() && payload.toObject().contains(QStringLiteral("data")))
             payload = payload.toObject().value(QStringLiteral("data"));
@@ -43,6 +52,7 @@ QCoro::Task<UserDto> AuthRemoteDataSource::getMe(QString token) const {
         RequestOptions options;
         options.headers.set("Authorization", QByteArrayLiteral("Bearer ") + token.toUtf8());
         const ApiResponse response = co_await api->get(QStringLiteral("/api/auth/me"), {}, options);
+        refuseOnFalse(response, QStringLiteral("get_me_failed"));
         co_return UserDto::fromJson(normalizeMeResponse(response.data));
     } catch (...) {
         rethrowBackOfficeFailure(std::current_exception(), {QStringLiteral("Failed to get user info: ")});

@@ -488,7 +488,8 @@ QString LoginScreen::failureMessage(const AppLocalizations &l, std::exception_pt
     case SignInFailureKind::timeout: return l.text(tx::kTimeout);
     case SignInFailureKind::other: break;
     }
-    return failureReason(failure, l.isVietnamese());
+    // What failed first, then the back office's words or what went wrong.
+    return failureSentence(l.text(tx::kSignInFailed), failure, l.isVietnamese());
 }
 
 QCoro::Task<void> LoginScreen::goToStoreSelection(Router *router, ProviderContainer *container) {

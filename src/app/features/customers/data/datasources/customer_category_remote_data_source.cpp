@@ -33,10 +33,7 @@ const QString kInvalid = QStringLiteral("invalid_response");
 
 // The body as an object that does not refuse; `refusedText` when it has no message of its own.
 QJsonObject acceptedBody(const QJsonValue &body, const QString &refusedText) {
-    if (!body.isObject()) throw ServerException(kInvalid);
-    const QJsonObject object = body.toObject();
-    if (isRefusal(object)) throw ServerException(bodyMessageOr(object, refusedText));
-    return object;
+    return requireAcceptedObject(body, kInvalid, refusedText);
 }
 
 } // namespace
@@ -65,7 +62,7 @@ QCoro::Task<CustomerCategorySearchReply> CustomerCategoryRemoteDataSource::searc
                                                         locationQuery(locationId));
         const QJsonObject reply = acceptedBody(response.data, QStringLiteral("search_failed"));
         const QJsonValue data = reply.value(QStringLiteral("data"));
-        if (!data.isArray()) throw ServerException(kInvalid);
+        if (!data.isArray()) throwUnreadableReply(kInvalid);
         CustomerCategorySearchReply result;
         for (const QJsonValue &row : data.toArray())
             if (row.isObject()) result.rows.append(row.toObject());
@@ -85,7 +82,7 @@ QCoro::Task<CustomerCategoryRow> CustomerCategoryRemoteDataSource::getById(QStri
         const ApiResponse response = co_await api->get(categoryPath(categoryId), locationQuery(locationId));
         const QJsonObject reply = acceptedBody(response.data, QStringLiteral("not_found"));
         const QJsonValue data = reply.value(QStringLiteral("data"));
-        if (!data.isObject()) throw ServerException(QStringLiteral("not_found"));
+        if (!data.isObject()) throwDescribed(ServerException(QStringLiteral("not_found")), FailureKind::notFound);
         co_return data.toObject();
     } catch (...) {
         rethrowRemoteFailure(std::current_exception(), failureMapping(),

@@ -51,8 +51,9 @@ QCoro::Task<QList<CustomerDirectoryRow>> CustomerDirectoryRemoteDataSource::sear
         QCoro::Task<ApiResponse> asking = api->post(QStringLiteral("/api/customer/search"), body,
                                                     locationQuery(locationId), RequestOptions::bulkRead());
         const ApiResponse response = co_await std::move(asking);
-        if (!response.data.isObject()) throw ServerException(QStringLiteral("Invalid response format"));
-        const QJsonValue data = response.data.toObject().value(QStringLiteral("data"));
+        const QJsonValue data = requireAcceptedObject(response.data, QStringLiteral("Invalid response format"),
+                                                      QStringLiteral("Server error"))
+                                    .value(QStringLiteral("data"));
         QList<CustomerDirectoryRow> rows;
         if (!data.isArray()) co_return rows;
         for (const QJsonValue &item : data.toArray()) {
@@ -96,10 +97,9 @@ QCoro::Task<qint64> CustomerDirectoryRemoteDataSource::orderCount(QString accoun
         const ApiResponse response = co_await api->post(customerPath(customerId) + QStringLiteral("/orders"), body,
                                                         locationQuery(locationId));
         // A refusal, or a reply that is no JSON object, is no count of 0.
-        if (!response.data.isObject()) throw ServerException(unreadableReplyMessage(), response.statusCode);
+        if (!response.data.isObject()) throwUnreadableReply(unreadableReplyMessage(), response.statusCode);
         const QJsonObject reply = response.data.toObject();
-        if (isRefusal(reply))
-            throw ServerException(bodyMessageOr(reply, QStringLiteral("Server error")), response.statusCode);
+        if (isRefusal(reply)) throwRefusedReply(reply, QStringLiteral("Server error"), response.statusCode);
         const QJsonValue count = reply.value(QStringLiteral("count"));
         if (count.isString()) {
             bool ok = false;

@@ -23,9 +23,9 @@ QCoro::Task<HomeConfig> HomeRemoteDataSource::getHomeConfig(QString accountKey) 
     try {
         auto api = m_registry->clientFor(accountKey);
         const ApiResponse response = co_await api->get(QStringLiteral("/api/home-layout/by-domain"));
-        if (!response.data.isObject()) throw JsonReadError(QStringLiteral("body"), QStringLiteral("expected object"));
-        const QJsonObject data =
-            json::objectOrNull(response.data.toObject(), QStringLiteral("data")).value_or(QJsonObject());
+        const QJsonObject body = requireAcceptedObject(response.data, QStringLiteral("Invalid response format"),
+                                                       QStringLiteral("Server error"));
+        const QJsonObject data = json::objectOrNull(body, QStringLiteral("data")).value_or(QJsonObject());
         HomeConfig config;
         if (const auto layout = json::arrayOrNull(data, QStringLiteral("layout"))) {
             for (const QJsonValue &item : *layout) {

@@ -47,10 +47,9 @@ QCoro::Task<QList<QJsonObject>> RevenueReportRemoteDataSource::getRevenueByProdu
     }
     QList<QJsonObject> rows;
     // A page or text where the rows should be, or a refusal, is a failure, never "nothing sold".
-    if (!response.data.isObject()) throw ServerException(unreadableReplyMessage(), response.statusCode);
+    if (!response.data.isObject()) throwUnreadableReply(unreadableReplyMessage(), response.statusCode);
     if (isRefusal(response.data.toObject()))
-        throw ServerException(bodyMessageOr(response.data.toObject(), QStringLiteral("Server error")),
-                              response.statusCode);
+        throwRefusedReply(response.data.toObject(), QStringLiteral("Server error"), response.statusCode);
     QJsonValue data = response.data.toObject().value(QStringLiteral("data"));
     if (data.isObject()) data = data.toObject().value(QStringLiteral("data"));
     for (const QJsonValue &row : data.toArray())

@@ -98,7 +98,7 @@ QCoro::Task<ApiResponse> sendMultipart(std::shared_ptr<HaveroApi> api, QString p
 
 // Writes that may answer without a body: only an explicit refusal fails them.
 void failOnRefusal(const QJsonValue &body, const QString &fallback) {
-    if (body.isObject() && isRefusal(body.toObject())) throw ServerException(bodyMessageOr(body.toObject(), fallback));
+    if (body.isObject() && isRefusal(body.toObject())) throwRefusedReply(body.toObject(), fallback);
 }
 
 std::optional<qint64> unitIdOf(const QJsonValue &value) {
@@ -128,12 +128,12 @@ QJsonObject catalogBody(const QJsonObject &params, qint64 accountId, qint64 loca
                        {QStringLiteral("locationId"), locationId}};
 }
 
-// A body that is not an object, or "success" false, gives no rows; any other "success" lets the
-// rows be read.
+// A body that is not an object, or "success" false, fails (a refused list is no empty one); any
+// other "success" lets the rows be read.
 template<typename Rows>
 QList<CatalogPickerItem> readCatalogEnvelope(const QJsonValue &body, const Rows &rows) {
-    if (!body.isObject() || isRefusal(body.toObject())) return {};
-    return rows(body.toObject().value(QLatin1String("data")));
+    return rows(requireAcceptedObject(body, QStringLiteral("Invalid response format"), QStringLiteral("Server error"))
+                    .value(QLatin1String("data")));
 }
 
 // The rows of a read's reply: none when the body is not an object or refuses, else its `data`
@@ -146,15 +146,13 @@ QList<QJsonValue> replyRows(const QJsonValue &body) {
 // The rows of a read whose every row matters: the body must be an object that does not refuse and
 // holds a list (in `data` or under `data`.`data`) of objects.
 QList<QJsonObject> strictReplyRows(const QJsonValue &body, const QString &invalidText) {
-    if (!body.isObject()) throw ServerException(invalidText);
-    const QJsonObject reply = body.toObject();
-    if (isRefusal(reply)) throw ServerException(bodyMessageOr(reply, invalidText));
+    const QJsonObject reply = requireAcceptedObject(body, invalidText, invalidText);
     QJsonValue data = reply.value(QStringLiteral("data"));
     if (data.isObject()) data = data.toObject().value(QStringLiteral("data"));
-    if (!data.isArray()) throw ServerException(invalidText);
+    if (!data.isArray()) throwUnreadableReply(invalidText);
     QList<QJsonObject> rows;
     for (const QJsonValue &row : data.toArray()) {
-        if (!row.isObject()) throw ServerException(invalidText);
+        if (!row.isObject()) throwDescribed(ServerException(invalidText), FailureKind::unreadableRecord);
         rows.append(row.toObject());
     }
     return rows;
@@ -213,7 +211,7 @@ QCoro::Task<QStringList> readLinks(std::shared_ptr<ApiClientRegistry> registry, 
             QString id = row.isObject() ? json::lenientText(row.toObject().value(kind.idKey)) : QString();
             if (rule == ReadRule::strict) {
                 id = id.trimmed();
-                if (id.isEmpty()) throw ServerException(kind.invalidRead);
+                if (id.isEmpty()) throwDescribed(ServerException(kind.invalidRead), FailureKind::unreadableRecord);
             }
             if (!id.isEmpty()) ids << id;
         }
@@ -436,7 +434,7 @@ QCoro::Task<std::optional<qint64>> ProductRemoteDataSource::createCatalogProduct
         std::optional<qint64> id;
         if (!response.data.isObject()) co_return id;
         const QJsonObject reply = response.data.toObject();
-        if (isRefusal(reply)) throw ServerException(bodyMessageOr(reply, QStringLiteral("create_product_unit_failed")));
+        if (isRefusal(reply)) throwRefusedReply(reply, QStringLiteral("create_product_unit_failed"));
         const QJsonValue data = reply.value(QStringLiteral("data"));
         if (data.isObject()) id = unitIdOf(data.toObject().value(QStringLiteral("product_unit_id")));
         co_return id;
@@ -451,9 +449,11 @@ QCoro::Task<ProductDto> ProductRemoteDataSource::getProductById(QString accountK
     try {
         auto api = m_registry->clientFor(accountKey);
         const ApiResponse response = co_await api->get(productPath(productId), locationQuery(locationId));
-        if (!response.data.isObject()) throw ServerException(QStringLiteral("Invalid response format"));
-        const QJsonValue data = response.data.toObject().value(QStringLiteral("data"));
-        if (!data.isObject()) throw ServerException(QStringLiteral("Product not found"));
+        const QJsonValue data = requireAcceptedObject(response.data, QStringLiteral("Invalid response format"),
+                                                      QStringLiteral("Product not found"))
+                                    .value(QStringLiteral("data"));
+        if (!data.isObject())
+            throwDescribed(ServerException(QStringLiteral("Product not found")), FailureKind::notFound);
         co_return ProductDto::fromJson(productrows::normalizeProductImageField(data.toObject()));
     } catch (...) {
         rethrowRemoteFailure(std::current_exception(), failureMapping(), QStringLiteral("Failed to get product: "));

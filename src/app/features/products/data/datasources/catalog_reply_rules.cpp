@@ -59,11 +59,9 @@ namespace {
 } // namespace
 
 QJsonObject detailData(const QJsonValue &body, const QString &invalidText, const QString &notFoundText) {
-    if (!body.isObject()) throw ServerException(invalidText);
-    const QJsonObject object = body.toObject();
-    if (isRefusal(object)) throw ServerException(bodyMessageOr(object, notFoundText));
+    const QJsonObject object = requireAcceptedObject(body, invalidText, notFoundText);
     const QJsonValue data = object.value(QStringLiteral("data"));
-    if (!data.isObject()) throw ServerException(notFoundText);
+    if (!data.isObject()) throwDescribed(ServerException(notFoundText), FailureKind::notFound);
     return data.toObject();
 }
 

@@ -69,9 +69,9 @@ std::optional<double> readCount(const QJsonValue &value) {
 // A body saying "success": false is the back office refusing the report, never an empty one; a
 // body that is no JSON object (a captive portal's page, text, nothing) is no report either.
 void throwIfRefused(const ApiResponse &response) {
-    if (!response.data.isObject()) throw ServerException(unreadableReplyMessage(), response.statusCode);
+    if (!response.data.isObject()) throwUnreadableReply(unreadableReplyMessage(), response.statusCode);
     if (!isRefusal(response.data.toObject())) return;
-    throw ServerException(bodyMessageOr(response.data.toObject(), QStringLiteral("Server error")), response.statusCode);
+    throwRefusedReply(response.data.toObject(), QStringLiteral("Server error"), response.statusCode);
 }
 
 bool answeredNotFound(const ApiFailure &failure) {

@@ -43,10 +43,11 @@ bool isMarkupReply(const ApiFailure &failure) {
         std::rethrow_exception(error);
     } catch (const ApiFailure &failure) {
         if (isMarkupReply(failure) && failure.response()->statusCode != 401 && failure.response()->statusCode != 404)
-            throw ServerException(QStringLiteral("Server error"), failure.response()->statusCode);
-        rethrowRemoteFailure(std::current_exception(), failureMapping(), prefix);
+            throwDescribed(ServerException(QStringLiteral("Server error"), failure.response()->statusCode),
+                           FailureKind::serverError);
+        rethrowRemoteFailure(std::current_exception(), failureMapping(), prefix, FailureKind::unreadableInvoice);
     } catch (...) {
-        rethrowRemoteFailure(std::current_exception(), failureMapping(), prefix);
+        rethrowRemoteFailure(std::current_exception(), failureMapping(), prefix, FailureKind::unreadableInvoice);
     }
 }
 
@@ -80,11 +81,16 @@ QJsonObject InvoiceRemoteDataSource::searchBody(const std::optional<QDateTime> &
 
 namespace {
 
+// A search reply's body as the object it must be: one that is no object, or that refuses, has no
+// rows to read, whatever it carries.
+QJsonObject acceptedSearchReply(const QJsonValue &body) {
+    return requireAcceptedObject(body, QStringLiteral("Invalid response format"), QStringLiteral("Server error"));
+}
+
 // The rows of a search reply, each read by `read`.
 template<typename Row, typename Read>
 QList<Row> readReplyRows(const QJsonValue &body, Read read) {
-    if (!body.isObject()) throw ServerException(QStringLiteral("Invalid response format"));
-    QJsonValue data = body.toObject().value(QStringLiteral("data"));
+    QJsonValue data = acceptedSearchReply(body).value(QStringLiteral("data"));
     if (data.isObject()) data = data.toObject().value(QStringLiteral("data"));
     QList<Row> rows;
     if (data.isArray()) {
@@ -105,7 +111,7 @@ QJsonValue withRowList(const QJsonValue &reply, const QByteArray &text, std::pai
     const QJsonDocument list = QJsonDocument::fromJson(QByteArray::fromRawData(span.data(), span.size()), &error);
     // A body that is no JSON is no reply.
     if (error.error != QJsonParseError::NoError || !list.isArray())
-        throw ServerException(QStringLiteral("Invalid response format"));
+        throwUnreadableReply(QStringLiteral("Invalid response format"));
     QJsonObject body = reply.toObject();
     const QString data = QStringLiteral("data");
     if (body.value(data).isArray()) {
@@ -152,6 +158,9 @@ QCoro::Task<QList<Row>> InvoiceRemoteDataSource::search(QString accountKey, qint
              data = std::exchange(response.data, QJsonValue())]() mutable {
                 QJsonValue body = std::exchange(data, QJsonValue());
                 if (rows) {
+                    // The rest of a large reply is decoded: a refusal shows there before any row
+                    // is read from the text.
+                    acceptedSearchReply(body);
                     const QByteArray reply = std::exchange(text, QByteArray());
                     if (std::optional<QList<Row>> records = readText(
                             QByteArrayView(reply).sliced(rows->first, rows->second - rows->first)))
@@ -190,9 +199,9 @@ QCoro::Task<InvoiceDto> InvoiceRemoteDataSource::getInvoiceById(QString accountK
         auto api = m_registry->clientFor(accountKey);
         const ApiResponse response = co_await api->get(QStringLiteral("/api/invoice/") + segment,
                                                        locationQuery(locationId));
-        if (!response.data.isObject()) throw ServerException(QStringLiteral("Invalid response format"));
-        const QJsonValue data = response.data.toObject().value(QStringLiteral("data"));
-        if (!data.isObject()) throw ServerException(QStringLiteral("Invoice not found"));
+        const QJsonValue data = acceptedSearchReply(response.data).value(QStringLiteral("data"));
+        if (!data.isObject())
+            throwDescribed(ServerException(QStringLiteral("Invoice not found")), FailureKind::notFound);
         co_return readRow(data.toObject());
     } catch (...) {
         rethrowInvoiceFailure(std::current_exception(), QStringLiteral("Failed to get invoice: "));

@@ -22,10 +22,13 @@ class ApiClientRegistry;
 // "Invoice not found", also for the search; 401 UnauthorizedException; other statuses a
 // ServerException with the body's "message", else "error", else "data", else a text body that is
 // no web page, else "Server error"; the body itself goes only to the API log); a body of the wrong
-// shape a ServerException ("Invalid response format", "Invoice not found"); anything else
-// (an account without session, a row that does not read) a ServerException "Failed to search
-// invoices: ..." / "Failed to get invoice: ...". An id that cannot be one path segment fails with
-// ValidationException "Invalid id" before any request.
+// shape a ServerException ("Invalid response format", "Invoice not found") described as an
+// unreadable reply; a 2xx body saying `success` false a ServerException described as refused,
+// whatever rows it carries, on the decoded and the large-reply path alike; a row that does not
+// read a ServerException "Failed to search invoices: ..." / "Failed to get invoice: ..." described
+// as an unreadable invoice; anything else (an account without session) the same text, described
+// as a failure of this app's own. The messages are a developer's detail (failure_text.h). An id that cannot be one path
+// segment fails with ValidationException "Invalid id" before any request.
 class InvoiceRemoteDataSource {
 public:
     explicit InvoiceRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);

@@ -3,6 +3,7 @@
 #include "core/exceptions/state_error.h"
 #include "core/network/api_client_registry.h"
 #include "core/network/havero_api.h"
+#include "core/network/remote_failure.h"
 #include "features/settings/data/settings_write_reply.h"
 #include "features/settings/domain/staff_roles.h"
 
@@ -14,8 +15,8 @@ LoginAccountRemoteDataSource::LoginAccountRemoteDataSource(std::shared_ptr<ApiCl
 QCoro::Task<QJsonObject> LoginAccountRemoteDataSource::getMe(QString accountKey) const {
     const std::shared_ptr<HaveroApi> client = m_registry->clientFor(accountKey);
     const ApiResponse response = co_await client->get(QStringLiteral("/api/auth/me"));
-    if (!response.data.isObject()) throw StateError(QStringLiteral("Invalid /auth/me response"));
-    const QJsonObject body = response.data.toObject();
+    const QJsonObject body = requireAcceptedObject(response.data, QStringLiteral("Invalid /auth/me response"),
+                                                   QStringLiteral("get_me_failed"));
     const QJsonValue data = body.value(QLatin1String("data"));
     co_return data.isObject() ? data.toObject() : body;
 }
@@ -41,9 +42,7 @@ QCoro::Task<void> LoginAccountRemoteDataSource::updatePassword(QString accountKe
     const QJsonObject object = reply.toObject();
     const QJsonValue success = object.value(QLatin1String("success"));
     if (success.isBool() && success.toBool()) co_return;
-    const QJsonValue message = object.value(QLatin1String("message"));
-    if (message.isUndefined() || message.isNull()) throw StateError(QStringLiteral("update_password_failed"));
-    throw StateRefusal(userWireText(message));
+    throwRefusedReply(object, QStringLiteral("update_password_failed"));
 }
 
 } // namespace qev

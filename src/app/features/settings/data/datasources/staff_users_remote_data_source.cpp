@@ -4,6 +4,7 @@
 #include "core/network/api_client_registry.h"
 #include "core/network/api_path.h"
 #include "core/network/havero_api.h"
+#include "core/network/remote_failure.h"
 #include "features/settings/data/settings_write_reply.h"
 #include "features/settings/domain/staff_roles.h"
 
@@ -17,12 +18,8 @@ namespace {
 
 const QString kUserPath = QStringLiteral("/api/user/");
 
-// The reply's "message" as text, else `fallback`.
-[[noreturn]] void refuse(const QJsonObject &body, const QString &fallback) {
-    const QJsonValue message = body.value(QLatin1String("message"));
-    if (message.isUndefined() || message.isNull()) throw StateError(fallback);
-    throw StateRefusal(userWireText(message));
-}
+// A refusal in the back office's words when it gave some; `fallback` is the developer's detail.
+[[noreturn]] void refuse(const QJsonObject &body, const QString &fallback) { throwRefusedReply(body, fallback); }
 
 bool isTrue(const QJsonValue &value) { return value.isBool() && value.toBool(); }
 bool isFalse(const QJsonValue &value) { return value.isBool() && !value.toBool(); }
@@ -35,9 +32,9 @@ QList<QJsonObject> objectsOf(const QJsonArray &list) {
 }
 
 StaffSearchResult readSearch(const QJsonValue &reply) {
-    if (!reply.isObject()) return {};
-    const QJsonObject body = reply.toObject();
-    if (isFalse(body.value(QLatin1String("success")))) return {};
+    // A refusal, or a reply that is no object, is no empty list of users.
+    const QJsonObject body = requireAcceptedObject(reply, QStringLiteral("Invalid user search response"),
+                                                   QStringLiteral("search_users_failed"));
     const QJsonValue data = body.value(QLatin1String("data"));
     const auto count = [](std::initializer_list<QJsonValue> candidates, qsizetype length) {
         for (const QJsonValue &candidate : candidates)
@@ -104,11 +101,11 @@ QCoro::Task<QJsonObject> StaffUsersRemoteDataSource::getUser(QString accountKey,
     QJsonObject query;
     if (locationId) query.insert(QStringLiteral("locationId"), *locationId);
     const ApiResponse response = co_await client->get(path, query);
-    if (!response.data.isObject()) throw StateError(QStringLiteral("Invalid user response"));
+    if (!response.data.isObject()) throwUnreadableReply(QStringLiteral("Invalid user response"));
     const QJsonObject body = response.data.toObject();
     if (!isTrue(body.value(QLatin1String("success")))) refuse(body, QStringLiteral("get_user_failed"));
     const QJsonValue data = body.value(QLatin1String("data"));
-    if (!data.isObject()) throw StateError(QStringLiteral("Invalid user data"));
+    if (!data.isObject()) throwUnreadableReply(QStringLiteral("Invalid user data"));
     co_return data.toObject();
 }
 
@@ -119,7 +116,7 @@ QCoro::Task<void> StaffUsersRemoteDataSource::updateUser(QString accountKey, QSt
     const QJsonObject query{{"locationId", locationId}};
     const ApiResponse response = co_await client->put(path, user, query);
     const QJsonValue reply = checkSettingsWriteReply(response).data;
-    if (!reply.isObject()) throw StateError(QStringLiteral("update_user_invalid_response"));
+    if (!reply.isObject()) throwUnreadableReply(QStringLiteral("update_user_invalid_response"));
     const QJsonObject body = reply.toObject();
     if (!isTrue(body.value(QLatin1String("success")))) refuse(body, QStringLiteral("update_user_failed"));
     const QJsonValue data = body.value(QLatin1String("data"));

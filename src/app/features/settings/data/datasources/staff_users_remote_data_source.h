@@ -22,13 +22,14 @@ struct StaffSearchResult {
 // key first and sends through that account's REST client, taken from the registry at each call;
 // user ids go into paths as one checked segment (an id such as "5/../7" is refused before any
 // request). Failures of the REST client pass as they are; a refusal in the reply fails with a
-// StateError carrying the back office's "message" or the operation's fixed text.
+// ServerException described as refused, with the back office's words when it gave some (the
+// operation's fixed text is only its message); a reply that is no object, as unreadable.
 class StaffUsersRemoteDataSource {
 public:
     explicit StaffUsersRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);
 
-    // POST "/api/user/search", page 1 of 200. A reply whose content holds no list of users
-    // ("success" false, another shape) gives (0, no users); a reply that is not JSON fails.
+    // POST "/api/user/search", page 1 of 200. A reply whose content holds no list of users gives
+    // (0, no users); a refusal ("success" false) or a reply that is no JSON object fails.
     QCoro::Task<StaffSearchResult> searchUsers(QString accountKey, qint64 accountId, qint64 locationId,
                                                QString searchText) const;
     // GET "/api/user/<id>" (query "locationId" when given): a copy of "data" when "success" is the

@@ -3,6 +3,7 @@
 #include "core/network/api_client_registry.h"
 #include "core/network/havero_api.h"
 #include "core/network/json_reply_check.h"
+#include "core/network/remote_failure.h"
 #include "features/pos/data/datasources/store_location_remote_data_source.h"
 
 #include <QJsonObject>
@@ -54,7 +55,9 @@ QCoro::Task<qint64> StoreDataRemoteDataSource::count(QString accountKey, QString
                                                      qint64 accountId, qint64 locationId) const {
     const std::shared_ptr<HaveroApi> client = m_registry->clientFor(accountKey);
     const ApiResponse response = co_await client->post(path, requestBody(params, accountId, locationId));
-    const QJsonValue reply = requireJsonReply(response).data;
+    // A count read from a refusal or from a reply that is no object would be a made-up 0.
+    const QJsonValue reply = requireAcceptedObject(
+        requireJsonReply(response).data, QStringLiteral("Invalid count response"), QStringLiteral("count_failed"));
     throwIfFailedWriteReply(reply, QStringLiteral("count_failed"));
     co_return extractCount(reply);
 }

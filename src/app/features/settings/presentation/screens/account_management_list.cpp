@@ -128,7 +128,7 @@ QCoro::Task<void> AccountManagementSettingsScreen::setActiveAccount(UserAccount 
     const LifetimeGuard alive(this);
     const QPointer<ProviderContainer> container(&ProviderContainer::of(this));
     const std::shared_ptr<SessionManager> manager = container->read(sessionManagerProvider);
-    QString failure;
+    std::exception_ptr failure;
     bool shown = false;
     try {
         QCoro::Task<void> switching = manager->setActiveAccount(account.id);
@@ -139,12 +139,14 @@ QCoro::Task<void> AccountManagementSettingsScreen::setActiveAccount(UserAccount 
             container->invalidate(allAccountsProvider);
         }
     } catch (...) {
-        failure = settingsFailureText(std::current_exception());
+        failure = std::current_exception();
         shown = alive && isVisible();
     }
     if (!alive || !shown) co_return;
-    if (failure.isNull()) showSnackBar(this, QStringLiteral("Switched to ") + account.name);
-    else showSnackBar(this, QStringLiteral("Failed to switch account: ") + failure, SnackBarKind::failure);
+    if (!failure) showSnackBar(this, localizedText(this, texts::settings::kAccountSwitched).arg(account.name));
+    else
+        showSnackBar(this, settingsFailureSentence(this, texts::settings::kAccountSwitchFailed, failure),
+                     SnackBarKind::failure);
 }
 
 QCoro::Task<void> AccountManagementSettingsScreen::showAccountDetails(UserAccount account) {
@@ -212,12 +214,13 @@ void AccountManagementSettingsScreen::buildAccountsList() {
 
     const AsyncValue<QList<UserAccount>> accounts = container.read(allAccountsProvider);
     if (accounts.hasError() && !accounts.hasValue()) {
-        errorText(QStringLiteral("Error: ") + settingsFailureText(accounts.error()));
+        errorText(settingsFailureSentence(this, texts::settings::kAccountsLoadFailed, accounts.error()));
         return;
     }
     if (!accounts.hasValue()) return spinner();
     const AsyncValue<std::optional<UserAccount>> active = container.read(activeAccountProvider);
-    if (active.hasError() && !active.hasValue()) return errorText(QStringLiteral("Error loading active account"));
+    if (active.hasError() && !active.hasValue())
+        return errorText(settingsFailureSentence(this, texts::settings::kActiveAccountLoadFailed, active.error()));
     if (!active.hasValue()) return spinner();
 
     m_accounts = accounts.value();

@@ -115,7 +115,7 @@ QCoro::Task<void> AccountManagementSettingsScreen::confirmRemoveAccount(UserAcco
     if (!alive || !(answer.isValid() && answer.toBool())) co_return;
 
     const QPointer<ProviderContainer> container(&ProviderContainer::of(this));
-    QString failure;
+    std::exception_ptr failure;
     bool shown = false;
     try {
         QCoro::Task<void> removing = removeAccountWithItsData(*container, account.id);
@@ -128,15 +128,16 @@ QCoro::Task<void> AccountManagementSettingsScreen::confirmRemoveAccount(UserAcco
             container->invalidate(activeAccountProvider);
         }
     } catch (...) {
-        failure = settingsFailureText(std::current_exception());
+        failure = std::current_exception();
         shown = alive && isVisible();
     }
     if (!alive || !shown) co_return;
-    if (!failure.isNull()) {
-        showSnackBar(this, QStringLiteral("Failed to remove account: ") + failure, SnackBarKind::failure);
+    if (failure) {
+        showSnackBar(this, settingsFailureSentence(this, texts::settings::kAccountRemoveFailed, failure),
+                     SnackBarKind::failure);
         co_return;
     }
-    showSnackBar(this, account.name + QStringLiteral(" removed"));
+    showSnackBar(this, localizedText(this, texts::settings::kAccountRemoved).arg(account.name));
     if (isActive) {
         if (Router *router = Router::of(this)) router->go(AppPaths::login);
     }

@@ -8,6 +8,10 @@ namespace qev {
 
 QString settingsFailureText(std::exception_ptr error) { return failureReason(std::move(error)); }
 
+QString settingsFailureSentence(const QObject *context, const LocalizedText &action, std::exception_ptr error) {
+    return failureSentence(localizedText(context, action), std::move(error), isVietnamese(context));
+}
+
 QString settingsEditorFailureText(const QObject *context, std::exception_ptr error) {
     return localizedText(context, texts::settings::kErrorPrefix) +
            failureReason(std::move(error), isVietnamese(context));
