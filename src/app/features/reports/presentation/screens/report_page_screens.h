@@ -45,6 +45,8 @@ struct ReportLoadedContext {
     QDate to;
     const ChartModuleHandle &charts;
     std::function<void()> openDateFilter;
+    // The report's title, as its page shows it: what its table is named by for screen readers.
+    QString title;
 };
 
 // One report page: the report of `reportId` for the inputs' store and days, in the report shell
