@@ -9,11 +9,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
@@ -190,6 +192,11 @@ private Q_SLOTS:
         QTest::newRow("menu button whose menu stays out of the tree")
             << "lostMenu"
             << QStringList{"menu not reachable from its button: ButtonMenu \"Giao diện\" (QToolButton#theme)"};
+        QTest::newRow("table without a name") << "table" << QStringList{"unnamed table: Table (QWidget#figures)"};
+        QTest::newRow("one-of cards declared check boxes")
+            << "exclusiveOwnRole"
+            << QStringList{"a tab, list entry or choice exposed as a check box: CheckBox \"Ít đá\" "
+                           "(NavigationTile#iceLevel)"};
     }
 
     void eachFaultIsReported() {
@@ -309,6 +316,25 @@ private Q_SLOTS:
             field->setAccessibleName(dialog->accessibleName());
             dialog->layout()->addWidget(field);
             w->layout()->addWidget(dialog);
+        } else if (fault == "table") {
+            auto *table = new QWidget;
+            table->setObjectName(QStringLiteral("figures"));
+            auto *grid = new QGridLayout(table);
+            QList<QLabel *> headers{new QLabel(QStringLiteral("Tên")), new QLabel(QStringLiteral("Giá trị"))};
+            QList<QList<QLabel *>> rows{{new QLabel(QStringLiteral("Cà phê")), new QLabel(QStringLiteral("29.000đ"))}};
+            for (int c = 0; c < 2; ++c) {
+                grid->addWidget(headers[c], 0, c);
+                grid->addWidget(rows[0][c], 1, c);
+            }
+            readAsTable(table, headers, rows);
+            w->layout()->addWidget(table);
+        } else if (fault == "exclusiveOwnRole") {
+            auto *card = new NavigationTile(QStringLiteral("Ít đá"));
+            card->setObjectName(QStringLiteral("iceLevel"));
+            setAccessibleRole(card, QAccessible::CheckBox);
+            auto *levels = new QButtonGroup(w.get());
+            levels->addButton(card);
+            w->layout()->addWidget(card);
         } else if (fault == "lostMenu") {
             auto *button = new QToolButton;
             button->setObjectName(QStringLiteral("theme"));
@@ -332,8 +358,10 @@ private Q_SLOTS:
         menu.popup(QPoint(10, 10));
         QVERIFY(QTest::qWaitForWindowExposed(&menu));
         QStringList problems = accessibilityProblems(&menu);
-        QVERIFY2(problems.size() == 1 && problems.first().startsWith("no name: MenuItem"),
+        QVERIFY2(problems.size() == 2 && problems.contains("unnamed menu: PopupMenu (QMenu#themeMenu)") &&
+                     problems.filter(QRegularExpression("^no name: MenuItem")).size() == 1,
                  qPrintable(accessibilityReport(problems)));
+        menu.setAccessibleName(QStringLiteral("Giao diện"));
         row->setText(QStringLiteral("Tối"));
         problems = accessibilityProblems(&menu);
         QVERIFY2(problems.isEmpty(), qPrintable(accessibilityReport(problems)));
@@ -407,6 +435,8 @@ private Q_SLOTS:
         QStringList problems = shownProblems(w.get());
         QVERIFY2(problems.isEmpty(), qPrintable(accessibilityReport(problems)));
         QVERIFY(!menu->isVisible());
+        // Named as the button that opens it.
+        QCOMPARE(menu->accessibleName(), button->accessibleName());
 
         QAccessibleInterface *node = findAccessible(w.get(), QAccessible::ButtonMenu, button->accessibleName());
         QVERIFY(node);

@@ -1,8 +1,12 @@
+#include "../layouts/layout_fixture.h"
 #include "layout_check.h"
 #include "test_registry.h"
 #include "text_contrast.h"
 
+#include "common_widgets/adaptive_screen.h"
+#include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_scope.h"
+#include "core/theme/theme_controller.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +19,25 @@
 
 using namespace qev;
 using namespace qev::testsupport;
+
+// A screen whose form takes its ink when it is built, before it has a place in the window (the
+// light default, as a widget read outside its window), and follows the window's theme changes
+// from then on: right when the theme is switched over it, wrong when it is built after a switch
+// to a dark theme.
+class InkedWhenBuiltScreen : public AdaptiveScreen {
+    Q_OBJECT
+protected:
+    QWidget *buildForm(WidthClass) override {
+        auto *heading = new QLabel(QStringLiteral("Khách hàng"));
+        heading->setObjectName(QStringLiteral("inkedWhenBuilt"));
+        const auto ink = [heading] {
+            heading->setStyleSheet(QStringLiteral("color: %1").arg(AppThemeData(heading).colors().textPrimary.name()));
+        };
+        ink();
+        connect(ThemeScope::nearest(this), &ThemeScope::themeChanged, heading, ink);
+        return heading;
+    }
+};
 
 // The contrast pass of the layout check: what does not stand out is reported with its colours,
 // what does passes, and a text that keeps one colour whatever the theme is caught in the theme
@@ -71,6 +94,12 @@ private Q_SLOTS:
                                            << "";
         QTest::newRow("most of it shown") << "mostlyShown"
                                           << "QLabel#onNavy \"Tổng cộng\": 1.";
+        // A text in the very colour of its card changes no pixel, yet is there to be read; one
+        // whose text lies in the part of its box that is cut away is not.
+        QTest::newRow("text in its card's colour") << "cardColour"
+                                                   << "QLabel#heading \"Khách hàng\": 1.00:1 (#1c1b1f on #1c1b1f)";
+        QTest::newRow("only its empty top shown") << "textCutAway"
+                                                  << "";
     }
 
     void eachTextAndIconIsJudged() {
@@ -108,6 +137,18 @@ private Q_SLOTS:
             label->resize(200, 30);
             label->move(0, fixture == "sliver" ? 57 : 40);
             layout->addWidget(box);
+        } else if (fixture == "cardColour" || fixture == "textCutAway") {
+            auto *card = new QWidget;
+            card->setObjectName(QStringLiteral("card"));
+            card->setStyleSheet("QWidget#card { background: #1c1b1f; }");
+            card->setFixedHeight(60);
+            auto *heading = new QLabel(QStringLiteral("Khách hàng"), card);
+            heading->setObjectName(QStringLiteral("heading"));
+            heading->setStyleSheet("color: #1c1b1f");
+            heading->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+            heading->resize(200, fixture == "cardColour" ? 40 : 100);
+            heading->move(0, 10);
+            layout->addWidget(card);
         } else if (fixture == "largeTitle" || fixture == "smallGrey") {
             auto *label = new QLabel(fixture == "largeTitle" ? QStringLiteral("Đơn hàng") : QStringLiteral("Ghi chú"));
             label->setObjectName(fixture == "largeTitle" ? QStringLiteral("title") : QStringLiteral("small"));
@@ -150,6 +191,33 @@ private Q_SLOTS:
         QCOMPARE(fixed->text(), QStringLiteral("Bàn 12"));
         QCOMPARE(field->text(), QStringLiteral("ghi chú"));
         QCOMPARE(field->cursorPosition(), 3);
+    }
+
+    // After a live switch a screen is read as switched in place and as built again under the new
+    // theme (as a page opened then, or a window resized across a width): a form that takes its
+    // ink only when built is caught in each dark theme the app offers, and in no other. The
+    // window keeps its theme and size.
+    void formsBuiltAfterALiveSwitchAreRead() {
+        LayoutFixture f;
+        auto *screen = new InkedWhenBuiltScreen;
+        f.window->layout()->addWidget(screen);
+        f.show(1280, QStringLiteral("/home"));
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        settleLayout();
+        const auto controller = f.container->read(appThemeControllerProvider);
+        const QString own = controller->currentThemeId();
+        const QSize size = f.window->size();
+
+        const QStringList problems = lowContrastAfterLiveSwitch(f.window.get(), screen);
+        QStringList expected;
+        for (const AppThemeConfig &theme : controller->availableThemes())
+            if (theme.isDark) expected << QStringLiteral("live %1: QLabel#inkedWhenBuilt").arg(theme.id);
+        QStringList reported;
+        for (const QString &line : problems) reported << line.section(QStringLiteral(" \""), 0, 0);
+        QVERIFY(expected.size() >= 3);
+        QVERIFY2(reported == expected, qPrintable(problems.join('\n')));
+        QCOMPARE(controller->currentThemeId(), own);
+        QCOMPARE(f.window->size(), size);
     }
 };
 

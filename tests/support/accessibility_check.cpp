@@ -108,8 +108,10 @@ bool carriesIndent(const QString &text) {
 // was not declared a check box (a switch, a row ticked in a list of several). A check box, or a
 // plain push or tool button that turns something on and off, is none.
 bool isChoiceOrEntry(const QAbstractButton *button) {
-    if (qobject_cast<const QCheckBox *>(button) || hasOwnAccessibleRole(button)) return false;
+    if (qobject_cast<const QCheckBox *>(button)) return false;
+    // One of an exclusive set is a choice, whatever role it was given.
     if (button->autoExclusive() || (button->group() && button->group()->exclusive())) return true;
+    if (hasOwnAccessibleRole(button)) return false;
     const QMetaObject *kind = button->metaObject();
     return !kind->inherits(&QPushButton::staticMetaObject) && !kind->inherits(&QToolButton::staticMetaObject);
 }
@@ -247,6 +249,8 @@ private:
             (role == QAccessible::Window || role == QAccessible::Border || role == QAccessible::Grouping) &&
             !saysSomething(name))
             m_problems << QStringLiteral("unnamed frame, window or group: %1").arg(describe(node, widget, role));
+        if ((role == QAccessible::Table || role == QAccessible::Tree) && !saysSomething(name))
+            m_problems << QStringLiteral("unnamed table: %1").arg(describe(node, widget, role));
         if (isPressedRole(role) && widget->isEnabled() && !hasPressAction(node))
             m_problems << QStringLiteral("cannot be pressed from the tree: %1").arg(describe(node, widget, role));
     }
@@ -274,6 +278,9 @@ private:
             return;
         }
         auto *menu = qobject_cast<QMenu *>(menuNode->object());
+        if (!saysSomething(menuNode->text(QAccessible::Name)))
+            m_problems << QStringLiteral("unnamed menu: %1 opened from %2")
+                              .arg(describe(menuNode, menu, QAccessible::PopupMenu), what);
         int items = 0;
         for (int i = 0; i < menuNode->childCount(); ++i) {
             QAccessibleInterface *item = menuNode->child(i);
@@ -288,9 +295,11 @@ private:
         QCoreApplication::processEvents();
     }
 
-    // A menu's entries are menu items, each named by its text.
+    // A menu is named, and its entries are menu items, each named by its text.
     void checkMenu(QAccessibleInterface *node, QWidget *widget, QAccessible::Role role) {
         auto *menu = qobject_cast<const QMenu *>(widget);
+        if (role == QAccessible::PopupMenu && !saysSomething(node->text(QAccessible::Name)))
+            m_problems << QStringLiteral("unnamed menu: %1").arg(describe(node, widget, role));
         int items = 0;
         for (int i = 0; i < node->childCount(); ++i) {
             QAccessibleInterface *child = node->child(i);

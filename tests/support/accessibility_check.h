@@ -19,9 +19,11 @@ namespace qev::testsupport {
 //   tab, a list entry or a choice), a combo box named by its entry instead of its caption, a
 //   button, tab or entry that cannot be pressed from the tree;
 // - a name or value carrying an indent of underscores; a field named as the dialog it is in;
-// - a nameless frame, window or group inside the window (a card is a group named by its heading);
-// - a menu button whose menu does not open from the tree or, open, is not reached under it with
-//   its entries as named menu items (each menu is opened and closed again).
+// - a nameless frame, window or group inside the window (a card is a group named by its heading),
+//   a nameless table;
+// - a menu button whose menu does not open from the tree or, open, is not reached under it, named,
+//   with its entries as named menu items (each menu is opened and closed again); a nameless menu;
+// - one of an exclusive set of buttons exposed as a check box, whatever role it was given.
 // A tab list's own node is exempt: the focused tab speaks for it; so is a widget that hands its
 // focus to another (its focus proxy), which is met instead.
 QStringList accessibilityProblems(QWidget *window);

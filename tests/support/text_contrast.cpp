@@ -3,6 +3,7 @@
 #include "layout_check.h"
 
 #include "common_widgets/layout_intent.h"
+#include "common_widgets/width_class.h"
 
 #include "core/providers/provider_container.h"
 #include "core/theme/app_theme_id.h"
@@ -25,8 +26,10 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegion>
 #include <QSet>
+#include <QTest>
 #include <QWidget>
 
 #include <algorithm>
@@ -232,10 +235,11 @@ struct Item {
 };
 
 // The strongest contrast between `with` and `without` inside `area` (window coordinates, the
-// images starting at `origin`): 1 when nothing differs.
+// images starting at `origin`): 1, and not drawn, when nothing differs.
 struct Strongest {
     double ratio = 1.0;
     QColor fg, bg;
+    bool drawn = false;
 };
 
 Strongest strongest(const QImage &with, const QImage &without, const QRegion &area, QPoint origin) {
@@ -248,11 +252,49 @@ Strongest strongest(const QImage &with, const QImage &without, const QRegion &ar
             for (int x = r.left(); x <= r.right(); ++x) {
                 if (a[x] == b[x]) continue;
                 const double ratio = contrastOf(a[x], b[x]);
-                if (ratio > best.ratio) best = {ratio, QColor(a[x]), QColor(b[x])};
+                if (ratio > best.ratio || !best.drawn) best = {ratio, QColor(a[x]), QColor(b[x]), true};
             }
         }
     }
     return best;
+}
+
+// `w` alone on a clear ground, without its background or children.
+QImage drawnAlone(QWidget *w) {
+    QImage image(w->size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    w->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+}
+
+// A text painted in the very colour of what lies behind it changes no pixel of the window, as a
+// text that paints nothing there (scrolled away, clipped) does. Drawn alone on a clear ground with
+// and without its text, the widget shows where its text paints and in which colour: that colour
+// against the window's pixel there, at the text's most opaque pixel inside `area`; not drawn
+// when the text paints nowhere in it.
+Strongest hiddenInPlainSight(QWidget *w, const QWidget *window, const QRegion &area, const QImage &bare,
+                             QPoint origin) {
+    const QImage with = drawnAlone(w);
+    const std::function<void()> restore = takeTextAway(w);
+    if (!restore) return {};
+    const QImage without = drawnAlone(w);
+    restore();
+    const QPoint at = w->mapTo(window, QPoint(0, 0));
+    Strongest found;
+    int opaque = 0;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            const QRgb text = with.pixel(x, y);
+            if (text == without.pixel(x, y) || qAlpha(text) <= opaque) continue;
+            const QPoint inImage = at + QPoint(x, y) - origin;
+            if (!area.contains(at + QPoint(x, y)) || !bare.rect().contains(inImage)) continue;
+            opaque = qAlpha(text);
+            const QRgb colour = qRgb(qRed(text), qGreen(text), qBlue(text));
+            const QRgb behind = bare.pixel(inImage);
+            found = {contrastOf(colour, behind), QColor(colour), QColor(behind), true};
+        }
+    }
+    return found;
 }
 
 class Reader {
@@ -296,7 +338,9 @@ public:
             if (shown * 2 < item.widget->height() && shown < item.widget->fontMetrics().height()) continue;
             const QString what =
                 QStringLiteral("%1 \"%2\"").arg(nameOf(item.widget), shownText(item.widget).simplified().left(40));
-            judge(problems, what, strongest(noIcons, bare, item.area, m_bounds.topLeft()), item.needed);
+            Strongest found = strongest(noIcons, bare, item.area, m_bounds.topLeft());
+            if (!found.drawn) found = hiddenInPlainSight(item.widget, m_window, item.area, bare, m_bounds.topLeft());
+            judge(problems, what, found, item.needed);
         }
         for (const Item &item : icons) {
             // The same for an icon: a button cut by a scroll area's edge down to its icon's faded rim
@@ -333,7 +377,7 @@ private:
 
     static void judge(QStringList &problems, const QString &what, const Strongest &found, double needed) {
         // What draws nothing where it sits (scrolled away, clipped) is not seen.
-        if (found.ratio == 1.0 || found.ratio >= needed) return;
+        if (!found.drawn || found.ratio >= needed) return;
         problems << QStringLiteral("%1: %2:1 (%3 on %4)")
                         .arg(what, QString::number(found.ratio, 'f', 2), found.fg.name(), found.bg.name());
     }
@@ -497,6 +541,21 @@ void switchLive(ThemeController &controller, QWidget *window, const QString &id)
     }
     settleLayout();
 }
+
+// Takes the window to a width of another class and back, so that its screens build their forms
+// again under the theme in force, as a page opened after the switch or a window resized then
+// does. False for a widget that is not a window.
+bool crossWidthClassAndBack(QWidget *window) {
+    if (!window->isWindow()) return false;
+    const QSize size = window->size();
+    const int other = widthClassFor(size.width()) == WidthClass::desktop ? 900 : 1280;
+    for (const QSize step : {QSize(other, size.height()), size}) {
+        window->resize(step);
+        (void)QTest::qWaitFor([&] { return window->size() == step; }, 1000);
+        settleLayout();
+    }
+    return true;
+}
 } // namespace
 
 QStringList lowContrastAfterLiveSwitch(QWidget *window, const QWidget *within) {
@@ -509,9 +568,14 @@ QStringList lowContrastAfterLiveSwitch(QWidget *window, const QWidget *within) {
     scope->setCrossFadeDuration(std::chrono::milliseconds(0));
     const QString own = controller->currentThemeId();
     QStringList problems;
+    const QPointer<const QWidget> part(within);
     for (const AppThemeConfig &theme : themesToCheck(controller->availableThemes())) {
         switchLive(*controller, window, theme.id);
-        for (const QString &line : lowContrastTexts(window, within))
+        QStringList lines = lowContrastTexts(window, within);
+        if (crossWidthClassAndBack(window) && part == within)
+            for (const QString &line : lowContrastTexts(window, within))
+                if (!lines.contains(line)) lines << line;
+        for (const QString &line : std::as_const(lines))
             problems << QStringLiteral("live ") + theme.id + QStringLiteral(": ") + line;
     }
     switchLive(*controller, window, own);

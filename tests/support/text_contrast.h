@@ -34,9 +34,10 @@ double contrastRatio(const QColor &a, const QColor &b);
 // button icons (a field's action icons included) and icon-sized label pictures.
 // Each is measured as drawn: the window is rendered with and without it, and its strongest pixel
 // is compared with the same pixel without it, so a text in the wrong colour, on the wrong
-// background or under a veil fails. Texts are measured with the icons hidden and icons with the
-// texts in place, so one never speaks for the other. Only what lies inside `within` (the whole
-// window when null) is read. One line per text or icon, e.g.
+// background or under a veil fails. A text that changes no pixel of the window is drawn alone as
+// well: one that paints where it shows, in the very colour of what is behind it, fails at 1:1.
+// Texts are measured with the icons hidden and icons with the texts in place, so one never speaks
+// for the other. Only what lies inside `within` (the whole window when null) is read. One line per text or icon, e.g.
 // "QLabel#storeTitle "Chọn cửa hàng": 1.18:1 (#1c1b1f on #151521)" or
 // "icon of QToolButton#deleteLine: 1.40:1 (#1c1b1f on #1c1b1f)".
 QStringList lowContrastTexts(QWidget *window, const QWidget *within = nullptr);
@@ -53,8 +54,10 @@ QStringList lowContrastInEachTheme(QWidget *window, const QWidget *within,
 
 // lowContrastTexts after switching the theme the way a user does while `window` is open: the
 // app's theme controller takes each theme it offers in turn (without the cross-fade, which only
-// blends the old look out), and `window` is read in it; it gets the theme it had back at the end. Each line starts with
-// "live <theme id>: ". `window` must belong to an app instance (a theme controller in its provider
+// blends the old look out), and `window` is read in it; then, its screens' forms built again under
+// that theme (the window taken to a width of another class and back, as a page opened after the
+// switch builds its own), read once more. It gets the theme it had back at the end. Each line
+// starts with "live <theme id>: ". `window` must belong to an app instance (a theme controller in its provider
 // container); elsewhere it is read once as it is.
 QStringList lowContrastAfterLiveSwitch(QWidget *window, const QWidget *within = nullptr);
 

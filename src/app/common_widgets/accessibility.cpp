@@ -737,6 +737,10 @@ void setOpensMenu(QAbstractButton *button) { markForReaders(button, kOpensMenuPr
 
 void popupMenuFrom(QAbstractButton *button, QMenu *menu, const QPoint &globalPos) {
     button->setProperty(kOpenMenuProperty, QVariant::fromValue(QPointer<QMenu>(menu)));
+    // A menu has no text a reader can announce it by: it takes the name of what opened it.
+    if (menu->accessibleName().isEmpty())
+        if (QAccessibleInterface *opener = QAccessible::queryAccessibleInterface(button))
+            menu->setAccessibleName(opener->text(QAccessible::Name));
     menu->popup(globalPos);
 }
 

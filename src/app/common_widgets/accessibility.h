@@ -62,7 +62,8 @@ void nameGroupAfter(QWidget *card, QLabel *title);
 void setOpensMenu(QAbstractButton *button);
 
 // Pops `menu` up at `globalPos` as the menu of `button` (see setOpensMenu): while it is up, the
-// menu and its entries are reached in the tree under the button.
+// menu and its entries are reached in the tree under the button. A menu without a name of its own
+// is named as the button is ("Lọc").
 void popupMenuFrom(QAbstractButton *button, QMenu *menu, const QPoint &globalPos);
 
 // Names the clear button of the search field `edit` (one with its clear button enabled) for

@@ -208,6 +208,45 @@ private Q_SLOTS:
         }
     }
 
+    // A heading that sets its own ink, in a card with a sheet of its own, built outside the tree
+    // (the ink read there is the light default) and styled by the sheets on its way in: the ink it
+    // sets once in place, before its first polish, is the one it shows after that polish, and
+    // after the card's sheet changes.
+    void ownInkSetBeforeTheFirstPolishLasts() {
+        Screen screen;
+        ThemeScope *scope = ThemeScope::install(&screen.root);
+        scope->setThemeData(theme("dark"));
+        screen.root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen.root));
+        const QColor ink = AppColors::dark().textPrimary;
+        const auto inked = [](QLabel *label, const QColor &colour) {
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, colour);
+            ThemePaletteSetter::set(label, palette);
+        };
+        auto *part = new QWidget;
+        part->setObjectName(QStringLiteral("part"));
+        part->setStyleSheet(QStringLiteral("QWidget#part { margin: 0px; }"));
+        auto *card = new QFrame(part);
+        card->setObjectName(QStringLiteral("card"));
+        card->setStyleSheet(QStringLiteral("QFrame#card { border: 1px solid gray; }"));
+        new QVBoxLayout(part);
+        part->layout()->addWidget(card);
+        auto *heading = new QLabel(QStringLiteral("Khách hàng"), card);
+        inked(heading, AppColors::light().textPrimary);
+        part->hide();
+        screen.root.layout()->addWidget(part);
+        QVERIFY(heading->testAttribute(Qt::WA_StyleSheet));
+        QVERIFY(!heading->testAttribute(Qt::WA_WState_Polished));
+
+        inked(heading, ink);
+        part->show();
+        QVERIFY(heading->testAttribute(Qt::WA_WState_Polished));
+        QCOMPARE(heading->palette().color(QPalette::WindowText), ink);
+        card->setStyleSheet(QStringLiteral("QFrame#card { border: 2px solid gray; }"));
+        QCOMPARE(heading->palette().color(QPalette::WindowText), ink);
+    }
+
     // An overlay window opened from the tree (linked by context, not by parent) looks the same
     // and follows theme changes.
     void linkedWindowFollowsTheTree() {

@@ -6,9 +6,12 @@
 #include "run_task.h"
 #include "test_registry.h"
 
+#include <QAccessible>
+#include <QButtonGroup>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -386,6 +389,55 @@ private Q_SLOTS:
         QTest::mouseClick(s.child<QPushButton>("configuratorAddButton"), Qt::LeftButton);
         QTRY_VERIFY(s.added->has_value());
         QCOMPARE((**s.added)->discountAmount, Money(0));
+    }
+
+    // A topping group's options (the ice level: "Ít", "Nhiều") are one of a set: radio buttons of
+    // one group, apart from the other groups and the units, each reached by Tab. What is chosen,
+    // and the line it gives, are as before: another option of the group replaces the chosen one,
+    // the chosen one pressed again clears the group.
+    void toppingOptionsAreOneOfASet_data() {
+        QTest::addColumn<QStringList>("presses"); // cards pressed, by "<group>_<option>"
+        QTest::addColumn<QStringList>("chosen");  // the line's toppings
+        QTest::newRow("one level") << QStringList{"0_0"} << QStringList{"Ít"};
+        QTest::newRow("another level replaces it") << QStringList{"0_0", "0_1"} << QStringList{"Nhiều"};
+        QTest::newRow("the chosen level again clears it") << QStringList{"0_1", "0_1"} << QStringList{};
+        QTest::newRow("a level and a pearl") << QStringList{"0_0", "2_0"} << QStringList{"Ít", "Trân châu"};
+    }
+    void toppingOptionsAreOneOfASet() {
+        QFETCH(QStringList, presses);
+        QFETCH(QStringList, chosen);
+        Shown s;
+        s.open(tea());
+        const auto card = [&](const QString &at) { return s.child<ChoiceCard>("toppingOption_" + at); };
+        const QStringList options{"0_0", "0_1", "2_0", "2_1"};
+        for (const QString &at : options) {
+            QVERIFY(qobject_cast<QRadioButton *>(card(at)));
+            QCOMPARE(QAccessible::queryAccessibleInterface(card(at))->role(), QAccessible::RadioButton);
+            QVERIFY(card(at)->focusPolicy() & Qt::TabFocus);
+        }
+        QButtonGroup *ice = card("0_0")->group();
+        QVERIFY(ice && ice->exclusive());
+        QCOMPARE(card("0_1")->group(), ice);
+        QVERIFY(card("2_0")->group() && card("2_0")->group() != ice);
+        QVERIFY(s.child<ChoiceCard>("unitCard_0")->group() != ice);
+
+        // Pressed with the keyboard, as a cashier tabbing through the sheet does.
+        for (const QString &at : std::as_const(presses)) {
+            card(at)->setFocus();
+            QTest::keyClick(card(at), Qt::Key_Space);
+        }
+        QStringList checked;
+        for (const QString &at : options) {
+            QCOMPARE(card(at)->isChecked(), card(at)->isSelected());
+            if (card(at)->isChecked()) checked << card(at)->title();
+            QVERIFY(card(at)->focusPolicy() & Qt::TabFocus);
+        }
+        QCOMPARE(checked, chosen);
+        QTest::mouseClick(s.child<QPushButton>("configuratorAddButton"), Qt::LeftButton);
+        QTRY_VERIFY(s.added->has_value());
+        QStringList toppings;
+        for (const PosToppingOption &option : (**s.added)->toppings) toppings << option.toppingOptionName;
+        QCOMPARE(toppings, chosen);
     }
 };
 

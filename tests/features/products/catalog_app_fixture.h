@@ -21,6 +21,7 @@
 #include "layout_check.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,7 +33,8 @@ namespace testsupport {
 
 // What a keyboard and screen-reader user meets in a catalog page (and a sheet or dialog over it,
 // named in `overlays`): every shown control has a name in the current language and can be reached
-// with Tab. The app bar and a line edit's own buttons are not the catalog's.
+// with Tab. The app bar, a line edit's own buttons and what readers are not shown are not the
+// catalog's.
 inline QStringList accessibilityProblems(QWidget *window, const QStringList &overlays = {}) {
     QStringList problems;
     const auto inCatalog = [&](QWidget *w) {
@@ -44,6 +46,10 @@ inline QStringList accessibilityProblems(QWidget *window, const QStringList &ove
     };
     const auto check = [&](QWidget *control, const QString &name) {
         if (!control->isVisible() || !inCatalog(control)) return;
+        // A part of another control kept out of the readers' tree (the edit form's save arrow).
+        if (QAccessibleInterface *node = QAccessible::queryAccessibleInterface(control);
+            node && node->state().invisible)
+            return;
         const QString label = QStringLiteral("%1#%2").arg(QString::fromLatin1(control->metaObject()->className()),
                                                           control->objectName());
         if (name.trimmed().isEmpty()) problems << label + QStringLiteral(": no accessible name");

@@ -3,6 +3,7 @@
 
 #include "backoffice/fake_catalog_rows.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 
 using namespace qev;
@@ -138,6 +139,40 @@ private Q_SLOTS:
         QCOMPARE(linkIds(f.requestsSinceTo("POST", "/api/favourite/product/").first().jsonObject(), "favourites",
                          "favourite_id"),
                  QStringList({"2"}));
+    }
+
+    // The footer's "Lưu" and the arrow beside it: in the edit form the arrow saves as "Lưu" does,
+    // so readers and the keyboard meet one control of that name; in the create form the arrow
+    // saves and goes on to a new product, a control of its own name.
+    void theSplitSaveButtonIsHeardOnce_data() {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QStringList>("heard"); // the footer's save controls a reader meets
+        QTest::newRow("edit form") << true << QStringList{"Lưu"};
+        QTest::newRow("create form") << false << QStringList{"Lưu", "Lưu và thêm tiếp"};
+    }
+    void theSplitSaveButtonIsHeardOnce() {
+        QFETCH(bool, edit);
+        QFETCH(QStringList, heard);
+        ProductFormFixture f;
+        seedPeachTea(f);
+        QWidget *screen = edit ? static_cast<QWidget *>(f.openEdit(f.listed("900"))) : f.openCreate();
+        QVERIFY(screen);
+        auto *arrow = f.find<QToolButton>(edit ? "productFormSaveAgain" : "productFormSaveAndContinue");
+        QVERIFY(arrow && arrow->isVisible());
+        QStringList names;
+        for (QAbstractButton *button : {static_cast<QAbstractButton *>(f.find<QPushButton>("productFormSave")),
+                                        static_cast<QAbstractButton *>(arrow)}) {
+            QAccessibleInterface *node = QAccessible::queryAccessibleInterface(button);
+            if (node && !node->state().invisible) names << node->text(QAccessible::Name);
+        }
+        QCOMPARE(names, heard);
+        QCOMPARE(bool(arrow->focusPolicy() & Qt::TabFocus), !edit);
+        QCOMPARE(arrow->toolTip(), heard.last());
+        // The mouse still saves with the arrow.
+        if (edit) {
+            QTest::mouseClick(arrow, Qt::LeftButton);
+            QTRY_COMPARE(f.snackBarText(), QString("Cập nhật sản phẩm thành công"));
+        }
     }
 
     // The product record, key by key, kinds included.

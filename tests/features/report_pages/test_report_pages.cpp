@@ -156,11 +156,12 @@ private Q_SLOTS:
         QCOMPARE(app.metricValues(), (QStringList{"101.364", "8.636", "110.000"}));
         QCOMPARE(app.tableRows(), (QList<QStringList>{{"1", QString::fromUtf8("Thuế suất 8%"), "75.000", "6.000"},
                                                       {"2", QString::fromUtf8("Thuế suất 10%"), "26.364", "2.636"}}));
-        // Readers meet the figures as a table whose cells know their column's header, under a card
-        // named by its heading.
+        // Readers meet the figures as a table named by its report, whose cells know their column's
+        // header, under a card named by its heading.
         QAccessibleInterface *table = QAccessible::queryAccessibleInterface(
             app.page->loadedView()->findChild<ReportTable *>());
         QCOMPARE(table->role(), QAccessible::Table);
+        QCOMPARE(table->text(QAccessible::Name), QString::fromUtf8("Thuế"));
         QAccessibleTableInterface *grid = table->tableInterface();
         QVERIFY(grid);
         QCOMPARE(grid->rowCount(), 2);
@@ -308,6 +309,8 @@ private Q_SLOTS:
         QVERIFY(filterButton && filterButton->actionInterface());
         filterButton->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
         QTRY_VERIFY(filterButton->state().expanded);
+        // The open menu is named as its button.
+        QVERIFY(findAccessible(app.s.app.get(), QAccessible::PopupMenu, QStringLiteral("Lọc")));
         QAccessibleInterface *card = findAccessible(app.s.app.get(), QAccessible::MenuItem,
                                                     QString::fromUtf8("Thanh toán thẻ"));
         QVERIFY(card && card->actionInterface());

@@ -171,14 +171,17 @@ void ThemePaletteSetter::set(QWidget *widget, const QPalette &palette) {
     // back to an older theme's palette, or to Qt's default one when it was first styled outside
     // the tree (a dialog built before it is shown). Styled again around the new palette, the
     // widget keeps it, with its sheet's colours on top.
-    if (!widget->testAttribute(Qt::WA_StyleSheet) || !widget->testAttribute(Qt::WA_WState_Polished)) {
+    if (!widget->testAttribute(Qt::WA_StyleSheet)) {
         widget->setPalette(palette);
         return;
     }
     QStyle *style = widget->style();
     style->unpolish(widget);
     widget->setPalette(palette);
-    style->polish(widget);
+    // A widget a sheet styled before its first polish (a page's heading, built and themed before
+    // the page joins its window, under its card's sheet) is styled around the palette by that
+    // polish; styled now, the polish would bring back the palette it had when the sheet came.
+    if (widget->testAttribute(Qt::WA_WState_Polished)) style->polish(widget);
 }
 
 void ThemeScope::applyPalette(QWidget *widget) {

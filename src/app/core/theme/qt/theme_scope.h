@@ -18,9 +18,9 @@ class ThemeCrossFade;
 // Sets a widget's palette so that it lasts under style sheets (see set()).
 struct ThemePaletteSetter {
     // Gives `widget` `palette` for good: a widget already styled by a sheet is styled again around
-    // it, so a later sheet change on the widget or an ancestor keeps it instead of bringing back
-    // the palette it had when the sheet first applied. For palettes a widget chooses itself
-    // (a heading's colour) as much as for the theme's.
+    // it (by its first polish when it has had none yet), so a later sheet change on the widget or
+    // an ancestor keeps it instead of bringing back the palette it had when the sheet first
+    // applied. For palettes a widget chooses itself (a heading's colour) as much as for the theme's.
     static void set(QWidget *widget, const QPalette &palette);
 };
 

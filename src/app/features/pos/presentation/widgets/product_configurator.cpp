@@ -3,6 +3,7 @@
 #include "common_widgets/accessibility.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/elided_label.h"
+#include "common_widgets/layout_intent.h"
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/width_class.h"
 #include "core/providers/provider_container.h"
@@ -16,6 +17,7 @@
 #include "features/pos/presentation/widgets/table_pos_layout_rules.h"
 #include "localization/app_localizations.h"
 
+#include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,10 +76,10 @@ void placeCards(QGridLayout *grid, const QList<QWidget *> &cards, int columns) {
 // ---- a card to choose ----
 
 ChoiceCard::ChoiceCard(QString title, QString trailing, bool selected, QWidget *parent)
-    : Refreshable<QAbstractButton>(parent), m_title(std::move(title)), m_trailing(std::move(trailing)),
+    : Refreshable<QRadioButton>(parent), m_title(std::move(title)), m_trailing(std::move(trailing)),
       m_selected(selected) {
-    // An option ticked among others; a choice of one (a unit, a discount) is made a radio button.
-    setAccessibleRole(this, QAccessible::CheckBox);
+    // The title is painted in two lines at most, cut with an ellipsis.
+    layoutintent::markElided(this);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -90,7 +92,16 @@ ChoiceCard::ChoiceCard(QString title, QString trailing, bool selected, QWidget *
 void ChoiceCard::setSelected(bool selected) {
     if (m_selected == selected) return;
     m_selected = selected;
+    // An exclusive group keeps its chosen card checked: a group left with none chosen (a topping
+    // taken off again) lets go of it for the moment.
+    QButtonGroup *set = group();
+    const bool release = set && set->exclusive() && !selected;
+    if (release) set->setExclusive(false);
     setChecked(selected);
+    if (release) set->setExclusive(true);
+    // Qt leaves only the checked button of a group in the Tab order; every card stays in it.
+    if (set)
+        for (QAbstractButton *card : set->buttons()) card->setFocusPolicy(Qt::StrongFocus);
     update();
 }
 
@@ -231,12 +242,13 @@ void ProductConfigurator::buildUnits(QVBoxLayout *body) {
     auto *grid = new QGridLayout();
     grid->setSpacing(10);
     QList<QWidget *> cards;
+    auto *choice = new QButtonGroup(this);
     const QList<PosProductUnit> units = m_state->unitChoices();
     for (int i = 0; i < units.size(); ++i) {
         const PosProductUnit unit = units.at(i);
         auto *card = new ChoiceCard(m_state->unitTitle(unit), m_state->unitExtraText(unit), false, this);
         card->setObjectName(QStringLiteral("unitCard_%1").arg(i));
-        setAccessibleRole(card, QAccessible::RadioButton);
+        choice->addButton(card);
         connect(card, &ChoiceCard::clicked, this, [this, unit] {
             m_state->selectUnit(unit);
             refresh();
@@ -259,12 +271,15 @@ void ProductConfigurator::buildToppings(QVBoxLayout *body) {
         auto *grid = new QGridLayout();
         grid->setSpacing(10);
         QList<QWidget *> cards;
+        // At most one option of a group (an ice level among several) is chosen.
+        auto *choice = new QButtonGroup(this);
         const QList<PosToppingOption> &options = m_state->product().toppings.at(group.groupIndex).options;
         for (int o = 0; o < options.size(); ++o) {
             const PosToppingOption &option = options.at(o);
             auto *card = new ChoiceCard(ProductConfiguratorState::optionTitle(option),
                                         QStringLiteral("+") + formatVnd(option.price), false, this);
             card->setObjectName(QStringLiteral("toppingOption_%1_%2").arg(group.groupIndex).arg(o));
+            choice->addButton(card);
             connect(card, &ChoiceCard::clicked, this, [this, g = group.groupIndex, o] {
                 m_state->selectToppingOption(g, o);
                 refresh();
@@ -337,7 +352,9 @@ void ProductConfigurator::showDiscounts() {
     for (const PosDiscount &discount : discounts.value()) {
         auto *card = new ChoiceCard(discount.name, tablepos::discountSubtitle(discount), false, m_discountBody);
         card->setObjectName(QStringLiteral("discountCard_") + discount.id);
-        setAccessibleRole(card, QAccessible::RadioButton);
+        // Any number of discounts may be chosen: check boxes, not one of a set.
+        card->setAutoExclusive(false);
+        setAccessibleRole(card, QAccessible::CheckBox);
         connect(card, &ChoiceCard::clicked, this, [this, id = discount.id] {
             m_state->toggleDiscount(id);
             refresh();

@@ -4,8 +4,8 @@
 #include "features/pos/presentation/controllers/order_item_edit.h"
 #include "features/pos/presentation/widgets/product_configurator_state.h"
 
-#include <QAbstractButton>
 #include <QCoro/QCoroTask>
+#include <QRadioButton>
 #include <QWidget>
 
 #include <functional>
@@ -24,9 +24,11 @@ namespace qev {
 class ProviderContainer;
 
 // A card that can be chosen: a title of at most two lines over a one-line trailing text; the
-// chosen card has the accent border and fill, a round check mark and bold texts. It is a checkable
-// button to screen readers, checked while chosen; only setSelected changes that, not a click.
-class ChoiceCard : public Refreshable<QAbstractButton> {
+// chosen card has the accent border and fill, a round check mark and bold texts. It is a radio
+// button, checked while chosen; only setSelected changes that, not a click. The cards of a one-of
+// choice (a unit, a topping group's options) share a QButtonGroup: arrow keys move among them, and
+// each stays in the Tab order. A card that is no one of a set is made a check box by its owner.
+class ChoiceCard : public Refreshable<QRadioButton> {
     Q_OBJECT
 public:
     ChoiceCard(QString title, QString trailing, bool selected, QWidget *parent = nullptr);
@@ -42,6 +44,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void nextCheckState() override {}
+    // The whole card takes the press, not only a radio button's mark and text.
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
 
 private:
     QString m_title;

@@ -1,5 +1,6 @@
 #include "features/products/presentation/screens/product_edit_screen.h"
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/network_image_cache.h"
 #include "common_widgets/snack_bar.h"
@@ -48,6 +49,10 @@ ProductEditScreen::ProductEditScreen(std::shared_ptr<ProductEditController> cont
     const SaveButtons buttons = addSaveButtons(m_form->footer(), m_form, QStringLiteral("productFormSaveAgain"));
     m_save = buttons.save;
     m_saveAgain = buttons.arrow;
+    // The arrow saves as "Lưu" beside it does: readers and the keyboard meet the two as the one
+    // control "Lưu", not as two of that name.
+    hideFromAccessibility(m_saveAgain);
+    m_saveAgain->setFocusPolicy(Qt::NoFocus);
 
     m_form->nameField()->setText(m_controller->initialName());
     m_form->descriptionField()->setPlainText(m_controller->initialDescription());
@@ -86,8 +91,7 @@ ProductEditScreen::~ProductEditScreen() { m_controller->detach(); }
 void ProductEditScreen::retranslate() {
     m_delete->setText(localizedText(this, texts::productform::kDelete));
     m_save->setText(localizedText(this, texts::productform::kSave));
-    m_saveAgain->setAccessibleName(localizedText(this, texts::productform::kSave));
-    m_saveAgain->setToolTip(m_saveAgain->accessibleName());
+    m_saveAgain->setToolTip(localizedText(this, texts::productform::kSave));
 }
 
 void ProductEditScreen::showEvent(QShowEvent *event) {

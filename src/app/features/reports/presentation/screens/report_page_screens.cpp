@@ -106,7 +106,8 @@ QWidget *customersView(const ReportLoadedContext &ctx) {
     for (qsizetype i = 0; i < f.rows.size(); ++i)
         rows << QStringList{position(i), f.rows.at(i).name, number(f.rows.at(i).invoiceCount),
                             money(f.rows.at(i).amount)};
-    col.table->column()->addWidget(new ReportTable({{QStringLiteral("STT"), 36, Qt::AlignLeft},
+    col.table->column()->addWidget(new ReportTable(ctx.title,
+                                                   {{QStringLiteral("STT"), 36, Qt::AlignLeft},
                                                     {QStringLiteral("Tên khách hàng"), 0, Qt::AlignLeft},
                                                     {QStringLiteral("Số hóa đơn"), 100, Qt::AlignHCenter},
                                                     {QStringLiteral("Giá trị"), 130, Qt::AlignRight}},
@@ -128,7 +129,8 @@ QWidget *paymentMethodsView(const ReportLoadedContext &ctx) {
     for (qsizetype i = 0; i < methods.size(); ++i)
         rows << QStringList{position(i), methods.at(i).label, number(methods.at(i).invoiceCount),
                             money(methods.at(i).amount)};
-    card->column()->addWidget(new ReportTable({{QStringLiteral("STT"), 36, Qt::AlignLeft},
+    card->column()->addWidget(new ReportTable(ctx.title,
+                                              {{QStringLiteral("STT"), 36, Qt::AlignLeft},
                                                {QStringLiteral("Phương thức"), 0, Qt::AlignLeft},
                                                {QStringLiteral("Số hóa đơn"), 100, Qt::AlignHCenter},
                                                {QStringLiteral("Giá trị"), 130, Qt::AlignRight}},
@@ -161,7 +163,8 @@ QWidget *productView(const ReportLoadedContext &ctx) {
     for (qsizetype i = 0; i < f.products.size(); ++i)
         rows << QStringList{position(i), f.products.at(i).name, quantityText(ctx, f.products.at(i).quantity),
                             money(f.products.at(i).amount)};
-    table->addWidget(new ReportTable({{QStringLiteral("STT"), 36, Qt::AlignLeft},
+    table->addWidget(new ReportTable(ctx.title,
+                                     {{QStringLiteral("STT"), 36, Qt::AlignLeft},
                                       {QStringLiteral("Ten san pham"), 0, Qt::AlignLeft},
                                       {QStringLiteral("SL"), 90, Qt::AlignHCenter},
                                       {QStringLiteral("Gia tri"), 130, Qt::AlignRight}},
@@ -191,7 +194,8 @@ QWidget *staffView(const ReportLoadedContext &ctx) {
     for (qsizetype i = 0; i < f.staff.size(); ++i)
         rows << QStringList{position(i), f.staff.at(i).name, number(f.staff.at(i).invoiceCount),
                             money(f.staff.at(i).amount)};
-    table->addWidget(new ReportTable({{QStringLiteral("STT"), 36, Qt::AlignLeft},
+    table->addWidget(new ReportTable(ctx.title,
+                                     {{QStringLiteral("STT"), 36, Qt::AlignLeft},
                                       {QStringLiteral("Tên nhân viên"), 0, Qt::AlignLeft},
                                       {QStringLiteral("Số hóa đơn"), 100, Qt::AlignHCenter},
                                       {QStringLiteral("Giá trị"), 130, Qt::AlignRight}},
@@ -212,7 +216,8 @@ QWidget *taxView(const ReportLoadedContext &ctx) {
     for (qsizetype i = 0; i < f.groups.size(); ++i)
         rows << QStringList{position(i), f.groups.at(i).label, money(f.groups.at(i).taxableAmount),
                             money(f.groups.at(i).taxAmount)};
-    col.table->column()->addWidget(new ReportTable({{QStringLiteral("STT"), 36, Qt::AlignLeft},
+    col.table->column()->addWidget(new ReportTable(ctx.title,
+                                                   {{QStringLiteral("STT"), 36, Qt::AlignLeft},
                                                     {QStringLiteral("Loại thuế"), 0, Qt::AlignLeft},
                                                     {QStringLiteral("Thu nhập chịu thuế"), 130, Qt::AlignHCenter},
                                                     {QStringLiteral("Giá trị thuế"), 140, Qt::AlignRight}},
@@ -242,7 +247,8 @@ QWidget *toppingView(const ReportLoadedContext &ctx) {
     QList<QStringList> rows;
     for (const ToppingRow &t : f.toppings)
         rows << QStringList{QString::number(t.position), t.tableName, quantityText(ctx, t.quantity), money(t.amount)};
-    table->addWidget(new ReportTable({{QStringLiteral("STT"), 36, Qt::AlignLeft},
+    table->addWidget(new ReportTable(ctx.title,
+                                     {{QStringLiteral("STT"), 36, Qt::AlignLeft},
                                       {QStringLiteral("Tên topping"), 0, Qt::AlignLeft},
                                       {QStringLiteral("SL"), 90, Qt::AlignHCenter},
                                       {QStringLiteral("Giá trị"), 130, Qt::AlignRight}},
@@ -374,7 +380,7 @@ void ReportPageScreen::onLoad(const AsyncValue<ReportApiResult> &value) {
     const ChartModuleHandle charts = *m_container.read(chartModuleProvider);
     QWidget *view = m_buildLoaded({value.value(), m_inputs.from, m_inputs.to, charts,
                                    [this] { startDetached(openDateFilter(), QStringLiteral("report date filter")); },
-                                   isVietnamese(this)});
+                                   isVietnamese(this), m_shell->title()});
     m_scroll->setWidget(view);
     m_loaded = view;
     show(m_scroll);

@@ -47,6 +47,8 @@ struct ReportLoadedContext {
     std::function<void()> openDateFilter;
     // The window's language, in which quantities are written (0,5 or 0.5).
     bool vietnamese = true;
+    // The report's title, as its page shows it: what its table is named by for screen readers.
+    QString title;
 };
 
 // One report page: the report of `reportId` for the inputs' store and days, in the report shell

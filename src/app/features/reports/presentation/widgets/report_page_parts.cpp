@@ -249,10 +249,11 @@ void ReportMetricRow::applyTheme() {
 
 // ---- Table -----------------------------------------------------------------------------------
 
-ReportTable::ReportTable(const QList<ReportTableColumn> &columns, const QList<QStringList> &rows,
+ReportTable::ReportTable(const QString &name, const QList<ReportTableColumn> &columns, const QList<QStringList> &rows,
                          const QString &emptyText, QWidget *parent)
     : Refreshable<QWidget>(parent), m_columns(columns) {
     setObjectName(QStringLiteral("reportTable"));
+    setAccessibleName(name);
     for (qsizetype i = 0; i < columns.size() && m_nameColumn < 0; ++i)
         if (columns.at(i).width == 0) m_nameColumn = int(i);
     auto *column = new QVBoxLayout(this);

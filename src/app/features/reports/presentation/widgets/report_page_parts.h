@@ -109,13 +109,14 @@ struct ReportTableColumn {
 // in place of the rows when there are none (nothing when it is empty). Too narrow to give the
 // name column (the one of width 0) kNameRoom beside the others, every row takes its narrow form:
 // the name on a line of its own across the row, the other cells under it.
+// Screen readers meet it as a table named `name` (its report's title).
 class ReportTable : public Refreshable<QWidget> {
     Q_OBJECT
 public:
     static constexpr int kNameRoom = 140;
 
-    ReportTable(const QList<ReportTableColumn> &columns, const QList<QStringList> &rows, const QString &emptyText,
-                QWidget *parent = nullptr);
+    ReportTable(const QString &name, const QList<ReportTableColumn> &columns, const QList<QStringList> &rows,
+                const QString &emptyText, QWidget *parent = nullptr);
     int rowCount() const { return int(m_rows.size()); }
     QStringList rowTexts(int row) const;
     QLabel *emptyLabel() const { return m_empty; }
