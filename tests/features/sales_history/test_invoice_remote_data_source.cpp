@@ -296,7 +296,8 @@ private Q_SLOTS:
         f->fake.clearFaults();
         f->fake.failAlways("POST", searchPath, FakeFault::status(404));
         runTask(lookup.searchInvoices());
-        QCOMPARE(lookup.state().error, std::optional<QString>("Invoice not found"));
+        // The shop reads its own words for a missing answer, not the reader's English.
+        QCOMPARE(lookup.state().error, std::optional<QString>("Không tìm thấy dữ liệu"));
     }
 
     // A search of the old range that answers after the new range's does not replace it, and the

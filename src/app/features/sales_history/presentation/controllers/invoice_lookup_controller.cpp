@@ -99,9 +99,6 @@ QCoro::Task<void> InvoiceLookupController::searchInvoices() {
         } catch (const UnauthorizedException &) {
             next.errorException = outcome.error;
             next.error = QStringLiteral("Phiên đăng nhập đã hết hạn. Vui lòng đăng nhập lại.");
-        } catch (const AppException &e) {
-            next.errorException = outcome.error;
-            next.error = e.message();
         } catch (...) {
             next.errorException = outcome.error;
             next.error = failureReason(outcome.error);

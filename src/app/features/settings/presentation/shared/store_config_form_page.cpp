@@ -2,6 +2,7 @@
 
 #include "common_widgets/progress_spinner.h"
 #include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_scope.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "features/products/presentation/widgets/discount_type_switch.h"
 #include "features/settings/presentation/shared/settings_page_frame.h"
@@ -35,7 +36,9 @@ void paintDivider(QFrame *line, const AppColors &colors) {
 void setTextColor(QLabel *label, const QColor &color) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    // Through the setter: under the card's sheet a plain palette gives way to the one the sheet
+    // kept when it first styled the label (another theme's ink).
+    ThemePaletteSetter::set(label, palette);
 }
 
 } // namespace

@@ -38,16 +38,14 @@ QCoro::Task<std::optional<NameDialogAnswer>> askForName(QWidget *context, NameDi
     titleFont.setPixelSize(18);
     titleFont.setWeight(QFont::DemiBold);
     title->setFont(titleFont);
-    QPalette palette = title->palette();
-    palette.setColor(QPalette::WindowText, colors.textPrimary);
-    title->setPalette(palette);
+    // The title and the area label take the theme's text colour from the window's palette, so
+    // they follow a theme switched while the dialog is open.
     column->addWidget(title);
 
     QComboBox *areas = nullptr;
     if (!options.areas.isEmpty()) {
         auto *label = new QLabel(t(options.areaLabel.value_or(texts::storesetup::kAreas)), content);
         label->setObjectName(QStringLiteral("nameDialogAreaLabel"));
-        label->setPalette(palette);
         column->addWidget(label);
         areas = new QComboBox(content);
         areas->setObjectName(QStringLiteral("nameDialogArea"));
