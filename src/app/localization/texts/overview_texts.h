@@ -46,6 +46,7 @@ inline constexpr LocalizedText kPointsLine{"Điểm", "Points"};
 inline constexpr LocalizedText kTopProducts{"SẢN PHẨM BÁN CHẠY", "TOP PRODUCTS"};
 // The home screen.
 inline constexpr LocalizedText kLoadFailed{"Không tải được tổng quan", "Could not load the overview"};
+inline constexpr LocalizedText kRefresh{"Làm mới tổng quan", "Refresh the overview"};
 } // namespace texts::overview
 
 } // namespace qev

@@ -225,7 +225,7 @@ void HomeScreen::scheduleOfflineHook() {
 }
 
 void HomeScreen::retranslate() {
-    const QString tip = QStringLiteral("Làm mới tổng quan");
+    const QString tip = localizedText(this, texts::overview::kRefresh);
     m_refreshButton->setToolTip(tip);
     m_refreshButton->setAccessibleName(tip);
     const QString retry = localizedText(this, texts::layout::kRetry);
