@@ -209,12 +209,13 @@ private Q_SLOTS:
         const QSize size = f.window->size();
 
         const QStringList problems = lowContrastAfterLiveSwitch(f.window.get(), screen);
+        // The dark themes among those this run's theme step walks (QEV_TEST_THEMES).
         QStringList expected;
-        for (const AppThemeConfig &theme : controller->availableThemes())
+        for (const AppThemeConfig &theme : themesToCheck(controller->availableThemes()))
             if (theme.isDark) expected << QStringLiteral("live %1: QLabel#inkedWhenBuilt").arg(theme.id);
         QStringList reported;
         for (const QString &line : problems) reported << line.section(QStringLiteral(" \""), 0, 0);
-        QVERIFY(expected.size() >= 3);
+        QVERIFY(expected.size() >= (checkedThemeSet() == ThemeSet::All ? 3 : 1));
         QVERIFY2(reported == expected, qPrintable(problems.join('\n')));
         QCOMPARE(controller->currentThemeId(), own);
         QCOMPARE(f.window->size(), size);
