@@ -150,12 +150,12 @@ private Q_SLOTS:
         QFETCH(QStringList, secureBefore);
         QFETCH(QString, rewritten);
         QFETCH(QStringList, secureAfter);
-        const auto entryOf = [](const QString &spec) {
-            const QString id = spec.section(' ', 1).section('=', 0, 0);
-            return spec.startsWith("token") ? AccountStorage::tokenEntry(id) : AccountStorage::refreshTokenEntry(id);
+        const auto entryOf = [](const QString &secret) {
+            const QString id = secret.section(' ', 1).section('=', 0, 0);
+            return secret.startsWith("token") ? AccountStorage::tokenEntry(id) : AccountStorage::refreshTokenEntry(id);
         };
         StorageFixture f;
-        for (const QString &spec : secureBefore) runTask(f.secure->write(entryOf(spec), spec.section('=', 1)));
+        for (const QString &secret : secureBefore) runTask(f.secure->write(entryOf(secret), secret.section('=', 1)));
         f.putString(AccountStorage::accountsKey(), stored);
 
         const QList<UserAccount> read = runTask(f.storage->getAllAccounts());
@@ -166,8 +166,8 @@ private Q_SLOTS:
         QCOMPARE(QJsonDocument::fromJson(after.toUtf8()), QJsonDocument::fromJson(rewritten.toUtf8()));
         QVERIFY2(!after.contains(QStringLiteral("token"), Qt::CaseInsensitive), qPrintable(after));
         QCOMPARE(f.secure->entries().size(), secureAfter.size());
-        for (const QString &spec : secureAfter)
-            QCOMPARE(f.secure->entries().value(entryOf(spec)), spec.section('=', 1));
+        for (const QString &secret : secureAfter)
+            QCOMPARE(f.secure->entries().value(entryOf(secret)), secret.section('=', 1));
 
         // Nothing left to move: a later read writes nothing and reads the same.
         const QByteArray file = f.fileBytes();
