@@ -15,6 +15,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMutex>
 
 #include <algorithm>
 #include <iterator>
@@ -259,11 +260,10 @@ constexpr DemoItem kDemoMenu[] = {
     {"Trà đào cam sả", 35000}, {"Trà sữa trân châu", 39000}, {"Sinh tố bơ", 45000}, {"Bánh croissant", 28000},
 };
 
-// Thirty days of sales in both stores, a few an hour while the café is open; a cancelled one now
-// and then, which the list leaves out.
-void seedInvoiceDemo(FakeState &state) {
-    FakeInvoiceData &data = state.feature<FakeInvoiceData>();
-    const QDate today = QDate::currentDate();
+// Thirty days of sales in both stores up to `today`, a few an hour while the café is open; a
+// cancelled one now and then, which the list leaves out.
+QList<QJsonObject> demoInvoices(const QDate &today) {
+    QList<QJsonObject> rows;
     int serial = 1;
     for (int dayBack = 29; dayBack >= 0; --dayBack) {
         const QDate day = today.addDays(-dayBack);
@@ -282,11 +282,33 @@ void seedInvoiceDemo(FakeState &state) {
                     row.insert(QStringLiteral("customer_id"), QStringLiteral("C%1").arg(serial % 40 + 1));
                     row.insert(QStringLiteral("customer_name"), QStringLiteral("Khách quen %1").arg(serial % 40 + 1));
                 }
-                data.add(democafe::accountId, row);
+                rows.append(row);
                 ++serial;
             }
         }
     }
+    return rows;
+}
+
+// Every fake back office of a run starts with these sales: they are built once a day and shared
+// (rows are copied on write), since building them is a good part of starting an app under the
+// sanitizers.
+void seedInvoiceDemo(FakeState &state) {
+    static QMutex guard;
+    static QDate builtFor;
+    static QList<QJsonObject> rows;
+    const QDate today = QDate::currentDate();
+    QList<QJsonObject> shared;
+    {
+        const QMutexLocker lock(&guard);
+        if (builtFor != today) {
+            rows = demoInvoices(today);
+            builtFor = today;
+        }
+        shared = rows;
+    }
+    FakeInvoiceData &data = state.feature<FakeInvoiceData>();
+    for (const QJsonObject &row : std::as_const(shared)) data.add(democafe::accountId, row);
 }
 
 } // namespace
