@@ -1,10 +1,14 @@
 #include "test_registry.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QMetaMethod>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -106,6 +110,36 @@ int runRegisteredTests(int argc, char **argv) {
     }
     return failed == 0 ? 0 : 1;
 }
+
+namespace {
+// Whether a thread of the process has a network manager's name (Qt names the thread each
+// QNetworkAccessManager sends its HTTP requests from).
+bool networkThreadRunning() {
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("QNetworkAccessM")) return true;
+    }
+    return false;
+}
+
+// Called once the tests have run, with the application still whole.
+void settleNetworkThreads() {
+    // A request still out when the last test ends (its back office gone with the test, the reply
+    // not yet told) keeps its manager and that manager's thread. Left to the process's end, the
+    // thread may take the request up again while the process tears down Qt's globals, and crash
+    // it after every test passed. The loop runs until the managers have heard and gone: a few
+    // milliseconds where a request was out, nothing otherwise.
+    QDeadlineTimer deadline(5000);
+    while (networkThreadRunning() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(5);
+    }
+    if (networkThreadRunning())
+        std::fprintf(stderr, "A network request was still out 5 s after the last test; the process ends with it.\n");
+}
+} // namespace
 } // namespace qev::testsupport
 
 int main(int argc, char **argv) {
@@ -120,5 +154,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("QevTests"));
     QTest::setMainSourcePath(__FILE__);
-    return qev::testsupport::runRegisteredTests(argc, argv);
+    const int result = qev::testsupport::runRegisteredTests(argc, argv);
+    qev::testsupport::settleNetworkThreads();
+    return result;
 }
