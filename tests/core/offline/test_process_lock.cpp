@@ -98,13 +98,15 @@ private Q_SLOTS:
         db->put(QStringLiteral("docs"), QStringLiteral("a"), QJsonObject{{QStringLiteral("v"), 1}});
         const QString path = QDir(files.folderPath()).filePath(DatabaseFileProvider::fileNameFor(QStringLiteral("7")));
         QCOMPARE(modeOf(path + ".lock"), 0600);
+        // The lock goes with the database: the watch's thread, late on a busy machine, is given
+        // the time to see it first.
+        QTRY_VERIFY2(watch.created().contains(path + ".lock 600"), qPrintable(watch.created().join('\n')));
         testsupport::runTask(files.closeAll());
         watch.stop();
 
         QCOMPARE(watch.faults(), QStringList());
         for (const char *expected : {"support", "support/Qev", "support/Qev/offline_dbs"})
             QVERIFY2(watch.created().contains(dir.filePath(QLatin1String(expected)) + "/ 700"), expected);
-        QVERIFY2(watch.created().contains(path + ".lock 600"), qPrintable(watch.created().join('\n')));
         QCOMPARE(modeOf(path), 0600);
     }
 };
