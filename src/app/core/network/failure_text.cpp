@@ -7,8 +7,8 @@
 #include "core/network/remote_failure.h"
 #include "core/network/transport_failure_mapping.h"
 
+#include <QDebug>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 namespace qev {
 
@@ -44,23 +44,9 @@ QString serverError(std::optional<int> status, bool vietnamese) {
                       : QStringLiteral("The server reported an error (status %1)").arg(*status);
 }
 
-// Texts this app itself puts in a failure when the back office said nothing: not a message to show.
-bool isOwnFallback(const QString &message) {
-    static const QStringList fallbacks{
-        QStringLiteral("Server error"),
-        QStringLiteral("Unknown error"),
-        QStringLiteral("unknown error"),
-        QStringLiteral("Network error occurred"),
-        QStringLiteral("Not found"),
-        QStringLiteral("Request timeout"),
-        QStringLiteral("No internet connection"),
-        QStringLiteral("Request cancelled"),
-        QStringLiteral("Invalid response format"),
-    };
-    // A source's own code for a refusal without words ("delete_topping_failed").
-    static const QRegularExpression code(QStringLiteral("^[a-z0-9]+(_[a-z0-9]+)+$"));
-    return message.trimmed().isEmpty() || fallbacks.contains(message.trimmed()) ||
-           message.startsWith(QLatin1String("Server error (status")) || code.match(message.trimmed()).hasMatch();
+// A failure nobody described reaches the shop as "something went wrong"; what it was is kept here.
+void logUndescribed(const QString &detail) {
+    qWarning().noquote() << "A failure without a kind reached the screen:" << detail;
 }
 
 std::optional<int> statusOf(const AppException &e) {
@@ -138,30 +124,33 @@ QString failureReason(std::exception_ptr error, bool vietnamese) {
         return apiFailureReason(failure, vietnamese);
     } catch (const AppException &e) {
         if (e.isDescribed()) return describedReason(e, vietnamese);
-        // Not described: worded from its class, and from its message where that is no developer's.
-        if (dynamic_cast<const TimeoutException *>(&e)) return say(kTimeout, vietnamese);
-        if (dynamic_cast<const NetworkException *>(&e))
-            return say(e.message() == QLatin1String("Request cancelled") ? kCancelled : kNoConnection, vietnamese);
-        if (dynamic_cast<const UnauthorizedException *>(&e)) return say(kSignedOut, vietnamese);
-        if (dynamic_cast<const CacheException *>(&e)) return say(kCache, vietnamese);
-        // "Invalid product units response": a reader's word for a reply it could not read.
-        static const QRegularExpression invalidReply(QStringLiteral("^Invalid [\\w /]+ (response|data)$"));
-        // A source's prefix before a reader's own text (back_office_failure.h): a reply it could
-        // not read, told in a developer's words.
-        static const QRegularExpression wrappedReader(QStringLiteral("^(Unexpected error|Failed to get [\\w ]+): "));
-        if (e.message() == unreadableReplyMessage() || invalidReply.match(e.message().trimmed()).hasMatch() ||
-            (!e.code() && wrappedReader.match(e.message()).hasMatch()))
-            return say(kUnreadable, vietnamese);
-        if (!isOwnFallback(e.message())) return e.message().trimmed();
-        if (dynamic_cast<const NotFoundException *>(&e)) return say(kNotFound, vietnamese);
-        return serverError(statusOf(e), vietnamese);
+        // Nobody described it: the kind its class stands for says what the shop reads, and its
+        // message, a developer's text, goes to the log only.
+        logUndescribed(e.toString());
+        switch (e.kind()) {
+        case FailureKind::timeout: return say(kTimeout, vietnamese);
+        case FailureKind::noConnection: return say(kNoConnection, vietnamese);
+        case FailureKind::signedOut: return say(kSignedOut, vietnamese);
+        case FailureKind::localData: return say(kCache, vietnamese);
+        case FailureKind::notFound: return say(kNotFound, vietnamese);
+        default: return say(kUnknown, vietnamese);
+        }
     } catch (const StateRefusal &e) {
-        return e.message().trimmed().isEmpty() ? say(kUnknown, vietnamese) : e.message().trimmed();
-    } catch (const StateError &) {
+        // Words meant for the shop: a sentence of ours, or the back office's own words.
+        if (isShopText(e.message())) return e.message().trimmed();
+        logUndescribed(e.message());
+        return say(kUnknown, vietnamese);
+    } catch (const StateError &e) {
         // A step taken out of order; its text is for a developer.
+        logUndescribed(e.message());
         return say(kUnknown, vietnamese);
     } catch (const PlainError &e) {
-        return e.message().trimmed().isEmpty() ? say(kUnknown, vietnamese) : e.message().trimmed();
+        // A check of ours that failed: its text is for a developer.
+        logUndescribed(e.message());
+        return say(kUnknown, vietnamese);
+    } catch (const std::exception &e) {
+        logUndescribed(QString::fromUtf8(e.what()));
+        return say(kUnknown, vietnamese);
     } catch (...) {
         // A reader's or caller's own mistake: its text names our internals, not the shop's problem.
         return say(kUnknown, vietnamese);
@@ -177,13 +166,8 @@ std::optional<QString> backOfficeWords(std::exception_ptr error) {
         if (!failure.response() || !failure.response()->data.isObject()) return std::nullopt;
         return replyWords(failure.response()->data.toObject());
     } catch (const AppException &e) {
-        if (e.isDescribed()) return e.words();
-        if (isOwnFallback(e.message())) return std::nullopt;
-        // What the shop reads is the message itself unless it is ours (a reader's text, a kind's
-        // fixed text); a refused session keeps the back office's words, read as a sentence of ours.
-        if (!dynamic_cast<const UnauthorizedException *>(&e) && failureReason(error) != e.message().trimmed())
-            return std::nullopt;
-        return e.message().trimmed();
+        // Only a source that described the failure says which words are the back office's.
+        return e.words();
     } catch (...) {
         return std::nullopt;
     }

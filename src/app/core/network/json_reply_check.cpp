@@ -8,10 +8,7 @@
 
 namespace qev {
 
-namespace {
-
-// JSON in any form: an object, a list or a bare scalar ("ok", 42, true, null).
-bool isJson(const QByteArray &body) {
+bool isJsonBody(const QByteArray &body) {
     QJsonParseError error{};
     QJsonDocument::fromJson(body, &error);
     if (error.error == QJsonParseError::NoError) return true;
@@ -19,10 +16,8 @@ bool isJson(const QByteArray &body) {
     return error.error == QJsonParseError::NoError && wrapped.array().size() == 1;
 }
 
-} // namespace
-
 const ApiResponse &requireJsonReply(const ApiResponse &response) {
-    if (response.rawBody.trimmed().isEmpty() || isJson(response.rawBody)) return response;
+    if (response.rawBody.trimmed().isEmpty() || isJsonBody(response.rawBody)) return response;
     throw ApiFailure(ApiFailureType::BadResponse, response.request,
                      QStringLiteral("Unexpected response format (status %1)").arg(response.statusCode), response);
 }

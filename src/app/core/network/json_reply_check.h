@@ -10,4 +10,7 @@ namespace qev {
 // carrying the reply, so it is never taken for success.
 const ApiResponse &requireJsonReply(const ApiResponse &response);
 
+// Whether a body is JSON in any form: an object, a list or a bare scalar ("ok", 42, true, null).
+bool isJsonBody(const QByteArray &body);
+
 } // namespace qev
