@@ -1,21 +1,15 @@
-#include "../pos_catalog/catalog_fixture.h"
+#include "source_calls.h"
 #include "backoffice/fake_fault.h"
 #include "core/exceptions/failure_text.h"
 #include "core/network/havero_api.h"
-#include "features/authentication/data/datasources/auth_remote_data_source.h"
-#include "features/customers/data/datasources/customer_category_remote_data_source.h"
-#include "features/customers/data/datasources/customer_directory_remote_data_source.h"
-#include "features/home/data/datasources/home_remote_data_source.h"
-#include "features/home/data/datasources/revenue_report_remote_data_source.h"
-#include "features/pos/data/datasources/product_remote_data_source.h"
-#include "features/reports/data/datasources/report_remote_data_source.h"
-#include "features/sales_history/data/datasources/invoice_remote_data_source.h"
-#include "features/settings/data/datasources/staff_users_remote_data_source.h"
-#include "features/settings/data/datasources/store_data_remote_data_source.h"
 #include "run_task.h"
 #include "test_registry.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 using namespace qev;
@@ -24,69 +18,17 @@ using testsupport::runTask;
 
 namespace {
 
-// One call of a data source the screens read through, and the route it asks.
-struct SourceCall {
-    const char *name;
-    QByteArray method;
-    QString path;
-    std::function<void(CatalogFixture &)> call;
-};
+using testsupport::SourceCall;
 
-const QDateTime march5(QDate(2024, 3, 5), QTime(10, 0));
-
+// Every read of every remote data source.
 QList<SourceCall> sourceCalls() {
-    const QString key = CatalogFixture::accountKey;
-    const qint64 store = CatalogFixture::storeId;
-    const qint64 account = CatalogFixture::accountId;
-    return {
-        {"invoices", "POST", "/api/invoice/search",
-         [=](CatalogFixture &f) {
-             runTask(InvoiceRemoteDataSource(f.registry).searchInvoiceRecords(key, store, march5, march5, {}));
-         }},
-        {"dashboard invoices", "POST", "/api/invoice/search",
-         [=](CatalogFixture &f) {
-             runTask(InvoiceRemoteDataSource(f.registry).searchInvoices(key, store, march5, march5, {}));
-         }},
-        {"dashboard best sellers", "POST", "/api/report/revenue/revenue-by-product-detail-data",
-         [=](CatalogFixture &f) {
-             runTask(
-                 RevenueReportRemoteDataSource(f.registry).getRevenueByProductDetailData(key, store, march5, march5));
-         }},
-        {"dashboard layout", "GET", "/api/home-layout/by-domain",
-         [=](CatalogFixture &f) { runTask(HomeRemoteDataSource(f.registry).getHomeConfig(key)); }},
-        {"reports", "POST", "/api/report/revenue/report2-product",
-         [=](CatalogFixture &f) {
-             runTask(ReportRemoteDataSource(f.registry)
-                         .loadReport(ReportScreenParams{"products", key, store, march5.date(), march5.date()}));
-         }},
-        {"customers", "POST", "/api/customer/search",
-         [=](CatalogFixture &f) {
-             runTask(CustomerDirectoryRemoteDataSource(f.registry).search(key, account, store, QString()));
-         }},
-        {"customer groups", "POST", "/api/customer-category/search",
-         [=](CatalogFixture &f) {
-             runTask(CustomerCategoryRemoteDataSource(f.registry).search(key, account, store, QString()));
-         }},
-        {"order count", "POST", "/api/customer/7/orders",
-         [=](CatalogFixture &f) {
-             runTask(CustomerDirectoryRemoteDataSource(f.registry).orderCount(key, account, "7", store));
-         }},
-        {"staff", "POST", "/api/user/search",
-         [=](CatalogFixture &f) {
-             runTask(StaffUsersRemoteDataSource(f.registry).searchUsers(key, account, store, QString()));
-         }},
-        {"store", "POST", "/api/product/search",
-         [=](CatalogFixture &f) {
-             runTask(StoreDataRemoteDataSource(f.registry).getProductCount(key, account, store));
-         }},
-        {"sign-in", "POST", "/api/auth/login",
-         [=](CatalogFixture &f) {
-             runTask(AuthRemoteDataSource(f.registry->clientFor(key))
-                         .login(LoginRequestDto{"owner", "owner-pw", QStringLiteral("app")}));
-         }},
-        {"products", "GET", "/api/product/9",
-         [=](CatalogFixture &f) { runTask(ProductRemoteDataSource(f.registry).getProductById(key, store, "9")); }},
-    };
+    return testsupport::salesAndReportReads() + testsupport::orderReads() + testsupport::catalogReads() +
+           testsupport::storeAndAccountReads();
+}
+
+// Every write of every remote data source.
+QList<SourceCall> writeCalls() {
+    return testsupport::orderWrites() + testsupport::catalogWrites() + testsupport::storeAndAccountWrites();
 }
 
 QString kindName(FailureKind kind) {
@@ -169,15 +111,15 @@ private Q_SLOTS:
             const char *vi;
             const char *en;
         } badRows[]{
-            {"invoices", "{'success':true,'data':[{'invoice_code':5}]}", "unreadableInvoice", invoice,
+            {"InvoiceRemoteDataSource::searchInvoiceRecords", "{'success':true,'data':[{'invoice_code':5}]}", "unreadableInvoice", invoice,
              "The server sent an invoice that could not be read"},
-            {"dashboard invoices", "{'success':true,'data':{'data':[{'invoice_code':'A'},{'invoice_code':5}]}}",
+            {"InvoiceRemoteDataSource::searchInvoices", "{'success':true,'data':{'data':[{'invoice_code':'A'},{'invoice_code':5}]}}",
              "unreadableInvoice", invoice, "The server sent an invoice that could not be read"},
-            {"dashboard layout", "{'success':true,'data':{'layout':[{'id':5,'x':0,'y':0,'w':1,'h':1}]}}",
+            {"HomeRemoteDataSource::getHomeConfig", "{'success':true,'data':{'layout':[{'id':5,'x':0,'y':0,'w':1,'h':1}]}}",
              "unreadableRecord", record, "The server sent a record that could not be read"},
-            {"products", "{'success':true,'data':{'product_id':9,'product_name':'Trà đào'}}", "unreadableRecord",
+            {"ProductRemoteDataSource::getProductById", "{'success':true,'data':{'product_id':9,'product_name':'Trà đào'}}", "unreadableRecord",
              record, "The server sent a record that could not be read"},
-            {"sign-in", "{'success':true,'data':{'token':{'x':1},'token_type':'Bearer','expires_in':3600}}",
+            {"AuthRemoteDataSource::login", "{'success':true,'data':{'token':{'x':1},'token_type':'Bearer','expires_in':3600}}",
              "unreadableReply", reply, "The server's reply could not be read"},
         };
         for (const auto &bad : badRows) {
@@ -213,6 +155,70 @@ private Q_SLOTS:
             QStringLiteral("Failed to|Invalid|expected|Exception|\\b[a-z0-9]+(_[a-z0-9]+)+\\b|^\\s*\\d+\\s*$"));
         for (const QString &text : {failureReason(failure, true), failureReason(failure, false)})
             QVERIFY2(!developerText.match(text).hasMatch(), qPrintable(text));
+    }
+
+    // A write answered by a body that is not JSON (a portal's page, a reply cut off) is never done:
+    // the caller keeps what it wrote unsaved and says it was not saved.
+    void writesAnsweredWithoutJsonAreNotDone_data() {
+        QTest::addColumn<int>("write");
+        QTest::addColumn<FakeFault>("fault");
+        const QList<SourceCall> writes = writeCalls();
+        for (int w = 0; w < writes.size(); ++w) {
+            QTest::addRow("%s: web page with 200", writes[w].name) << w << FakeFault::htmlPage();
+            QTest::addRow("%s: broken JSON with 200", writes[w].name) << w << FakeFault::invalidJson();
+        }
+    }
+    void writesAnsweredWithoutJsonAreNotDone() {
+        QFETCH(int, write);
+        QFETCH(FakeFault, fault);
+        CatalogFixture f;
+        const SourceCall call = writeCalls().at(write);
+        f.fake.failAlways(call.method, call.path, fault);
+        std::exception_ptr failure;
+        try {
+            call.call(f);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QVERIFY2(failure, "a write answered by a body that is not JSON was taken for done");
+        QCOMPARE(kindName(failureKind(failure)), QStringLiteral("unreadableReply"));
+        QCOMPARE(failureReason(failure, true), QStringLiteral("Máy chủ trả lời dữ liệu không đọc được"));
+        QCOMPARE(failureReason(failure, false), QStringLiteral("The server's reply could not be read"));
+    }
+
+    // Every method of a remote data source that asks the back office something has a row above: a
+    // read in the failure table, a write in the write table. A new method without one fails here.
+    void everySourceCallHasARow() {
+        QSet<QString> covered;
+        for (const QList<SourceCall> &calls : {sourceCalls(), writeCalls()})
+            for (const SourceCall &call : calls) covered.insert(QString::fromUtf8(call.name).section(QLatin1Char(' '), 0, 0));
+        for (const testsupport::NoCall &none : testsupport::noBackOfficeCall()) covered.insert(QString::fromUtf8(none.name));
+        const QString tests = qEnvironmentVariable("QEV_TEST_SOURCE_DIR");
+        QVERIFY2(!tests.isEmpty(), "QEV_TEST_SOURCE_DIR is not set");
+        const QDir app(tests + QStringLiteral("/../src/app"));
+        QVERIFY(app.exists());
+        static const QRegularExpression className(QStringLiteral("^class (\\w+RemoteDataSource)\\b"),
+                                                  QRegularExpression::MultilineOption);
+        static const QRegularExpression taskMethod(QStringLiteral("QCoro::Task<.*>\\s+(\\w+)\\("));
+        QStringList missing;
+        int methods = 0;
+        QDirIterator it(app.path(), {QStringLiteral("*remote_data_source.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            const auto klass = className.match(text);
+            if (!klass.hasMatch()) continue;
+            auto declarations = taskMethod.globalMatch(text);
+            while (declarations.hasNext()) {
+                const QString name = klass.captured(1) + QStringLiteral("::") + declarations.next().captured(1);
+                ++methods;
+                if (!covered.contains(name)) missing << name;
+            }
+        }
+        QVERIFY2(methods > 0, "no remote data source was found");
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("without a row: ") + missing.join(QStringLiteral(", "))));
     }
 };
 
