@@ -64,35 +64,40 @@ private Q_SLOTS:
             "The server did not answer in time");
         row("bad certificate", transport(ApiFailureType::BadCertificate), "Chứng chỉ của máy chủ không hợp lệ",
             "The server's certificate is not valid");
-        row("refusal read by a source", std::make_exception_ptr(ServerException("Không có quyền xem báo cáo", 200)),
-            "Không có quyền xem báo cáo", "Không có quyền xem báo cáo");
-        row("source's own fallback", std::make_exception_ptr(ServerException("Server error", 503)),
+        // A failure nobody described: its message is a developer's, whatever it looks like, and
+        // only the kind its class stands for (with an error status) is told.
+        row("undescribed refusal's message", std::make_exception_ptr(ServerException("Không có quyền xem báo cáo", 200)),
+            "Đã có lỗi xảy ra", "Something went wrong");
+        row("undescribed error status", std::make_exception_ptr(ServerException("Server error", 503)),
             "Máy chủ báo lỗi (mã 503)", "The server reported an error (status 503)");
-        row("unreadable reply", std::make_exception_ptr(ServerException(unreadableReplyMessage(), 200)),
-            "Máy chủ trả lời dữ liệu không đọc được", "The server's reply could not be read");
+        row("undescribed unreadable reply", std::make_exception_ptr(ServerException(unreadableReplyMessage(), 200)),
+            "Đã có lỗi xảy ra", "Something went wrong");
         row("reader's word for an unreadable reply",
-            std::make_exception_ptr(ServerException("Invalid product units response ")),
-            "Máy chủ trả lời dữ liệu không đọc được", "The server's reply could not be read");
+            std::make_exception_ptr(ServerException("Invalid product units response ")), "Đã có lỗi xảy ra",
+            "Something went wrong");
+        row("undescribed raw reply", std::make_exception_ptr(ServerException(
+                                         "Invalid response format: expected List, got string. Response: <!DOCTYPE html>")),
+            "Đã có lỗi xảy ra", "Something went wrong");
         row("timeout kind", std::make_exception_ptr(TimeoutException("Request timeout")), "Máy chủ không trả lời kịp",
             "The server did not answer in time");
         row("network kind", std::make_exception_ptr(NetworkException("No internet connection")),
             "Không kết nối được máy chủ", "Could not reach the server");
         row("not found without words", std::make_exception_ptr(NotFoundException("Not found")),
             "Không tìm thấy dữ liệu", "Nothing was found");
-        row("plain error keeps its text", std::make_exception_ptr(PlainError("Chưa chọn cửa hàng")),
-            "Chưa chọn cửa hàng", "Chưa chọn cửa hàng");
+        row("plain error: a check of ours", std::make_exception_ptr(PlainError("Session not available after login")),
+            "Đã có lỗi xảy ra", "Something went wrong");
         row("state error", std::make_exception_ptr(StateError("no session for account")), "Đã có lỗi xảy ra",
             "Something went wrong");
         row("refusal in the back office's words", std::make_exception_ptr(StateRefusal(" Sai mật khẩu ")),
             "Sai mật khẩu", "Sai mật khẩu");
         row("refusal without words", std::make_exception_ptr(StateRefusal("  ")), "Đã có lỗi xảy ra",
             "Something went wrong");
-        row("source's code for a refusal", std::make_exception_ptr(ServerException("delete_topping_failed", 200)),
-            "Máy chủ báo lỗi", "The server reported an error");
+        row("refusal with a code of ours", std::make_exception_ptr(StateRefusal("delete_topping_failed")),
+            "Đã có lỗi xảy ra", "Something went wrong");
         row("reader's text behind a source's prefix",
             std::make_exception_ptr(
                 ServerException("Failed to get user info: user_full_name: required value is missing")),
-            "Máy chủ trả lời dữ liệu không đọc được", "The server's reply could not be read");
+            "Đã có lỗi xảy ra", "Something went wrong");
         row("reader error", std::make_exception_ptr(std::runtime_error("data[3]: expected object")), "Đã có lỗi xảy ra",
             "Something went wrong");
         // Described failures are worded from their kind and the back office's words, never from
@@ -134,8 +139,8 @@ private Q_SLOTS:
         const QJsonObject refused{{"success", false}, {"message", "Cửa hàng đã bị khóa"}};
         QTest::newRow("reply's message") << answered(500, refused) << QString::fromUtf8("Cửa hàng đã bị khóa");
         QTest::newRow("reply without one") << answered(500, QJsonObject{{"success", false}}) << "-";
-        QTest::newRow("refused sign-in") << std::make_exception_ptr(UnauthorizedException(" Sai mật khẩu "))
-                                         << QString::fromUtf8("Sai mật khẩu");
+        QTest::newRow("undescribed: its message is no one's words")
+            << std::make_exception_ptr(UnauthorizedException(" Sai mật khẩu ")) << "-";
         QTest::newRow("source's fallback") << std::make_exception_ptr(ServerException("Server error", 401)) << "-";
         QTest::newRow("source's code") << std::make_exception_ptr(ServerException("delete_topping_failed")) << "-";
         QTest::newRow("no answer") << transport(ApiFailureType::ConnectionError) << "-";

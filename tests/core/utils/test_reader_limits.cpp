@@ -360,6 +360,24 @@ private Q_SLOTS:
             QCOMPARE(text(json::checkedInteger(value.toDouble(), fraction)), expected);
     }
 
+    // An id or whole number read as text keeps every digit; a fraction keeps its shortest form.
+    void lenientTextKeepsEveryDigit_data() {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("2^53 + 1") << parsed("9007199254740993") << "9007199254740993";
+        QTest::newRow("2^63 - 1") << parsed("9223372036854775807") << "9223372036854775807";
+        QTest::newRow("-2^53 - 1") << parsed("-9007199254740993") << "-9007199254740993";
+        QTest::newRow("12.0") << parsed("12.0") << "12";
+        QTest::newRow("1.5") << parsed("1.5") << "1.5";
+        QTest::newRow("1e300") << parsed("1e300") << "1e+300";
+        QTest::newRow("text as it is") << QJsonValue("9007199254740993") << "9007199254740993";
+    }
+    void lenientTextKeepsEveryDigit() {
+        QFETCH(QJsonValue, value);
+        QFETCH(QString, expected);
+        QCOMPARE(json::lenientText(value), expected);
+    }
+
     // Each reader given a number outside what it can hold answers with its error or with the
     // default it documents, never with a wrapped-around number.
     void outOfRangeNumbers_data() {

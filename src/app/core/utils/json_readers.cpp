@@ -186,9 +186,8 @@ QString lenientText(const QJsonValue &value, const QString &fallback) {
     if (value.isDouble()) {
         // A whole number keeps every digit: the parser holds one within 64 bits as an integer,
         // which a detour through a double would round above 2^53.
-        const double d = value.toDouble();
-        if (std::trunc(d) == d && std::abs(d) < 9.2e18) return QString::number(value.toInteger());
-        return QString::number(d, 'g', QLocale::FloatingPointShortest);
+        if (const auto whole = checkedInteger(value)) return QString::number(*whole);
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     }
     if (value.isBool()) return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     return fallback;
