@@ -84,6 +84,8 @@ private Q_SLOTS:
             "Không kết nối được máy chủ", "Could not reach the server");
         row("not found without words", std::make_exception_ptr(NotFoundException("Not found")),
             "Không tìm thấy dữ liệu", "Nothing was found");
+        row("a device's own reason", std::make_exception_ptr(DeviceError(" Máy in hết giấy ")), "Máy in hết giấy",
+            "Máy in hết giấy");
         row("plain error: a check of ours", std::make_exception_ptr(PlainError("Session not available after login")),
             "Đã có lỗi xảy ra", "Something went wrong");
         row("state error", std::make_exception_ptr(StateError("no session for account")), "Đã có lỗi xảy ra",

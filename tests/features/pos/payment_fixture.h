@@ -1,7 +1,6 @@
 #pragma once
 
 #include "backoffice/sync_fake_data.h"
-#include "core/exceptions/plain_error.h"
 #include "core/offline/database_file_provider.h"
 #include "core/offline/document_database.h"
 #include "core/offline/outbox_store.h"
@@ -10,6 +9,7 @@
 #include "core/sync/sync_providers.h"
 #include "features/pos/presentation/controllers/payment_controller.h"
 #include "features/pos/presentation/controllers/payment_receipt_printer.h"
+#include "features/printing/data/print_error.h"
 #include "sale_order_fixture.h"
 
 #include <QCoro/QCoroSignal>
@@ -36,7 +36,7 @@ public:
         printed.append(sale);
         if (holdPrints) co_await qCoro(this, &FakeReceiptPrinter::released);
         --running;
-        if (!failure.isEmpty()) throw PlainError(failure);
+        if (!failure.isEmpty()) throw PrintError(failure);
     }
     void release() { Q_EMIT released(); }
 

@@ -19,6 +19,14 @@ private:
     QString m_message;
 };
 
+// A failure of one of the shop's own devices (a printer, its print service), with the reason as
+// the device or its service gave it: words the shop can act on ("out of paper"), so screens tell
+// them, where a PlainError's text is a developer's.
+class DeviceError : public PlainError {
+public:
+    using PlainError::PlainError;
+};
+
 // The text form of a failure as screens show it: "AppException: <message> (Code: <code>)" for the
 // data layer's kinds, "Exception: <text>" for a PlainError, the failure's own text otherwise.
 QString failureText(std::exception_ptr error);

@@ -148,6 +148,11 @@ QString failureReason(std::exception_ptr error, bool vietnamese) {
         // A step taken out of order; its text is for a developer.
         logUndescribed(e.message());
         return say(kUnknown, vietnamese);
+    } catch (const DeviceError &e) {
+        // The device's own reason, as its service gave it.
+        if (isShopText(e.message())) return e.message().trimmed();
+        logUndescribed(e.message());
+        return say(kUnknown, vietnamese);
     } catch (const PlainError &e) {
         // A check of ours that failed: its text is for a developer.
         logUndescribed(e.message());

@@ -7,9 +7,9 @@ namespace qev {
 // A print that did not happen: the document could not be made, the printer is not listed, or the
 // print service refused the job. The message is the reason as the print service or the document
 // builder gave it.
-class PrintError : public PlainError {
+class PrintError : public DeviceError {
 public:
-    using PlainError::PlainError;
+    using DeviceError::DeviceError;
 };
 
 } // namespace qev

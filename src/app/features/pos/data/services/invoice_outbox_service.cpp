@@ -112,10 +112,7 @@ QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::createInvoiceNowOrEnqueu
         co_return InvoiceCreateOutcome{InvoiceCreateDispatchResult::createdImmediately,
                                        extractInvoiceFromApiResponse(result.data), std::nullopt, false};
     }
-    if (refused) {
-        const QString message = bodyMessageOr(*result.data, QString());
-        throw ServerException(message.isEmpty() ? kCreateFailed : message, result.statusCode);
-    }
+    if (refused) throwRefusedReply(*result.data, kCreateFailed, result.statusCode);
     if (isLikelyNetworkIssue(result)) {
         // On disk before the caller hears "queued": a crash from here on cannot lose the sale.
         // The order's deletion goes in the same commit, so no restart finds the invoice queued
@@ -130,8 +127,13 @@ QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::createInvoiceNowOrEnqueu
         outcome.orderDeletionQueued = deletion.has_value();
         co_return outcome;
     }
+    // Refused by the back office (the sync API read the refusal) or an error status: the back
+    // office's words are told when they are words a shop can read.
     const QString message = result.errorMessage.value_or(QString());
-    throw ServerException(message.isEmpty() ? kCreateFailed : message, result.statusCode);
+    const bool answeredOk = result.statusCode && *result.statusCode >= 200 && *result.statusCode <= 299;
+    throwDescribed(ServerException(message.isEmpty() ? kCreateFailed : message, result.statusCode),
+                   answeredOk ? FailureKind::refused : FailureKind::serverError,
+                   isShopText(message) ? std::optional<QString>(message) : std::nullopt);
 }
 
 OutboxEvent InvoiceOutboxService::deletionEvent(const QString &accountKey, qint64 locationId, const QString &orderId,
