@@ -1,5 +1,6 @@
 #include "backoffice/fake_reply.h"
 #include "core/exceptions/app_exception.h"
+#include "core/exceptions/failure_text.h"
 #include "core/exceptions/state_error.h"
 #include "features/pos/data/datasources/order_remote_data_source.h"
 #include "features/pos/data/repositories/order_repository.h"
@@ -53,6 +54,25 @@ QString failureOf(const std::function<void()> &call) {
     }
     return QStringLiteral("ok");
 }
+
+// "ok", or what a failure was and the shop's sentence for it: "refused|<words>",
+// "unreadable|<sentence>", "other|<sentence>".
+QString orderCallOutcome(const std::function<void()> &call) {
+    try {
+        call();
+        return QStringLiteral("ok");
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        const FailureKind kind = failureKind(error);
+        const QString name = kind == FailureKind::refused           ? QStringLiteral("refused")
+                             : kind == FailureKind::unreadableReply ? QStringLiteral("unreadable")
+                                                                    : QStringLiteral("other");
+        return name + QLatin1Char('|') + failureReason(error);
+    }
+}
+
+const QString unreadableSentence = QStringLiteral("unreadable|Máy chủ trả lời dữ liệu không đọc được");
+const QString refusedWithoutWords = QStringLiteral("refused|Máy chủ báo lỗi");
 
 } // namespace
 
@@ -133,7 +153,10 @@ private Q_SLOTS:
         const auto updated = runTask(repository()->getOrderWithDetails(f->accountKey, store, created->orderId));
         QCOMPARE(describe(parsePosOrderItemsFromOrderDetails(updated->value("details")).value(0)), describe(latte));
         runTask(repository()->deleteOrder(f->accountKey, store, created->orderId));
-        QVERIFY(!runTask(repository()->getOrderWithDetails(f->accountKey, store, created->orderId)));
+        // The back office refuses a read of an order it no longer has: a failure in its words.
+        QCOMPARE(orderCallOutcome(
+                     [&] { runTask(repository()->getOrderWithDetails(f->accountKey, store, created->orderId)); }),
+                 QStringLiteral("refused|Không tìm thấy đơn hàng"));
         QVERIFY(!runTask(repository()->getPendingOrderWithDetailsForTable(f->accountKey, store, "101101")));
     }
 
@@ -145,63 +168,56 @@ private Q_SLOTS:
             << jsonBytes("{'success':true,'data':{'order_id':'9','orderId':'8','order_code':''}}") << "9|<none>";
         QTest::newRow("code kept") << jsonBytes("{'success':true,'data':{'order_id':9,'order_code':'DH.9'}}")
                                    << "9|DH.9";
+        QTest::newRow("an id above 2^53 keeps every digit")
+            << jsonBytes("{'success':true,'data':{'order_id':9007199254740993}}") << "9007199254740993|<none>";
         QTest::newRow("empty order id") << jsonBytes("{'success':true,'data':{'order_id':''}}") << "<none>";
-        QTest::newRow("data is a list") << jsonBytes("{'success':true,'data':[{'order_id':1}]}") << "<none>";
-        QTest::newRow("body is a list") << jsonBytes("[1]") << "<none>";
-        QTest::newRow("success as text, nothing else")
-            << jsonBytes("{'success':'true'}") << "fail:Server:Không tạo được đơn hàng:-";
+        QTest::newRow("success as text, no order") << jsonBytes("{'success':'true'}") << "<none>";
+        QTest::newRow("data is a list") << jsonBytes("{'success':true,'data':[{'order_id':1}]}")
+                                        << "fail:" + unreadableSentence;
+        QTest::newRow("body is a list") << jsonBytes("[1]") << "fail:" + unreadableSentence;
+        QTest::newRow("web page") << QByteArray("<html><body>Wi-Fi</body></html>") << "fail:" + unreadableSentence;
         QTest::newRow("refusal with message")
-            << jsonBytes("{'success':false,'message':'Bàn đã có đơn','data':'x'}") << "fail:Server:Bàn đã có đơn:-";
+            << jsonBytes("{'success':false,'message':'Bàn đã có đơn','data':{'order_id':3}}")
+            << "fail:refused|Bàn đã có đơn";
         QTest::newRow("refusal with data only")
-            << jsonBytes("{'success':false,'data':'Thiếu chi tiết'}") << "fail:Server:Thiếu chi tiết:-";
+            << jsonBytes("{'success':false,'data':'Thiếu chi tiết'}") << "fail:" + refusedWithoutWords;
     }
     void createReplies() {
         QFETCH(QByteArray, body);
         QFETCH(QString, expected);
         f->fake.failNext("POST", "/api/order", FakeFault::replyWith(FakeReply::raw(200, body, "application/json")));
         QString actual;
-        const QString failure = failureOf([&] {
+        const QString failure = orderCallOutcome([&] {
             const auto r = runTask(orders()->createOrder(f->accountKey, QJsonObject{{"details", QJsonArray{}}}));
             actual = r ? r->orderId + "|" + r->orderCode.value_or("<none>") : QStringLiteral("<none>");
         });
         QCOMPARE(failure == "ok" ? actual : "fail:" + failure, expected);
     }
 
-    void updateReplies_data() {
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("no success key is done") << jsonBytes("{'message':'ok'}") << "ok";
-        QTest::newRow("text body is done") << QByteArray("\"saved\"") << "ok";
-        QTest::newRow("success false without message")
-            << jsonBytes("{'success':false}") << "Server:Không cập nhật được đơn hàng:-";
-        QTest::newRow("success false with data")
-            << jsonBytes("{'success':false,'data':{'a':1}}") << "Server:{\"a\":1}:-";
-    }
-    void updateReplies() {
-        QFETCH(QByteArray, body);
-        QFETCH(QString, expected);
-        f->fake.failNext("PUT", "/api/order/*", FakeFault::replyWith(FakeReply::raw(200, body, "application/json")));
-        QCOMPARE(failureOf([&] { runTask(orders()->updateOrder(f->accountKey, store, "5", {})); }), expected);
-    }
-
-    // A deletion the back office refuses is a failure, not a deletion.
-    void deleteReplies_data() {
+    // An update or a deletion is done on an empty reply or any JSON that does not refuse; a
+    // refusal or a body that is not JSON is not done.
+    void writeReplies_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("expected");
         QTest::newRow("success true") << jsonBytes("{'success':true,'data':null}") << "ok";
-        QTest::newRow("no success key is done") << jsonBytes("{'message':'ok'}") << "ok";
+        QTest::newRow("no success key") << jsonBytes("{'message':'ok'}") << "ok";
         QTest::newRow("success as text is no refusal") << jsonBytes("{'success':'false'}") << "ok";
-        QTest::newRow("empty body is done") << QByteArray() << "ok";
-        QTest::newRow("success false with message")
-            << jsonBytes("{'success':false,'message':'Đơn đã thanh toán'}") << "Server:Đơn đã thanh toán:-";
-        QTest::newRow("success false without message")
-            << jsonBytes("{'success':false,'data':'x'}") << "Server:Không xóa được đơn hàng:-";
+        QTest::newRow("text body") << QByteArray("\"saved\"") << "ok";
+        QTest::newRow("empty body") << QByteArray() << "ok";
+        QTest::newRow("refused with words")
+            << jsonBytes("{'success':false,'message':'Đơn đã thanh toán'}") << "refused|Đơn đã thanh toán";
+        QTest::newRow("refused without words") << jsonBytes("{'success':false,'data':{'a':1}}") << refusedWithoutWords;
+        QTest::newRow("web page") << QByteArray("<!DOCTYPE html><html></html>") << unreadableSentence;
+        QTest::newRow("broken JSON") << QByteArray("{\"success\": true, \"data\": [1,") << unreadableSentence;
     }
-    void deleteReplies() {
+    void writeReplies() {
         QFETCH(QByteArray, body);
         QFETCH(QString, expected);
-        f->fake.failNext("DELETE", "/api/order/*", FakeFault::replyWith(FakeReply::raw(200, body, "application/json")));
-        QCOMPARE(failureOf([&] { runTask(repository()->deleteOrder(f->accountKey, store, "5")); }), expected);
+        const FakeFault fault = FakeFault::replyWith(FakeReply::raw(200, body, "application/json"));
+        f->fake.failNext("PUT", "/api/order/*", fault);
+        QCOMPARE(orderCallOutcome([&] { runTask(orders()->updateOrder(f->accountKey, store, "5", {})); }), expected);
+        f->fake.failNext("DELETE", "/api/order/*", fault);
+        QCOMPARE(orderCallOutcome([&] { runTask(repository()->deleteOrder(f->accountKey, store, "5")); }), expected);
     }
 
     void transportFailures_data() {
@@ -234,7 +250,9 @@ private Q_SLOTS:
     }
 
     void idsArePercentEncodedAndStoreIdsSent() {
-        runTask(orders()->getOrder(f->accountKey, store, "A/1 x?"));
+        // The back office has no such order and says so.
+        QCOMPARE(orderCallOutcome([&] { runTask(orders()->getOrder(f->accountKey, store, "A/1 x?")); }),
+                 QStringLiteral("refused|Không tìm thấy đơn hàng"));
         const FakeRequest r = f->fake.lastRequest();
         QCOMPARE(r.path, QStringLiteral("/api/order/A%2F1%20x%3F"));
         QCOMPARE(r.segments.value(2), QStringLiteral("A/1 x?"));
@@ -270,27 +288,29 @@ private Q_SLOTS:
         QTest::newRow("count not a number") << QJsonValue(obj("{'data':[{}],'count':'many'}")) << "1|1|0|0";
         QTest::newRow("sub totals without amount are not summed")
             << QJsonValue(obj("{'data':[{'amount':9}],'subTotals':{'taxAmount':'3'}}")) << "1|1|0|3";
-        QTest::newRow("not an object") << QJsonValue(QStringLiteral("oops")) << "fail:search-pending failed";
+        QTest::newRow("not an object") << QJsonValue(QStringLiteral("oops")) << "fail:" + unreadableSentence;
+        QTest::newRow("no rows") << QJsonValue(obj("{'success':true,'count':3}")) << "fail:" + unreadableSentence;
         QTest::newRow("refused with message")
-            << QJsonValue(obj("{'success':false,'message':'Không có quyền'}")) << "fail:Không có quyền";
+            << QJsonValue(obj("{'success':false,'message':'Không có quyền'}")) << "fail:refused|Không có quyền";
+        QTest::newRow("refused with rows")
+            << QJsonValue(obj("{'success':false,'message':'Không có quyền','data':[{'amount':1}],'count':1}"))
+            << "fail:refused|Không có quyền";
         QTest::newRow("refused without message")
-            << QJsonValue(obj("{'success':false}")) << "fail:search-pending failed";
+            << QJsonValue(obj("{'success':false}")) << "fail:" + refusedWithoutWords;
     }
     void pendingReplies() {
         QFETCH(QJsonValue, body);
         QFETCH(QString, expected);
-        try {
+        QString actual;
+        const QString failure = orderCallOutcome([&] {
             const auto r = OrderRemoteDataSource::parseSearchPendingOrdersResponse(body);
-            QCOMPARE(QStringLiteral("%1|%2|%3|%4")
+            actual = QStringLiteral("%1|%2|%3|%4")
                          .arg(r.rows.size())
                          .arg(r.count)
                          .arg(r.amount.dong())
-                         .arg(r.taxAmount.dong()),
-                     expected);
-        } catch (const ServerException &e) {
-            QCOMPARE("fail:" + e.message(), expected);
-            QVERIFY(!e.code());
-        }
+                         .arg(r.taxAmount.dong());
+        });
+        QCOMPARE(failure == "ok" ? actual : "fail:" + failure, expected);
     }
 
     void pendingOrderOfATableNeedsTheFirstRowsId() {
@@ -308,10 +328,34 @@ private Q_SLOTS:
         const auto order = runTask(repository()->getOrderWithDetails(f->accountKey, store, "78"));
         QVERIFY(order);
         QCOMPARE(*order, obj("{'order_id':'78','amount':'1'}"));
-        // A read that is not an explicit success with an object gives none.
+        // An accepted read without an order gives none; a refusal is a failure, not "no order".
         f->fake.failNext("GET", "/api/order/78",
-                         FakeFault::replyWith(FakeReply::json(obj("{'success':'true','data':{}}"))));
+                         FakeFault::replyWith(FakeReply::json(obj("{'success':true,'data':null}"))));
         QVERIFY(!runTask(repository()->getOrderWithDetails(f->accountKey, store, "78")));
+        f->fake.failNext("GET", "/api/order/78",
+                         FakeFault::replyWith(FakeReply::json(obj("{'success':false,'message':'Không có quyền'}"))));
+        QCOMPARE(orderCallOutcome([&] { runTask(repository()->getOrderWithDetails(f->accountKey, store, "78")); }),
+                 QStringLiteral("refused|Không có quyền"));
+    }
+
+    // Ids above 2^53 keep every digit from the back office's rows to the paths asked next.
+    void longIdsKeepEveryDigit() {
+        const QByteArray id = "9007199254740993";
+        f->fake.failNext("POST", "/api/order/search-pending",
+                         FakeFault::replyWith(FakeReply::raw(
+                             200, "{\"success\":true,\"data\":{\"data\":[{\"order_id\":" + id + "}]},\"count\":1}",
+                             "application/json")));
+        f->fake.failNext(
+            "GET", "/api/order/" + QString::fromLatin1(id),
+            FakeFault::replyWith(FakeReply::raw(
+                200, "{\"success\":true,\"data\":{\"order_id\":" + id + ",\"details\":[]}}", "application/json")));
+        const auto order = runTask(repository()->getPendingOrderWithDetailsForTable(f->accountKey, store, "101101"));
+        QVERIFY(order);
+        QCOMPARE(f->fake.lastRequest().path, "/api/order/" + QString::fromLatin1(id));
+        QCOMPARE(order->value("order_id").toString(), QString::fromLatin1(id));
+        f->fake.failNext("PUT", "/api/order/*", FakeFault::replyWith(FakeReply::json(obj("{'success':true}"))));
+        runTask(repository()->updateOrder(f->accountKey, store, order->value("order_id").toString(), {}));
+        QCOMPARE(f->fake.lastRequest().path, "/api/order/" + QString::fromLatin1(id));
     }
 
     void periodSearch() {

@@ -202,7 +202,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("orderExists");
         QTest::addColumn<QString>("message");
         QTest::newRow("no area") << false << true << "Không có khu vực";
-        QTest::newRow("no order") << true << false << "Không tải được chi tiết đơn hàng";
+        // The back office's own words for an order it does not have.
+        QTest::newRow("no order") << true << false << "Không tìm thấy đơn hàng";
     }
     void handOverFailures() {
         QFETCH(bool, withAreas);

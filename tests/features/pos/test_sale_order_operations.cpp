@@ -266,7 +266,7 @@ private Q_SLOTS:
 
         f->fake().failNext("PUT", "/api/order/*", FakeFault::status(500, R"({"message":"Lỗi máy chủ"})"));
         runTask(f->c().transferOrderToTable(f->area, f->areaName, SaleOrderFixture::table(2)));
-        QCOMPARE(f->messages, QStringList({"red: Lỗi máy chủ"}));
+        QCOMPARE(f->messages, QStringList({"red: Không lưu được đơn hàng: Lỗi máy chủ"}));
         QCOMPARE(f->state().selectedTable()->tableId, f->tableId(1));
         QCOMPARE(f->state().tableDrafts.value(f->tableId(1)).items.size(), 1);
         QCOMPARE(f->state().tableDrafts.value(f->tableId(2)).customer->name, QStringLiteral("Trần Văn Minh"));

@@ -157,15 +157,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message");
         QTest::newRow("dropped") << "drop"
-                                 << "red: Connection closed";
+                                 << "red: Không lưu được đơn hàng: Không kết nối được máy chủ";
         QTest::newRow("500") << "500"
-                             << "red: Máy chủ đang bảo trì";
+                             << "red: Không lưu được đơn hàng: Máy chủ đang bảo trì";
         QTest::newRow("500 with a blank message") << "500 blank"
-                                                  << "red: Không lưu được đơn hàng lên hệ thống.";
+                                                  << "red: Không lưu được đơn hàng: Máy chủ báo lỗi (mã 500)";
         QTest::newRow("success false") << "refused"
-                                       << "red: Bàn đã khóa sổ";
+                                       << "red: Không lưu được đơn hàng: Bàn đã khóa sổ";
         QTest::newRow("success false, no message") << "refused bare"
-                                                   << "red: Không tạo được đơn hàng";
+                                                   << "red: Không lưu được đơn hàng: Máy chủ báo lỗi";
         QTest::newRow("no order id") << "no id"
                                      << "red: Không tạo được đơn hàng trên hệ thống.";
     }
@@ -218,9 +218,108 @@ private Q_SLOTS:
         f->fake().failNext("PUT", "/api/order/*",
                            FakeFault::replyWith(FakeReply::json(QJsonObject{{"success", false}})));
         QVERIFY(!runTask(f->c().ensurePendingOrderSaved()).saved);
-        QCOMPARE(f->messages, QStringList({"red: Không cập nhật được đơn hàng"}));
+        QCOMPARE(f->messages, QStringList({"red: Không lưu được đơn hàng: Máy chủ báo lỗi"}));
         QVERIFY(runTask(f->c().ensurePendingOrderSaved()).saved);
         QCOMPARE(f->updates().size(), 3);
+    }
+
+    void writesAnsweredWithoutJson_data() {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<FakeFault>("fault");
+        for (const char *write : {"update", "delete", "move"}) {
+            QTest::addRow("%s: web page with 200", write) << QString(write) << FakeFault::htmlPage();
+            QTest::addRow("%s: broken JSON with 200", write) << QString(write) << FakeFault::invalidJson();
+        }
+    }
+    // A write answered by a body that is not JSON (a portal's page, a cut-off reply) is not done:
+    // an update's lines stay unsaved, survive the next load of the table and are sent again; the
+    // order a deletion meant stays; a move goes back to its table. Each goes through next time.
+    void writesAnsweredWithoutJson() {
+        QFETCH(QString, write);
+        QFETCH(FakeFault, fault);
+        const QString unreadable = QStringLiteral("red: Không lưu được đơn hàng: Máy chủ trả lời dữ liệu không đọc được");
+        f->choose(1);
+        f->add(SaleOrderFixture::line("Latte", 45000));
+        const qint64 id = f->orderOfTable(1);
+        QVERIFY(id);
+        if (write == "update") {
+            f->fake().failNext("PUT", "/api/order/*", fault);
+            f->add(SaleOrderFixture::line("Trà đào", 35000));
+            QCOMPARE(f->messages, QStringList({unreadable}));
+            QCOMPARE(f->storedLines(id), QStringList({"Latte"}));
+            // The table's next load keeps the lines the back office never stored.
+            f->choose(2);
+            f->choose(1);
+            QCOMPARE(f->lineNames(), QStringList({"Latte", "Trà đào"}));
+            QVERIFY(runTask(f->c().syncOrderWithServer(true)));
+            QCOMPARE(updatedLines(f->updates().size() - 1), QStringList({"Latte", "Trà đào"}));
+            QCOMPARE(f->storedLines(id), QStringList({"Latte", "Trà đào"}));
+        } else if (write == "delete") {
+            f->c().setConfirmer([](SaleConfirmation) -> QCoro::Task<bool> { co_return true; });
+            f->fake().failNext("DELETE", "/api/order/*", fault);
+            runTask(f->c().cancelCurrentOrder());
+            QCOMPARE(f->messages, QStringList({"red: Không thể xóa đơn hàng trên hệ thống."}));
+            QCOMPARE(*f->state().currentOrderId(), QString::number(id));
+            QCOMPARE(f->lineNames(), QStringList({"Latte"}));
+            QCOMPARE(f->pendingOrderCount(), 1);
+            runTask(f->c().cancelCurrentOrder());
+            QVERIFY(!f->state().currentOrderId());
+            QCOMPARE(f->pendingOrderCount(), 0);
+        } else {
+            f->fake().failNext("PUT", "/api/order/*", fault);
+            runTask(f->c().transferOrderToTable(f->area, f->areaName, SaleOrderFixture::table(2)));
+            QCOMPARE(f->messages, QStringList({unreadable}));
+            QCOMPARE(f->state().selectedTable()->tableId, f->tableId(1));
+            QCOMPARE(f->orderOfTable(1), id);
+            runTask(f->c().transferOrderToTable(f->area, f->areaName, SaleOrderFixture::table(2)));
+            QCOMPARE(f->state().selectedTable()->tableId, f->tableId(2));
+            QCOMPARE(f->orderOfTable(2), id);
+        }
+        QCOMPARE(f->messages.size(), 1);
+        QCOMPARE(f->creates().size(), 1);
+    }
+
+    void createAnsweredWithoutJson_data() {
+        QTest::addColumn<FakeFault>("fault");
+        QTest::addColumn<bool>("made");
+        QTest::addColumn<bool>("tableAgain");
+        const FakeReply page = FakeFault::htmlPage().reply;
+        const FakeReply broken = FakeFault::invalidJson().reply;
+        QTest::newRow("web page, order made, next line")
+            << FakeFault::replyAfterCommit(page) << true << false;
+        QTest::newRow("broken JSON, order made, table chosen again")
+            << FakeFault::replyAfterCommit(broken) << true << true;
+        QTest::newRow("web page, no order made, next line") << FakeFault::replyWith(page) << false << false;
+        QTest::newRow("broken JSON, no order made, table chosen again")
+            << FakeFault::replyWith(broken) << false << true;
+    }
+    // A create whose answer cannot be read may or may not have made the order. The lines stay
+    // here and are sent again: to the order it made, found at the table, or in a new create; the
+    // table never ends with two orders or the lines twice.
+    void createAnsweredWithoutJson() {
+        QFETCH(FakeFault, fault);
+        QFETCH(bool, made);
+        QFETCH(bool, tableAgain);
+        f->choose(1);
+        f->fake().failNext("POST", "/api/order", fault);
+        f->add(SaleOrderFixture::line("Latte", 45000));
+        QCOMPARE(f->messages,
+                 QStringList({"red: Không lưu được đơn hàng: Máy chủ trả lời dữ liệu không đọc được"}));
+        QVERIFY(!f->state().currentOrderId());
+        QCOMPARE(f->pendingOrders(1), made ? 1 : 0);
+        if (tableAgain) {
+            f->choose(2);
+            f->choose(1);
+            QCOMPARE(f->lineNames(), QStringList({"Latte"}));
+            QCOMPARE(f->state().currentOrderId().has_value(), made);
+        }
+        f->add(SaleOrderFixture::line("Trà đào", 35000));
+        QCOMPARE(f->creates().size(), made ? 1 : 2);
+        QCOMPARE(f->pendingOrders(1), 1);
+        QCOMPARE(f->storedLines(f->orderOfTable(1)), QStringList({"Latte", "Trà đào"}));
+        QCOMPARE(*f->state().currentOrderId(), QString::number(f->orderOfTable(1)));
+        QCOMPARE(f->lineNames(), QStringList({"Latte", "Trà đào"}));
+        QCOMPARE(f->messages.size(), 1);
     }
 
     // Deleting the order while its create is in flight deletes what the create made.

@@ -97,16 +97,17 @@ private Q_SLOTS:
             return FakeFault::status(status, QByteArray(json).replace('\'', '"'));
         };
         QTest::newRow("create: refusal without message")
-            << false << body(200, "{'success':false}") << "Server|create_customer_failed|-";
+            << false << body(200, "{'success':false}") << "Server|POST /api/customer|-";
         QTest::newRow("update: refusal without message")
-            << true << body(200, "{'success':false}") << "Server|update_customer_failed|-";
+            << true << body(200, "{'success':false}") << "Server|PUT /api/customer/7|-";
         QTest::newRow("create: refusal with message")
             << false << body(200, "{'success':false,'message':'Tên khách hàng không được để trống'}")
             << "Server|Tên khách hàng không được để trống|-";
         QTest::newRow("create: success other than false is done") << false << body(200, "{'success':'false'}") << "ok";
         QTest::newRow("update: body not an object")
-            << true << FakeFault::plainText(200, "OK") << "Server|Invalid response format|-";
-        QTest::newRow("create: list body") << false << body(200, "[]") << "Server|Invalid response format|-";
+            << true << FakeFault::plainText(200, "OK") << "Server|PUT /api/customer/7 (not a JSON object)|-";
+        QTest::newRow("create: list body")
+            << false << body(200, "[]") << "Server|POST /api/customer (not a JSON object)|-";
         QTest::newRow("update: 404") << true << body(404, "{'message':'x'}") << "NotFound|Customer not found|NOT_FOUND";
         QTest::newRow("create: 401 with message") << false << body(401, "{'message':'Phiên đăng nhập hết hạn'}")
                                                   << "Unauthorized|Phiên đăng nhập hết hạn|UNAUTHORIZED";

@@ -86,24 +86,25 @@ private Q_SLOTS:
         const auto row = [](const char *name, const char *op, const FakeFault &fault, const char *expected) {
             QTest::newRow(name) << QString(op) << fault << QString(expected);
         };
-        row("get success as text", "get", replyWith("{'success':'true','data':{}}"), "fail:Đã có lỗi xảy ra");
-        row("get data list", "get", replyWith("{'success':true,'data':[]}"), "fail:Đã có lỗi xảy ra");
-        row("get empty message", "get", replyWith("{'success':false,'message':''}"), "fail:Đã có lỗi xảy ra");
-        row("get html", "get", FakeFault::htmlPage(), "fail:Đã có lỗi xảy ra");
+        row("get success as text", "get", replyWith("{'success':'true','data':{}}"), "ok");
+        row("get data list", "get", replyWith("{'success':true,'data':[]}"),
+            "fail:Máy chủ trả lời dữ liệu không đọc được");
+        row("get empty message", "get", replyWith("{'success':false,'message':''}"), "fail:Máy chủ báo lỗi");
+        row("get html", "get", FakeFault::htmlPage(), "fail:Máy chủ trả lời dữ liệu không đọc được");
         row("put nothing said", "put", replyWith("{'message':'OK'}"), "ok");
         row("put list body", "put", replyWith("[1]"), "ok");
         row("put empty body", "put", FakeFault::replyWith(FakeReply::raw(200, "", "")), "ok");
         row("put FAILED text", "put", replyWith("{'success':'  FAILED ','message':'Từ chối'}"), "fail:Từ chối");
-        row("put zero", "put", replyWith("{'success':0.0}"), "fail:Đã có lỗi xảy ra");
+        row("put zero", "put", replyWith("{'success':0.0}"), "fail:Máy chủ báo lỗi");
         row("put other word", "put", replyWith("{'success':'refused'}"), "ok");
         row("put data false", "put", replyWith("{'success':true,'data':false,'message':' Sai '}"), "fail:Sai");
         row("put nested errors", "put",
             replyWith("{'success':true,'data':{'success':false,'errors':{'email':['Email sai','x']}}}"),
             "fail:Email sai");
-        row("put blank message", "put", replyWith("{'success':false,'message':'   '}"), "fail:Đã có lỗi xảy ra");
+        row("put blank message", "put", replyWith("{'success':false,'message':'   '}"), "fail:Máy chủ báo lỗi");
         row("put html", "put", FakeFault::htmlPage(), "fail:Máy chủ trả lời dữ liệu không đọc được");
         row("put 500", "put", replyWith("{'message':'Lỗi máy chủ'}", 500), "fail:Lỗi máy chủ");
-        row("upload blank message", "upload", replyWith("{'success':false,'message':'  '}"), "fail:Đã có lỗi xảy ra");
+        row("upload blank message", "upload", replyWith("{'success':false,'message':'  '}"), "fail:Máy chủ báo lỗi");
         row("upload html", "upload", FakeFault::htmlPage(), "fail:Máy chủ trả lời dữ liệu không đọc được");
         row("upload time-out", "upload", FakeFault::stall(), "fail:");
     }
@@ -225,7 +226,7 @@ private Q_SLOTS:
         QVERIFY(del().startsWith("fail:"));
         QVERIFY(f->fake.requestsTo("POST", "/api/customer/delete-all").isEmpty());
         f->fake.failNext("POST", "/api/customer/delete-all", replyWith("{'success':false}"));
-        QCOMPARE(del(), QStringLiteral("fail:Đã có lỗi xảy ra"));
+        QCOMPARE(del(), QStringLiteral("fail:Máy chủ báo lỗi"));
         QCOMPARE(del(), QStringLiteral("ok"));
         QCOMPARE(f->fake.requestsTo("POST", "/api/customer/delete-all").last().jsonObject(),
                  obj("{'params':{'filter':{},'searchText':''},'accountId':501,'locationId':101}"));

@@ -134,6 +134,10 @@ struct FakeBackOffice::Private {
             if (guard) guard->drop();
             break;
         case FakeFault::Kind::StallAfterCommit: stalled.append({guard, request, answer(request)}); break;
+        case FakeFault::Kind::ReplyAfterCommit:
+            answer(request);
+            if (guard) guard->send(fault->reply);
+            break;
         }
     }
 

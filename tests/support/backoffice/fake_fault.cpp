@@ -66,6 +66,13 @@ FakeFault FakeFault::stallAfterCommit() {
     return fault;
 }
 
+FakeFault FakeFault::replyAfterCommit(const FakeReply &reply) {
+    FakeFault fault;
+    fault.kind = Kind::ReplyAfterCommit;
+    fault.reply = reply;
+    return fault;
+}
+
 FakeFault FakeFault::unauthorizedStatus() { return replyWith(FakeReply::failure(401, "Unauthorized")); }
 
 FakeFault FakeFault::unauthorizedCode() { return replyWith(FakeReply::failure(200, "Unauthorized", "UNAUTHORIZED")); }

@@ -20,6 +20,7 @@ struct FakeFault {
         Drop,             // close the connection without answering; the route does not run
         DropAfterCommit,  // run the route (its state changes), then close without answering
         StallAfterCommit, // run the route, then keep its answer until released (a time-out after commit)
+        ReplyAfterCommit, // run the route (its state changes), then answer with `reply` instead
     };
 
     Kind kind = Kind::Reply;
@@ -39,6 +40,9 @@ struct FakeFault {
     static FakeFault drop();
     static FakeFault dropAfterCommit();
     static FakeFault stallAfterCommit();
+    // The route runs, but the client reads `reply`: a write done whose answer was lost to a
+    // portal's page or a broken body.
+    static FakeFault replyAfterCommit(const FakeReply &reply);
 
     // The three ways the back office says the session is no longer valid.
     static FakeFault unauthorizedStatus();  // 401 {"success": false, "message": "Unauthorized"}

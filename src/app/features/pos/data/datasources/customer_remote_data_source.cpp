@@ -5,6 +5,7 @@
 #include "core/network/api_path.h"
 #include "core/network/havero_api.h"
 #include "core/network/remote_failure.h"
+#include "core/network/reply_reader.h"
 #include "core/network/transport_failure_mapping.h"
 
 namespace qev {
@@ -33,8 +34,8 @@ QCoro::Task<void> CustomerRemoteDataSource::createCustomer(QString accountKey, Q
         auto api = m_registry->clientFor(accountKey);
         const ApiResponse response = co_await api->post(QStringLiteral("/api/customer"), customer,
                                                         locationQuery(locationId));
-        requireAcceptedObject(response.data, QStringLiteral("Invalid response format"),
-                              QStringLiteral("create_customer_failed"));
+        // Read as a read is: a reply that is no JSON object says nothing of the customer.
+        reply::accepted(response, reply::Data::anything, QStringLiteral("POST /api/customer"));
     } catch (...) {
         rethrowRemoteFailure(std::current_exception(), failureMapping(), QStringLiteral("Failed to create customer: "));
     }
@@ -44,10 +45,9 @@ QCoro::Task<void> CustomerRemoteDataSource::updateCustomer(QString accountKey, Q
                                                            qint64 locationId) {
     try {
         auto api = m_registry->clientFor(accountKey);
-        const ApiResponse response = co_await api->put(QStringLiteral("/api/customer/") + recordIdSegment(customerId),
-                                                       customer, locationQuery(locationId));
-        requireAcceptedObject(response.data, QStringLiteral("Invalid response format"),
-                              QStringLiteral("update_customer_failed"));
+        const QString path = QStringLiteral("/api/customer/") + recordIdSegment(customerId);
+        const ApiResponse response = co_await api->put(path, customer, locationQuery(locationId));
+        reply::accepted(response, reply::Data::anything, QStringLiteral("PUT ") + path);
     } catch (...) {
         rethrowRemoteFailure(std::current_exception(), failureMapping(), QStringLiteral("Failed to update customer: "));
     }

@@ -11,10 +11,11 @@ namespace qev {
 class ApiClientRegistry;
 
 // Writes customers to the back office. The customer map is sent exactly as the customer screens
-// built it. Failures: a failure of the REST client becomes its AppException kind (404 gives
-// NotFoundException "Customer not found"); a reply that is not an object or that refuses the write
-// is a ServerException; anything else is a ServerException "Failed to create customer: ..." or
-// "Failed to update customer: ...".
+// built it. Every failure is described: a failure of the REST client becomes its AppException kind
+// (404 gives NotFoundException "Customer not found"); a reply that is not a JSON object (an empty
+// one included, as before) is an unreadable reply and one that refuses the write a refusal with
+// the back office's words (reply_reader.h); anything else is a ServerException "Failed to create
+// customer: ..." or "Failed to update customer: ..." of this app's own.
 class CustomerRemoteDataSource {
 public:
     explicit CustomerRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);

@@ -4,11 +4,10 @@
 #include "core/network/api_client_registry.h"
 #include "core/network/api_path.h"
 #include "core/network/havero_api.h"
-#include "core/network/remote_failure.h"
+#include "core/network/reply_reader.h"
 #include "core/network/transport_failure_mapping.h"
 #include "core/utils/date_formatter.h"
 #include "core/utils/json_readers.h"
-#include "core/utils/json_writer.h"
 #include "core/utils/pos_row_fields.h"
 
 #include <QJsonArray>
@@ -45,29 +44,9 @@ QJsonObject storeQuery(const QString &accountKey, qint64 locationId) {
 
 QString orderPath(const QString &orderId) { return QStringLiteral("/api/order/") + recordIdSegment(orderId); }
 
-// "success" counts only as the JSON value true or false.
-bool isExplicitly(const QJsonObject &body, bool value) {
-    const QJsonValue success = body.value(QLatin1String("success"));
-    return success.isBool() && success.toBool() == value;
-}
-
-// The refusal text of a body: "message", else "data", as text, else `fallback`.
-QString refusalMessage(const QJsonObject &body, const QString &fallback) {
-    for (const char *key : {"message", "data"}) {
-        const QJsonValue v = body.value(QLatin1String(key));
-        if (!posrow::isPresent(v)) continue;
-        if (v.isObject() || v.isArray()) return QString::fromUtf8(JsonWriter::compact(v));
-        return posrow::text(v);
-    }
-    return fallback;
-}
-
-QList<QJsonObject> rowsOf(const QJsonObject &body) {
-    const QJsonValue data = body.value(QLatin1String("data"));
-    if (data.isArray()) return posrow::objectList(data);
-    if (data.isObject() && data.toObject().value(QLatin1String("data")).isArray())
-        return posrow::objectList(data.toObject().value(QLatin1String("data")));
-    return {};
+// The developer's text of one request, for the log.
+QString requestDetail(const char *method, const QString &path) {
+    return QLatin1String(method) + QLatin1Char(' ') + path;
 }
 
 // An amount of the reply in whole dong, each one rounded where it is read (a sum of rows adds
@@ -90,14 +69,12 @@ std::shared_ptr<HaveroApi> OrderRemoteDataSource::clientFor(const QString &accou
 QCoro::Task<std::optional<CreateOrderResult>> OrderRemoteDataSource::createOrder(QString accountKey,
                                                                                  QJsonObject order) {
     const auto client = clientFor(accountKey);
-    const ApiResponse response = co_await guarded(client->post(QStringLiteral("/api/order"), order));
-    if (!response.data.isObject()) co_return std::nullopt;
-    const QJsonObject body = response.data.toObject();
-    if (!isExplicitly(body, true))
-        throw ServerException(refusalMessage(body, QStringLiteral("Không tạo được đơn hàng")));
-    const QJsonValue data = body.value(QLatin1String("data"));
-    if (!data.isObject()) co_return std::nullopt;
-    const QJsonObject created = data.toObject();
+    const QString path = QStringLiteral("/api/order");
+    const ApiResponse response = co_await guarded(client->post(path, order));
+    // A reply that cannot be read says nothing of whether the order was made: it fails, and the
+    // caller treats the order's creation as unknown.
+    const QJsonObject body = reply::accepted(response, reply::Data::objectOrNull, requestDetail("POST", path));
+    const QJsonObject created = body.value(QLatin1String("data")).toObject();
     const QString orderId = posrow::text(posrow::firstPresent(created, {"order_id", "orderId"}));
     if (orderId.isEmpty()) co_return std::nullopt;
     CreateOrderResult result;
@@ -110,29 +87,31 @@ QCoro::Task<std::optional<CreateOrderResult>> OrderRemoteDataSource::createOrder
 QCoro::Task<void> OrderRemoteDataSource::updateOrder(QString accountKey, qint64 locationId, QString orderId,
                                                      QJsonObject order) {
     const auto client = clientFor(accountKey);
-    const ApiResponse response = co_await guarded(
-        client->put(orderPath(orderId), order, storeQuery(accountKey, locationId)));
-    if (response.data.isObject() && isExplicitly(response.data.toObject(), false))
-        throw ServerException(refusalMessage(response.data.toObject(), QStringLiteral("Không cập nhật được đơn hàng")));
+    const QString path = orderPath(orderId);
+    const ApiResponse response = co_await guarded(client->put(path, order, storeQuery(accountKey, locationId)));
+    reply::acceptedWrite(response, requestDetail("PUT", path));
 }
 
 QCoro::Task<std::optional<QJsonObject>> OrderRemoteDataSource::getOrder(QString accountKey, qint64 locationId,
                                                                         QString orderId) {
     const auto client = clientFor(accountKey);
-    const ApiResponse response = co_await guarded(client->get(orderPath(orderId), storeQuery(accountKey, locationId)));
-    if (!response.data.isObject()) co_return std::nullopt;
-    const QJsonObject body = response.data.toObject();
+    const QString path = orderPath(orderId);
+    const ApiResponse response = co_await guarded(client->get(path, storeQuery(accountKey, locationId)));
+    // A refusal (an order the back office says it has not, among others) fails with its words; an
+    // accepted reply without an order is none.
+    const QJsonObject body = reply::accepted(response, reply::Data::objectOrNull, requestDetail("GET", path));
     const QJsonValue data = body.value(QLatin1String("data"));
-    if (!isExplicitly(body, true) || !data.isObject()) co_return std::nullopt;
+    if (!data.isObject()) co_return std::nullopt;
     co_return data.toObject();
 }
 
 QCoro::Task<void> OrderRemoteDataSource::deleteOrder(QString accountKey, qint64 locationId, QString orderId) {
     const auto client = clientFor(accountKey);
-    const ApiResponse response = co_await guarded(client->del(orderPath(orderId), storeQuery(accountKey, locationId)));
-    // A refusal must not read as done: the till would forget an order the back office still has.
-    if (response.data.isObject() && isRefusal(response.data.toObject()))
-        throw ServerException(bodyMessageOr(response.data.toObject(), QStringLiteral("Không xóa được đơn hàng")));
+    const QString path = orderPath(orderId);
+    const ApiResponse response = co_await guarded(client->del(path, storeQuery(accountKey, locationId)));
+    // Neither a refusal nor a reply that cannot be read is done: the till would forget an order
+    // the back office still has.
+    reply::acceptedWrite(response, requestDetail("DELETE", path));
 }
 
 QCoro::Task<QList<QJsonObject>> OrderRemoteDataSource::searchOrders(QString accountKey, qint64 locationId,
@@ -150,9 +129,9 @@ QCoro::Task<QList<QJsonObject>> OrderRemoteDataSource::searchOrders(QString acco
                            {QStringLiteral("accountId"), accountKey},
                            {QStringLiteral("locationId"), locationId}};
     const auto client = clientFor(accountKey);
-    const ApiResponse response = co_await guarded(client->post(QStringLiteral("/api/order/search"), body));
-    if (!response.data.isObject()) co_return QList<QJsonObject>{};
-    co_return rowsOf(response.data.toObject());
+    const QString path = QStringLiteral("/api/order/search");
+    const ApiResponse response = co_await guarded(client->post(path, body));
+    co_return posrow::objectList(reply::rows(response.data, requestDetail("POST", path)));
 }
 
 QCoro::Task<PendingOrdersSearchResult> OrderRemoteDataSource::searchPendingOrdersFull(QString accountKey,
@@ -181,17 +160,12 @@ QCoro::Task<QList<QJsonObject>> OrderRemoteDataSource::searchPendingOrders(QStri
 }
 
 PendingOrdersSearchResult OrderRemoteDataSource::parseSearchPendingOrdersResponse(const QJsonValue &response) {
-    // Something other than the back office's answer (a portal's page) is no empty search: a table
-    // in use elsewhere would look free.
-    if (!response.isObject()) throw ServerException(QStringLiteral("search-pending failed"));
+    // Something other than the back office's answer (a portal's page) or a refusal is no empty
+    // search: a table in use elsewhere would look free.
+    const QJsonObject body = reply::accepted(response, reply::Data::rows,
+                                             QStringLiteral("POST /api/order/search-pending"));
     PendingOrdersSearchResult result;
-    const QJsonObject body = response.toObject();
-    if (isExplicitly(body, false)) {
-        const QJsonValue message = body.value(QLatin1String("message"));
-        throw ServerException(posrow::isPresent(message) ? posrow::text(message)
-                                                         : QStringLiteral("search-pending failed"));
-    }
-    result.rows = rowsOf(body);
+    result.rows = posrow::objectList(reply::rowsOf(body));
 
     const QJsonValue count = body.value(QLatin1String("count"));
     bool counted = false;

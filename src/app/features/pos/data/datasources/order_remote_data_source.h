@@ -22,25 +22,31 @@ class HaveroApi;
 // its first save until it is paid or cancelled. Every operation is one request.
 //
 // The account key picks the account's REST client and is also what the back office receives as
-// "accountId". Failures: a request that got no answer is a NetworkException (the client's
-// message, else "Network error"); an answer with an error status a ServerException with that
-// status and the body's "message", else "error", else "data", else "Server error" (a text body is
-// the message). A refused answer raises the operation's own ServerException; a missing session is
-// the registry's StateError.
+// "accountId". Every reply is read through the one reader (reply_reader.h), so every failure is
+// described: a request that got no answer is a NetworkException (the client's message, else
+// "Network error"); an answer with an error status a ServerException with that status and the
+// body's "message", else "error", else "data", else "Server error" (a text body is the message),
+// described with the back office's words; a 2xx refusal (`success` false) a refusal with its
+// words; a 2xx reply that is not the JSON the call expects an unreadable reply. A missing session
+// is the registry's StateError.
 class OrderRemoteDataSource {
 public:
     explicit OrderRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);
 
-    // POST "/api/order"; the order map is sent as given. None when the answer holds no order id.
+    // POST "/api/order"; the order map is sent as given. None when the accepted answer holds no
+    // order id; a reply that cannot be read fails (whether the order was made is then unknown).
     QCoro::Task<std::optional<CreateOrderResult>> createOrder(QString accountKey, QJsonObject order);
-    // PUT "/api/order/<id>"; fails only when the back office says "success" false.
+    // PUT "/api/order/<id>". Done on an empty reply or any JSON that does not refuse; a refusal or
+    // a reply that is not JSON (a portal's page, a cut-off body) fails: the order is not saved.
     QCoro::Task<void> updateOrder(QString accountKey, qint64 locationId, QString orderId, QJsonObject order);
-    // GET "/api/order/<id>": the order with its details, or none.
+    // GET "/api/order/<id>": the order with its details; none when the back office accepts the
+    // read with no order ("data" null). A refusal fails with its words.
     QCoro::Task<std::optional<QJsonObject>> getOrder(QString accountKey, qint64 locationId, QString orderId);
-    // DELETE "/api/order/<id>"; fails with ServerException when the back office says "success"
-    // false (its "message", else "Không xóa được đơn hàng"); any other answer counts as done.
+    // DELETE "/api/order/<id>"; done as updateOrder's write is: a refusal or a reply that is not
+    // JSON fails, and the order is then still the back office's.
     QCoro::Task<void> deleteOrder(QString accountKey, qint64 locationId, QString orderId);
-    // The order rows of the days from `firstDay` to `lastDay`, both whole.
+    // The order rows of the days from `firstDay` to `lastDay`, both whole. A refusal fails, whatever
+    // rows it carries.
     QCoro::Task<QList<QJsonObject>> searchOrders(QString accountKey, qint64 locationId, QDateTime firstDay,
                                                  QDateTime lastDay);
     // The store's orders without an invoice yet, optionally of one table.
@@ -48,7 +54,8 @@ public:
                                                                    QString tableId = QString());
     QCoro::Task<QList<QJsonObject>> searchPendingOrders(QString accountKey, qint64 locationId, QString tableId);
 
-    // Reads a pending-orders answer; fails with ServerException when it says "success" false.
+    // Reads a pending-orders answer through the reader: a refusal, a body that is not an object or
+    // one without rows fails, described.
     static PendingOrdersSearchResult parseSearchPendingOrdersResponse(const QJsonValue &body);
 
 private:

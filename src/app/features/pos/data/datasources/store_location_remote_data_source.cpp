@@ -1,9 +1,10 @@
 #include "features/pos/data/datasources/store_location_remote_data_source.h"
 
-#include "core/exceptions/state_error.h"
+#include "core/exceptions/app_exception.h"
 #include "core/network/api_client_registry.h"
 #include "core/network/havero_api.h"
-#include "core/network/json_reply_check.h"
+#include "core/network/remote_failure.h"
+#include "core/network/reply_reader.h"
 #include "core/utils/json_readers.h"
 
 #include <QJsonArray>
@@ -42,11 +43,15 @@ std::optional<QString> messageOf(const QJsonObject &body) {
     return json::lenientText(first);
 }
 
-// The back office's words when it gave some, else our code for the refusal.
+// A refusal described with the back office's words when they are words a shop reads; the
+// message (else our code for the refusal) is the detail.
 [[noreturn]] void throwRefusal(const std::optional<QString> &message, const QString &fallback) {
-    if (message) throw StateRefusal(*message);
-    throw StateError(fallback);
+    std::optional<QString> words;
+    if (message && isShopText(*message)) words = message->trimmed();
+    throwDescribed(ServerException(message.value_or(fallback)), FailureKind::refused, std::move(words));
 }
+
+QString locationPath(qint64 locationId) { return QStringLiteral("/api/location/") + QString::number(locationId); }
 
 } // namespace
 
@@ -68,26 +73,18 @@ StoreLocationRemoteDataSource::StoreLocationRemoteDataSource(std::shared_ptr<Api
 
 QCoro::Task<QJsonObject> StoreLocationRemoteDataSource::getLocation(QString accountKey, qint64 locationId) const {
     const std::shared_ptr<HaveroApi> client = m_registry->clientFor(accountKey);
-    const ApiResponse response = co_await client->get(QStringLiteral("/api/location/") + QString::number(locationId));
-    if (!response.data.isObject()) throw StateError(QStringLiteral("Invalid location response"));
-    const QJsonObject body = response.data.toObject();
-    const QJsonValue success = body.value(QLatin1String("success"));
-    if (success.isBool() && success.toBool()) {
-        const QJsonValue data = body.value(QLatin1String("data"));
-        if (!data.isObject()) throw StateError(QStringLiteral("Invalid location data"));
-        co_return data.toObject();
-    }
-    const QJsonValue message = body.value(QLatin1String("message"));
-    if (message.isUndefined() || message.isNull()) throw StateError(QStringLiteral("get_location_failed"));
-    throw StateRefusal(json::lenientText(message));
+    const QString path = locationPath(locationId);
+    const ApiResponse response = co_await client->get(path);
+    co_return reply::dataObject(response.data, QStringLiteral("GET ") + path);
 }
 
 QCoro::Task<void> StoreLocationRemoteDataSource::updateLocation(QString accountKey, qint64 locationId,
                                                                 QJsonObject record) const {
     const std::shared_ptr<HaveroApi> client = m_registry->clientFor(accountKey);
-    const ApiResponse response = co_await client->put(QStringLiteral("/api/location/") + QString::number(locationId),
-                                                      record);
-    throwIfFailedWriteReply(requireJsonReply(response).data, QStringLiteral("update_location_failed"));
+    const QString path = locationPath(locationId);
+    const ApiResponse response = co_await client->put(path, record);
+    throwIfFailedWriteReply(reply::acceptedWrite(response, QStringLiteral("PUT ") + path),
+                            QStringLiteral("update_location_failed"));
 }
 
 QCoro::Task<void> StoreLocationRemoteDataSource::uploadLogoFromBytes(QString accountKey, qint64 locationId,
@@ -99,9 +96,10 @@ QCoro::Task<void> StoreLocationRemoteDataSource::uploadLogoFromBytes(QString acc
     file.fileName = fileName.isEmpty() ? QStringLiteral("logo.jpg") : fileName;
     file.data = std::move(bytes);
     form.addFile(std::move(file));
-    const ApiResponse response = co_await client->postMultipart(
-        QStringLiteral("/api/location/update-image/") + QString::number(locationId), std::move(form));
-    throwIfFailedWriteReply(requireJsonReply(response).data, QStringLiteral("upload_logo_failed"));
+    const QString path = QStringLiteral("/api/location/update-image/") + QString::number(locationId);
+    const ApiResponse response = co_await client->postMultipart(path, std::move(form));
+    throwIfFailedWriteReply(reply::acceptedWrite(response, QStringLiteral("POST ") + path),
+                            QStringLiteral("upload_logo_failed"));
 }
 
 } // namespace qev

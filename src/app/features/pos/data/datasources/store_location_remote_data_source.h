@@ -14,9 +14,10 @@ class ApiClientRegistry;
 
 // The back office's refusal of a write, read from the reply body: "success" a failure flag, or
 // "data" one, or "data"."success" one (false, 0, or the text "0", "false", "fail", "failed" or
-// "error" in any case, blanks around). Throws StateError with the reply's message ("message"
-// trimmed, else the first value of "errors", for "data"."success" the inner body's first), else
-// `fallback`. A body that is not an object is no refusal.
+// "error" in any case, blanks around). Throws a ServerException described as refused, with the
+// reply's message as the back office's words when a shop can read it ("message" trimmed, else the
+// first value of "errors", for "data"."success" the inner body's first); the message, else
+// `fallback`, is its detail. A body that is not an object is no refusal.
 void throwIfFailedWriteReply(const QJsonValue &body, const QString &fallback);
 
 // The store's location record on the back office: its name, contacts, receipt texts and logo
@@ -27,15 +28,15 @@ class StoreLocationRemoteDataSource {
 public:
     explicit StoreLocationRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);
 
-    // GET "/api/location/<store id>": a copy of the reply's "data". Fails with StateError
-    // "Invalid location response" when the body is not an object, "Invalid location data" when
-    // "success" is true but "data" is not an object, and with the text of "message" (else
-    // "get_location_failed") when "success" is anything but the boolean true. Failures of the
-    // REST client itself (no answer, an error status) pass as they are.
+    // GET "/api/location/<store id>": a copy of the reply's "data", read through the one reader
+    // (reply_reader.h): a body that is not an object or whose "data" is not one is an unreadable
+    // reply, a refusal fails with the back office's words. Failures of the REST client itself (no
+    // answer, an error status) pass as they are.
     QCoro::Task<QJsonObject> getLocation(QString accountKey, qint64 locationId) const;
-    // PUT "/api/location/<store id>" with the record. A 2xx reply that is not JSON fails; an
-    // empty reply or one that is not an object counts as done; a refusal (failedWriteReply)
-    // fails with its message, else "update_location_failed".
+    // PUT "/api/location/<store id>" with the record. A 2xx reply that is not JSON is an
+    // unreadable reply (reply::acceptedWrite); an empty reply or JSON that is not an object counts
+    // as done; a refusal (throwIfFailedWriteReply) fails described, "update_location_failed" its
+    // detail when it has no message.
     QCoro::Task<void> updateLocation(QString accountKey, qint64 locationId, QJsonObject record) const;
     // POST "/api/location/update-image/<store id>": one multipart file part "image" holding
     // `bytes` as `fileName` ("logo.jpg" when empty); the reply is read as updateLocation's, with

@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <exception>
@@ -220,6 +221,9 @@ private:
         quint64 savedRevision = 0;           // the latest revision the back office has
         quint64 loadGeneration = 0;          // the latest table load asked for this order
         std::optional<QString> knownOrderId; // also once the order is no longer held here
+        // The lines of a create whose outcome is unknown (its answer could not be read, or named
+        // no order): the back office may hold them as an order this till does not know of yet.
+        std::optional<QList<PosOrderItem>> unconfirmedLines;
     };
 
     static constexpr quint64 kFirstLocalId = 1;
@@ -252,6 +256,14 @@ private:
     void setSellVatPercent(double percent);
     void applyOrderDataFromServer(quint64 localId, const QJsonObject &order, std::optional<QString> orderCode,
                                   const QString &orderId, const OrderHome &home);
+    // When the order's last create has an unknown outcome and `order` (the back office's, with its
+    // details) holds the lines that create sent: `order` is what it made. The local order takes
+    // its id (and code), keeping its own lines, which the next save sends; true then.
+    bool adoptUnconfirmedCreate(quint64 localId, const QJsonObject &order,
+                                std::optional<QString> orderCode = std::nullopt);
+    // Ids of orders of the store that are not this order's: paid ones the back office still
+    // lists, and those other orders here hold.
+    QCoro::Task<QSet<QString>> orderIdsNotFor(quint64 localId, OrderHome home);
 
     QPointer<ProviderContainer> m_container;
     std::shared_ptr<const Clock> m_clock;

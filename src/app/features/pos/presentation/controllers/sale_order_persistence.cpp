@@ -5,6 +5,7 @@
 #include "core/account/pos_store_scope.h"
 #include "core/account/system_parameter_codes.h"
 #include "core/exceptions/app_exception.h"
+#include "core/exceptions/failure_text.h"
 #include "core/exceptions/plain_error.h"
 #include "core/exceptions/state_error.h"
 #include "core/providers/provider_container.h"
@@ -39,6 +40,20 @@ QCoro::Task<bool> nothingToDo() { co_return false; }
 // Non-empty text, or none.
 std::optional<QString> nonEmpty(const QString &text) {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+// Whether the back office's lines are the ones a create sent: the same products, names, prices and
+// quantities, in order.
+bool sameLinesAsSent(const QList<PosOrderItem> &stored, const QList<PosOrderItem> &sent) {
+    if (stored.size() != sent.size()) return false;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const PosOrderItem &a = stored.at(i);
+        const PosOrderItem &b = sent.at(i);
+        if (a.productId != b.productId || a.productName != b.productName || a.unitPrice != b.unitPrice ||
+            a.quantity != b.quantity)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -119,6 +134,13 @@ QCoro::Task<bool> SaleOrderController::runLoad(quint64 localId, quint64 generati
 void SaleOrderController::applyOrderDataFromServer(quint64 localId, const QJsonObject &order,
                                                    std::optional<QString> orderCode, const QString &orderId,
                                                    const OrderHome &home) {
+    // The order a create of these lines made, though its answer could not be read: the lines here
+    // are that order's and stand; the next save sends them to it.
+    if (adoptUnconfirmedCreate(localId, order, orderCode)) {
+        OrderBook &entry = book(localId);
+        if (!entry.home) entry.home = home;
+        return;
+    }
     const QList<PosOrderItem> lines = parsePosOrderItemsFromOrderDetails(order.value(QLatin1String("details")));
     const QString code = orderCode ? *orderCode : posrow::text(order, "order_code");
     const std::optional<PosCustomer> customer = parsePosCustomerFromOrderData(order);
@@ -164,10 +186,40 @@ void SaleOrderController::applyOrderDataFromServer(quint64 localId, const QJsonO
     });
     OrderBook &after = book(localId);
     if (!after.home) after.home = home;
+    after.unconfirmedLines.reset();
     if (const SaleOrder *applied = state().findOrder(localId)) {
         after.knownOrderId = applied->orderId;
         if (inSync) after.savedRevision = std::max(after.savedRevision, applied->revision);
     }
+}
+
+bool SaleOrderController::adoptUnconfirmedCreate(quint64 localId, const QJsonObject &order,
+                                                 std::optional<QString> orderCode) {
+    OrderBook &entry = book(localId);
+    const SaleOrder *local = state().findOrder(localId);
+    if (!entry.unconfirmedLines || !local || local->orderId) return false;
+    const QString orderId = posrow::text(order, "order_id");
+    if (orderId.isEmpty() || !sameLinesAsSent(parsePosOrderItemsFromOrderDetails(order.value(QLatin1String("details"))),
+                                              *entry.unconfirmedLines))
+        return false;
+    entry.unconfirmedLines.reset();
+    entry.knownOrderId = orderId;
+    const QString code = orderCode ? *orderCode : posrow::text(order, "order_code");
+    changeOrder(localId, [&](SaleOrder &o) {
+        o.orderId = orderId;
+        o.orderCode = nonEmpty(code);
+    });
+    return true;
+}
+
+QCoro::Task<QSet<QString>> SaleOrderController::orderIdsNotFor(quint64 localId, OrderHome home) {
+    QPointer<SaleOrderController> self(this);
+    // Paid orders the back office still lists until their deletion gets through.
+    QSet<QString> ids = co_await paidOrderIds(*m_container, home.accountKey, home.locationId);
+    if (!self) co_return ids;
+    for (const auto &[id, entry] : m_books)
+        if (id != localId && entry.knownOrderId) ids.insert(*entry.knownOrderId);
+    co_return ids;
 }
 
 // ---- back-office writes ----
@@ -227,39 +279,57 @@ QCoro::Task<bool> SaleOrderController::runSave(quint64 localId, bool showFeedbac
     account.orderFullname = config.orderFullname;
 
     const std::shared_ptr<OrderRepository> repository = m_container->read(orderRepositoryProvider);
+    std::optional<QString> orderId = order.orderId;
     try {
-        if (!order.orderId) {
+        // A create whose answer could not be read may have made the order: before creating it
+        // again, the table's order on the back office is looked for, and taken when it holds the
+        // lines that create sent.
+        if (!orderId && book(localId).unconfirmedLines && order.table) {
+            const QSet<QString> skipped = co_await orderIdsNotFor(localId, *home);
+            if (!self) co_return false;
+            const std::optional<QJsonObject> tableOrder = co_await repository->getPendingOrderWithDetailsForTable(
+                home->accountKey, home->locationId, order.table->tableId, skipped);
+            if (!self) co_return false;
+            if (tableOrder && adoptUnconfirmedCreate(localId, *tableOrder))
+                orderId = posrow::text(*tableOrder, "order_id");
+        }
+        if (!orderId) {
             const QJsonObject body = pendingOrderCreateBody(order, account, m_clock->now().date());
-            const std::optional<CreateOrderResult> created = co_await repository->createOrder(account.accountKey, body);
+            std::optional<CreateOrderResult> created;
+            try {
+                created = co_await repository->createOrder(account.accountKey, body);
+            } catch (...) {
+                // Unless the back office said no, the order may have been made.
+                if (self && failureKind(std::current_exception()) != FailureKind::refused)
+                    book(localId).unconfirmedLines = order.items;
+                throw;
+            }
             if (!self) co_return false;
             if (!created) {
+                book(localId).unconfirmedLines = order.items;
                 if (showFeedbackOnError)
                     report(QStringLiteral("Không tạo được đơn hàng trên hệ thống."), MessageKind::failure);
                 co_return false;
             }
+            book(localId).unconfirmedLines.reset();
             book(localId).knownOrderId = created->orderId;
             changeOrder(localId, [&](SaleOrder &o) {
                 o.orderId = created->orderId;
                 if (created->orderCode) o.orderCode = created->orderCode;
             });
         } else {
-            const QJsonObject body = pendingOrderUpdateBody(order, account);
-            co_await repository->updateOrder(account.accountKey, account.locationId, *order.orderId, body);
+            SaleOrder sent = order;
+            sent.orderId = orderId;
+            const QJsonObject body = pendingOrderUpdateBody(sent, account);
+            co_await repository->updateOrder(account.accountKey, account.locationId, *orderId, body);
             if (!self) co_return false;
         }
-    } catch (const AppException &e) {
-        if (!self) co_return false;
-        if (showFeedbackOnError) {
-            const QString message = e.message().trimmed().isEmpty()
-                                        ? QStringLiteral("Không lưu được đơn hàng lên hệ thống.")
-                                        : e.message();
-            report(message, MessageKind::failure);
-        }
-        co_return false;
     } catch (...) {
         if (!self) co_return false;
+        // Not saved: the revision stays unsaved, so a load of the table keeps these changes and
+        // the next save sends them again.
         if (showFeedbackOnError)
-            report(QStringLiteral("Không lưu được đơn hàng: ") + saleFailureText(std::current_exception()),
+            report(failureSentence(QStringLiteral("Không lưu được đơn hàng"), std::current_exception()),
                    MessageKind::failure);
         co_return false;
     }
