@@ -14,8 +14,25 @@ using testsupport::runTask;
 using testsupport::StorageFixture;
 
 namespace {
+enum Operation {
+    SignInOfTen,
+    SignInOfSix,
+    SwitchToEight,
+    RemoveFive,
+    NewTokensOfEight,
+    RenameFive,
+    SignInOfTenWithoutKeychain
+};
+
 // Test JSON is written with single quotes to keep it readable.
 QString j(const char *text) { return QString::fromUtf8(text).replace(QLatin1Char('\''), QLatin1Char('"')); }
+
+// A secret as "token 5=value" or "refresh 5=value": its secure entry and its value.
+QString secretEntry(const QString &secret) {
+    const QString id = secret.section(' ', 1).section('=', 0, 0);
+    return secret.startsWith("token") ? AccountStorage::tokenEntry(id) : AccountStorage::refreshTokenEntry(id);
+}
+QString secretValue(const QString &secret) { return secret.section('=', 1); }
 
 // Runs a read expected to fail with CacheException and gives the exception's message.
 template<typename F>
@@ -79,8 +96,12 @@ private Q_SLOTS:
         QVERIFY(runTask(f.storage->accountExists(QStringLiteral("202"))));
         QVERIFY(!runTask(f.storage->accountExists(QStringLiteral("303"))));
 
-        // Dropping an account from the list drops its token entries.
+        // A save of some records keeps the others; only a removal drops one, with its token entries.
+        b.name = QStringLiteral("Bình Trần");
         runTask(f.storage->saveAccounts({b}));
+        QCOMPARE(runTask(f.storage->getAllAccounts()), QList<UserAccount>({a, b}));
+        runTask(f.storage->removeAccount(QStringLiteral("101")));
+        QCOMPARE(runTask(f.storage->getAllAccounts()), QList<UserAccount>({b}));
         QVERIFY(!f.secure->entries().contains(AccountStorage::tokenEntry(QStringLiteral("101"))));
         QVERIFY(!f.secure->entries().contains(AccountStorage::refreshTokenEntry(QStringLiteral("101"))));
         QVERIFY(f.secure->entries().contains(AccountStorage::tokenEntry(QStringLiteral("202"))));
@@ -150,12 +171,8 @@ private Q_SLOTS:
         QFETCH(QStringList, secureBefore);
         QFETCH(QString, rewritten);
         QFETCH(QStringList, secureAfter);
-        const auto entryOf = [](const QString &secret) {
-            const QString id = secret.section(' ', 1).section('=', 0, 0);
-            return secret.startsWith("token") ? AccountStorage::tokenEntry(id) : AccountStorage::refreshTokenEntry(id);
-        };
         StorageFixture f;
-        for (const QString &secret : secureBefore) runTask(f.secure->write(entryOf(secret), secret.section('=', 1)));
+        for (const QString &secret : secureBefore) runTask(f.secure->write(secretEntry(secret), secretValue(secret)));
         f.putString(AccountStorage::accountsKey(), stored);
 
         const QList<UserAccount> read = runTask(f.storage->getAllAccounts());
@@ -167,7 +184,7 @@ private Q_SLOTS:
         QVERIFY2(!after.contains(QStringLiteral("token"), Qt::CaseInsensitive), qPrintable(after));
         QCOMPARE(f.secure->entries().size(), secureAfter.size());
         for (const QString &secret : secureAfter)
-            QCOMPARE(f.secure->entries().value(entryOf(secret)), secret.section('=', 1));
+            QCOMPARE(f.secure->entries().value(secretEntry(secret)), secretValue(secret));
 
         // Nothing left to move: a later read writes nothing and reads the same.
         const QByteArray file = f.fileBytes();
@@ -175,26 +192,130 @@ private Q_SLOTS:
         QCOMPARE(f.fileBytes(), file);
     }
 
+    // Every save of the list after a read that left records out (5 and 8 are read whole, 6 holds
+    // only its refresh token): the records and secure entries it was not asked to change stay as
+    // they were, listed or not. "rewritten" is the one record the operation writes anew.
+    void savesKeepTheRecordsAReadLeftOut_data() {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("rewritten");
+        QTest::addColumn<QStringList>("records"); // stored afterwards, in order
+        QTest::addColumn<QStringList>("listed");  // what a read gives afterwards
+        QTest::addColumn<QStringList>("secrets"); // every secure entry afterwards
+        const QStringList all = {"5", "6", "8"};
+        const QStringList eight = {"token 8=t8", "refresh 8=r8"};
+        const QStringList untouched = QStringList{"token 5=t5", "refresh 5=r5", "refresh 6=r6"} + eight;
+        QTest::newRow("sign-in of a new account")
+            << int(SignInOfTen) << "10" << (all + QStringList{"10"}) << QStringList{"5", "8", "10"}
+            << (untouched + QStringList{"token 10=tok-10", "refresh 10=ref-10"});
+        QTest::newRow("sign-in again of the account left out")
+            << int(SignInOfSix) << "6" << all << all
+            << (QStringList{"token 5=t5", "refresh 5=r5", "token 6=tok-6", "refresh 6=ref-6"} + eight);
+        QTest::newRow("switch") << int(SwitchToEight) << "8" << all << QStringList{"5", "8"} << untouched;
+        QTest::newRow("removal of another account")
+            << int(RemoveFive) << "5" << QStringList{"6", "8"} << QStringList{"8"}
+            << QStringList{"refresh 6=r6", "token 8=t8", "refresh 8=r8"};
+        QTest::newRow("token update") << int(NewTokensOfEight) << "8" << all << QStringList{"5", "8"}
+                                      << QStringList{"token 5=t5", "refresh 5=r5", "refresh 6=r6", "token 8=t8b",
+                                                     "refresh 8=r8b"};
+        QTest::newRow("account details update")
+            << int(RenameFive) << "5" << all << QStringList{"5", "8"}
+            << QStringList{"token 5=tok-5", "refresh 5=ref-5", "refresh 6=r6", "token 8=t8", "refresh 8=r8"};
+        // No keychain in that run: the secure store in its place holds no token, so the read lists
+        // nothing. The sign-in's tokens stay with that store; the keychain keeps what it held.
+        QTest::newRow("sign-in with no keychain") << int(SignInOfTenWithoutKeychain) << "10"
+                                                  << (all + QStringList{"10"}) << QStringList{"5", "8"} << untouched;
+    }
+    void savesKeepTheRecordsAReadLeftOut() {
+        QFETCH(int, operation);
+        QFETCH(QString, rewritten);
+        QFETCH(QStringList, records);
+        QFETCH(QStringList, listed);
+        QFETCH(QStringList, secrets);
+        const auto stored = [](const char *id) {
+            return j("{'id':'%1','mail':null,'name':'A','avatar':null,'roles':null,'teams':null,'lastActive':null,"
+                     "'isActive':false}")
+                .arg(QLatin1String(id));
+        };
+        // The record left out keeps its own key order and a member this version does not know.
+        const QMap<QString, QString> before = {
+            {"5", stored("5")},
+            {"6", j("{'name':'Sáu','id':'6','extra':{'n':9007199254740993},'mail':'six@x.vn'}")},
+            {"8", stored("8")}};
+        StorageFixture f;
+        f.putString(AccountStorage::accountsKey(), "[" + QStringList(before.values()).join(',') + "]");
+        for (const char *secret : {"token 5=t5", "refresh 5=r5", "refresh 6=r6", "token 8=t8", "refresh 8=r8"})
+            runTask(f.secure->write(secretEntry(secret), secretValue(secret)));
+
+        auto manager = f.manager();
+        QCOMPARE(runTask(manager->getAccounts()).size(), 2);
+        switch (Operation(operation)) {
+        case SignInOfTen: runTask(manager->addAccount(StorageFixture::account("10"))); break;
+        case SignInOfSix: runTask(manager->addAccount(StorageFixture::account("6"))); break;
+        case SwitchToEight: runTask(manager->setActiveAccount("8")); break;
+        case RemoveFive: runTask(manager->removeAccount("5")); break;
+        case NewTokensOfEight: runTask(manager->updateAccountTokens("8", "t8b", "r8b")); break;
+        case RenameFive: runTask(manager->updateAccountInfo(StorageFixture::account("5", "Năm"))); break;
+        case SignInOfTenWithoutKeychain: {
+            auto noKeychain = std::make_shared<AccountStorage>(std::make_shared<InMemorySecureStorage>(),
+                                                               std::make_shared<SharedPreferencesStorage>(f.prefs));
+            auto run = std::make_shared<SessionManager>(noKeychain, ApiConstants(), f.clock);
+            QVERIFY(runTask(run->getAccounts()).isEmpty());
+            runTask(run->addAccount(StorageFixture::account("10")));
+            break;
+        }
+        }
+
+        f.restart();
+        const QString after = f.prefs->getString(AccountStorage::accountsKey()).value_or(QString());
+        QStringList ids;
+        for (const QJsonValue &record : QJsonDocument::fromJson(after.toUtf8()).array())
+            ids.append(record[QStringLiteral("id")].toString());
+        QCOMPARE(ids, records);
+        for (auto it = before.begin(); it != before.end(); ++it) {
+            if (it.key() != rewritten && records.contains(it.key())) QVERIFY2(after.contains(*it), qPrintable(after));
+        }
+        QStringList read;
+        for (const UserAccount &account : runTask(f.storage->getAllAccounts())) read.append(account.id);
+        QCOMPARE(read, listed);
+        QCOMPARE(f.secure->entries().size(), secrets.size());
+        for (const QString &secret : secrets)
+            QCOMPARE(f.secure->entries().value(secretEntry(secret)), secretValue(secret));
+    }
+
+    // A read fails on any damage. A save passes damaged records through as they are, and fails,
+    // writing nothing, only when the list itself cannot be parsed.
     void damagedAccountListFailsAsAWhole_data() {
         QTest::addColumn<QString>("stored");
-        QTest::newRow("name null") << j(
-            "[{'id':'1','name':'ok','token':'t','refreshToken':'r'},{'id':'2','name':null}]");
-        QTest::newRow("id a number") << j("[{'id':2,'name':'x','token':'t','refreshToken':'r'}]");
-        QTest::newRow("not JSON") << QStringLiteral("[{'id'");
-        QTest::newRow("not a list") << j("{'id':'1'}");
-        QTest::newRow("element not an object") << j("['1']");
-        QTest::newRow("date that does not parse") << j("[{'id':'1','name':'x','lastActive':'yesterday'}]");
-        QTest::newRow("isActive as text") << j("[{'id':'1','name':'x','isActive':'yes'}]");
+        QTest::addColumn<bool>("saveFails");
+        QTest::newRow("name null")
+            << j("[{'id':'1','name':'ok','token':'t','refreshToken':'r'},{'id':'2','name':null}]") << false;
+        QTest::newRow("id a number") << j("[{'id':2,'name':'x','token':'t','refreshToken':'r'}]") << false;
+        QTest::newRow("not JSON") << QStringLiteral("[{'id'") << true;
+        QTest::newRow("not a list") << j("{'id':'1'}") << true;
+        QTest::newRow("element not an object") << j("['1']") << false;
+        QTest::newRow("date that does not parse") << j("[{'id':'1','name':'x','lastActive':'yesterday'}]") << false;
+        QTest::newRow("isActive as text") << j("[{'id':'1','name':'x','isActive':'yes'}]") << false;
     }
 
     void damagedAccountListFailsAsAWhole() {
         QFETCH(QString, stored);
+        QFETCH(bool, saveFails);
         StorageFixture f;
         f.putString(QStringLiteral("user_accounts"), stored);
         const QByteArray before = f.fileBytes();
         const QString message = cacheFailure(f.storage->getAllAccounts());
         QVERIFY2(message.startsWith(QStringLiteral("Failed to load accounts: ")), qPrintable(message));
         QCOMPARE(f.fileBytes(), before);
+
+        const QString saving = cacheFailure(f.storage->saveAccounts({StorageFixture::account(QStringLiteral("3"))}));
+        if (saveFails) {
+            QVERIFY2(saving.startsWith(QStringLiteral("Failed to save accounts: ")), qPrintable(saving));
+            QCOMPARE(f.fileBytes(), before);
+        } else {
+            QCOMPARE(saving, QStringLiteral("<no failure>"));
+            const QString after = f.prefs->getString(QStringLiteral("user_accounts")).value_or(QString());
+            QVERIFY2(after.startsWith(stored.chopped(1) + QStringLiteral(",{\"id\":\"3\"")), qPrintable(after));
+        }
     }
 
     void failingSecureStore() {

@@ -50,14 +50,6 @@ QJsonDocument parseJson(const QString &text) {
     return doc;
 }
 
-QByteArray storedAccountsJson(const QList<UserAccount> &accounts) {
-    JsonWriter writer;
-    writer.beginArray();
-    for (const UserAccount &account : accounts) account.writeStoredJson(writer);
-    writer.endArray();
-    return writer.take();
-}
-
 QByteArray locationsJson(const QList<Location> &locations) {
     JsonWriter writer;
     writer.beginArray();
@@ -187,22 +179,65 @@ QCoro::Task<void> AccountStorage::deleteTokenEntries(QString accountKey) {
     co_await m_secure->remove(refreshTokenEntry(accountKey));
 }
 
+QList<AccountStorage::StoredRecordText> AccountStorage::storedRecordTexts() const {
+    const std::optional<QString> text = m_prefs->getString(accountsKey());
+    QList<StoredRecordText> records;
+    if (!text || text->isEmpty()) return records;
+    for (const QByteArray &element : jsonListElements(text->toUtf8())) {
+        const QJsonValue id = QJsonDocument::fromJson(element).object().value(QStringLiteral("id"));
+        records.append(StoredRecordText{id.isString() ? id.toString() : QString(), element});
+    }
+    return records;
+}
+
+QCoro::Task<void> AccountStorage::writeRecordTexts(QList<StoredRecordText> records) {
+    QByteArray list = "[";
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (i > 0) list += ',';
+        list += records.at(i).text;
+    }
+    list += ']';
+    co_await m_prefs->setString(accountsKey(), QString::fromUtf8(list));
+}
+
 QCoro::Task<void> AccountStorage::saveAccounts(QList<UserAccount> accounts) {
     const auto self = shared_from_this();
     try {
-        const QStringList previousIds = storedAccountIds();
-        QStringList ids;
+        // Tokens first: an interruption before the list is written leaves entries without a
+        // record, never a record without its tokens.
         for (const UserAccount &account : accounts) {
             co_await m_secure->write(tokenEntry(account.id), account.token);
             co_await m_secure->write(refreshTokenEntry(account.id), account.refreshToken);
-            ids.append(account.id);
         }
-        co_await m_prefs->setString(accountsKey(), QString::fromUtf8(storedAccountsJson(accounts)));
-        for (const QString &id : previousIds) {
-            if (!ids.contains(id)) co_await deleteTokenEntries(id);
+        // The list is read only now, after the last wait, so nothing written meanwhile is lost.
+        QList<StoredRecordText> records = storedRecordTexts();
+        for (const UserAccount &account : accounts) {
+            JsonWriter writer;
+            account.writeStoredJson(writer);
+            StoredRecordText record{account.id, writer.take()};
+            const auto same = std::find_if(records.begin(), records.end(),
+                                           [&](const StoredRecordText &stored) { return stored.id == account.id; });
+            if (same != records.end()) *same = std::move(record);
+            else records.append(std::move(record));
         }
+        co_await writeRecordTexts(std::move(records));
     } catch (const std::exception &error) {
         throw CacheException(QStringLiteral("Failed to save accounts: ") + failureText(error));
+    }
+}
+
+QCoro::Task<void> AccountStorage::removeAccount(QString accountKey) {
+    const auto self = shared_from_this();
+    try {
+        QList<StoredRecordText> records = storedRecordTexts();
+        const qsizetype removed = records.removeIf(
+            [&](const StoredRecordText &record) { return record.id == accountKey; });
+        if (removed > 0) co_await writeRecordTexts(std::move(records));
+        // The record goes first: an interruption leaves token entries without a record, never a
+        // listed account without its tokens.
+        co_await deleteTokenEntries(accountKey);
+    } catch (const std::exception &error) {
+        throw CacheException(QStringLiteral("Failed to remove account: ") + failureText(error));
     }
 }
 

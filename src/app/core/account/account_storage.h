@@ -60,10 +60,15 @@ public:
 
     // Records in stored order with their tokens. Records still holding tokens in the plain
     // preferences (earlier versions) are read with them, and their tokens are then moved into the
-    // secure store and the list rewritten without them. A record without tokens is left out, and
-    // stays stored.
+    // secure store and the list rewritten without them. A record missing a token (as every record
+    // is when the secure store in use holds none of them) is left out, and stays stored.
     QCoro::Task<QList<UserAccount>> getAllAccounts();
+    // Stores these records and their tokens: each takes the place of the stored record with its
+    // id, or is appended. Every other stored record stays as it is, with its token entries,
+    // whether a read can list it or not; only removeAccount and clearAll take records away.
     QCoro::Task<void> saveAccounts(QList<UserAccount> accounts);
+    // Removes the record with this key, listed or not, and the key's token entries.
+    QCoro::Task<void> removeAccount(QString accountKey);
     QCoro::Task<bool> accountExists(QString accountKey);
 
     std::optional<QString> getActiveAccountId() const;
@@ -129,6 +134,14 @@ private:
     };
     QCoro::Task<void> rewriteWithoutPlainTokens(QList<StoredAccountRecord> records);
     QStringList storedAccountIds() const;
+    // The stored list as each record's text and its id (empty when it has none), so records
+    // passed through keep every byte. Fails when the stored list is no JSON list.
+    struct StoredRecordText {
+        QString id;
+        QByteArray text;
+    };
+    QList<StoredRecordText> storedRecordTexts() const;
+    QCoro::Task<void> writeRecordTexts(QList<StoredRecordText> records);
     QCoro::Task<void> deleteTokenEntries(QString accountKey);
 
     std::shared_ptr<SecureStorage> m_secure;

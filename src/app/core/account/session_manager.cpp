@@ -198,37 +198,33 @@ QCoro::Task<void> SessionManager::addAccount(UserAccount account) {
     const auto self = shared_from_this();
     co_await initialize();
     account.lastActive = m_clock->now().toLocalTime();
-    QList<UserAccount> accounts = co_await m_storage->getAllAccounts();
-    bool replaced = false;
-    for (UserAccount &stored : accounts) {
-        if (stored.id == account.id) {
-            stored = account;
-            replaced = true;
-            break;
-        }
-    }
-    if (!replaced) accounts.append(account);
-    co_await m_storage->saveAccounts(accounts);
+    // Only this record is written: the stored ones a read leaves out (tokens missing or out of
+    // reach) stay as they are. The task is named before the co_await: GCC 12 rejects a braced
+    // list inside a co_await expression.
+    QCoro::Task<void> saving = m_storage->saveAccounts(QList<UserAccount>{account});
+    co_await std::move(saving);
     ensureSessionForAccount(account);
 }
 
 QCoro::Task<void> SessionManager::updateAccountInfo(UserAccount account) {
     const auto self = shared_from_this();
     co_await initialize();
-    QList<UserAccount> accounts = co_await m_storage->getAllAccounts();
-    accounts[requireRecord(accounts, account.id)] = account;
-    co_await m_storage->saveAccounts(accounts);
+    const QList<UserAccount> accounts = co_await m_storage->getAllAccounts();
+    requireRecord(accounts, account.id);
+    QCoro::Task<void> saving = m_storage->saveAccounts(QList<UserAccount>{account});
+    co_await std::move(saving);
     if (indexOf(account.id) >= 0) ensureSessionForAccount(account);
 }
 
 QCoro::Task<void> SessionManager::updateAccountTokens(QString accountKey, QString token, QString refreshToken) {
     const auto self = shared_from_this();
     co_await initialize();
-    QList<UserAccount> accounts = co_await m_storage->getAllAccounts();
-    UserAccount &record = accounts[requireRecord(accounts, accountKey)];
+    const QList<UserAccount> accounts = co_await m_storage->getAllAccounts();
+    UserAccount record = accounts.at(requireRecord(accounts, accountKey));
     record.token = token;
     record.refreshToken = refreshToken;
-    co_await m_storage->saveAccounts(accounts);
+    QCoro::Task<void> saving = m_storage->saveAccounts(QList<UserAccount>{record});
+    co_await std::move(saving);
     if (const auto session = getSession(accountKey)) replaceSession(session->withTokens(token, refreshToken));
 }
 
@@ -252,9 +248,9 @@ QCoro::Task<void> SessionManager::setActiveAccount(QString accountKey) {
 QCoro::Task<void> SessionManager::removeAccount(QString accountKey) {
     const auto self = shared_from_this();
     co_await initialize();
-    QList<UserAccount> accounts = co_await m_storage->getAllAccounts();
-    accounts.removeAt(requireRecord(accounts, accountKey));
-    co_await m_storage->saveAccounts(accounts);
+    const QList<UserAccount> accounts = co_await m_storage->getAllAccounts();
+    requireRecord(accounts, accountKey);
+    co_await m_storage->removeAccount(accountKey);
     removeSession(accountKey);
     if (m_storage->getActiveAccountId() == accountKey) co_await m_storage->clearActiveAccountId();
     co_await m_storage->removeAccountDomainEnv(accountKey);

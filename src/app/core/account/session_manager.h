@@ -55,7 +55,8 @@ public:
     // Stores the record (replacing the one with its id in place, else appended) with lastActive
     // set to now, then ensures its session.
     QCoro::Task<void> addAccount(UserAccount account);
-    // The four below fail with AccountNotFoundException for a key without a stored record.
+    // The four below fail with AccountNotFoundException for a key whose record getAccounts does
+    // not list. Saves write only the records they change; only removeAccount drops a record.
     QCoro::Task<void> updateAccountInfo(UserAccount account);
     QCoro::Task<void> updateAccountTokens(QString accountKey, QString token, QString refreshToken);
     QCoro::Task<void> setActiveAccount(QString accountKey);

@@ -76,6 +76,28 @@ OrderedJsonObject OrderedJsonObject::parse(const QByteArray &text) {
     return object;
 }
 
+QList<QByteArray> jsonListElements(const QByteArray &text) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError) {
+        throw std::runtime_error(
+            QStringLiteral("%1 at offset %2").arg(error.errorString()).arg(error.offset).toStdString());
+    }
+    if (!doc.isArray()) throw std::runtime_error("the text is not a JSON list");
+
+    QList<QByteArray> elements;
+    qsizetype i = skipBlanks(text, 0) + 1; // past "["
+    while (true) {
+        i = skipBlanks(text, i);
+        if (i >= text.size() || text.at(i) == ']') break;
+        const qsizetype start = i;
+        i = skipValue(text, start);
+        elements.append(text.mid(start, i - start).trimmed());
+        if (i < text.size() && text.at(i) == ',') ++i;
+    }
+    return elements;
+}
+
 int OrderedJsonObject::indexOf(const QString &key) const {
     for (int i = 0; i < m_members.size(); ++i) {
         if (m_members.at(i).first == key) return i;

@@ -31,4 +31,8 @@ private:
     QList<std::pair<QString, QByteArray>> m_members;
 };
 
+// The elements of a JSON list as their texts, in order, so that elements passed through keep
+// every byte. Fails with std::runtime_error, saying why, when `text` is not a JSON list.
+QList<QByteArray> jsonListElements(const QByteArray &text);
+
 } // namespace qev
