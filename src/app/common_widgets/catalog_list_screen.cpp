@@ -2,6 +2,8 @@
 
 #include "common_widgets/catalog_page_scaffold.h"
 #include "common_widgets/catalog_state_view.h"
+#include "common_widgets/failure_line.h"
+#include "common_widgets/list_load_failure.h"
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/pull_to_refresh.h"
 #include "common_widgets/snack_bar.h"
@@ -12,13 +14,11 @@
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
 #include "core/utils/lifetime_guard.h"
-#include "localization/is_vietnamese.h"
 #include "localization/texts/layout_texts.h"
 
 #include <QEvent>
 #include <QFrame>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
@@ -50,21 +50,10 @@ CatalogListScreen::CatalogListScreen(Settings settings, QWidget *parent)
     loading->addWidget(spinner, 0, Qt::AlignCenter);
     loading->addStretch(2);
     m_states->addWidget(m_loadingPage);
-    m_errorPage = new QWidget(m_states);
-    auto *errorColumn = new QVBoxLayout(m_errorPage);
-    errorColumn->setContentsMargins(0, 0, 0, 0);
-    m_errorView = new CatalogStateView(m_errorPage);
-    m_errorView->setObjectName(prefix + QStringLiteral("Error"));
-    errorColumn->addWidget(m_errorView, 1);
-    m_retry = new QPushButton(m_errorPage);
-    m_retry->setObjectName(prefix + QStringLiteral("Retry"));
-    m_retry->setProperty(ThemeProperty::variant.data(), QStringLiteral("outline"));
-    m_retry->setCursor(Qt::PointingHandCursor);
-    m_retry->setVisible(m_settings.retryOnFailure);
-    connect(m_retry, &QPushButton::clicked, this,
-            [this] { startDetached(refresh(), QStringLiteral("Retrying ") + m_settings.objectPrefix); });
-    errorColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
-    errorColumn->addSpacing(24);
+    m_errorPage = new ListLoadFailure(prefix, m_settings.listName, m_states);
+    m_errorPage->setRetryVisible(m_settings.retryOnFailure);
+    const auto retry = [this] { startDetached(refresh(), QStringLiteral("Retrying ") + m_settings.objectPrefix); };
+    connect(m_errorPage, &ListLoadFailure::retryRequested, this, retry);
     m_states->addWidget(m_errorPage);
     m_emptyView = new CatalogStateView(m_states);
     m_emptyView->setObjectName(prefix + QStringLiteral("Empty"));
@@ -87,8 +76,18 @@ CatalogListScreen::CatalogListScreen(Settings settings, QWidget *parent)
     m_listScroll->setWidget(m_listHost);
     m_states->addWidget(m_listScroll);
 
+    // A reload that failed over rows kept shown says so above them.
+    m_failureLine = new FailureLine(prefix + QStringLiteral("Failure"));
+    connect(m_failureLine, &FailureLine::retryRequested, this, retry);
+    auto *body = new QWidget;
+    auto *bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->setSpacing(8);
+    bodyColumn->addWidget(m_failureLine);
+    bodyColumn->addWidget(m_states, 1);
+
     CatalogPageScaffold::Settings scaffold;
-    scaffold.body = m_states;
+    scaffold.body = body;
     if (m_settings.title) scaffold.title = localizedText(this, *m_settings.title);
     scaffold.searchHint = localizedText(this, m_settings.searchHint);
     scaffold.addLabel = localizedText(this, m_settings.addLabel);
@@ -128,12 +127,10 @@ CatalogListScreen::~CatalogListScreen() = default;
 
 QCoro::Task<void> CatalogListScreen::refresh() { return load(currentSearch()); }
 
-QString CatalogListScreen::loadFailureText(std::exception_ptr error) const {
-    const QString name = localizedText(this, m_settings.listName);
-    const bool vietnamese = isVietnamese(this);
-    QString action = localizedText(this, texts::layout::kListLoadFailed);
-    if (!name.isEmpty()) action = localizedText(this, texts::layout::kNamedListLoadFailed).arg(name.toLower());
-    return failureSentence(action, std::move(error), vietnamese);
+void CatalogListScreen::setFailure(std::exception_ptr error) {
+    m_failure = std::move(error);
+    if (m_failure) m_error = listLoadFailureText(this, m_settings.listName, m_failure);
+    else m_error.reset();
 }
 
 QString CatalogListScreen::currentSearch() const { return m_scaffold->searchField()->text().trimmed(); }
@@ -180,7 +177,7 @@ void CatalogListScreen::showEvent(QShowEvent *event) {
 
 QCoro::Task<void> CatalogListScreen::skipLoad() {
     m_loads.abandon();
-    m_error.reset();
+    setFailure(nullptr);
     invalidateRows();
     render();
     Q_EMIT loadEnded();
@@ -190,7 +187,7 @@ QCoro::Task<void> CatalogListScreen::skipLoad() {
 LatestLoad::Ticket CatalogListScreen::beginLoad() {
     const LatestLoad::Ticket ticket = m_loads.begin();
     // Loading, without the last failure; the rows shown stay.
-    m_error.reset();
+    setFailure(nullptr);
     render();
     return ticket;
 }
@@ -205,7 +202,9 @@ void CatalogListScreen::render() {
     if (m_loads.isLoading() && empty) page = m_loadingPage;
     else if (m_error && empty) page = m_errorPage;
     else if (empty) page = m_emptyView;
-    if (page == m_errorPage) m_errorView->set(CatalogIcon::error, *m_error, AppThemeData(this).colors().error);
+    m_errorPage->setFailure(page == m_errorPage ? m_failure : nullptr);
+    // Rows kept over a failed reload: the failure shows above them, with its retry.
+    m_failureLine->setFailure(m_error && !empty ? *m_error : QString());
     if (page == m_listScroll || empty) rebuildRows();
     m_states->setCurrentWidget(page);
 }
@@ -257,7 +256,11 @@ void CatalogListScreen::retranslate() {
     m_scaffold->setSearchHint(localizedText(this, m_settings.searchHint));
     m_scaffold->setAddLabel(localizedText(this, m_settings.addLabel));
     m_listScroll->setAccessibleName(localizedText(this, m_settings.listName));
-    m_retry->setText(localizedText(this, texts::layout::kRetry));
+    // The failure in the language now in force (the error page words its own).
+    if (m_failure) {
+        setFailure(m_failure);
+        m_failureLine->setFailure(rowCount() > 0 ? *m_error : QString());
+    }
     m_emptyView->set(m_settings.emptyIcon, localizedText(this, m_settings.emptyText),
                      AppThemeData(this).colors().textSecondary);
 }
@@ -266,7 +269,6 @@ void CatalogListScreen::applyTheme() {
     const AppColors colors = AppThemeData(this).colors();
     m_loadingPage->findChild<ProgressSpinner *>()->setColor(colors.primary);
     m_emptyView->set(m_settings.emptyIcon, localizedText(this, m_settings.emptyText), colors.textSecondary);
-    if (m_error) m_errorView->set(CatalogIcon::error, *m_error, colors.error);
     for (QWidget *divider : std::as_const(m_dividers)) {
         QPalette palette = divider->palette();
         palette.setColor(QPalette::Window, colors.borderVariant);

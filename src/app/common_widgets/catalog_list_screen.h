@@ -18,7 +18,6 @@
 #include <functional>
 #include <optional>
 
-class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class QTimer;
@@ -28,15 +27,19 @@ namespace qev {
 
 class CatalogPageScaffold;
 class CatalogStateView;
+class FailureLine;
+class ListLoadFailure;
 class PullToRefresh;
 
 // What every searchable list (products, discounts, toppings, customers, customer groups, staff)
 // shares: the page scaffold with its title, search field, add control and, on tablet and mobile, a
 // back control; the search that waits 350 ms for the typing to pause and then loads with the
 // trimmed text; the first load once the screen is shown; and the list area, which shows the first
-// that applies: a progress indicator while loading with no rows; the failure's text (and a retry
-// when asked for) over an empty list; the empty state; the rows (spaced cards, or flush rows with a
-// thin divider between them), which can be pulled to refresh. A failed reload keeps the rows shown.
+// that applies: a progress indicator while loading with no rows; the failure's sentence (what
+// failed, then why, in the page's language; ListLoadFailure) and a retry when asked for, where the
+// rows would be, never the empty state; the empty state; the rows (spaced cards, or flush rows
+// with a thin divider between them), which can be pulled to refresh. A failed reload keeps the
+// rows shown, with a line above them that says it failed and offers a retry ("<prefix>FailureLine").
 // When loads overlap, only the newest one's rows or failure show.
 //
 // A list subclass keeps its rows, says how to load them (load()), how many there are and what
@@ -56,7 +59,7 @@ public:
         QString cardName;
         // Flush rows with a thin divider between them, rather than spaced cards.
         bool dividedRows = false;
-        // A failed load offers a retry (a button under the failure's text).
+        // A failed load over an empty list offers a retry (a button under the failure's text).
         bool retryOnFailure = false;
         // The page's background; the theme's page background when none.
         std::optional<QColor> background;
@@ -131,13 +134,15 @@ protected:
 private:
     static QCoro::Task<void> announceEnd(CatalogListScreen *screen, QCoro::Task<void> load);
     LatestLoad::Ticket beginLoad();
-    // "Could not load the <list>: <why>" in the page's language (failureSentence).
-    QString loadFailureText(std::exception_ptr error) const;
+    // Keeps the newest load's failure (none clears it) and its sentence,
+    // "Could not load the <list>: <why>" in the page's language (listLoadFailureText).
+    void setFailure(std::exception_ptr error);
     void render();
     void rebuildRows();
     bool isCompact() const;
 
     Settings m_settings;
+    std::exception_ptr m_failure;
     std::optional<QString> m_error;
     LatestLoad m_loads;
     bool m_firstLoadStarted = false;
@@ -147,9 +152,8 @@ private:
     QTimer *m_debounce;
     QStackedWidget *m_states;
     QWidget *m_loadingPage;
-    CatalogStateView *m_errorView;
-    QWidget *m_errorPage;
-    QPushButton *m_retry;
+    ListLoadFailure *m_errorPage;
+    FailureLine *m_failureLine;
     CatalogStateView *m_emptyView;
     QScrollArea *m_listScroll;
     QWidget *m_listHost;
@@ -164,7 +168,7 @@ QCoro::Task<void> CatalogListScreen::runLoad(QCoro::Task<T> fetch, std::function
     const LatestLoad::Ticket ticket = beginLoad();
     QCoro::Task<void> applied = applyIfLatest<T, CatalogListScreen>(
         this, m_loads, ticket, std::move(fetch), [this, take = std::move(take)](LoadOutcome<T> outcome) {
-            if (outcome.error) m_error = loadFailureText(outcome.error);
+            if (outcome.error) setFailure(outcome.error);
             else take(std::move(*outcome.value));
             render();
         });

@@ -11,8 +11,6 @@
 #include "features/products/presentation/widgets/catalog_row_card.h"
 #include "features/products/presentation/widgets/discount_create_bottom_sheet.h"
 #include "features/products/presentation/widgets/discount_type_switch.h"
-#include "localization/app_locale.h"
-#include "localization/localization_notifier.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -98,11 +96,6 @@ struct DiscountApp : CatalogApp {
         const QString text = s.snackBarText();
         s.app->findChild<SnackBarHost *>()->clear();
         return text;
-    }
-
-    void setEnglish(bool english) {
-        runTask(s.f.container->read(localizationNotifierProvider)
-                    ->changeLocale(english ? AppLocales::english() : AppLocales::vietnamese()));
     }
 };
 

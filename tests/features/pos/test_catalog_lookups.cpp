@@ -89,10 +89,12 @@ private Q_SLOTS:
             << jsonBytes(
                    "{'success':'false','data':[{'unit_name':'x'},{'product_unit_id':null},7,{'product_unit_id':'9'}]}")
             << "9::<none>";
-        // A refusal, or a reply that is no object, is no empty list: its rows are never read.
+        // A refusal, a reply that is no object, or one without rows is no empty list: its rows are
+        // never read.
         QTest::newRow("success false") << jsonBytes("{'success':false,'data':[{'product_unit_id':1}]}")
                                        << "fail:Máy chủ báo lỗi";
-        QTest::newRow("empty object under data") << jsonBytes("{'success':true,'data':{}}") << "";
+        QTest::newRow("empty object under data")
+            << jsonBytes("{'success':true,'data':{}}") << "fail:Máy chủ trả lời dữ liệu không đọc được";
         QTest::newRow("not an object") << jsonBytes("[{'product_unit_id':1}]")
                                        << "fail:Máy chủ trả lời dữ liệu không đọc được";
     }

@@ -1,3 +1,4 @@
+#include "core/exceptions/app_exception.h"
 #include "features/pos/presentation/providers/pos_product_rows.h"
 #include "features/pos/presentation/shared/pos_viewport.h"
 #include "pos_test_json.h"
@@ -43,18 +44,26 @@ private Q_SLOTS:
         QCOMPARE(product.imageUrl.value_or(QStringLiteral("<none>")), expected);
     }
 
+    // The rows of a reply, or (-1) a failure: a reply without rows, or a refusal whatever it
+    // carries, is never read as no products.
     void searchRows_data() {
         QTest::addColumn<QJsonValue>("body");
         QTest::addColumn<int>("rows");
         QTest::newRow("flat list skips non-objects") << QJsonValue(obj("{'data':[{'a':1},2,{'b':2}]}")) << 2;
         QTest::newRow("nested list") << QJsonValue(obj("{'success':true,'data':{'data':[{'a':1}],'count':'1'}}")) << 1;
-        QTest::newRow("empty object under data") << QJsonValue(obj("{'data':{}}")) << 0;
-        QTest::newRow("not an object") << QJsonValue(QStringLiteral("<html>")) << 0;
+        QTest::newRow("empty list") << QJsonValue(obj("{'success':true,'data':[]}")) << 0;
+        QTest::newRow("empty object under data") << QJsonValue(obj("{'data':{}}")) << -1;
+        QTest::newRow("not an object") << QJsonValue(QStringLiteral("<html>")) << -1;
+        QTest::newRow("refused with rows") << QJsonValue(obj("{'success':false,'data':[{'a':1}]}")) << -1;
     }
     void searchRows() {
         QFETCH(QJsonValue, body);
         QFETCH(int, rows);
-        QCOMPARE(posproductrows::searchForPosRows(body).size(), rows);
+        int read = -1;
+        try {
+            read = int(posproductrows::searchForPosRows(body, QStringLiteral("test")).size());
+        } catch (const AppException &) {}
+        QCOMPARE(read, rows);
     }
 
     void sortIsPlainCodeUnitOrder() {

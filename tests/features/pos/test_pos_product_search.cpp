@@ -1,4 +1,5 @@
 #include "backoffice/fake_reply.h"
+#include "core/exceptions/failure_text.h"
 #include "core/navigation/router.h"
 #include "features/pos/presentation/providers/pending_open_order_notifier.h"
 #include "features/pos/presentation/providers/pos_product_search.h"
@@ -57,7 +58,9 @@ private Q_SLOTS:
         QTest::newRow("detail not found keeps the row found")
             << "zz" << jsonBytes("{'success':true,'data':[{'product_id':'404404','product_code':'ZZ'}]}") << "ZZ:0"
             << 1;
-        QTest::newRow("barcode lookup failing counts as nothing") << "bk04" << QByteArray("500") << "BK04:1" << 1;
+        // A failed lookup is no "nothing found": the text search would otherwise pick another product.
+        QTest::newRow("barcode lookup failing fails the scan")
+            << "bk04" << QByteArray("500") << "failed: Máy chủ báo lỗi (mã 500)" << 0;
         QTest::newRow("nothing matches") << "khong-co-ma" << QByteArray() << "<none>" << 0;
     }
     void scanResolution() {
@@ -69,10 +72,15 @@ private Q_SLOTS:
         else if (!byCodeReply.isEmpty())
             f->fake.failNext("POST", "/api/product/search-by-code",
                              FakeFault::replyWith(FakeReply::raw(200, byCodeReply, "application/json")));
-        const auto product = runTask(resolvePosProductForScan(*f->container, code));
-        QCOMPARE(product ? product->productCode + ":" + QString::number(product->units.size())
-                         : QStringLiteral("<none>"),
-                 expected);
+        QString found;
+        try {
+            const auto product = runTask(resolvePosProductForScan(*f->container, code));
+            found = product ? product->productCode + ":" + QString::number(product->units.size())
+                            : QStringLiteral("<none>");
+        } catch (...) {
+            found = "failed: " + failureReason(std::current_exception());
+        }
+        QCOMPARE(found, expected);
         QCOMPARE(this->detailFetches(), detailFetches);
         const QJsonObject byCode = f->fake.requestsTo("POST", "/api/product/search-by-code").value(0).jsonObject();
         QCOMPARE(byCode, QJsonObject({{"params", QJsonObject{{"barcode", code.trimmed()}}},
@@ -89,14 +97,52 @@ private Q_SLOTS:
 
     void textSearchAsksForThirtyByName() {
         f->store().products = posseed::generatedProducts(200);
-        const auto found = runTask(searchPosProductsByText(*f->container, " Trà "));
+        const QList<PosProduct> found = runTask(searchPosProductsByText(*f->container, " Trà "));
         QVERIFY(!found.isEmpty() && found.size() <= 30);
         QCOMPARE(f->fake.lastRequest().jsonObject().value("params").toObject(),
                  obj("{'searchText':'Trà','filter':{'disp_status':{'equal':'1'}},'sort':{'product_name':'asc'},"
                      "'paging':{'pageNumber':1,'pageSize':30}}"));
-        // Rows under "data"."data" are not read by the text search.
+        // Rows under "data"."data" are read as the catalog's are.
         f->fake.state().feature<FakePosData>().nestedProductPages = true;
-        QVERIFY(runTask(searchPosProductsByText(*f->container, "Trà")).isEmpty());
+        QCOMPARE(runTask(searchPosProductsByText(*f->container, " Trà ")).size(), found.size());
+    }
+
+    // Each step of a scan failing as a back office fails: the scan fails with the failure's words,
+    // never as "nothing found" nor with a product another step found.
+    void scanStepsFail_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<FakeFault>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("code lookup refused with rows")
+            << "bk04"
+            << "/api/product/search-by-code"
+            << FakeFault::replyWith(FakeReply::raw(
+                   200, jsonBytes("{'success':false,'message':'Cửa hàng đang khóa','data':[{'product_id':'1'}]}"),
+                   "application/json"))
+            << "Cửa hàng đang khóa";
+        // No product has the code "trà sữa": the text search is asked.
+        QTest::newRow("text search answered by a web page")
+            << "trà sữa"
+            << "/api/product/search-for-pos" << FakeFault::htmlPage() << "Máy chủ trả lời dữ liệu không đọc được";
+        // "bk04" is found by its code without its units: its detail is asked.
+        QTest::newRow("detail of the product found failing")
+            << "bk04"
+            << "/api/product/search-for-pos" << FakeFault::status(503, "{\"message\":\"Bảo trì\"}") << "Bảo trì";
+    }
+    void scanStepsFail() {
+        QFETCH(QString, code);
+        QFETCH(QString, path);
+        QFETCH(FakeFault, fault);
+        QFETCH(QString, reason);
+        f->fake.failAlways("POST", path, fault);
+        QString outcome = "no failure";
+        try {
+            runTask(resolvePosProductForScan(*f->container, code));
+        } catch (...) {
+            outcome = failureReason(std::current_exception());
+        }
+        QCOMPARE(outcome, reason);
     }
 
     void handOverOfAnUnpaidOrder() {

@@ -10,6 +10,7 @@
 #include "backoffice/pos_store_data.h"
 #include "core/constants/env_file.h"
 #include "core/exceptions/app_exception.h"
+#include "core/exceptions/failure_text.h"
 #include "core/network/api_client_registry.h"
 #include "core/network/api_log_files.h"
 
@@ -82,6 +83,18 @@ inline QString outcomeOf(const std::function<void()> &call) {
         return QStringLiteral("ok");
     } catch (const AppException &e) {
         return QStringList{appExceptionKind(e), e.message(), e.code().value_or(QStringLiteral("-"))}.join('|');
+    }
+}
+
+// What a call ended with as the shop reads it: "ok", or the failure's kind and the reason shown in
+// Vietnamese ("<kind>|<reason>"), made from what the failure says happened and the back office's
+// words, never from a developer's message.
+inline QString shopOutcomeOf(const std::function<void()> &call) {
+    try {
+        call();
+        return QStringLiteral("ok");
+    } catch (const AppException &e) {
+        return appExceptionKind(e) + QLatin1Char('|') + failureReason(std::current_exception(), true);
     }
 }
 

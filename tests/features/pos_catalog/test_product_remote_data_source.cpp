@@ -64,9 +64,11 @@ class ProductRemoteDataSourceTest : public QObject {
     const QString key = CatalogFixture::accountKey;
 
     // Runs one operation against product 302 with fixed arguments; "ok:<result>" or the failure.
-    QString runOperation(const QString &op, const QString &account) {
+    // The failure reads as `outcome` gives it (its message, or the shop's words).
+    QString runOperation(const QString &op, const QString &account,
+                         const std::function<QString(const std::function<void()> &)> &outcome = outcomeOf) {
         QString result;
-        const QString outcome = outcomeOf([&] {
+        const QString ended = outcome([&] {
             if (op == "search") {
                 result = namesOf(runTask(source->searchProductsCatalog(account, accountId, storeId, {}))).join(',');
             } else if (op == "getProduct") {
@@ -105,7 +107,7 @@ class ProductRemoteDataSourceTest : public QObject {
                 qFatal("unknown operation");
             }
         });
-        return outcome == "ok" ? "ok:" + result : outcome;
+        return ended == "ok" ? "ok:" + result : ended;
     }
 
     static QString pathOf(const QString &op) {
@@ -184,15 +186,25 @@ private Q_SLOTS:
         QCOMPARE(f->fake.requestsTo("POST", "/api/product/search").size(), 1);
     }
 
-    // Replies as the back office may send them, and what each operation makes of them.
+    // Replies as the back office may send them, and what each operation makes of them: the rows
+    // and ids read, or the failure as the shop reads it. A refused or unreadable reply is never
+    // an empty result, and a write answered by a body that is not JSON is never done.
     void replies_data() {
         QTest::addColumn<QString>("op");
         QTest::addColumn<FakeReply>("answer");
         QTest::addColumn<QString>("expected");
+        const QString unreadable = "Server|Máy chủ trả lời dữ liệu không đọc được";
+        const QString refused = "Server|Máy chủ báo lỗi";
+        const QString unreadableRow = "Server|Máy chủ gửi một dòng dữ liệu không đọc được";
 
-        QTest::newRow("search: refusal gives nothing") << "search" << reply("{'success':false,'message':'x'}") << "ok:";
-        QTest::newRow("search: list body gives nothing") << "search" << reply("[{'product_id':'1'}]") << "ok:";
-        QTest::newRow("search: data without rows") << "search" << reply("{'success':true,'data':{'count':3}}") << "ok:";
+        QTest::newRow("search: a refusal fails with its words")
+            << "search" << reply("{'success':false,'message':'Hết phiên làm việc'}") << "Server|Hết phiên làm việc";
+        QTest::newRow("search: a refusal with rows fails")
+            << "search" << reply("{'success':false,'data':[{'product_id':'1','product_name':'A'}]}") << refused;
+        QTest::newRow("search: a list body fails") << "search" << reply("[{'product_id':'1'}]") << unreadable;
+        QTest::newRow("search: data without rows fails")
+            << "search" << reply("{'success':true,'data':{'count':3}}") << unreadable;
+        QTest::newRow("search: no rows at all") << "search" << reply("{'success':true,'data':[]}") << "ok:";
         QTest::newRow("search: damaged rows are left out")
             << "search"
             << reply("{'data':[{'product_name':'A'},{'product_id':5,'product_name':'B'},'x',"
@@ -203,54 +215,64 @@ private Q_SLOTS:
             << reply(
                    "{'data':{'data':[{'topping_id':7},{'topping_id':''},{'x':1},{'topping_id':'T2'},{'topping_id':7}]}}")
             << "ok:7,T2,7";
-        QTest::newRow("topping ids: refusal gives nothing")
-            << "toppingIds" << reply("{'success':false,'data':[{'topping_id':1}]}") << "ok:";
+        QTest::newRow("topping ids: every digit of a large id")
+            << "toppingIds" << reply("{'data':[{'topping_id':9007199254740993},{'topping_id':'9007199254740995'}]}")
+            << "ok:9007199254740993,9007199254740995";
+        QTest::newRow("topping ids: a refusal with rows fails")
+            << "toppingIds" << reply("{'success':false,'data':[{'topping_id':1}]}") << refused;
+        QTest::newRow("topping ids: an HTML page fails") << "toppingIds" << FakeReply::text("<html>") << unreadable;
         QTest::newRow("favourite ids: blank kept, empty dropped")
             << "favouriteIds" << reply("{'data':[{'favourite_id':12},{'favourite_id':''},{'favourite_id':' '}]}")
             << "ok:12, ";
-        QTest::newRow("unit rows: a list nested in an object is not looked for")
-            << "unitRows" << reply("{'data':{'data':[{'product_unit_id':'1'}]}}") << "ok:0";
+        QTest::newRow("favourite ids: data not a list fails")
+            << "favouriteIds" << reply("{'success':true,'data':'none'}") << unreadable;
+        QTest::newRow("unit rows: a list nested under data is read")
+            << "unitRows" << reply("{'data':{'data':[{'product_unit_id':'1'}]}}") << "ok:1";
         QTest::newRow("unit rows: only objects") << "unitRows" << reply("{'data':[{'a':1},2,'x',{'b':2}]}") << "ok:2";
+        QTest::newRow("unit rows: a refusal fails")
+            << "unitRows" << reply("{'success':false,'data':[{'a':1}]}") << refused;
 
-        QTest::newRow("get: data null is a server failure")
-            << "getProduct" << reply("{'success':true,'data':null}") << "Server|Product not found|-";
-        QTest::newRow("get: body not an object")
-            << "getProduct" << reply("'oops'") << "Server|Invalid response format|-";
+        QTest::newRow("get: data null is no such product")
+            << "getProduct" << reply("{'success':true,'data':null}") << "Server|Không tìm thấy dữ liệu";
+        QTest::newRow("get: body not an object") << "getProduct" << reply("'oops'") << unreadable;
         QTest::newRow("get: numeric id cannot be read")
-            << "getProduct" << reply("{'data':{'product_id':302}}")
-            << "Server|Failed to get product: product_id: expected string, got number|-";
+            << "getProduct" << reply("{'data':{'product_id':302}}") << unreadableRow;
         QTest::newRow("get: blank picture takes the avatar")
             << "getProduct" << reply("{'success':true,'data':{'product_name':'Flan','image_url':' ','avatar':'a.jpg'}}")
             << "ok:Flan";
         // A refusal is never read as the product, whatever it carries.
         QTest::newRow("get: refused, with a product")
-            << "getProduct" << reply("{'success':false,'data':{'product_name':'Flan'}}")
-            << "Server|Product not found|-";
+            << "getProduct" << reply("{'success':false,'data':{'product_name':'Flan'}}") << refused;
 
         QTest::newRow("create: numeric id as text")
             << "create" << reply("{'success':true,'data':{'product_id':42}}") << "ok:42";
+        QTest::newRow("create: an id beyond 2^53 keeps every digit")
+            << "create" << reply("{'success':true,'data':{'product_id':9007199254740993}}") << "ok:9007199254740993";
         QTest::newRow("create: no id") << "create" << reply("{'success':true,'data':{'name':'x'}}") << "ok:<none>";
-        QTest::newRow("create: refusal without message")
-            << "create" << reply("{'success':false}") << "Server|create_product_failed|-";
+        QTest::newRow("create: an empty body is done, without an id")
+            << "create" << FakeReply::raw(200, "", "") << "ok:<none>";
+        QTest::newRow("create: refusal without message") << "create" << reply("{'success':false}") << refused;
         QTest::newRow("create: refusal with message")
             << "create" << reply("{'success':false,'message':'Mã sản phẩm đã tồn tại'}")
-            << "Server|Mã sản phẩm đã tồn tại|-";
-        QTest::newRow("create: body not an object")
-            << "create" << FakeReply::text("OK") << "Server|Invalid create product response|-";
-        QTest::newRow("update: body not an object")
-            << "update" << reply("[]") << "Server|Invalid update product response|-";
-        QTest::newRow("update: refusal") << "update" << reply("{'success':false}") << "Server|update_product_failed|-";
-        QTest::newRow("image: body not an object")
-            << "image" << FakeReply::text("") << "Server|Invalid update product image response|-";
-        QTest::newRow("image: refusal") << "image" << reply("{'success':false}")
-                                        << "Server|update_product_image_failed|-";
-        QTest::newRow("toppings: any non-refusal is done") << "setToppings" << FakeReply::text("") << "ok:";
-        QTest::newRow("toppings: refusal")
-            << "setToppings" << reply("{'success':false}") << "Server|update_product_toppings_failed|-";
+            << "Server|Mã sản phẩm đã tồn tại";
+        QTest::newRow("create: text that is not JSON is not done") << "create" << FakeReply::text("OK") << unreadable;
+        QTest::newRow("update: any JSON that does not refuse is done") << "update" << reply("[]") << "ok:";
+        QTest::newRow("update: refusal") << "update" << reply("{'success':false}") << refused;
+        QTest::newRow("update: broken JSON is not done")
+            << "update" << FakeReply::raw(200, "{\"success\":tru", "application/json") << unreadable;
+        QTest::newRow("image: an empty body is done") << "image" << FakeReply::text("") << "ok:";
+        QTest::newRow("image: refusal") << "image" << reply("{'success':false}") << refused;
+        QTest::newRow("image: an HTML page is not done") << "image" << FakeReply::text("<html>") << unreadable;
+        QTest::newRow("toppings: an empty body is done") << "setToppings" << FakeReply::text("") << "ok:";
+        QTest::newRow("toppings: refusal") << "setToppings" << reply("{'success':false}") << refused;
+        QTest::newRow("toppings: an HTML page is not done")
+            << "setToppings" << FakeReply::text("<html><body>Portal</body></html>") << unreadable;
         QTest::newRow("favourites: refusal with a numeric message")
-            << "setFavourites" << reply("{'success':false,'message':404}") << "Server|404|-";
-        QTest::newRow("delete: text body is done") << "delete" << FakeReply::text("deleted") << "ok:";
-        QTest::newRow("delete: refusal") << "delete" << reply("{'success':false}") << "Server|delete_product_failed|-";
+            << "setFavourites" << reply("{'success':false,'message':404}") << refused;
+        QTest::newRow("delete: an empty body is done") << "delete" << FakeReply::raw(200, "", "") << "ok:";
+        QTest::newRow("delete: a text that is not JSON is not done")
+            << "delete" << FakeReply::text("deleted") << unreadable;
+        QTest::newRow("delete: refusal") << "delete" << reply("{'success':false}") << refused;
 
         QTest::newRow("unit: integer id") << "createUnit" << reply("{'data':{'product_unit_id':7}}") << "ok:7";
         QTest::newRow("unit: text id") << "createUnit" << reply("{'data':{'product_unit_id':'7'}}") << "ok:7";
@@ -259,27 +281,26 @@ private Q_SLOTS:
             << "createUnit" << reply("{'data':{'product_unit_id':1e300}}") << "ok:<none>";
         QTest::newRow("unit: text that is no integer")
             << "createUnit" << reply("{'data':{'product_unit_id':'7a'}}") << "ok:<none>";
-        QTest::newRow("unit: body not an object") << "createUnit" << FakeReply::text("done") << "ok:<none>";
-        QTest::newRow("unit: refusal") << "createUnit" << reply("{'success':false}")
-                                       << "Server|create_product_unit_failed|-";
+        QTest::newRow("unit: a JSON text is done, without an id") << "createUnit" << reply("'done'") << "ok:<none>";
+        QTest::newRow("unit: text that is not JSON is not done")
+            << "createUnit" << FakeReply::text("done") << unreadable;
+        QTest::newRow("unit: refusal") << "createUnit" << reply("{'success':false}") << refused;
 
-        QTest::newRow("analyze: refusal without message")
-            << "analyze" << reply("{'success':false}") << "Server|analyze_menu_image_failed|-";
+        QTest::newRow("analyze: refusal without message") << "analyze" << reply("{'success':false}") << refused;
         QTest::newRow("analyze: refusal with message")
-            << "analyze" << reply("{'success':false,'message':'Ảnh quá mờ'}") << "Server|Ảnh quá mờ|-";
-        QTest::newRow("analyze: data an object gives nothing")
-            << "analyze" << reply("{'success':true,'data':{'items':[]}}") << "ok:";
+            << "analyze" << reply("{'success':false,'message':'Ảnh quá mờ'}") << "Server|Ảnh quá mờ";
+        QTest::newRow("analyze: data an object fails")
+            << "analyze" << reply("{'success':true,'data':{'items':[]}}") << unreadable;
         QTest::newRow("analyze: only objects are kept")
             << "analyze" << reply("{'data':['Trà',12,{'product_name':'Bạc xỉu'},null]}") << "ok:Bạc xỉu";
-        QTest::newRow("analyze: body not an object")
-            << "analyze" << FakeReply::text("<html>") << "Server|Invalid analyze menu image response|-";
+        QTest::newRow("analyze: body not an object") << "analyze" << FakeReply::text("<html>") << unreadable;
     }
     void replies() {
         QFETCH(QString, op);
         QFETCH(FakeReply, answer);
         QFETCH(QString, expected);
         f->fake.failNext("*", pathOf(op), FakeFault::replyWith(answer));
-        QCOMPARE(runOperation(op, key), expected);
+        QCOMPARE(runOperation(op, key, testsupport::shopOutcomeOf), expected);
         QCOMPARE(f->fake.faultHits("*", pathOf(op)), 1);
     }
 
@@ -424,6 +445,21 @@ private Q_SLOTS:
         QCOMPARE(outcomeOf([&] { runTask(source->deleteProduct(key, storeId, *id)); }),
                  "Server|Không tìm thấy sản phẩm|-");
         QCOMPARE(runTask(source->getProductFavouriteIds(key, storeId, "302")), QStringList({"11"}));
+    }
+
+    // A product id above 2^53 keeps every digit from the search to the writes that name it.
+    void largeIdsKeepEveryDigit() {
+        const QString big = "9007199254740993";
+        f->store().products.append(obj("{'product_id':'9007199254740993','product_name':'Trà lớn'}"));
+        const QList<ProductDto> found = runTask(source->searchProductsCatalog(key, accountId, storeId, "Trà lớn"));
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().id, std::optional<QString>(big));
+        runTask(source->updateProductToppings(key, accountId, storeId, *found.first().id, {"1"}));
+        QCOMPARE(f->fake.lastRequest().path, "/api/product/" + big + "/toppings");
+        QCOMPARE(runTask(source->getProductToppingIds(key, storeId, big)), QStringList({"1"}));
+        runTask(source->deleteProduct(key, storeId, big));
+        QCOMPARE(f->fake.lastRequest().path, "/api/product/" + big);
+        QVERIFY(runTask(source->searchProductsCatalog(key, accountId, storeId, "Trà lớn")).isEmpty());
     }
 
     // Ids travel as one path segment whatever they hold.

@@ -242,13 +242,19 @@ private Q_SLOTS:
         QVERIFY(!images.hasFailed(first));
     }
 
+    // A lookup that failed is no "nothing found": the cashier hears what failed and why, and the
+    // code stays to be tried again.
     void scanLookupFails_data() {
         QTest::addColumn<QString>("fault");
-        QTest::newRow("server error") << "500";
-        QTest::newRow("unreadable reply") << "unreadable";
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("server error") << "500"
+                                      << "Không tìm được sản phẩm: Lỗi";
+        QTest::newRow("unreadable reply") << "unreadable"
+                                          << "Không tìm được sản phẩm: Máy chủ gửi một dòng dữ liệu không đọc được";
     }
     void scanLookupFails() {
         QFETCH(QString, fault);
+        QFETCH(QString, shown);
         TablePosApp app;
         app.openAtTable(1);
         const FakeFault failure = fault == "500" ? FakeFault::status(500, R"({"success":false,"message":"Lỗi"})")
@@ -257,7 +263,7 @@ private Q_SLOTS:
         app.fake().failAlways("POST", "/api/product/search-for-pos", failure);
         app.type("CF01");
         QTest::keyClick(app.search(), Qt::Key_Return);
-        QTRY_COMPARE(app.s.snackBarText(), QString("Không tìm thấy sản phẩm phù hợp."));
+        QTRY_COMPARE(app.s.snackBarText(), shown);
         QCOMPARE(app.search()->text(), QString("CF01"));
         QVERIFY(app.panelLines().isEmpty());
         QVERIFY(app.creates().isEmpty());

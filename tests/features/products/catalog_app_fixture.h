@@ -3,12 +3,12 @@
 // The whole app (root, router, main layout, catalog screens) over the demo café's back office, with
 // its owner signed in and working in the first store.
 
-#include "event_wait.h"
 #include "../initialization/sign_in_fixture.h"
 #include "backoffice/pos_store_data.h"
 #include "common_widgets/catalog_nav_row.h"
 #include "common_widgets/placeholder_screen.h"
 #include "common_widgets/pull_to_refresh.h"
+#include "event_wait.h"
 #include "features/home/presentation/controllers/overview_controller.h"
 #include "features/initialization/presentation/widgets/store_card.h"
 #include "features/products/presentation/screens/discount_list_screen.h"
@@ -17,6 +17,8 @@
 #include "features/products/presentation/shared/desktop_products_split_layout.h"
 #include "features/products/presentation/widgets/catalog_row_card.h"
 #include "features/products/presentation/widgets/product_card.h"
+#include "localization/app_locale.h"
+#include "localization/localization_notifier.h"
 
 #include "layout_check.h"
 
@@ -121,6 +123,12 @@ struct CatalogApp {
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
         type(field, text);
+    }
+
+    // Switches the app to English (or back to Vietnamese), as the settings do.
+    void setEnglish(bool english) {
+        runTask(s.f.container->read(localizationNotifierProvider)
+                    ->changeLocale(english ? AppLocales::english() : AppLocales::vietnamese()));
     }
 
     Router &router() const { return *s.app->router(); }

@@ -2,7 +2,6 @@
 #include "backoffice/fake_fault.h"
 #include "backoffice/fake_reply.h"
 #include "backoffice/fake_request.h"
-#include "core/exceptions/state_error.h"
 #include "features/pos/data/datasources/product_remote_data_source.h"
 #include "features/products/data/datasources/discount_remote_data_source.h"
 #include "features/products/data/datasources/topping_remote_data_source.h"
@@ -24,18 +23,7 @@ using testsupport::val;
 
 namespace {
 
-// What a call ended with: "ok", "<kind>|<message>|<code or ->" for the shared kinds, or
-// "State|<message>" for a state error.
-QString outcomeOf(const std::function<void()> &call) {
-    try {
-        call();
-        return QStringLiteral("ok");
-    } catch (const AppException &e) {
-        return QStringList{appExceptionKind(e), e.message(), e.code().value_or(QStringLiteral("-"))}.join('|');
-    } catch (const StateError &e) {
-        return QStringLiteral("State|") + e.message();
-    }
-}
+using testsupport::outcomeOf;
 
 QString rowsText(const DiscountSearchResult &result) {
     QStringList rows;
@@ -80,10 +68,12 @@ class CatalogRemoteDataSourcesTest : public QObject {
     static constexpr qint64 storeId = CatalogFixture::storeId;
     const QString key = CatalogFixture::accountKey;
 
-    // Runs one operation with fixed arguments (ids `id`); "ok:<result>" or the failure.
-    QString run(const QString &op, const QString &account, const QString &id = QStringLiteral("11")) {
+    // Runs one operation with fixed arguments (ids `id`); "ok:<result>" or the failure as
+    // `outcome` reads it (its message, or the shop's words).
+    QString run(const QString &op, const QString &account, const QString &id = QStringLiteral("11"),
+                const std::function<QString(const std::function<void()> &)> &outcome = outcomeOf) {
         QString result;
-        const QString outcome = outcomeOf([&] {
+        const QString ended = outcome([&] {
             if (op == "searchDiscounts") {
                 result = rowsText(runTask(discounts->searchDiscounts(account, accountId, storeId, "")));
             } else if (op == "getDiscount") {
@@ -112,7 +102,7 @@ class CatalogRemoteDataSourcesTest : public QObject {
                 qFatal("unknown operation");
             }
         });
-        return outcome == "ok" ? "ok:" + result : outcome;
+        return ended == "ok" ? "ok:" + result : ended;
     }
 
     static QString pathOf(const QString &op) {
@@ -181,10 +171,12 @@ private Q_SLOTS:
         QVERIFY(deletion.body.isEmpty());
         QCOMPARE(outcomeOf([&] { runTask(discounts->getDiscount(key, "101014", storeId)); }),
                  "Server|Không tìm thấy giảm giá|-");
-        QCOMPARE(outcomeOf([&] { runTask(discounts->deleteDiscount(key, "101014", storeId)); }),
-                 "State|Không tìm thấy giảm giá");
-        QCOMPARE(outcomeOf([&] { runTask(discounts->createDiscount(key, accountId, storeId, "  ", "PERCENT", 5)); }),
-                 "State|Tên giảm giá không được để trống");
+        // The back office's refusals, described with its words.
+        QCOMPARE(testsupport::shopOutcomeOf([&] { runTask(discounts->deleteDiscount(key, "101014", storeId)); }),
+                 "Server|Không tìm thấy giảm giá");
+        QCOMPARE(testsupport::shopOutcomeOf(
+                     [&] { runTask(discounts->createDiscount(key, accountId, storeId, "  ", "PERCENT", 5)); }),
+                 "Server|Tên giảm giá không được để trống");
 
         for (const FakeRequest &request : f->fake.requests())
             QVERIFY2(request.queryValue("locationId") == "101", qPrintable(request.method + ' ' + request.path));
@@ -272,11 +264,16 @@ private Q_SLOTS:
         QCOMPARE(f->store().toppings.size(), 4);
     }
 
-    // Replies as the back office may send them, and what each operation makes of them.
+    // Replies as the back office may send them, and what each operation makes of them: the rows
+    // read, or the failure as the shop reads it. A refusal (whatever rows it carries) or a reply
+    // without the rows or record the read expects fails; a write answered by a body that is not
+    // JSON is not done.
     void replies_data() {
         QTest::addColumn<QString>("op");
         QTest::addColumn<FakeReply>("answer");
         QTest::addColumn<QString>("expected");
+        const char *unreadable = "Server|Máy chủ trả lời dữ liệu không đọc được";
+        const char *refused = "Server|Máy chủ báo lỗi";
 
         const auto add = [](const char *name, const char *op, const FakeReply &answer, const char *expected) {
             QTest::newRow(name) << QString(op) << answer << QString(expected);
@@ -286,16 +283,20 @@ private Q_SLOTS:
             "ok:total 1 [1::0:PERCENT]");
         add("success the text false is no refusal", "searchToppings",
             reply("{'success':'false','data':[{'topping_id':2}]}"), "ok:2:");
-        add("refusal gives nothing", "searchDiscounts", reply("{'success':false,'data':[{'discount_id':1}],'count':3}"),
-            "ok:total 0 []");
-        add("body not an object", "searchDiscounts", FakeReply::text("OK"), "ok:total 0 []");
+        add("a refusal with rows fails", "searchDiscounts",
+            reply("{'success':false,'data':[{'discount_id':1}],'count':3}"), refused);
+        add("a refusal says the back office's words", "searchDiscounts",
+            reply("{'success':false,'message':'Cửa hàng đã bị khóa'}"), "Server|Cửa hàng đã bị khóa");
+        add("body not an object", "searchDiscounts", FakeReply::text("OK"), unreadable);
+        add("an HTML page", "searchToppings", FakeReply::text("<html><body>Wi-Fi</body></html>"), unreadable);
         // The count.
         add("count 12", "searchDiscounts", reply("{'data':[],'count':12}"), "ok:total 12 []");
         add("count '12'", "searchDiscounts", reply("{'data':[],'count':'12'}"), "ok:total 12 []");
         add("count junk", "searchDiscounts", reply("{'data':[],'count':'twelve'}"), "ok:total 0 []");
         add("count missing", "searchDiscounts", reply("{'data':[]}"), "ok:total 0 []");
-        add("data not a list keeps the count", "searchDiscounts",
-            reply("{'data':{'data':[{'discount_id':1}]},'count':'5'}"), "ok:total 5 []");
+        add("rows under data.data are read, with the count", "searchDiscounts",
+            reply("{'data':{'data':[{'discount_id':1}]},'count':'5'}"), "ok:total 5 [1::0:PERCENT]");
+        add("data without rows fails", "searchDiscounts", reply("{'data':{'count':5},'count':'5'}"), unreadable);
         // Discount rows.
         add("rows without id are skipped, total kept", "searchDiscounts",
             reply("{'count':'4','data':[{'discount_name':'A'},{'discount_id':'','discount_name':'B'},'x',"
@@ -305,22 +306,26 @@ private Q_SLOTS:
             reply("{'data':[{'discount_id':'1','discount_value':'15000.00'},{'discount_id':'2','discount_value':'abc'},"
                   "{'discount_id':'3','discount_value':true},{'discount_id':'4','discount_value':2.5}]}"),
             "ok:total 0 [1::15000:PERCENT, 2::0:PERCENT, 3::0:PERCENT, 4::2.5:PERCENT]");
+        add("ids keep every digit", "searchDiscounts", reply("{'data':[{'discount_id':9007199254740993}]}"),
+            "ok:total 0 [9007199254740993::0:PERCENT]");
         // Topping rows.
         add("topping rows nested or not", "searchToppings",
             reply(
                 "{'data':{'data':[{'topping_id':5,'topping_name':'Trân châu'},{'topping_name':'x'},{'topping_id':''}]}}"),
             "ok:5:Trân châu");
-        add("topping refusal", "searchToppings", reply("{'success':false,'data':[{'topping_id':5}]}"), "ok:");
+        add("topping refusal with rows", "searchToppings", reply("{'success':false,'data':[{'topping_id':5}]}"),
+            refused);
+        add("topping data not a list", "searchToppings", reply("{'data':'none'}"), unreadable);
         // Single records.
         add("discount detail", "getDiscount", reply("{'data':{'discount_name':'Giờ vàng','discount_value':'10'}}"),
             "ok:Giờ vàng:10:PERCENT");
-        add("discount body not an object", "getDiscount", FakeReply::text("<html>"),
-            "Server|Invalid discount response|-");
-        add("discount refusal without message", "getDiscount", reply("{'success':false}"),
-            "Server|Discount not found|-");
+        add("discount body not an object", "getDiscount", FakeReply::text("<html>"), unreadable);
+        add("discount refusal without message", "getDiscount", reply("{'success':false}"), refused);
         add("discount refusal with message", "getDiscount", reply("{'success':false,'message':'Đã xoá'}"),
-            "Server|Đã xoá|-");
-        add("discount data null", "getDiscount", reply("{'success':true,'data':null}"), "Server|Discount not found|-");
+            "Server|Đã xoá");
+        add("discount data null", "getDiscount", reply("{'success':true,'data':null}"),
+            "Server|Không tìm thấy dữ liệu");
+        add("discount data a list", "getDiscount", reply("{'success':true,'data':[]}"), unreadable);
         add("topping detail", "getTopping",
             reply(
                 "{'data':{'topping_name':'Trân châu','description':'','options':[{'topping_option_id':'','topping_option_name':'Đen',"
@@ -328,34 +333,42 @@ private Q_SLOTS:
             "ok:Trân châu (<none>) [<none>:Đen:5000, 9::0]");
         add("topping options not a list", "getTopping", reply("{'data':{'description':'Ngọt','options':{'a':1}}}"),
             "ok: (Ngọt) []");
-        add("topping refusal without message", "getTopping", reply("{'success':false}"), "Server|Topping not found|-");
-        add("topping body not an object", "getTopping", reply("[1]"), "Server|Invalid topping response|-");
+        add("topping refusal without message", "getTopping", reply("{'success':false}"), refused);
+        add("topping body not an object", "getTopping", reply("[1]"), unreadable);
         add("linked rows", "linked", reply("{'data':[{'product_id':3,'product_name':'Bạc xỉu'},{'product_name':'x'}]}"),
             "ok:3:Bạc xỉu");
-        add("linked data not a list", "linked", reply("{'data':{'data':[{'product_id':3}]}}"), "ok:");
+        add("linked rows nested under data", "linked", reply("{'data':{'data':[{'product_id':3}]}}"), "ok:3:");
+        add("linked product ids keep every digit", "linked",
+            reply("{'data':[{'product_id':9007199254740993,'product_name':'Trà'}]}"), "ok:9007199254740993:Trà");
+        add("linked refusal with rows", "linked", reply("{'success':false,'data':[{'product_id':3}]}"), refused);
+        add("linked data not a list", "linked", reply("{'data':{'count':1}}"), unreadable);
         // The created topping's id.
         add("id in data", "createTopping", reply("{'success':true,'data':{'topping_id':42}}"), "ok:42");
         add("id beside data", "createTopping", reply("{'success':true,'data':{'topping_id':''},'topping_id':'T9'}"),
             "ok:T9");
         add("no id", "createTopping", reply("{'success':true,'data':[]}"), "ok:<none>");
-        // Writes and deletes.
-        add("create not an object", "createDiscount", FakeReply::text("done"),
-            "State|create_discount_invalid_response");
-        add("create refusal", "createDiscount", reply("{'success':false}"), "State|create_discount_failed");
+        add("an empty body is done, without an id", "createTopping", FakeReply::raw(200, "", ""), "ok:<none>");
+        // Writes and deletes: what is not JSON is not done; any JSON that does not refuse is.
+        add("create text that is not JSON", "createDiscount", FakeReply::text("done"), unreadable);
+        add("create JSON text", "createDiscount", reply("'done'"), "ok:");
+        add("create refusal", "createDiscount", reply("{'success':false}"), refused);
         add("update refusal with message", "updateDiscount", reply("{'success':false,'message':'Trùng tên'}"),
-            "State|Trùng tên");
-        add("update not an object", "updateTopping", reply("'ok'"), "State|update_topping_invalid_response");
-        add("topping create refusal", "createTopping", reply("{'success':false}"), "State|create_topping_failed");
+            "Server|Trùng tên");
+        add("update an HTML page", "updateTopping", FakeReply::text("<html>"), unreadable);
+        add("update JSON text", "updateTopping", reply("'ok'"), "ok:");
+        add("topping create refusal", "createTopping", reply("{'success':false}"), refused);
         add("delete with an empty body", "deleteDiscount", FakeReply::raw(200, "", ""), "ok:");
-        add("delete with a text body", "deleteTopping", FakeReply::text("deleted"), "ok:");
-        add("delete refusal", "deleteTopping", reply("{'success':false}"), "State|delete_topping_failed");
+        add("delete with a text that is not JSON", "deleteTopping", FakeReply::text("deleted"), unreadable);
+        add("delete with broken JSON", "deleteDiscount", FakeReply::raw(200, "{\"success\":", "application/json"),
+            unreadable);
+        add("delete refusal", "deleteTopping", reply("{'success':false}"), refused);
     }
     void replies() {
         QFETCH(QString, op);
         QFETCH(FakeReply, answer);
         QFETCH(QString, expected);
         f->fake.failNext("*", pathOf(op), FakeFault::replyWith(answer));
-        QCOMPARE(run(op, key), expected);
+        QCOMPARE(run(op, key, QStringLiteral("11"), testsupport::shopOutcomeOf), expected);
         QCOMPARE(f->fake.faultHits("*", pathOf(op)), 1);
     }
 
@@ -388,7 +401,8 @@ private Q_SLOTS:
         f->fake.clearFaults();
     }
 
-    // An account without a session: reads wrap the state error in their prefix, writes pass it.
+    // An account without a session: every operation wraps the state error in its prefix (a failure
+    // of this app's own: "Đã có lỗi xảy ra" on a screen).
     void accountWithoutSession_data() {
         QTest::addColumn<QString>("op");
         QTest::addColumn<QString>("expected");
@@ -403,9 +417,18 @@ private Q_SLOTS:
                                     << "Server|Get topping failed: " + missing + "|-";
         QTest::newRow("linked") << "linked"
                                 << "Server|Linked products failed: " + missing + "|-";
-        for (const char *op :
-             {"createDiscount", "updateDiscount", "deleteDiscount", "createTopping", "updateTopping", "deleteTopping"})
-            QTest::newRow(op) << QString(op) << "State|" + missing;
+        QTest::newRow("createDiscount") << "createDiscount"
+                                        << "Server|Create discount failed: " + missing + "|-";
+        QTest::newRow("updateDiscount") << "updateDiscount"
+                                        << "Server|Update discount failed: " + missing + "|-";
+        QTest::newRow("deleteDiscount") << "deleteDiscount"
+                                        << "Server|Delete discount failed: " + missing + "|-";
+        QTest::newRow("createTopping") << "createTopping"
+                                       << "Server|Create topping failed: " + missing + "|-";
+        QTest::newRow("updateTopping") << "updateTopping"
+                                       << "Server|Update topping failed: " + missing + "|-";
+        QTest::newRow("deleteTopping") << "deleteTopping"
+                                       << "Server|Delete topping failed: " + missing + "|-";
     }
     void accountWithoutSession() {
         QFETCH(QString, op);
@@ -445,7 +468,8 @@ private Q_SLOTS:
     void idsInPaths() {
         QFETCH(QString, id);
         QFETCH(QString, path);
-        f->fake.failAlways("*", "/api/*", FakeFault::replyWith(reply("{'data':{'topping_name':'x'}}")));
+        // A record to the reads of one, and (under `data`.`data`) no rows to the reads of a list.
+        f->fake.failAlways("*", "/api/*", FakeFault::replyWith(reply("{'data':{'topping_name':'x','data':[]}}")));
         const QStringList ops{"getDiscount", "updateDiscount", "deleteDiscount", "getTopping",
                               "linked",      "updateTopping",  "deleteTopping"};
         for (const QString &op : ops) {

@@ -1,8 +1,13 @@
+#include "backoffice/fake_fault.h"
+#include "backoffice/fake_reply.h"
 #include "catalog_app_fixture.h"
+#include "common_widgets/catalog_state_view.h"
 #include "core/platform/image_picker.h"
 #include "fake_image_picker.h"
 #include "test_registry.h"
 
+#include <QJsonDocument>
+#include <QPushButton>
 #include <QSignalSpy>
 
 using namespace qev;
@@ -167,8 +172,8 @@ private Q_SLOTS:
         QVERIFY(!app.list()->errorText());
     }
 
-    // A failed reload over a filled list keeps the list and shows no error; the pull indicator
-    // stays up while the reload runs.
+    // A failed reload over a filled list keeps the list, with a line above it that says the reload
+    // failed and offers a retry; the pull indicator stays up while the reload runs.
     void failedReloadKeepsTheList() {
         CatalogApp app;
         app.start(1280);
@@ -192,6 +197,93 @@ private Q_SLOTS:
         QCOMPARE(app.list()->cards().size(), kDemoProducts);
         QVERIFY(app.shown<ProductCard>("productCard_0"));
         QVERIFY(!app.shown<QWidget>("productListError"));
+        QVERIFY(app.shown<QWidget>("productListFailureLine"));
+        QCOMPARE(app.shown<QLabel>("productListFailureText")->text(),
+                 QString("Không tải được danh sách sản phẩm: Lỗi máy chủ"));
+        app.s.screenshot(QStringLiteral("catalog_reload_failed"));
+        QTest::mouseClick(app.shown<QPushButton>("productListFailureRetry"), Qt::LeftButton);
+        QTRY_COMPARE(app.searches().size(), 4);
+        QTRY_VERIFY(!app.shown<QWidget>("productListFailureLine"));
+        QCOMPARE(app.list()->cards().size(), kDemoProducts);
+    }
+
+    // A list whose load failed says so where its rows would be, in the shop's language (what
+    // failed, why, and a named retry), never "no results"; a refusal's rows are never listed.
+    // The retry loads the list again.
+    void listsSayTheirLoadFailed_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<FakeFault>("fault");
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QString>("retry");
+        QTest::addColumn<QString>("emptyText");
+        QTest::addColumn<int>("rows"); // after the retry
+        const FakeFault refusedWithRows = FakeFault::replyWith(FakeReply::json(QJsonDocument::fromJson(R"(
+            {"success": false, "message": "Cửa hàng tạm khóa", "count": 2,
+             "data": [{"product_id": "1", "product_name": "Trà đào", "discount_id": "1", "topping_id": "1"},
+                      {"product_id": "2", "product_name": "Bạc xỉu", "discount_id": "2", "topping_id": "2"}]})")
+                                                                                   .object()));
+        QTest::newRow("products refused with rows")
+            << "/products/all"
+            << "/api/product/search"
+            << "productList" << false << refusedWithRows << "Không tải được danh sách sản phẩm: Cửa hàng tạm khóa"
+            << "Thử lại"
+            << "Không có sản phẩm" << kDemoProducts;
+        QTest::newRow("products refused with rows, in English")
+            << "/products/all"
+            << "/api/product/search"
+            << "productList" << true << refusedWithRows << "Could not load the product list: Cửa hàng tạm khóa"
+            << "Retry"
+            << "No products" << kDemoProducts;
+        QTest::newRow("discounts answered by a web page")
+            << "/products/discounts"
+            << "/api/discount/search"
+            << "discountList" << false << FakeFault::htmlPage()
+            << "Không tải được danh sách giảm giá: Máy chủ trả lời dữ liệu không đọc được"
+            << "Thử lại"
+            << "Chưa có chương trình giảm giá" << 2;
+        QTest::newRow("toppings refused with rows, in English")
+            << "/products/toppings"
+            << "/api/topping/search"
+            << "toppingList" << true << refusedWithRows << "Could not load the topping list: Cửa hàng tạm khóa"
+            << "Retry"
+            << "No toppings" << 3;
+    }
+    void listsSayTheirLoadFailed() {
+        QFETCH(QString, location);
+        QFETCH(QString, path);
+        QFETCH(QString, prefix);
+        QFETCH(bool, english);
+        QFETCH(FakeFault, fault);
+        QFETCH(QString, sentence);
+        QFETCH(QString, retry);
+        QFETCH(QString, emptyText);
+        QFETCH(int, rows);
+        CatalogApp app;
+        app.start(1280);
+        if (english) app.setEnglish(true);
+        app.s.f.fake.failAlways("POST", path, fault);
+        app.go(location);
+        QTRY_VERIFY(app.shown<CatalogStateView>(prefix + "Error"));
+        auto *list = app.shown<CatalogListScreen>();
+        QVERIFY(list && !list->isLoading());
+        QCOMPARE(app.shown<CatalogStateView>(prefix + "Error")->text(), sentence);
+        QCOMPARE(list->errorText(), std::optional<QString>(sentence));
+        QCOMPARE(app.shown<QPushButton>(prefix + "Retry")->text(), retry);
+        QVERIFY(list->rowWidgets().isEmpty());
+        QVERIFY(!app.shown<QWidget>(prefix + "Empty"));
+        for (QLabel *label : app.s.app->findChildren<QLabel *>())
+            QVERIFY2(!label->isVisible() || label->text() != emptyText, qPrintable(label->objectName()));
+        app.s.screenshot(QStringLiteral("catalog_list_failed_%1%2").arg(prefix, english ? "_en" : ""));
+
+        app.s.f.fake.clearFaults();
+        const int asked = int(app.s.f.fake.requestsTo("POST", path).size());
+        QTest::mouseClick(app.shown<QPushButton>(prefix + "Retry"), Qt::LeftButton);
+        QTRY_COMPARE(list->rowWidgets().size(), rows);
+        QCOMPARE(app.s.f.fake.requestsTo("POST", path).size(), asked + 1);
+        QVERIFY(!app.shown<QWidget>(prefix + "Error"));
     }
 
     // A failed load over an empty list shows the failure's text; that state cannot be pulled, and

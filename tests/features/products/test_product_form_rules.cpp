@@ -96,6 +96,11 @@ private Q_SLOTS:
         const auto server = [](const char *message) {
             return std::make_exception_ptr(ServerException(QString::fromUtf8(message)));
         };
+        // A failure as the data sources throw it: described, with the back office's words apart.
+        const auto described = [](ServerException e, FailureKind kind, std::optional<QString> words = std::nullopt) {
+            e.describe(kind, std::move(words));
+            return std::make_exception_ptr(e);
+        };
         QTest::newRow("known code") << server("error_product_name_exists") << "Tên sản phẩm đã tồn tại"
                                     << "Product name already exists";
         QTest::newRow("the data source's own code")
@@ -109,19 +114,21 @@ private Q_SLOTS:
             << std::make_exception_ptr(TimeoutException("Request timeout")) << "Máy chủ không trả lời kịp"
             << "The server did not answer in time";
         QTest::newRow("error status without words")
-            << std::make_exception_ptr(ServerException("Server error", 500)) << "Máy chủ báo lỗi (mã 500)"
+            << described(ServerException("Server error", 500), FailureKind::serverError) << "Máy chủ báo lỗi (mã 500)"
             << "The server reported an error (status 500)";
-        QTest::newRow("Vietnamese word") << server("Lỗi") << "Lỗi"
-                                         << "Lỗi";
+        QTest::newRow("the back office's Vietnamese word")
+            << described(ServerException("Lỗi"), FailureKind::refused, QStringLiteral("Lỗi")) << "Lỗi"
+            << "Lỗi";
         QTest::newRow("unknown bare code")
             << server("create_product_unit_failed") << "Không thể thêm sản phẩm. Vui lòng thử lại."
             << "Could not add the product. Please try again.";
         QTest::newRow("code with a different case")
             << server("Error_product_name_exists") << "Không thể thêm sản phẩm. Vui lòng thử lại."
             << "Could not add the product. Please try again.";
-        QTest::newRow("plain error: its fixed text, without its prefix")
-            << std::make_exception_ptr(PlainError("Hết giờ")) << "Hết giờ"
-            << "Hết giờ";
+        // A check of ours: its text is a developer's, never shown.
+        QTest::newRow("plain error: its text is not shown")
+            << std::make_exception_ptr(PlainError("Hết giờ")) << "Đã có lỗi xảy ra"
+            << "Something went wrong";
         QTest::newRow("a step out of order: no prefix, no internals")
             << std::make_exception_ptr(StateError("Bad state: no session for the account"))
             << "Không thể thêm sản phẩm. Vui lòng thử lại."

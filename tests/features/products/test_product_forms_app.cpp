@@ -7,12 +7,17 @@
 #include "fake_image_picker.h"
 #include "features/products/presentation/controllers/product_create_controller.h"
 #include "features/products/presentation/controllers/product_edit_controller.h"
+#include "features/products/presentation/screens/catalog_edit_screen.h"
 #include "features/products/presentation/screens/product_create_screen.h"
 #include "features/products/presentation/screens/product_edit_screen.h"
+#include "features/products/presentation/shared/catalog_routes.h"
 #include "features/products/presentation/widgets/product_form_parts.h"
+
+#include "common_widgets/snack_bar.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 
 using namespace qev;
@@ -450,6 +455,92 @@ private Q_SLOTS:
             // Saving is not affected.
             f.click("productFormSave");
             QEV_TRY_COMPARE(f.app.s.snackBarText(), QString("Cập nhật sản phẩm thành công"));
+        }
+    }
+
+    // The catalog's deletes, and the links a product save writes, answered by a body that is not
+    // JSON (a portal's page, a reply cut off): the back office may not have done them, so the
+    // screen says the write failed, never "deleted" or "saved", and the record stays listed.
+    void writesAnsweredWithoutJsonAreNotDone_data() {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<FakeFault>("fault");
+        QTest::addColumn<QString>("shown");
+        const QString unreadable = "Máy chủ trả lời dữ liệu không đọc được";
+        const struct {
+            const char *name;
+            FakeFault fault;
+        } faults[]{{"web page with 200", FakeFault::htmlPage()}, {"broken JSON with 200", FakeFault::invalidJson()}};
+        for (const auto &fault : faults) {
+            QTest::addRow("product delete, %s", fault.name)
+                << "product delete" << fault.fault << "Xoá sản phẩm thất bại: " + unreadable;
+            QTest::addRow("product's toppings, %s", fault.name)
+                << "product toppings" << fault.fault << "Lưu sản phẩm thất bại: " + unreadable;
+            QTest::addRow("product's menus, %s", fault.name)
+                << "product menus" << fault.fault << "Lưu sản phẩm thất bại: " + unreadable;
+            QTest::addRow("topping delete, %s", fault.name)
+                << "topping delete" << fault.fault << "Không thể xoá topping";
+            QTest::addRow("discount delete, %s", fault.name)
+                << "discount delete" << fault.fault << "Không thể xoá giảm giá";
+        }
+    }
+    void writesAnsweredWithoutJsonAreNotDone() {
+        QFETCH(QString, write);
+        QFETCH(FakeFault, fault);
+        QFETCH(QString, shown);
+        FormsApp f;
+        f.start();
+        QVERIFY(f.app.waitForCards(kDemoProducts));
+        QSignalSpy messages(SnackBarHost::of(f.app.s.app.get()), &SnackBarHost::messageShown);
+        const QString americano = [&] {
+            for (const QJsonObject &row : f.app.store().products)
+                if (row.value("product_name") == "Americano") return fakecatalog::textOf(row.value("product_id"));
+            return QString();
+        }();
+        const auto confirmDelete = [&](const char *button) {
+            f.click(button);
+            QEV_TRY_VERIFY(f.app.shown<QWidget>("confirmAccept"));
+            f.click("confirmAccept");
+        };
+        // The record's name as its list shows it, and the list's names once the page is left.
+        QString record;
+        std::function<QStringList()> listed;
+        if (write.startsWith("product")) {
+            record = "Americano";
+            QPointer<ProductEditScreen> screen = f.openEdit(0);
+            QVERIFY(screen);
+            if (write == "product delete") f.fake().failAlways("DELETE", "/api/product/" + americano, fault);
+            if (write == "product toppings")
+                f.fake().failAlways("POST", "/api/product/" + americano + "/toppings", fault);
+            if (write == "product menus")
+                f.fake().failAlways("POST", "/api/favourite/product/" + americano + "/favourites", fault);
+            if (write == "product delete") confirmDelete("productFormDelete");
+            else f.click("productFormSave");
+            QEV_TRY_COMPARE(f.app.s.snackBarText(), shown);
+            QVERIFY(f.app.shown<ProductEditScreen>());
+            f.click("productFormClose");
+            QEV_TRY_VERIFY(!f.app.shown<ProductEditScreen>());
+            listed = [&] { return f.app.cardNames(); };
+        } else {
+            const bool topping = write == "topping delete";
+            record = topping ? "Topping" : "Giảm 10% giờ vàng";
+            f.app.go(topping ? catalogroutes::toppingEdit("3") : catalogroutes::discountEdit("101011"));
+            QEV_TRY_VERIFY(f.app.shown<CatalogEditScreen>() && !f.app.shown<CatalogEditScreen>()->isLoading());
+            f.fake().failAlways("DELETE", topping ? "/api/topping/3" : "/api/discount/101011", fault);
+            confirmDelete(topping ? "toppingEditDelete" : "discountEditDelete");
+            QEV_TRY_COMPARE(f.app.s.snackBarText(), shown);
+            QVERIFY(f.app.shown<CatalogEditScreen>());
+            f.app.go(topping ? catalogroutes::toppings : catalogroutes::discounts);
+            listed = [&] {
+                QStringList names;
+                if (auto *screen = f.app.shown<CatalogCardListScreen>())
+                    for (CatalogRowCard *card : screen->rowCards()) names << card->shownName();
+                return names;
+            };
+        }
+        QEV_TRY_VERIFY(listed().contains(record));
+        for (const QList<QVariant> &said : messages) {
+            const QString text = said.first().toString();
+            QVERIFY2(!text.contains("thành công") && !text.startsWith("Đã xoá"), qPrintable(text));
         }
     }
 

@@ -1,3 +1,4 @@
+#include "common_widgets/catalog_state_view.h"
 #include "features/products/presentation/widgets/product_picker_screen.h"
 #include "localization/texts/printer_settings_texts.h"
 #include "printer_settings_fixture.h"
@@ -174,7 +175,8 @@ private Q_SLOTS:
         QTRY_VERIFY(*run.closed);
     }
 
-    // A failed load shows its text only over an empty list; a failed reload keeps the rows.
+    // A failed load says what failed and why, with a retry, only over an empty list; a failed
+    // reload keeps the rows.
     void failures() {
         PrinterSettingsApp app;
         app.setProducts({{"p1", "Cà phê", 25000}});
@@ -183,8 +185,10 @@ private Q_SLOTS:
         const PickerRun run = openPicker(app, {});
         QVERIFY(loaded(app));
         QTRY_VERIFY(app.named("productPickerError"));
-        QCOMPARE(app.named<QLabel>("productPickerError")->text(), picker(app)->errorText().value_or("<none>"));
-        QVERIFY(picker(app)->errorText()->contains("Bảo trì"));
+        QCOMPARE(app.named<CatalogStateView>("productPickerError")->text(),
+                 picker(app)->errorText().value_or("<none>"));
+        QCOMPARE(*picker(app)->errorText(), QString("Không tải được danh sách sản phẩm: Bảo trì"));
+        QVERIFY(app.named("productPickerRetry"));
 
         QSignalSpy ended(picker(app), &ProductPickerScreen::loadEnded);
         DiscountApp::type(app.named("productPickerSearch"), "c");

@@ -197,7 +197,7 @@ private Q_SLOTS:
         QVERIFY(app.named<QPushButton>("toppingEditSave")->isEnabled());
     }
 
-    // A load that fails, and one without a store: only the back control and the reason.
+    // Loads that fail, and one without a store: only the back control and the reason.
     void loadFailures() {
         ToppingApp app;
         app.start(1280);
@@ -208,6 +208,12 @@ private Q_SLOTS:
         QVERIFY(app.fake().requestsTo("GET", "/api/topping/3/linked-products").isEmpty());
         QTest::mouseClick(app.named("toppingEditErrorBack"), Qt::LeftButton);
         QTRY_COMPARE(app.router().location(), QString("/products/toppings"));
+        // The topping reads but its products do not (only 404 says none offers it): the page does
+        // not show it on no product, which a save would then write back.
+        app.fake().failNext("GET", "/api/topping/3/linked-products", FakeFault::htmlPage());
+        app.go(catalogroutes::toppingEdit("3"));
+        QTRY_VERIFY(app.named("toppingEditError"));
+        QCOMPARE(app.named<QLabel>("toppingEditErrorText")->text(), QString("Máy chủ trả lời dữ liệu không đọc được"));
 
         StorelessWindow w;
         auto *screen = w.show(new ToppingEditScreen("3"));

@@ -1,3 +1,4 @@
+#include "common_widgets/catalog_state_view.h"
 #include "test_registry.h"
 #include "topping_app_fixture.h"
 
@@ -36,26 +37,55 @@ private Q_SLOTS:
         QTRY_VERIFY(!app.linked());
     }
 
-    // 404 is no linked product; any other failure shows its words.
+    // 404 is no linked product; any other failure says, where the products would be, what failed
+    // and why, in the page's language, with a retry that loads the products again. A refusal or a
+    // reply that is not JSON is never "no linked products".
     void failures_data() {
         QTest::addColumn<FakeFault>("fault");
         QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("english");
         QTest::newRow("404") << FakeFault::status(404, "{\"message\":\"Không có\"}")
-                             << "Chưa có sản phẩm gắn topping này";
-        QTest::newRow("500") << FakeFault::status(500, "{\"message\":\"Lỗi máy chủ\"}") << "Lỗi máy chủ";
-        QTest::newRow("not JSON") << FakeFault::htmlPage(200) << "Chưa có sản phẩm gắn topping này";
+                             << "Chưa có sản phẩm gắn topping này"
+                             << "No linked products";
+        QTest::newRow("500") << FakeFault::status(500, "{\"message\":\"Lỗi máy chủ\"}")
+                             << "Không tải được sản phẩm gắn topping: Lỗi máy chủ"
+                             << "Could not load the linked products: Lỗi máy chủ";
+        QTest::newRow("not JSON") << FakeFault::htmlPage(200)
+                                  << "Không tải được sản phẩm gắn topping: Máy chủ trả lời dữ liệu không đọc được"
+                                  << "Could not load the linked products: The server's reply could not be read";
+        QTest::newRow("refused with rows")
+            << FakeFault::replyWith(FakeReply::json(
+                   QJsonObject{{"success", false}, {"data", QJsonArray{QJsonObject{{"product_id", "101501"}}}}}))
+            << "Không tải được sản phẩm gắn topping: Máy chủ báo lỗi"
+            << "Could not load the linked products: The server reported an error";
     }
     void failures() {
         QFETCH(FakeFault, fault);
         QFETCH(QString, shown);
+        QFETCH(QString, english);
         ToppingApp app;
         app.start(1280);
-        app.fake().failNext("GET", "/api/topping/3/linked-products", fault);
+        app.fake().failAlways("GET", "/api/topping/3/linked-products", fault);
         app.go(catalogroutes::toppingLinkedProducts("3"));
         QTRY_VERIFY(app.linked() && !app.linked()->isLoading());
-        const QString name = shown == "Lỗi máy chủ" ? "toppingLinkedError" : "toppingLinkedEmpty";
-        QVERIFY(app.named<QLabel>(name));
-        QCOMPARE(app.named<QLabel>(name)->text(), shown);
+        QVERIFY(app.linked()->shownNames().isEmpty());
+        if (shown == "Chưa có sản phẩm gắn topping này") {
+            QCOMPARE(app.named<QLabel>("toppingLinkedEmpty")->text(), shown);
+            QVERIFY(!app.named("toppingLinkedRetry"));
+            return;
+        }
+        QVERIFY(!app.named("toppingLinkedEmpty"));
+        QCOMPARE(app.named<CatalogStateView>("toppingLinkedError")->text(), shown);
+        QCOMPARE(app.named<QPushButton>("toppingLinkedRetry")->text(), QString("Thử lại"));
+        app.setEnglish(true);
+        QTRY_COMPARE(app.named<CatalogStateView>("toppingLinkedError")->text(), english);
+        QCOMPARE(app.named<QPushButton>("toppingLinkedRetry")->text(), QString("Retry"));
+
+        // The back office answers again: the retry shows the products.
+        app.fake().clearFaults();
+        QTest::mouseClick(app.named("toppingLinkedRetry"), Qt::LeftButton);
+        QTRY_COMPARE(app.linked()->shownNames().size(), 5);
+        QVERIFY(!app.named("toppingLinkedError"));
     }
 
     // A topping no product offers: the back office answers 404, which is no product.

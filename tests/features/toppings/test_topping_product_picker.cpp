@@ -1,3 +1,4 @@
+#include "common_widgets/catalog_state_view.h"
 #include "features/products/presentation/widgets/product_picker_screen.h"
 #include "test_registry.h"
 #include "topping_app_fixture.h"
@@ -81,6 +82,37 @@ private Q_SLOTS:
         QVERIFY(app.saveEdits());
         QCOMPARE(app.linkRequests(), QStringList({"GET 101505", "POST 101505 []"}));
         QCOMPARE(applied->countText(), QString("4 Sản phẩm"));
+    }
+
+    // A picker whose load failed says so where the products would be (a refusal's rows are never
+    // listed, and it is never "No products"); its retry loads them again.
+    void failedLoadOffersARetry() {
+        ToppingApp app;
+        app.start(1280);
+        QVERIFY(app.openEditor("3"));
+        app.fake().failAlways("POST", "/api/product/search",
+                              FakeFault::replyWith(FakeReply::json(QJsonObject{
+                                  {"success", false},
+                                  {"message", "Cửa hàng tạm khóa"},
+                                  {"data", QJsonArray{QJsonObject{{"product_id", "1"}, {"product_name", "Trà"}}}}})));
+        QTest::mouseClick(app.named("toppingAppliedProducts"), Qt::LeftButton);
+        QTRY_VERIFY(app.named<CatalogStateView>("productPickerError"));
+        QCOMPARE(app.named<CatalogStateView>("productPickerError")->text(),
+                 QString("Không tải được danh sách sản phẩm: Cửa hàng tạm khóa"));
+        QCOMPARE(picker(app)->errorText(),
+                 std::optional<QString>("Không tải được danh sách sản phẩm: Cửa hàng tạm khóa"));
+        QVERIFY(picker(app)->rows().isEmpty());
+        QVERIFY(!app.named("productPickerEmpty"));
+        app.setEnglish(true);
+        QTRY_COMPARE(app.named<CatalogStateView>("productPickerError")->text(),
+                     QString("Could not load the product list: Cửa hàng tạm khóa"));
+        QCOMPARE(app.named<QPushButton>("productPickerRetry")->text(), QString("Retry"));
+        app.s.screenshot(QStringLiteral("toppings_picker_failed"));
+
+        app.fake().clearFaults();
+        QTest::mouseClick(app.named("productPickerRetry"), Qt::LeftButton);
+        QVERIFY(pickerLoaded(app));
+        QVERIFY(!app.named("productPickerError"));
     }
 
     // The picker at each checked size, opened from the edit page.

@@ -15,8 +15,6 @@
 #include "features/products/presentation/widgets/catalog_row_card.h"
 #include "features/products/presentation/widgets/topping_create_bottom_sheet.h"
 #include "features/products/presentation/widgets/topping_form_parts.h"
-#include "localization/app_locale.h"
-#include "localization/localization_notifier.h"
 #include "topping_link_requests.h"
 
 #include <QJsonArray>
@@ -134,11 +132,6 @@ struct ToppingApp : CatalogApp {
         QSignalSpy ended(editor(), &ToppingEditScreen::saveEnded);
         QTest::mouseClick(named<QPushButton>(QStringLiteral("toppingEditSave")), Qt::LeftButton);
         return QTest::qWaitFor([&] { return ended.count() == 1 && editor() && !editor()->isLoading(); }, 10000);
-    }
-
-    void setEnglish(bool english) {
-        runTask(s.f.container->read(localizationNotifierProvider)
-                    ->changeLocale(english ? AppLocales::english() : AppLocales::vietnamese()));
     }
 };
 

@@ -8,6 +8,7 @@
 #include "core/network/http_client.h"
 #include "core/network/multipart_form.h"
 #include "core/network/remote_failure.h"
+#include "core/network/reply_reader.h"
 #include "core/network/transport_failure_mapping.h"
 #include "core/utils/json_readers.h"
 #include "features/pos/data/datasources/catalog_search_rows.h"
@@ -96,11 +97,6 @@ QCoro::Task<ApiResponse> sendMultipart(std::shared_ptr<HaveroApi> api, QString p
     co_return co_await api->client().send(std::move(request));
 }
 
-// Writes that may answer without a body: only an explicit refusal fails them.
-void failOnRefusal(const QJsonValue &body, const QString &fallback) {
-    if (body.isObject() && isRefusal(body.toObject())) throwRefusedReply(body.toObject(), fallback);
-}
-
 std::optional<qint64> unitIdOf(const QJsonValue &value) {
     if (value.isDouble()) return json::checkedInteger(value, json::Fraction::truncate);
     if (value.isString()) {
@@ -128,32 +124,17 @@ QJsonObject catalogBody(const QJsonObject &params, qint64 accountId, qint64 loca
                        {QStringLiteral("locationId"), locationId}};
 }
 
-// A body that is not an object, or "success" false, fails (a refused list is no empty one); any
-// other "success" lets the rows be read.
-template<typename Rows>
-QList<CatalogPickerItem> readCatalogEnvelope(const QJsonValue &body, const Rows &rows) {
-    return rows(requireAcceptedObject(body, QStringLiteral("Invalid response format"), QStringLiteral("Server error"))
-                    .value(QLatin1String("data")));
-}
+// Lenient: a row that cannot be read is left out. Strict, for a read whose every row matters: such
+// a row fails the read.
+enum class ReadRule { lenient, strict };
 
-// The rows of a read's reply: none when the body is not an object or refuses, else its `data`
-// list, or the list under `data` inside it.
-QList<QJsonValue> replyRows(const QJsonValue &body) {
-    if (!body.isObject() || isRefusal(body.toObject())) return {};
-    return catalogrows::flattenCatalogSearchList(body.toObject().value(QStringLiteral("data")));
-}
-
-// The rows of a read whose every row matters: the body must be an object that does not refuse and
-// holds a list (in `data` or under `data`.`data`) of objects.
-QList<QJsonObject> strictReplyRows(const QJsonValue &body, const QString &invalidText) {
-    const QJsonObject reply = requireAcceptedObject(body, invalidText, invalidText);
-    QJsonValue data = reply.value(QStringLiteral("data"));
-    if (data.isObject()) data = data.toObject().value(QStringLiteral("data"));
-    if (!data.isArray()) throwUnreadableReply(invalidText);
+// The object rows of a read's reply, read by reply::rows (`data`, or the list under
+// `data`.`data`): a refusal or a reply without rows fails, never reads as no rows.
+QList<QJsonObject> objectRows(const QJsonValue &body, const QString &detail, ReadRule rule) {
     QList<QJsonObject> rows;
-    for (const QJsonValue &row : data.toArray()) {
-        if (!row.isObject()) throwDescribed(ServerException(invalidText), FailureKind::unreadableRecord);
-        rows.append(row.toObject());
+    for (const QJsonValue &row : reply::rows(body, detail)) {
+        if (row.isObject()) rows.append(row.toObject());
+        else if (rule == ReadRule::strict) throwDescribed(ServerException(detail), FailureKind::unreadableRecord);
     }
     return rows;
 }
@@ -162,10 +143,10 @@ QList<QJsonObject> strictReplyRows(const QJsonValue &body, const QString &invali
 struct LinkKind {
     QString listKey; // "toppings" / "favourites"
     QString idKey;   // "topping_id" / "favourite_id"
-    QString refusal; // the refusal's text when the back office gives none
+    QString refusal; // the refusal's detail when the back office gives no words
     QString readPrefix;
     QString writePrefix;
-    QString invalidRead; // a strict read's failure when the reply cannot be trusted
+    QString invalidRead; // the read's detail when the reply cannot be trusted
 };
 
 const LinkKind kToppings{QStringLiteral("toppings"),
@@ -190,25 +171,16 @@ QString favouritesPath(const QString &productId) {
 // the task like any other failure.
 using LinkPath = QString (*)(const QString &productId);
 
-enum class ReadRule { lenient, strict };
-
-// The linked ids of a product, as text, in the order received. Lenient: a reply without rows gives
-// none, and rows that are not objects or name no id are left out. Strict: those fail (see
-// strictReplyRows).
+// The linked ids of a product, as text (every digit), in the order received. Lenient: rows that
+// are not objects or name no id are left out. Strict: those fail.
 QCoro::Task<QStringList> readLinks(std::shared_ptr<ApiClientRegistry> registry, QString accountKey, LinkPath path,
                                    QString productId, qint64 locationId, LinkKind kind, ReadRule rule) {
     try {
         auto api = registry->clientFor(accountKey);
         const ApiResponse response = co_await api->get(path(productId), locationQuery(locationId));
-        QList<QJsonValue> rows;
-        if (rule == ReadRule::strict) {
-            for (const QJsonObject &row : strictReplyRows(response.data, kind.invalidRead)) rows << row;
-        } else {
-            rows = replyRows(response.data);
-        }
         QStringList ids;
-        for (const QJsonValue &row : rows) {
-            QString id = row.isObject() ? json::lenientText(row.toObject().value(kind.idKey)) : QString();
+        for (const QJsonObject &row : objectRows(response.data, kind.invalidRead, rule)) {
+            QString id = json::lenientText(row.value(kind.idKey));
             if (rule == ReadRule::strict) {
                 id = id.trimmed();
                 if (id.isEmpty()) throwDescribed(ServerException(kind.invalidRead), FailureKind::unreadableRecord);
@@ -221,23 +193,15 @@ QCoro::Task<QStringList> readLinks(std::shared_ptr<ApiClientRegistry> registry, 
     }
 }
 
-// A product's unit-price rows as sent. Lenient: a reply without a list gives none and rows that are
-// not objects are left out. Strict: those fail (see strictReplyRows).
+// A product's unit-price rows as sent. Lenient: rows that are not objects are left out. Strict:
+// those fail.
 QCoro::Task<QList<QJsonObject>> readUnitRows(std::shared_ptr<ApiClientRegistry> registry, QString accountKey,
                                              qint64 locationId, QString productId, ReadRule rule) {
     try {
         auto api = registry->clientFor(accountKey);
         const ApiResponse response = co_await api->get(productPath(productId, QStringLiteral("/units")),
                                                        locationQuery(locationId));
-        if (rule == ReadRule::strict)
-            co_return strictReplyRows(response.data, QStringLiteral("Invalid product units response"));
-        QList<QJsonObject> rows;
-        if (!response.data.isObject() || isRefusal(response.data.toObject())) co_return rows;
-        const QJsonValue data = response.data.toObject().value(QStringLiteral("data"));
-        if (!data.isArray()) co_return rows;
-        for (const QJsonValue &row : data.toArray())
-            if (row.isObject()) rows.append(row.toObject());
-        co_return rows;
+        co_return objectRows(response.data, QStringLiteral("Invalid product units response"), rule);
     } catch (...) {
         rethrowRemoteFailure(std::current_exception(), failureMapping(),
                              QStringLiteral("Failed to get product units: "));
@@ -253,7 +217,7 @@ QCoro::Task<void> writeLinks(std::shared_ptr<ApiClientRegistry> registry, QStrin
                                {QStringLiteral("locationId"), locationId},
                                {kind.listKey, idRows(ids, kind.idKey)}};
         const ApiResponse response = co_await api->post(path(productId), body, locationQuery(locationId));
-        failOnRefusal(response.data, kind.refusal);
+        reply::acceptedWrite(response, kind.refusal);
     } catch (...) {
         rethrowRemoteFailure(std::current_exception(), failureMapping(), kind.writePrefix);
     }
@@ -317,10 +281,10 @@ QCoro::Task<QList<ProductDto>> ProductRemoteDataSource::searchProductsCatalog(QS
                                                         locationQuery(locationId));
 
         QList<ProductDto> products;
-        for (const QJsonValue &row : replyRows(response.data)) {
-            if (!row.isObject()) continue;
+        for (const QJsonObject &row :
+             objectRows(response.data, QStringLiteral("Product catalog search"), ReadRule::lenient)) {
             try {
-                products.append(productrows::productDtoFromSearchRow(row.toObject()));
+                products.append(productrows::productDtoFromSearchRow(row));
             } catch (const JsonReadError &) {
                 // A damaged row costs only itself; the rest of the catalog stays usable.
             }
@@ -362,8 +326,7 @@ QCoro::Task<void> ProductRemoteDataSource::updateProductImage(QString accountKey
                       "application/octet-stream", bytes});
         const ApiResponse response = co_await sendMultipart(
             api, QStringLiteral("/api/product/update-image/") + recordIdSegment(productId), std::move(form));
-        requireAcceptedObject(response.data, QStringLiteral("Invalid update product image response"),
-                              QStringLiteral("update_product_image_failed"));
+        reply::acceptedWrite(response, QStringLiteral("update_product_image_failed"));
     } catch (...) {
         rethrowRemoteFailure(std::current_exception(), failureMapping(),
                              QStringLiteral("Failed to update product image: "));
@@ -379,9 +342,9 @@ QCoro::Task<std::optional<QString>> ProductRemoteDataSource::createProduct(QStri
         body.insert(QStringLiteral("account_id"), accountId);
         const ApiResponse response = co_await api->post(QStringLiteral("/api/product"), body,
                                                         locationQuery(locationId));
-        const QJsonObject reply = requireAcceptedObject(
-            response.data, QStringLiteral("Invalid create product response"), QStringLiteral("create_product_failed"));
-        const QJsonValue data = reply.value(QStringLiteral("data"));
+        const QJsonValue data = reply::acceptedWrite(response, QStringLiteral("create_product_failed"))
+                                    .toObject()
+                                    .value(QStringLiteral("data"));
         std::optional<QString> id;
         if (data.isObject()) {
             const QString text = json::lenientText(data.toObject().value(QStringLiteral("product_id")));
@@ -402,8 +365,7 @@ QCoro::Task<void> ProductRemoteDataSource::updateProduct(QString accountKey, qin
         body.insert(QStringLiteral("location_id"), locationId);
         body.insert(QStringLiteral("account_id"), accountId);
         const ApiResponse response = co_await api->put(productPath(productId), body, locationQuery(locationId));
-        requireAcceptedObject(response.data, QStringLiteral("Invalid update product response"),
-                              QStringLiteral("update_product_failed"));
+        reply::acceptedWrite(response, QStringLiteral("update_product_failed"));
     } catch (...) {
         rethrowRemoteFailure(std::current_exception(), failureMapping(), QStringLiteral("Failed to update product: "));
     }
@@ -413,7 +375,7 @@ QCoro::Task<void> ProductRemoteDataSource::deleteProduct(QString accountKey, qin
     try {
         auto api = m_registry->clientFor(accountKey);
         const ApiResponse response = co_await api->del(productPath(productId), locationQuery(locationId));
-        failOnRefusal(response.data, QStringLiteral("delete_product_failed"));
+        reply::acceptedWrite(response, QStringLiteral("delete_product_failed"));
     } catch (...) {
         rethrowRemoteFailure(std::current_exception(), failureMapping(), QStringLiteral("Failed to delete product: "));
     }
@@ -431,11 +393,10 @@ QCoro::Task<std::optional<qint64>> ProductRemoteDataSource::createCatalogProduct
             {QStringLiteral("locationId"), locationId},         {QStringLiteral("accountId"), accountId}};
         const ApiResponse response = co_await api->post(QStringLiteral("/api/catalog/product-unit"), body,
                                                         locationQuery(locationId));
+        const QJsonValue data = reply::acceptedWrite(response, QStringLiteral("create_product_unit_failed"))
+                                    .toObject()
+                                    .value(QStringLiteral("data"));
         std::optional<qint64> id;
-        if (!response.data.isObject()) co_return id;
-        const QJsonObject reply = response.data.toObject();
-        if (isRefusal(reply)) throwRefusedReply(reply, QStringLiteral("create_product_unit_failed"));
-        const QJsonValue data = reply.value(QStringLiteral("data"));
         if (data.isObject()) id = unitIdOf(data.toObject().value(QStringLiteral("product_unit_id")));
         co_return id;
     } catch (...) {
@@ -449,8 +410,8 @@ QCoro::Task<ProductDto> ProductRemoteDataSource::getProductById(QString accountK
     try {
         auto api = m_registry->clientFor(accountKey);
         const ApiResponse response = co_await api->get(productPath(productId), locationQuery(locationId));
-        const QJsonValue data = requireAcceptedObject(response.data, QStringLiteral("Invalid response format"),
-                                                      QStringLiteral("Product not found"))
+        // No record under `data` is the back office's way of saying there is no such product.
+        const QJsonValue data = reply::accepted(response, reply::Data::objectOrNull, QStringLiteral("Get product"))
                                     .value(QStringLiteral("data"));
         if (!data.isObject())
             throwDescribed(ServerException(QStringLiteral("Product not found")), FailureKind::notFound);
@@ -515,11 +476,9 @@ QCoro::Task<QList<QJsonObject>> ProductRemoteDataSource::analyzeMenuImage(QStrin
             const QJsonDocument literal = QJsonDocument::fromJson(realNumbersAsText(response.rawBody));
             if (literal.isObject()) body = literal.object();
         }
-        const QJsonObject reply = requireAcceptedObject(body, QStringLiteral("Invalid analyze menu image response"),
-                                                        QStringLiteral("analyze_menu_image_failed"));
-        const QJsonValue data = reply.value(QStringLiteral("data"));
-        if (!data.isArray()) co_return items;
-        for (const QJsonValue &item : data.toArray())
+        const QJsonObject analysis = reply::accepted(body, reply::Data::list,
+                                                     QStringLiteral("analyze_menu_image_failed"));
+        for (const QJsonValue &item : reply::rowsOf(analysis))
             if (item.isObject()) items.append(item.toObject());
         co_return items;
     } catch (...) {
@@ -540,7 +499,7 @@ QCoro::Task<QList<CatalogPickerItem>> ProductRemoteDataSource::catalogPost(QStri
         error = std::current_exception();
     }
     if (error) rethrowRemoteFailure(error, failureMapping(), QStringLiteral("Catalog search failed: "));
-    co_return readCatalogEnvelope(response->data, rows);
+    co_return rows(reply::rows(response->data, QStringLiteral("Catalog lookup ") + path));
 }
 
 QCoro::Task<QList<CatalogPickerItem>> ProductRemoteDataSource::searchCatalogTaxCategories(QString accountKey,

@@ -26,16 +26,20 @@ class ApiClientRegistry;
 // the fly and the menu-photo analysis. Every operation takes first the account key that picks
 // the account's REST client; nothing is cached.
 //
-// Failures: a failure of the REST client becomes its AppException kind (404 always gives
-// NotFoundException "Product not found"); an operation's own refusals are ServerExceptions;
-// anything else is a ServerException "<operation's prefix><failure's text>". A product id that
-// cannot be one path segment fails with ValidationException "Invalid id" before any request.
+// Failures, all described (a kind, and the back office's words when it gave any): a failure of the
+// REST client becomes its AppException kind (404 always gives NotFoundException "Product not
+// found"). Every reply is read through reply:: (core/network/reply_reader.h): a refusal (whatever
+// rows it carries), a body that is not a JSON object or `data` that is not the list or record the
+// read expects fails, never reads as an empty list; a write answered by a body that is not JSON
+// (a web page, broken JSON) is not done. Anything else is a ServerException "<operation's
+// prefix><failure's text>". A product id that cannot be one path segment fails with
+// ValidationException "Invalid id" before any request. Ids are text and keep every digit.
 class ProductRemoteDataSource {
 public:
     explicit ProductRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);
 
     // One page of at most 500 products sorted by name; a blank search text searches everything.
-    // Rows that cannot be read are left out.
+    // The rows are `data`, or the list under `data`.`data`; rows that cannot be read are left out.
     QCoro::Task<QList<ProductDto>> searchProductsCatalog(QString accountKey, qint64 accountId, qint64 locationId,
                                                          QString searchText);
     QCoro::Task<QStringList> getProductToppingIds(QString accountKey, qint64 locationId, QString productId);
@@ -64,17 +68,18 @@ public:
     // Ids of the favourite menus that hold the product.
     QCoro::Task<QStringList> getProductFavouriteIds(QString accountKey, qint64 locationId, QString productId);
 
-    // Strict forms of the three reads above, for a form that writes back what it showed: a reply
-    // that is no object, says "success" false or holds no list, and a row that is no object (or,
-    // for the links, names no id), fail with ServerException rather than giving fewer rows. Saving
-    // after a lenient read that came back empty would remove every link or unit of the product.
+    // Strict forms of the three reads above, for a form that writes back what it showed: besides
+    // what fails every read, a row that is no object (or, for the links, names no id) fails as an
+    // unreadable record rather than giving fewer rows. Saving after a read that lost rows would
+    // remove those links or units of the product.
     QCoro::Task<QStringList> getProductToppingIdsStrict(QString accountKey, qint64 locationId, QString productId);
     QCoro::Task<QStringList> getProductFavouriteIdsStrict(QString accountKey, qint64 locationId, QString productId);
     QCoro::Task<QList<QJsonObject>> getProductUnitProductsStrict(QString accountKey, qint64 locationId,
                                                                  QString productId);
 
-    // Uploads the photos as one multipart form and gives the recognised items unchanged. `provider`
-    // names the analysis service; blank or none lets the back office choose.
+    // Uploads the photos as one multipart form and gives the recognised items (the objects of the
+    // `data` list) unchanged. `provider` names the analysis service; blank or none lets the back
+    // office choose.
     QCoro::Task<QList<QJsonObject>> analyzeMenuImage(QString accountKey, qint64 accountId,
                                                      QList<PreparedMenuImage> images, qint64 locationId,
                                                      std::optional<QString> provider);

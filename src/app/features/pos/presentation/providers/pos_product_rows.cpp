@@ -1,5 +1,6 @@
 #include "features/pos/presentation/providers/pos_product_rows.h"
 
+#include "core/network/reply_reader.h"
 #include "core/utils/pos_row_fields.h"
 
 #include <QRegularExpression>
@@ -41,15 +42,8 @@ PosProduct productFromApiRow(const QJsonObject &row, const QString &baseUrl) {
     return product;
 }
 
-QList<QJsonObject> searchForPosRows(const QJsonValue &body) {
-    if (!body.isObject()) return {};
-    const QJsonValue data = body.toObject().value(QLatin1String("data"));
-    if (data.isArray()) return posrow::objectList(data);
-    if (data.isObject()) {
-        const QJsonValue inner = data.toObject().value(QLatin1String("data"));
-        if (inner.isArray()) return posrow::objectList(inner);
-    }
-    return {};
+QList<QJsonObject> searchForPosRows(const QJsonValue &body, const QString &detail) {
+    return posrow::objectList(QJsonValue(reply::rows(body, detail)));
 }
 
 QString SharedProductTexts::shared(const QString &text) {

@@ -25,9 +25,10 @@ std::optional<QString> normalizeProductImageUrl(const QJsonObject &row, const QS
 // malformed row.
 PosProduct productFromApiRow(const QJsonObject &row, const QString &baseUrl);
 
-// The rows of a "search-for-pos" reply: the object entries of "data" when it is a list, else of
-// "data"."data"; none when the body is not an object.
-QList<QJsonObject> searchForPosRows(const QJsonValue &body);
+// The rows of a "search-for-pos" (or "search-by-code") reply, read by reply::rows: the object
+// entries of "data" when it is a list, else of "data"."data". A refusal, a body that is not a JSON
+// object or a reply without rows fails, described (`detail` for the log), never reads as no rows.
+QList<QJsonObject> searchForPosRows(const QJsonValue &body, const QString &detail);
 
 // Texts that repeat from product to product in a catalog (category ids, unit names, topping
 // groups and their options) held once: each product read is given the copies already held, and a

@@ -5,9 +5,10 @@
 #include "core/account/session_manager.h"
 #include "core/constants/api_constants_provider.h"
 #include "core/network/api_client_registry.h"
-#include "core/network/api_failure.h"
 #include "core/network/havero_api.h"
 #include "core/network/network_providers.h"
+#include "core/network/remote_failure.h"
+#include "core/network/transport_failure_mapping.h"
 #include "features/pos/presentation/providers/pos_product_rows.h"
 
 #include <QPointer>
@@ -20,21 +21,32 @@ QJsonObject shownFilter() {
     return QJsonObject{{QStringLiteral("disp_status"), QJsonObject{{QStringLiteral("equal"), QStringLiteral("1")}}}};
 }
 
-// POSTs one product lookup for the current session's store; nothing when there is no store or
-// the request fails on the way.
-QCoro::Task<std::optional<ApiResponse>> postLookup(ProviderContainer &container, QString path, QJsonObject params,
-                                                   QString *baseUrl) {
-    const PosStoreScope scope = PosStoreScope::of(container.read(sessionManagerProvider)->currentSession());
-    if (!scope.canLoad()) co_return std::nullopt;
-    *baseUrl = container.read(apiConstantsProvider)->getBaseUrl(scope.env);
-    const std::shared_ptr<HaveroApi> client = container.read(apiClientRegistryProvider)->clientFor(scope.accountKey);
-    const QJsonObject body{{QStringLiteral("params"), params},
-                           {QStringLiteral("accountId"), scope.accountIdValue()},
-                           {QStringLiteral("locationId"), scope.locationIdValue()}};
+// The products of one lookup for the current session's store, with their pictures on the back
+// office's host: none when there is no store. Every failure reaches the caller described (its kind
+// and the back office's words): a refused or unreadable reply, or a row that does not read, is
+// never taken for "nothing found".
+QCoro::Task<std::optional<QList<PosProduct>>> lookUp(ProviderContainer &container, QString path, QJsonObject params) {
     try {
-        co_return co_await client->post(path, body);
-    } catch (const ApiFailure &) {}
-    co_return std::nullopt;
+        const PosStoreScope scope = PosStoreScope::of(container.read(sessionManagerProvider)->currentSession());
+        if (!scope.canLoad()) co_return std::nullopt;
+        const QString baseUrl = container.read(apiConstantsProvider)->getBaseUrl(scope.env);
+        const std::shared_ptr<HaveroApi> client =
+            container.read(apiClientRegistryProvider)->clientFor(scope.accountKey);
+        const QJsonObject body{{QStringLiteral("params"), params},
+                               {QStringLiteral("accountId"), scope.accountIdValue()},
+                               {QStringLiteral("locationId"), scope.locationIdValue()}};
+        const ApiResponse response = co_await client->post(path, body);
+        QList<PosProduct> products;
+        for (const QJsonObject &row :
+             posproductrows::searchForPosRows(response.data, QStringLiteral("Lookup ") + path)) {
+            PosProduct product = posproductrows::productFromApiRow(row, baseUrl);
+            if (!product.productId.isEmpty()) products.append(std::move(product));
+        }
+        co_return products;
+    } catch (...) {
+        rethrowRemoteFailure(std::current_exception(), TransportFailureMapping{},
+                             QStringLiteral("Product lookup failed: "));
+    }
 }
 
 QJsonObject textSearchParams(const QString &query) {
@@ -55,31 +67,16 @@ QJsonObject detailParams(const QString &id) {
     };
 }
 
-bool dataIsList(const QJsonValue &body) {
-    return body.isObject() && body.toObject().value(QLatin1String("data")).isArray();
-}
-
-QList<PosProduct> productsOf(const QList<QJsonObject> &rows, const QString &baseUrl) {
-    QList<PosProduct> products;
-    for (const QJsonObject &row : rows) {
-        PosProduct product = posproductrows::productFromApiRow(row, baseUrl);
-        if (!product.productId.isEmpty()) products.append(std::move(product));
-    }
-    return products;
-}
-
 } // namespace
 
 QCoro::Task<QList<PosProduct>> searchPosProductsByText(ProviderContainer &container, QString text) {
     const QString query = text.trimmed();
     if (query.isEmpty()) co_return QList<PosProduct>{};
-    QString baseUrl;
-    const auto response = co_await postLookup(container, QStringLiteral("/api/product/search-for-pos"),
-                                              textSearchParams(query), &baseUrl);
-    if (!response || !dataIsList(response->data)) co_return QList<PosProduct>{};
-    QList<PosProduct> products = productsOf(posproductrows::searchForPosRows(response->data), baseUrl);
-    posproductrows::sortByProductName(products);
-    co_return products;
+    std::optional<QList<PosProduct>> products = co_await lookUp(
+        container, QStringLiteral("/api/product/search-for-pos"), textSearchParams(query));
+    if (!products) co_return QList<PosProduct>{};
+    posproductrows::sortByProductName(*products);
+    co_return *products;
 }
 
 QCoro::Task<QList<PosProduct>> searchPosProductsByBarcode(ProviderContainer &container, QString code) {
@@ -87,23 +84,18 @@ QCoro::Task<QList<PosProduct>> searchPosProductsByBarcode(ProviderContainer &con
     if (barcode.isEmpty()) co_return QList<PosProduct>{};
     // Built before the wait: g++ 12 cannot keep a braced list alive across co_await.
     const QJsonObject params{{QStringLiteral("barcode"), barcode}};
-    QString baseUrl;
-    const auto response = co_await postLookup(container, QStringLiteral("/api/product/search-by-code"), params,
-                                              &baseUrl);
-    if (!response) co_return QList<PosProduct>{};
-    co_return productsOf(posproductrows::searchForPosRows(response->data), baseUrl);
+    std::optional<QList<PosProduct>> products = co_await lookUp(container,
+                                                                QStringLiteral("/api/product/search-by-code"), params);
+    co_return products.value_or(QList<PosProduct>{});
 }
 
 QCoro::Task<std::optional<PosProduct>> fetchPosProductDetailById(ProviderContainer &container, QString productId) {
     const QString id = productId.trimmed();
     if (id.isEmpty()) co_return std::nullopt;
-    QString baseUrl;
-    const auto response = co_await postLookup(container, QStringLiteral("/api/product/search-for-pos"),
-                                              detailParams(id), &baseUrl);
-    if (!response) co_return std::nullopt;
-    const QList<PosProduct> products = productsOf(posproductrows::searchForPosRows(response->data), baseUrl);
-    if (products.isEmpty()) co_return std::nullopt;
-    co_return products.first();
+    const std::optional<QList<PosProduct>> products = co_await lookUp(
+        container, QStringLiteral("/api/product/search-for-pos"), detailParams(id));
+    if (!products || products->isEmpty()) co_return std::nullopt;
+    co_return products->first();
 }
 
 QCoro::Task<std::optional<PosProduct>> resolvePosProductForScan(ProviderContainer &container, QString code) {

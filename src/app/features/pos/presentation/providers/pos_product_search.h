@@ -13,8 +13,9 @@ namespace qev {
 class ProviderContainer;
 
 // Product lookups the sale screen runs on demand for the account and store of the current session.
-// Each gives the empty value without a session, account key or store, for a blank input, and when
-// the request fails on the way to the back office; other failures reach the caller.
+// Each gives the empty value without a session, account key or store, and for a blank input. Every
+// failure reaches the caller described (kind and the back office's words): a lookup that failed is
+// never "nothing found", whatever step of it failed.
 
 // Up to 30 products whose name, code or barcode matches the text, sorted by name.
 QCoro::Task<QList<PosProduct>> searchPosProductsByText(ProviderContainer &container, QString text);

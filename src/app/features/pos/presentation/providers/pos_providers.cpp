@@ -8,7 +8,6 @@
 #include "core/network/api_path.h"
 #include "core/network/havero_api.h"
 #include "core/network/network_providers.h"
-#include "core/network/remote_failure.h"
 #include "core/utils/json_readers.h"
 #include "core/utils/pos_row_fields.h"
 #include "features/floor_plan/presentation/providers/store_record_loading.h"
@@ -64,12 +63,13 @@ QCoro::Task<QList<PosProduct>> loadCatalog(Ref &ref) {
             options.logBodyLimit = ApiRequest::bulkReadLogLimit;
             const ApiResponse response = co_await client->post(QStringLiteral("/api/product/search-for-pos"), body, {},
                                                                options);
-            if (!response.data.isObject() || isRefusal(response.data.toObject()))
-                throw ApiFailure(ApiFailureType::BadResponse, response.request,
-                                 QStringLiteral("Không đọc được danh sách sản phẩm từ hệ thống."), response);
-            pageRows = posproductrows::searchForPosRows(response.data);
+            // A refused or unreadable page fails the catalog, described, with the back office's words.
+            pageRows = posproductrows::searchForPosRows(response.data, QStringLiteral("Sale catalog page"));
         } catch (const ApiFailure &) {
             // Part of a catalog is worse than none: the rows of earlier pages are dropped.
+            retryLater(scopeNotifier, ref);
+            throw;
+        } catch (const AppException &) {
             retryLater(scopeNotifier, ref);
             throw;
         }

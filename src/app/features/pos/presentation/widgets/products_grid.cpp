@@ -3,6 +3,7 @@
 #include "common_widgets/accessibility.h"
 #include "common_widgets/icon_line_edit.h"
 #include "common_widgets/snack_bar.h"
+#include "core/exceptions/failure_text.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/lifetime_guard.h"
@@ -29,6 +30,7 @@ namespace qev {
 namespace {
 
 const QString kNoMatch = QStringLiteral("Không tìm thấy sản phẩm phù hợp.");
+const QString kLookupFailed = QStringLiteral("Không tìm được sản phẩm");
 const QString kNoProducts = QStringLiteral("Chưa có sản phẩm để bán.");
 
 } // namespace
@@ -283,13 +285,20 @@ QCoro::Task<void> ProductsGrid::submitSearch(QString text) {
         co_return;
     }
     std::optional<PosProduct> found;
+    std::exception_ptr failure;
     try {
         found = co_await resolvePosProductForScan(m_container, code);
     } catch (...) {
-        // Whatever went wrong, the cashier hears that nothing was found.
-        found.reset();
+        failure = std::current_exception();
     }
     if (!alive) co_return;
+    if (failure) {
+        // A lookup that failed is no "nothing found": the cashier hears what went wrong, and the
+        // code stays in the field to be tried again.
+        hideCurrentSnackBar(this);
+        showSnackBar(this, failureSentence(kLookupFailed, failure), SnackBarKind::failure);
+        co_return;
+    }
     if (!found) {
         hideCurrentSnackBar(this);
         showSnackBar(this, kNoMatch);

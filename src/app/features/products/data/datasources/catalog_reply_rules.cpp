@@ -1,8 +1,8 @@
 #include "features/products/data/datasources/catalog_reply_rules.h"
 
 #include "core/exceptions/app_exception.h"
-#include "core/exceptions/state_error.h"
 #include "core/network/remote_failure.h"
+#include "core/network/reply_reader.h"
 #include "core/network/transport_failure_mapping.h"
 #include "core/utils/json_readers.h"
 
@@ -44,51 +44,13 @@ qint64 countOf(const QJsonValue &value) {
 
 QJsonObject locationQuery(qint64 locationId) { return QJsonObject{{QStringLiteral("locationId"), locationId}}; }
 
-std::optional<QJsonObject> acceptedObject(const QJsonValue &body) {
-    if (!body.isObject() || isRefusal(body.toObject())) return std::nullopt;
-    return body.toObject();
-}
-
-namespace {
-// A refused write: the back office's words when it gave some, else our code for it.
-[[noreturn]] void throwRefusal(const QJsonObject &body, const QString &failedText) {
-    const QString message = bodyMessageOr(body, QString());
-    if (message.trimmed().isEmpty()) throw StateError(failedText);
-    throw StateRefusal(message);
-}
-} // namespace
-
-QJsonObject detailData(const QJsonValue &body, const QString &invalidText, const QString &notFoundText) {
-    const QJsonObject object = requireAcceptedObject(body, invalidText, notFoundText);
-    const QJsonValue data = object.value(QStringLiteral("data"));
+QJsonObject recordData(const ApiResponse &response, const QString &detail, const QString &notFoundText) {
+    const QJsonValue data = reply::accepted(response, reply::Data::objectOrNull, detail).value(QLatin1String("data"));
     if (!data.isObject()) throwDescribed(ServerException(notFoundText), FailureKind::notFound);
     return data.toObject();
 }
 
-QJsonObject acceptedWrite(const QJsonValue &body, const QString &invalidText, const QString &failedText) {
-    if (!body.isObject()) throw StateError(invalidText);
-    const QJsonObject object = body.toObject();
-    if (isRefusal(object)) throwRefusal(object, failedText);
-    return object;
-}
-
-void acceptedDelete(const QJsonValue &body, const QString &failedText) {
-    if (body.isObject() && isRefusal(body.toObject())) throwRefusal(body.toObject(), failedText);
-}
-
-void rethrowReadFailure(std::exception_ptr error, const QString &prefix) {
-    rethrowRemoteFailure(error, kMapping, prefix);
-}
-
-void rethrowWriteFailure(std::exception_ptr error, const QString &prefix) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const StateError &) {
-        throw;
-    } catch (...) {
-        rethrowRemoteFailure(std::current_exception(), kMapping, prefix);
-    }
-}
+void rethrowFailure(std::exception_ptr error, const QString &prefix) { rethrowRemoteFailure(error, kMapping, prefix); }
 
 } // namespace catalogreply
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/network/api_response.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -9,11 +11,13 @@
 
 namespace qev {
 
-// The reading and failure rules the discount and topping sources share.
+// The reading and failure rules the discount and topping sources share. Every reply is read
+// through the one reader (core/network/reply_reader.h): a refusal, a body that is not a JSON
+// object or a `data` of another shape fails, described, and is never read as an empty list.
 namespace catalogreply {
 
-// A value's text form: text as it is, a number written out (12, not 12.0), a boolean as
-// "true"/"false"; a missing, null, list or object value has none.
+// A value's text form: text as it is, a number written out (12, not 12.0; a whole number with
+// every digit), a boolean as "true"/"false"; a missing, null, list or object value has none.
 std::optional<QString> textOf(const QJsonValue &value);
 // The text form when it is not empty.
 std::optional<QString> nonEmptyTextOf(const QJsonValue &value);
@@ -26,27 +30,16 @@ qint64 countOf(const QJsonValue &value);
 // The query every catalog request carries.
 QJsonObject locationQuery(qint64 locationId);
 
-// A read's reply: the body when it is an object that does not refuse (`success` the boolean
-// false), else none.
-std::optional<QJsonObject> acceptedObject(const QJsonValue &body);
-// A single record's reply: its `data` object. A body that is not an object fails with
-// ServerException `invalidText`, a refusal with the body's message (else `notFoundText`), and a
-// `data` that is no object with `notFoundText`.
-QJsonObject detailData(const QJsonValue &body, const QString &invalidText, const QString &notFoundText);
-// A write's reply: a body that is not an object fails with a StateError `invalidText`, a refusal
-// with a StateError of the body's message (else `failedText`). Gives the body.
-QJsonObject acceptedWrite(const QJsonValue &body, const QString &invalidText, const QString &failedText);
-// A delete's reply: anything but a refusal is done (an empty body too); a refusal fails with a
-// StateError of the body's message (else `failedText`).
-void acceptedDelete(const QJsonValue &body, const QString &failedText);
+// A single record's reply, read as reply::accepted with an object or nothing under `data`: the
+// record, or, when `data` is null or absent, a failure described as not found (`notFoundText`
+// its detail).
+QJsonObject recordData(const ApiResponse &response, const QString &detail, const QString &notFoundText);
 
-// For a read's catch block: a failure of the REST client becomes its AppException kind (404 is
-// NotFoundException "Not found"), an AppException passes unchanged, anything else (a state error
-// included) becomes a ServerException "<prefix><the failure's text>".
-[[noreturn]] void rethrowReadFailure(std::exception_ptr error, const QString &prefix);
-// The same for a write or delete, except that state errors (the refusals above, an account
-// without session) pass unchanged.
-[[noreturn]] void rethrowWriteFailure(std::exception_ptr error, const QString &prefix);
+// For any operation's catch block: a failure of the REST client becomes its AppException kind
+// (404 is NotFoundException "Not found"), a described failure passes unchanged, anything else (an
+// account without session included) becomes a ServerException "<prefix><the failure's text>"
+// described as this app's own.
+[[noreturn]] void rethrowFailure(std::exception_ptr error, const QString &prefix);
 
 } // namespace catalogreply
 

@@ -3,6 +3,7 @@
 #include "core/network/api_client_registry.h"
 #include "core/network/api_path.h"
 #include "core/network/havero_api.h"
+#include "core/network/reply_reader.h"
 #include "features/products/data/datasources/catalog_reply_rules.h"
 
 #include <QJsonArray>
@@ -54,20 +55,17 @@ QCoro::Task<DiscountSearchResult> DiscountRemoteDataSource::searchDiscounts(QStr
         const ApiResponse response = co_await api->post(QStringLiteral("/api/discount/search"), body,
                                                         locationQuery(locationId));
 
+        const QJsonObject page = reply::accepted(response, reply::Data::rows, QStringLiteral("Discount search"));
         DiscountSearchResult result;
-        const std::optional<QJsonObject> reply = acceptedObject(response.data);
-        if (!reply) co_return result;
-        result.total = countOf(reply->value(QStringLiteral("count")));
-        const QJsonValue data = reply->value(QStringLiteral("data"));
-        if (!data.isArray()) co_return result;
-        for (const QJsonValue &row : data.toArray()) {
+        result.total = countOf(page.value(QStringLiteral("count")));
+        for (const QJsonValue &row : reply::rowsOf(page)) {
             if (!row.isObject()) continue;
             std::optional<QString> id = nonEmptyTextOf(row.toObject().value(QStringLiteral("discount_id")));
             if (id) result.rows.append(parseListRow(row.toObject(), std::move(*id)));
         }
         co_return result;
     } catch (...) {
-        rethrowReadFailure(std::current_exception(), QStringLiteral("Discount search failed: "));
+        rethrowFailure(std::current_exception(), QStringLiteral("Discount search failed: "));
     }
 }
 
@@ -76,10 +74,10 @@ QCoro::Task<DiscountDetail> DiscountRemoteDataSource::getDiscount(QString accoun
     try {
         auto api = m_registry->clientFor(accountKey);
         const ApiResponse response = co_await api->get(discountPath(discountId), locationQuery(locationId));
-        co_return parseDetail(detailData(response.data, QStringLiteral("Invalid discount response"),
-                                         QStringLiteral("Discount not found")));
+        co_return parseDetail(
+            recordData(response, QStringLiteral("Get discount"), QStringLiteral("Discount not found")));
     } catch (...) {
-        rethrowReadFailure(std::current_exception(), QStringLiteral("Get discount failed: "));
+        rethrowFailure(std::current_exception(), QStringLiteral("Get discount failed: "));
     }
 }
 
@@ -94,10 +92,9 @@ QCoro::Task<void> DiscountRemoteDataSource::createDiscount(QString accountKey, q
                                {QStringLiteral("locationId"), locationId}};
         const ApiResponse response = co_await api->post(QStringLiteral("/api/discount"), body,
                                                         locationQuery(locationId));
-        acceptedWrite(response.data, QStringLiteral("create_discount_invalid_response"),
-                      QStringLiteral("create_discount_failed"));
+        reply::acceptedWrite(response, QStringLiteral("create_discount_failed"));
     } catch (...) {
-        rethrowWriteFailure(std::current_exception(), QStringLiteral("Create discount failed: "));
+        rethrowFailure(std::current_exception(), QStringLiteral("Create discount failed: "));
     }
 }
 
@@ -110,10 +107,9 @@ QCoro::Task<void> DiscountRemoteDataSource::updateDiscount(QString accountKey, Q
                                {QStringLiteral("discount_value"), value},
                                {QStringLiteral("discount_type"), discountType}};
         const ApiResponse response = co_await api->put(discountPath(discountId), body, locationQuery(locationId));
-        acceptedWrite(response.data, QStringLiteral("update_discount_invalid_response"),
-                      QStringLiteral("update_discount_failed"));
+        reply::acceptedWrite(response, QStringLiteral("update_discount_failed"));
     } catch (...) {
-        rethrowWriteFailure(std::current_exception(), QStringLiteral("Update discount failed: "));
+        rethrowFailure(std::current_exception(), QStringLiteral("Update discount failed: "));
     }
 }
 
@@ -121,9 +117,9 @@ QCoro::Task<void> DiscountRemoteDataSource::deleteDiscount(QString accountKey, Q
     try {
         auto api = m_registry->clientFor(accountKey);
         const ApiResponse response = co_await api->del(discountPath(discountId), locationQuery(locationId));
-        acceptedDelete(response.data, QStringLiteral("delete_discount_failed"));
+        reply::acceptedWrite(response, QStringLiteral("delete_discount_failed"));
     } catch (...) {
-        rethrowWriteFailure(std::current_exception(), QStringLiteral("Delete discount failed: "));
+        rethrowFailure(std::current_exception(), QStringLiteral("Delete discount failed: "));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/network/api_client_registry.h"
 #include "core/network/api_path.h"
 #include "core/network/havero_api.h"
+#include "core/network/reply_reader.h"
 #include "features/products/data/datasources/catalog_reply_rules.h"
 
 namespace qev {
@@ -23,14 +24,6 @@ QJsonObject writeBody(const QString &toppingName, const std::optional<QString> &
                      {QStringLiteral("locationId"), locationId}};
     if (description) body.insert(QStringLiteral("description"), description->trimmed());
     return body;
-}
-
-// The rows of a topping search: `data` itself when it is a list, the list under its own "data"
-// when it is an object holding one.
-QJsonArray searchRows(const QJsonValue &data) {
-    if (data.isObject() && data.toObject().value(QStringLiteral("data")).isArray())
-        return data.toObject().value(QStringLiteral("data")).toArray();
-    return data.isArray() ? data.toArray() : QJsonArray();
 }
 
 ToppingDetail parseToppingDetail(const QJsonObject &data) {
@@ -73,9 +66,7 @@ QCoro::Task<QList<ToppingListRow>> ToppingRemoteDataSource::searchToppings(QStri
                                                         locationQuery(locationId));
 
         QList<ToppingListRow> rows;
-        const std::optional<QJsonObject> reply = acceptedObject(response.data);
-        if (!reply) co_return rows;
-        for (const QJsonValue &row : searchRows(reply->value(QStringLiteral("data")))) {
+        for (const QJsonValue &row : reply::rows(response.data, QStringLiteral("Topping search"))) {
             if (!row.isObject()) continue;
             std::optional<QString> id = nonEmptyTextOf(row.toObject().value(QStringLiteral("topping_id")));
             if (!id) continue;
@@ -84,7 +75,7 @@ QCoro::Task<QList<ToppingListRow>> ToppingRemoteDataSource::searchToppings(QStri
         }
         co_return rows;
     } catch (...) {
-        rethrowReadFailure(std::current_exception(), QStringLiteral("Topping search failed: "));
+        rethrowFailure(std::current_exception(), QStringLiteral("Topping search failed: "));
     }
 }
 
@@ -94,9 +85,9 @@ QCoro::Task<ToppingDetail> ToppingRemoteDataSource::getTopping(QString accountKe
         auto api = m_registry->clientFor(accountKey);
         const ApiResponse response = co_await api->get(toppingPath(toppingId), locationQuery(locationId));
         co_return parseToppingDetail(
-            detailData(response.data, QStringLiteral("Invalid topping response"), QStringLiteral("Topping not found")));
+            recordData(response, QStringLiteral("Get topping"), QStringLiteral("Topping not found")));
     } catch (...) {
-        rethrowReadFailure(std::current_exception(), QStringLiteral("Get topping failed: "));
+        rethrowFailure(std::current_exception(), QStringLiteral("Get topping failed: "));
     }
 }
 
@@ -108,11 +99,7 @@ QCoro::Task<QList<ToppingLinkedProductRow>> ToppingRemoteDataSource::getLinkedPr
         const ApiResponse response = co_await api->get(toppingPath(toppingId, QStringLiteral("/linked-products")),
                                                        locationQuery(locationId));
         QList<ToppingLinkedProductRow> rows;
-        const std::optional<QJsonObject> reply = acceptedObject(response.data);
-        if (!reply) co_return rows;
-        const QJsonValue data = reply->value(QStringLiteral("data"));
-        if (!data.isArray()) co_return rows;
-        for (const QJsonValue &row : data.toArray()) {
+        for (const QJsonValue &row : reply::rows(response.data, QStringLiteral("Topping's linked products"))) {
             if (!row.isObject()) continue;
             std::optional<QString> id = nonEmptyTextOf(row.toObject().value(QStringLiteral("product_id")));
             if (!id) continue;
@@ -121,7 +108,7 @@ QCoro::Task<QList<ToppingLinkedProductRow>> ToppingRemoteDataSource::getLinkedPr
         }
         co_return rows;
     } catch (...) {
-        rethrowReadFailure(std::current_exception(), QStringLiteral("Linked products failed: "));
+        rethrowFailure(std::current_exception(), QStringLiteral("Linked products failed: "));
     }
 }
 
@@ -135,16 +122,15 @@ QCoro::Task<std::optional<QString>> ToppingRemoteDataSource::createTopping(QStri
         const ApiResponse response = co_await api->post(
             QStringLiteral("/api/topping"), writeBody(toppingName, description, options, accountId, locationId),
             locationQuery(locationId));
-        const QJsonObject reply = acceptedWrite(response.data, QStringLiteral("create_topping_invalid_response"),
-                                                QStringLiteral("create_topping_failed"));
+        const QJsonObject created = reply::acceptedWrite(response, QStringLiteral("create_topping_failed")).toObject();
         // The new id sits in "data" or, from older back offices, beside it.
-        const QJsonValue data = reply.value(QStringLiteral("data"));
+        const QJsonValue data = created.value(QStringLiteral("data"));
         std::optional<QString> id;
         if (data.isObject()) id = nonEmptyTextOf(data.toObject().value(QStringLiteral("topping_id")));
-        if (!id) id = nonEmptyTextOf(reply.value(QStringLiteral("topping_id")));
+        if (!id) id = nonEmptyTextOf(created.value(QStringLiteral("topping_id")));
         co_return id;
     } catch (...) {
-        rethrowWriteFailure(std::current_exception(), QStringLiteral("Create topping failed: "));
+        rethrowFailure(std::current_exception(), QStringLiteral("Create topping failed: "));
     }
 }
 
@@ -156,10 +142,9 @@ QCoro::Task<void> ToppingRemoteDataSource::updateTopping(QString accountKey, qin
         const ApiResponse response = co_await api->put(
             toppingPath(toppingId), writeBody(toppingName, description, options, accountId, locationId),
             locationQuery(locationId));
-        acceptedWrite(response.data, QStringLiteral("update_topping_invalid_response"),
-                      QStringLiteral("update_topping_failed"));
+        reply::acceptedWrite(response, QStringLiteral("update_topping_failed"));
     } catch (...) {
-        rethrowWriteFailure(std::current_exception(), QStringLiteral("Update topping failed: "));
+        rethrowFailure(std::current_exception(), QStringLiteral("Update topping failed: "));
     }
 }
 
@@ -167,9 +152,9 @@ QCoro::Task<void> ToppingRemoteDataSource::deleteTopping(QString accountKey, qin
     try {
         auto api = m_registry->clientFor(accountKey);
         const ApiResponse response = co_await api->del(toppingPath(toppingId), locationQuery(locationId));
-        acceptedDelete(response.data, QStringLiteral("delete_topping_failed"));
+        reply::acceptedWrite(response, QStringLiteral("delete_topping_failed"));
     } catch (...) {
-        rethrowWriteFailure(std::current_exception(), QStringLiteral("Delete topping failed: "));
+        rethrowFailure(std::current_exception(), QStringLiteral("Delete topping failed: "));
     }
 }
 

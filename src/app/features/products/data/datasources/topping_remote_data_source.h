@@ -19,9 +19,10 @@ class ApiClientRegistry;
 // every call carries the store's id as the query parameter "locationId".
 //
 // Failures as DiscountRemoteDataSource's: the REST client's failures become their AppException
-// kinds (404 is NotFoundException "Not found"), writes and the delete report refusals as a
-// StateError, anything else is a ServerException "<operation's prefix><its text>"; an id that
-// cannot be one path segment fails with ValidationException "Invalid id" before any request.
+// kinds (404 is NotFoundException "Not found"); refusals, replies that are not JSON objects and
+// `data` of another shape fail described; a write answered by a body that is not JSON is not
+// done; anything else is a ServerException "<operation's prefix><its text>"; an id that cannot be
+// one path segment fails with ValidationException "Invalid id" before any request.
 class ToppingRemoteDataSource {
 public:
     explicit ToppingRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);

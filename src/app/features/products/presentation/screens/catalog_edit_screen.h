@@ -8,6 +8,7 @@
 #include "core/utils/lifetime_guard.h"
 #include "features/products/presentation/utils/catalog_session_scope.h"
 #include "localization/app_localizations.h"
+#include "localization/is_vietnamese.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -135,12 +136,14 @@ private:
 template<typename T>
 QCoro::Task<void> CatalogEditScreen::runLoad(QCoro::Task<T> fetch, std::function<void(T)> show) {
     const LifetimeGuard alive(this);
+    // The page's language, read while the page is surely there.
+    const bool vietnamese = isVietnamese(this);
     std::optional<T> value;
     std::optional<QString> failure;
     try {
         value = co_await std::move(fetch);
     } catch (...) {
-        failure = failureReason(std::current_exception());
+        failure = failureReason(std::current_exception(), vietnamese);
     }
     if (!alive || !stillShown()) co_return;
     if (!failure) show(std::move(*value));

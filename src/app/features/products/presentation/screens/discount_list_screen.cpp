@@ -23,6 +23,7 @@ CatalogListScreen::Settings discountListSettings(bool showBackButton) {
     settings.searchHint = texts::discounts::kSearchHint;
     settings.addLabel = texts::discounts::kAddDiscount;
     settings.listName = texts::discounts::kDiscountList;
+    settings.retryOnFailure = true;
     settings.emptyText = texts::discounts::kNoDiscounts;
     settings.emptyIcon = CatalogIcon::priceTag;
     settings.cursorMovesSearch = true;

@@ -26,6 +26,7 @@ CatalogListScreen::Settings productListSettings(bool showBackButton) {
     settings.searchHint = texts::products::kSearchHint;
     settings.addLabel = texts::products::kAddProduct;
     settings.listName = texts::products::kProductList;
+    settings.retryOnFailure = true;
     settings.emptyText = texts::products::kNoProducts;
     settings.emptyIcon = CatalogIcon::box;
     return settings;

@@ -17,9 +17,10 @@ class ProductCard;
 // its own on tablet and mobile with one.
 //
 // The list area shows the first that applies: a progress indicator while loading with no
-// products; the failure's text over an empty list; "No products"; the products as cards, which
-// can be pulled to refresh. A failed reload keeps the products shown. Without a signed-in session
-// or a chosen store the list is empty and nothing is asked of the back office.
+// products; what failed and why (a refusal or an unreadable reply is a failure, never "No
+// products") with "Thử lại" / "Retry"; "No products"; the products as cards, which can be pulled
+// to refresh. A failed reload keeps the products shown, under a line that says it failed. Without
+// a signed-in session or a chosen store the list is empty and nothing is asked of the back office.
 //
 // Searching: each change of the search text waits 350 ms for the next; then the list loads with
 // the trimmed text. When loads overlap, only the newest one's result or failure shows.

@@ -1,6 +1,7 @@
 #include "features/products/presentation/screens/topping_edit_screen.h"
 
 #include "common_widgets/elided_label.h"
+#include "core/exceptions/app_exception.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
@@ -40,12 +41,13 @@ QCoro::Task<LoadedTopping> readTopping(std::shared_ptr<ToppingRemoteDataSource> 
     LoadedTopping loaded;
     QCoro::Task<ToppingDetail> fetch = source->getTopping(scope.accountKey, scope.locationId, toppingId);
     loaded.detail = co_await std::move(fetch);
-    // A topping no product offers may answer 404 here; any failure counts as no links.
+    // A topping no product offers may answer 404 here: no links. Any other failure fails the load;
+    // the page would otherwise show the topping on no product, and a save write that back.
     try {
         QCoro::Task<QList<ToppingLinkedProductRow>> links = source->getLinkedProducts(scope.accountKey,
                                                                                       scope.locationId, toppingId);
         loaded.linked = co_await std::move(links);
-    } catch (...) {
+    } catch (const NotFoundException &) {
         loaded.linked.clear();
     }
     co_return loaded;

@@ -2,10 +2,10 @@
 
 #include "common_widgets/catalog_icons.h"
 #include "common_widgets/elided_label.h"
+#include "common_widgets/list_load_failure.h"
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/pull_to_refresh.h"
 #include "core/exceptions/app_exception.h"
-#include "core/exceptions/failure_text.h"
 #include "core/exceptions/plain_error.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
@@ -76,9 +76,11 @@ ToppingLinkedProductsScreen::ToppingLinkedProductsScreen(QString toppingId, QWid
     loading->addWidget(m_spinner, 0, Qt::AlignCenter);
     loading->addStretch(2);
     m_states->addWidget(loadingPage);
-    m_errorText = centredText(m_states, "toppingLinkedError");
-    m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_states->addWidget(m_errorText);
+    // A failed load says so where the products would be, with a retry.
+    m_failure = new ListLoadFailure(QStringLiteral("toppingLinked"), texts::toppings::kLinkedProductList, m_states);
+    connect(m_failure, &ListLoadFailure::retryRequested, this,
+            [this] { startDetached(load(), QStringLiteral("Loading a topping's products again")); });
+    m_states->addWidget(m_failure);
     m_emptyText = centredText(m_states, "toppingLinkedEmpty");
     m_states->addWidget(m_emptyText);
 
@@ -135,6 +137,7 @@ QCoro::Task<void> ToppingLinkedProductsScreen::load() {
         m_loads.abandon();
         m_loading = false;
         m_error.reset();
+        m_failure->setFailure(nullptr);
         m_rows.clear();
         render();
         Q_EMIT loadEnded();
@@ -143,6 +146,7 @@ QCoro::Task<void> ToppingLinkedProductsScreen::load() {
     const LatestLoad::Ticket ticket = m_loads.begin();
     m_loading = true;
     m_error.reset();
+    m_failure->setFailure(nullptr);
     render();
     const auto source = ProviderContainer::of(this).read(toppingRemoteDataSourceProvider);
     QCoro::Task<QList<ToppingLinkedProductRow>> fetch = source->getLinkedProducts(scope->accountKey, scope->locationId,
@@ -159,7 +163,8 @@ QCoro::Task<void> ToppingLinkedProductsScreen::load() {
                     // The back office's way of saying that no product offers the topping.
                     m_rows.clear();
                 } catch (...) {
-                    m_error = failureReason(std::current_exception());
+                    m_failure->setFailure(std::current_exception());
+                    m_error = m_failure->text();
                 }
             }
             render();
@@ -178,9 +183,8 @@ QStringList ToppingLinkedProductsScreen::shownNames() const {
 void ToppingLinkedProductsScreen::render() {
     QWidget *page = m_scroll;
     if (m_loading) page = m_states->widget(0);
-    else if (m_error) page = m_errorText;
+    else if (m_error) page = m_failure;
     else if (m_rows.isEmpty()) page = m_emptyText;
-    if (m_error) m_errorText->setText(*m_error);
     if (page == m_scroll) {
         while (QLayoutItem *item = m_list->takeAt(0)) {
             if (QWidget *widget = item->widget()) widget->deleteLater();
@@ -209,6 +213,7 @@ void ToppingLinkedProductsScreen::retranslate() {
     m_header->setTitle(text(texts::toppings::kAppliedProducts));
     m_emptyText->setText(text(texts::toppings::kNoLinkedProducts));
     m_scroll->setAccessibleName(text(texts::toppings::kLinkedProductList));
+    if (m_error) m_error = m_failure->text();
 }
 
 void ToppingLinkedProductsScreen::applyTheme() {
@@ -218,7 +223,6 @@ void ToppingLinkedProductsScreen::applyTheme() {
     setPalette(background);
     m_spinner->setColor(colors.primary);
     m_back->setIcon(catalogIcon(CatalogIcon::arrowBack, colors.textPrimary, 22));
-    m_errorText->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(cssColor(colors.error)));
     m_emptyText->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(cssColor(colors.textSecondary)));
     styleToppingDividers(this);
 }

@@ -20,13 +20,16 @@ class QVBoxLayout;
 namespace qev {
 
 class CatalogFormHeader;
+class ListLoadFailure;
 class ProgressSpinner;
 class PullToRefresh;
 
 // The products the back office lists as offering one topping, read-only, loaded when the page is
 // first shown and again when the list is pulled. Every load shows only its progress until it
-// ends; then the failure's text, "No linked products" (also when the back office answers 404,
-// its way of saying no product offers it), or the products' names in the order received.
+// ends; then the failure (what failed and why, in the page's language, with a "Thử lại" / "Retry"
+// button that loads again; a refused or unreadable reply is a failure, never "No linked
+// products"), "No linked products" (also when the back office answers 404, its way of saying no
+// product offers it), or the products' names in the order received.
 // Its back control closes the page through the router.
 class ToppingLinkedProductsScreen : public Refreshable<QWidget> {
     Q_OBJECT
@@ -66,7 +69,7 @@ private:
     CatalogFormHeader *m_header;
     QStackedWidget *m_states;
     ProgressSpinner *m_spinner;
-    QLabel *m_errorText;
+    ListLoadFailure *m_failure;
     QLabel *m_emptyText;
     QScrollArea *m_scroll;
     QWidget *m_listHost;

@@ -22,6 +22,7 @@ CatalogListScreen::Settings toppingListSettings(bool showBackButton) {
     settings.searchHint = texts::toppings::kSearchHint;
     settings.addLabel = texts::toppings::kAddTopping;
     settings.listName = texts::toppings::kToppingList;
+    settings.retryOnFailure = true;
     settings.emptyText = texts::toppings::kNoToppings;
     settings.emptyIcon = CatalogIcon::menu;
     return settings;

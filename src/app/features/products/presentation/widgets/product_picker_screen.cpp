@@ -4,11 +4,11 @@
 #include "common_widgets/catalog_icons.h"
 #include "common_widgets/elided_label.h"
 #include "common_widgets/icon_line_edit.h"
+#include "common_widgets/list_load_failure.h"
 #include "common_widgets/modal_overlay.h"
 #include "common_widgets/network_image_cache.h"
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/pull_to_refresh.h"
-#include "core/exceptions/failure_text.h"
 #include "core/exceptions/plain_error.h"
 #include "core/navigation/router.h"
 #include "core/providers/provider_container.h"
@@ -22,6 +22,7 @@
 #include "features/products/presentation/utils/catalog_session_scope.h"
 #include "features/products/presentation/widgets/catalog_form_header.h"
 #include "localization/texts/printer_settings_texts.h"
+#include "localization/texts/products_texts.h"
 
 #include <QAction>
 #include <QDebug>
@@ -260,7 +261,11 @@ ProductPickerScreen::ProductPickerScreen(QStringList preselected, ProductPickerS
         m_states->addWidget(page);
         return label;
     };
-    m_errorText = centredText("productPickerError");
+    // A failed load says so where the products would be, with a retry.
+    m_failure = new ListLoadFailure(QStringLiteral("productPicker"), texts::products::kProductList, m_states);
+    connect(m_failure, &ListLoadFailure::retryRequested, this,
+            [this] { startDetached(load(m_search->text().trimmed()), QStringLiteral("Product picker retry")); });
+    m_states->addWidget(m_failure);
     m_emptyText = centredText("productPickerEmpty");
     m_scroll = new QScrollArea(m_states);
     m_scroll->setObjectName(QStringLiteral("productPickerScroll"));
@@ -337,6 +342,7 @@ QCoro::Task<void> ProductPickerScreen::load(QString searchText) {
         m_firstLoadEnded = true;
         m_products.clear();
         m_error.reset();
+        m_failure->setFailure(nullptr);
         m_rowsStale = true;
         render();
         Q_EMIT loadEnded();
@@ -344,6 +350,7 @@ QCoro::Task<void> ProductPickerScreen::load(QString searchText) {
     }
     const LatestLoad::Ticket ticket = m_loads.begin();
     m_error.reset();
+    m_failure->setFailure(nullptr);
     render();
     const auto source = ProviderContainer::of(this).read(productRemoteDataSourceProvider);
     QCoro::Task<QList<ProductDto>> fetch = source->searchProductsCatalog(scope->accountKey, *scope->accountId,
@@ -353,7 +360,8 @@ QCoro::Task<void> ProductPickerScreen::load(QString searchText) {
             m_firstLoadEnded = true;
             if (outcome.error) {
                 // Products already listed stay; the failure shows only over an empty list.
-                m_error = failureReason(outcome.error);
+                m_failure->setFailure(outcome.error);
+                m_error = m_failure->text();
             } else {
                 m_products = std::move(*outcome.value);
                 m_rowsStale = true;
@@ -449,10 +457,8 @@ void ProductPickerScreen::render() {
     for (ProductPickerRow *row : std::as_const(m_rows)) row->setChecked(m_selected.contains(row->productId()));
     const bool hasProducts = !m_products.isEmpty();
     if (isLoading() && !hasProducts) m_states->setCurrentIndex(0);
-    else if (m_error && !hasProducts) {
-        m_errorText->setText(*m_error);
-        m_states->setCurrentIndex(1);
-    } else if (!m_rows.isEmpty()) m_states->setCurrentIndex(3);
+    else if (m_error && !hasProducts) m_states->setCurrentIndex(1);
+    else if (!m_rows.isEmpty()) m_states->setCurrentIndex(3);
     else m_states->setCurrentIndex(2);
     m_selectAll->setEnabled(!m_rows.isEmpty());
 }
@@ -468,6 +474,8 @@ void ProductPickerScreen::retranslate() {
     m_search->setPlaceholderText(text(texts::printers::kSearch));
     m_search->setAccessibleName(text(texts::printers::kSearch));
     m_emptyText->setText(text(texts::printers::kNoProducts));
+    // The failure is worded again in the language now in force.
+    if (m_error) m_error = m_failure->text();
 }
 
 void ProductPickerScreen::applyTheme() {
@@ -487,7 +495,6 @@ void ProductPickerScreen::applyTheme() {
                                            " background: %1; padding: 9px 8px; font-size: 15px; color: %2; }")
                                 .arg(cssColor(fill), cssColor(colors.textPrimary)));
     m_search->setLeadingIcon(catalogIcon(CatalogIcon::search, colors.textSecondary, 18), 18);
-    m_errorText->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(cssColor(colors.error)));
     m_emptyText->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(cssColor(colors.textSecondary)));
     m_rowsStale = true;
     render();

@@ -29,6 +29,7 @@ namespace qev {
 
 class CatalogFormHeader;
 class IconLineEdit;
+class ListLoadFailure;
 class ProgressSpinner;
 class PullToRefresh;
 
@@ -85,7 +86,8 @@ private:
 // loaded products that have an id; "Select all" chooses every listed product (or, when all are
 // chosen, leaves them all), never touching the others. The search loads 350 ms after the typing
 // pauses, with the trimmed text; when loads overlap only the newest one's outcome shows, and a
-// failure shows only while nothing is listed.
+// failure shows only while nothing is listed: where the products would be, what failed and why in
+// the page's language, with a "Thử lại" / "Retry" button that loads again (never "No products").
 //
 // Every way out hands back the selection: the back control, Escape, and a pop from anywhere else
 // (the page answers the router's pop itself). Owned by the router while shown.
@@ -143,7 +145,7 @@ private:
     QTimer *m_debounce;
     QStackedWidget *m_states;
     ProgressSpinner *m_spinner;
-    QLabel *m_errorText;
+    ListLoadFailure *m_failure;
     QLabel *m_emptyText;
     QScrollArea *m_scroll;
     QWidget *m_listHost;
