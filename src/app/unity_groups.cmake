@@ -29,6 +29,7 @@ qev_unity_group(common_widgets_2
   common_widgets/fitting_scroll_area.cpp
   common_widgets/icon_line_edit.cpp
   common_widgets/list_load_failure.cpp
+  common_widgets/load_failure_parts.cpp
   common_widgets/measured_label.cpp
   common_widgets/message_card.cpp
   common_widgets/modal_overlay.cpp
@@ -40,10 +41,10 @@ qev_unity_group(common_widgets_2
   common_widgets/section_split_layout.cpp
   common_widgets/snack_bar.cpp
   common_widgets/status_icon.cpp
-  common_widgets/ui_refresh.cpp
 )
 qev_unity_group(common_widgets_3
   common_widgets/sign_in_icons.cpp
+  common_widgets/ui_refresh.cpp
   common_widgets/width_class.cpp
   common_widgets/window_control_buttons.cpp
   common_widgets/wrap_layout.cpp

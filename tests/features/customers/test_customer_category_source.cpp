@@ -73,8 +73,9 @@ private Q_SLOTS:
             << FakeFault::replyWith(reply("{'success':false,'message':'Không có quyền','data':[]}"))
             << "Server|Không có quyền|-";
         QTest::newRow("data not a list") << FakeFault::replyWith(reply("{'success':true,'data':{'data':[]}}"))
-                                         << "Server|invalid_response|-";
-        QTest::newRow("not an object") << FakeFault::replyWith(reply("[]")) << "Server|invalid_response|-";
+                                         << "Server|Group search reply (data is not a list)|-";
+        QTest::newRow("not an object") << FakeFault::replyWith(reply("[]"))
+                                       << "Server|Group search reply (not a JSON object)|-";
         QTest::newRow("404 with a message")
             << FakeFault::replyWith(reply("{'success':false,'message':'Không tìm thấy'}", 404))
             << "NotFound|Không tìm thấy|NOT_FOUND";

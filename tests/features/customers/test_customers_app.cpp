@@ -8,6 +8,8 @@
 #include "features/customers/presentation/screens/customer_list_screen.h"
 #include "features/customers/presentation/screens/customers_menu_screen.h"
 #include "features/customers/presentation/shared/desktop_customers_split_layout.h"
+#include "localization/app_locale.h"
+#include "localization/localization_notifier.h"
 #include "test_registry.h"
 
 using namespace qev;
@@ -342,11 +344,64 @@ private Q_SLOTS:
 
         app.go(customerroutes::detail("nobody"));
         QVERIFY(app.waitForDetail());
-        QTRY_COMPARE(app.text("customerDetailMessage"), QString("Không tải được thông tin khách hàng."));
+        QTRY_COMPARE(app.text("customerDetailMessage"), QString("Không tìm thấy khách hàng này."));
         app.go(customerroutes::detail(".."));
         QVERIFY(app.waitForDetail());
         // The id that cannot name one customer is told in the shop's words, not a developer's.
-        QTRY_COMPARE(app.text("customerDetailMessage"), QString("Dữ liệu gửi đi không hợp lệ"));
+        QTRY_COMPARE(app.text("customerDetailMessage"),
+                     QString("Không tải được thông tin khách hàng: Dữ liệu gửi đi không hợp lệ"));
+    }
+
+    // A customer the back office refuses to give (whatever its refusal carries), or answers with
+    // what is no reply, is a failed load: the page says so with the back office's words and a
+    // retry that loads it again. Only the back office's answer that it has no such customer reads
+    // as not found, without a retry.
+    void detailTellsAFailureFromNoSuchCustomer_data() {
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<FakeFault>("fault");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("message");
+        const QString vi = QStringLiteral("Không tải được thông tin khách hàng: ");
+        const QString words = QStringLiteral("Hệ thống đang bảo trì");
+        const FakeFault refused = FakeFault::replyWith(reply("{'success':false,'message':'Hệ thống đang bảo trì'}"));
+        QTest::newRow("refused with words") << "101801" << refused << false << vi + words;
+        QTest::newRow("refused with a customer row")
+            << "101801"
+            << FakeFault::replyWith(reply("{'success':false,'message':'Hệ thống đang bảo trì',"
+                                          "'data':{'customer_id':'101801','customer_full_name':'Nguyễn Văn A'}}"))
+            << false << vi + words;
+        QTest::newRow("web page with 200")
+            << "101801" << FakeFault::htmlPage() << false << vi + "Máy chủ trả lời dữ liệu không đọc được";
+        QTest::newRow("refused, in English") << "101801" << refused << true << "Could not load the customer: " + words;
+        QTest::newRow("no such customer") << "nobody" << FakeFault() << false << "Không tìm thấy khách hàng này.";
+        QTest::newRow("no such customer, in English")
+            << "nobody" << FakeFault() << true << "This customer was not found.";
+    }
+    void detailTellsAFailureFromNoSuchCustomer() {
+        QFETCH(QString, customer);
+        QFETCH(FakeFault, fault);
+        QFETCH(bool, english);
+        QFETCH(QString, message);
+        CustomersApp app;
+        const bool failing = customer != QLatin1String("nobody");
+        if (failing) app.s.f.fake.failAlways("GET", "/api/customer/" + customer, fault);
+        app.start(1280);
+        if (english)
+            runTask(app.s.f.container->read(localizationNotifierProvider)->changeLocale(AppLocales::english()));
+        app.go(customerroutes::detail(customer));
+        QVERIFY(app.waitForDetail());
+        QTRY_COMPARE(app.text("customerDetailMessage"), message);
+        QVERIFY(!app.named("customerDetailTabs"));
+        auto *retry = app.named<QPushButton>("customerDetailRetry");
+        QCOMPARE(bool(retry), failing);
+        if (!failing) return;
+        QCOMPARE(retry->text(), english ? QString("Retry") : QString("Thử lại"));
+        QCOMPARE(retry->accessibleName(), retry->text());
+        // Loaded again once the back office answers.
+        app.s.f.fake.clearFaults();
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_VERIFY(app.named("customerDetailTabs"));
+        QVERIFY(!app.text("customerDetailBackTitle").isEmpty());
     }
 
     // Another store's customers are never shown for this one, nor this one's for another.
@@ -370,7 +425,7 @@ private Q_SLOTS:
         QVERIFY(!app.names().contains("Khách cửa hàng một"));
         app.go(customerroutes::detail("only-101"));
         QVERIFY(app.waitForDetail());
-        QTRY_COMPARE(app.text("customerDetailMessage"), QString("Không tải được thông tin khách hàng."));
+        QTRY_COMPARE(app.text("customerDetailMessage"), QString("Không tìm thấy khách hàng này."));
     }
 
     void navigatesByWidth() {

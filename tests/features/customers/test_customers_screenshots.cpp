@@ -35,6 +35,9 @@ private Q_SLOTS:
         QTest::newRow("detailFailed") << "detailFailed"
                                       << "/customers/all/4040"
                                       << "customerDetailMessage";
+        QTest::newRow("detailError") << "detailError"
+                                     << "/customers/all/101801"
+                                     << "customerDetailRetry";
         QTest::newRow("edit") << "edit"
                               << "/customers/all/101801/edit"
                               << "customerEditSave";
@@ -65,6 +68,11 @@ private Q_SLOTS:
         const QByteArray busy = "{\"message\":\"Hệ thống đang bảo trì để nâng cấp, vui lòng thử lại sau ít phút.\"}";
         if (state == "directoryError")
             app.s.f.fake.failAlways("POST", "/api/customer/search", FakeFault::status(503, busy));
+        if (state == "detailError")
+            app.s.f.fake.failAlways("GET", "/api/customer/101801",
+                                    FakeFault::replyWith(FakeReply::json(obj(
+                                        "{'success':false,'message':'Hệ thống đang bảo trì để nâng cấp, vui lòng thử "
+                                        "lại sau ít phút.'}"))));
         if (state == "groupsError")
             app.s.f.fake.failAlways("POST", "/api/customer-category/search", FakeFault::status(503, busy));
         app.start(1280);

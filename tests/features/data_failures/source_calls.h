@@ -26,6 +26,7 @@ QList<SourceCall> catalogReads();
 QList<SourceCall> storeAndAccountReads();
 
 // The writes of each area's sources: a reply that is not JSON never reads as done.
+QList<SourceCall> salesAndReportWrites();
 QList<SourceCall> orderWrites();
 QList<SourceCall> catalogWrites();
 QList<SourceCall> storeAndAccountWrites();

@@ -33,7 +33,8 @@ QList<SourceCall> salesAndReportReads() {
          [=](CatalogFixture &f) {
              runTask(InvoiceRemoteDataSource(f.registry).searchInvoices(key, store, march5, march5, {}));
          }},
-        {"RevenueReportRemoteDataSource::getRevenueByProductDetailData", "POST", "/api/report/revenue/revenue-by-product-detail-data",
+        {"RevenueReportRemoteDataSource::getRevenueByProductDetailData", "POST",
+         "/api/report/revenue/revenue-by-product-detail-data",
          [=](CatalogFixture &f) {
              runTask(
                  RevenueReportRemoteDataSource(f.registry).getRevenueByProductDetailData(key, store, march5, march5));
@@ -43,8 +44,20 @@ QList<SourceCall> salesAndReportReads() {
         {"ReportRemoteDataSource::loadReport", "POST", "/api/report/revenue/report2-product",
          [=](CatalogFixture &f) {
              runTask(ReportRemoteDataSource(f.registry)
-                         .loadReport(ReportScreenParams{"ProductRemoteDataSource::getProductById", key, store, march5.date(), march5.date()}));
+                         .loadReport(ReportScreenParams{"products", key, store, march5.date(), march5.date()}));
          }},
+        {"ReportRemoteDataSource::loadLookup", "POST", "/api/report/revenue/report2-product-lookup",
+         [=](CatalogFixture &f) {
+             runTask(ReportRemoteDataSource(f.registry)
+                         .loadLookup(ReportLookupRequest{
+                             ReportScreenParams{"products", key, store, march5.date(), march5.date()}, {}}));
+         }},
+        {"InvoiceRemoteDataSource::getInvoiceById", "GET", "/api/invoice/9",
+         [=](CatalogFixture &f) { runTask(InvoiceRemoteDataSource(f.registry).getInvoiceById(key, store, "9")); }},
+        {"CustomerDirectoryRemoteDataSource::customer", "GET", "/api/customer/7",
+         [=](CatalogFixture &f) { runTask(CustomerDirectoryRemoteDataSource(f.registry).customer(key, "7", store)); }},
+        {"CustomerCategoryRemoteDataSource::getById", "GET", "/api/customer-category/7",
+         [=](CatalogFixture &f) { runTask(CustomerCategoryRemoteDataSource(f.registry).getById(key, "7", store)); }},
         {"CustomerDirectoryRemoteDataSource::search", "POST", "/api/customer/search",
          [=](CatalogFixture &f) {
              runTask(CustomerDirectoryRemoteDataSource(f.registry).search(key, account, store, QString()));
@@ -72,6 +85,20 @@ QList<SourceCall> salesAndReportReads() {
          }},
         {"ProductRemoteDataSource::getProductById", "GET", "/api/product/9",
          [=](CatalogFixture &f) { runTask(ProductRemoteDataSource(f.registry).getProductById(key, store, "9")); }},
+    };
+}
+
+QList<SourceCall> salesAndReportWrites() {
+    const QString key = CatalogFixture::accountKey;
+    const qint64 store = CatalogFixture::storeId;
+    const QJsonObject group{{"category_name", "Khách quen"}, {"parent_id", 0}};
+    return {
+        {"CustomerCategoryRemoteDataSource::create", "POST", "/api/customer-category",
+         [=](CatalogFixture &f) { runTask(CustomerCategoryRemoteDataSource(f.registry).create(key, group, store)); }},
+        {"CustomerCategoryRemoteDataSource::update", "PUT", "/api/customer-category/7",
+         [=](CatalogFixture &f) {
+             runTask(CustomerCategoryRemoteDataSource(f.registry).update(key, group, "7", store));
+         }},
     };
 }
 

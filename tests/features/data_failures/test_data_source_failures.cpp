@@ -28,7 +28,8 @@ QList<SourceCall> sourceCalls() {
 
 // Every write of every remote data source.
 QList<SourceCall> writeCalls() {
-    return testsupport::orderWrites() + testsupport::catalogWrites() + testsupport::storeAndAccountWrites();
+    return testsupport::salesAndReportWrites() + testsupport::orderWrites() + testsupport::catalogWrites() +
+           testsupport::storeAndAccountWrites();
 }
 
 QString kindName(FailureKind kind) {
@@ -115,6 +116,8 @@ private Q_SLOTS:
              "The server sent an invoice that could not be read"},
             {"InvoiceRemoteDataSource::searchInvoices", "{'success':true,'data':{'data':[{'invoice_code':'A'},{'invoice_code':5}]}}",
              "unreadableInvoice", invoice, "The server sent an invoice that could not be read"},
+            {"InvoiceRemoteDataSource::getInvoiceById", "{'success':true,'data':{'invoice_code':5}}",
+             "unreadableInvoice", invoice, "The server sent an invoice that could not be read"},
             {"HomeRemoteDataSource::getHomeConfig", "{'success':true,'data':{'layout':[{'id':5,'x':0,'y':0,'w':1,'h':1}]}}",
              "unreadableRecord", record, "The server sent a record that could not be read"},
             {"ProductRemoteDataSource::getProductById", "{'success':true,'data':{'product_id':9,'product_name':'Trà đào'}}", "unreadableRecord",
@@ -200,6 +203,9 @@ private Q_SLOTS:
         static const QRegularExpression className(QStringLiteral("^class (\\w+RemoteDataSource)\\b"),
                                                   QRegularExpression::MultilineOption);
         static const QRegularExpression taskMethod(QStringLiteral("QCoro::Task<.*>\\s+(\\w+)\\("));
+        // A private or protected section's helpers are reached only through the public methods.
+        static const QRegularExpression hidden(QStringLiteral("\\b(private|protected):.*?(?=\\bpublic:|\\n};)"),
+                                               QRegularExpression::DotMatchesEverythingOption);
         QStringList missing;
         int methods = 0;
         QDirIterator it(app.path(), {QStringLiteral("*remote_data_source.h")}, QDir::Files,
@@ -207,7 +213,7 @@ private Q_SLOTS:
         while (it.hasNext()) {
             QFile file(it.next());
             QVERIFY(file.open(QIODevice::ReadOnly));
-            const QString text = QString::fromUtf8(file.readAll());
+            const QString text = QString::fromUtf8(file.readAll()).remove(hidden);
             const auto klass = className.match(text);
             if (!klass.hasMatch()) continue;
             auto declarations = taskMethod.globalMatch(text);
@@ -218,7 +224,10 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(methods > 0, "no remote data source was found");
-        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("without a row: ") + missing.join(QStringLiteral(", "))));
+        // One line each: Qt Test cuts a long failure message.
+        for (const QString &name : std::as_const(missing)) qWarning().noquote() << "without a row:" << name;
+        QVERIFY2(missing.isEmpty(),
+                 qPrintable(QStringLiteral("%1 source calls without a row (listed above)").arg(missing.size())));
     }
 };
 

@@ -4,7 +4,8 @@
 #include "backoffice/invoice_fake_data.h"
 #include "core/account/account_providers.h"
 #include "core/cache/cache_providers.h"
-#include "core/exceptions/plain_error.h"
+#include "core/exceptions/app_exception.h"
+#include "core/exceptions/failure_text.h"
 #include "core/network/network_providers.h"
 #include "features/home/presentation/providers/home_config_providers.h"
 #include "test_registry.h"
@@ -162,7 +163,7 @@ private Q_SLOTS:
         QCOMPARE(HomeConfig::fromJson(written.toJson()), written);
     }
 
-    // The entry takes the current account; without any account it fails with its own text.
+    // The entry takes the current account; without any account it fails as signed out.
     void providerAccount() {
         CatalogFixture f;
         QTemporaryDir dir;
@@ -183,8 +184,11 @@ private Q_SLOTS:
         try {
             runTask(container.future(homeConfigProvider));
             QFAIL("no account, yet a configuration");
-        } catch (const PlainError &e) {
+        } catch (const UnauthorizedException &e) {
+            // The shop reads that it has to sign in; the detail is the log's.
             QCOMPARE(e.message(), QString("No active account"));
+            QCOMPARE(failureReason(std::current_exception(), false),
+                     QString("Your session has expired, please sign in again"));
         }
     }
 };

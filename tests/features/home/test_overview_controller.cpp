@@ -222,7 +222,7 @@ private Q_SLOTS:
         f->fake.failNext("POST", "/api/invoice/search", fault);
         runTask(controller->refresh());
         QVERIFY(controller->state().hasError());
-        QVERIFY2(controller->state().errorText().contains("Invalid response format"),
+        QVERIFY2(controller->state().errorText().contains("Invoice search reply (not a JSON object)"),
                  qPrintable(controller->state().errorText()));
         QCOMPARE(controller->state().value(), before);
     }

@@ -1,4 +1,6 @@
 #include "accessibility_check.h"
+#include "core/theme/qt/app_theme_data.h"
+#include "layout_check.h"
 #include "mobile_app_fixture.h"
 #include "test_registry.h"
 #include "text_contrast.h"
@@ -7,6 +9,19 @@
 
 using namespace qev;
 using namespace testsupport;
+
+namespace {
+
+// Bàn 5 holds an open order on the back office.
+void holdOrderOnTableFive(MobilePosApp &app) {
+    app.store().orders.insert(9001, QJsonObject{{"order_id", 9001},
+                                                {"order_code", "DH.009001"},
+                                                {"ref_transaction_code", QJsonValue::Null},
+                                                {"table_id", app.tableId(5).toLongLong()},
+                                                {"details", QJsonArray()}});
+}
+
+} // namespace
 
 // The phone form as a cashier sees it: the layout and accessibility checks on every pane, and
 // pictures of the tables pane, the calculator and both filter sheets at 400 and 360 px.
@@ -54,6 +69,37 @@ private Q_SLOTS:
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
     }
 
+    // The tiles are cards of the theme in force: a free table the theme's card colour (its
+    // surface), one in use a tint of it, dark in a dark theme and light in a light one.
+    void tilesTakeTheThemesCardColours_data() {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("dark") << "dark" << true;
+        QTest::newRow("light") << "light" << false;
+    }
+    void tilesTakeTheThemesCardColours() {
+        QFETCH(QString, theme);
+        QFETCH(bool, dark);
+        MobilePosApp app;
+        holdOrderOnTableFive(app);
+        app.openAtTables(400);
+        QTRY_VERIFY(app.tile(5)->inUse());
+        inTheme(app.s.app.get(), theme, [&] {
+            settleLayout();
+            // Beside the chair, clear of the icon, the name and the badge.
+            const auto fill = [](TableTile *tile) {
+                return tile->grab().toImage().pixelColor(tile->width() * 15 / 100, tile->height() / 2);
+            };
+            const QColor surface = AppThemeData(app.tile(1)).colors().surface;
+            QCOMPARE(fill(app.tile(1)).name(), surface.name());
+            const QColor inUse = fill(app.tile(5));
+            QVERIFY2(inUse != surface, qPrintable(inUse.name()));
+            for (const QColor &c : {fill(app.tile(1)), inUse})
+                QVERIFY2((c.lightness() < 96) == dark, qPrintable(theme + ": " + c.name()));
+            app.s.screenshot("mobile_pos_400_tables_" + theme);
+        });
+    }
+
     void pictures_data() {
         QTest::addColumn<int>("width");
         QTest::newRow("400") << 400;
@@ -62,12 +108,7 @@ private Q_SLOTS:
     void pictures() {
         QFETCH(int, width);
         MobilePosApp app;
-        // Bàn 5 holds an open order on the back office.
-        app.store().orders.insert(9001, QJsonObject{{"order_id", 9001},
-                                                    {"order_code", "DH.009001"},
-                                                    {"ref_transaction_code", QJsonValue::Null},
-                                                    {"table_id", app.tableId(5).toLongLong()},
-                                                    {"details", QJsonArray()}});
+        holdOrderOnTableFive(app);
         app.openAtTables(width);
         QTRY_VERIFY(app.tile(5)->inUse());
         const QString size = QString::number(width);

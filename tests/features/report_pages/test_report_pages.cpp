@@ -204,28 +204,46 @@ private Q_SLOTS:
     }
 
     // A reply that is no report (a captive portal's page with status 200, text, nothing) is a
-    // failure, never a report of zeros; a failure reads as a Vietnamese sentence with the back
-    // office's words when it gave some, never the transport's English.
+    // failure, never a report of zeros; a failure reads as a sentence in the shop's language with
+    // the back office's words when it gave some, never the transport's English, over a retry named
+    // in the same language.
     void failuresReadAsTheShopsWords_data() {
+        QTest::addColumn<bool>("english");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("shown");
         QTest::newRow("HTML page with 200")
-            << 200 << QByteArray() << "Không tải được báo cáo: Máy chủ trả lời dữ liệu không đọc được";
-        QTest::newRow("text with 200") << 200 << QByteArray("OK")
+            << false << 200 << QByteArray() << "Không tải được báo cáo: Máy chủ trả lời dữ liệu không đọc được";
+        QTest::newRow("text with 200") << false << 200 << QByteArray("OK")
                                        << "Không tải được báo cáo: Máy chủ trả lời dữ liệu không đọc được";
-        QTest::newRow("refusal with 200") << 200 << QByteArray(R"({"success":false,"message":"Hết hạn gói dịch vụ"})")
-                                          << "Không tải được báo cáo: Hết hạn gói dịch vụ";
+        QTest::newRow("refusal with 200")
+            << false << 200 << QByteArray(R"({"success":false,"message":"Hết hạn gói dịch vụ"})")
+            << "Không tải được báo cáo: Hết hạn gói dịch vụ";
+        QTest::newRow("refusal with rows")
+            << false << 200
+            << QByteArray(R"({"success":false,"message":"Hết hạn gói dịch vụ","data":[{"payment_type":1}]})")
+            << "Không tải được báo cáo: Hết hạn gói dịch vụ";
         QTest::newRow("500 without words")
-            << 500 << QByteArray("{}") << "Không tải được báo cáo: Máy chủ báo lỗi (mã 500)";
+            << false << 500 << QByteArray("{}") << "Không tải được báo cáo: Máy chủ báo lỗi (mã 500)";
+        QTest::newRow("English: HTML page with 200")
+            << true << 200 << QByteArray() << "Could not load the report: The server's reply could not be read";
+        QTest::newRow("English: refusal with 200")
+            << true << 200 << QByteArray(R"({"success":false,"message":"Hết hạn gói dịch vụ"})")
+            << "Could not load the report: Hết hạn gói dịch vụ";
+        QTest::newRow("English: 500 without words")
+            << true << 500 << QByteArray("{}")
+            << "Could not load the report: The server reported an error (status 500)";
     }
     void failuresReadAsTheShopsWords() {
+        QFETCH(bool, english);
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, shown);
         ReportPagesApp app;
         app.start();
         app.addSales();
+        if (english)
+            runTask(app.s.f.container->read(localizationNotifierProvider)->changeLocale(AppLocales::english()));
         const FakeFault fault = body.isEmpty()         ? FakeFault::htmlPage(status)
                                 : body.startsWith('{') ? FakeFault::status(status, body)
                                                        : FakeFault::plainText(status, body);
@@ -233,22 +251,53 @@ private Q_SLOTS:
         app.open(QStringLiteral("payment-methods"));
         QTRY_VERIFY(app.page->retryButton()->isVisible());
         QCOMPARE(app.page->errorLabel()->text(), shown);
+        const QString retry = english ? QStringLiteral("Retry") : QStringLiteral("Thử lại");
+        QCOMPARE(app.page->retryButton()->text(), retry);
+        QCOMPARE(app.page->retryButton()->accessibleName(), retry);
         QTest::mouseClick(app.page->retryButton(), Qt::LeftButton);
         QVERIFY(app.waitLoaded());
     }
 
+    // A failure shown when the language changes is said again in the new one.
+    void failureFollowsALanguageChange() {
+        ReportPagesApp app;
+        app.start();
+        app.s.f.fake.failNext("POST", path("report2-payment"), FakeFault::htmlPage(200));
+        app.open(QStringLiteral("payment-methods"));
+        QTRY_VERIFY(app.page->retryButton()->isVisible());
+        runTask(app.s.f.container->read(localizationNotifierProvider)->changeLocale(AppLocales::english()));
+        QTRY_COMPARE(app.page->errorLabel()->text(),
+                     QStringLiteral("Could not load the report: The server's reply could not be read"));
+        QCOMPARE(app.page->retryButton()->text(), QStringLiteral("Retry"));
+    }
+
     // The lookup tab's failure too: the shop's words and a retry that loads it again.
+    void lookupFailureRetries_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("retry");
+        QTest::newRow("Vietnamese") << false << "Không tải được báo cáo: Máy chủ trả lời dữ liệu không đọc được"
+                                    << "Thử lại";
+        QTest::newRow("English") << true << "Could not load the report: The server's reply could not be read"
+                                 << "Retry";
+    }
     void lookupFailureRetries() {
+        QFETCH(bool, english);
+        QFETCH(QString, shown);
+        QFETCH(QString, retry);
         ReportPagesApp app;
         app.start();
         app.addSales();
+        if (english)
+            runTask(app.s.f.container->read(localizationNotifierProvider)->changeLocale(AppLocales::english()));
         app.s.f.fake.failNext("POST", path("report2-payment-lookup"), FakeFault::htmlPage(200));
         app.open(QStringLiteral("payment-methods"));
         QVERIFY(app.waitLoaded());
         app.showLookup();
         QTRY_VERIFY(app.shown<QLabel>(QStringLiteral("reportLookupError")));
-        QCOMPARE(app.shown<QLabel>(QStringLiteral("reportLookupError"))->text(),
-                 QStringLiteral("Không tải được báo cáo: Máy chủ trả lời dữ liệu không đọc được"));
+        QCOMPARE(app.shown<QLabel>(QStringLiteral("reportLookupError"))->text(), shown);
+        QCOMPARE(app.shown<QPushButton>(QStringLiteral("reportLookupRetry"))->text(), retry);
+        QCOMPARE(app.shown<QPushButton>(QStringLiteral("reportLookupRetry"))->accessibleName(), retry);
         app.click(QStringLiteral("reportLookupRetry"));
         QTRY_VERIFY(!app.lookupRowNames().isEmpty());
     }

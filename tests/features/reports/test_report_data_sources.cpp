@@ -249,12 +249,10 @@ private Q_SLOTS:
             << QByteArray(R"({"sub_totals": {"top": 1}, "data": {"data": [], "subTotals": {"inner": 1}}})") << 0
             << QByteArray(R"({"top": 1})") << 0 << 0;
         QTest::newRow("null totals fall through")
-            << QByteArray(R"({"subTotals": null, "data": {"sub_totals": {"inner": 2}}})") << 0
+            << QByteArray(R"({"subTotals": null, "data": {"data": [], "sub_totals": {"inner": 2}}})") << 0
             << QByteArray(R"({"inner": 2})") << 0 << 0;
         QTest::newRow("only maps are rows")
             << QByteArray(R"({"data": [1, {"a": 1}, "x", null, {"a": 2}, [3]]})") << 2 << QByteArray("{}") << 0 << 0;
-        QTest::newRow("inner data null: body data is read") << QByteArray(R"({"data": {"data": null, "count": 3}})")
-                                                            << 0 << QByteArray(R"({"invoice_count": 3})") << 0 << 0;
         QTest::newRow("charts: empty snake, nested camel")
             << QByteArray(R"({"chart_by_day": [], "data": {"data": [], "chartByDay": [{"d": 1}, 5, {"d": 2}],)"
                           R"( "chart_by_hour": [{"h": 1}]}})")
@@ -271,39 +269,47 @@ private Q_SLOTS:
         QTEST(int(result.chartByHour.size()), "hourPoints");
     }
 
-    // A 2xx reply that is no JSON object is no report of zeros but a failure, on a report and a
-    // lookup alike.
-    void notAnObjectIsAFailure_data() {
+    // A 2xx reply that is no JSON object, or whose "data" holds no row list, is no report of
+    // zeros but a failure, on a report and a lookup alike.
+    void notAReportIsAFailure_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("type");
-        QTest::newRow("a list") << QByteArray(R"([{"a": 1}])") << QByteArray("application/json");
-        QTest::newRow("JSON text") << QByteArray(R"("ok")") << QByteArray("application/json");
-        QTest::newRow("empty body") << QByteArray() << QByteArray("application/json");
+        QTest::addColumn<QString>("expected");
+        const QString notAnObject = QStringLiteral("refused Report reply (not a JSON object) -");
+        const QString noRows = QStringLiteral("refused Report reply (data is not rows) -");
+        QTest::newRow("a list") << QByteArray(R"([{"a": 1}])") << QByteArray("application/json") << notAnObject;
+        QTest::newRow("JSON text") << QByteArray(R"("ok")") << QByteArray("application/json") << notAnObject;
+        QTest::newRow("empty body") << QByteArray() << QByteArray("application/json") << notAnObject;
         QTest::newRow("a captive portal's page")
-            << QByteArray("<html><body><form action=\"/login\"></form></body></html>") << QByteArray("text/html");
+            << QByteArray("<html><body><form action=\"/login\"></form></body></html>") << QByteArray("text/html")
+            << notAnObject;
+        QTest::newRow("inner data null") << QByteArray(R"({"data": {"data": null, "count": 3}})")
+                                         << QByteArray("application/json") << noRows;
+        QTest::newRow("totals without rows") << QByteArray(R"({"success": true, "sub_totals": {"amount": 5}})")
+                                             << QByteArray("application/json") << noRows;
     }
-    void notAnObjectIsAFailure() {
+    void notAReportIsAFailure() {
         QFETCH(QByteArray, body);
         QFETCH(QByteArray, type);
+        QFETCH(QString, expected);
         for (const QString &path : {QStringLiteral("/api/report/revenue/report2-employee"), kPaymentLookupPath})
             f->fake.route("POST", path, [body, type](const FakeRequest &) { return FakeReply::raw(200, body, type); });
-        QCOMPARE(outcome<ReportApiResult>(source->loadReport(params("staff")), rowsOf),
-                 QStringLiteral("refused Invalid response format 200"));
+        QCOMPARE(outcome<ReportApiResult>(source->loadReport(params("staff")), rowsOf), expected);
         QCOMPARE(outcome<ReportLookupResult>(source->loadLookup({params("payment-methods"), {}}), lookupRowsOf),
-                 QStringLiteral("refused Invalid response format 200"));
+                 expected);
     }
 
     // "success": false is a refusal, whatever the status, on a report (no fallback) and a lookup.
     void refusedReplies() {
         reports().refusal = QStringLiteral("Không có quyền xem báo cáo");
         QCOMPARE(outcome<ReportApiResult>(source->loadReport(params("products")), rowsOf),
-                 QStringLiteral("refused Không có quyền xem báo cáo 200"));
+                 QStringLiteral("refused Không có quyền xem báo cáo -"));
         QCOMPARE(f->fake.requests().size(), 1); // a refusal is an answer: no fallback
         QCOMPARE(outcome<ReportLookupResult>(source->loadLookup({params("tax"), {}}), lookupRowsOf),
-                 QStringLiteral("refused Không có quyền xem báo cáo 200"));
-        serve("/api/report/revenue/report2-tax", R"({"success": false})");
+                 QStringLiteral("refused Không có quyền xem báo cáo -"));
+        serve("/api/report/revenue/report2-tax", R"({"success": false, "data": [{"a": 1}]})");
         QCOMPARE(outcome<ReportApiResult>(source->loadReport(params("tax")), rowsOf),
-                 QStringLiteral("refused Server error 200"));
+                 QStringLiteral("refused Report reply -"));
         // Only the boolean false refuses.
         serve("/api/report/revenue/report2-tax", R"({"success": "false", "data": [{"a": 1}]})");
         QCOMPARE(outcome<ReportApiResult>(source->loadReport(params("tax")), rowsOf), QStringLiteral("ok 1"));
@@ -331,12 +337,15 @@ private Q_SLOTS:
         QTest::newRow("customers, inside data")
             << "customers" << QByteArray(R"({"data": {"data": [], "customer_count": 4}})") << "4";
         QTest::newRow("customers, top null falls through")
-            << "customers" << QByteArray(R"({"customer_count": null, "data": {"customerCount": 6}})") << "6";
-        QTest::newRow("customers, unreadable") << "customers" << QByteArray(R"({"customer_count": "nhiều"})") << "none";
-        QTest::newRow("staff") << "staff" << QByteArray(R"({"data": {"employeeCount": 3}, "customer_count": 9})")
+            << "customers" << QByteArray(R"({"customer_count": null, "data": {"data": [], "customerCount": 6}})")
+            << "6";
+        QTest::newRow("customers, unreadable")
+            << "customers" << QByteArray(R"({"data": [], "customer_count": "nhiều"})") << "none";
+        QTest::newRow("staff") << "staff"
+                               << QByteArray(R"({"data": {"data": [], "employeeCount": 3}, "customer_count": 9})")
                                << "3";
         QTest::newRow("products has none")
-            << "products" << QByteArray(R"({"customer_count": 9, "count": 9})") << "none";
+            << "products" << QByteArray(R"({"data": [], "customer_count": 9, "count": 9})") << "none";
     }
     void lookupCounts() {
         QFETCH(QString, reportId);

@@ -144,7 +144,8 @@ private Q_SLOTS:
         QCOMPARE(records.last().cart.grandTotal, Money(29000));
     }
 
-    // Reply bodies the search reads, and those it refuses.
+    // Reply bodies the search reads, and those it refuses: a `data` without a row list is no reply
+    // of no invoices.
     void replyBodies_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("expected");
@@ -152,11 +153,14 @@ private Q_SLOTS:
             << QByteArray("{'data':[{'invoice_code':'A'},7,{'invoice_code':'B'}]}") << "A,B";
         QTest::newRow("rows under data.data")
             << QByteArray("{'data':{'data':[{'invoice_code':'A'}],'count':1}}") << "A";
-        QTest::newRow("an invoice object without data") << QByteArray("{'data':{'invoice_code':'A'}}") << "";
-        QTest::newRow("data.data one invoice") << QByteArray("{'data':{'data':{'invoice_code':'A'}}}") << "A";
-        QTest::newRow("no data") << QByteArray("{'success':true}") << "";
-        QTest::newRow("a list body") << QByteArray("[]") << "Server|Invalid response format|-";
-        QTest::newRow("a text body") << QByteArray("'ok'") << "Server|Invalid response format|-";
+        QTest::newRow("an invoice object without data")
+            << QByteArray("{'data':{'invoice_code':'A'}}") << "Server|Invoice search reply (data is not rows)|-";
+        QTest::newRow("data.data one invoice") << QByteArray("{'data':{'data':{'invoice_code':'A'}}}")
+                                               << "Server|Invoice search reply (data is not rows)|-";
+        QTest::newRow("no data") << QByteArray("{'success':true}")
+                                 << "Server|Invoice search reply (data is not rows)|-";
+        QTest::newRow("a list body") << QByteArray("[]") << "Server|Invoice search reply (not a JSON object)|-";
+        QTest::newRow("a text body") << QByteArray("'ok'") << "Server|Invoice search reply (not a JSON object)|-";
         QTest::newRow("a row that does not read") << QByteArray("{'data':[{'invoice_code':5}]}")
                                                   << "Server|Failed to search invoices: invoice_code: expected string, "
                                                      "got number|-";
@@ -173,7 +177,9 @@ private Q_SLOTS:
         QTest::newRow("a large reply refused")
             << QByteArray("{'success':false,'message':'x','data':[" + many + "]}") << "Server|x|-";
         QTest::newRow("a large reply refused without words")
-            << QByteArray("{'success':false,'data':{'data':[" + many + "]}}") << "Server|Server error|-";
+            << QByteArray("{'success':false,'data':{'data':[" + many + "]}}") << "Server|Invoice search reply|-";
+        QTest::newRow("a large reply whose data holds no row list")
+            << QByteArray("{'data':{'rows':[" + many + "]}}") << "Server|Invoice search reply (data is not rows)|-";
     }
     void replyBodies() {
         QFETCH(QByteArray, body);
@@ -264,11 +270,33 @@ private Q_SLOTS:
         if (!path.isEmpty()) QCOMPARE(f->fake.lastRequest().path, path);
     }
 
-    void detailWithAListIsNotFound() {
+    // An invoice's reply without an invoice says there is none; one with a list where the invoice
+    // should be, or a refusal, cannot be read as an answer at all.
+    void detailReplies_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("data null") << QByteArray("{'success':true,'data':null}") << "Server|Invoice not found|-"
+                                   << int(FailureKind::notFound);
+        QTest::newRow("a list") << QByteArray("{'data':[]}") << "Server|Invoice reply (data is not an object or null)|-"
+                                << int(FailureKind::unreadableReply);
+        QTest::newRow("refused with an invoice")
+            << QByteArray("{'success':false,'message':'Hết hạn dùng thử','data':{'invoice_code':'A'}}")
+            << "Server|Hết hạn dùng thử|-" << int(FailureKind::refused);
+    }
+    void detailReplies() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        QFETCH(int, kind);
         f->fake.failAlways("GET", "/api/invoice/9",
-                           FakeFault::replyWith(FakeReply::json(testsupport::val("{'data':[]}"))));
-        QCOMPARE(outcomeOf([&] { runTask(f->source->getInvoiceById(key, storeId, "9")); }),
-                 "Server|Invoice not found|-");
+                           FakeFault::replyWith(FakeReply::json(testsupport::val(body.constData()))));
+        QCOMPARE(outcomeOf([&] { runTask(f->source->getInvoiceById(key, storeId, "9")); }), expected);
+        try {
+            runTask(f->source->getInvoiceById(key, storeId, "9"));
+            QFAIL("the reply was read as an invoice");
+        } catch (const AppException &e) {
+            QCOMPARE(int(e.kind()), kind);
+        }
     }
 
     // An account without a session fails with the search's prefix.

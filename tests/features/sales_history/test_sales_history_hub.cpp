@@ -11,6 +11,8 @@
 #include "features/sales_history/presentation/widgets/sales_history_frames.h"
 #include "layout_check.h"
 #include "live_theme_check.h"
+#include "localization/app_locale.h"
+#include "localization/localization_notifier.h"
 #include "test_registry.h"
 #include "thread_pool_hold.h"
 
@@ -586,6 +588,36 @@ private Q_SLOTS:
         QVERIFY(!app.named("invoiceList"));
         QVERIFY(!app.named("invoiceLookupEmpty"));
         QVERIFY(app.lookup()->state().invoices.isEmpty());
+    }
+
+    // In English the failure is said in English from its first words to its button, and said again
+    // in Vietnamese when the shop switches back; the back office's own words stay as it sent them.
+    void refusedInEnglish() {
+        HubApp app;
+        app.seed();
+        app.s.f.fake.failAlways("POST", searchPath,
+                                FakeFault::replyWith(FakeReply::json(
+                                    QJsonObject{{"success", false}, {"message", "Cửa hàng đang tạm khóa"}})));
+        app.start(1280);
+        const auto locale = app.s.f.container->read(localizationNotifierProvider);
+        runTask(locale->changeLocale(AppLocales::english()));
+        app.go("/sales-history?from=2024-03-05");
+        QVERIFY(app.waitForHub("05/03/2024"));
+        QTRY_VERIFY(app.named("invoiceReportError"));
+        QCOMPARE(app.textOf("invoiceReportError"),
+                 QStringLiteral("Could not load the invoices: Cửa hàng đang tạm khóa"));
+        QCOMPARE(app.named<QAbstractButton>("invoiceReportRetry")->text(), QStringLiteral("Retry"));
+        QCOMPARE(app.named<QAbstractButton>("invoiceReportRetry")->accessibleName(), QStringLiteral("Retry"));
+        app.openLookupTab();
+        QTRY_VERIFY(app.named("invoiceLookupError"));
+        QCOMPARE(app.textOf("invoiceLookupError"),
+                 QStringLiteral("Could not load the invoices: Cửa hàng đang tạm khóa"));
+        QCOMPARE(app.named<QAbstractButton>("invoiceLookupRetry")->accessibleName(), QStringLiteral("Retry"));
+        app.named<QTabBar>("invoiceHubTabs")->setCurrentIndex(0);
+        runTask(locale->changeLocale(AppLocales::vietnamese()));
+        QTRY_COMPARE(app.textOf("invoiceReportError"),
+                     QStringLiteral("Không tải được hóa đơn: Cửa hàng đang tạm khóa"));
+        QCOMPARE(app.named<QAbstractButton>("invoiceReportRetry")->text(), QStringLiteral("Thử lại"));
     }
 };
 

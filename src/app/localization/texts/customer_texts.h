@@ -61,6 +61,10 @@ inline constexpr LocalizedText kCustomerSaved{"Đã lưu thông tin khách hàng
 // Detail.
 inline constexpr LocalizedText kCouldNotLoadCustomer{"Không tải được thông tin khách hàng.",
                                                      "Could not load customer."};
+// Before the reason of a failed load ("…: <reason>").
+inline constexpr LocalizedText kCustomerLoadFailed{"Không tải được thông tin khách hàng",
+                                                   "Could not load the customer"};
+inline constexpr LocalizedText kCustomerNotFound{"Không tìm thấy khách hàng này.", "This customer was not found."};
 inline constexpr LocalizedText kCustomerDetails{"Mô tả khách hàng", "Customer details"};
 inline constexpr LocalizedText kStatistics{"Thống kê", "Statistics"};
 inline constexpr LocalizedText kInvoices{"Hoá đơn", "Invoices"};

@@ -5,6 +5,7 @@
 #include "core/network/api_path.h"
 #include "core/network/havero_api.h"
 #include "core/network/remote_failure.h"
+#include "core/network/reply_reader.h"
 #include "core/network/transport_failure_mapping.h"
 #include "core/utils/json_readers.h"
 
@@ -27,13 +28,6 @@ QJsonObject locationQuery(qint64 locationId) { return QJsonObject{{QStringLitera
 
 QString categoryPath(const QString &categoryId) {
     return QStringLiteral("/api/customer-category/") + recordIdSegment(categoryId);
-}
-
-const QString kInvalid = QStringLiteral("invalid_response");
-
-// The body as an object that does not refuse; `refusedText` when it has no message of its own.
-QJsonObject acceptedBody(const QJsonValue &body, const QString &refusedText) {
-    return requireAcceptedObject(body, kInvalid, refusedText);
 }
 
 } // namespace
@@ -60,13 +54,12 @@ QCoro::Task<CustomerCategorySearchReply> CustomerCategoryRemoteDataSource::searc
             {QStringLiteral("locationId"), locationId}};
         const ApiResponse response = co_await api->post(QStringLiteral("/api/customer-category/search"), body,
                                                         locationQuery(locationId));
-        const QJsonObject reply = acceptedBody(response.data, QStringLiteral("search_failed"));
-        const QJsonValue data = reply.value(QStringLiteral("data"));
-        if (!data.isArray()) throwUnreadableReply(kInvalid);
+        // A failed search is never taken for a store without groups.
+        const QJsonObject accepted = reply::accepted(response, reply::Data::list, QStringLiteral("Group search reply"));
         CustomerCategorySearchReply result;
-        for (const QJsonValue &row : data.toArray())
+        for (const QJsonValue &row : accepted.value(QStringLiteral("data")).toArray())
             if (row.isObject()) result.rows.append(row.toObject());
-        const QJsonValue count = reply.value(QStringLiteral("count"));
+        const QJsonValue count = accepted.value(QStringLiteral("count"));
         result.count = json::checkedInteger(count, json::Fraction::reject).value_or(result.rows.size());
         co_return result;
     } catch (...) {
@@ -80,8 +73,8 @@ QCoro::Task<CustomerCategoryRow> CustomerCategoryRemoteDataSource::getById(QStri
     try {
         auto api = m_registry->clientFor(accountKey);
         const ApiResponse response = co_await api->get(categoryPath(categoryId), locationQuery(locationId));
-        const QJsonObject reply = acceptedBody(response.data, QStringLiteral("not_found"));
-        const QJsonValue data = reply.value(QStringLiteral("data"));
+        const QJsonValue data = reply::accepted(response, reply::Data::objectOrNull, QStringLiteral("Group reply"))
+                                    .value(QStringLiteral("data"));
         if (!data.isObject()) throwDescribed(ServerException(QStringLiteral("not_found")), FailureKind::notFound);
         co_return data.toObject();
     } catch (...) {
@@ -95,7 +88,7 @@ QCoro::Task<void> CustomerCategoryRemoteDataSource::create(QString accountKey, Q
         auto api = m_registry->clientFor(accountKey);
         const ApiResponse response = co_await api->post(QStringLiteral("/api/customer-category"), body,
                                                         locationQuery(locationId));
-        acceptedBody(response.data, QStringLiteral("create_failed"));
+        reply::acceptedWrite(response, QStringLiteral("Group create reply"));
     } catch (...) {
         rethrowRemoteFailure(std::current_exception(), failureMapping(),
                              QStringLiteral("customer_category_create_failed: "));
@@ -107,7 +100,7 @@ QCoro::Task<void> CustomerCategoryRemoteDataSource::update(QString accountKey, Q
     try {
         auto api = m_registry->clientFor(accountKey);
         const ApiResponse response = co_await api->put(categoryPath(categoryId), body, locationQuery(locationId));
-        acceptedBody(response.data, QStringLiteral("update_failed"));
+        reply::acceptedWrite(response, QStringLiteral("Group update reply"));
     } catch (...) {
         rethrowRemoteFailure(std::current_exception(), failureMapping(),
                              QStringLiteral("customer_category_update_failed: "));

@@ -27,12 +27,14 @@ struct CustomerCategorySearchReply {
 // Failures are AppException kinds: no reply gives TimeoutException "Request timeout" (code
 // "TIMEOUT") or NetworkException; status 401 UnauthorizedException, 404 NotFoundException with the
 // reply's "message" (else "Server error"), any other status ServerException with that message and
-// the status as code. A reply that is not an object is a ServerException "invalid_response"; one
-// with "success" false a ServerException with its message (else "search_failed", "not_found",
-// "create_failed", "update_failed"); a search reply whose "data" is not a list fails too, so a
-// failed search is never taken for a store without groups. Anything else becomes a
-// ServerException "customer_category_<operation>_failed: <text>". An id that cannot be one path
-// segment fails with ValidationException "Invalid id" before any request.
+// the status as code. A 2xx reply is read through the one reader (reply_reader.h): a read's body
+// that is no JSON object, or whose "data" is not what the read expects (a search's list, a group's
+// object), is an unreadable reply, so a failed search is never taken for a store without groups; a
+// write's body that is no JSON is one too, never a done write; "success" false is a refusal with
+// the back office's words. A group's read whose "data" is null is a ServerException "not_found"
+// described as not found. Anything else becomes a ServerException
+// "customer_category_<operation>_failed: <text>". An id that cannot be one path segment fails with
+// ValidationException "Invalid id" before any request.
 class CustomerCategoryRemoteDataSource {
 public:
     explicit CustomerCategoryRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);
@@ -43,7 +45,7 @@ public:
                                                     qint64 locationId, QString searchText);
     // One group's row.
     QCoro::Task<CustomerCategoryRow> getById(QString accountKey, QString categoryId, qint64 locationId);
-    // The bodies are sent as given.
+    // The bodies are sent as given. Done on an empty reply or any JSON that does not refuse.
     QCoro::Task<void> create(QString accountKey, QJsonObject body, qint64 locationId);
     QCoro::Task<void> update(QString accountKey, QJsonObject body, QString categoryId, qint64 locationId);
 

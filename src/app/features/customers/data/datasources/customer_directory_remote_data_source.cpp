@@ -1,11 +1,11 @@
 #include "features/customers/data/datasources/customer_directory_remote_data_source.h"
 
 #include "core/exceptions/app_exception.h"
-#include "core/exceptions/failure_text.h"
 #include "core/network/api_client_registry.h"
 #include "core/network/api_path.h"
 #include "core/network/havero_api.h"
 #include "core/network/remote_failure.h"
+#include "core/network/reply_reader.h"
 #include "core/network/transport_failure_mapping.h"
 #include "core/utils/json_readers.h"
 
@@ -51,12 +51,11 @@ QCoro::Task<QList<CustomerDirectoryRow>> CustomerDirectoryRemoteDataSource::sear
         QCoro::Task<ApiResponse> asking = api->post(QStringLiteral("/api/customer/search"), body,
                                                     locationQuery(locationId), RequestOptions::bulkRead());
         const ApiResponse response = co_await std::move(asking);
-        const QJsonValue data = requireAcceptedObject(response.data, QStringLiteral("Invalid response format"),
-                                                      QStringLiteral("Server error"))
-                                    .value(QStringLiteral("data"));
+        const QJsonArray list = reply::accepted(response, reply::Data::list, QStringLiteral("Customer search reply"))
+                                    .value(QStringLiteral("data"))
+                                    .toArray();
         QList<CustomerDirectoryRow> rows;
-        if (!data.isArray()) co_return rows;
-        for (const QJsonValue &item : data.toArray()) {
+        for (const QJsonValue &item : list) {
             if (!item.isObject()) continue;
             CustomerDirectoryRow row = CustomerDirectoryRow::fromJson(item.toObject());
             if (!row.id.isEmpty()) rows.append(std::move(row));
@@ -74,10 +73,11 @@ QCoro::Task<std::optional<QJsonObject>> CustomerDirectoryRemoteDataSource::custo
     try {
         auto api = m_registry->clientFor(accountKey);
         const ApiResponse response = co_await api->get(customerPath(customerId), locationQuery(locationId));
-        if (!response.data.isObject()) co_return std::nullopt;
-        const QJsonObject body = response.data.toObject();
-        const QJsonValue data = body.value(QStringLiteral("data"));
-        if (isRefusal(body) || !data.isObject()) co_return std::nullopt;
+        // A refusal, or a reply that is no object, is a failure to read the customer, never "no
+        // such customer": only an accepted reply without a record (or a 404) says that.
+        const QJsonValue data = reply::accepted(response, reply::Data::objectOrNull, QStringLiteral("Customer reply"))
+                                    .value(QStringLiteral("data"));
+        if (!data.isObject()) co_return std::nullopt;
         co_return data.toObject();
     } catch (...) {
         rethrowRemoteFailure(std::current_exception(), TransportFailureMapping{},
@@ -96,17 +96,20 @@ QCoro::Task<qint64> CustomerDirectoryRemoteDataSource::orderCount(QString accoun
                                {QStringLiteral("locationId"), locationId}};
         const ApiResponse response = co_await api->post(customerPath(customerId) + QStringLiteral("/orders"), body,
                                                         locationQuery(locationId));
-        // A refusal, or a reply that is no JSON object, is no count of 0.
-        if (!response.data.isObject()) throwUnreadableReply(unreadableReplyMessage(), response.statusCode);
-        const QJsonObject reply = response.data.toObject();
-        if (isRefusal(reply)) throwRefusedReply(reply, QStringLiteral("Server error"), response.statusCode);
-        const QJsonValue count = reply.value(QStringLiteral("count"));
+        // A refusal, a reply that is no JSON object or one without a count is no count of 0.
+        const QString detail = QStringLiteral("Customer order count reply");
+        const QJsonValue count =
+            reply::accepted(response, reply::Data::anything, detail).value(QStringLiteral("count"));
+        std::optional<qint64> n;
         if (count.isString()) {
             bool ok = false;
-            const qint64 n = count.toString().toLongLong(&ok);
-            co_return ok ? n : 0;
+            const qint64 number = count.toString().trimmed().toLongLong(&ok);
+            if (ok) n = number;
+        } else {
+            n = json::checkedInteger(count, json::Fraction::reject);
         }
-        co_return json::checkedInteger(count, json::Fraction::reject).value_or(0);
+        if (!n || *n < 0) throwUnreadableReply(detail + QStringLiteral(" (no count of orders)"));
+        co_return *n;
     } catch (...) {
         rethrowRemoteFailure(std::current_exception(), TransportFailureMapping{},
                              QStringLiteral("Order count failed: "));

@@ -65,12 +65,11 @@ const FutureProviderFamily<std::optional<QJsonObject>, CustomerScopedKey> custom
         if (!source) co_return std::nullopt;
         try {
             co_return co_await source->customer(key.accountKey, key.value, key.locationId);
-        } catch (const NetworkException &) {
-        } catch (const TimeoutException &) {
-        } catch (const ServerException &) {
-        } catch (const UnauthorizedException &) {
-        } catch (const NotFoundException &) {}
-        // Not there, or not reachable: the page says it could not load the customer.
+        } catch (const NotFoundException &) {
+            // The back office's answer that it has no such customer.
+        }
+        // Any other failure (a refusal, a reply that cannot be read, no answer) is the entry's
+        // failure, which the pages show as one: never "no such customer".
         co_return std::nullopt;
     }};
 

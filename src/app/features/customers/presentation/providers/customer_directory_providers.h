@@ -39,8 +39,9 @@ extern const Provider<CustomerDirectoryRemoteDataSource> customerDirectoryRemote
 // sign-out); only the most recent searches are kept (rememberDirectorySearch). A failed search is
 // the entry's failure.
 extern const FutureProviderFamily<QList<CustomerDirectoryRow>, CustomerScopedKey> customerDirectorySearchProvider;
-// A customer's record as the back office keeps it; none when it could not be read (a failure on
-// the way included).
+// A customer's record as the back office keeps it; none when the back office has no such customer
+// (a 404, or an accepted reply without a record) or no store is chosen. Any other failure (a
+// refusal, a reply that cannot be read, no answer) is the entry's failure.
 extern const FutureProviderFamily<std::optional<QJsonObject>, CustomerScopedKey> customerDetailRawProvider;
 // How many orders the customer has; none when the count could not be read.
 extern const FutureProviderFamily<std::optional<qint64>, CustomerScopedKey> customerOrderCountProvider;

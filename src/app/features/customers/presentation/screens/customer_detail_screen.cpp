@@ -3,13 +3,14 @@
 #include "common_widgets/accessibility.h"
 #include "common_widgets/catalog_icons.h"
 #include "common_widgets/catalog_page_frame.h"
+#include "common_widgets/load_failure_parts.h"
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/pull_to_refresh.h"
 #include "core/exceptions/failure_text.h"
-#include "core/exceptions/plain_error.h"
 #include "core/navigation/router.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_style_sheet.h"
 #include "core/utils/async.h"
 #include "core/utils/json_readers.h"
 #include "features/customers/domain/models/customer_directory_row.h"
@@ -17,6 +18,7 @@
 #include "features/customers/presentation/providers/customer_directory_providers.h"
 #include "features/customers/presentation/shared/customer_routes.h"
 #include "features/customers/presentation/widgets/customer_form_parts.h"
+#include "localization/is_vietnamese.h"
 #include "localization/texts/customer_texts.h"
 
 #include <QHBoxLayout>
@@ -69,8 +71,15 @@ CustomerDetailScreen::CustomerDetailScreen(QString customerId, QWidget *parent)
     messageColumn->addWidget(m_messageBack, 0, Qt::AlignLeft);
     m_message = plainLabel(m_messagePage, QStringLiteral("customerDetailMessage"));
     m_message->setWordWrap(true);
-    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     messageColumn->addWidget(m_message, 1);
+    // A failed load is loaded again from here; a customer that is not there is not.
+    m_retry = new RetryButton(QStringLiteral("customerDetailRetry"), m_messagePage);
+    m_retry->setProperty(ThemeProperty::variant.data(), QStringLiteral("outline"));
+    connect(m_retry, &QPushButton::clicked, this, [this] { reload(); });
+    messageColumn->addSpacing(12);
+    messageColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
+    messageColumn->addStretch(1);
     m_pages->addWidget(m_messagePage);
 
     m_detailPage = new QWidget(m_pages);
@@ -160,11 +169,7 @@ CustomerDetailScreen::CustomerDetailScreen(QString customerId, QWidget *parent)
     new PullToRefresh(
         m_scroll,
         [this] {
-            if (const std::optional<CustomerScopedKey> key = customerKeyFor(this, m_customerId)) {
-                ProviderContainer &container = ProviderContainer::of(this);
-                container.invalidate(customerDetailRawProvider(*key));
-                container.invalidate(customerOrderCountProvider(*key));
-            }
+            reload();
             return nothingToWaitFor();
         },
         this);
@@ -209,6 +214,14 @@ QWidget *CustomerDetailScreen::statRow(const QString &name, QLabel *&label, QLab
     return row;
 }
 
+void CustomerDetailScreen::reload() {
+    if (const std::optional<CustomerScopedKey> key = customerKeyFor(this, m_customerId)) {
+        ProviderContainer &container = ProviderContainer::of(this);
+        container.invalidate(customerDetailRawProvider(*key));
+        container.invalidate(customerOrderCountProvider(*key));
+    }
+}
+
 void CustomerDetailScreen::showEvent(QShowEvent *event) {
     Refreshable<QWidget>::showEvent(event);
     if (m_started) return;
@@ -249,13 +262,17 @@ void CustomerDetailScreen::render() {
         return;
     }
     if (m_record->hasError() && !m_record->hasValue()) {
-        m_message->setText(failureReason(m_record->error()));
+        // What failed and why, in the shop's language, with the way to load it again.
+        m_message->setText(
+            failureSentence(localizedText(this, kCustomerLoadFailed), m_record->error(), isVietnamese(this)));
+        m_retry->show();
         m_pages->setCurrentWidget(m_messagePage);
         Q_EMIT shown();
         return;
     }
     if (!m_record->value()) {
-        m_message->setText(localizedText(this, kCouldNotLoadCustomer));
+        m_message->setText(localizedText(this, kCustomerNotFound));
+        m_retry->hide();
         m_pages->setCurrentWidget(m_messagePage);
         Q_EMIT shown();
         return;

@@ -20,13 +20,16 @@ namespace qev {
 
 class CustomerPageHeader;
 class ProgressSpinner;
+class RetryButton;
 
 // One customer of the store: the name (upper-cased) and group at the top with an edit button, an
 // expandable block of contact details and notes, and tabs whose first shows the total purchases,
 // the number of orders and the last purchase. It follows the record and count entries of the
 // customer (customerDetailRawProvider, customerOrderCountProvider) for the account and store in
-// force; a pull reloads both, and while they reload what was shown stays. A record that cannot be
-// read says so with a back arrow; a count that cannot be read shows "—".
+// force; a pull reloads both, and while they reload what was shown stays. A record that could not
+// be loaded says so in the shop's language ("Không tải được thông tin khách hàng: <reason>") with a
+// back arrow and "Thử lại" / "Retry", which loads both again; a customer the back office does not
+// have says so without a retry; a count that cannot be read shows "—".
 class CustomerDetailScreen : public Refreshable<QWidget> {
     Q_OBJECT
 public:
@@ -46,6 +49,7 @@ protected:
 
 private:
     void follow();
+    void reload();
     void render();
     QWidget *infoRow(const QString &name, QLabel *&label, QLabel *&value);
     QWidget *statRow(const QString &name, QLabel *&label, QLabel *&value);
@@ -63,6 +67,7 @@ private:
     QWidget *m_messagePage;
     QToolButton *m_messageBack;
     QLabel *m_message;
+    RetryButton *m_retry;
     QWidget *m_detailPage;
     CustomerPageHeader *m_header;
     QToolButton *m_edit;

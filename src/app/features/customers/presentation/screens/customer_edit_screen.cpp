@@ -18,6 +18,7 @@
 #include "features/customers/presentation/widgets/customer_form_parts.h"
 #include "features/pos/data/datasources/customer_remote_data_source.h"
 #include "features/pos/presentation/providers/data_source_providers.h"
+#include "localization/is_vietnamese.h"
 #include "localization/texts/customer_texts.h"
 
 #include <QLabel>
@@ -150,10 +151,11 @@ void CustomerEditScreen::follow() {
             } else if (m_loaded) {
                 m_pages->setCurrentWidget(m_formPage);
             } else if (record.hasError()) {
-                m_message->setText(failureReason(record.error()));
+                m_message->setText(failureSentence(localizedText(this, texts::customers::kCustomerLoadFailed),
+                                                   record.error(), isVietnamese(this)));
                 m_pages->setCurrentWidget(m_message);
             } else if (record.hasValue()) {
-                m_message->setText(localizedText(this, texts::customers::kCouldNotLoadCustomer));
+                m_message->setText(localizedText(this, texts::customers::kCustomerNotFound));
                 m_pages->setCurrentWidget(m_message);
             } else {
                 return;

@@ -4,6 +4,7 @@
 #include "core/network/api_client_registry.h"
 #include "core/network/havero_api.h"
 #include "core/network/remote_failure.h"
+#include "core/network/reply_reader.h"
 #include "core/network/transport_failure_mapping.h"
 #include "core/utils/json_readers.h"
 
@@ -23,9 +24,11 @@ QCoro::Task<HomeConfig> HomeRemoteDataSource::getHomeConfig(QString accountKey) 
     try {
         auto api = m_registry->clientFor(accountKey);
         const ApiResponse response = co_await api->get(QStringLiteral("/api/home-layout/by-domain"));
-        const QJsonObject body = requireAcceptedObject(response.data, QStringLiteral("Invalid response format"),
-                                                       QStringLiteral("Server error"));
-        const QJsonObject data = json::objectOrNull(body, QStringLiteral("data")).value_or(QJsonObject());
+        // No layout under `data` (null) is an account without one of its own.
+        const QJsonObject data = reply::accepted(response, reply::Data::objectOrNull,
+                                                 QStringLiteral("Home layout reply"))
+                                     .value(QStringLiteral("data"))
+                                     .toObject();
         HomeConfig config;
         if (const auto layout = json::arrayOrNull(data, QStringLiteral("layout"))) {
             for (const QJsonValue &item : *layout) {

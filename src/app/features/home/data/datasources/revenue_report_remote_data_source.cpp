@@ -1,10 +1,10 @@
 #include "features/home/data/datasources/revenue_report_remote_data_source.h"
 
 #include "core/exceptions/app_exception.h"
-#include "core/exceptions/failure_text.h"
 #include "core/network/api_client_registry.h"
 #include "core/network/havero_api.h"
 #include "core/network/remote_failure.h"
+#include "core/network/reply_reader.h"
 #include "core/network/transport_failure_mapping.h"
 #include "core/utils/date_formatter.h"
 
@@ -45,14 +45,10 @@ QCoro::Task<QList<QJsonObject>> RevenueReportRemoteDataSource::getRevenueByProdu
     } catch (...) {
         rethrowAsAppException(std::current_exception(), mapping);
     }
+    // A page or text where the rows should be, a refusal or `data` without a row list is a
+    // failure, never "nothing sold".
     QList<QJsonObject> rows;
-    // A page or text where the rows should be, or a refusal, is a failure, never "nothing sold".
-    if (!response.data.isObject()) throwUnreadableReply(unreadableReplyMessage(), response.statusCode);
-    if (isRefusal(response.data.toObject()))
-        throwRefusedReply(response.data.toObject(), QStringLiteral("Server error"), response.statusCode);
-    QJsonValue data = response.data.toObject().value(QStringLiteral("data"));
-    if (data.isObject()) data = data.toObject().value(QStringLiteral("data"));
-    for (const QJsonValue &row : data.toArray())
+    for (const QJsonValue &row : reply::rows(response.data, QStringLiteral("Revenue by product reply")))
         if (row.isObject()) rows.append(row.toObject());
     co_return rows;
 }

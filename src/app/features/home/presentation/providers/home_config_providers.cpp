@@ -2,7 +2,7 @@
 
 #include "core/account/account_providers.h"
 #include "core/cache/cache_providers.h"
-#include "core/exceptions/plain_error.h"
+#include "core/exceptions/app_exception.h"
 #include "core/network/network_providers.h"
 
 namespace qev {
@@ -27,7 +27,9 @@ const FutureProvider<HomeConfig> homeConfigProvider{
         } else {
             co_await manager->initialize();
             const std::optional<UserAccount> active = co_await manager->getActiveAccount();
-            if (!active) throw PlainError(QStringLiteral("No active account"));
+            // Nobody signed in: the shop reads that it has to sign in; the detail is the log's.
+            if (!active)
+                throwDescribed(UnauthorizedException(QStringLiteral("No active account")), FailureKind::signedOut);
             manager->ensureSessionForAccount(*active);
             accountKey = active->id;
         }

@@ -2,6 +2,7 @@
 
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
+#include "core/theme/qt/theme_palette.h"
 #include "core/theme/qt/theme_style_sheet.h"
 #include "features/pos/presentation/providers/pos_providers.h"
 #include "features/pos/presentation/widgets/load_state_stack.h"
@@ -24,14 +25,38 @@ namespace {
 constexpr int kGap = 20;
 constexpr int kPadding = 20;
 
-const QColor kInUseFill(0xF6, 0xE7, 0xD2);
-const QColor kInUseIconFill(0xEC, 0xD2, 0xAE);
-const QColor kSelectedFill(0xE3, 0xF0, 0xFF);
-const QColor kIdleFill(0xF2, 0xF3, 0xF5);
-const QColor kIdleIconFill(0xE4, 0xE6, 0xEA);
-const QColor kBadge(0xF5, 0x7C, 0x00);
-const QColor kBlue(0x1E, 0x6F, 0xE8);
-const QColor kNearBlack(0x1F, 0x23, 0x28);
+// A tile's colours, from the theme's tokens: a free table is a card of the theme (its surface and
+// border), a table in use takes a warm tint of the theme's warning colour and a chosen one a tint
+// of its primary colour; texts and marks are made to read on what they stand on.
+struct TileColors {
+    QColor fill;
+    QColor border;
+    QColor iconFill;
+    QColor icon;
+    QColor name;
+    QColor focus;
+    QColor badge;
+    QColor badgeText;
+};
+
+QColor tint(const QColor &color, double opacity, const QColor &on) {
+    QColor top = color;
+    top.setAlphaF(opacity);
+    return compositeColor(on, top);
+}
+
+TileColors tileColors(const AppColors &c, bool inUse, bool selected) {
+    TileColors t;
+    t.fill = inUse ? tint(c.warning, 0.14, c.surface) : selected ? tint(c.primary, 0.12, c.surface) : c.surface;
+    t.border = selected ? c.primary : c.borderVariant;
+    t.iconFill = inUse ? tint(c.warning, 0.28, c.surface) : tint(c.textSecondary, 0.10, c.surface);
+    t.icon = readableOn(inUse ? c.warning : c.textSecondary, t.iconFill, 3.0);
+    t.name = selected ? readableOn(c.primary, t.fill) : readableOn(c.textPrimary, t.fill);
+    t.focus = readableOn(c.primary, t.fill, 3.0);
+    t.badge = c.warning;
+    t.badgeText = readableOn(c.onWarning, c.warning);
+    return t;
+}
 
 const QString kPendingFailed = QStringLiteral("Không tải được danh sách bàn đang dùng.");
 
@@ -60,6 +85,11 @@ void TableTile::updateAccessibleName() {
     setAccessibleName(m_inUse ? m_table.tableName + QStringLiteral(", Đang dùng") : m_table.tableName);
 }
 
+void TableTile::applyTheme() {
+    m_colors = AppThemeData(this).colors();
+    update();
+}
+
 void TableTile::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -67,15 +97,14 @@ void TableTile::paintEvent(QPaintEvent *) {
     // Sizes follow the tile: a tablet's tiles are smaller than the icon and name would want.
     const qreal scale = std::min<qreal>(1.0, box.width() / 170.0);
     const qreal radius = (m_compact ? 22 : 26) * std::max<qreal>(scale, 0.6);
+    const TileColors colors = tileColors(m_colors, m_inUse, m_selected);
     QPainterPath outline;
     outline.addRoundedRect(box, radius, radius);
-    p.fillPath(outline, m_inUse ? kInUseFill : m_selected ? kSelectedFill : kIdleFill);
-    if (m_selected) {
-        p.setPen(QPen(kBlue, m_compact ? 1.5 : 1.8));
-        p.drawPath(outline);
-    }
+    p.fillPath(outline, colors.fill);
+    p.setPen(QPen(colors.border, m_selected ? (m_compact ? 1.5 : 1.8) : 1.0));
+    p.drawPath(outline);
     if (hasFocus()) {
-        p.setPen(QPen(kBlue, 2, Qt::DashLine));
+        p.setPen(QPen(colors.focus, 2, Qt::DashLine));
         p.drawRoundedRect(box.adjusted(3, 3, -3, -3), radius - 3, radius - 3);
     }
 
@@ -89,13 +118,13 @@ void TableTile::paintEvent(QPaintEvent *) {
     const qreal top = box.center().y() - blockHeight / 2 + (m_inUse ? 6 * scale : 0);
     const QRectF icon(box.center().x() - iconBox / 2, top, iconBox, iconBox);
     p.setPen(Qt::NoPen);
-    p.setBrush(m_inUse ? kInUseIconFill : kIdleIconFill);
+    p.setBrush(colors.iconFill);
     p.drawRoundedRect(icon, iconBox * 0.28, iconBox * 0.28);
     paintPosIcon(p, PosIcon::chair, icon.adjusted(iconBox * 0.2, iconBox * 0.2, -iconBox * 0.2, -iconBox * 0.2),
-                 m_inUse ? QColor(0x8A, 0x5A, 0x1E) : QColor(0x6B, 0x72, 0x80));
+                 colors.icon);
 
     p.setFont(nameFont);
-    p.setPen(m_selected ? kBlue : kNearBlack);
+    p.setPen(colors.name);
     const QRectF nameRow(box.left() + 8, icon.bottom() + gap, box.width() - 16, metrics.height());
     p.drawText(nameRow, Qt::AlignCenter, metrics.elidedText(m_table.tableName, Qt::ElideRight, nameRow.width()));
 
@@ -109,10 +138,10 @@ void TableTile::paintEvent(QPaintEvent *) {
         const qreal width = std::min(badgeMetrics.horizontalAdvance(badge) + 16, box.width() - 12);
         const QRectF pill(box.right() - width - 8 * scale, box.top() + 8 * scale, width, height);
         p.setPen(Qt::NoPen);
-        p.setBrush(kBadge);
+        p.setBrush(colors.badge);
         p.drawRoundedRect(pill, height / 2, height / 2);
         p.setFont(badgeFont);
-        p.setPen(Qt::white);
+        p.setPen(colors.badgeText);
         p.drawText(pill, Qt::AlignCenter, badgeMetrics.elidedText(badge, Qt::ElideRight, pill.width() - 8));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "common_widgets/ui_refresh.h"
 #include "common_widgets/width_class.h"
+#include "core/theme/tokens/app_colors.h"
 #include "features/floor_plan/domain/models/pos_table.h"
 
 #include <QAbstractButton>
@@ -19,9 +20,10 @@ namespace qev {
 class LoadStateStack;
 class ProviderContainer;
 
-// One table as a square tile: its name under a chair icon, a warm beige field and the badge
-// "Đang dùng" when it is in use, a light blue field and a blue border when selected. A tap anywhere
-// on it chooses it.
+// One table as a square tile: its name under a chair icon, on a card of the theme (its surface and
+// border); a warm tint of the theme's warning colour and the badge "Đang dùng" when it is in use,
+// a tint of its primary colour and a primary border when selected. A tap anywhere on it chooses
+// it.
 class TableTile : public Refreshable<QAbstractButton> {
     Q_OBJECT
 public:
@@ -35,11 +37,13 @@ public:
     QSize sizeHint() const override { return {160, 160}; }
 
 protected:
+    void applyTheme() override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void updateAccessibleName();
 
+    AppColors m_colors;
     PosTable m_table;
     bool m_inUse;
     bool m_selected;

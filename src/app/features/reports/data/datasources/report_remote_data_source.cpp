@@ -1,11 +1,10 @@
 #include "features/reports/data/datasources/report_remote_data_source.h"
 
 #include "core/exceptions/app_exception.h"
-#include "core/exceptions/failure_text.h"
 #include "core/network/api_client_registry.h"
 #include "core/network/api_failure.h"
 #include "core/network/havero_api.h"
-#include "core/network/remote_failure.h"
+#include "core/network/reply_reader.h"
 #include "core/utils/lenient_json.h"
 #include "features/reports/domain/services/report_chart_helpers.h"
 
@@ -44,13 +43,13 @@ struct ReplyParts {
     QJsonObject subTotals;
 };
 
-ReplyParts readReply(const QJsonValue &reply) {
+// A report's or lookup's reply, through the one reader: a refusal, a body that is no object or a
+// `data` without a row list fails (never an empty report), whatever it carries.
+ReplyParts readReply(const QJsonValue &body) {
     ReplyParts parts;
-    parts.body = reply.toObject();
+    parts.body = reply::accepted(body, reply::Data::rows, QStringLiteral("Report reply"));
     parts.inner = parts.body.value(QStringLiteral("data")).toObject();
-    QJsonValue rowSource = parts.inner.value(QStringLiteral("data"));
-    if (rowSource.isNull() || rowSource.isUndefined()) rowSource = parts.body.value(QStringLiteral("data"));
-    parts.rows = reportListOfMaps(rowSource);
+    parts.rows = reportListOfMaps(reply::rowsOf(parts.body));
     parts.subTotals = firstPresent({{&parts.body, "subTotals"},
                                     {&parts.body, "sub_totals"},
                                     {&parts.inner, "subTotals"},
@@ -64,14 +63,6 @@ std::optional<double> readCount(const QJsonValue &value) {
     if (value.isDouble()) return value.toDouble();
     if (value.isString()) return json::readDecimal(value.toString());
     return std::nullopt;
-}
-
-// A body saying "success": false is the back office refusing the report, never an empty one; a
-// body that is no JSON object (a captive portal's page, text, nothing) is no report either.
-void throwIfRefused(const ApiResponse &response) {
-    if (!response.data.isObject()) throwUnreadableReply(unreadableReplyMessage(), response.statusCode);
-    if (!isRefusal(response.data.toObject())) return;
-    throwRefusedReply(response.data.toObject(), QStringLiteral("Server error"), response.statusCode);
 }
 
 bool answeredNotFound(const ApiFailure &failure) {
@@ -173,7 +164,6 @@ QCoro::Task<ReportApiResult> ReportRemoteDataSource::loadReport(ReportScreenPara
         try {
             QCoro::Task<ApiResponse> asking = api->post(path, body, {}, RequestOptions::bulkRead());
             const ApiResponse response = co_await std::move(asking);
-            throwIfRefused(response);
             co_return parseReportReply(response.data);
         } catch (const ApiFailure &failure) {
             if (!answeredNotFound(failure)) throw;
@@ -193,7 +183,6 @@ QCoro::Task<ReportLookupResult> ReportRemoteDataSource::loadLookup(ReportLookupR
     const QJsonObject body = requestBody(request.params, request.extraFilter);
     QCoro::Task<ApiResponse> asking = api->post(path, body, {}, RequestOptions::bulkRead());
     const ApiResponse response = co_await std::move(asking);
-    throwIfRefused(response);
     co_return parseLookupReply(request.params.reportId, response.data);
 }
 

@@ -36,9 +36,9 @@ private:
 // A report tries its endpoint paths one after the other: only a reply with status 404 moves on
 // to the next path, and when every path answered 404 the last 404 surfaces. Any other failure
 // (no reply, another status, the client registry's) ends the load at once, unchanged. A lookup
-// has one path and no fallback. A reply that is no JSON object reads as an empty result; one whose
-// "success" is false is a refusal: ServerException with its "message" and the status, never an
-// empty report.
+// has one path and no fallback. A 2xx reply is read through the one reader (reply_reader.h): a
+// body that is no JSON object, or whose "data" holds no row list, is an unreadable reply; one
+// whose "success" is false is a refusal with the back office's words; never an empty report.
 class ReportRemoteDataSource {
 public:
     explicit ReportRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);
@@ -53,7 +53,8 @@ public:
     // the extra entries go into the same filter after it (so an extra "invoice_date" replaces it).
     static QJsonObject requestBody(const ReportScreenParams &params, const QJsonObject &extraFilter = {});
 
-    // Replies: rows from "data" or "data"."data" (maps only); totals from the first of
+    // Replies, read through the one reader (failing as loadReport says): rows from "data" or
+    // "data"."data" (maps only); totals from the first of
     // "subTotals", "sub_totals", then the same inside "data". A report adds the reply's "count"
     // to its totals as "invoice_count" when they have none, and reads its chart lists.
     static ReportApiResult parseReportReply(const QJsonValue &reply);

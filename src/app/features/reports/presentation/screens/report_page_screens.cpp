@@ -2,9 +2,9 @@
 
 #include "common_widgets/chart_slot.h"
 #include "common_widgets/drawn_icon.h"
+#include "common_widgets/load_failure_parts.h"
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/ui_refresh.h"
-#include "core/exceptions/failure_text.h"
 #include "core/navigation/router.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_scope.h"
@@ -18,6 +18,7 @@
 #include "features/reports/presentation/widgets/report_lookup_tab.h"
 #include "features/reports/presentation/widgets/report_page_parts.h"
 #include "features/reports/presentation/widgets/reports_layout.h"
+#include "features/reports/presentation/widgets/reports_texts.h"
 #include "localization/is_vietnamese.h"
 
 #include <QLabel>
@@ -303,14 +304,10 @@ ReportPageScreen::ReportPageScreen(ProviderContainer &container, QString reportI
     auto *errorColumn = new QVBoxLayout(m_errorPage);
     errorColumn->setContentsMargins(24, 24, 24, 24);
     errorColumn->addStretch(1);
-    m_error = new QLabel(m_errorPage);
-    m_error->setObjectName(QStringLiteral("reportError"));
+    m_error = new FailureSentenceLabel(QStringLiteral("reportError"), m_errorPage);
     m_error->setAlignment(Qt::AlignCenter);
-    m_error->setWordWrap(true);
     errorColumn->addWidget(m_error);
-    m_retry = new QPushButton(QStringLiteral("Thử lại"), m_errorPage);
-    m_retry->setObjectName(QStringLiteral("reportRetry"));
-    m_retry->setCursor(Qt::PointingHandCursor);
+    m_retry = new RetryButton(QStringLiteral("reportRetry"), m_errorPage);
     connect(m_retry, &QPushButton::clicked, this, [this] { retry(); });
     errorColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
     errorColumn->addStretch(1);
@@ -373,7 +370,7 @@ void ReportPageScreen::onLoad(const AsyncValue<ReportApiResult> &value) {
     }
     m_retrying = false;
     if (value.hasError()) {
-        m_error->setText(failureSentence(QStringLiteral("Không tải được báo cáo"), value.error()));
+        m_error->setFailure(texts::reports::kLoadFailed, value.error());
         show(m_errorPage);
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common_widgets/adaptive_screen.h"
+#include "common_widgets/load_failure_parts.h"
 #include "core/providers/provider_container.h"
 #include "features/reports/domain/models/report_date_filter.h"
 #include "features/reports/domain/models/report_results.h"
@@ -56,13 +57,12 @@ struct ReportLoadedContext {
 // the page has a lookup, else the content alone and a tune button at the end of the shell's header.
 //
 // The content follows reportInvoicesProvider's member for the page's key: a spinner while it
-// loads, the failure's text and "Thử lại" when it failed (the retry loads the same key again and
-// keeps the failure shown until the new result comes), else the loaded view, built once per
-// result by the page's builder. The date filter (the header's "Lọc ngày", the tabs' tune button,
-// the topping page's tune button) opens the report date dialog and replaces the location with the
-// report's route for the chosen days ("/reports/<id>?from=…&to=…&device=all|this"): the route
-// builds a new page for them. On desktop the page stands in the reports' split layout with its
-// report selected. The page owns its widgets and keeps no data of its own.
+// loads, the failure's sentence and "Thử lại" when it failed, both in the shop's language (the
+// retry loads the same key again and keeps the failure shown until the new result comes), else the loaded view, built
+// once per result by the page's builder. The date filter (the header's "Lọc ngày", the tabs' tune button, the topping
+// page's tune button) opens the report date dialog and replaces the location with the report's route for the chosen
+// days ("/reports/<id>?from=…&to=…&device=all|this"): the route builds a new page for them. On desktop the page stands
+// in the reports' split layout with its report selected. The page owns its widgets and keeps no data of its own.
 class ReportPageScreen : public AdaptiveScreen {
     Q_OBJECT
 public:
@@ -109,8 +109,8 @@ private:
     QWidget *m_loadingPage;
     ProgressSpinner *m_spinner;
     QWidget *m_errorPage;
-    QLabel *m_error;
-    QPushButton *m_retry;
+    FailureSentenceLabel *m_error;
+    RetryButton *m_retry;
     QScrollArea *m_scroll;
     QPointer<QWidget> m_loaded;
 };

@@ -4,8 +4,8 @@
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/elided_label.h"
 #include "common_widgets/icon_line_edit.h"
+#include "common_widgets/load_failure_parts.h"
 #include "common_widgets/progress_spinner.h"
-#include "core/exceptions/failure_text.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_palette.h"
 #include "core/theme/qt/theme_scope.h"
@@ -13,6 +13,7 @@
 #include "features/reports/domain/services/report_lookup_helpers.h"
 #include "features/reports/presentation/providers/report_providers.h"
 #include "features/reports/presentation/widgets/report_page_parts.h"
+#include "features/reports/presentation/widgets/reports_texts.h"
 #include "localization/is_vietnamese.h"
 
 #include <QAbstractButton>
@@ -289,10 +290,11 @@ ReportGroupedLookupTab::ReportGroupedLookupTab(ProviderContainer &container, Rep
     m_spinner = new ProgressSpinner(36, m_loadingPage);
     m_spinner->setObjectName(QStringLiteral("reportLookupSpinner"));
     loading->addWidget(m_spinner, 0, Qt::AlignCenter);
-    m_error = textLabel(m_body, QString(), 15);
-    m_error->setObjectName(QStringLiteral("reportLookupError"));
+    m_error = new FailureSentenceLabel(QStringLiteral("reportLookupError"), m_body);
+    QFont errorFont = m_error->font();
+    errorFont.setPixelSize(15);
+    m_error->setFont(errorFont);
     m_error->setAlignment(Qt::AlignCenter);
-    m_error->setWordWrap(true);
     m_error->setContentsMargins(24, 24, 24, 24);
     m_empty = textLabel(m_body, QStringLiteral("Không có dữ liệu trong khoảng thời gian đã chọn"), 14);
     m_empty->setObjectName(QStringLiteral("reportLookupEmpty"));
@@ -312,9 +314,7 @@ ReportGroupedLookupTab::ReportGroupedLookupTab(ProviderContainer &container, Rep
     failed->addStretch(1);
     m_error->setParent(m_errorPage);
     failed->addWidget(m_error);
-    auto *retry = new QPushButton(QStringLiteral("Thử lại"), m_errorPage);
-    retry->setObjectName(QStringLiteral("reportLookupRetry"));
-    retry->setCursor(Qt::PointingHandCursor);
+    auto *retry = new RetryButton(QStringLiteral("reportLookupRetry"), m_errorPage);
     connect(retry, &QPushButton::clicked, this, [this] {
         if (m_request) m_container.invalidate(reportLookupProvider(*m_request));
     });
@@ -366,7 +366,7 @@ void ReportGroupedLookupTab::onLoad(const AsyncValue<ReportLookupResult> &value)
     if (value.isLoading()) {
         m_body->setCurrentWidget(m_loadingPage);
     } else if (value.hasError()) {
-        m_error->setText(failureSentence(QStringLiteral("Không tải được báo cáo"), value.error()));
+        m_error->setFailure(texts::reports::kLoadFailed, value.error());
         m_body->setCurrentWidget(m_errorPage);
         m_result.reset();
     } else {

@@ -22,6 +22,7 @@ namespace qev {
 // route table: the reports do not reach into the sales history themselves).
 using ReportInvoiceOpener = std::function<void(QWidget *context, const QString &invoiceId)>;
 
+class FailureSentenceLabel;
 class IconLineEdit;
 class ProgressSpinner;
 
@@ -84,7 +85,7 @@ private:
     QStackedWidget *m_body;
     QWidget *m_loadingPage;
     ProgressSpinner *m_spinner;
-    QLabel *m_error;
+    FailureSentenceLabel *m_error;
     QWidget *m_errorPage;
     QLabel *m_empty;
     QScrollArea *m_scroll;

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "localization/app_localizations.h"
+
 #include <QString>
 
 // The reports' frame texts. They are Vietnamese only: the reports do not follow the language
-// setting.
+// setting, but for a failed load, which is said in the shop's language like every other one.
 namespace qev::texts::reports {
+
+// Before the reason of a failed load ("…: <reason>").
+inline constexpr LocalizedText kLoadFailed{"Không tải được báo cáo", "Could not load the report"};
 
 inline QString reports() { return QStringLiteral("Báo cáo"); }
 inline QString lookup() { return QStringLiteral("Tra cứu"); }

@@ -6,6 +6,7 @@
 #include "core/network/api_path.h"
 #include "core/network/havero_api.h"
 #include "core/network/remote_failure.h"
+#include "core/network/reply_reader.h"
 #include "core/network/transport_failure_mapping.h"
 #include "core/utils/date_formatter.h"
 #include "core/utils/thread_pool_work.h"
@@ -81,38 +82,29 @@ QJsonObject InvoiceRemoteDataSource::searchBody(const std::optional<QDateTime> &
 
 namespace {
 
-// A search reply's body as the object it must be: one that is no object, or that refuses, has no
-// rows to read, whatever it carries.
-QJsonObject acceptedSearchReply(const QJsonValue &body) {
-    return requireAcceptedObject(body, QStringLiteral("Invalid response format"), QStringLiteral("Server error"));
-}
+const QString kSearchReply = QStringLiteral("Invoice search reply");
 
-// The rows of a search reply, each read by `read`.
+// The rows of a search reply, each object read by `read`: the reply read as rows (a refusal, a
+// body that is no object or a `data` without a row list fails, whatever it carries).
 template<typename Row, typename Read>
 QList<Row> readReplyRows(const QJsonValue &body, Read read) {
-    QJsonValue data = acceptedSearchReply(body).value(QStringLiteral("data"));
-    if (data.isObject()) data = data.toObject().value(QStringLiteral("data"));
+    const QJsonArray list = reply::rows(body, kSearchReply);
     QList<Row> rows;
-    if (data.isArray()) {
-        const QJsonArray list = data.toArray();
-        rows.reserve(list.size());
-        for (const QJsonValue &element : list)
-            if (element.isObject()) rows.append(read(element.toObject()));
-    } else if (data.isObject()) {
-        rows.append(read(data.toObject()));
-    }
+    rows.reserve(list.size());
+    for (const QJsonValue &element : list)
+        if (element.isObject()) rows.append(read(element.toObject()));
     return rows;
 }
 
 // The reply with its row list, which the client left undecoded at `rows`, decoded into its place.
-QJsonValue withRowList(const QJsonValue &reply, const QByteArray &text, std::pair<qsizetype, qsizetype> rows) {
+QJsonValue withRowList(const QJsonObject &rest, const QByteArray &text, std::pair<qsizetype, qsizetype> rows) {
     const QByteArrayView span = QByteArrayView(text).sliced(rows.first, rows.second - rows.first);
     QJsonParseError error{};
     const QJsonDocument list = QJsonDocument::fromJson(QByteArray::fromRawData(span.data(), span.size()), &error);
     // A body that is no JSON is no reply.
     if (error.error != QJsonParseError::NoError || !list.isArray())
-        throwUnreadableReply(QStringLiteral("Invalid response format"));
-    QJsonObject body = reply.toObject();
+        throwUnreadableReply(kSearchReply + QStringLiteral(" (its row list is no JSON list)"));
+    QJsonObject body = rest;
     const QString data = QStringLiteral("data");
     if (body.value(data).isArray()) {
         body.insert(data, list.array());
@@ -158,14 +150,15 @@ QCoro::Task<QList<Row>> InvoiceRemoteDataSource::search(QString accountKey, qint
              data = std::exchange(response.data, QJsonValue())]() mutable {
                 QJsonValue body = std::exchange(data, QJsonValue());
                 if (rows) {
-                    // The rest of a large reply is decoded: a refusal shows there before any row
+                    // The rest of a large reply is decoded, an empty list in the rows' place: the
+                    // reader refuses a refusal or a reply of another shape there, before any row
                     // is read from the text.
-                    acceptedSearchReply(body);
-                    const QByteArray reply = std::exchange(text, QByteArray());
+                    const QJsonObject rest = reply::accepted(body, reply::Data::rows, kSearchReply);
+                    const QByteArray whole = std::exchange(text, QByteArray());
                     if (std::optional<QList<Row>> records = readText(
-                            QByteArrayView(reply).sliced(rows->first, rows->second - rows->first)))
+                            QByteArrayView(whole).sliced(rows->first, rows->second - rows->first)))
                         return std::move(*records);
-                    body = withRowList(body, reply, *rows);
+                    body = withRowList(rest, whole, *rows);
                 }
                 return read(body);
             });
@@ -199,7 +192,10 @@ QCoro::Task<InvoiceDto> InvoiceRemoteDataSource::getInvoiceById(QString accountK
         auto api = m_registry->clientFor(accountKey);
         const ApiResponse response = co_await api->get(QStringLiteral("/api/invoice/") + segment,
                                                        locationQuery(locationId));
-        const QJsonValue data = acceptedSearchReply(response.data).value(QStringLiteral("data"));
+        // No invoice under `data` is an answer that there is none; anything but an object there is
+        // no invoice either, but a reply that cannot be read.
+        const QJsonValue data = reply::accepted(response, reply::Data::objectOrNull, QStringLiteral("Invoice reply"))
+                                    .value(QStringLiteral("data"));
         if (!data.isObject())
             throwDescribed(ServerException(QStringLiteral("Invoice not found")), FailureKind::notFound);
         co_return readRow(data.toObject());

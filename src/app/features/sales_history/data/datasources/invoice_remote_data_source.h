@@ -21,14 +21,15 @@ class ApiClientRegistry;
 // Failures are AppException kinds: a failure of the REST client by the standard mapping (404
 // "Invoice not found", also for the search; 401 UnauthorizedException; other statuses a
 // ServerException with the body's "message", else "error", else "data", else a text body that is
-// no web page, else "Server error"; the body itself goes only to the API log); a body of the wrong
-// shape a ServerException ("Invalid response format", "Invoice not found") described as an
-// unreadable reply; a 2xx body saying `success` false a ServerException described as refused,
-// whatever rows it carries, on the decoded and the large-reply path alike; a row that does not
-// read a ServerException "Failed to search invoices: ..." / "Failed to get invoice: ..." described
-// as an unreadable invoice; anything else (an account without session) the same text, described
-// as a failure of this app's own. The messages are a developer's detail (failure_text.h). An id that cannot be one path
-// segment fails with ValidationException "Invalid id" before any request.
+// no web page, else "Server error"; the body itself goes only to the API log). A 2xx reply is read
+// through the one reader (reply_reader.h): a body that is no JSON object, or whose `data` is not
+// what the call expects, is an unreadable reply; a body saying `success` false is a refusal with
+// the back office's words, whatever rows it carries, on the decoded and the large-reply path
+// alike. A row that does not read is a ServerException "Failed to search invoices: ..." /
+// "Failed to get invoice: ..." described as an unreadable invoice; anything else (an account
+// without session) the same text, described as a failure of this app's own. The messages are a
+// developer's detail (failure_text.h). An id that cannot be one path segment fails with
+// ValidationException "Invalid id" before any request.
 class InvoiceRemoteDataSource {
 public:
     explicit InvoiceRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);
@@ -45,14 +46,15 @@ public:
                                                                    std::optional<QDateTime> from,
                                                                    std::optional<QDateTime> to,
                                                                    std::optional<QString> query);
-    // GET "/api/invoice/<id>?locationId=<store>".
+    // GET "/api/invoice/<id>?locationId=<store>": the invoice under `data`; `data` null or absent
+    // is a ServerException "Invoice not found" described as not found.
     QCoro::Task<InvoiceDto> getInvoiceById(QString accountKey, qint64 locationId, QString invoiceId);
 
     // The search request's body.
     static QJsonObject searchBody(const std::optional<QDateTime> &from, const std::optional<QDateTime> &to,
                                   const std::optional<QString> &query);
-    // The rows of a search reply: "data" as a list, or the list under "data"."data", or one
-    // invoice object; an object without "data" gives none. A body that is not an object fails.
+    // The rows of a search reply: "data" as a list, or the list under "data"."data" (elements that
+    // are no object are left out). Any other reply fails (reply::rows).
     static QList<InvoiceDto> readSearchReply(const QJsonValue &body);
     // The records of the same rows.
     static QList<saleshistory::Invoice> readSearchRecords(const QJsonValue &body);

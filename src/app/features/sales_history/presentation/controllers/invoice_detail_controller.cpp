@@ -16,13 +16,18 @@ QCoro::Task<void> InvoiceDetailController::loadInvoiceDetail() {
     InvoiceDetailState loading = state();
     loading.isLoading = true;
     loading.error.reset();
+    loading.errorException = nullptr;
     setState(std::move(loading));
     QCoro::Task<Invoice> load = m_repository->getInvoiceById(m_accountKey, m_locationId, m_invoiceId);
     return applyIfLatest<Invoice>(this, m_loads, ticket, std::move(load), [this](auto outcome) {
         InvoiceDetailState next = state();
         next.isLoading = false;
-        if (outcome.value) next.invoice = std::move(*outcome.value);
-        else next.error = failureReason(outcome.error);
+        if (outcome.value) {
+            next.invoice = std::move(*outcome.value);
+        } else {
+            next.error = failureReason(outcome.error);
+            next.errorException = outcome.error;
+        }
         setState(std::move(next));
     });
 }

@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -18,6 +19,8 @@ struct InvoiceDetailState {
     std::optional<Invoice> invoice;
     bool isLoading = false;
     std::optional<QString> error;
+    // The failure itself, for words in the window's language.
+    std::exception_ptr errorException;
 };
 
 // One invoice of one account's store, for the invoice detail (owned by its family entry, which is

@@ -299,6 +299,8 @@ void InvoiceHubScreen::retranslate() {
     m_dateIcon->setAccessibleName(pick);
     m_dateButton->setText(pick);
     m_dateButton->setAccessibleName(pick);
+    // A failure shown is worded again in the new language.
+    showState();
 }
 
 void InvoiceHubScreen::applyTheme() {

@@ -5,19 +5,23 @@
 #include "common_widgets/drawn_icon.h"
 #include "common_widgets/elided_label.h"
 #include "common_widgets/fitting_scroll_area.h"
+#include "common_widgets/load_failure_parts.h"
 #include "common_widgets/progress_spinner.h"
 #include "common_widgets/snack_bar.h"
 #include "common_widgets/status_icon.h"
 #include "common_widgets/ui_refresh.h"
+#include "core/account/account_providers.h"
 #include "core/account/pos_store_scope.h"
 #include "core/account/session_manager.h"
+#include "core/exceptions/failure_text.h"
 #include "core/providers/provider_container.h"
-#include "core/account/account_providers.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/utils/async.h"
 #include "core/utils/number_formatter.h"
 #include "features/sales_history/presentation/providers/invoice_providers.h"
 #include "features/sales_history/presentation/widgets/invoice_detail_model.h"
+#include "features/sales_history/presentation/widgets/sales_history_texts.h"
+#include "localization/is_vietnamese.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -152,6 +156,10 @@ protected:
         return Refreshable<QWidget>::eventFilter(watched, event);
     }
 
+    void retranslate() override {
+        if (m_controller->state().error && !m_controller->state().isLoading) render();
+    }
+
     void applyTheme() override {
         const AppThemeData theme(this);
         const AppColors c = theme.colors();
@@ -192,7 +200,7 @@ private:
         }
         const InvoiceDetailState &state = m_controller->state();
         if (state.isLoading) m_body = loadingBody();
-        else if (state.error) m_body = errorBody(*state.error);
+        else if (state.error) m_body = errorBody(state);
         else if (!state.invoice) m_body = messageBody(QStringLiteral("Không tìm thấy đơn hàng"));
         else m_body = invoiceBody(*state.invoice);
         m_root->addWidget(m_body, 1);
@@ -221,7 +229,8 @@ private:
         return body;
     }
 
-    QWidget *errorBody(const QString &error) {
+    // The failure and a retry, in the window's language (worded again when it changes).
+    QWidget *errorBody(const InvoiceDetailState &state) {
         auto *body = new QWidget(this);
         body->setObjectName(QStringLiteral("invoiceDetailErrorBody"));
         auto *column = new QVBoxLayout(body);
@@ -230,13 +239,14 @@ private:
         auto *icon = new StatusIcon(StatusIcon::Kind::error, 40, body);
         icon->setColor(AppThemeData(this).colors().error);
         column->addWidget(icon, 0, Qt::AlignCenter);
-        auto *text = label(QStringLiteral("Lỗi: ") + error, "error", body, QStringLiteral("invoiceDetailError"));
+        const bool vietnamese = isVietnamese(this);
+        const QString error = state.errorException ? failureReason(state.errorException, vietnamese) : *state.error;
+        auto *text = label(localizedText(this, texts::saleshistory::kErrorPrefix) + error, "error", body,
+                           QStringLiteral("invoiceDetailError"));
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(true);
         column->addWidget(text);
-        auto *retry = new QPushButton(QStringLiteral("Thử lại"), body);
-        retry->setObjectName(QStringLiteral("invoiceDetailRetry"));
-        retry->setCursor(Qt::PointingHandCursor);
+        auto *retry = new RetryButton(QStringLiteral("invoiceDetailRetry"), body);
         connect(retry, &QPushButton::clicked, this, [this] { load(); });
         column->addWidget(retry, 0, Qt::AlignCenter);
         return body;

@@ -1,10 +1,9 @@
 #include "features/sales_history/presentation/widgets/sales_history_frames.h"
 
 #include "common_widgets/failure_line.h"
+#include "common_widgets/load_failure_parts.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/box_decoration_painter.h"
-
-#include "features/sales_history/presentation/widgets/sales_history_texts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -81,9 +80,7 @@ QWidget *salesHistoryFailurePage(QLabel *message, const QString &retryName, QWid
     column->addStretch(1);
     message->setParent(page);
     column->addWidget(message);
-    auto *button = new QPushButton(localizedText(parent, texts::saleshistory::kRetry), page);
-    button->setObjectName(retryName);
-    button->setCursor(Qt::PointingHandCursor);
+    auto *button = new RetryButton(retryName, page);
     QObject::connect(button, &QPushButton::clicked, page, std::move(retry));
     column->addWidget(button, 0, Qt::AlignHCenter);
     column->addStretch(1);

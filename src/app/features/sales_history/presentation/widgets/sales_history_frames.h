@@ -18,8 +18,8 @@ class FailureLine;
 
 namespace qev::saleshistory {
 
-// A failed load's page for a tab's body: `message` (the failure's words) over a "Thử lại" button
-// named `retryName` that runs `retry`.
+// A failed load's page for a tab's body: `message` (the failure's words) over a "Thử lại" /
+// "Retry" button (RetryButton) named `retryName` that runs `retry`.
 QWidget *salesHistoryFailurePage(QLabel *message, const QString &retryName, QWidget *parent,
                                  std::function<void()> retry);
 

@@ -16,8 +16,9 @@ inline constexpr LocalizedText kReportTab{"Báo cáo", "Report"};
 inline constexpr LocalizedText kSearchTab{"Tra cứu", "Search"};
 inline constexpr LocalizedText kTabs{"Thẻ hóa đơn", "Invoice tabs"};
 inline constexpr LocalizedText kPickDate{"Chọn ngày", "Pick date"};
-inline constexpr LocalizedText kRetry{"Thử lại", "Retry"};
 inline constexpr LocalizedText kLoadFailed{"Không tải được hóa đơn", "Could not load the invoices"};
+// The invoice detail's failure, before its reason.
+inline constexpr LocalizedText kErrorPrefix{"Lỗi: ", "Error: "};
 
 // The lookup tab.
 inline constexpr LocalizedText kSearchHint{"Tìm kiếm", "Search"};

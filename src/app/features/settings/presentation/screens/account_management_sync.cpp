@@ -10,7 +10,7 @@
 #include "common_widgets/snack_bar.h"
 #include "common_widgets/status_icon.h"
 #include "core/account/account_providers.h"
-#include "core/exceptions/plain_error.h"
+#include "core/exceptions/state_error.h"
 #include "core/navigation/app_paths.h"
 #include "core/navigation/router.h"
 #include "core/offline/offline_module_provider.h"
@@ -65,7 +65,7 @@ const QString kFullSyncQuestion = QStringLiteral(
     "Thao tác này sẽ xóa toàn bộ dữ liệu offline và đồng bộ lại từ năm 2000. Bạn có chắc chắn muốn tiếp tục?");
 const QString kFullSyncConfirm = QStringLiteral("Đồng bộ");
 const QString kCancelVi = QStringLiteral("Hủy");
-const QString kNoAccountKey = QStringLiteral("Account key không tồn tại");
+const QString kNoAccountKey = QStringLiteral("Không tìm thấy tài khoản đang dùng");
 const QString kFullSyncing = QStringLiteral("Đang xóa và đồng bộ lại dữ liệu...");
 const QString kFullSyncDone = QStringLiteral("Đồng bộ toàn bộ thành công!");
 const QString kFullSyncFailed = QStringLiteral("Lỗi đồng bộ toàn bộ: ");
@@ -223,7 +223,11 @@ QCoro::Task<void> AccountManagementSettingsScreen::handleFullSync() {
     QString failure;
     try {
         const std::optional<QString> key = readSituation().accountKey;
-        if (!key) throw PlainError(kNoAccountKey);
+        if (!key) {
+            // The page was opened for an account that is gone meanwhile: said in the shop's words.
+            qWarning() << "A full sync was asked without an account key";
+            throw StateRefusal(kNoAccountKey);
+        }
         showProgress(this, kFullSyncing);
         const std::shared_ptr<SyncModule> sync = readSyncModule(*container);
         QCoro::Task<void> resyncing = sync->fullResync(*key);
