@@ -100,6 +100,7 @@ qev_unity_group(core_network_1
 )
 qev_unity_group(core_network_2
   core/network/http_client.cpp
+  core/network/reply_reader.cpp
   core/network/transport_failure_mapping.cpp
 )
 qev_unity_group(core_offline_1
@@ -588,7 +589,6 @@ qev_unity_group(features_settings_data_1
   features/settings/data/datasources/staff_users_remote_data_source.cpp
   features/settings/data/datasources/store_data_remote_data_source.cpp
   features/settings/data/settings_session_payload.cpp
-  features/settings/data/settings_write_reply.cpp
   features/settings/data/store_setup_remote_data_source.cpp
   features/settings/data/tax_settings_storage.cpp
   features/settings/data/topping_settings_storage.cpp

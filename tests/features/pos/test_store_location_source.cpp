@@ -1,5 +1,5 @@
 #include "backoffice/store_location_fake_data.h"
-#include "core/exceptions/state_error.h"
+#include "core/exceptions/failure_text.h"
 #include "core/network/api_failure.h"
 #include "features/pos/data/datasources/store_location_remote_data_source.h"
 #include "features/pos/presentation/providers/store_location_provider.h"
@@ -27,10 +27,11 @@ class StoreLocationSourceTest : public QObject {
         try {
             return QStringLiteral("ok:") +
                    runTask(source()->getLocation(f->accountKey, locationId)).value("location_name").toString();
-        } catch (const StateError &e) {
-            return QStringLiteral("Bad state: ") + e.message();
         } catch (const ApiFailure &e) {
             return QStringLiteral("api:") + QString::number(e.response() ? e.response()->statusCode : 0);
+        } catch (...) {
+            // What the shop reads of it: the kind's sentence or the back office's words.
+            return QStringLiteral("failed: ") + failureReason(std::current_exception());
         }
     }
 
@@ -57,19 +58,24 @@ private Q_SLOTS:
     void replies_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("success as text") << jsonBytes("{'success':'true','data':{'location_name':'A'}}")
-                                         << "Bad state: get_location_failed";
+        const char *refused = "failed: Máy chủ báo lỗi";
+        const char *unreadable = "failed: Máy chủ trả lời dữ liệu không đọc được";
+        // Only "success" true is the record; a refusal is one whatever it carries.
+        QTest::newRow("success as text") << jsonBytes("{'success':'true','data':{'location_name':'A'}}") << refused;
         QTest::newRow("success as text with a message")
-            << jsonBytes("{'success':'true','message':'Không có quyền'}") << "Bad state: Không có quyền";
-        QTest::newRow("refused with an empty message") << jsonBytes("{'success':false,'message':''}") << "Bad state: ";
-        QTest::newRow("refused with a null message")
-            << jsonBytes("{'success':false,'message':null}") << "Bad state: get_location_failed";
-        QTest::newRow("data a list") << jsonBytes("{'success':true,'data':[{'location_name':'A'}]}")
-                                     << "Bad state: Invalid location data";
-        QTest::newRow("data missing") << jsonBytes("{'success':true}") << "Bad state: Invalid location data";
-        QTest::newRow("body a list") << jsonBytes("[{'location_name':'A'}]") << "Bad state: Invalid location response";
-        QTest::newRow("empty body") << QByteArray() << "Bad state: Invalid location response";
-        QTest::newRow("text body") << QByteArray("\"ok\"") << "Bad state: Invalid location response";
+            << jsonBytes("{'success':'true','message':'Không có quyền'}") << "failed: Không có quyền";
+        QTest::newRow("refused with an empty message") << jsonBytes("{'success':false,'message':''}") << refused;
+        QTest::newRow("refused with a null message") << jsonBytes("{'success':false,'message':null}") << refused;
+        QTest::newRow("refused with a record")
+            << jsonBytes("{'success':false,'message':'Không có quyền','data':{'location_name':'A'}}")
+            << "failed: Không có quyền";
+        // A reply that is not the record's JSON cannot be read, never "went wrong".
+        QTest::newRow("data a list") << jsonBytes("{'success':true,'data':[{'location_name':'A'}]}") << unreadable;
+        QTest::newRow("data missing") << jsonBytes("{'success':true}") << unreadable;
+        QTest::newRow("body a list") << jsonBytes("[{'location_name':'A'}]") << unreadable;
+        QTest::newRow("empty body") << QByteArray() << unreadable;
+        QTest::newRow("text body") << QByteArray("\"ok\"") << unreadable;
+        QTest::newRow("web page") << QByteArray("<!DOCTYPE html><html><body>Wi-Fi</body></html>") << unreadable;
     }
     void replies() {
         QFETCH(QByteArray, body);

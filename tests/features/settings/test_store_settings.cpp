@@ -86,10 +86,12 @@ private Q_SLOTS:
         const auto row = [](const char *name, const char *op, const FakeFault &fault, const char *expected) {
             QTest::newRow(name) << QString(op) << fault << QString(expected);
         };
-        row("get success as text", "get", replyWith("{'success':'true','data':{}}"), "fail:Đã có lỗi xảy ra");
-        row("get data list", "get", replyWith("{'success':true,'data':[]}"), "fail:Đã có lỗi xảy ra");
-        row("get empty message", "get", replyWith("{'success':false,'message':''}"), "fail:Đã có lỗi xảy ra");
-        row("get html", "get", FakeFault::htmlPage(), "fail:Đã có lỗi xảy ra");
+        // A record read that cannot be read says so, as every other page does; a refusal is one.
+        row("get success as text", "get", replyWith("{'success':'true','data':{}}"), "fail:Máy chủ báo lỗi");
+        row("get data list", "get", replyWith("{'success':true,'data':[]}"),
+            "fail:Máy chủ trả lời dữ liệu không đọc được");
+        row("get empty message", "get", replyWith("{'success':false,'message':''}"), "fail:Máy chủ báo lỗi");
+        row("get html", "get", FakeFault::htmlPage(), "fail:Máy chủ trả lời dữ liệu không đọc được");
         row("put nothing said", "put", replyWith("{'message':'OK'}"), "ok");
         row("put list body", "put", replyWith("[1]"), "ok");
         row("put empty body", "put", FakeFault::replyWith(FakeReply::raw(200, "", "")), "ok");
@@ -225,7 +227,11 @@ private Q_SLOTS:
         QVERIFY(del().startsWith("fail:"));
         QVERIFY(f->fake.requestsTo("POST", "/api/customer/delete-all").isEmpty());
         f->fake.failNext("POST", "/api/customer/delete-all", replyWith("{'success':false}"));
-        QCOMPARE(del(), QStringLiteral("fail:Đã có lỗi xảy ra"));
+        QCOMPARE(del(), QStringLiteral("fail:Máy chủ báo lỗi"));
+        // Another way of saying no, with words inside "data".
+        f->fake.failNext("POST", "/api/customer/delete-all",
+                         replyWith("{'success':true,'data':{'success':false,'message':'Đang có đơn hàng'}}"));
+        QCOMPARE(del(), QStringLiteral("fail:Đang có đơn hàng"));
         QCOMPARE(del(), QStringLiteral("ok"));
         QCOMPARE(f->fake.requestsTo("POST", "/api/customer/delete-all").last().jsonObject(),
                  obj("{'params':{'filter':{},'searchText':''},'accountId':501,'locationId':101}"));

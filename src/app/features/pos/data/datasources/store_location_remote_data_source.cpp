@@ -4,6 +4,8 @@
 #include "core/network/api_client_registry.h"
 #include "core/network/havero_api.h"
 #include "core/network/json_reply_check.h"
+#include "core/network/remote_failure.h"
+#include "core/network/reply_reader.h"
 #include "core/utils/json_readers.h"
 
 #include <QJsonArray>
@@ -69,17 +71,12 @@ StoreLocationRemoteDataSource::StoreLocationRemoteDataSource(std::shared_ptr<Api
 QCoro::Task<QJsonObject> StoreLocationRemoteDataSource::getLocation(QString accountKey, qint64 locationId) const {
     const std::shared_ptr<HaveroApi> client = m_registry->clientFor(accountKey);
     const ApiResponse response = co_await client->get(QStringLiteral("/api/location/") + QString::number(locationId));
-    if (!response.data.isObject()) throw StateError(QStringLiteral("Invalid location response"));
-    const QJsonObject body = response.data.toObject();
+    const QString detail = QStringLiteral("Location record");
+    const QJsonObject body = reply::accepted(response, reply::Data::anything, detail);
+    // Only "success" true is the record: any other value is a refusal.
     const QJsonValue success = body.value(QLatin1String("success"));
-    if (success.isBool() && success.toBool()) {
-        const QJsonValue data = body.value(QLatin1String("data"));
-        if (!data.isObject()) throw StateError(QStringLiteral("Invalid location data"));
-        co_return data.toObject();
-    }
-    const QJsonValue message = body.value(QLatin1String("message"));
-    if (message.isUndefined() || message.isNull()) throw StateError(QStringLiteral("get_location_failed"));
-    throw StateRefusal(json::lenientText(message));
+    if (!success.isBool() || !success.toBool()) throwRefusedReply(body, QStringLiteral("get_location_failed"));
+    co_return reply::dataObject(body, detail);
 }
 
 QCoro::Task<void> StoreLocationRemoteDataSource::updateLocation(QString accountKey, qint64 locationId,

@@ -27,11 +27,11 @@ class StoreLocationRemoteDataSource {
 public:
     explicit StoreLocationRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);
 
-    // GET "/api/location/<store id>": a copy of the reply's "data". Fails with StateError
-    // "Invalid location response" when the body is not an object, "Invalid location data" when
-    // "success" is true but "data" is not an object, and with the text of "message" (else
-    // "get_location_failed") when "success" is anything but the boolean true. Failures of the
-    // REST client itself (no answer, an error status) pass as they are.
+    // GET "/api/location/<store id>": a copy of the reply's "data", read through reply::
+    // (reply_reader.h). A body that is not an object, or "data" that is not an object, is an
+    // unreadable reply; "success" anything but the boolean true is a refusal, with the back
+    // office's words. Failures of the REST client itself (no answer, an error status) pass as
+    // they are.
     QCoro::Task<QJsonObject> getLocation(QString accountKey, qint64 locationId) const;
     // PUT "/api/location/<store id>" with the record. A 2xx reply that is not JSON fails; an
     // empty reply or one that is not an object counts as done; a refusal (failedWriteReply)
