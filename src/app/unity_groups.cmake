@@ -591,7 +591,6 @@ qev_unity_group(features_settings_data_1
   features/settings/data/datasources/staff_users_remote_data_source.cpp
   features/settings/data/datasources/store_data_remote_data_source.cpp
   features/settings/data/settings_session_payload.cpp
-  features/settings/data/settings_write_reply.cpp
   features/settings/data/store_setup_remote_data_source.cpp
   features/settings/data/tax_settings_storage.cpp
   features/settings/data/topping_settings_storage.cpp

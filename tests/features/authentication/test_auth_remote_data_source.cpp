@@ -57,11 +57,11 @@ private Q_SLOTS:
         QTest::addColumn<FakeFault>("fault");
         QTest::addColumn<QString>("expected");
         QTest::newRow("data null") << jsonBody("{\"success\":true,\"data\":null}")
-                                   << "Server: Invalid response format: expected Map, got null";
-        QTest::newRow("data a list") << jsonBody("{\"data\":[]}")
-                                     << "Server: Invalid response format: expected Map, got array";
-        QTest::newRow("body text") << FakeFault::plainText(200, "OK")
-                                   << "Server: Invalid response format: expected Map, got string";
+                                   << "Server: Sign-in reply (data is not an object)";
+        QTest::newRow("data a list") << jsonBody("{\"data\":[]}") << "Server: Sign-in reply (data is not an object)";
+        QTest::newRow("body text") << FakeFault::plainText(200, "OK") << "Server: Sign-in reply (not a JSON object)";
+        QTest::newRow("refused") << jsonBody("{\"success\":false,\"message\":\"Tài khoản bị khóa\"}")
+                                 << "Server: Tài khoản bị khóa";
         QTest::newRow("expires_in as text")
             << jsonBody("{\"token\":\"t\",\"token_type\":\"Bearer\",\"expires_in\":\"3600\"}")
             << "Server: Unexpected error: expires_in: expected number, got string";
@@ -160,7 +160,11 @@ private Q_SLOTS:
         QTest::newRow("store id as text")
             << QByteArray("{\"data\":{\"user_id\":7,\"user_full_name\":\"Lan\",\"location_id\":\"101\"}}")
             << "Server: Failed to get user info: location_id: expected number, got string";
-        QTest::newRow("body a list") << QByteArray("[]") << "Server: Invalid response format: expected Map, got array";
+        QTest::newRow("body a list") << QByteArray("[]") << "Server: Signed-in user reply (not a JSON object)";
+        // A level opened is a reply of its own: a refusal inside it is no user.
+        QTest::newRow("refused inside")
+            << QByteArray("{\"success\":true,\"data\":{\"success\":false,\"message\":\"Tài khoản bị khóa\"}}")
+            << "Server: Tài khoản bị khóa";
     }
 
     void meReplies() {

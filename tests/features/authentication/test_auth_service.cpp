@@ -138,8 +138,8 @@ private Q_SLOTS:
 
     void staffWithoutStoreFailsBeforeAnythingIsStored() {
         m_f->fake.state().user(democafe::staffId)->locationId.reset();
-        QCOMPARE(signInOutcome(staffName(), m_f->credentials.staffPassword),
-                 QStringLiteral("Plain: Nhân viên chưa được gán cửa hàng (location_id)"));
+        // A failure of its own kind: the sign-in page words it in the shop's language.
+        QVERIFY_THROWS_EXCEPTION(StaffWithoutStoreException, signIn(staffName(), m_f->credentials.staffPassword));
         QVERIFY(runTask(m_f->sessions()->getAccounts()).isEmpty());
         QVERIFY(!m_f->sessions()->currentSession());
     }
@@ -180,7 +180,7 @@ private Q_SLOTS:
                  QStringLiteral("Unauthorized: Tên đăng nhập hoặc mật khẩu không đúng [UNAUTHORIZED]"));
         m_f->fake.failNext("GET", "/api/auth/me", FakeFault::replyWith(FakeReply::json(QJsonArray{})));
         QCOMPARE(signInOutcome(ownerName(), m_f->credentials.ownerPassword),
-                 QStringLiteral("Server: Invalid response format: expected Map, got array"));
+                 QStringLiteral("Server: Signed-in user reply (not a JSON object)"));
         QVERIFY(runTask(m_f->sessions()->getAccounts()).isEmpty());
     }
 

@@ -7,6 +7,7 @@
 #include "core/theme/qt/theme_cross_fade.h"
 #include "core/theme/theme_controller.h"
 #include "core/theme/theme_providers.h"
+#include "features/authentication/domain/models/login_result.h"
 #include "features/authentication/domain/models/sign_in_input.h"
 #include "features/authentication/presentation/controllers/app_language.h"
 #include "features/authentication/presentation/screens/adaptive_login_screen.h"
@@ -38,7 +39,8 @@ using namespace testsupport;
 namespace {
 const QString kUnauthorizedText = QStringLiteral("Chưa xác thực. Vui lòng đăng nhập lại.");
 const QString kNetworkText = QStringLiteral("Lỗi mạng. Vui lòng kiểm tra kết nối.");
-const QString kTimeoutText = QStringLiteral("Request timeout. Please try again.");
+const QString kTimeoutText = QStringLiteral("Máy chủ không trả lời kịp");
+const QString kTimeoutTextEn = QStringLiteral("The server did not answer in time");
 const QString kSignInFailed = QStringLiteral("Đăng nhập không thành công: ");
 const QString kSignInFailedEn = QStringLiteral("Could not sign in: ");
 } // namespace
@@ -151,7 +153,9 @@ private Q_SLOTS:
         // Each failure is told by its kind; a refusal in the back office's words keeps them.
         QTest::newRow("wrong password") << "wrong password" << QStringLiteral("Tên đăng nhập hoặc mật khẩu không đúng");
         QTest::newRow("back office unreachable") << "unreachable" << kNetworkText;
+        // No answer in time: the shop's sentence for it, in the page's language.
         QTest::newRow("time-out") << "stall" << kTimeoutText;
+        QTest::newRow("time-out on the English page") << "stall english" << kTimeoutTextEn;
         QTest::newRow("malformed me reply")
             << "bad me" << kSignInFailed + QStringLiteral("Máy chủ trả lời dữ liệu không đọc được");
         QTest::newRow("unauthorised with that word") << "unauthorized" << kUnauthorizedText;
@@ -175,7 +179,7 @@ private Q_SLOTS:
             QVERIFY(probe.listen(QHostAddress::LocalHost));
             m_s->f.baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
         }
-        if (setUp == QLatin1String("stall")) {
+        if (setUp.startsWith(QLatin1String("stall"))) {
             m_s->f.timeout = std::chrono::milliseconds(400);
             m_s->f.fake.failAlways("POST", "/api/auth/login", FakeFault::stall());
         }
@@ -195,6 +199,8 @@ private Q_SLOTS:
             m_s->f.fake.failAlways("POST", "/api/auth/login",
                                    FakeFault::status(500, "{\"message\":\"Internal Server Error\"}"));
         open();
+        if (setUp.endsWith(QLatin1String("english")))
+            runTask(changeAppLanguage(m_s->f.container->read(localizationNotifierProvider), AppLocales::english()));
         runTask(storage()->saveRememberedLoginCredentials("someone", "kept-secret"));
         {
             CapturedStdout out;
@@ -287,6 +293,36 @@ private Q_SLOTS:
         QCOMPARE(parsed.environment, environment);
     }
 
+    // A staff sign-in that cannot set up the staff member's store says so in the shop's words,
+    // never with a reader's complaint or a field name, and does not go on to the sale screen.
+    void staffSignInFailuresSayWhy_data() {
+        QTest::addColumn<QString>("setUp");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("store list a web page")
+            << "web page" << kSignInFailed + QStringLiteral("Máy chủ trả lời dữ liệu không đọc được");
+        QTest::newRow("store list refused with stores")
+            << "refused" << kSignInFailed + QStringLiteral("Hệ thống đang bảo trì");
+        QTest::newRow("no store assigned")
+            << "no store" << QStringLiteral("Tài khoản nhân viên chưa được gán cửa hàng");
+    }
+    void staffSignInFailuresSayWhy() {
+        QFETCH(QString, setUp);
+        QFETCH(QString, message);
+        if (setUp == QLatin1String("web page"))
+            m_s->f.fake.failAlways("GET", "/api/auth/my-locations", FakeFault::htmlPage());
+        if (setUp == QLatin1String("refused"))
+            m_s->f.fake.failAlways(
+                "GET", "/api/auth/my-locations",
+                FakeFault::status(200, "{\"success\":false,\"message\":\"Hệ thống đang bảo trì\",\"data\":[{"
+                                       "\"location_id\":101,\"location_name\":\"Hạt Mộc\"}]}"));
+        if (setUp == QLatin1String("no store")) m_s->f.fake.state().user(democafe::staffId)->locationId.reset();
+        open();
+        QVERIFY(!signInThroughThePage(m_s->f.credentials.staffUserName, m_s->f.credentials.staffPassword));
+        QTRY_COMPARE(m_s->snackBarText(), message);
+        QCOMPARE(m_s->location(), QStringLiteral("/login"));
+        QVERIFY(!m_s->f.offline->isOpenFor(democafe::staffId));
+    }
+
     // The snack bar's words are chosen on the failure's kind, never picked out of its text form:
     // no class name, code or transport kind reaches the shop.
     void failureMessagesFollowTheKind_data() {
@@ -300,19 +336,37 @@ private Q_SLOTS:
             QStringLiteral("Unauthorized. Please login again."));
         row("refused without a message", UnauthorizedException("Server error"), kUnauthorizedText,
             QStringLiteral("Unauthorized. Please login again."));
-        row("refused in the back office's words", UnauthorizedException("Sai mật khẩu"), QStringLiteral("Sai mật khẩu"),
+        UnauthorizedException wrongPassword(QStringLiteral("Sai mật khẩu"));
+        wrongPassword.describe(FailureKind::signedOut, QStringLiteral("Sai mật khẩu"));
+        row("refused in the back office's words", wrongPassword, QStringLiteral("Sai mật khẩu"),
             QStringLiteral("Sai mật khẩu"));
         row("no connection", NetworkException("No internet connection"), kNetworkText,
             QStringLiteral("Network error. Please check your connection."));
         row("transport failure", NetworkException("Network error occurred"), kNetworkText,
             QStringLiteral("Network error. Please check your connection."));
-        row("no answer in time", TimeoutException("Request timeout"), kTimeoutText, kTimeoutText);
-        row("fields refused", ValidationException("user_name and password are required"),
-            kSignInFailed + QStringLiteral("user_name and password are required"),
-            kSignInFailedEn + QStringLiteral("user_name and password are required"));
-        row("server error without words", ServerException("Server error", 500),
-            kSignInFailed + QStringLiteral("Máy chủ báo lỗi (mã 500)"),
+        TimeoutException late(QStringLiteral("Request timeout"));
+        late.describe(FailureKind::timeout);
+        row("no answer in time", late, kTimeoutText, kTimeoutTextEn);
+        row("no answer in time, undescribed", TimeoutException("Request timeout"), kTimeoutText, kTimeoutTextEn);
+        ValidationException fields(QStringLiteral("user_name and password are required"));
+        fields.describe(FailureKind::invalidInput, QStringLiteral("Thiếu tên đăng nhập"));
+        row("fields refused", fields, kSignInFailed + QStringLiteral("Thiếu tên đăng nhập"),
+            kSignInFailedEn + QStringLiteral("Thiếu tên đăng nhập"));
+        // A failure nobody described shows none of its developer's text.
+        row("fields refused, undescribed", ValidationException("user_name and password are required"),
+            kSignInFailed + QStringLiteral("Đã có lỗi xảy ra"),
+            kSignInFailedEn + QStringLiteral("Something went wrong"));
+        ServerException status(QStringLiteral("Server error"), 500);
+        status.describe(FailureKind::serverError);
+        row("server error without words", status, kSignInFailed + QStringLiteral("Máy chủ báo lỗi (mã 500)"),
             kSignInFailedEn + QStringLiteral("The server reported an error (status 500)"));
+        // A staff user the back office gives no store: a sentence of ours, in either language.
+        row("staff without a store", StaffWithoutStoreException(),
+            QStringLiteral("Tài khoản nhân viên chưa được gán cửa hàng"),
+            QStringLiteral("This staff account is not assigned to a store"));
+        row("session missing after the sign-in", PlainError("Session not available after login"),
+            kSignInFailed + QStringLiteral("Đã có lỗi xảy ra"),
+            kSignInFailedEn + QStringLiteral("Something went wrong"));
         ServerException refused(QStringLiteral("login_failed"), 200);
         refused.describe(FailureKind::refused, QStringLiteral("Hệ thống đang bảo trì"));
         row("refused in a 2xx reply", refused, kSignInFailed + QStringLiteral("Hệ thống đang bảo trì"),

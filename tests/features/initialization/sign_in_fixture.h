@@ -16,6 +16,7 @@
 #include "core/account/account_providers.h"
 #include "core/constants/api_constants_provider.h"
 #include "core/exceptions/app_exception.h"
+#include "core/exceptions/failure_text.h"
 #include "core/exceptions/plain_error.h"
 #include "core/navigation/router.h"
 #include "core/network/api_log_files.h"
@@ -71,6 +72,18 @@ QString outcomeOf(QCoro::Task<T> task, int timeoutMs = 20000) {
         return QStringLiteral("Plain: ") + e.message();
     } catch (const std::exception &e) {
         return QStringLiteral("Other: ") + QString::fromUtf8(e.what());
+    }
+}
+
+// How a task ended as the shop reads it: "ok", or "fail:" and the failure's sentence in
+// Vietnamese (failureReason), made from its kind and the back office's words only.
+template<typename T>
+QString shownOutcomeOf(QCoro::Task<T> task, int timeoutMs = 20000) {
+    try {
+        runTask(std::move(task), timeoutMs);
+        return QStringLiteral("ok");
+    } catch (...) {
+        return QStringLiteral("fail:") + failureReason(std::current_exception());
     }
 }
 

@@ -106,25 +106,33 @@ private Q_SLOTS:
         QVERIFY(!m_f->fake.lastRequest().bearerToken().isEmpty());
     }
 
+    // A store list that did not come is never "no stores": a refusal (whatever rows it carries),
+    // a reply that cannot be read and one row the readers refuse all fail, described.
     void storeListFailures_data() {
-        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<FakeFault>("fault");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("data not a list")
-            << QByteArray("{\"success\":true,\"data\":{\"a\":1}}")
-            << "Server: Invalid response format: expected List, got object. Response: {\"a\":1}";
+        const QString unreadable = QStringLiteral("fail:Máy chủ trả lời dữ liệu không đọc được");
+        const QString badRow = QStringLiteral("fail:Máy chủ gửi một dòng dữ liệu không đọc được");
+        QTest::newRow("data not a list") << jsonBody("{\"success\":true,\"data\":{\"a\":1}}") << unreadable;
         QTest::newRow("one row unreadable")
-            << QByteArray("{\"data\":[{\"location_id\":1,\"location_name\":\"A\"},{\"location_name\":\"B\"}]}")
-            << "Server: Failed to get locations: Cannot convert null to int";
-        QTest::newRow("row not an object") << QByteArray("[{\"location_id\":1,\"location_name\":\"A\"},\"B\"]")
-                                           << "Server: Failed to get locations: location: expected object, got string";
-        QTest::newRow("empty list") << QByteArray("{\"data\":[]}") << "ok";
+            << jsonBody("{\"data\":[{\"location_id\":1,\"location_name\":\"A\"},{\"location_name\":\"B\"}]}") << badRow;
+        QTest::newRow("row not an object") << jsonBody("[{\"location_id\":1,\"location_name\":\"A\"},\"B\"]") << badRow;
+        QTest::newRow("refused with stores")
+            << jsonBody("{\"success\":false,\"message\":\"Tài khoản đã hết hạn\",\"data\":[{\"location_id\":1,"
+                        "\"location_name\":\"A\"}]}")
+            << "fail:Tài khoản đã hết hạn";
+        QTest::newRow("refused with an empty list")
+            << jsonBody("{\"success\":false,\"data\":[]}") << "fail:Máy chủ báo lỗi";
+        QTest::newRow("web page") << FakeFault::htmlPage() << unreadable;
+        QTest::newRow("broken JSON") << FakeFault::invalidJson() << unreadable;
+        QTest::newRow("empty list") << jsonBody("{\"data\":[]}") << "ok";
     }
 
     void storeListFailures() {
-        QFETCH(QByteArray, reply);
+        QFETCH(FakeFault, fault);
         QFETCH(QString, expected);
-        m_f->fake.failNext("GET", "/api/auth/my-locations", jsonBody(reply));
-        QCOMPARE(outcomeOf(m_remote->getMyLocations(m_owner)), expected);
+        m_f->fake.failNext("GET", "/api/auth/my-locations", fault);
+        QCOMPARE(shownOutcomeOf(m_remote->getMyLocations(m_owner)), expected);
     }
 
     void failuresMapToTheirKinds_data() {
@@ -184,23 +192,23 @@ private Q_SLOTS:
 
     void configReplies_data() {
         QTest::addColumn<QByteArray>("reply");
-        QTest::addColumn<QString>("expected"); // the parameters as JSON, or the failure
+        QTest::addColumn<QString>("expected"); // the parameters as JSON, or the failure shown
         QTest::newRow("later row wins, odd rows skipped")
             << QByteArray(
                    "{\"data\":[{\"param_name\":\"A\",\"param_value\":\"1\"},\"x\",{\"param_value\":\"2\"},{\"param_name\":\"A\",\"param_value\":\"3\"}]}")
             << "{\"A\":{\"param_name\":\"A\",\"param_value\":\"3\"}}";
         QTest::newRow("param name not text") << QByteArray("{\"data\":[{\"param_name\":7,\"param_value\":\"1\"}]}")
-                                             << "Server: Failed to get config: param_name: expected string, got number";
-        QTest::newRow("data null")
-            << QByteArray("{\"success\":true,\"data\":null}")
-            << "Server: Invalid response format: expected List or Map in data field, got null. Response: {\"data\":null,\"success\":true}";
-        QTest::newRow("body a list") << QByteArray("[1]")
-                                     << "Server: Invalid response format: expected Map, got array. Response: [1]";
-        // A refusal is never taken for the store's parameters.
+                                             << "fail:Máy chủ gửi một dòng dữ liệu không đọc được";
+        QTest::newRow("data null") << QByteArray("{\"success\":true,\"data\":null}")
+                                   << "fail:Máy chủ trả lời dữ liệu không đọc được";
+        QTest::newRow("body a list") << QByteArray("[1]") << "fail:Máy chủ trả lời dữ liệu không đọc được";
+        // A refusal is never taken for the store's parameters, whatever it carries.
         QTest::newRow("success false") << QByteArray("{\"success\":false,\"message\":\"Không có quyền\"}")
-                                       << "Server: Không có quyền";
-        QTest::newRow("success false without message")
-            << QByteArray("{\"success\":false}") << "Server: Store configuration was refused";
+                                       << "fail:Không có quyền";
+        QTest::newRow("success false without message") << QByteArray("{\"success\":false}") << "fail:Máy chủ báo lỗi";
+        QTest::newRow("success false with rows")
+            << QByteArray("{\"success\":false,\"data\":[{\"param_name\":\"A\",\"param_value\":\"1\"}]}")
+            << "fail:Máy chủ báo lỗi";
         QTest::newRow("success text false is not a refusal")
             << QByteArray("{\"success\":\"false\",\"data\":{\"A\":1}}") << "{\"A\":1}";
     }
@@ -210,7 +218,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         m_f->fake.failNext("GET", "/api/config", jsonBody(reply));
         QJsonObject params;
-        const QString outcome = outcomeOf(
+        const QString outcome = shownOutcomeOf(
             [&]() -> QCoro::Task<void> { params = co_await m_remote->getConfig(m_owner, 1); }());
         if (outcome == QLatin1String("ok")) {
             QCOMPARE(params, QJsonDocument::fromJson(expected.toUtf8()).object());
@@ -223,11 +231,16 @@ private Q_SLOTS:
         const auto row = runTask(m_remote->getConfigByParamName(m_owner, democafe::firstStoreId, "SP_SELL_VAT_VALUE"));
         QVERIFY(row);
         QCOMPARE(row->value("param_value"), QJsonValue(8));
-        QVERIFY(!runTask(m_remote->getConfigByParamName(m_owner, democafe::firstStoreId, "SP_NOPE")));
+        // The back office refuses a name it does not know: a failure, as any refusal.
+        QCOMPARE(shownOutcomeOf(m_remote->getConfigByParamName(m_owner, democafe::firstStoreId, "SP_NOPE")),
+                 QStringLiteral("fail:Parameter not found"));
+        m_f->fake.failNext("GET", "/api/config/by-param-name/*", jsonBody("{\"success\":true,\"data\":null}"));
+        QVERIFY(!runTask(m_remote->getConfigByParamName(m_owner, democafe::firstStoreId, "SP_NONE")));
 
         // The name is one path segment, whatever it holds.
         m_f->fake.failNext("GET", "/api/config/by-param-name/*", jsonBody("{\"success\":true,\"data\":[1]}"));
-        QVERIFY(!runTask(m_remote->getConfigByParamName(m_owner, 1, "A/B ?")));
+        QCOMPARE(shownOutcomeOf(m_remote->getConfigByParamName(m_owner, 1, "A/B ?")),
+                 QStringLiteral("fail:Máy chủ trả lời dữ liệu không đọc được"));
         QCOMPARE(m_f->fake.lastRequest().path, QStringLiteral("/api/config/by-param-name/A%2FB%20%3F"));
 
         m_f->fake.failNext("GET", "/api/config/by-param-name/*",

@@ -1,12 +1,15 @@
 #include "backoffice/fake_reply.h"
+#include "features/authentication/presentation/controllers/app_language.h"
 #include "features/initialization/presentation/screens/initialization_screen.h"
 #include "features/initialization/presentation/widgets/store_card.h"
 #include "layout_check.h"
+#include "localization/localization_notifier.h"
 #include "sign_in_fixture.h"
 #include "test_registry.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 
 using namespace qev;
@@ -141,7 +144,7 @@ private Q_SLOTS:
     void aSingleStoreIsChosenOnce() {
         m_s->f.fake.failNext("GET", "/api/config", FakeFault::status(500, "{\"message\":\"Lỗi máy chủ\"}"));
         openWith(1);
-        QTRY_COMPARE_WITH_TIMEOUT(m_s->snackBarText(), QStringLiteral("Lỗi: Lỗi máy chủ"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_s->snackBarText(), QStringLiteral("Không chọn được cửa hàng: Lỗi máy chủ"), 20000);
         QCOMPARE(m_s->location(), QStringLiteral("/initialization"));
         QVERIFY(!m_s->find<QWidget>("storeInitializingDialog"));
         QTest::mouseClick(card(0), Qt::LeftButton);
@@ -158,7 +161,8 @@ private Q_SLOTS:
             "GET", "/api/config",
             FakeFault::replyWith(FakeReply::json(QJsonObject{{"success", false}, {"message", "Cửa hàng đã khóa"}})));
         QTest::mouseClick(card(1), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(m_s->snackBarText(), QStringLiteral("Lỗi: Cửa hàng đã khóa"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_s->snackBarText(), QStringLiteral("Không chọn được cửa hàng: Cửa hàng đã khóa"),
+                                  20000);
         QCOMPARE(m_s->location(), QStringLiteral("/initialization"));
         QVERIFY(!m_s->f.sessions()->currentSession()->config().locationId);
         QVERIFY(!m_s->f.sessions()->storage()->getSystemParameters(democafe::ownerId));
@@ -188,7 +192,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_s->location(), QStringLiteral("/login"), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1 || !page, 20000);
         runQueuedWork();
-        QVERIFY2(!m_s->snackBarText().startsWith(QStringLiteral("Lỗi")), qPrintable(m_s->snackBarText()));
+        QVERIFY2(!m_s->snackBarText().startsWith(QStringLiteral("Không chọn được")), qPrintable(m_s->snackBarText()));
     }
 
     // Names that differ only at their end stay apart on narrow cards: a name takes up to three
@@ -223,13 +227,51 @@ private Q_SLOTS:
         QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
     }
 
+    // A list that did not load says so where the stores would be, with a named Retry, in the
+    // application's language: never the stores a refusal carries, never "no stores".
+    void aFailedLoadOffersRetry_data() {
+        QTest::addColumn<FakeFault>("fault");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("reason");
+        const FakeFault refusedWithStores = jsonBody(
+            "{\"success\":false,\"message\":\"Tài khoản đã hết hạn\",\"data\":[{\"location_id\":301,"
+            "\"location_name\":\"Cửa hàng 1\"},{\"location_id\":302,\"location_name\":\"Cửa hàng 2\"}]}");
+        QTest::newRow("503 with words") << FakeFault::status(503, "{\"message\":\"Bảo trì\"}") << false << "Bảo trì";
+        QTest::newRow("refused with stores") << refusedWithStores << false << "Tài khoản đã hết hạn";
+        QTest::newRow("refused with stores, English") << refusedWithStores << true << "Tài khoản đã hết hạn";
+        QTest::newRow("refused with an empty list")
+            << jsonBody("{\"success\":false,\"data\":[]}") << false << "Máy chủ báo lỗi";
+        QTest::newRow("web page") << FakeFault::htmlPage() << false << "Máy chủ trả lời dữ liệu không đọc được";
+        QTest::newRow("web page, English") << FakeFault::htmlPage() << true << "The server's reply could not be read";
+    }
     void aFailedLoadOffersRetry() {
-        m_s->f.fake.failAlways("GET", "/api/auth/my-locations", FakeFault::status(503, "{\"message\":\"Bảo trì\"}"));
-        openWith(3);
+        QFETCH(FakeFault, fault);
+        QFETCH(bool, english);
+        QFETCH(QString, reason);
+        m_s->f.fake.failAlways("GET", "/api/auth/my-locations", fault);
+        m_s->f.setOwnerStores(3);
+        m_s->start(1280, 800);
+        if (english)
+            runTask(changeAppLanguage(m_s->f.container->read(localizationNotifierProvider), AppLocales::english()));
+        m_s->signIn(m_s->f.credentials.ownerUserName, m_s->f.credentials.ownerPassword);
+        QTRY_COMPARE(m_s->location(), QStringLiteral("/initialization"));
+        QTRY_VERIFY(screen());
         auto *retry = m_s->find<QPushButton>("storeRetryButton");
         QTRY_VERIFY(retry->isVisible());
-        QCOMPARE(m_s->find<QLabel>("storeFailureText")->text(), QStringLiteral("Bảo trì"));
+        QCOMPARE(m_s->find<QLabel>("storeFailureText")->text(), reason);
+        QCOMPARE(m_s->find<QLabel>("storeFailureTitle")->text(),
+                 english ? QStringLiteral("Could not load the store list")
+                         : QStringLiteral("Không thể tải danh sách cửa hàng"));
+        QCOMPARE(retry->text(), english ? QStringLiteral("Retry") : QStringLiteral("Thử lại"));
+        QCOMPARE(retry->accessibleName(), retry->text());
         QVERIFY(retry->hasFocus());
+        // Neither the stores a refusal carries nor "no stores".
+        QCOMPARE(visibleCards(), 0);
+        QVERIFY(!m_s->find<QLabel>("storeEmptyText")->isVisible());
+        QVERIFY(screen()->pageStores().isEmpty());
+        m_s->screenshot(QStringLiteral("store_selection_failed_") +
+                        QString::fromLatin1(QTest::currentDataTag())
+                            .replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("_")));
         m_s->f.fake.clearFaults();
         QTest::mouseClick(retry, Qt::LeftButton);
         waitForCards();

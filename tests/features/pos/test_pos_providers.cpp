@@ -136,8 +136,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("brokenName");
         QTest::addColumn<QString>("goodName");
         QTest::addColumn<bool>("loads");
-        QTest::newRow("broken, then replaced") << "Aa hỏng" << "Zz tốt" << true;
-        QTest::newRow("replacing a good row") << "Zz hỏng" << "Aa tốt" << false;
+        QTest::newRow("broken, then replaced") << "Aa hỏng"
+                                               << "Zz tốt" << true;
+        QTest::newRow("replacing a good row") << "Zz hỏng"
+                                              << "Aa tốt" << false;
     }
     void catalogRowsOfOneId() {
         QFETCH(QString, brokenName);
@@ -295,8 +297,9 @@ private Q_SLOTS:
     void failedRecordLoadIsTriedAgainAtSync() {
         f->signIn();
         f->fake.failAlways("POST", "/api/area/search", FakeFault::status(503, jsonBytes("{'message':'bảo trì'}")));
-        QVERIFY_THROWS_EXCEPTION(ApiFailure, f->load(posAreasProvider));
-        QVERIFY_THROWS_EXCEPTION(ApiFailure, f->load(posAllTablesFlatProvider));
+        // Described: the shop reads the back office's words.
+        QVERIFY_THROWS_EXCEPTION(ServerException, f->load(posAreasProvider));
+        QVERIFY_THROWS_EXCEPTION(ServerException, f->load(posAllTablesFlatProvider));
         f->fake.clearFaults();
         QVERIFY(syncPosStoreScope(*f->container));
         QCOMPARE(f->load(posAreasProvider).size(), 3);
@@ -306,7 +309,7 @@ private Q_SLOTS:
         f->fake.failAlways("GET", "/api/area/101002/tables", FakeFault::status(500));
         f->container->invalidate(posTablesProvider);
         f->container->invalidate(posAllTablesFlatProvider);
-        QVERIFY_THROWS_EXCEPTION(ApiFailure, f->load(posAllTablesFlatProvider));
+        QVERIFY_THROWS_EXCEPTION(ServerException, f->load(posAllTablesFlatProvider));
         f->fake.clearFaults();
         QVERIFY(syncPosStoreScope(*f->container));
         QCOMPARE(f->load(posAllTablesFlatProvider).size(), 13);
@@ -458,12 +461,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("use");
         QTest::addColumn<QString>("id");
         const QList<std::pair<const char *, QString>> ids{
-            {"empty", QString()},
-            {"dot", "."},
-            {"dot dot", ".."},
-            {"climbing", "a/../b"},
-            {"new line", "12\n"},
-            {"escape", QString("12") + QChar(0x1b)},
+            {"empty", QString()},   {"dot", "."},         {"dot dot", ".."},
+            {"climbing", "a/../b"}, {"new line", "12\n"}, {"escape", QString("12") + QChar(0x1b)},
         };
         for (const char *use : {"area tables", "favourite items", "order read", "order update", "order removal"})
             for (const auto &[name, id] : ids) QTest::addRow("%s, %s", use, name) << use << id;

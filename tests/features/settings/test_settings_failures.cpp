@@ -2,10 +2,12 @@
 #include "core/exceptions/plain_error.h"
 #include "core/exceptions/state_error.h"
 #include "core/network/api_failure.h"
-#include "features/settings/data/settings_write_reply.h"
+#include "core/network/reply_reader.h"
 #include "features/settings/presentation/shared/settings_failure_text.h"
 #include "test_registry.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 
@@ -15,7 +17,7 @@ Q_DECLARE_METATYPE(std::exception_ptr)
 
 namespace {
 
-ApiResponse reply(int status, const QByteArray &body, const QJsonValue &decoded) {
+ApiResponse settingsResponse(int status, const QByteArray &body, const QJsonValue &decoded) {
     ApiResponse response;
     response.request.method = "PUT";
     response.request.path = QStringLiteral("/api/location/101");
@@ -31,33 +33,40 @@ class SettingsFailuresTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // A settings write that came back 2xx goes on only with an empty or a JSON body.
+    // A settings write that came back 2xx goes on only with an empty or a JSON body
+    // (reply::acceptedWrite): a body that is not JSON says nothing of whether it was done.
     void writeReplyRule_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("failure"); // empty: accepted
+        const QString unreadable = QStringLiteral("Máy chủ trả lời dữ liệu không đọc được");
         QTest::newRow("empty") << QByteArray() << 204 << "";
         QTest::newRow("blank") << QByteArray(" \n") << 200 << "";
         QTest::newRow("object") << QByteArray(R"({"success":true})") << 200 << "";
         QTest::newRow("list") << QByteArray("[]") << 201 << "";
         QTest::newRow("JSON text") << QByteArray(R"("ok")") << 200 << "";
         QTest::newRow("JSON number") << QByteArray("1") << 200 << "";
+        QTest::newRow("refused") << QByteArray(R"({"success":false,"message":"Trùng tên"})") << 200 << "Trùng tên";
         QTest::newRow("portal page") << QByteArray("<html><body>Sign in to the Wi-Fi</body></html>") << 200
-                                     << "Máy chủ trả lời dữ liệu không đọc được";
-        QTest::newRow("plain text") << QByteArray("OK") << 202 << "Máy chủ trả lời dữ liệu không đọc được";
-        QTest::newRow("cut JSON") << QByteArray(R"({"success":tr)") << 200 << "Máy chủ trả lời dữ liệu không đọc được";
+                                     << unreadable;
+        QTest::newRow("plain text") << QByteArray("OK") << 202 << unreadable;
+        QTest::newRow("cut JSON") << QByteArray(R"({"success":tr)") << 200 << unreadable;
     }
     void writeReplyRule() {
         QFETCH(QByteArray, body);
         QFETCH(int, status);
         QFETCH(QString, failure);
-        const ApiResponse response = reply(status, body, QString::fromUtf8(body));
+        QJsonParseError error{};
+        const QJsonDocument json = QJsonDocument::fromJson(body, &error);
+        const QJsonValue decoded = error.error != QJsonParseError::NoError ? QJsonValue(QString::fromUtf8(body))
+                                   : json.isObject()                       ? QJsonValue(json.object())
+                                                                           : QJsonValue(json.array());
+        const ApiResponse response = settingsResponse(status, body, decoded);
         try {
-            QCOMPARE(&checkSettingsWriteReply(response), &response);
+            reply::acceptedWrite(response, QStringLiteral("settings write"));
             QVERIFY2(failure.isEmpty(), "the reply must be refused");
-        } catch (const ApiFailure &e) {
+        } catch (...) {
             QCOMPARE(settingsFailureText(std::current_exception()), failure);
-            QCOMPARE(e.response()->statusCode, status);
         }
     }
 
@@ -67,21 +76,26 @@ private Q_SLOTS:
         const ApiRequest request;
         QTest::newRow("state") << std::make_exception_ptr(StateError(QStringLiteral("No store chosen")))
                                << "Đã có lỗi xảy ra";
+        // A check of ours: its text is a developer's, never the shop's.
         QTest::newRow("plain") << std::make_exception_ptr(PlainError(QStringLiteral("Tên không được trống")))
-                               << "Tên không được trống";
+                               << "Đã có lỗi xảy ra";
         QTest::newRow("reply message") << std::make_exception_ptr(ApiFailure(
                                               ApiFailureType::BadResponse, request, QStringLiteral("Bad response"),
-                                              reply(422, "{}", QJsonObject{{"message", "Mã đã tồn tại"}})))
+                                              settingsResponse(422, "{}", QJsonObject{{"message", "Mã đã tồn tại"}})))
                                        << "Mã đã tồn tại";
         QTest::newRow("reply without message")
             << std::make_exception_ptr(ApiFailure(ApiFailureType::BadResponse, request, QStringLiteral("Bad response"),
-                                                  reply(500, "{}", QJsonObject{{"error", "x"}})))
+                                                  settingsResponse(500, "{}", QJsonObject{{"error", "x"}})))
             << "Máy chủ báo lỗi (mã 500)";
         QTest::newRow("no reply, no message")
             << std::make_exception_ptr(ApiFailure(ApiFailureType::ConnectionError, request, std::nullopt))
             << "Không kết nối được máy chủ";
+        // A failure nobody described says only that something went wrong; a described one its kind.
         QTest::newRow("app exception") << std::make_exception_ptr(ServerException(QStringLiteral("Server error"), 500))
-                                       << "Máy chủ báo lỗi (mã 500)";
+                                       << "Đã có lỗi xảy ra";
+        ServerException described(QStringLiteral("Server error"), 500);
+        described.describe(FailureKind::serverError);
+        QTest::newRow("described app exception") << std::make_exception_ptr(described) << "Máy chủ báo lỗi (mã 500)";
     }
     void failureTexts() {
         QFETCH(std::exception_ptr, error);

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -398,12 +399,23 @@ private Q_SLOTS:
         QCOMPARE(fake().requestsTo("POST", QStringLiteral("/api/auth/update-password")).size(), sent ? 1 : 0);
     }
 
-    // After a change the sign-in page offers the new password, never the old one.
+    // After a change the sign-in page offers the new password, never the old one. A reply that is
+    // not JSON (a portal's page, a reply cut off) says nothing of a change: the page says it was
+    // not changed, stays, and the remembered sign-in keeps the password it had.
+    void passwordChangeFollowsTheRememberedSignIn_data() {
+        QTest::addColumn<FakeFault>("fault");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("changed") << FakeFault() << true;
+        QTest::newRow("web page with 200") << FakeFault::htmlPage() << false;
+        QTest::newRow("broken JSON with 200") << FakeFault::invalidJson() << false;
+    }
     void passwordChangeFollowsTheRememberedSignIn() {
+        QFETCH(FakeFault, fault);
+        QFETCH(bool, changed);
         startAsOwner();
         const auto storage = app->s.f.container->read(accountStorageProvider);
-        runTask(storage->saveRememberedLoginCredentials(app->s.f.credentials.ownerUserName + ".test",
-                                                        app->s.f.credentials.ownerPassword));
+        const QString oldPassword = app->s.f.credentials.ownerPassword;
+        runTask(storage->saveRememberedLoginCredentials(app->s.f.credentials.ownerUserName + ".test", oldPassword));
         app->go(QStringLiteral("/home/settings/login-account"));
         QTRY_VERIFY(app->shown<LoginAccountScreen>() && !app->shown<LoginAccountScreen>()->isLoading());
         QTest::mouseClick(named(QStringLiteral("loginAccountChangePassword")), Qt::LeftButton);
@@ -415,15 +427,70 @@ private Q_SLOTS:
         QCOMPARE(field->echoMode(), QLineEdit::Normal);
         screen->eyeActions().at(1)->trigger();
         QCOMPARE(field->echoMode(), QLineEdit::Password);
-        fill(QStringLiteral("changePasswordCurrent"), app->s.f.credentials.ownerPassword);
+        if (!fault.reply.body.isEmpty()) fake().failNext("POST", QStringLiteral("/api/auth/update-password"), fault);
+        fill(QStringLiteral("changePasswordCurrent"), oldPassword);
         fill(QStringLiteral("changePasswordNew"), QStringLiteral("moi-123456"));
         fill(QStringLiteral("changePasswordConfirm"), QStringLiteral("moi-123456"));
+        QSignalSpy ended(screen, &ChangePasswordScreen::submitEnded);
         QTest::mouseClick(named(QStringLiteral("changePasswordSave")), Qt::LeftButton);
-        QTRY_COMPARE(app->router().location(), QStringLiteral("/home/settings/login-account"));
+        QTRY_COMPARE(ended.size(), 1);
         const auto remembered = runTask(storage->getRememberedLoginCredentials());
         QVERIFY(remembered);
-        QCOMPARE(remembered->password, QStringLiteral("moi-123456"));
-        QCOMPARE(fake().state().user(democafe::ownerId)->password, QStringLiteral("moi-123456"));
+        if (changed) {
+            QTRY_COMPARE(app->router().location(), QStringLiteral("/home/settings/login-account"));
+            QCOMPARE(remembered->password, QStringLiteral("moi-123456"));
+            QCOMPARE(fake().state().user(democafe::ownerId)->password, QStringLiteral("moi-123456"));
+            return;
+        }
+        QCOMPARE(app->snackBar(), QStringLiteral("Không đổi được mật khẩu: Máy chủ trả lời dữ liệu không đọc được"));
+        QCOMPARE(app->router().location(), QStringLiteral("/home/settings/login-account/change-password"));
+        QCOMPARE(remembered->password, oldPassword);
+    }
+
+    // A list or a record that did not load says so in one language: heading, reason and button in
+    // Vietnamese, or all in English.
+    void loadFailuresSpeakOneLanguage_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("retry");
+        const QString unreadableVi = QStringLiteral("Máy chủ trả lời dữ liệu không đọc được");
+        const QString unreadableEn = QStringLiteral("The server's reply could not be read");
+        QTest::newRow("staff list, Vietnamese")
+            << "staffList" << false << "Không tải được danh sách nhân viên" << unreadableVi << "Thử lại";
+        QTest::newRow("staff list, English")
+            << "staffList" << true << "Could not load staff list" << unreadableEn << "Retry";
+        QTest::newRow("store information, Vietnamese")
+            << "storeInfo" << false << "Không tải được thông tin cửa hàng" << unreadableVi << "Thử lại";
+        QTest::newRow("store information, English")
+            << "storeInfo" << true << "Could not load store information" << unreadableEn << "Retry";
+    }
+    void loadFailuresSpeakOneLanguage() {
+        QFETCH(QString, page);
+        QFETCH(bool, english);
+        QFETCH(QString, heading);
+        QFETCH(QString, reason);
+        QFETCH(QString, retry);
+        startAsOwner();
+        app->setEnglish(english);
+        const bool staff = page == QLatin1String("staffList");
+        if (staff) fake().failAlways("POST", QStringLiteral("/api/user/search"), FakeFault::htmlPage());
+        else fake().failAlways("GET", QStringLiteral("/api/location/101"), FakeFault::htmlPage());
+        app->go(staff ? QStringLiteral("/home/settings/staff") : QStringLiteral("/home/settings/store-info"));
+        QTRY_VERIFY(named(page + QStringLiteral("Error")));
+        QTRY_COMPARE(named<QLabel>(page + QStringLiteral("ErrorText"))->text(), reason);
+        QCOMPARE(named<QLabel>(page + QStringLiteral("ErrorTitle"))->text(), heading);
+        QCOMPARE(named<QPushButton>(page + QStringLiteral("Retry"))->text(), retry);
+        // A change of language while it shows says it again in the other language.
+        app->setEnglish(!english);
+        QTRY_VERIFY(named<QLabel>(page + QStringLiteral("ErrorText"))->text() != reason);
+        app->setEnglish(english);
+        QTRY_COMPARE(named<QLabel>(page + QStringLiteral("ErrorText"))->text(), reason);
+        // Retry loads again; the page then shows what it loads.
+        fake().clearFaults();
+        QTest::mouseClick(named<QPushButton>(page + QStringLiteral("Retry")), Qt::LeftButton);
+        QTRY_VERIFY(!named(page + QStringLiteral("Error")));
     }
 
     void ownAccountSaves() {

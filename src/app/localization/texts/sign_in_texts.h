@@ -32,7 +32,8 @@ inline constexpr LocalizedText kUnauthorized{"Chưa xác thực. Vui lòng đăn
                                              "Unauthorized. Please login again."};
 inline constexpr LocalizedText kNetworkFailure{"Lỗi mạng. Vui lòng kiểm tra kết nối.",
                                                "Network error. Please check your connection."};
-inline constexpr LocalizedText kTimeout{"Request timeout. Please try again.", "Request timeout. Please try again."};
+inline constexpr LocalizedText kStaffWithoutStore{"Tài khoản nhân viên chưa được gán cửa hàng",
+                                                  "This staff account is not assigned to a store"};
 inline constexpr LocalizedText kSignInFailed{"Đăng nhập không thành công", "Could not sign in"};
 inline constexpr LocalizedText kOtherFailure{"Đã xảy ra lỗi. Vui lòng thử lại.",
                                              "An error occurred. Please try again."};

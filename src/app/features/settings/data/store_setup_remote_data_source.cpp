@@ -1,11 +1,10 @@
 #include "features/settings/data/store_setup_remote_data_source.h"
 
-#include "core/network/api_failure.h"
 #include "core/network/api_path.h"
+#include "core/network/back_office_failure.h"
 #include "core/network/havero_api.h"
-#include "core/network/remote_failure.h"
+#include "core/network/reply_reader.h"
 #include "core/utils/json_readers.h"
-#include "features/settings/data/settings_write_reply.h"
 
 #include <QJsonArray>
 
@@ -21,11 +20,40 @@ QString under(const QString &collection, const QString &id) {
     return collection + QLatin1Char('/') + recordIdSegment(id);
 }
 
-void requireAccepted(const ApiResponse &response) {
-    checkSettingsWriteReply(response);
-    if (response.data.isObject() && isRefusal(response.data.toObject()))
-        throw ApiFailure(ApiFailureType::BadResponse, response.request,
-                         bodyMessageOr(response.data.toObject(), QStringLiteral("Refused")), response);
+// A failure of a call, described (back_office_failure.h).
+[[noreturn]] void setupCallFailed(const QString &what) {
+    rethrowBackOfficeFailure(std::current_exception(), {what + QStringLiteral(": ")});
+}
+
+// A list of the store's records: the objects of "data", in the order received.
+QCoro::Task<QList<QJsonObject>> loadSetupList(std::shared_ptr<HaveroApi> client, QJsonObject ids, QString path) {
+    try {
+        QCoro::Task<ApiResponse> asking = client->get(path, ids);
+        const ApiResponse response = co_await std::move(asking);
+        const QJsonObject body = reply::accepted(response, reply::Data::list, QStringLiteral("List ") + path);
+        QList<QJsonObject> rows;
+        for (const QJsonValue &row : reply::rowsOf(body))
+            if (row.isObject()) rows.append(row.toObject());
+        co_return rows;
+    } catch (...) {
+        setupCallFailed(QStringLiteral("Failed to load ") + path);
+    }
+}
+
+enum class SetupWrite { post, put, remove };
+
+// A write: POST or PUT of `body`, or DELETE with the ids in the query.
+QCoro::Task<void> sendSetupWrite(std::shared_ptr<HaveroApi> client, SetupWrite write, QString path, QJsonObject body,
+                                 QJsonObject ids = {}) {
+    try {
+        QCoro::Task<ApiResponse> sending = write == SetupWrite::post  ? client->post(path, body)
+                                           : write == SetupWrite::put ? client->put(path, body)
+                                                                      : client->del(path, ids);
+        const ApiResponse response = co_await std::move(sending);
+        reply::acceptedWrite(response, QStringLiteral("Write ") + path);
+    } catch (...) {
+        setupCallFailed(QStringLiteral("Failed to write ") + path);
+    }
 }
 
 } // namespace
@@ -45,53 +73,19 @@ StoreSetupRemoteDataSource::StoreSetupRemoteDataSource(std::shared_ptr<HaveroApi
                                                        SettingsSessionPayload payload)
     : m_client(std::move(client)), m_payload(std::move(payload)) {}
 
-QCoro::Task<QList<QJsonObject>> StoreSetupRemoteDataSource::loadList(QString path) const {
-    const auto client = m_client;
-    const QJsonObject ids = m_payload.ids();
-    QCoro::Task<ApiResponse> asking = client->get(path, ids);
-    const ApiResponse response = co_await std::move(asking);
-    const QJsonObject body = response.data.toObject();
-    if (!response.data.isObject() || isRefusal(body) || !body.value(QLatin1String("data")).isArray())
-        throw ApiFailure(ApiFailureType::BadResponse, response.request,
-                         bodyMessageOr(body, QStringLiteral("Không đọc được danh sách từ hệ thống.")), response);
-    QList<QJsonObject> rows;
-    for (const QJsonValue &row : body.value(QLatin1String("data")).toArray())
-        if (row.isObject()) rows.append(row.toObject());
-    co_return rows;
+QCoro::Task<QList<QJsonObject>> StoreSetupRemoteDataSource::loadFavourites() const {
+    return loadSetupList(m_client, m_payload.ids(), kFavourite);
 }
-
-QCoro::Task<void> StoreSetupRemoteDataSource::post(QString path, QJsonObject body) const {
-    const auto client = m_client;
-    QCoro::Task<ApiResponse> sending = client->post(path, body);
-    const ApiResponse response = co_await std::move(sending);
-    requireAccepted(response);
-}
-
-QCoro::Task<void> StoreSetupRemoteDataSource::put(QString path, QJsonObject body) const {
-    const auto client = m_client;
-    QCoro::Task<ApiResponse> sending = client->put(path, body);
-    const ApiResponse response = co_await std::move(sending);
-    requireAccepted(response);
-}
-
-QCoro::Task<void> StoreSetupRemoteDataSource::remove(QString path) const {
-    const auto client = m_client;
-    const QJsonObject ids = m_payload.ids();
-    QCoro::Task<ApiResponse> sending = client->del(path, ids);
-    const ApiResponse response = co_await std::move(sending);
-    requireAccepted(response);
-}
-
-QCoro::Task<QList<QJsonObject>> StoreSetupRemoteDataSource::loadFavourites() const { return loadList(kFavourite); }
 
 QCoro::Task<QList<QJsonObject>> StoreSetupRemoteDataSource::loadFavouriteItems(QString favouriteId) const {
-    return loadList(under(kFavourite, favouriteId) + QStringLiteral("/items"));
+    return loadSetupList(m_client, m_payload.ids(), under(kFavourite, favouriteId) + QStringLiteral("/items"));
 }
 
 QCoro::Task<void> StoreSetupRemoteDataSource::createFavourite(QString name) const {
-    return post(kFavourite, m_payload.withIds(QJsonObject{{QStringLiteral("favourite_name"), name},
-                                                          {QStringLiteral("description"), QString()},
-                                                          {QStringLiteral("items"), QJsonArray()}}));
+    return sendSetupWrite(m_client, SetupWrite::post, kFavourite,
+                          m_payload.withIds(QJsonObject{{QStringLiteral("favourite_name"), name},
+                                                        {QStringLiteral("description"), QString()},
+                                                        {QStringLiteral("items"), QJsonArray()}}));
 }
 
 QCoro::Task<void> StoreSetupRemoteDataSource::updateFavourite(QString favouriteId, QJsonObject group,
@@ -99,35 +93,42 @@ QCoro::Task<void> StoreSetupRemoteDataSource::updateFavourite(QString favouriteI
     QJsonArray list;
     for (const QJsonObject &item : items) list.append(item);
     group.insert(QStringLiteral("items"), list);
-    return put(under(kFavourite, favouriteId), m_payload.withIds(std::move(group)));
+    return sendSetupWrite(m_client, SetupWrite::put, under(kFavourite, favouriteId),
+                          m_payload.withIds(std::move(group)));
 }
 
 QCoro::Task<void> StoreSetupRemoteDataSource::deleteFavourite(QString favouriteId) const {
-    return remove(under(kFavourite, favouriteId));
+    return sendSetupWrite(m_client, SetupWrite::remove, under(kFavourite, favouriteId), {}, m_payload.ids());
 }
 
 QCoro::Task<void> StoreSetupRemoteDataSource::createArea(QString name) const {
-    return post(kArea, m_payload.withIds(QJsonObject{{QStringLiteral("area_name"), name}}));
+    return sendSetupWrite(m_client, SetupWrite::post, kArea,
+                          m_payload.withIds(QJsonObject{{QStringLiteral("area_name"), name}}));
 }
 
 QCoro::Task<void> StoreSetupRemoteDataSource::renameArea(QString areaId, QString name) const {
-    return put(under(kArea, areaId), m_payload.withIds(QJsonObject{{QStringLiteral("area_name"), name}}));
+    return sendSetupWrite(m_client, SetupWrite::put, under(kArea, areaId),
+                          m_payload.withIds(QJsonObject{{QStringLiteral("area_name"), name}}));
 }
 
-QCoro::Task<void> StoreSetupRemoteDataSource::deleteArea(QString areaId) const { return remove(under(kArea, areaId)); }
+QCoro::Task<void> StoreSetupRemoteDataSource::deleteArea(QString areaId) const {
+    return sendSetupWrite(m_client, SetupWrite::remove, under(kArea, areaId), {}, m_payload.ids());
+}
 
 QCoro::Task<void> StoreSetupRemoteDataSource::createTable(QString name, QString areaId) const {
-    return post(kTable, m_payload.withIds(
-                            QJsonObject{{QStringLiteral("table_name"), name}, {QStringLiteral("area_id"), areaId}}));
+    return sendSetupWrite(
+        m_client, SetupWrite::post, kTable,
+        m_payload.withIds(QJsonObject{{QStringLiteral("table_name"), name}, {QStringLiteral("area_id"), areaId}}));
 }
 
 QCoro::Task<void> StoreSetupRemoteDataSource::saveTable(QString tableId, QString name, QString areaId) const {
-    return put(under(kTable, tableId), m_payload.withIds(QJsonObject{{QStringLiteral("table_name"), name},
-                                                                     {QStringLiteral("area_id"), areaId}}));
+    return sendSetupWrite(
+        m_client, SetupWrite::put, under(kTable, tableId),
+        m_payload.withIds(QJsonObject{{QStringLiteral("table_name"), name}, {QStringLiteral("area_id"), areaId}}));
 }
 
 QCoro::Task<void> StoreSetupRemoteDataSource::deleteTable(QString tableId) const {
-    return remove(under(kTable, tableId));
+    return sendSetupWrite(m_client, SetupWrite::remove, under(kTable, tableId), {}, m_payload.ids());
 }
 
 } // namespace qev

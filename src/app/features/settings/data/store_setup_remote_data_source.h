@@ -17,11 +17,12 @@ class HaveroApi;
 // menu editor's own reads, for one session payload. Every request goes through the account's
 // client; ids are put into paths as one checked segment.
 //
-// A write counts as done when the client accepts the reply (2xx) and its body is empty or JSON
-// that does not refuse: a body with "success" false fails with its "message", as does a 2xx body
-// that is not JSON (checkSettingsWriteReply), so a refusal is never taken for "saved". A list read
-// must be an object whose "data" is a list; anything else fails rather than reading as empty, so
-// an editor never shows, or writes back, a list it did not get. Failures are ApiFailure.
+// Replies are read through reply:: (reply_reader.h). A write counts as done when the client
+// accepts the reply (2xx) and its body is empty or JSON that does not refuse: a body with
+// "success" false is refused, and a 2xx body that is not JSON is unreadable, so neither is ever
+// taken for "saved". A list read must be an object whose "data" is a list; anything else fails
+// rather than reading as empty, so an editor never shows, or writes back, a list it did not get.
+// Every failure is a described AppException (back_office_failure.h).
 class StoreSetupRemoteDataSource {
 public:
     StoreSetupRemoteDataSource(std::shared_ptr<HaveroApi> client, SettingsSessionPayload payload);
@@ -47,11 +48,6 @@ public:
     QCoro::Task<void> deleteTable(QString tableId) const;
 
 private:
-    QCoro::Task<QList<QJsonObject>> loadList(QString path) const;
-    QCoro::Task<void> post(QString path, QJsonObject body) const;
-    QCoro::Task<void> put(QString path, QJsonObject body) const;
-    QCoro::Task<void> remove(QString path) const;
-
     std::shared_ptr<HaveroApi> m_client;
     SettingsSessionPayload m_payload;
 };

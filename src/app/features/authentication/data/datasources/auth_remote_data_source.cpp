@@ -3,27 +3,24 @@
 #include "core/exceptions/app_exception.h"
 #include "core/network/back_office_failure.h"
 #include "core/network/havero_api.h"
-#include "core/network/remote_failure.h"
+#include "core/network/reply_reader.h"
 #include "core/utils/json_readers.h"
 
 namespace qev {
 
 namespace {
 
-// A web page, broken JSON or a value where the reply's object should be.
-[[noreturn]] void invalidFormat(const QJsonValue &value) {
-    throwUnreadableReply(QStringLiteral("Invalid response format: expected Map, got ") + json::kindName(value));
-}
-
-// A 2xx reply that says no is a refusal in the back office's words, never a reply to read.
-void refuseOnFalse(const ApiResponse &response, const QString &detail) {
-    if (response.data.isObject() && isRefusal(response.data.toObject()))
-        throwRefusedReply(response.data.toObject(), detail, response.statusCode);
-}
-
 bool hasUserId(const QJsonObject &object) {
     const QJsonValue id = object.value(QStringLiteral("user_id"));
     return !id.isUndefined() && !id.isNull();
+}
+
+// The token of a sign-in reply: in "data", or the body itself (the back office sends either).
+QJsonObject tokenOf(const ApiResponse &response) {
+    const QString detail = QStringLiteral("Sign-in reply");
+    const QJsonObject body = reply::accepted(response, reply::Data::anything, detail);
+    if (!body.contains(QLatin1String("data"))) return body;
+    return reply::dataObject(body, detail);
 }
 
 } // namespace
@@ -34,12 +31,7 @@ QCoro::Task<AuthResponseDto> AuthRemoteDataSource::login(LoginRequestDto request
     const auto api = m_api;
     try {
         const ApiResponse response = co_await api->post(QStringLiteral("/api/auth/login"), request.toJson());
-        refuseOnFalse(response, QStringLiteral("login_failed"));
-        QJsonValue payload = response.data;
-        if (payload.isObject() && payload.toObject().contains(QStringLiteral("data")))
-            payload = payload.toObject().value(QStringLiteral("data"));
-        if (!payload.isObject()) invalidFormat(payload);
-        co_return AuthResponseDto::fromJson(payload.toObject());
+        co_return AuthResponseDto::fromJson(tokenOf(response));
     } catch (...) {
         rethrowBackOfficeFailure(std::current_exception(),
                                  {QStringLiteral("Unexpected error: "), /*signInStatuses=*/true});
@@ -52,7 +44,6 @@ QCoro::Task<UserDto> AuthRemoteDataSource::getMe(QString token) const {
         RequestOptions options;
         options.headers.set("Authorization", QByteArrayLiteral("Bearer ") + token.toUtf8());
         const ApiResponse response = co_await api->get(QStringLiteral("/api/auth/me"), {}, options);
-        refuseOnFalse(response, QStringLiteral("get_me_failed"));
         co_return UserDto::fromJson(normalizeMeResponse(response.data));
     } catch (...) {
         rethrowBackOfficeFailure(std::current_exception(), {QStringLiteral("Failed to get user info: ")});
@@ -60,13 +51,14 @@ QCoro::Task<UserDto> AuthRemoteDataSource::getMe(QString token) const {
 }
 
 QJsonObject normalizeMeResponse(const QJsonValue &body) {
-    if (!body.isObject()) invalidFormat(body);
-    QJsonObject object = body.toObject();
+    const QString detail = QStringLiteral("Signed-in user reply");
+    // Each level opened is read as a reply of its own: a refusal inside is a refusal too.
+    QJsonObject object = reply::accepted(body, reply::Data::anything, detail);
     for (int level = 0; level < 2; ++level) {
         const QJsonValue data = object.value(QStringLiteral("data"));
         if (!data.isObject()) break;
         if (!object.contains(QStringLiteral("success")) && hasUserId(object)) break;
-        object = data.toObject();
+        object = reply::accepted(data, reply::Data::anything, detail);
     }
     return object;
 }

@@ -1,6 +1,7 @@
 #include "features/authentication/domain/models/sign_in_input.h"
 
 #include "core/exceptions/app_exception.h"
+#include "features/authentication/domain/models/login_result.h"
 
 namespace qev {
 
@@ -34,6 +35,8 @@ SignInFailureKind classifySignInFailure(std::exception_ptr failure) {
         std::rethrow_exception(failure);
     } catch (const UnauthorizedException &) {
         return SignInFailureKind::unauthorized;
+    } catch (const StaffWithoutStoreException &) {
+        return SignInFailureKind::staffWithoutStore;
     } catch (const TimeoutException &) {
         return SignInFailureKind::timeout;
     } catch (const NetworkException &) {

@@ -24,9 +24,9 @@ enum class PasswordProblem { none, required, tooShort };
 // The password is checked as typed (not trimmed); 6 characters at least.
 PasswordProblem checkPassword(const QString &text);
 
-enum class SignInFailureKind { unauthorized, network, timeout, other };
+enum class SignInFailureKind { unauthorized, network, timeout, staffWithoutStore, other };
 // Which message a failed sign-in shows, from the failure's kind: a refused sign-in, no connection
-// to the back office, no answer in time, or anything else.
+// to the back office, no answer in time, a staff user without a store, or anything else.
 SignInFailureKind classifySignInFailure(std::exception_ptr failure);
 
 } // namespace qev

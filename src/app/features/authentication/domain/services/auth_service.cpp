@@ -32,7 +32,7 @@ QCoro::Task<LoginResult> AuthService::login(QString accountInput, QString passwo
     const UserDto user = co_await remote->getMe(token);
 
     const bool isStaff = user.isStaffUser();
-    if (isStaff && !user.locationId) throw PlainError(QStringLiteral("Nhân viên chưa được gán cửa hàng (location_id)"));
+    if (isStaff && !user.locationId) throw StaffWithoutStoreException();
 
     UserAccount account;
     account.id = user.id;

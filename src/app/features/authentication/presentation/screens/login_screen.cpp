@@ -485,7 +485,9 @@ QString LoginScreen::failureMessage(const AppLocalizations &l, std::exception_pt
         return l.text(tx::kUnauthorized);
     }
     case SignInFailureKind::network: return l.text(tx::kNetworkFailure);
-    case SignInFailureKind::timeout: return l.text(tx::kTimeout);
+    // The shop's sentence for no answer in time, in the page's language.
+    case SignInFailureKind::timeout: return failureReason(failure, l.isVietnamese());
+    case SignInFailureKind::staffWithoutStore: return l.text(tx::kStaffWithoutStore);
     case SignInFailureKind::other: break;
     }
     // What failed first, then the back office's words or what went wrong.

@@ -2,6 +2,7 @@
 
 #include "core/network/api_client_registry.h"
 #include "core/network/api_failure.h"
+#include "core/network/back_office_failure.h"
 #include "core/network/havero_api.h"
 #include "core/network/network_providers.h"
 
@@ -14,10 +15,12 @@ void retryLater(const std::shared_ptr<PosStoreScopeNotifier> &scope, const Ref &
 }
 
 // One request of a record entry: ids beside "params" in the body (POST) or in the query (GET).
-// A failure of the REST client is tried again at the scope's next sync(); every failure passes.
+// A failure of the REST client is tried again at the scope's next sync(); every failure passes
+// described.
 QCoro::Task<ApiResponse> fetch(Ref &ref, const std::shared_ptr<PosStoreScopeNotifier> &scopeNotifier,
                                const PosStoreScope &scope, Method method, QString path, QJsonObject params) {
-    // Taken before the request is guarded: an account without a session is an error, not empty.
+    // Taken before the request is guarded: an account without a session is an error (a
+    // StateError), not empty, and is not tried again by itself.
     const std::shared_ptr<HaveroApi> client = ref.read(apiClientRegistryProvider)->clientFor(scope.accountKey);
     const QJsonObject ids{{QStringLiteral("accountId"), scope.accountIdValue()},
                           {QStringLiteral("locationId"), scope.locationIdValue()}};
@@ -28,7 +31,8 @@ QCoro::Task<ApiResponse> fetch(Ref &ref, const std::shared_ptr<PosStoreScopeNoti
         co_return co_await client->post(path, body);
     } catch (const ApiFailure &) {
         retryLater(scopeNotifier, ref);
-        throw;
+        rethrowBackOfficeFailure(std::current_exception(),
+                                 {QStringLiteral("Failed to load ") + path + QStringLiteral(": ")});
     }
 }
 

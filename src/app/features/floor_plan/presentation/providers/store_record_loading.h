@@ -3,7 +3,7 @@
 #include "core/account/pos_store_scope.h"
 #include "core/exceptions/app_exception.h"
 #include "core/network/api_response.h"
-#include "core/network/remote_failure.h"
+#include "core/network/reply_reader.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/pos_row_fields.h"
 
@@ -30,16 +30,14 @@ namespace storerecords {
 // the screens keep showing).
 void retryLater(const std::shared_ptr<PosStoreScopeNotifier> &scope, const Ref &ref);
 
-// The rows of a list reply. A body that is not the back office's list (a refusal, a portal's
-// page, a list missing) is a failure, never an empty list.
+// The rows of a list reply, read through reply:: (reply_reader.h). A body that is not the back
+// office's list (a refusal, a portal's page, a list missing) is a described failure, never an
+// empty list.
 template<typename R>
-QList<R> readRows(const QJsonValue &body, R (*reader)(const QJsonObject &)) {
-    const QJsonObject object = body.toObject();
-    const QJsonValue data = object.value(QLatin1String("data"));
-    if (!body.isObject() || isRefusal(object) || !data.isArray())
-        throw ServerException(bodyMessageOr(object, QStringLiteral("Không đọc được danh sách từ hệ thống.")));
+QList<R> readRows(const QJsonValue &body, const QString &path, R (*reader)(const QJsonObject &)) {
+    const QJsonObject accepted = reply::accepted(body, reply::Data::list, QStringLiteral("Store records ") + path);
     QList<R> records;
-    for (const QJsonObject &row : posrow::objectList(data)) records.append(reader(row));
+    for (const QJsonObject &row : posrow::objectList(reply::rowsOf(accepted))) records.append(reader(row));
     return records;
 }
 
@@ -51,7 +49,8 @@ void sortByPosition(QList<R> &records) {
 enum class Method { Get, Post };
 
 // One request of a record entry: ids beside "params" in the body (POST) or in the query (GET).
-// A failure of the REST client is tried again at the scope's next sync(); every failure passes.
+// A failure of the REST client is tried again at the scope's next sync(); every failure passes
+// described (back_office_failure.h).
 QCoro::Task<ApiResponse> fetch(Ref &ref, const std::shared_ptr<PosStoreScopeNotifier> &scopeNotifier,
                                const PosStoreScope &scope, Method method, QString path, QJsonObject params = {});
 
@@ -64,8 +63,8 @@ QCoro::Task<QList<R>> loadRecords(Ref &ref, Method method, QString path, QJsonOb
     const ApiResponse response = co_await fetch(ref, scopeNotifier, scope, method, path, params);
     QList<R> records;
     try {
-        records = readRows(response.data, reader);
-    } catch (const ServerException &) {
+        records = readRows(response.data, path, reader);
+    } catch (const AppException &) {
         // Not a list (a portal's page, a refusal): asked again like a request that failed.
         retryLater(scopeNotifier, ref);
         throw;

@@ -5,27 +5,38 @@
 #include "core/network/api_path.h"
 #include "core/network/back_office_failure.h"
 #include "core/network/havero_api.h"
+#include "core/network/reply_reader.h"
 #include "core/utils/json_readers.h"
-#include "core/utils/json_writer.h"
 
+#include <QDebug>
 #include <QJsonArray>
 
 namespace qev {
 
 namespace {
 
-QString valueText(const QJsonValue &value) {
-    return value.isString() ? value.toString() : QString::fromUtf8(JsonWriter::compact(value));
-}
-
-[[noreturn]] void invalidFormat(const QString &expected, const QJsonValue &value, const QJsonValue &shown) {
-    throw ServerException(QStringLiteral("Invalid response format: expected %1, got %2. Response: %3")
-                              .arg(expected, json::kindName(value), valueText(shown)));
-}
-
 QJsonObject locationQuery(qint64 locationId) { return QJsonObject{{QStringLiteral("locationId"), locationId}}; }
 
-bool isFalse(const QJsonValue &value) { return value.isBool() && !value.toBool(); }
+// One row the readers refuse fails the whole answer: a store list or a configuration with a row
+// left out would look complete.
+template<typename Read>
+auto readRecords(const QString &detail, Read read) {
+    try {
+        return read();
+    } catch (const AppException &) {
+        throw;
+    } catch (const std::exception &e) {
+        const QString text = detail + QStringLiteral(": ") + QString::fromUtf8(e.what());
+        qWarning().noquote() << "A reply's record could not be read:" << text;
+        throwDescribed(ServerException(text), FailureKind::unreadableRecord);
+    }
+}
+
+// The store rows of a store-list reply: the back office sends them bare or in "data".
+QJsonArray storeRows(const ApiResponse &response) {
+    if (response.data.isArray()) return response.data.toArray();
+    return reply::rows(response.data, QStringLiteral("Store list"));
+}
 
 // The parameter rows keyed by name; a later row with the same name replaces the earlier one.
 QJsonObject parametersByName(const QJsonArray &rows) {
@@ -40,6 +51,17 @@ QJsonObject parametersByName(const QJsonArray &rows) {
     return parameters;
 }
 
+// A configuration reply: rows in "data" keyed by name, an object in "data", or the parameters
+// as the whole body.
+QJsonObject configOf(const ApiResponse &response) {
+    const QString detail = QStringLiteral("Store configuration");
+    const QJsonObject body = reply::accepted(response, reply::Data::anything, detail);
+    if (!body.contains(QLatin1String("data"))) return body;
+    if (body.value(QLatin1String("data")).isArray())
+        return readRecords(detail, [&] { return parametersByName(reply::rowsOf(body)); });
+    return reply::dataObject(body, detail);
+}
+
 } // namespace
 
 InitializationRemoteDataSource::InitializationRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry)
@@ -50,18 +72,17 @@ QCoro::Task<QList<LocationDto>> InitializationRemoteDataSource::getMyLocations(Q
     try {
         const auto api = registry->clientFor(accountKey);
         const ApiResponse response = co_await api->get(QStringLiteral("/api/auth/my-locations"));
-        QJsonValue rows = response.data;
-        if (rows.isObject() && rows.toObject().contains(QStringLiteral("data")))
-            rows = rows.toObject().value(QStringLiteral("data"));
-        if (!rows.isArray()) invalidFormat(QStringLiteral("List"), rows, rows);
-        QList<LocationDto> locations;
-        for (const QJsonValue &row : rows.toArray()) {
-            if (!row.isObject())
-                throw JsonReadError(QStringLiteral("location"),
-                                    QStringLiteral("expected object, got %1").arg(json::kindName(row)));
-            locations << LocationDto::fromJson(row.toObject());
-        }
-        co_return locations;
+        const QJsonArray rows = storeRows(response);
+        co_return readRecords(QStringLiteral("Store list"), [&] {
+            QList<LocationDto> locations;
+            for (const QJsonValue &row : rows) {
+                if (!row.isObject())
+                    throw JsonReadError(QStringLiteral("location"),
+                                        QStringLiteral("expected object, got %1").arg(json::kindName(row)));
+                locations << LocationDto::fromJson(row.toObject());
+            }
+            return locations;
+        });
     } catch (...) {
         rethrowBackOfficeFailure(std::current_exception(), {QStringLiteral("Failed to get locations: ")});
     }
@@ -72,21 +93,7 @@ QCoro::Task<QJsonObject> InitializationRemoteDataSource::getConfig(QString accou
     try {
         const auto api = registry->clientFor(accountKey);
         const ApiResponse response = co_await api->get(QStringLiteral("/api/config"), locationQuery(locationId));
-        const QJsonValue body = response.data;
-        if (!body.isObject()) invalidFormat(QStringLiteral("Map"), body, body);
-        const QJsonObject object = body.toObject();
-        // A refusal carries a message, not parameters; saving it as the store's parameters would
-        // leave the store without its settings while looking configured.
-        if (isFalse(object.value(QStringLiteral("success")))) {
-            const QJsonValue message = object.value(QStringLiteral("message"));
-            throw ServerException(message.isString() && !message.toString().isEmpty()
-                                      ? message.toString()
-                                      : QStringLiteral("Store configuration was refused"));
-        }
-        const QJsonValue data = object.contains(QStringLiteral("data")) ? object.value(QStringLiteral("data")) : body;
-        if (data.isArray()) co_return parametersByName(data.toArray());
-        if (data.isObject()) co_return data.toObject();
-        invalidFormat(QStringLiteral("List or Map in data field"), data, body);
+        co_return configOf(response);
     } catch (...) {
         rethrowBackOfficeFailure(std::current_exception(), {QStringLiteral("Failed to get config: ")});
     }
@@ -100,11 +107,9 @@ QCoro::Task<std::optional<QJsonObject>> InitializationRemoteDataSource::getConfi
         const auto api = registry->clientFor(accountKey);
         const ApiResponse response = co_await api->get(
             QStringLiteral("/api/config/by-param-name/") + encodePathSegment(paramName), locationQuery(locationId));
-        const QJsonValue body = response.data;
-        if (!body.isObject()) invalidFormat(QStringLiteral("Map"), body, body);
-        const QJsonObject object = body.toObject();
-        if (isFalse(object.value(QStringLiteral("success")))) co_return std::nullopt;
-        const QJsonValue data = object.value(QStringLiteral("data"));
+        const QJsonObject body = reply::accepted(response, reply::Data::objectOrNull,
+                                                 QStringLiteral("Store parameter ") + paramName);
+        const QJsonValue data = body.value(QLatin1String("data"));
         if (data.isObject()) co_return data.toObject();
         co_return std::nullopt;
     } catch (...) {

@@ -20,6 +20,7 @@
 #include "core/utils/lifetime_guard.h"
 #include "features/initialization/presentation/providers/initialization_providers.h"
 #include "features/initialization/presentation/widgets/store_card.h"
+#include "localization/is_vietnamese.h"
 #include "localization/texts/store_selection_texts.h"
 
 #include <QFontMetrics>
@@ -43,7 +44,7 @@ namespace tx = texts::storeselection;
 
 namespace {
 
-// The page's texts are Vietnamese whatever the application's language.
+// The page's texts are Vietnamese whatever the application's language; its failures are not.
 QString vi(const LocalizedText &text) { return QString::fromUtf8(text.vi); }
 
 QLabel *textLabel(const char *style, QWidget *parent) {
@@ -220,6 +221,7 @@ QWidget *InitializationScreen::buildFailureCard() {
     m_failureIcon->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_failureIcon);
     m_failureTitle = textLabel("titleMedium", card);
+    m_failureTitle->setObjectName(QStringLiteral("storeFailureTitle"));
     m_failureTitle->setAlignment(Qt::AlignCenter);
     m_failureTitle->setWordWrap(true);
     layout->addWidget(m_failureTitle);
@@ -272,8 +274,11 @@ void InitializationScreen::retranslate() {
     m_title->setText(vi(tx::kTitle));
     m_gridScroll->setAccessibleName(m_title->text());
     m_hint->setText(vi(tx::kHint));
-    m_failureTitle->setText(vi(tx::kLoadFailed));
-    m_retry->setText(vi(tx::kRetry));
+    // A failure speaks the application's language: heading, reason and button alike.
+    m_failureTitle->setText(localizedText(this, tx::kLoadFailed));
+    m_retry->setText(localizedText(this, tx::kRetry));
+    m_retry->setAccessibleName(m_retry->text());
+    showFailureReason();
     m_emptyText->setText(vi(tx::kEmpty));
     m_previous->setToolTip(vi(tx::kPreviousPage));
     m_next->setToolTip(vi(tx::kNextPage));
@@ -344,9 +349,7 @@ void InitializationScreen::onStores(const AsyncValue<QList<Location>> &stores) {
         return;
     }
     if (stores.hasError()) {
-        const QString text = failureReason(stores.error());
-        m_failureText->setToolTip(text);
-        wrapFailureText(m_failureText);
+        showFailureReason();
         m_body->setCurrentWidget(m_failure);
         m_retry->setFocus(Qt::OtherFocusReason);
         return;
@@ -361,6 +364,12 @@ void InitializationScreen::onStores(const AsyncValue<QList<Location>> &stores) {
     m_body->setCurrentWidget(m_loaded);
     if (isVisible()) setFocus(Qt::OtherFocusReason);
     maybeChooseAutomatically();
+}
+
+void InitializationScreen::showFailureReason() {
+    if (!m_stores.hasError()) return;
+    m_failureText->setToolTip(failureReason(m_stores.error(), isVietnamese(this)));
+    wrapFailureText(m_failureText);
 }
 
 StoreCard *InitializationScreen::cardAt(int position) {
@@ -540,6 +549,8 @@ QCoro::Task<void> InitializationScreen::handleStoreSelection(Location store, boo
     }
 
     QString failure;
+    const QString chooseFailed = localizedText(this, tx::kChooseFailed);
+    const bool vietnamese = isVietnamese(this);
     try {
         ProviderContainer &container = *m_container;
         const auto sessions = container.read(sessionManagerProvider);
@@ -558,7 +569,7 @@ QCoro::Task<void> InitializationScreen::handleStoreSelection(Location store, boo
         // The sale screen's catalog, tables and discounts belong to the store just chosen.
         syncPosStoreScope(*m_container);
     } catch (...) {
-        failure = failureReason(std::current_exception());
+        failure = failureSentence(chooseFailed, std::current_exception(), vietnamese);
     }
     if (!alive) co_return;
 
@@ -573,7 +584,7 @@ QCoro::Task<void> InitializationScreen::handleStoreSelection(Location store, boo
     // A failure that arrives after the page has gone (a session that expired meanwhile sent the
     // user to the sign-in) belongs to no page the user sees; one shown here goes with the page.
     if (isVisible()) {
-        m_failureShown = vi(tx::kFailurePrefix) + failure;
+        m_failureShown = failure;
         m_failureHost = SnackBarHost::of(this);
         showSnackBar(this, m_failureShown, SnackBarKind::failure);
     }

@@ -31,7 +31,9 @@ class StoreCard;
 // The page "/initialization": a signed-in owner chooses the store to work in. Stores show as
 // cards, 20 to a page and 4 to a row, chosen with the mouse or the keyboard (arrows move, Enter
 // or Space choose); a single store is chosen without asking. Choosing saves the store, opens the
-// account's offline database, starts sync and goes to "/home". The page speaks Vietnamese only.
+// account's offline database, starts sync and goes to "/home". The page speaks Vietnamese; a
+// failure (of the list, with a Retry button, or of a choice) is said in the application's
+// language.
 class InitializationScreen : public Refreshable<QWidget> {
     Q_OBJECT
 public:
@@ -68,6 +70,8 @@ protected:
 
 private:
     void onStores(const AsyncValue<QList<Location>> &stores);
+    // The failed load's reason, in the application's language.
+    void showFailureReason();
     void showLoaded();
     void highlight(std::optional<int> position, bool focusCard);
     StoreCard *cardAt(int position);

@@ -4,7 +4,7 @@
 #include "core/network/api_client_registry.h"
 #include "core/network/havero_api.h"
 #include "core/network/remote_failure.h"
-#include "features/settings/data/settings_write_reply.h"
+#include "core/network/reply_reader.h"
 #include "features/settings/domain/staff_roles.h"
 
 namespace qev {
@@ -15,10 +15,11 @@ LoginAccountRemoteDataSource::LoginAccountRemoteDataSource(std::shared_ptr<ApiCl
 QCoro::Task<QJsonObject> LoginAccountRemoteDataSource::getMe(QString accountKey) const {
     const std::shared_ptr<HaveroApi> client = m_registry->clientFor(accountKey);
     const ApiResponse response = co_await client->get(QStringLiteral("/api/auth/me"));
-    const QJsonObject body = requireAcceptedObject(response.data, QStringLiteral("Invalid /auth/me response"),
-                                                   QStringLiteral("get_me_failed"));
-    const QJsonValue data = body.value(QLatin1String("data"));
-    co_return data.isObject() ? data.toObject() : body;
+    const QJsonObject body = reply::accepted(response, reply::Data::anything, QStringLiteral("Signed-in user"));
+    // The user in "data", or the body itself (the back office sends either).
+    if (body.value(QLatin1String("data")).isObject())
+        co_return reply::dataObject(body, QStringLiteral("Signed-in user"));
+    co_return body;
 }
 
 QCoro::Task<QJsonObject> LoginAccountRemoteDataSource::getUser(QString accountKey, QString userId,
@@ -37,9 +38,11 @@ QCoro::Task<void> LoginAccountRemoteDataSource::updatePassword(QString accountKe
     const QJsonObject body{
         {"old_password", currentPassword}, {"password", newPassword}, {"confirm_password", confirmation}};
     const ApiResponse response = co_await client->post(QStringLiteral("/api/auth/update-password"), body);
-    const QJsonValue reply = checkSettingsWriteReply(response).data;
-    if (!reply.isObject()) co_return;
-    const QJsonObject object = reply.toObject();
+    // A reply that is not JSON (a portal's page, a cut-off reply) says nothing of whether the
+    // password changed: it fails, so the remembered sign-in keeps the password it has.
+    const QJsonValue written = reply::acceptedWrite(response, QStringLiteral("update_password_failed"));
+    if (!written.isObject()) co_return;
+    const QJsonObject object = written.toObject();
     const QJsonValue success = object.value(QLatin1String("success"));
     if (success.isBool() && success.toBool()) co_return;
     throwRefusedReply(object, QStringLiteral("update_password_failed"));

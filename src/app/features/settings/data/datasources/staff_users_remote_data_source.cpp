@@ -5,7 +5,7 @@
 #include "core/network/api_path.h"
 #include "core/network/havero_api.h"
 #include "core/network/remote_failure.h"
-#include "features/settings/data/settings_write_reply.h"
+#include "core/network/reply_reader.h"
 #include "features/settings/domain/staff_roles.h"
 
 #include <QJsonArray>
@@ -18,9 +18,6 @@ namespace {
 
 const QString kUserPath = QStringLiteral("/api/user/");
 
-// A refusal in the back office's words when it gave some; `fallback` is the developer's detail.
-[[noreturn]] void refuse(const QJsonObject &body, const QString &fallback) { throwRefusedReply(body, fallback); }
-
 bool isTrue(const QJsonValue &value) { return value.isBool() && value.toBool(); }
 bool isFalse(const QJsonValue &value) { return value.isBool() && !value.toBool(); }
 
@@ -31,34 +28,20 @@ QList<QJsonObject> objectsOf(const QJsonArray &list) {
     return items;
 }
 
-StaffSearchResult readSearch(const QJsonValue &reply) {
-    // A refusal, or a reply that is no object, is no empty list of users.
-    const QJsonObject body = requireAcceptedObject(reply, QStringLiteral("Invalid user search response"),
-                                                   QStringLiteral("search_users_failed"));
+StaffSearchResult readSearch(const ApiResponse &response) {
+    // A refusal, or a reply that holds no list of users, is no empty list of users.
+    const QJsonObject body = reply::accepted(response, reply::Data::rows, QStringLiteral("User search"));
+    const QJsonArray list = reply::rowsOf(body);
     const QJsonValue data = body.value(QLatin1String("data"));
-    const auto count = [](std::initializer_list<QJsonValue> candidates, qsizetype length) {
-        for (const QJsonValue &candidate : candidates)
-            if (const auto value = StaffUsersRemoteDataSource::coerceInt(candidate)) return *value;
-        return qint64(length);
-    };
-    if (data.isArray()) {
-        const QJsonArray list = data.toArray();
-        return {count({body.value(QLatin1String("count"))}, list.size()), objectsOf(list)};
-    }
-    if (data.isObject() && data.toObject().value(QLatin1String("data")).isArray()) {
-        const QJsonObject inner = data.toObject();
-        const QJsonArray list = inner.value(QLatin1String("data")).toArray();
-        return {count({inner.value(QLatin1String("count")), body.value(QLatin1String("count"))}, list.size()),
-                objectsOf(list)};
-    }
-    return {};
+    for (const QJsonValue &candidate :
+         {data.toObject().value(QLatin1String("count")), body.value(QLatin1String("count"))})
+        if (const auto count = StaffUsersRemoteDataSource::coerceInt(candidate)) return {*count, objectsOf(list)};
+    return {qint64(list.size()), objectsOf(list)};
 }
 
-// Create and delete: only an explicit false is a refusal.
-void checkLenientWrite(const ApiResponse &response, const QString &fallback) {
-    const QJsonValue reply = checkSettingsWriteReply(response).data;
-    if (reply.isObject() && isFalse(reply.toObject().value(QLatin1String("success"))))
-        refuse(reply.toObject(), fallback);
+// A reply that says done only with "success" true: anything else is a refusal.
+void requireSuccess(const QJsonObject &body, const QString &detail) {
+    if (!isTrue(body.value(QLatin1String("success")))) throwRefusedReply(body, detail);
 }
 
 } // namespace
@@ -90,8 +73,7 @@ QCoro::Task<StaffSearchResult> StaffUsersRemoteDataSource::searchUsers(QString a
     };
     const QJsonObject body{{"params", params}, {"accountId", accountId}, {"locationId", locationId}};
     const ApiResponse response = co_await client->post(QStringLiteral("/api/user/search"), body);
-    // A page that is not JSON at all (a captive portal's) is no list of users.
-    co_return readSearch(checkSettingsWriteReply(response).data);
+    co_return readSearch(response);
 }
 
 QCoro::Task<QJsonObject> StaffUsersRemoteDataSource::getUser(QString accountKey, QString userId,
@@ -101,12 +83,9 @@ QCoro::Task<QJsonObject> StaffUsersRemoteDataSource::getUser(QString accountKey,
     QJsonObject query;
     if (locationId) query.insert(QStringLiteral("locationId"), *locationId);
     const ApiResponse response = co_await client->get(path, query);
-    if (!response.data.isObject()) throwUnreadableReply(QStringLiteral("Invalid user response"));
-    const QJsonObject body = response.data.toObject();
-    if (!isTrue(body.value(QLatin1String("success")))) refuse(body, QStringLiteral("get_user_failed"));
-    const QJsonValue data = body.value(QLatin1String("data"));
-    if (!data.isObject()) throwUnreadableReply(QStringLiteral("Invalid user data"));
-    co_return data.toObject();
+    const QJsonObject body = reply::accepted(response, reply::Data::anything, QStringLiteral("User record"));
+    requireSuccess(body, QStringLiteral("get_user_failed"));
+    co_return reply::dataObject(body, QStringLiteral("User record"));
 }
 
 QCoro::Task<void> StaffUsersRemoteDataSource::updateUser(QString accountKey, QString userId, QJsonObject user,
@@ -115,19 +94,19 @@ QCoro::Task<void> StaffUsersRemoteDataSource::updateUser(QString accountKey, QSt
     const std::shared_ptr<HaveroApi> client = m_registry->clientFor(accountKey);
     const QJsonObject query{{"locationId", locationId}};
     const ApiResponse response = co_await client->put(path, user, query);
-    const QJsonValue reply = checkSettingsWriteReply(response).data;
-    if (!reply.isObject()) throwUnreadableReply(QStringLiteral("update_user_invalid_response"));
-    const QJsonObject body = reply.toObject();
-    if (!isTrue(body.value(QLatin1String("success")))) refuse(body, QStringLiteral("update_user_failed"));
+    const QJsonValue written = reply::acceptedWrite(response, QStringLiteral("User update"));
+    if (!written.isObject()) throwUnreadableReply(QStringLiteral("update_user_invalid_response"));
+    const QJsonObject body = written.toObject();
+    requireSuccess(body, QStringLiteral("update_user_failed"));
     const QJsonValue data = body.value(QLatin1String("data"));
     if (data.isObject() && isFalse(data.toObject().value(QLatin1String("success"))))
-        refuse(data.toObject(), QStringLiteral("update_user_failed"));
+        throwRefusedReply(data.toObject(), QStringLiteral("update_user_failed"));
 }
 
 QCoro::Task<void> StaffUsersRemoteDataSource::createUser(QString accountKey, QJsonObject user) const {
     const std::shared_ptr<HaveroApi> client = m_registry->clientFor(accountKey);
     const ApiResponse response = co_await client->post(QStringLiteral("/api/user"), user);
-    checkLenientWrite(response, QStringLiteral("create_user_failed"));
+    reply::acceptedWrite(response, QStringLiteral("create_user_failed"));
 }
 
 QCoro::Task<void> StaffUsersRemoteDataSource::deleteUser(QString accountKey, QString userId, qint64 locationId) const {
@@ -135,7 +114,7 @@ QCoro::Task<void> StaffUsersRemoteDataSource::deleteUser(QString accountKey, QSt
     const std::shared_ptr<HaveroApi> client = m_registry->clientFor(accountKey);
     const QJsonObject query{{"locationId", locationId}};
     const ApiResponse response = co_await client->del(path, query);
-    checkLenientWrite(response, QStringLiteral("delete_user_failed"));
+    reply::acceptedWrite(response, QStringLiteral("delete_user_failed"));
 }
 
 } // namespace qev

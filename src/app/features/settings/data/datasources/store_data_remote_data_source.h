@@ -13,9 +13,10 @@ class ApiClientRegistry;
 
 // How many products, customers, orders and invoices a store has on the back office, and the
 // deletion of all its products or all its customers. Each count asks the search for its first
-// page and reads only the total. Every reply goes through the settings write rule (a body that
-// is not JSON fails) and the location record's failure rule: a reply whose "success" or "data"
-// says failed is a refusal with the back office's message.
+// page and reads only the total. Every reply is read through reply:: (reply_reader.h: a count's
+// reply must be a JSON object that does not refuse, a deletion's reply JSON or empty) and the
+// location record's failure rule: a reply whose "success" or "data" says failed is a refusal
+// with the back office's message.
 class StoreDataRemoteDataSource {
 public:
     explicit StoreDataRemoteDataSource(std::shared_ptr<ApiClientRegistry> registry);
@@ -35,11 +36,6 @@ public:
     static qint64 extractCount(const QJsonValue &body);
 
 private:
-    QCoro::Task<qint64> count(QString accountKey, QString path, QJsonObject params, qint64 accountId,
-                              qint64 locationId) const;
-    QCoro::Task<void> write(QString accountKey, QString path, QJsonObject params, qint64 accountId, qint64 locationId,
-                            QString fallback) const;
-
     std::shared_ptr<ApiClientRegistry> m_registry;
 };
 

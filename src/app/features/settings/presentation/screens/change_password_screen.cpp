@@ -140,7 +140,7 @@ QCoro::Task<void> ChangePasswordScreen::submit() {
     m_submitting = false;
     m_save->setBusy(false);
     if (failure) {
-        showSnackBar(this, failed + QStringLiteral(": ") + settingsFailureText(failure));
+        showSnackBar(this, failed + QStringLiteral(": ") + settingsFailureReason(this, failure));
     } else {
         showSnackBar(this, changed);
         if (Router *router = Router::of(this)) router->pop();

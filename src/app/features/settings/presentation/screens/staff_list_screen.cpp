@@ -142,7 +142,7 @@ QCoro::Task<void> StaffListScreen::bootstrap() {
     const std::optional<AccountConfig> config = currentAccountConfig(this);
     if (!config) {
         m_loading = false;
-        m_error = localizedText(this, tx::kNoSession);
+        setFailure(SettingsLoadFailure(tx::kNoSession));
         render();
         Q_EMIT bootstrapped();
         co_return;
@@ -170,7 +170,7 @@ QCoro::Task<void> StaffListScreen::load() {
     if (!config || !config->accountId || !config->locationId) {
         m_loads.abandon();
         m_loading = false;
-        m_error = localizedText(this, tx::kNoSession);
+        setFailure(SettingsLoadFailure(tx::kNoSession));
         render();
         Q_EMIT loadEnded();
         co_return;
@@ -179,18 +179,23 @@ QCoro::Task<void> StaffListScreen::load() {
     const auto source = ProviderContainer::of(this).read(staffUsersRemoteDataSourceProvider);
     const LatestLoad::Ticket ticket = m_loads.begin();
     m_loading = true;
-    m_error.reset();
+    setFailure(std::nullopt);
     render();
     co_await applyIfLatest<StaffSearchResult, StaffListScreen>(
         this, m_loads, ticket,
         source->searchUsers(config->accountKey, *config->accountId, *config->locationId, m_search->text().trimmed()),
         [this](LoadOutcome<StaffSearchResult> outcome) {
             m_loading = false;
-            if (outcome.error) m_error = settingsFailureText(outcome.error);
+            if (outcome.error) setFailure(SettingsLoadFailure(outcome.error));
             else m_rows = std::move(outcome.value->items);
             render();
         });
     if (alive) Q_EMIT loadEnded();
+}
+
+void StaffListScreen::setFailure(std::optional<SettingsLoadFailure> failure) {
+    m_failure = std::move(failure);
+    m_error = m_failure ? std::optional(m_failure->text(this)) : std::nullopt;
 }
 
 QString StaffListScreen::displayName(const QJsonObject &row) const {
@@ -264,7 +269,9 @@ void StaffListScreen::retranslate() {
     m_search->setPlaceholderText(localizedText(this, tx::kSearch));
     m_search->setAccessibleName(localizedText(this, tx::kSearch));
     m_scroll->setAccessibleName(localizedText(this, tx::kStaffList));
-    if (!m_loading && !m_error) render();
+    // A failure shown is said again in the language now in force, as its heading and button are.
+    if (m_failure) setFailure(m_failure);
+    if (!m_loading) render();
 }
 
 void StaffListScreen::applyTheme() {

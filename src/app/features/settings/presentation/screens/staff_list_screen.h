@@ -2,6 +2,7 @@
 
 #include "common_widgets/ui_refresh.h"
 #include "core/utils/latest_load.h"
+#include "features/settings/presentation/shared/settings_failure_text.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -65,9 +66,12 @@ private:
     void openUser(const QJsonObject &row);
     void render();
     void followWidth();
+    // Why the list is not shown (none: it is), and its words in the language in force.
+    void setFailure(std::optional<SettingsLoadFailure> failure);
 
     bool m_started = false;
     bool m_loading = true;
+    std::optional<SettingsLoadFailure> m_failure;
     std::optional<QString> m_error;
     QList<QJsonObject> m_rows;
     std::optional<QString> m_currentUserType;

@@ -225,7 +225,7 @@ QCoro::Task<void> StoreInfoScreen::load() {
     const std::optional<AccountConfig> config = currentAccountConfig(this);
     if (!config || !config->locationId) {
         m_loading = false;
-        m_error = localizedText(this, config ? tx::kNoLocation : tx::kNoSession);
+        setFailure(SettingsLoadFailure(config ? tx::kNoLocation : tx::kNoSession));
         render();
         Q_EMIT loadEnded();
         co_return;
@@ -233,7 +233,7 @@ QCoro::Task<void> StoreInfoScreen::load() {
     const LifetimeGuard alive(this);
     const auto source = ProviderContainer::of(this).read(storeLocationRemoteDataSourceProvider);
     m_loading = true;
-    m_error.reset();
+    setFailure(std::nullopt);
     render();
     std::optional<QJsonObject> record;
     std::exception_ptr failure;
@@ -244,7 +244,7 @@ QCoro::Task<void> StoreInfoScreen::load() {
     }
     if (!alive) co_return;
     m_loading = false;
-    if (failure) m_error = settingsFailureText(failure);
+    if (failure) setFailure(SettingsLoadFailure(failure));
     else takeRecord(*record);
     render();
     Q_EMIT loadEnded();
@@ -305,7 +305,7 @@ QCoro::Task<void> StoreInfoScreen::save() {
     m_saving = false;
     m_save->setBusy(false);
     if (failure) {
-        showSnackBar(this, failed + QStringLiteral(": ") + settingsFailureText(failure));
+        showSnackBar(this, failed + QStringLiteral(": ") + settingsFailureReason(this, failure));
         Q_EMIT saveEnded();
         co_return;
     }
@@ -394,6 +394,18 @@ QCoro::Task<void> StoreInfoScreen::showLogo() {
     if (image && !image->isNull()) m_logo->setPixmap(logoPixmap(*image, ratio));
     else m_logo->setPixmap(drawnIcon(DrawnIcon::close, colors.textSecondary, 32).pixmap(32, 32));
     Q_EMIT logoShown();
+}
+
+void StoreInfoScreen::setFailure(std::optional<SettingsLoadFailure> failure) {
+    m_failure = std::move(failure);
+    m_error = m_failure ? std::optional(m_failure->text(this)) : std::nullopt;
+}
+
+void StoreInfoScreen::retranslate() {
+    // A failure shown is said again in the language now in force, as its heading and button are.
+    if (!m_failure) return;
+    setFailure(m_failure);
+    render();
 }
 
 void StoreInfoScreen::render() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common_widgets/ui_refresh.h"
+#include "features/settings/presentation/shared/settings_failure_text.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -50,6 +51,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void retranslate() override;
     void applyTheme() override;
 
 private:
@@ -62,10 +64,13 @@ private:
     StoreInfoFields fields() const;
     QString baseUrl() const;
     void render();
+    // Why the record is not shown (none: it is), and its words in the language in force.
+    void setFailure(std::optional<SettingsLoadFailure> failure);
 
     bool m_started = false;
     bool m_loading = true;
     bool m_saving = false;
+    std::optional<SettingsLoadFailure> m_failure;
     std::optional<QString> m_error;
     std::optional<QJsonObject> m_record;
     std::optional<QString> m_logoUrl;
