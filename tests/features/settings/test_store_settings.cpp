@@ -227,13 +227,10 @@ private Q_SLOTS:
         QVERIFY(f->fake.requestsTo("POST", "/api/customer/delete-all").isEmpty());
         f->fake.failNext("POST", "/api/customer/delete-all", replyWith("{'success':false}"));
         QCOMPARE(del(), QStringLiteral("fail:Máy chủ báo lỗi"));
-<<<<<<< HEAD
-=======
         // Another way of saying no, with words inside "data".
         f->fake.failNext("POST", "/api/customer/delete-all",
                          replyWith("{'success':true,'data':{'success':false,'message':'Đang có đơn hàng'}}"));
         QCOMPARE(del(), QStringLiteral("fail:Đang có đơn hàng"));
->>>>>>> mend-stores
         QCOMPARE(del(), QStringLiteral("ok"));
         QCOMPARE(f->fake.requestsTo("POST", "/api/customer/delete-all").last().jsonObject(),
                  obj("{'params':{'filter':{},'searchText':''},'accountId':501,'locationId':101}"));
