@@ -65,11 +65,11 @@ private Q_SLOTS:
         row("bad certificate", transport(ApiFailureType::BadCertificate), "Chứng chỉ của máy chủ không hợp lệ",
             "The server's certificate is not valid");
         // A failure nobody described: its message is a developer's, whatever it looks like, and
-        // only the kind its class stands for (with an error status) is told.
+        // only the kind its class stands for is told where it is no server's.
         row("undescribed refusal's message", std::make_exception_ptr(ServerException("Không có quyền xem báo cáo", 200)),
             "Đã có lỗi xảy ra", "Something went wrong");
         row("undescribed error status", std::make_exception_ptr(ServerException("Server error", 503)),
-            "Máy chủ báo lỗi (mã 503)", "The server reported an error (status 503)");
+            "Đã có lỗi xảy ra", "Something went wrong");
         row("undescribed unreadable reply", std::make_exception_ptr(ServerException(unreadableReplyMessage(), 200)),
             "Đã có lỗi xảy ra", "Something went wrong");
         row("reader's word for an unreadable reply",

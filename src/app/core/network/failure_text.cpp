@@ -133,10 +133,6 @@ QString failureReason(std::exception_ptr error, bool vietnamese) {
         case FailureKind::signedOut: return say(kSignedOut, vietnamese);
         case FailureKind::localData: return say(kCache, vietnamese);
         case FailureKind::notFound: return say(kNotFound, vietnamese);
-        // An error status is the server's own say that it failed; a 2xx or none says nothing.
-        case FailureKind::serverError:
-            if (const auto status = statusOf(e)) return serverError(status, vietnamese);
-            return say(kUnknown, vietnamese);
         default: return say(kUnknown, vietnamese);
         }
     } catch (const StateRefusal &e) {
