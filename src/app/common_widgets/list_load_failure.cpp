@@ -26,14 +26,18 @@ ListLoadFailure::ListLoadFailure(const QString &prefix, LocalizedText listName, 
     column->setContentsMargins(0, 0, 0, 0);
     m_view = new CatalogStateView(this);
     m_view->setObjectName(prefix + QStringLiteral("Error"));
-    column->addWidget(m_view, 1);
+    // The sentence and its button stand together, a third of the way down, as the empty and
+    // loading states do.
+    column->addStretch(1);
+    column->addWidget(m_view);
+    column->addSpacing(16);
     m_retry = new QPushButton(this);
     m_retry->setObjectName(prefix + QStringLiteral("Retry"));
     m_retry->setProperty(ThemeProperty::variant.data(), QStringLiteral("outline"));
     m_retry->setCursor(Qt::PointingHandCursor);
     connect(m_retry, &QPushButton::clicked, this, &ListLoadFailure::retryRequested);
     column->addWidget(m_retry, 0, Qt::AlignHCenter);
-    column->addSpacing(24);
+    column->addStretch(2);
     ListLoadFailure::retranslate();
 }
 
