@@ -44,6 +44,19 @@ QString kindName(FailureKind kind) {
     }
 }
 
+// What `call` ends in when its route always answers with `fault`: its failure, none if it was
+// taken for done.
+std::exception_ptr failureOf(const SourceCall &call, const FakeFault &fault) {
+    CatalogFixture f;
+    f.fake.failAlways(call.method, call.path, fault);
+    try {
+        call.call(f);
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
 FakeFault json(const char *body, int status = 200) { return FakeFault::replyWith(testsupport::reply(body, status)); }
 
 } // namespace
@@ -138,15 +151,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QString, vietnamese);
         QFETCH(QString, english);
-        CatalogFixture f;
-        const SourceCall call = sourceCalls().at(source);
-        f.fake.failAlways(call.method, call.path, fault);
-        std::exception_ptr failure;
-        try {
-            call.call(f);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        const std::exception_ptr failure = failureOf(sourceCalls().at(source), fault);
         QVERIFY2(failure, "a failed reply was taken for data");
         QCOMPARE(kindName(failureKind(failure)), kind);
         QCOMPARE(failureReason(failure, true), vietnamese);
@@ -174,15 +179,7 @@ private Q_SLOTS:
     void writesAnsweredWithoutJsonAreNotDone() {
         QFETCH(int, write);
         QFETCH(FakeFault, fault);
-        CatalogFixture f;
-        const SourceCall call = writeCalls().at(write);
-        f.fake.failAlways(call.method, call.path, fault);
-        std::exception_ptr failure;
-        try {
-            call.call(f);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        const std::exception_ptr failure = failureOf(writeCalls().at(write), fault);
         QVERIFY2(failure, "a write answered by a body that is not JSON was taken for done");
         QCOMPARE(kindName(failureKind(failure)), QStringLiteral("unreadableReply"));
         QCOMPARE(failureReason(failure, true), QStringLiteral("Máy chủ trả lời dữ liệu không đọc được"));
