@@ -63,7 +63,7 @@ QCoro::Task<void> StoreMenuConfigController::loadMenus() {
         QCoro::Task<QList<QJsonObject>> loading = source->loadFavourites();
         groups = co_await std::move(loading);
     } catch (...) {
-        failure = errorPrefix + settingsFailureText(std::current_exception());
+        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
     }
     if (!alive || !m_groupLoads.finish(ticket)) co_return;
     State state = m_state;
@@ -119,7 +119,7 @@ QCoro::Task<void> StoreMenuConfigController::loadItems(QString favouriteId) {
         QCoro::Task<QList<QJsonObject>> loading = source->loadFavouriteItems(favouriteId);
         items = co_await std::move(loading);
     } catch (...) {
-        failure = errorPrefix + settingsFailureText(std::current_exception());
+        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
     }
     // A newer load, or another group selected meanwhile: this answer is not the grid's.
     if (!alive || !m_itemLoads.finish(ticket)) co_return;
@@ -182,7 +182,7 @@ QCoro::Task<void> StoreMenuConfigController::createMenu(QString name) {
         QCoro::Task<void> creating = source->createFavourite(name);
         co_await std::move(creating);
     } catch (...) {
-        failure = errorPrefix + settingsFailureText(std::current_exception());
+        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
     }
     if (!alive) co_return;
     if (failure.isNull()) {
@@ -221,7 +221,7 @@ QCoro::Task<void> StoreMenuConfigController::renameMenu(QJsonObject group, QStri
         QCoro::Task<void> renaming = source->updateFavourite(id, group, items);
         co_await std::move(renaming);
     } catch (...) {
-        failure = errorPrefix + settingsFailureText(std::current_exception());
+        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
     }
     if (!alive) co_return;
     if (failure.isNull()) {
@@ -250,7 +250,7 @@ QCoro::Task<void> StoreMenuConfigController::deleteMenu(QJsonObject group) {
         QCoro::Task<void> deleting = source->deleteFavourite(id);
         co_await std::move(deleting);
     } catch (...) {
-        failure = errorPrefix + settingsFailureText(std::current_exception());
+        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
     }
     if (!alive) co_return;
     if (failure.isNull()) {
@@ -281,7 +281,7 @@ QCoro::Task<void> StoreMenuConfigController::setSlot(QString favouriteId, int sl
         QCoro::Task<void> updating = source->updateFavourite(favouriteId, *group, items);
         co_await std::move(updating);
     } catch (...) {
-        failure = errorPrefix + settingsFailureText(std::current_exception());
+        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
     }
     if (!alive) co_return;
     if (failure.isNull()) {

@@ -128,7 +128,7 @@ QCoro::Task<void> AllTablesScreen::addTable() {
         QCoro::Task<void> adding = source->createTable(answer->name, areaId);
         co_await std::move(adding);
     } catch (...) {
-        failure = errorPrefix + settingsFailureText(std::current_exception());
+        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
     }
     if (failure.isNull() && container) invalidateTablePosProviders(*container, {areaId}, false);
     if (!alive) co_return;

@@ -105,7 +105,7 @@ QCoro::Task<void> AreasListScreen::addArea() {
         QCoro::Task<void> adding = source->createArea(answer->name);
         co_await std::move(adding);
     } catch (...) {
-        failure = errorPrefix + settingsFailureText(std::current_exception());
+        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
     }
     if (failure.isNull() && container) invalidateTablePosProviders(*container, {}, true);
     if (!alive) co_return;

@@ -110,7 +110,7 @@ QCoro::Task<void> EditAreaScreen::save() {
         QCoro::Task<void> saving = source->renameArea(areaId, name);
         co_await std::move(saving);
     } catch (...) {
-        failure = errorPrefix + settingsFailureText(std::current_exception());
+        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
     }
     // The entries load again even when the editor has gone meanwhile.
     if (failure.isNull() && container) invalidateTablePosProviders(*container, {areaId}, true);
@@ -152,7 +152,7 @@ QCoro::Task<void> EditAreaScreen::confirmDelete() {
         QCoro::Task<void> deleting = source->deleteArea(areaId);
         co_await std::move(deleting);
     } catch (...) {
-        failure = errorPrefix + settingsFailureText(std::current_exception());
+        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
     }
     if (failure.isNull() && container) invalidateTablePosProviders(*container, {areaId}, true);
     if (!alive) co_return;

@@ -148,7 +148,7 @@ QCoro::Task<void> EditTableScreen::save() {
         QCoro::Task<void> saving = source->saveTable(tableId, name, areaId);
         co_await std::move(saving);
     } catch (...) {
-        failure = errorPrefix + settingsFailureText(std::current_exception());
+        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
     }
     if (failure.isNull() && container) invalidateTablePosProviders(*container, areaIds, true);
     if (!alive) co_return;
@@ -191,7 +191,7 @@ QCoro::Task<void> EditTableScreen::remove() {
         QCoro::Task<void> deleting = source->deleteTable(tableId);
         co_await std::move(deleting);
     } catch (...) {
-        failure = errorPrefix + settingsFailureText(std::current_exception());
+        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
     }
     if (failure.isNull() && container) invalidateTablePosProviders(*container, areaIds, true);
     if (!alive) co_return;

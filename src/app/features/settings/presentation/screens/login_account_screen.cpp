@@ -117,7 +117,7 @@ QCoro::Task<void> LoginAccountScreen::load() {
     if (!alive) co_return;
     m_loading = false;
     if (failure) {
-        m_error = settingsFailureText(failure);
+        m_error = settingsFailureReason(this, failure);
     } else {
         m_userId = userId;
         m_record = std::move(record);
@@ -166,7 +166,7 @@ QCoro::Task<void> LoginAccountScreen::save() {
     }
     if (!alive) co_return;
     if (failure) {
-        showSnackBar(this, failed + QStringLiteral(": ") + settingsFailureText(failure));
+        showSnackBar(this, failed + QStringLiteral(": ") + settingsFailureReason(this, failure));
     } else {
         showSnackBar(this, saved);
         co_await load();

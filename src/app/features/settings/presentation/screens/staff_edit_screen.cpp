@@ -156,7 +156,7 @@ QCoro::Task<void> StaffEditScreen::load() {
     if (!alive) co_return;
     m_loading = false;
     if (failure) {
-        m_error = settingsFailureText(failure);
+        m_error = settingsFailureReason(this, failure);
     } else {
         QList<qint64> roles = parseStaffBoRoleIdsFromApi(record->value(QLatin1String("roles")));
         if (roles.isEmpty() && m_listRow) roles = parseStaffBoRoleIdsFromApi(m_listRow->value(QLatin1String("roles")));
@@ -207,7 +207,7 @@ QCoro::Task<void> StaffEditScreen::save() {
     m_saving = false;
     render();
     if (failure) {
-        showSnackBar(this, failed + QStringLiteral(": ") + settingsFailureText(failure));
+        showSnackBar(this, failed + QStringLiteral(": ") + settingsFailureReason(this, failure));
         Q_EMIT saveEnded();
         co_return;
     }
@@ -247,7 +247,7 @@ QCoro::Task<void> StaffEditScreen::confirmAndDelete() {
     m_deleting = false;
     render();
     if (failure) {
-        showSnackBar(this, failed + QStringLiteral(": ") + settingsFailureText(failure));
+        showSnackBar(this, failed + QStringLiteral(": ") + settingsFailureReason(this, failure));
     } else {
         showSnackBar(this, deleted);
         close();

@@ -163,7 +163,7 @@ QCoro::Task<void> StaffNewScreen::save() {
     if (!alive) co_return;
     setSaving(false);
     if (failure) {
-        showSnackBar(this, failed + QStringLiteral(": ") + settingsFailureText(failure));
+        showSnackBar(this, failed + QStringLiteral(": ") + settingsFailureReason(this, failure));
     } else {
         showSnackBar(this, created);
         if (Router *router = Router::of(this)) router->pop();

@@ -352,7 +352,7 @@ QCoro::Task<void> StoreDataPage::pressDelete() {
     m_deleting = false;
     render();
     if (failure) {
-        showSnackBar(this, settingsFailureText(failure));
+        showSnackBar(this, settingsFailureReason(this, failure));
     } else {
         showSnackBar(this, done);
         co_await loadCounts();

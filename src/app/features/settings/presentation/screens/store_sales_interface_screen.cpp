@@ -211,7 +211,7 @@ QCoro::Task<void> StoreSalesInterfaceScreen::saveSelection() {
         co_await std::move(saving);
         if (container) container->invalidate(storeSalesInterfaceProvider);
     } catch (...) {
-        failure = errorPrefix + settingsFailureText(std::current_exception());
+        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
     }
     if (!alive) co_return;
     m_saving = false;

@@ -168,7 +168,7 @@ QCoro::Task<bool> StoreTableLayoutConfigScreen::write(Request request, QStringLi
         QCoro::Task<void> writing = request(*source);
         co_await std::move(writing);
     } catch (...) {
-        failure = errorPrefix + settingsFailureText(std::current_exception());
+        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
     }
     // The entries load again even when the screen has gone meanwhile.
     if (failure.isNull() && container) invalidateTablePosProviders(*container, areaIds, true);

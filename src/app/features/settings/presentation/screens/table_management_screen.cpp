@@ -132,8 +132,7 @@ void TableManagementScreen::load() {
         m_switch->setChecked(
             TableManagementStorage::loadEnabled(*m_container.read(sharedPreferencesProvider), key, parameters));
     } catch (...) {
-        showSnackBar(this, localizedText(this, texts::settings::kErrorPrefix) +
-                               settingsFailureText(std::current_exception()));
+        showSnackBar(this, settingsEditorFailureText(this, std::current_exception()));
     }
     m_loading = false;
     m_spinner->hide();
@@ -153,7 +152,7 @@ QCoro::Task<void> TableManagementScreen::setEnabled(bool enabled) {
         QCoro::Task<void> saving = TableManagementStorage::saveEnabled(prefs, key, enabled);
         co_await std::move(saving);
     } catch (...) {
-        failure = errorPrefix + settingsFailureText(std::current_exception());
+        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
     }
     if (!alive || failure.isNull()) co_return;
     showSnackBar(this, failure);

@@ -167,8 +167,7 @@ void TaxManagementScreen::load() {
         setVatEnabled(stored.vatEnabled);
         m_form->setEnabledValue(stored.vatEnabled);
     } catch (...) {
-        showSnackBar(this, localizedText(this, texts::settings::kErrorPrefix) +
-                               settingsFailureText(std::current_exception()));
+        showSnackBar(this, settingsEditorFailureText(this, std::current_exception()));
     }
     m_loading = false;
     m_spinner->hide();
@@ -217,7 +216,7 @@ QCoro::Task<void> TaxManagementScreen::save() {
         QCoro::Task<void> saving = TaxSettingsStorage::save(prefs, key, snapshot);
         co_await std::move(saving);
     } catch (...) {
-        failure = errorPrefix + settingsFailureText(std::current_exception());
+        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
     }
     if (!alive) co_return;
     m_saving = false;

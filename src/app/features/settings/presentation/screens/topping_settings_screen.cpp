@@ -104,8 +104,7 @@ void ToppingSettingsScreen::load() {
         m_switch->setChecked(ToppingSettingsStorage::loadManagementEnabled(*m_container.read(sharedPreferencesProvider),
                                                                            accountKeyNow(m_container)));
     } catch (...) {
-        showSnackBar(this, localizedText(this, texts::settings::kErrorPrefix) +
-                               settingsFailureText(std::current_exception()));
+        showSnackBar(this, settingsEditorFailureText(this, std::current_exception()));
     }
     m_loading = false;
     m_spinner->hide();
@@ -126,7 +125,7 @@ QCoro::Task<void> ToppingSettingsScreen::confirm() {
         QCoro::Task<void> saving = ToppingSettingsStorage::saveManagementEnabled(prefs, key, enabled);
         co_await std::move(saving);
     } catch (...) {
-        failure = errorPrefix + settingsFailureText(std::current_exception());
+        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
     }
     if (!alive) co_return;
     m_saving = false;
