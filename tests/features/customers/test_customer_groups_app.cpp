@@ -1,4 +1,6 @@
+#include "common_widgets/ui_refresh.h"
 #include "customer_app_fixture.h"
+#include "localization/localization_scope.h"
 #include "test_registry.h"
 
 using namespace qev;
@@ -139,6 +141,25 @@ private Q_SLOTS:
         QCOMPARE(body.value("parent_id"), QJsonValue(0));
         QCOMPARE(body.value("category_name"), QJsonValue("Khách thân thiết"));
         QCOMPARE(body.value("description"), QJsonValue("Khách mua từ 5 lần"));
+    }
+
+    // Without a store a group does not open: the page asks for one in its language, and asks
+    // the back office nothing.
+    void withoutAStoreAsksForOne() {
+        StorelessWindow w;
+        w.signIn(); // a session, but no store chosen
+        installRefreshScopes(&w.window);
+        LocalizationScope *scope = LocalizationScope::of(&w.window);
+        auto *screen = w.show(new CustomerCategoryFormScreen(QStringLiteral("10102"), std::nullopt));
+        QSignalSpy ended(screen, &CustomerCategoryFormScreen::loadEnded);
+        QTRY_COMPARE(ended.count(), 1);
+        auto *error = screen->findChild<QLabel *>("customerCategoryFormError");
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->text(), QString("Cần đăng nhập và chọn cửa hàng."));
+        QVERIFY(!screen->findChild<QWidget *>("customerCategorySave")->isVisible());
+        scope->setLocale(AppLocales::english());
+        QTRY_COMPARE(error->text(), QString("Sign in and select a store."));
+        QVERIFY(w.s.f.fake.requestsTo("GET", "/api/customer-category/*").isEmpty());
     }
 
     // A form left while it saves is not touched by the reply; the list shows how it ended.

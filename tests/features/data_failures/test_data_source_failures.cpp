@@ -133,6 +133,8 @@ private Q_SLOTS:
              "unreadableInvoice", invoice, "The server sent an invoice that could not be read"},
             {"HomeRemoteDataSource::getHomeConfig", "{'success':true,'data':{'layout':[{'id':5,'x':0,'y':0,'w':1,'h':1}]}}",
              "unreadableRecord", record, "The server sent a record that could not be read"},
+            {"ToppingRemoteDataSource::getTopping", "{'success':true,'data':{'topping_name':'Topping','options':'Đen'}}",
+             "unreadableRecord", record, "The server sent a record that could not be read"},
             {"ProductRemoteDataSource::getProductById", "{'success':true,'data':{'product_id':9,'product_name':'Trà đào'}}", "unreadableRecord",
              record, "The server sent a record that could not be read"},
             {"AuthRemoteDataSource::login", "{'success':true,'data':{'token':{'x':1},'token_type':'Bearer','expires_in':3600}}",

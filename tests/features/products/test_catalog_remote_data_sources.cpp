@@ -329,10 +329,21 @@ private Q_SLOTS:
         add("topping detail", "getTopping",
             reply(
                 "{'data':{'topping_name':'Trân châu','description':'','options':[{'topping_option_id':'','topping_option_name':'Đen',"
-                "'price':'5,000'},'x',{'topping_option_id':9,'price':null}]}}"),
+                "'price':'5,000'},{'topping_option_id':9,'price':0}]}}"),
             "ok:Trân châu (<none>) [<none>:Đen:5000, 9::0]");
-        add("topping options not a list", "getTopping", reply("{'data':{'description':'Ngọt','options':{'a':1}}}"),
+        add("topping without options", "getTopping", reply("{'data':{'description':'Ngọt','options':null}}"),
             "ok: (Ngọt) []");
+        // The options are what the edit page writes back: any of them that does not read fails
+        // the read rather than go missing or come back at 0.
+        const char *record = "Server|Máy chủ gửi một dòng dữ liệu không đọc được";
+        add("topping options not a list", "getTopping", reply("{'data':{'description':'Ngọt','options':{'a':1}}}"),
+            record);
+        add("topping option not an object", "getTopping",
+            reply("{'data':{'options':[{'topping_option_name':'Đen','price':1},'x']}}"), record);
+        add("topping option price null", "getTopping",
+            reply("{'data':{'options':[{'topping_option_id':9,'price':null}]}}"), record);
+        add("topping option price no number", "getTopping",
+            reply("{'data':{'options':[{'topping_option_id':9,'price':'năm nghìn'}]}}"), record);
         add("topping refusal without message", "getTopping", reply("{'success':false}"), refused);
         add("topping body not an object", "getTopping", reply("[1]"), unreadable);
         add("linked rows", "linked", reply("{'data':[{'product_id':3,'product_name':'Bạc xỉu'},{'product_name':'x'}]}"),

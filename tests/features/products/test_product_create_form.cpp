@@ -5,6 +5,9 @@
 #include "backoffice/fake_fault.h"
 #include "backoffice/fake_reply.h"
 
+#include "common_widgets/ui_refresh.h"
+#include "localization/localization_scope.h"
+
 #include <QSignalSpy>
 
 using namespace qev;
@@ -80,9 +83,12 @@ private Q_SLOTS:
         QTest::newRow("with a picture") << QStringList{"M||35000"} << true << QString()
                                         << (QStringList{kProductPost} + followUps("<id>", true)) << QStringList()
                                         << added;
-        QTest::newRow("no id back: no picture or link calls")
+        // Nothing can be attached to a product without its id: the message says what was not.
+        QTest::newRow("no id back: no picture or link calls, and it says so")
             << QStringList{"M||35000"} << true << R"({"success": true, "message": "OK", "data": {}})"
-            << QStringList{kProductPost} << QStringList() << added;
+            << QStringList{kProductPost} << QStringList()
+            << "Đã thêm sản phẩm nhưng chưa gắn được ảnh vì máy chủ không trả về mã sản phẩm. Hãy sửa sản phẩm "
+               "để gắn lại.";
         QTest::newRow("refused: the code's text")
             << QStringList{"M||35000"} << false << R"({"success": false, "message": "error_product_name_exists"})"
             << QStringList{kProductPost} << QStringList() << "Tên sản phẩm đã tồn tại";
@@ -122,7 +128,7 @@ private Q_SLOTS:
             QCOMPARE(extraSummary(form), extras);
             QCOMPARE(form.value("product_name").toString(), QString("Trà sữa"));
         }
-        if (message == QStringLiteral("Đã thêm sản phẩm")) {
+        if (message.startsWith(QStringLiteral("Đã thêm sản phẩm"))) {
             QTRY_COMPARE(*f.createResult, std::optional<bool>(true));
         } else {
             QVERIFY(f.find<ProductCreateScreen>(QString()));
@@ -397,7 +403,7 @@ private Q_SLOTS:
                                 << "list"
                                 << "list";
         QTest::newRow("no units") << "no units"
-                                  << "no_units"
+                                  << "Cửa hàng chưa có đơn vị sản phẩm nào."
                                   << "list"
                                   << "list";
         QTest::newRow("unit lookup fails") << "units fail"
@@ -452,6 +458,94 @@ private Q_SLOTS:
         }
     }
 
+    // The notice is the shop's sentence in the page's language, never a code, and follows a
+    // change of language while the form is open.
+    void noticesAreSentencesInThePagesLanguage_data() {
+        QTest::addColumn<QString>("setUp");
+        QTest::addColumn<QString>("vietnamese");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("no store") << "no store"
+                                  << "Cần đăng nhập và chọn cửa hàng."
+                                  << "Sign in and select a store.";
+        QTest::newRow("no units") << "no units"
+                                  << "Cửa hàng chưa có đơn vị sản phẩm nào."
+                                  << "The store has no product units yet.";
+        QTest::newRow("a lookup answered with a web page") << "units page"
+                                                           << "Máy chủ trả lời dữ liệu không đọc được"
+                                                           << "The server's reply could not be read";
+    }
+    void noticesAreSentencesInThePagesLanguage() {
+        QFETCH(QString, setUp);
+        QFETCH(QString, vietnamese);
+        QFETCH(QString, english);
+        for (const bool startInEnglish : {false, true}) {
+            ProductFormFixture f(setUp != "no store");
+            installRefreshScopes(&f.window);
+            LocalizationScope *scope = LocalizationScope::of(&f.window);
+            if (startInEnglish) scope->setLocale(AppLocales::english());
+            if (setUp == "no units") f.store().productUnits.clear();
+            if (setUp == "units page")
+                f.fake().failNext("POST", "/api/catalog/product-unit/search", FakeFault::htmlPage());
+            const QPointer<ProductCreateScreen> screen = f.openCreate();
+            QVERIFY(screen);
+            QLabel *notice = f.find<QLabel>("productFormNotice");
+            QVERIFY(notice);
+            QCOMPARE(notice->text(), startInEnglish ? english : vietnamese);
+            scope->setLocale(startInEnglish ? AppLocales::vietnamese() : AppLocales::english());
+            QTRY_COMPARE(notice->text(), startInEnglish ? vietnamese : english);
+        }
+    }
+
+    // A product the back office adds without naming it gets none of what was chosen for it: the
+    // message names what was not attached (nothing is lost when nothing was chosen), no picture
+    // or link call goes out, and the form ends as after an addition.
+    void addedWithoutAnId_data() {
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<bool>("topping");
+        QTest::addColumn<bool>("menu");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("message");
+        const QString vi = QStringLiteral(
+            "Đã thêm sản phẩm nhưng chưa gắn được %1 vì máy chủ không trả về mã sản phẩm. Hãy sửa sản phẩm để gắn lại.");
+        const QString en = QStringLiteral("The product was added, but its %1 could not be attached: the server did "
+                                          "not return the product's id. Edit the product to attach them.");
+        QTest::newRow("nothing chosen") << false << false << false << false << "Đã thêm sản phẩm";
+        QTest::newRow("toppings") << false << true << false << false << vi.arg("topping");
+        QTest::newRow("menus, in English") << false << false << true << true << en.arg("menus");
+        QTest::newRow("picture and menus") << true << false << true << false << vi.arg("ảnh và menu");
+        QTest::newRow("all three") << true << true << true << false << vi.arg("ảnh, topping và menu");
+        QTest::newRow("all three, in English") << true << true << true << true << en.arg("picture, toppings and menus");
+    }
+    void addedWithoutAnId() {
+        QFETCH(bool, picture);
+        QFETCH(bool, topping);
+        QFETCH(bool, menu);
+        QFETCH(bool, english);
+        QFETCH(QString, message);
+        ProductFormFixture f;
+        if (english) {
+            installRefreshScopes(&f.window);
+            LocalizationScope::of(&f.window)->setLocale(AppLocales::english());
+        }
+        f.fake().failNext("POST", "/api/product", jsonReply(R"({"success": true, "data": {"product_id": ""}})"));
+        if (picture) f.picker->queue({"/tmp/ly.png", "ly.png", tinyPng()});
+        const QPointer<ProductCreateScreen> screen = f.openCreate();
+        QVERIFY(screen);
+        if (picture) {
+            QTest::mouseClick(screen->form()->pickButton(), Qt::LeftButton);
+            QTRY_VERIFY(screen->controller()->picture());
+        }
+        if (topping) screen->form()->toppingSection()->switches().at(0)->click();
+        if (menu) screen->form()->menuSection()->switches().at(0)->click();
+        screen->form()->nameField()->setText("Trà");
+        ProductFormFixture::typeRows(screen->form(), {"M||1"});
+        f.markRequests();
+        QTest::mouseClick(f.find<QPushButton>("productFormSave"), Qt::LeftButton);
+        QTRY_COMPARE(f.snackBarText(), message);
+        QTRY_COMPARE(*f.createResult, std::optional<bool>(true));
+        QCOMPARE(f.requestsSince(), QStringList{kProductPost});
+    }
+
     // "Lưu" and the arrow wait for the lookups; the toppings never block them.
     void savingWaitsForTheLookups() {
         ProductFormFixture f;
@@ -471,12 +565,12 @@ private Q_SLOTS:
         QTRY_VERIFY(f.find<QPushButton>("productFormSave")->isEnabled());
     }
 
-    // Without a store the notice says "session" and a save ends silently.
+    // Without a store the notice asks for one and a save ends silently.
     void withoutASession() {
         ProductFormFixture f(false);
         const QPointer<ProductCreateScreen> screen = f.openCreate();
         QVERIFY(screen);
-        QCOMPARE(f.find<QLabel>("productFormNotice")->text(), QString("session"));
+        QCOMPARE(f.find<QLabel>("productFormNotice")->text(), QString("Cần đăng nhập và chọn cửa hàng."));
         QVERIFY(f.find<QWidget>("toppingEmpty") && f.find<QWidget>("menuEmpty"));
         screen->form()->nameField()->setText("Trà");
         ProductFormFixture::typeRows(screen->form(), {"M||1"});

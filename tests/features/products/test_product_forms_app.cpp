@@ -297,7 +297,7 @@ private Q_SLOTS:
                                           << "no units"
                                           << ""
                                           << "notice"
-                                          << "no_units";
+                                          << "Cửa hàng chưa có đơn vị sản phẩm nào.";
         QTest::newRow("create: toppings fail") << "create"
                                                << "toppings fail"
                                                << ""

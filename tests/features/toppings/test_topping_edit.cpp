@@ -1,6 +1,9 @@
 #include "test_registry.h"
 #include "topping_app_fixture.h"
 
+#include "backoffice/fake_reply.h"
+#include "common_widgets/catalog_state_view.h"
+
 #include <QJsonDocument>
 #include <QSignalSpy>
 
@@ -197,14 +200,16 @@ private Q_SLOTS:
         QVERIFY(app.named<QPushButton>("toppingEditSave")->isEnabled());
     }
 
-    // Loads that fail, and one without a store: only the back control and the reason.
+    // Loads that fail: the back control over the failure's sentence and "Thử lại"; without a
+    // store only the back control and the reason.
     void loadFailures() {
         ToppingApp app;
         app.start(1280);
         app.fake().failNext("GET", "/api/topping/3", FakeFault::status(500, "{\"message\":\"Lỗi máy chủ\"}"));
         app.go(catalogroutes::toppingEdit("3"));
-        QTRY_VERIFY(app.named("toppingEditError"));
-        QCOMPARE(app.named<QLabel>("toppingEditErrorText")->text(), QString("Lỗi máy chủ"));
+        QTRY_VERIFY(app.named("toppingEditLoadRetry"));
+        QCOMPARE(app.named<CatalogStateView>("toppingEditLoadError")->text(),
+                 QString("Không tải được topping: Lỗi máy chủ"));
         QVERIFY(app.fake().requestsTo("GET", "/api/topping/3/linked-products").isEmpty());
         QTest::mouseClick(app.named("toppingEditErrorBack"), Qt::LeftButton);
         QTRY_COMPARE(app.router().location(), QString("/products/toppings"));
@@ -212,8 +217,13 @@ private Q_SLOTS:
         // not show it on no product, which a save would then write back.
         app.fake().failNext("GET", "/api/topping/3/linked-products", FakeFault::htmlPage());
         app.go(catalogroutes::toppingEdit("3"));
-        QTRY_VERIFY(app.named("toppingEditError"));
-        QCOMPARE(app.named<QLabel>("toppingEditErrorText")->text(), QString("Máy chủ trả lời dữ liệu không đọc được"));
+        QTRY_VERIFY(app.named("toppingEditLoadRetry"));
+        QCOMPARE(app.named<CatalogStateView>("toppingEditLoadError")->text(),
+                 QString("Không tải được topping: Máy chủ trả lời dữ liệu không đọc được"));
+        app.setEnglish(true);
+        QTRY_COMPARE(app.named<CatalogStateView>("toppingEditLoadError")->text(),
+                     QString("Could not load the topping: The server's reply could not be read"));
+        QCOMPARE(app.named<QPushButton>("toppingEditLoadRetry")->text(), QString("Retry"));
 
         StorelessWindow w;
         auto *screen = w.show(new ToppingEditScreen("3"));
@@ -221,7 +231,55 @@ private Q_SLOTS:
         QTRY_COMPARE(ended.count(), 1);
         QCOMPARE(screen->findChild<QLabel *>("toppingEditErrorText")->text(),
                  QString("Cần đăng nhập và chọn cửa hàng."));
+        QVERIFY(!screen->findChild<QWidget *>("toppingEditLoadRetry")->isVisible());
         QVERIFY(w.s.f.fake.requestsTo("GET", "/api/topping/*").isEmpty());
+    }
+
+    // A topping whose options do not all read never opens for saving: the page shows why with
+    // "Thử lại" in the form's place, so no Save can write back fewer options or a price of 0;
+    // once the back office answers well, Retry opens the real options.
+    void unreadableOptionsDoNotOpen_data() {
+        QTest::addColumn<QByteArray>("options");
+        QTest::newRow("options an object") << QByteArray(R"({"301": {"topping_option_name": "Trân châu đen"}})");
+        QTest::newRow("options a text") << QByteArray(R"("Trân châu đen, Thạch dừa")");
+        QTest::newRow("a price that is no number")
+            << QByteArray(R"([{"topping_option_id": "301", "topping_option_name": "Trân châu đen", "price": "5k"}])");
+        QTest::newRow("a price that is null")
+            << QByteArray(R"([{"topping_option_id": "301", "topping_option_name": "Trân châu đen", "price": null}])");
+        QTest::newRow("a price missing") << QByteArray(
+            R"([{"topping_option_id": "301", "topping_option_name": "Đen"}])");
+        QTest::newRow("an option that is no object")
+            << QByteArray(R"([{"topping_option_id": "301", "topping_option_name": "Đen", "price": "5000.00"}, "302"])");
+    }
+    void unreadableOptionsDoNotOpen() {
+        QFETCH(QByteArray, options);
+        ToppingApp app;
+        app.start(1280);
+        const QByteArray body = R"({"success": true, "data": {"topping_id": "3", "topping_name": "Topping",
+            "description": null, "options": )" +
+                                options + "}}";
+        app.fake().failAlways("GET", "/api/topping/3",
+                              FakeFault::replyWith(FakeReply::raw(200, body, "application/json")));
+        app.go(catalogroutes::toppingEdit("3"));
+        QTRY_VERIFY(app.named("toppingEditLoadRetry"));
+        QCOMPARE(app.named<CatalogStateView>("toppingEditLoadError")->text(),
+                 QString("Không tải được topping: Máy chủ gửi một dòng dữ liệu không đọc được"));
+        QVERIFY(!app.named("toppingEditForm"));
+        QVERIFY(!app.named("toppingEditSave"));
+        QVERIFY(!app.optionName(0));
+
+        // Tried again while the back office still answers so: the same failure, nothing written.
+        QTest::mouseClick(app.named("toppingEditLoadRetry"), Qt::LeftButton);
+        QTRY_COMPARE(app.fake().faultHits("GET", "/api/topping/3"), 2);
+        QTRY_VERIFY(app.named("toppingEditLoadRetry"));
+        QVERIFY(app.updates().isEmpty());
+
+        app.fake().clearFaults();
+        QTest::mouseClick(app.named("toppingEditLoadRetry"), Qt::LeftButton);
+        QTRY_VERIFY(app.named("toppingEditSave"));
+        QCOMPARE(app.optionTexts(), QStringList({"Trân châu đen=5.000", "Thạch dừa=5.000", "Kem cheese=10.000",
+                                                 "Thêm shot espresso=12.000"}));
+        QVERIFY(app.updates().isEmpty());
     }
 
     // Delete asks first; a refusal says so and stays; a delete goes back to the list, which loads

@@ -15,6 +15,7 @@ inline constexpr LocalizedText kSearch{"Tìm kiếm", "Search"};
 inline constexpr LocalizedText kSave{"Lưu", "Save"};
 inline constexpr LocalizedText kCancel{"Hủy", "Cancel"};
 inline constexpr LocalizedText kCouldNotSave{"Không lưu được", "Could not save"};
+inline constexpr LocalizedText kNeedSession{"Cần đăng nhập và chọn cửa hàng.", "Sign in and select a store."};
 
 // Directory.
 inline constexpr LocalizedText kAddCustomer{"Thêm khách hàng", "Add customer"};

@@ -37,12 +37,25 @@ inline constexpr LocalizedText kCancel{"Huỷ", "Huỷ"};
 inline constexpr LocalizedText kNotANumber{"Không phải số", "Không phải số"};
 
 // Create form messages.
+// What the form needs and does not have, over the form (the lookups' notice).
+inline constexpr LocalizedText kNeedSession{"Cần đăng nhập và chọn cửa hàng.", "Sign in and select a store."};
+inline constexpr LocalizedText kNoUnits{"Cửa hàng chưa có đơn vị sản phẩm nào.", "The store has no product units yet."};
 inline constexpr LocalizedText kDefaultSizeMissing{"Vui lòng nhập tên size ở dòng đầu tiên",
                                                    "Vui lòng nhập tên size ở dòng đầu tiên"};
 inline constexpr LocalizedText kNameMissing{"Vui lòng nhập tên sản phẩm", "Please enter the product name"};
 inline constexpr LocalizedText kInvalidPrice{"Giá không hợp lệ", "Invalid price"};
 inline constexpr LocalizedText kCouldNotAdd{"Không thể thêm sản phẩm", "Could not add product"};
 inline constexpr LocalizedText kProductAdded{"Đã thêm sản phẩm", "Product added"};
+// A product the back office added without naming it: what was chosen for it and not attached
+// (the parts joined by "và" / "and").
+inline constexpr LocalizedText kAddedWithoutId{
+    "Đã thêm sản phẩm nhưng chưa gắn được %1 vì máy chủ không trả về mã sản phẩm. Hãy sửa sản phẩm để gắn lại.",
+    "The product was added, but its %1 could not be attached: the server did not return the product's id. Edit "
+    "the product to attach them."};
+inline constexpr LocalizedText kPartPicture{"ảnh", "picture"};
+inline constexpr LocalizedText kPartToppings{"topping", "toppings"};
+inline constexpr LocalizedText kPartMenus{"menu", "menus"};
+inline constexpr LocalizedText kAnd{"và", "and"};
 inline constexpr LocalizedText kFollowUpsPending{
     "Đã tạo sản phẩm nhưng chưa lưu xong ảnh, topping hoặc menu. Nhấn Lưu để thử lại.",
     "The product was created, but its picture, toppings or menus were not saved. Press Save to retry."};

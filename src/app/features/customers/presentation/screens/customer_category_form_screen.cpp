@@ -19,6 +19,7 @@
 #include "features/customers/data/datasources/customer_category_remote_data_source.h"
 #include "features/customers/presentation/providers/customer_category_providers.h"
 #include "features/customers/presentation/widgets/customer_form_parts.h"
+#include "localization/is_vietnamese.h"
 #include "localization/texts/customer_texts.h"
 
 #include <QComboBox>
@@ -237,12 +238,13 @@ QCoro::Task<void> CustomerCategoryFormScreen::load() {
         ProviderContainer::of(this).read(sessionManagerProvider)->currentSession());
     if (!scope.canLoad()) {
         m_loading = false;
-        m_error = QStringLiteral("session");
+        m_noSession = true;
         render();
         Q_EMIT loadEnded();
         co_return;
     }
-    m_error.reset();
+    m_noSession = false;
+    m_failure = nullptr;
     const auto source = ProviderContainer::of(this).read(customerCategoryRemoteDataSourceProvider);
     try {
         QCoro::Task<CustomerCategoryRow> fetch = source->getById(scope.accountKey, m_categoryId, *scope.locationId);
@@ -254,9 +256,9 @@ QCoro::Task<void> CustomerCategoryFormScreen::load() {
         m_parentId = parent.isEmpty() ? QStringLiteral("0") : parent;
         m_defaultMarker = json::lenientText(row.value(QStringLiteral("is_default")), QStringLiteral("0"));
     } catch (...) {
-        const QString failure = failureReason(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!alive || !stillShown()) co_return;
-        m_error = failure;
+        m_failure = failure;
     }
     m_loading = false;
     m_name->setReadOnly(m_defaultMarker == QLatin1String("1"));
@@ -275,7 +277,7 @@ QCoro::Task<void> CustomerCategoryFormScreen::save() {
     const PosStoreScope scope = PosStoreScope::of(
         ProviderContainer::of(this).read(sessionManagerProvider)->currentSession());
     if (!scope.canLoad()) {
-        refuseSave(texts::customers::kCouldNotSave);
+        refuseSave(texts::customers::kNeedSession);
         co_return;
     }
     const auto source = ProviderContainer::of(this).read(customerCategoryRemoteDataSourceProvider);
@@ -307,11 +309,18 @@ void CustomerCategoryFormScreen::showGroups(const QList<CustomerCategoryRow> &ro
     m_parentPicker->setCurrentIndex(current >= 0 ? current : 0);
 }
 
+std::optional<QString> CustomerCategoryFormScreen::errorText() const {
+    if (m_noSession) return localizedText(this, texts::customers::kNeedSession);
+    if (m_failure) return failureReason(m_failure, isVietnamese(this));
+    return std::nullopt;
+}
+
 void CustomerCategoryFormScreen::render() {
     QWidget *page = m_formPage;
+    const std::optional<QString> error = errorText();
     if (m_loading) page = m_loadingPage;
-    else if (isEditMode() && m_error) page = m_errorPage;
-    if (m_error) m_errorLabel->setText(*m_error);
+    else if (isEditMode() && error) page = m_errorPage;
+    if (error) m_errorLabel->setText(*error);
     m_pages->setCurrentWidget(page);
 }
 
@@ -337,6 +346,7 @@ void CustomerCategoryFormScreen::retranslate() {
     const QString back = localizedText(this, texts::customers::kBack);
     m_errorBack->setToolTip(back);
     m_errorBack->setAccessibleName(back);
+    render();
 }
 
 void CustomerCategoryFormScreen::applyTheme() {

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 class QComboBox;
@@ -34,7 +35,8 @@ public:
 
     bool isEditMode() const { return !m_categoryId.isEmpty(); }
     bool isLoading() const { return m_loading; }
-    const std::optional<QString> &errorText() const { return m_error; }
+    // Why the group did not open, as the page shows it (in its language); none while it did.
+    std::optional<QString> errorText() const;
     // The chosen parent: "0" for the root.
     const QString &parentId() const { return m_parentId; }
 
@@ -63,7 +65,9 @@ private:
     QString m_defaultMarker = QStringLiteral("0");
     bool m_loading = true;
     bool m_started = false;
-    std::optional<QString> m_error;
+    // An edit that could not open: no store in the session, or the load's failure.
+    bool m_noSession = false;
+    std::exception_ptr m_failure;
     QList<CustomerCategoryRow> m_groups;
 
     QStackedWidget *m_pages;

@@ -28,14 +28,16 @@ std::optional<QString> nonEmptyTextOf(const QJsonValue &value) {
     return text;
 }
 
-double toDouble(const QJsonValue &value) {
-    if (value.isDouble()) return value.toDouble();
-    const std::optional<QString> text = textOf(value);
-    if (!text) return 0;
+std::optional<double> amountOf(const QJsonValue &value) {
+    if (value.isDouble())
+        return std::isfinite(value.toDouble()) ? std::optional<double>(value.toDouble()) : std::nullopt;
+    if (!value.isString()) return std::nullopt;
     bool ok = false;
-    const double number = QString(*text).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
-    return ok && std::isfinite(number) ? number : 0;
+    const double number = value.toString().remove(QLatin1Char(',')).trimmed().toDouble(&ok);
+    return ok && std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
 }
+
+double toDouble(const QJsonValue &value) { return amountOf(value).value_or(0); }
 
 qint64 countOf(const QJsonValue &value) {
     // The checked conversion: a count of 2^63 or more (or one with a fraction) is no count.

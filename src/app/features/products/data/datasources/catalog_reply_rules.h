@@ -21,8 +21,10 @@ namespace catalogreply {
 std::optional<QString> textOf(const QJsonValue &value);
 // The text form when it is not empty.
 std::optional<QString> nonEmptyTextOf(const QJsonValue &value);
-// An amount: a number as it is; text with its "," removed read as a number ("1,500" is 1500);
-// anything else, and text that is no number, 0.
+// An amount: a finite number as it is; text with its "," removed read as a number ("1,500" is
+// 1500); none for anything else, and for text that is no number.
+std::optional<double> amountOf(const QJsonValue &value);
+// amountOf, 0 where there is none.
 double toDouble(const QJsonValue &value);
 // A count: a whole number, or text that reads as one, within the 64-bit range; anything else 0.
 qint64 countOf(const QJsonValue &value);

@@ -1,5 +1,6 @@
 #include "features/products/data/datasources/topping_remote_data_source.h"
 
+#include "core/exceptions/app_exception.h"
 #include "core/network/api_client_registry.h"
 #include "core/network/api_path.h"
 #include "core/network/havero_api.h"
@@ -26,19 +27,28 @@ QJsonObject writeBody(const QString &toppingName, const std::optional<QString> &
     return body;
 }
 
+[[noreturn]] void unreadable(const QString &detail) {
+    throwDescribed(ServerException(detail), FailureKind::unreadableRecord);
+}
+
+// The options are what the edit page writes back on Save: a topping whose options do not all read
+// fails as a record that cannot be read, rather than opening with fewer options or a price of 0.
+// Options absent or null are a topping without options.
 ToppingDetail parseToppingDetail(const QJsonObject &data) {
     ToppingDetail detail;
     detail.toppingName = textOf(data.value(QStringLiteral("topping_name"))).value_or(QString());
     detail.description = nonEmptyTextOf(data.value(QStringLiteral("description")));
     const QJsonValue options = data.value(QStringLiteral("options"));
-    if (!options.isArray()) return detail;
+    if (options.isUndefined() || options.isNull()) return detail;
+    if (!options.isArray()) unreadable(QStringLiteral("Topping options are not a list"));
     for (const QJsonValue &value : options.toArray()) {
-        if (!value.isObject()) continue;
+        if (!value.isObject()) unreadable(QStringLiteral("A topping option is not an object"));
         const QJsonObject option = value.toObject();
+        const std::optional<double> price = amountOf(option.value(QStringLiteral("price")));
+        if (!price) unreadable(QStringLiteral("A topping option's price does not read"));
         detail.options.append(
             ToppingOptionRow{nonEmptyTextOf(option.value(QStringLiteral("topping_option_id"))),
-                             textOf(option.value(QStringLiteral("topping_option_name"))).value_or(QString()),
-                             toDouble(option.value(QStringLiteral("price")))});
+                             textOf(option.value(QStringLiteral("topping_option_name"))).value_or(QString()), *price});
     }
     return detail;
 }

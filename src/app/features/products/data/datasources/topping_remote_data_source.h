@@ -31,6 +31,8 @@ public:
     // filter and lists all).
     QCoro::Task<QList<ToppingListRow>> searchToppings(QString accountKey, qint64 accountId, qint64 locationId,
                                                       int itemsPerPage = 500, QString searchText = {});
+    // A topping whose options do not all read (`options` not a list, an option that is no object or
+    // whose price is no amount) fails as an unreadable record: the edit page saves what it read.
     QCoro::Task<ToppingDetail> getTopping(QString accountKey, qint64 locationId, QString toppingId);
     QCoro::Task<QList<ToppingLinkedProductRow>> getLinkedProducts(QString accountKey, qint64 locationId,
                                                                   QString toppingId);

@@ -43,6 +43,19 @@ QString paramText(const std::optional<QJsonObject> &parameters, const QString &c
 
 } // namespace
 
+QString productcreate::addedWithoutIdMessage(bool vietnamese, bool picture, bool toppings, bool menus) {
+    QStringList parts;
+    if (picture) parts << pick(vietnamese, texts::productform::kPartPicture);
+    if (toppings) parts << pick(vietnamese, texts::productform::kPartToppings);
+    if (menus) parts << pick(vietnamese, texts::productform::kPartMenus);
+    if (parts.isEmpty()) return QString();
+    const QString last = parts.takeLast();
+    const QString joined = parts.isEmpty() ? last
+                                           : parts.join(QStringLiteral(", ")) + QLatin1Char(' ') +
+                                                 pick(vietnamese, texts::productform::kAnd) + QLatin1Char(' ') + last;
+    return pick(vietnamese, texts::productform::kAddedWithoutId).arg(joined);
+}
+
 ProductCreateController::ProductCreateController(ProductFormServices services) : m_services(std::move(services)) {}
 
 void ProductCreateController::setToppingSelected(int index, bool on) {
@@ -87,12 +100,13 @@ QCoro::Task<void> ProductCreateController::loadMeta() {
     const std::optional<ProductFormScope> scope = ProductFormScope::of(m_services.session());
     if (!scope) {
         m_lookupsLoading = false;
-        m_notice = QStringLiteral("session");
+        m_notice = Notice::noSession;
         Q_EMIT changed();
         co_return;
     }
     m_lookupsLoading = true;
-    m_notice.reset();
+    m_notice = Notice::none;
+    m_lookupFailure = nullptr;
     Q_EMIT changed();
     std::exception_ptr failure;
     QList<CatalogPickerItem> units, categories, taxCategories;
@@ -112,7 +126,8 @@ QCoro::Task<void> ProductCreateController::loadMeta() {
     if (m_detached) co_return;
     m_lookupsLoading = false;
     if (failure) {
-        m_notice = failureReason(failure);
+        m_notice = Notice::lookupFailed;
+        m_lookupFailure = failure;
         Q_EMIT changed();
         co_return;
     }
@@ -122,8 +137,18 @@ QCoro::Task<void> ProductCreateController::loadMeta() {
     m_menus = productcreate::menusFromCategories(m_categories);
     pickDefaults();
     applyParameters();
-    if (m_units.isEmpty()) m_notice = QStringLiteral("no_units");
+    if (m_units.isEmpty()) m_notice = Notice::noUnits;
     Q_EMIT changed();
+}
+
+QString ProductCreateController::noticeText(bool vietnamese) const {
+    switch (m_notice) {
+    case Notice::none: break;
+    case Notice::noSession: return pick(vietnamese, texts::productform::kNeedSession);
+    case Notice::noUnits: return pick(vietnamese, texts::productform::kNoUnits);
+    case Notice::lookupFailed: return failureReason(m_lookupFailure, vietnamese);
+    }
+    return QString();
 }
 
 QCoro::Task<void> ProductCreateController::loadExtraData() {
@@ -209,11 +234,11 @@ QCoro::Task<void> ProductCreateController::runFollowUps(ProductFormScope scope) 
     }
 }
 
-void ProductCreateController::finishSave(bool saveAndContinue, bool vietnamese) {
+void ProductCreateController::finishSave(bool saveAndContinue, const QString &text) {
     m_created.reset();
     m_finishingReason.clear();
     if (m_detached) return;
-    Q_EMIT message(pick(vietnamese, texts::productform::kProductAdded));
+    Q_EMIT message(text);
     if (saveAndContinue) {
         reset();
         Q_EMIT resetRequested();
@@ -247,7 +272,7 @@ QCoro::Task<void> ProductCreateController::save(Input input, bool saveAndContinu
             m_finishingReason = MenuImageImportErrorMessages::humanize(vietnamese, failure);
             Q_EMIT message(pick(vietnamese, texts::productform::kFollowUpsPending));
         } else {
-            finishSave(saveAndContinue, vietnamese);
+            finishSave(saveAndContinue, pick(vietnamese, texts::productform::kProductAdded));
         }
         setSaving(false);
         co_return;
@@ -289,6 +314,8 @@ QCoro::Task<void> ProductCreateController::save(Input input, bool saveAndContinu
     const auto pending = beginPendingSave();
 
     std::exception_ptr failure;
+    // What the save added, as the shop reads it.
+    QString added = pick(vietnamese, texts::productform::kProductAdded);
     try {
         // Extra sizes: one unit per lower-case name, found in this save, in the lookup or created.
         QHash<QString, qint64> unitIds;
@@ -373,16 +400,21 @@ QCoro::Task<void> ProductCreateController::save(Input input, bool saveAndContinu
             m_created = Created{*productId, picture, toppingIds, menuIds};
             QCoro::Task<void> followUps = runFollowUps(*scope);
             co_await std::move(followUps);
+        } else {
+            // Added, but nothing can be attached to a product without its id: say what was not.
+            const QString unattached = productcreate::addedWithoutIdMessage(vietnamese, picture.has_value(),
+                                                                            !toppingIds.isEmpty(), !menuIds.isEmpty());
+            if (!unattached.isEmpty()) added = unattached;
         }
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure) endPendingSave(pending, true, pick(vietnamese, texts::productform::kProductAdded));
+    if (!failure) endPendingSave(pending, true, added);
     else if (m_created) endPendingSave(pending, false, pick(vietnamese, texts::productform::kFollowUpsPending));
     else endPendingSave(pending, false, MenuImageImportErrorMessages::humanize(vietnamese, failure));
     if (m_detached) co_return;
     if (!failure) {
-        finishSave(saveAndContinue, vietnamese);
+        finishSave(saveAndContinue, added);
     } else if (m_created) {
         m_finishingReason = MenuImageImportErrorMessages::humanize(vietnamese, failure);
         Q_EMIT message(pick(vietnamese, texts::productform::kFollowUpsPending));

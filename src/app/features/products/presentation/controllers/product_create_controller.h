@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -25,7 +26,9 @@ class PendingSave;
 // Once the back office has created the product and named it, the controller keeps its id and
 // what was to follow (picture, toppings, menus). When one of those fails, the form turns
 // read-only ("finishing") and saving again runs only the calls that failed or did not run yet;
-// reset() gives up on that product and starts a new one. Units created by a save join the unit
+// reset() gives up on that product and starts a new one. A product the back office added without
+// naming it cannot be finished: the save ends as an addition whose message says which of the
+// chosen picture, toppings and menus were not attached. Units created by a save join the unit
 // lookup, so saving again never creates them twice.
 class ProductCreateController : public QObject, public std::enable_shared_from_this<ProductCreateController> {
     Q_OBJECT
@@ -34,9 +37,15 @@ public:
 
     explicit ProductCreateController(ProductFormServices services);
 
+    // What the lookups left the form to say: nothing, no store in the session, a store without
+    // units, or a failed lookup (lookupFailure()).
+    enum class Notice { none, noSession, noUnits, lookupFailed };
+
     bool lookupsLoading() const { return m_lookupsLoading; }
-    // "session", "no_units" or the text of a failed lookup.
-    const std::optional<QString> &notice() const { return m_notice; }
+    Notice notice() const { return m_notice; }
+    std::exception_ptr lookupFailure() const { return m_lookupFailure; }
+    // The notice as the shop reads it, in Vietnamese or in English; empty for none.
+    QString noticeText(bool vietnamese) const;
     bool toppingsLoading() const { return m_toppingsLoading; }
     const std::optional<QString> &toppingError() const { return m_toppingError; }
     const QList<SwitchItem> &toppings() const { return m_toppings; }
@@ -102,7 +111,8 @@ private:
     // Ends `pending` (and lets it go when it is the running one).
     void endPendingSave(const std::shared_ptr<PendingSave> &pending, bool created, const QString &message);
     QCoro::Task<void> runFollowUps(ProductFormScope scope);
-    void finishSave(bool saveAndContinue, bool vietnamese);
+    // The product is complete, or as complete as it can be: says `message`, then resets or closes.
+    void finishSave(bool saveAndContinue, const QString &message);
     QStringList selectedIds(const QList<SwitchItem> &items) const;
 
     ProductFormServices m_services;
@@ -112,7 +122,8 @@ private:
     QList<CatalogPickerItem> m_categories;
     QList<CatalogPickerItem> m_taxCategories;
     bool m_lookupsLoading = true;
-    std::optional<QString> m_notice;
+    Notice m_notice = Notice::none;
+    std::exception_ptr m_lookupFailure;
 
     QList<SwitchItem> m_toppings;
     QList<SwitchItem> m_menus;
@@ -137,6 +148,9 @@ private:
 namespace productcreate {
 // The menu switches: every category with a non-blank id, in order, none selected.
 QList<SwitchItem> menusFromCategories(const QList<CatalogPickerItem> &categories);
+// The message of a product the back office added without naming its id, which leaves the chosen
+// picture, toppings and menus unattached; empty when none was chosen (nothing was lost).
+QString addedWithoutIdMessage(bool vietnamese, bool picture, bool toppings, bool menus);
 } // namespace productcreate
 
 } // namespace qev

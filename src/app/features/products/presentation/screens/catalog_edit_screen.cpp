@@ -68,19 +68,30 @@ std::optional<CatalogScope> CatalogEditScreen::beginLoad() {
     if (!scope) {
         m_loading = false;
         m_error = sessionMarker;
+        m_failure = nullptr;
         render();
         Q_EMIT loadEnded();
         return std::nullopt;
     }
     m_loading = true;
     m_error.reset();
+    m_failure = nullptr;
     render();
     return scope;
 }
 
-void CatalogEditScreen::endLoad(std::optional<QString> failure) {
+void CatalogEditScreen::offerRetry(LocalizedText record) {
+    m_retryOffered = true;
+    m_pages->offerRetry(record);
+    connect(m_pages, &CatalogEditPages::retryRequested, this, [this] {
+        if (!m_loading) startDetached(load(), QStringLiteral("Loading ") + m_record + QStringLiteral(" again"));
+    });
+}
+
+void CatalogEditScreen::endLoad(std::exception_ptr failure, std::optional<QString> reason) {
     m_loading = false;
-    if (failure) m_error = std::move(failure);
+    m_failure = failure;
+    if (reason) m_error = std::move(reason);
     render();
     Q_EMIT loadEnded();
 }
@@ -146,6 +157,7 @@ void CatalogEditScreen::closePage(const QVariant &result) {
 void CatalogEditScreen::render() {
     if (m_loading) m_pages->showLoading();
     else if (!m_error) m_pages->showForm();
+    else if (m_failure && m_retryOffered) m_pages->showFailure(m_failure);
     else m_pages->showError(*m_error == sessionMarker ? localizedText(this, m_texts.needSession) : *m_error);
 }
 

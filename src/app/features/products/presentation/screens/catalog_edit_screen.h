@@ -94,6 +94,9 @@ protected:
     // The removal Delete runs once confirmed, built from copies.
     virtual std::function<QCoro::Task<bool>(CatalogScope)> removal() const = 0;
 
+    // A failed load shows "could not load <record>: why" with "Thử lại", which loads again
+    // (CatalogEditPages::offerRetry); without it, only the reason and the control to leave.
+    void offerRetry(LocalizedText record);
     // Starts a load: the scope to read with, or none when there is no session, which shows (and
     // that load has ended).
     std::optional<CatalogScope> beginLoad();
@@ -114,7 +117,7 @@ private:
     // Whether a flow that waited may go on, once its guard said the page exists: the page was not
     // closed meanwhile.
     bool stillShown() const;
-    void endLoad(std::optional<QString> failure);
+    void endLoad(std::exception_ptr failure, std::optional<QString> reason);
     void setSaving(bool saving);
     void render();
     void closePage(const QVariant &result = {});
@@ -124,6 +127,8 @@ private:
     QString m_prefix;
     QString m_record;
     std::optional<QString> m_error;
+    std::exception_ptr m_failure;
+    bool m_retryOffered = false;
     bool m_loading = true;
     bool m_saving = false;
     std::shared_ptr<PendingSave> m_pendingSave;
@@ -139,15 +144,15 @@ QCoro::Task<void> CatalogEditScreen::runLoad(QCoro::Task<T> fetch, std::function
     // The page's language, read while the page is surely there.
     const bool vietnamese = isVietnamese(this);
     std::optional<T> value;
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     try {
         value = co_await std::move(fetch);
     } catch (...) {
-        failure = failureReason(std::current_exception(), vietnamese);
+        failure = std::current_exception();
     }
     if (!alive || !stillShown()) co_return;
     if (!failure) show(std::move(*value));
-    endLoad(std::move(failure));
+    endLoad(failure, failure ? std::optional<QString>(failureReason(failure, vietnamese)) : std::nullopt);
 }
 
 } // namespace qev

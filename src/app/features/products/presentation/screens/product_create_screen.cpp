@@ -9,6 +9,7 @@
 #include "core/utils/lifetime_guard.h"
 #include "features/products/presentation/controllers/product_create_controller.h"
 #include "features/products/presentation/widgets/product_form_parts.h"
+#include "localization/is_vietnamese.h"
 #include "localization/texts/product_form_texts.h"
 
 #include <QHBoxLayout>
@@ -87,7 +88,7 @@ void ProductCreateScreen::render() {
         if (!c.finishingReason().isEmpty()) notice += QLatin1Char('\n') + c.finishingReason();
         m_form->setNotice(notice);
     } else {
-        m_form->setNotice(c.notice().value_or(QString()));
+        m_form->setNotice(c.noticeText(isVietnamese(this)));
     }
     m_form->setInputsReadOnly(finishing);
     m_reset->setEnabled(!c.saving());

@@ -117,6 +117,9 @@ ToppingEditScreen::ToppingEditScreen(QString toppingId, QWidget *parent)
     column->addStretch(1);
 
     setUpPages(m_save, m_save->button(), m_delete, fields);
+    // A topping that did not load (or whose options did not read) never opens for saving: a Save
+    // would write back what was not read. The page offers to try again instead.
+    offerRetry(texts::toppings::kTitle);
     saveOnReturn(m_name, m_save->button());
 
     retranslate();

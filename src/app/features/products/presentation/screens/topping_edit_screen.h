@@ -22,9 +22,11 @@ class ToppingSaveControl;
 // delete that asks first. The page closes through the router: with true after a delete, with
 // nothing by its back control.
 //
-// It shows the first that applies: a progress indicator while loading; after a failed load (or
-// without a session and store) only a back control and the reason, with no way to retry; the
-// form otherwise. A topping without options opens with one line named for the default, priced 0.
+// It shows the first that applies: a progress indicator while loading; without a session and
+// store only a back control and the reason; after a failed load (a topping whose options cannot
+// all be read included) a back control over "Không tải được topping: <why>" and "Thử lại", which
+// loads again; the form otherwise. A topping without options opens with one line named for the
+// default, priced 0.
 //
 // The products that offer the topping are those the back office lists for it when the page
 // loads (none when that read fails, so a save then only adds). Save updates the topping (its

@@ -2,6 +2,7 @@
 
 #include "common_widgets/accessibility.h"
 #include "common_widgets/elided_label.h"
+#include "common_widgets/list_load_failure.h"
 #include "common_widgets/progress_spinner.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
@@ -45,7 +46,7 @@ QToolButton *catalogHeaderControl(const QString &name, QWidget *parent) {
 
 CatalogEditPages::CatalogEditPages(const QString &prefix, QWidget *leading, QWidget *trailing, QWidget *fields,
                                    QToolButton *errorControl, QWidget *parent)
-    : Refreshable<QStackedWidget>(parent) {
+    : Refreshable<QStackedWidget>(parent), m_prefix(prefix) {
     setObjectName(prefix + QStringLiteral("Pages"));
 
     // Loading: a progress indicator over the whole page.
@@ -58,15 +59,20 @@ CatalogEditPages::CatalogEditPages(const QString &prefix, QWidget *leading, QWid
     loading->addStretch(1);
     addWidget(m_loadingPage);
 
-    // A failed load: the control to leave and the reason, nothing to retry with.
+    // A failed load: the control to leave over the reason (or the failure with its retry, which
+    // takes the reason's place).
     m_errorPage = new QWidget(this);
     m_errorPage->setObjectName(prefix + QStringLiteral("Error"));
     auto *errorLayout = new QVBoxLayout(m_errorPage);
     errorLayout->setContentsMargins(12, 12, 12, 12);
     errorControl->setParent(m_errorPage);
     errorLayout->addWidget(errorControl, 0, Qt::AlignLeft | Qt::AlignTop);
-    errorLayout->addStretch(1);
-    m_errorText = new QLabel(m_errorPage);
+    m_reason = new QWidget(m_errorPage);
+    auto *reasonLayout = new QVBoxLayout(m_reason);
+    reasonLayout->setContentsMargins(0, 0, 0, 0);
+    errorLayout->addWidget(m_reason, 1);
+    reasonLayout->addStretch(1);
+    m_errorText = new QLabel(m_reason);
     m_errorText->setObjectName(prefix + QStringLiteral("ErrorText"));
     m_errorText->setAlignment(Qt::AlignCenter);
     m_errorText->setWordWrap(true);
@@ -74,8 +80,8 @@ CatalogEditPages::CatalogEditPages(const QString &prefix, QWidget *leading, QWid
     QFont errorFont = m_errorText->font();
     errorFont.setPixelSize(15);
     m_errorText->setFont(errorFont);
-    errorLayout->addLayout(centred(m_errorText));
-    errorLayout->addStretch(2);
+    reasonLayout->addLayout(centred(m_errorText));
+    reasonLayout->addStretch(2);
     addWidget(m_errorPage);
 
     // The form: a fixed header row over the fields, which scroll.
@@ -117,6 +123,24 @@ void CatalogEditPages::showLoading() { setCurrentWidget(m_loadingPage); }
 
 void CatalogEditPages::showError(const QString &text) {
     m_errorText->setText(text);
+    m_reason->show();
+    if (m_failure) m_failure->hide();
+    setCurrentWidget(m_errorPage);
+}
+
+void CatalogEditPages::offerRetry(LocalizedText record) {
+    if (m_failure) return;
+    m_failure = new ListLoadFailure(m_prefix + QStringLiteral("Load"), record, m_errorPage);
+    m_failure->hide();
+    static_cast<QVBoxLayout *>(m_errorPage->layout())->addWidget(m_failure, 1);
+    connect(m_failure, &ListLoadFailure::retryRequested, this, &CatalogEditPages::retryRequested);
+}
+
+void CatalogEditPages::showFailure(std::exception_ptr failure) {
+    if (!m_failure) return;
+    m_failure->setFailure(std::move(failure));
+    m_failure->show();
+    m_reason->hide();
     setCurrentWidget(m_errorPage);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "common_widgets/ui_refresh.h"
+#include "localization/app_localizations.h"
 
 #include <QStackedWidget>
 
+#include <exception>
 #include <functional>
 
 class QLabel;
@@ -12,16 +14,19 @@ class QToolButton;
 namespace qev {
 
 class CatalogFormHeader;
+class ListLoadFailure;
 class ProgressSpinner;
 
 // The faces of a catalog edit page (a discount, a topping), one at a time: a progress indicator
-// over the whole page while it loads; after a failed load only a control to leave and the reason
-// in the theme's error colour, nothing to retry with; and the form, a header row (a control at
+// over the whole page while it loads; after a failed load a control to leave and the reason in the
+// theme's error colour, nothing to retry with unless the page offers a retry (offerRetry: then
+// the failure's sentence with "Thử lại", as a list shows it); and the form, a header row (a control at
 // the left, the title, a control at the right) over the fields, which scroll, all centred and at
 // most 720 wide.
 //
 // Names its parts "<prefix>Pages", "<prefix>Loading", "<prefix>Error", "<prefix>ErrorText",
-// "<prefix>Form", "<prefix>Header", "<prefix>Title", "<prefix>Scroll" and "<prefix>Scrolled".
+// "<prefix>Form", "<prefix>Header", "<prefix>Title", "<prefix>Scroll" and "<prefix>Scrolled"; with
+// a retry, "<prefix>LoadError" and "<prefix>LoadRetry" (ListLoadFailure).
 class CatalogEditPages : public Refreshable<QStackedWidget> {
     Q_OBJECT
 public:
@@ -32,9 +37,17 @@ public:
     CatalogFormHeader *header() const { return m_header; }
     void showLoading();
     void showError(const QString &text);
+    // Lets a failed load be tried again: showFailure words it as "could not load <record>: why"
+    // under the control to leave, with a "Thử lại" button that emits retryRequested.
+    void offerRetry(LocalizedText record);
+    // A failed load, with its retry (offerRetry first).
+    void showFailure(std::exception_ptr failure);
     void showForm();
     // Runs `load` once, after the first frame in which the pages were shown.
     void loadWhenFirstShown(std::function<void()> load);
+
+Q_SIGNALS:
+    void retryRequested();
 
 protected:
     void applyTheme() override;
@@ -46,7 +59,10 @@ private:
     QWidget *m_loadingPage;
     ProgressSpinner *m_spinner;
     QWidget *m_errorPage;
+    QWidget *m_reason;
     QLabel *m_errorText;
+    ListLoadFailure *m_failure = nullptr;
+    QString m_prefix;
     QWidget *m_formPage;
     CatalogFormHeader *m_header;
 };
