@@ -38,12 +38,11 @@ public:
     explicit ProductCreateController(ProductFormServices services);
 
     // What the lookups left the form to say: nothing, no store in the session, a store without
-    // units, or a failed lookup (lookupFailure()).
+    // units, or a failed lookup.
     enum class Notice { none, noSession, noUnits, lookupFailed };
 
     bool lookupsLoading() const { return m_lookupsLoading; }
     Notice notice() const { return m_notice; }
-    std::exception_ptr lookupFailure() const { return m_lookupFailure; }
     // The notice as the shop reads it, in Vietnamese or in English; empty for none.
     QString noticeText(bool vietnamese) const;
     bool toppingsLoading() const { return m_toppingsLoading; }
