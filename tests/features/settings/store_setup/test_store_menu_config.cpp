@@ -1,3 +1,8 @@
+#include "core/network/api_client_registry.h"
+#include "core/network/api_interceptor.h"
+#include "core/network/havero_api.h"
+#include "core/network/http_client.h"
+#include "core/network/network_providers.h"
 #include "store_setup_fixture.h"
 #include "test_registry.h"
 
@@ -25,6 +30,20 @@ void seedMenus(StoreSetupApp &app) {
            menuItem("none", QJsonValue(QJsonValue::Undefined)), menuItem("firstOf7", 7), menuItem("secondOf7", "7")}},
          {"11", {menuItem("cafe", 0), menuItem("tra", 1)}}});
 }
+
+// Counts the answers to favourite menu writes that reached the app, failed ones too: once it
+// has seen one, whoever sent the write has gone on with its outcome.
+struct MenuWriteAnswers : ApiInterceptor {
+    int count = 0;
+    static bool isWrite(const ApiRequest &r) {
+        return r.method != "GET" && r.path.startsWith(QLatin1String("/api/favourite"));
+    }
+    std::optional<ApiFailure> onResponse(ApiResponse &response) override {
+        count += isWrite(response.request) ? 1 : 0;
+        return std::nullopt;
+    }
+    void onError(const ApiFailure &failure) override { count += isWrite(failure.request()) ? 1 : 0; }
+};
 
 } // namespace
 
@@ -212,12 +231,23 @@ private Q_SLOTS:
         QVERIFY(app.editor()->tabBar()->addButton()->isEnabled());
     }
 
-    // A write that stalls while the editor is closed ends without touching it.
+    // A write that stalls while the editor is closed ends, saved or refused, without touching
+    // the editor or its controller, both gone by then.
+    void closedWhileSaving_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("saved") << false;
+        QTest::newRow("refused") << true;
+    }
     void closedWhileSaving() {
+        QFETCH(bool, refused);
         StoreSetupApp app;
         app.start(1280, 800);
         seedMenus(app);
         QVERIFY(app.openMenu());
+        const auto answers = std::make_shared<MenuWriteAnswers>();
+        const QString account = app.s.f.sessions()->currentSession()->config().accountKey;
+        app.s.f.container->read(apiClientRegistryProvider)->clientFor(account)->client().addInterceptor(answers);
+        const QPointer<StoreMenuConfigController> controller = app.menu()->controller();
         app.s.f.fake.failNext("PUT", "/api/favourite/*", FakeFault::stall());
         app.tapTile(10);
         QVERIFY(app.pickerOpen());
@@ -226,9 +256,12 @@ private Q_SLOTS:
         QVERIFY(!app.editor()->tabBar()->addButton()->isEnabled());
         QCOMPARE(app.enabledTiles(), 0);
         app.go(QStringLiteral("/home/settings/store-setup"));
-        QTRY_VERIFY(app.shown<StoreSetupScreen>() && !app.menu());
+        QTRY_VERIFY(app.shown<StoreSetupScreen>() && !app.menu() && !controller);
+        // The stalled write's route runs when released: a refusal set now is its answer.
+        if (refused) app.pos().refusedSetupWrites.insert("PUT /api/favourite", "Không có quyền");
         app.s.f.fake.releaseStalled();
-        QTRY_COMPARE(app.s.f.fake.stalledCount(), 0);
+        QTRY_COMPARE(answers->count, 1);
+        app.pos().refusedSetupWrites.clear();
         // The editor opens again, fresh.
         QVERIFY(app.openMenu());
         QCOMPARE(app.enabledTiles(), 25);
