@@ -31,19 +31,28 @@ void seedMenus(StoreSetupApp &app) {
          {"11", {menuItem("cafe", 0), menuItem("tra", 1)}}});
 }
 
-// Counts the answers to favourite menu writes that reached the app, failed ones too: once it
-// has seen one, whoever sent the write has gone on with its outcome.
-struct MenuWriteAnswers : ApiInterceptor {
+// Counts the answers (failed ones too) that reached the app for requests of `method` to paths
+// starting with `path`: once it has seen one, whoever sent the request has gone on with its
+// outcome.
+struct AnswersSeen : ApiInterceptor {
+    AnswersSeen(QByteArray method, QString path) : method(std::move(method)), path(std::move(path)) {}
+    QByteArray method;
+    QString path;
     int count = 0;
-    static bool isWrite(const ApiRequest &r) {
-        return r.method != "GET" && r.path.startsWith(QLatin1String("/api/favourite"));
-    }
+    void see(const ApiRequest &r) { count += r.method == method && r.path.startsWith(path) ? 1 : 0; }
     std::optional<ApiFailure> onResponse(ApiResponse &response) override {
-        count += isWrite(response.request) ? 1 : 0;
+        see(response.request);
         return std::nullopt;
     }
-    void onError(const ApiFailure &failure) override { count += isWrite(failure.request()) ? 1 : 0; }
+    void onError(const ApiFailure &failure) override { see(failure.request()); }
 };
+
+std::shared_ptr<AnswersSeen> watchAnswers(StoreSetupApp &app, const QByteArray &method, const QString &path) {
+    auto answers = std::make_shared<AnswersSeen>(method, path);
+    const QString account = app.s.f.sessions()->currentSession()->config().accountKey;
+    app.s.f.container->read(apiClientRegistryProvider)->clientFor(account)->client().addInterceptor(answers);
+    return answers;
+}
 
 } // namespace
 
@@ -151,6 +160,7 @@ private Q_SLOTS:
         app.start(1280, 800);
         seedMenus(app);
         QVERIFY(app.openMenu());
+        const auto lateAnswers = watchAnswers(app, "GET", QStringLiteral("/api/favourite/12/items"));
         app.s.f.fake.failNext("GET", "/api/favourite/12/items", FakeFault::stall());
         app.tapTab(1);
         QTRY_VERIFY(app.tabNames().at(1).endsWith('*') && app.menuSettled());
@@ -159,12 +169,9 @@ private Q_SLOTS:
         app.tapTab(1);
         QTRY_VERIFY(app.tabNames().at(1).endsWith('*') && app.menuSettled());
         app.s.f.fake.releaseStalled();
-        QTRY_COMPARE(app.s.f.fake.stalledCount(), 0);
-        // Something that must happen after the late answer: one more load of B's items.
-        const int loads = app.writes("GET", "/api/favourite/11/items").size();
-        app.menu()->controller()->retryItems();
-        QTRY_COMPARE(app.writes("GET", "/api/favourite/11/items").size(), loads + 1);
-        QTRY_VERIFY(app.menuSettled());
+        // The late answer has reached the controller.
+        QTRY_COMPARE(lateAnswers->count, 1);
+        QVERIFY(app.menuSettled());
         QCOMPARE(app.tileNames().mid(0, 2), (QStringList{"cafe", "tra"}));
     }
 
@@ -244,9 +251,7 @@ private Q_SLOTS:
         app.start(1280, 800);
         seedMenus(app);
         QVERIFY(app.openMenu());
-        const auto answers = std::make_shared<MenuWriteAnswers>();
-        const QString account = app.s.f.sessions()->currentSession()->config().accountKey;
-        app.s.f.container->read(apiClientRegistryProvider)->clientFor(account)->client().addInterceptor(answers);
+        const auto answers = watchAnswers(app, "PUT", QStringLiteral("/api/favourite/"));
         const QPointer<StoreMenuConfigController> controller = app.menu()->controller();
         app.s.f.fake.failNext("PUT", "/api/favourite/*", FakeFault::stall());
         app.tapTile(10);
