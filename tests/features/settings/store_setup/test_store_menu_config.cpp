@@ -1,3 +1,8 @@
+#include "core/network/api_client_registry.h"
+#include "core/network/api_interceptor.h"
+#include "core/network/havero_api.h"
+#include "core/network/http_client.h"
+#include "core/network/network_providers.h"
 #include "store_setup_fixture.h"
 #include "test_registry.h"
 
@@ -24,6 +29,29 @@ void seedMenus(StoreSetupApp &app) {
           {menuItem("text3", "3"), menuItem("past", 25), menuItem("negative", -1), menuItem("letters", "x"),
            menuItem("none", QJsonValue(QJsonValue::Undefined)), menuItem("firstOf7", 7), menuItem("secondOf7", "7")}},
          {"11", {menuItem("cafe", 0), menuItem("tra", 1)}}});
+}
+
+// Counts the answers (failed ones too) that reached the app for requests of `method` to paths
+// starting with `path`: once it has seen one, whoever sent the request has gone on with its
+// outcome.
+struct AnswersSeen : ApiInterceptor {
+    AnswersSeen(QByteArray method, QString path) : method(std::move(method)), path(std::move(path)) {}
+    QByteArray method;
+    QString path;
+    int count = 0;
+    void see(const ApiRequest &r) { count += r.method == method && r.path.startsWith(path) ? 1 : 0; }
+    std::optional<ApiFailure> onResponse(ApiResponse &response) override {
+        see(response.request);
+        return std::nullopt;
+    }
+    void onError(const ApiFailure &failure) override { see(failure.request()); }
+};
+
+std::shared_ptr<AnswersSeen> watchAnswers(StoreSetupApp &app, const QByteArray &method, const QString &path) {
+    auto answers = std::make_shared<AnswersSeen>(method, path);
+    const QString account = app.s.f.sessions()->currentSession()->config().accountKey;
+    app.s.f.container->read(apiClientRegistryProvider)->clientFor(account)->client().addInterceptor(answers);
+    return answers;
 }
 
 } // namespace
@@ -132,6 +160,7 @@ private Q_SLOTS:
         app.start(1280, 800);
         seedMenus(app);
         QVERIFY(app.openMenu());
+        const auto lateAnswers = watchAnswers(app, "GET", QStringLiteral("/api/favourite/12/items"));
         app.s.f.fake.failNext("GET", "/api/favourite/12/items", FakeFault::stall());
         app.tapTab(1);
         QTRY_VERIFY(app.tabNames().at(1).endsWith('*') && app.menuSettled());
@@ -140,12 +169,9 @@ private Q_SLOTS:
         app.tapTab(1);
         QTRY_VERIFY(app.tabNames().at(1).endsWith('*') && app.menuSettled());
         app.s.f.fake.releaseStalled();
-        QTRY_COMPARE(app.s.f.fake.stalledCount(), 0);
-        // Something that must happen after the late answer: one more load of B's items.
-        const int loads = app.writes("GET", "/api/favourite/11/items").size();
-        app.menu()->controller()->retryItems();
-        QTRY_COMPARE(app.writes("GET", "/api/favourite/11/items").size(), loads + 1);
-        QTRY_VERIFY(app.menuSettled());
+        // The late answer has reached the controller.
+        QTRY_COMPARE(lateAnswers->count, 1);
+        QVERIFY(app.menuSettled());
         QCOMPARE(app.tileNames().mid(0, 2), (QStringList{"cafe", "tra"}));
     }
 
@@ -212,12 +238,21 @@ private Q_SLOTS:
         QVERIFY(app.editor()->tabBar()->addButton()->isEnabled());
     }
 
-    // A write that stalls while the editor is closed ends without touching it.
+    // A write that stalls while the editor is closed ends, saved or refused, without touching
+    // the editor or its controller, both gone by then.
+    void closedWhileSaving_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("saved") << false;
+        QTest::newRow("refused") << true;
+    }
     void closedWhileSaving() {
+        QFETCH(bool, refused);
         StoreSetupApp app;
         app.start(1280, 800);
         seedMenus(app);
         QVERIFY(app.openMenu());
+        const auto answers = watchAnswers(app, "PUT", QStringLiteral("/api/favourite/"));
+        const QPointer<StoreMenuConfigController> controller = app.menu()->controller();
         app.s.f.fake.failNext("PUT", "/api/favourite/*", FakeFault::stall());
         app.tapTile(10);
         QVERIFY(app.pickerOpen());
@@ -226,9 +261,12 @@ private Q_SLOTS:
         QVERIFY(!app.editor()->tabBar()->addButton()->isEnabled());
         QCOMPARE(app.enabledTiles(), 0);
         app.go(QStringLiteral("/home/settings/store-setup"));
-        QTRY_VERIFY(app.shown<StoreSetupScreen>() && !app.menu());
+        QTRY_VERIFY(app.shown<StoreSetupScreen>() && !app.menu() && !controller);
+        // The stalled write's route runs when released: a refusal set now is its answer.
+        if (refused) app.pos().refusedSetupWrites.insert("PUT /api/favourite", "Không có quyền");
         app.s.f.fake.releaseStalled();
-        QTRY_COMPARE(app.s.f.fake.stalledCount(), 0);
+        QTRY_COMPARE(answers->count, 1);
+        app.pos().refusedSetupWrites.clear();
         // The editor opens again, fresh.
         QVERIFY(app.openMenu());
         QCOMPARE(app.enabledTiles(), 25);

@@ -6,9 +6,9 @@
 #include "features/settings/domain/favourite_menu_slots.h"
 #include "features/settings/presentation/controllers/store_setup_session.h"
 #include "features/settings/presentation/shared/settings_failure_text.h"
-#include "localization/texts/settings_texts.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace qev {
 
@@ -43,7 +43,6 @@ bool StoreMenuConfigController::canEditSlots() const {
 
 QCoro::Task<void> StoreMenuConfigController::loadMenus() {
     const LifetimeGuard alive(this);
-    const QString errorPrefix = localizedText(this, texts::settings::kErrorPrefix);
     std::optional<StoreSetupRemoteDataSource> source;
     if (m_container) source = storeSetupSourceNow(*m_container);
     if (!source) {
@@ -58,18 +57,21 @@ QCoro::Task<void> StoreMenuConfigController::loadMenus() {
     setState(loading);
 
     QList<QJsonObject> groups;
-    QString failure;
+    std::exception_ptr error;
     try {
         QCoro::Task<QList<QJsonObject>> loading = source->loadFavourites();
         groups = co_await std::move(loading);
     } catch (...) {
-        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
+        // Worded only once this controller is known to be alive: the words follow its language,
+        // and the answer may come after its screen has gone.
+        error = std::current_exception();
     }
     if (!alive || !m_groupLoads.finish(ticket)) co_return;
     State state = m_state;
     state.groupsLoading = false;
-    if (!failure.isNull()) {
+    if (error) {
         // What was shown stays; a first load that failed offers a retry instead of an empty editor.
+        const QString failure = settingsEditorFailureText(this, error);
         state.groupsFailure = failure;
         setState(state);
         Q_EMIT failed(failure);
@@ -104,7 +106,6 @@ QCoro::Task<void> StoreMenuConfigController::loadMenus() {
 
 QCoro::Task<void> StoreMenuConfigController::loadItems(QString favouriteId) {
     const LifetimeGuard alive(this);
-    const QString errorPrefix = localizedText(this, texts::settings::kErrorPrefix);
     std::optional<StoreSetupRemoteDataSource> source;
     if (m_container) source = storeSetupSourceNow(*m_container);
     if (!source) co_return;
@@ -114,12 +115,12 @@ QCoro::Task<void> StoreMenuConfigController::loadItems(QString favouriteId) {
     setState(loading);
 
     QList<QJsonObject> items;
-    QString failure;
+    std::exception_ptr error;
     try {
         QCoro::Task<QList<QJsonObject>> loading = source->loadFavouriteItems(favouriteId);
         items = co_await std::move(loading);
     } catch (...) {
-        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
+        error = std::current_exception();
     }
     // A newer load, or another group selected meanwhile: this answer is not the grid's.
     if (!alive || !m_itemLoads.finish(ticket)) co_return;
@@ -129,7 +130,8 @@ QCoro::Task<void> StoreMenuConfigController::loadItems(QString favouriteId) {
         setState(state);
         co_return;
     }
-    if (!failure.isNull()) {
+    if (error) {
+        const QString failure = settingsEditorFailureText(this, error);
         state.itemsFailure = failure;
         setState(state);
         Q_EMIT failed(failure);
@@ -169,7 +171,6 @@ void StoreMenuConfigController::finishWrite() {
 
 QCoro::Task<void> StoreMenuConfigController::createMenu(QString name) {
     const LifetimeGuard alive(this);
-    const QString errorPrefix = localizedText(this, texts::settings::kErrorPrefix);
     name = name.trimmed();
     if (m_state.saving || name.isEmpty() || !m_container) co_return;
     const std::optional<StoreSetupRemoteDataSource> source = storeSetupSourceNow(*m_container);
@@ -177,28 +178,27 @@ QCoro::Task<void> StoreMenuConfigController::createMenu(QString name) {
     State saving = m_state;
     saving.saving = true;
     setState(saving);
-    QString failure;
+    std::exception_ptr error;
     try {
         QCoro::Task<void> creating = source->createFavourite(name);
         co_await std::move(creating);
     } catch (...) {
-        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
+        error = std::current_exception();
     }
     if (!alive) co_return;
-    if (failure.isNull()) {
+    if (!error) {
         QCoro::Task<void> reloading = loadMenus();
         co_await std::move(reloading);
         if (!alive) co_return;
         invalidatePosMenuProviders();
     } else {
-        Q_EMIT failed(failure);
+        Q_EMIT failed(settingsEditorFailureText(this, error));
     }
     finishWrite();
 }
 
 QCoro::Task<void> StoreMenuConfigController::renameMenu(QJsonObject group, QString name) {
     const LifetimeGuard alive(this);
-    const QString errorPrefix = localizedText(this, texts::settings::kErrorPrefix);
     name = name.trimmed();
     if (m_state.saving || name.isEmpty() || !m_container) co_return;
     const std::optional<StoreSetupRemoteDataSource> source = storeSetupSourceNow(*m_container);
@@ -207,7 +207,7 @@ QCoro::Task<void> StoreMenuConfigController::renameMenu(QJsonObject group, QStri
     saving.saving = true;
     setState(saving);
     const QString id = idOf(group);
-    QString failure;
+    std::exception_ptr error;
     try {
         // The group's own items go with its new name, so a rename never changes them.
         QList<QJsonObject> items;
@@ -221,53 +221,51 @@ QCoro::Task<void> StoreMenuConfigController::renameMenu(QJsonObject group, QStri
         QCoro::Task<void> renaming = source->updateFavourite(id, group, items);
         co_await std::move(renaming);
     } catch (...) {
-        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
+        error = std::current_exception();
     }
     if (!alive) co_return;
-    if (failure.isNull()) {
+    if (!error) {
         QCoro::Task<void> reloading = loadMenus();
         co_await std::move(reloading);
         if (!alive) co_return;
         invalidatePosMenuProviders();
     } else {
-        Q_EMIT failed(failure);
+        Q_EMIT failed(settingsEditorFailureText(this, error));
     }
     finishWrite();
 }
 
 QCoro::Task<void> StoreMenuConfigController::deleteMenu(QJsonObject group) {
     const LifetimeGuard alive(this);
-    const QString errorPrefix = localizedText(this, texts::settings::kErrorPrefix);
     if (m_state.saving || !m_container) co_return;
     const std::optional<StoreSetupRemoteDataSource> source = storeSetupSourceNow(*m_container);
     if (!source) co_return;
     State saving = m_state;
     saving.saving = true;
     setState(saving);
-    QString failure;
+    std::exception_ptr error;
     try {
         const QString id = idOf(group);
         QCoro::Task<void> deleting = source->deleteFavourite(id);
         co_await std::move(deleting);
     } catch (...) {
-        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
+        error = std::current_exception();
     }
     if (!alive) co_return;
-    if (failure.isNull()) {
+    if (!error) {
         // The deleted group is no longer loaded: the first remaining one becomes the selection.
         QCoro::Task<void> reloading = loadMenus();
         co_await std::move(reloading);
         if (!alive) co_return;
         invalidatePosMenuProviders();
     } else {
-        Q_EMIT failed(failure);
+        Q_EMIT failed(settingsEditorFailureText(this, error));
     }
     finishWrite();
 }
 
 QCoro::Task<void> StoreMenuConfigController::setSlot(QString favouriteId, int slot, std::optional<QJsonObject> item) {
     const LifetimeGuard alive(this);
-    const QString errorPrefix = localizedText(this, texts::settings::kErrorPrefix);
     if (m_state.selectedId != favouriteId || !canEditSlots() || !m_container) co_return;
     const std::optional<StoreSetupRemoteDataSource> source = storeSetupSourceNow(*m_container);
     const std::optional<QJsonObject> group = selectedMenu();
@@ -276,21 +274,21 @@ QCoro::Task<void> StoreMenuConfigController::setSlot(QString favouriteId, int sl
     State saving = m_state;
     saving.saving = true;
     setState(saving);
-    QString failure;
+    std::exception_ptr error;
     try {
         QCoro::Task<void> updating = source->updateFavourite(favouriteId, *group, items);
         co_await std::move(updating);
     } catch (...) {
-        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
+        error = std::current_exception();
     }
     if (!alive) co_return;
-    if (failure.isNull()) {
+    if (!error) {
         QCoro::Task<void> reloading = loadItems(favouriteId);
         co_await std::move(reloading);
         if (!alive) co_return;
         invalidatePosMenuProviders();
     } else {
-        Q_EMIT failed(failure);
+        Q_EMIT failed(settingsEditorFailureText(this, error));
     }
     finishWrite();
 }

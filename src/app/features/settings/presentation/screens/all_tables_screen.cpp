@@ -13,7 +13,6 @@
 #include "features/settings/presentation/shared/settings_failure_text.h"
 #include "features/settings/presentation/widgets/settings_name_dialog.h"
 #include "features/settings/presentation/widgets/settings_search_list_page.h"
-#include "localization/texts/settings_texts.h"
 #include "localization/texts/store_setup_texts.h"
 
 #include <QUrl>
@@ -118,20 +117,20 @@ QCoro::Task<void> AllTablesScreen::addTable() {
         showSnackBar(this, localizedText(this, texts::storesetup::kSessionMissing));
         co_return;
     }
-    const QString errorPrefix = localizedText(this, texts::settings::kErrorPrefix);
     const QString success = localizedText(this, texts::storesetup::kSuccess);
     const QString areaId = answer->areaId;
     m_adding = true;
     m_page->setAdding(true);
-    QString failure;
+    std::exception_ptr error;
     try {
         QCoro::Task<void> adding = source->createTable(answer->name, areaId);
         co_await std::move(adding);
     } catch (...) {
-        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
+        error = std::current_exception();
     }
-    if (failure.isNull() && container) invalidateTablePosProviders(*container, {areaId}, false);
+    if (!error && container) invalidateTablePosProviders(*container, {areaId}, false);
     if (!alive) co_return;
+    const QString failure = error ? settingsEditorFailureText(this, error) : QString();
     showSnackBar(this, failure.isNull() ? success : failure);
     m_adding = false;
     m_page->setAdding(false);

@@ -12,7 +12,6 @@
 #include "features/settings/presentation/controllers/store_setup_session.h"
 #include "features/settings/presentation/shared/settings_failure_text.h"
 #include "features/settings/presentation/widgets/settings_record_editor_page.h"
-#include "localization/texts/settings_texts.h"
 #include "localization/texts/store_setup_texts.h"
 
 #include <QLineEdit>
@@ -101,20 +100,20 @@ QCoro::Task<void> EditAreaScreen::save() {
     }
     const QPointer<ProviderContainer> container(&m_container);
     const QString areaId = m_areaId;
-    const QString errorPrefix = localizedText(this, texts::settings::kErrorPrefix);
     const QString updated = localizedText(this, texts::storesetup::kAreaUpdated);
     m_saving = true;
     m_page->setBusy(true);
-    QString failure;
+    std::exception_ptr error;
     try {
         QCoro::Task<void> saving = source->renameArea(areaId, name);
         co_await std::move(saving);
     } catch (...) {
-        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
+        error = std::current_exception();
     }
     // The entries load again even when the editor has gone meanwhile.
-    if (failure.isNull() && container) invalidateTablePosProviders(*container, {areaId}, true);
+    if (!error && container) invalidateTablePosProviders(*container, {areaId}, true);
     if (!alive) co_return;
+    const QString failure = error ? settingsEditorFailureText(this, error) : QString();
     m_saving = false;
     m_page->setBusy(false);
     if (!failure.isNull()) {
@@ -143,19 +142,19 @@ QCoro::Task<void> EditAreaScreen::confirmDelete() {
     }
     const QPointer<ProviderContainer> container(&m_container);
     const QString areaId = m_areaId;
-    const QString errorPrefix = localizedText(this, texts::settings::kErrorPrefix);
     const QString deleted = localizedText(this, texts::storesetup::kAreaDeleted);
     m_deleting = true;
     m_page->setBusy(true);
-    QString failure;
+    std::exception_ptr error;
     try {
         QCoro::Task<void> deleting = source->deleteArea(areaId);
         co_await std::move(deleting);
     } catch (...) {
-        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
+        error = std::current_exception();
     }
-    if (failure.isNull() && container) invalidateTablePosProviders(*container, {areaId}, true);
+    if (!error && container) invalidateTablePosProviders(*container, {areaId}, true);
     if (!alive) co_return;
+    const QString failure = error ? settingsEditorFailureText(this, error) : QString();
     m_deleting = false;
     m_page->setBusy(false);
     if (!failure.isNull()) {

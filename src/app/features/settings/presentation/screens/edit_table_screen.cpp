@@ -12,7 +12,6 @@
 #include "features/settings/presentation/controllers/store_setup_session.h"
 #include "features/settings/presentation/shared/settings_failure_text.h"
 #include "features/settings/presentation/widgets/settings_record_editor_page.h"
-#include "localization/texts/settings_texts.h"
 #include "localization/texts/store_setup_texts.h"
 
 #include <QComboBox>
@@ -139,19 +138,19 @@ QCoro::Task<void> EditTableScreen::save() {
     const QString areaId = *m_selectedAreaId;
     // A moved table leaves its old area's list too.
     const QStringList areaIds{areaId, m_originalAreaId};
-    const QString errorPrefix = localizedText(this, texts::settings::kErrorPrefix);
     const QString success = localizedText(this, texts::storesetup::kSuccess);
     m_saving = true;
     m_page->setBusy(true);
-    QString failure;
+    std::exception_ptr error;
     try {
         QCoro::Task<void> saving = source->saveTable(tableId, name, areaId);
         co_await std::move(saving);
     } catch (...) {
-        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
+        error = std::current_exception();
     }
-    if (failure.isNull() && container) invalidateTablePosProviders(*container, areaIds, true);
+    if (!error && container) invalidateTablePosProviders(*container, areaIds, true);
     if (!alive) co_return;
+    const QString failure = error ? settingsEditorFailureText(this, error) : QString();
     m_saving = false;
     m_page->setBusy(false);
     if (!failure.isNull()) {
@@ -182,19 +181,19 @@ QCoro::Task<void> EditTableScreen::remove() {
     const QPointer<ProviderContainer> container(&m_container);
     const QString tableId = m_tableId;
     const QStringList areaIds{m_originalAreaId};
-    const QString errorPrefix = localizedText(this, texts::settings::kErrorPrefix);
     const QString success = localizedText(this, texts::storesetup::kSuccess);
     m_deleting = true;
     m_page->setBusy(true);
-    QString failure;
+    std::exception_ptr error;
     try {
         QCoro::Task<void> deleting = source->deleteTable(tableId);
         co_await std::move(deleting);
     } catch (...) {
-        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
+        error = std::current_exception();
     }
-    if (failure.isNull() && container) invalidateTablePosProviders(*container, areaIds, true);
+    if (!error && container) invalidateTablePosProviders(*container, areaIds, true);
     if (!alive) co_return;
+    const QString failure = error ? settingsEditorFailureText(this, error) : QString();
     m_deleting = false;
     m_page->setBusy(false);
     if (!failure.isNull()) {

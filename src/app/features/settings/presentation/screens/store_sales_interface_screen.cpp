@@ -15,7 +15,6 @@
 #include "features/pos/presentation/providers/store_sales_interface_provider.h"
 #include "features/settings/presentation/shared/settings_failure_text.h"
 #include "features/settings/presentation/widgets/setup_editor_parts.h"
-#include "localization/texts/settings_texts.h"
 #include "localization/texts/store_setup_texts.h"
 
 #include <QGridLayout>
@@ -204,16 +203,16 @@ QCoro::Task<void> StoreSalesInterfaceScreen::saveSelection() {
     const std::optional<QString> key = currentAccountKey(m_container);
     const StoreSalesInterfaceType type = m_selected;
     const QString saved = localizedText(this, texts::storesetup::kSalesInterfaceSaved);
-    const QString errorPrefix = localizedText(this, texts::settings::kErrorPrefix);
-    QString failure;
+    std::exception_ptr error;
     try {
         QCoro::Task<void> saving = StoreSalesInterfaceStorage::save(prefs, key, type);
         co_await std::move(saving);
         if (container) container->invalidate(storeSalesInterfaceProvider);
     } catch (...) {
-        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
+        error = std::current_exception();
     }
     if (!alive) co_return;
+    const QString failure = error ? settingsEditorFailureText(this, error) : QString();
     m_saving = false;
     if (!failure.isNull()) {
         showSnackBar(this, failure);

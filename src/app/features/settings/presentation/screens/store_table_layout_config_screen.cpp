@@ -11,7 +11,6 @@
 #include "features/settings/presentation/shared/settings_failure_text.h"
 #include "features/settings/presentation/widgets/settings_name_dialog.h"
 #include "features/settings/presentation/widgets/setup_editor_parts.h"
-#include "localization/texts/settings_texts.h"
 #include "localization/texts/store_setup_texts.h"
 
 #include <QTimer>
@@ -161,18 +160,18 @@ QCoro::Task<bool> StoreTableLayoutConfigScreen::write(Request request, QStringLi
         showSnackBar(this, localizedText(this, texts::storesetup::kSessionMissing));
         co_return false;
     }
-    const QString errorPrefix = localizedText(this, texts::settings::kErrorPrefix);
     setSaving(true);
-    QString failure;
+    std::exception_ptr error;
     try {
         QCoro::Task<void> writing = request(*source);
         co_await std::move(writing);
     } catch (...) {
-        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
+        error = std::current_exception();
     }
     // The entries load again even when the screen has gone meanwhile.
-    if (failure.isNull() && container) invalidateTablePosProviders(*container, areaIds, true);
+    if (!error && container) invalidateTablePosProviders(*container, areaIds, true);
     if (!alive) co_return false;
+    const QString failure = error ? settingsEditorFailureText(this, error) : QString();
     if (!failure.isNull()) showSnackBar(this, failure);
     setSaving(false);
     co_return failure.isNull();
