@@ -147,15 +147,16 @@ QCoro::Task<void> TableManagementScreen::setEnabled(bool enabled) {
         key = session->config().accountKey;
     const auto prefs = m_container.read(sharedPreferencesProvider);
     const QString errorPrefix = localizedText(this, texts::settings::kErrorPrefix);
-    QString failure;
+    std::exception_ptr failure;
     try {
         QCoro::Task<void> saving = TableManagementStorage::saveEnabled(prefs, key, enabled);
         co_await std::move(saving);
     } catch (...) {
-        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
+        // Worded only once the page is known to live: the write may end after it closed.
+        failure = std::current_exception();
     }
-    if (!alive || failure.isNull()) co_return;
-    showSnackBar(this, failure);
+    if (!alive || !failure) co_return;
+    showSnackBar(this, errorPrefix + settingsFailureReason(this, failure));
 }
 
 void TableManagementScreen::retranslate() {

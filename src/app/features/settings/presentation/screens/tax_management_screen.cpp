@@ -205,7 +205,7 @@ QCoro::Task<void> TaxManagementScreen::save() {
     const std::optional<QString> key = accountKeyNow(m_container);
     const QString saved = localizedText(this, texts::storesetup::kTaxSaved);
     const QString errorPrefix = localizedText(this, texts::settings::kErrorPrefix);
-    QString failure;
+    std::exception_ptr failure;
     try {
         TaxSettingsSnapshot snapshot;
         snapshot.vatEnabled = m_vatEnabled;
@@ -216,13 +216,14 @@ QCoro::Task<void> TaxManagementScreen::save() {
         QCoro::Task<void> saving = TaxSettingsStorage::save(prefs, key, snapshot);
         co_await std::move(saving);
     } catch (...) {
-        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
+        // Worded only once the page is known to live: the write may end after it closed.
+        failure = std::current_exception();
     }
     if (!alive) co_return;
     m_saving = false;
     m_form->setSaving(false);
-    if (!failure.isNull()) {
-        showSnackBar(this, failure);
+    if (failure) {
+        showSnackBar(this, errorPrefix + settingsFailureReason(this, failure));
         co_return;
     }
     showSnackBar(this, saved);

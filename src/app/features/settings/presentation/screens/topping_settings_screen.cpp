@@ -120,17 +120,18 @@ QCoro::Task<void> ToppingSettingsScreen::confirm() {
     const bool enabled = m_switch->isChecked();
     const QString saved = localizedText(this, texts::storesetup::kToppingSaved);
     const QString errorPrefix = localizedText(this, texts::settings::kErrorPrefix);
-    QString failure;
+    std::exception_ptr failure;
     try {
         QCoro::Task<void> saving = ToppingSettingsStorage::saveManagementEnabled(prefs, key, enabled);
         co_await std::move(saving);
     } catch (...) {
-        failure = errorPrefix + settingsFailureReason(this, std::current_exception());
+        // Worded only once the page is known to live: the write may end after it closed.
+        failure = std::current_exception();
     }
     if (!alive) co_return;
     m_saving = false;
-    if (!failure.isNull()) {
-        showSnackBar(this, failure);
+    if (failure) {
+        showSnackBar(this, errorPrefix + settingsFailureReason(this, failure));
         co_return;
     }
     showSnackBar(this, saved);
