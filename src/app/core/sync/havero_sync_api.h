@@ -42,6 +42,7 @@ public:
     explicit HaveroSyncApi(ClientSource clients);
 
     QCoro::Task<bool> isOnline(QString accountId) override;
+    QCoro::Task<Reachability> checkReachable(QString accountId) override;
     QCoro::Task<PullPageResponse> pullUpdatedSince(QString accountId, QString entity, qint64 since, int page,
                                                    int limit) override;
     QCoro::Task<SyncApiResponse> sendOutbox(QString accountId, OutboxEvent event) override;
