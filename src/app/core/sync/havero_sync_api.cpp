@@ -140,12 +140,7 @@ QJsonValue withDecodedData(const QJsonValue &body) {
 
 // The log's text of a page that could not be read: the back office's message for a refusal, the
 // text it sent in place of the rows, or what was wrong with the page.
-QString pageFailureText(const QString &entity, const QJsonValue &body, std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const JsonReadError &e) {
-        return e.message();
-    } catch (...) {}
+QString pageFailureText(const QString &entity, const QJsonValue &body) {
     if (!body.isObject()) return QStringLiteral("Unexpected response format for ") + entity;
     const QJsonObject object = body.toObject();
     if (isRefusal(object)) return bodyMessageOr(object, QStringLiteral("Unknown error"));
@@ -255,12 +250,14 @@ PullPageResponse HaveroSyncApi::readPullPage(const QString &entity, const QJsonV
         const QJsonValue data = accepted.value(QStringLiteral("data"));
         if (data.isObject()) total = countOf(data.toObject());
         if (!total) total = countOf(accepted);
+    } catch (const JsonReadError &) {
+        throw; // a value the readers refuse: the caller's failure, as for every reader
     } catch (...) {
         const QString text = describeException(std::current_exception());
         diagnostic(QStringLiteral("HaveroSyncApi: Unreadable page of %1: %2").arg(entity, replyExcerpt(text)));
         diagnostic(QStringLiteral("HaveroSyncApi: The page was: %1 (type: %2)")
                        .arg(replyExcerpt(valueText(body)), json::kindName(body)));
-        return PullPageResponse::failure(pageFailureText(entity, body, std::current_exception()),
+        return PullPageResponse::failure(pageFailureText(entity, body),
                                          describedFault(std::current_exception(), FailureKind::unreadableReply));
     }
 
@@ -306,7 +303,8 @@ QCoro::Task<PullPageResponse> HaveroSyncApi::pullUpdatedSince(QString accountId,
     } catch (...) {
         const QString text = describeException(std::current_exception());
         diagnostic(QStringLiteral("HaveroSyncApi: Pull error - ") + replyExcerpt(text));
-        co_return PullPageResponse::failure(text, describedFault(std::current_exception(), FailureKind::unknown));
+        co_return PullPageResponse::failure(text,
+                                            describedFault(std::current_exception(), FailureKind::unreadableReply));
     }
 }
 
