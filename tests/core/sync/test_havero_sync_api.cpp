@@ -1,5 +1,5 @@
-#include "core/exceptions/failure_text.h"
 #include "backoffice/pos_store_data.h"
+#include "core/exceptions/failure_text.h"
 #include "sync_test_support.h"
 #include "test_registry.h"
 

@@ -145,14 +145,14 @@ private Q_SLOTS:
         QTest::newRow("refused") << jsonReply(200, j("{'success':false}")) << "Unknown error" << FailureKind::refused
                                  << "";
         QTest::newRow("refused with words")
-            << jsonReply(200, j("{'success':false,'message':'Cửa hàng đã bị khóa','data':[]}"))
-            << "Cửa hàng đã bị khóa" << FailureKind::refused << "Cửa hàng đã bị khóa";
+            << jsonReply(200, j("{'success':false,'message':'Cửa hàng đã bị khóa','data':[]}")) << "Cửa hàng đã bị khóa"
+            << FailureKind::refused << "Cửa hàng đã bị khóa";
         QTest::newRow("cut off") << FakeFault::truncatedJson() << "*" << FailureKind::noConnection << "";
         QTest::newRow("row id not text") << jsonReply(200, j("{'data':[{'product_id':'A','upd_dttm':5},{'id':7}]}"))
                                          << "id: expected string, got number" << FailureKind::unreadableRecord << "";
-        QTest::newRow("deleted not a flag") << jsonReply(200, j("{'data':[{'product_id':'A','deleted':'yes'}]}"))
-                                            << "deleted: expected a boolean, got string"
-                                            << FailureKind::unreadableRecord << "";
+        QTest::newRow("deleted not a flag")
+            << jsonReply(200, j("{'data':[{'product_id':'A','deleted':'yes'}]}"))
+            << "deleted: expected a boolean, got string" << FailureKind::unreadableRecord << "";
     }
     void failedPageKeepsTheCursor() {
         QFETCH(FakeFault, fault);

@@ -226,7 +226,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<bool>("english");
         QTest::addColumn<QString>("message");
-        const QString unreachable = QStringLiteral("Không kết nối được máy chủ. Còn 1 hóa đơn chưa gửi được lên hệ thống");
+        const QString unreachable = QStringLiteral(
+            "Không kết nối được máy chủ. Còn 1 hóa đơn chưa gửi được lên hệ thống");
         const QString portal = QStringLiteral("Máy chủ trả lời dữ liệu không đọc được");
         const QString refused = QStringLiteral("Không có quyền xem sản phẩm");
         const QString unsent = QStringLiteral("Còn 1 hóa đơn chưa gửi được lên hệ thống");
@@ -243,7 +244,8 @@ private Q_SLOTS:
                 << full << "unreachable" << true
                 << en + QStringLiteral("Could not reach the server. Sales not sent to the system yet: 1");
             *row("portal", false) << full << "portal" << false << vi + portal;
-            *row("portal", true) << full << "portal" << true << en + QStringLiteral("The server's reply could not be read");
+            *row("portal", true) << full << "portal" << true
+                                 << en + QStringLiteral("The server's reply could not be read");
             *row("another cycle holds the lock", false) << full << "lock" << false
                                                         << vi + (full ? portal
                                                                       : QStringLiteral("Một lần đồng bộ khác đang "

@@ -131,7 +131,8 @@ QJsonValue withDecodedData(const QJsonValue &body) {
     const QJsonDocument decoded = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError) return body;
     // Rows written as text were never dropped one by one: a list in it must hold only records.
-    const QJsonArray rows = decoded.isArray() ? decoded.array() : decoded.object().value(QStringLiteral("data")).toArray();
+    const QJsonArray rows = decoded.isArray() ? decoded.array()
+                                              : decoded.object().value(QStringLiteral("data")).toArray();
     for (const QJsonValue &row : rows)
         if (!row.isObject()) return body;
     object.insert(QStringLiteral("data"), decoded.isArray() ? QJsonValue(decoded.array()) : decoded.object());

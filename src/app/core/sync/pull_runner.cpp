@@ -94,7 +94,8 @@ QCoro::Task<PullResult> PullRunner::pull(const QString &accountId, bool skipUpda
         if (!response.success) {
             // The cursor stays where it was: rows of this pull that were not read yet may be older
             // than the newest one read so far.
-            co_return PullResult::failure(response.errorMessage.value_or(QStringLiteral("Pull failed")), response.fault);
+            co_return PullResult::failure(response.errorMessage.value_or(QStringLiteral("Pull failed")),
+                                          response.fault);
         }
 
         // The page's documents and index entries go to the file in one write.

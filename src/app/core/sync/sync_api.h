@@ -70,7 +70,8 @@ public:
     virtual QCoro::Task<Reachability> checkReachable(QString accountId) {
         const bool online = co_await isOnline(std::move(accountId));
         if (online) co_return Reachability{};
-        co_return Reachability{PullPageResponse::describedFailure(QStringLiteral("Offline"), FailureKind::noConnection)};
+        co_return Reachability{
+            PullPageResponse::describedFailure(QStringLiteral("Offline"), FailureKind::noConnection)};
     }
     // One page (numbered from 1) of the entity's records changed after `since` (UNIX seconds, 0:
     // from the beginning). Never fails: a failure gives a failed page.

@@ -126,8 +126,8 @@ QCoro::Task<void> SyncEngine::runLocked(SyncLease &lease, SyncContext &context, 
         if (context.operation == SyncOperation::full) {
             QStringList failedPulls;
             std::exception_ptr firstFailure;
-            context.stats.insert(QStringLiteral("pull"), co_await pullPhase(stores, lease, skipUpdatedSinceFilter,
-                                                                            failedPulls, firstFailure));
+            context.stats.insert(QStringLiteral("pull"),
+                                 co_await pullPhase(stores, lease, skipUpdatedSinceFilter, failedPulls, firstFailure));
             // Entities whose pull failed keep stale data; the record must not call that a success.
             if (!failedPulls.isEmpty()) {
                 context.error = QStringLiteral("Pull failed - ") + failedPulls.join(QStringLiteral("; "));
@@ -145,7 +145,8 @@ QCoro::Task<void> SyncEngine::runLocked(SyncLease &lease, SyncContext &context, 
 
 QCoro::Task<void> SyncEngine::countUnsentSales(SyncContext &context) {
     const QJsonObject push = context.stats.value(QStringLiteral("push")).toObject();
-    const int givenUp = push.value(QStringLiteral("failedCount")).toInt() + push.value(QStringLiteral("deadCount")).toInt();
+    const int givenUp = push.value(QStringLiteral("failedCount")).toInt() +
+                        push.value(QStringLiteral("deadCount")).toInt();
     try {
         if (m_offline->isOpenFor(context.accountId)) {
             const std::shared_ptr<OutboxStore> outbox = m_offline->outboxStore();

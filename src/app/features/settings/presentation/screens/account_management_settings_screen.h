@@ -100,8 +100,8 @@ private:
     QCoro::Task<void> handleFullSync();
     // The outcome snack bar of a sync: `done` only when the cycle's record says it succeeded,
     // else `failed` followed by why (and how many sales still wait).
-    void showSyncOutcome(const std::optional<SyncContext> &record, std::exception_ptr error,
-                         const LocalizedText &done, const LocalizedText &failed, std::chrono::milliseconds duration);
+    void showSyncOutcome(const std::optional<SyncContext> &record, std::exception_ptr error, const LocalizedText &done,
+                         const LocalizedText &failed, std::chrono::milliseconds duration);
     QCoro::Task<void> setActiveAccount(UserAccount account);
     QCoro::Task<void> showAccountDetails(UserAccount account);
     QCoro::Task<void> confirmRemoveAccount(UserAccount account, bool isActive);

@@ -134,9 +134,8 @@ void showOutcome(QWidget *context, const QString &text, bool success, std::chron
 QString syncFailureText(const QObject *context, const SyncContext &record) {
     if (record.success && record.unsentSales == 0) return QString();
     const bool vietnamese = isVietnamese(context);
-    const QString unsent = record.unsentSales > 0
-                               ? localizedText(context, kSalesUnsent).arg(record.unsentSales)
-                               : QString();
+    const QString unsent = record.unsentSales > 0 ? localizedText(context, kSalesUnsent).arg(record.unsentSales)
+                                                  : QString();
     QString reason;
     switch (record.outcome) {
     case SyncOutcome::busy: reason = localizedText(context, kSyncBusy); break;
@@ -275,8 +274,7 @@ QCoro::Task<void> AccountManagementSettingsScreen::handleFullSync() {
 
 void AccountManagementSettingsScreen::showSyncOutcome(const std::optional<SyncContext> &record,
                                                       std::exception_ptr error, const LocalizedText &done,
-                                                      const LocalizedText &failed,
-                                                      std::chrono::milliseconds duration) {
+                                                      const LocalizedText &failed, std::chrono::milliseconds duration) {
     QString failure;
     if (error) failure = settingsFailureReason(this, error);
     else if (!record || record->accountId.isEmpty()) failure = localizedText(this, kSyncDidNotRun);
