@@ -305,7 +305,8 @@ private Q_SLOTS:
         QCOMPARE(app.snackBar(), message);
         QVERIFY(!app.snackBar().contains(QStringLiteral("thành công")));
         if (fault == QLatin1String("unreachable"))
-            app.s.screenshot(QStringLiteral("account_management_sync_%1_%2").arg(full ? "full" : "now", english ? "en" : "vi"));
+            app.s.screenshot(
+                QStringLiteral("account_management_sync_%1_%2").arg(full ? "full" : "now", english ? "en" : "vi"));
         QVERIFY(app.button("syncNowButton")->isEnabled());
         QVERIFY(app.button("fullSyncButton")->isEnabled());
     }
