@@ -1,4 +1,5 @@
 #include "backoffice/pos_store_data.h"
+#include "core/exceptions/failure_text.h"
 #include "sync_test_support.h"
 #include "test_registry.h"
 
@@ -109,13 +110,20 @@ private Q_SLOTS:
             << 200 << j("{'success':true,'data':'[1,2]'}") << 1 << false << 0 << false << "[1,2]";
         QTest::newRow("data text that does not parse")
             << 200 << j("{'success':true,'data':'{oops'}") << 1 << false << 0 << false << "{oops";
-        QTest::newRow("no data") << 200 << j("{'success':true}") << 1 << true << 0 << false << "";
+        // A page without its rows is not an empty page: the pull would count as done.
+        for (const char *body : {"{'success':true}", "{'success':true,'data':null}", "{'success':true,'data':{}}",
+                                 "{'success':true,'data':{'count':0}}"})
+            QTest::newRow(body) << 200 << j(body) << 1 << false << 0 << false
+                                << "Unexpected response format for product";
         QTest::newRow("success false without message")
             << 200 << j("{'success':false}") << 1 << false << 0 << false << "Unknown error";
         QTest::newRow("success false with message")
             << 200 << j("{'success':false,'message':'Không có quyền'}") << 1 << false << 0 << false << "Không có quyền";
-        QTest::newRow("count as text fails") << 200 << j("{'success':true,'data':[],'count':'12'}") << 1 << false << 0
-                                             << false << "count: expected an integer, got string";
+        QTest::newRow("count as text") << 200 << j("{'success':true,'data':[{'id':'1'}],'count':'900'}") << 1 << true
+                                       << 1 << true << "";
+        QTest::newRow("count as text that is no number fails")
+            << 200 << j("{'success':true,'data':[],'count':'many'}") << 1 << false << 0 << false
+            << "count: expected an integer, got string";
         QTest::newRow("count beyond 64 bits fails") << 200 << j("{'success':true,'data':[],'count':1e300}") << 1
                                                     << false << 0 << false << "count: expected an integer, got number";
         QTest::newRow("success as text fails") << 200 << j("{'success':'true','data':[]}") << 1 << false << 0 << false
@@ -141,6 +149,9 @@ private Q_SLOTS:
         QCOMPARE(result.items.size(), items);
         QCOMPARE(result.hasMore, hasMore);
         QCOMPARE(result.errorMessage.value_or(QString()), error);
+        // A failed page carries its failure, described for the shop.
+        QCOMPARE(bool(result.fault), !success);
+        if (!success) QVERIFY(failureKind(result.fault) != FailureKind::unknown);
     }
 
     // A diagnostic line shows the start of a reply and its length, never a whole page of records.

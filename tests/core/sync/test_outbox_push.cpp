@@ -55,7 +55,10 @@ private Q_SLOTS:
         if (offline) h->fake.failAlways("GET", "/api/auth/me", FakeFault::status(503));
 
         const SyncContext run = push();
-        QVERIFY2(run.success, qPrintable(run.error.value_or(QString())));
+        // A cycle that leaves sales in the outbox is no success, whatever else went well.
+        QCOMPARE(run.unsentSales, failedCount + stillPending);
+        QCOMPARE(run.success, run.unsentSales == 0);
+        QCOMPARE(run.outcome, run.success ? SyncOutcome::succeeded : SyncOutcome::salesUnsent);
         const QJsonObject stats = run.stats.value("push").toObject();
         QCOMPARE(stats.value("rounds").toInt(), rounds);
         QCOMPARE(stats.value("successCount").toInt(), successCount);

@@ -1,3 +1,4 @@
+#include "core/exceptions/failure_text.h"
 #include "core/offline/index_store.h"
 #include "core/sync/pull_merger.h"
 #include "core/sync/pull_runner.h"
@@ -30,6 +31,7 @@ QJsonObject page(int first, int n, qint64 firstUpdatedAt, int count) {
 } // namespace
 
 Q_DECLARE_METATYPE(MergeDecision)
+Q_DECLARE_METATYPE(FailureKind)
 Q_DECLARE_METATYPE(SyncState)
 
 class PullPhaseTest : public QObject {
@@ -121,30 +123,53 @@ private Q_SLOTS:
         QCOMPARE(h->cursor("product"), t0 + 998);
     }
 
+    // A page that cannot be read fails the pull, described for the shop, and its cursor stays, on
+    // a first pull too: an empty page read from it would move the cursor to now.
     void failedPageKeepsTheCursor_data() {
         QTest::addColumn<FakeFault>("fault");
         QTest::addColumn<QString>("error");
+        QTest::addColumn<FailureKind>("kind");
+        QTest::addColumn<QString>("words");
+        const QString unread = QStringLiteral("Unexpected response format for product");
         QTest::newRow("captive portal page")
-            << FakeFault::replyWith(FakeReply::raw(200, "<html>Đăng nhập Wi-Fi</html>", "text/html"))
-            << "Unexpected response format for product";
-        QTest::newRow("503") << jsonReply(503, j("{'message':'Maintenance'}")) << "Maintenance";
-        QTest::newRow("refused") << jsonReply(200, j("{'success':false}")) << "Unknown error";
-        QTest::newRow("cut off") << FakeFault::truncatedJson() << "*";
+            << FakeFault::replyWith(FakeReply::raw(200, "<html>Đăng nhập Wi-Fi</html>", "text/html")) << unread
+            << FailureKind::unreadableReply << "";
+        QTest::newRow("data null") << jsonReply(200, j("{'success':true,'data':null}")) << unread
+                                   << FailureKind::unreadableReply << "";
+        QTest::newRow("data absent") << jsonReply(200, j("{'success':true,'count':0}")) << unread
+                                     << FailureKind::unreadableReply << "";
+        QTest::newRow("data {}") << jsonReply(200, j("{'success':true,'data':{}}")) << unread
+                                 << FailureKind::unreadableReply << "";
+        QTest::newRow("503") << jsonReply(503, j("{'message':'Bảo trì hệ thống'}")) << "Bảo trì hệ thống"
+                             << FailureKind::serverError << "Bảo trì hệ thống";
+        QTest::newRow("refused") << jsonReply(200, j("{'success':false}")) << "Unknown error" << FailureKind::refused
+                                 << "";
+        QTest::newRow("refused with words")
+            << jsonReply(200, j("{'success':false,'message':'Cửa hàng đã bị khóa','data':[]}")) << "Cửa hàng đã bị khóa"
+            << FailureKind::refused << "Cửa hàng đã bị khóa";
+        QTest::newRow("cut off") << FakeFault::truncatedJson() << "*" << FailureKind::noConnection << "";
         QTest::newRow("row id not text") << jsonReply(200, j("{'data':[{'product_id':'A','upd_dttm':5},{'id':7}]}"))
-                                         << "id: expected string, got number";
-        QTest::newRow("deleted not a flag") << jsonReply(200, j("{'data':[{'product_id':'A','deleted':'yes'}]}"))
-                                            << "deleted: expected a boolean, got string";
+                                         << "id: expected string, got number" << FailureKind::unreadableRecord << "";
+        QTest::newRow("deleted not a flag")
+            << jsonReply(200, j("{'data':[{'product_id':'A','deleted':'yes'}]}"))
+            << "deleted: expected a boolean, got string" << FailureKind::unreadableRecord << "";
     }
     void failedPageKeepsTheCursor() {
         QFETCH(FakeFault, fault);
         QFETCH(QString, error);
-        setCursor(5000);
-        h->fake.failNext("GET", "/api/product", fault);
-        const PullResult result = pull();
-        QVERIFY(!result.success);
-        QCOMPARE(result.recordCount, 0);
-        if (error != QLatin1String("*")) QCOMPARE(result.errorMessage.value_or(QString()), error);
-        QCOMPARE(h->cursor("product"), qint64(5000));
+        QFETCH(FailureKind, kind);
+        QFETCH(QString, words);
+        for (const qint64 cursor : {qint64(5000), qint64(0)}) {
+            setCursor(cursor);
+            h->fake.failNext("GET", "/api/product", fault);
+            const PullResult result = pull();
+            QVERIFY(!result.success);
+            QCOMPARE(result.recordCount, 0);
+            if (error != QLatin1String("*")) QCOMPARE(result.errorMessage.value_or(QString()), error);
+            QCOMPARE(failureKind(result.fault), kind);
+            QCOMPARE(backOfficeWords(result.fault).value_or(QString()), words);
+            QCOMPARE(h->cursor("product"), cursor);
+        }
     }
 
     // Pages need not come in time order: when page 3 fails after pages 1 and 2, its rows may be

@@ -100,9 +100,13 @@ private Q_SLOTS:
 
         h->fake.releaseStalled();
         QTRY_COMPARE(m_runs.size(), 3);
-        QVERIFY(m_runs[2].success);
+        // The first cycle pushed before the sale was queued: it ended with the sale still waiting.
+        QCOMPARE(m_runs[2].outcome, SyncOutcome::salesUnsent);
+        QCOMPARE(m_runs[2].unsentSales, 1);
         h->timers->advance(120s);
         QTRY_COMPARE(m_runs.size(), 4);
+        QVERIFY(m_runs[3].success);
+        QCOMPARE(m_runs[3].unsentSales, 0);
         QCOMPARE(posts(), 1);
         QCOMPARE(h->invoices(), 1);
     }
@@ -166,7 +170,7 @@ private Q_SLOTS:
         } catch (const StateError &e) {
             QCOMPARE(e.message(), QStringLiteral("Database not open. Call openForAccount first."));
         }
-        const auto message = [](QCoro::Task<void> task) {
+        const auto message = [](auto task) {
             try {
                 runTask(std::move(task));
             } catch (const StateError &e) {
@@ -266,7 +270,7 @@ private Q_SLOTS:
         QTRY_COMPARE(h->fake.stalledCount(), 1);
         h->enqueueInvoices(2);
         h->fake.clearRequests();
-        QCoro::Task<void> resync = m_module->fullResync(kAccount);
+        QCoro::Task<SyncContext> resync = m_module->fullResync(kAccount);
         QCoreApplication::processEvents();
         QCOMPARE(h->documents("product"), 600); // still waiting for the running cycle
 

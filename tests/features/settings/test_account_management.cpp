@@ -201,7 +201,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("unreachable");
         QTest::addColumn<QString>("message");
         QTest::newRow("scheduler not started") << false << false << "Lỗi đồng bộ: Đã có lỗi xảy ra";
-        QTest::newRow("back office unreachable") << true << true << "Lỗi đồng bộ: Offline";
+        QTest::newRow("back office unreachable") << true << true << "Lỗi đồng bộ: Không kết nối được máy chủ";
         QTest::newRow("done") << true << false << "Đồng bộ thành công!";
     }
     void manualSyncReportsTheRun() {
@@ -217,6 +217,98 @@ private Q_SLOTS:
         QVERIFY(!app.screen()->isManualSyncRunning());
         QVERIFY(app.button("syncNowButton")->isEnabled());
         QCOMPARE(app.button("syncNowButton")->text(), QStringLiteral("Đồng bộ ngay"));
+    }
+
+    // Neither sync says it succeeded when its cycle did not: each says why in the page's language,
+    // and how many sales still wait when some do.
+    void syncTellsEveryFailure_data() {
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("message");
+        const QString unreachable = QStringLiteral(
+            "Không kết nối được máy chủ. Còn 1 hóa đơn chưa gửi được lên hệ thống");
+        const QString portal = QStringLiteral("Máy chủ trả lời dữ liệu không đọc được");
+        const QString refused = QStringLiteral("Không có quyền xem sản phẩm");
+        const QString unsent = QStringLiteral("Còn 1 hóa đơn chưa gửi được lên hệ thống");
+        for (const bool full : {false, true}) {
+            const QString vi = full ? QStringLiteral("Lỗi đồng bộ toàn bộ: ") : QStringLiteral("Lỗi đồng bộ: ");
+            const QString en = full ? QStringLiteral("Full sync failed: ") : QStringLiteral("Sync failed: ");
+            const char *action = full ? "full: " : "now: ";
+            const auto row = [&](const char *name, bool english) {
+                const QByteArray tag = QByteArray(action) + name + (english ? ", English" : "");
+                return &QTest::newRow(tag.constData());
+            };
+            *row("unreachable, a sale queued", false) << full << "unreachable" << false << vi + unreachable;
+            *row("unreachable, a sale queued", true)
+                << full << "unreachable" << true
+                << en + QStringLiteral("Could not reach the server. Sales not sent to the system yet: 1");
+            *row("portal", false) << full << "portal" << false << vi + portal;
+            *row("portal", true) << full << "portal" << true
+                                 << en + QStringLiteral("The server's reply could not be read");
+            *row("another cycle holds the lock", false) << full << "lock" << false
+                                                        << vi + (full ? portal
+                                                                      : QStringLiteral("Một lần đồng bộ khác đang "
+                                                                                       "chạy, vui lòng thử lại sau"));
+            *row("refused pull", false) << full << "refused pull" << false << vi + refused;
+            *row("refused pull", true) << full << "refused pull" << true << en + refused;
+            *row("invoice push answered 500", false) << full << "invoice 500" << false << vi + unsent;
+            *row("invoice push answered 500", true)
+                << full << "invoice 500" << true << en + QStringLiteral("Sales not sent to the system yet: 1");
+        }
+    }
+    void syncTellsEveryFailure() {
+        QFETCH(bool, full);
+        QFETCH(QString, fault);
+        QFETCH(bool, english);
+        QFETCH(QString, message);
+        AccountsApp app;
+        app.startSignedIn(true);
+        if (english) app.setEnglish(true);
+        app.open();
+        FakeBackOffice &fake = app.s.f.fake;
+        std::unique_ptr<SyncLease> lease;
+        if (fault == QLatin1String("unreachable")) {
+            app.queueInvoiceOffline(QStringLiteral("DH.0081")); // leaves every connection dropped
+        } else if (fault == QLatin1String("portal")) {
+            fake.failAlways("*", "*", FakeFault::htmlPage());
+        } else if (fault == QLatin1String("lock")) {
+            lease = SyncLock::processWide()->tryAcquire(app.ownerKey());
+            QVERIFY(lease);
+        } else if (fault == QLatin1String("refused pull")) {
+            fake.failAlways("GET", "/api/product",
+                            FakeFault::status(200, "{\"success\":false,\"message\":\"Không có quyền xem sản phẩm\"}"));
+        } else if (fault == QLatin1String("invoice 500")) {
+            app.queueInvoiceOffline(QStringLiteral("DH.0082"));
+            fake.clearFaults();
+            fake.failAlways("POST", "/api/invoice", FakeFault::status(500, "{\"message\":\"Internal error\"}"));
+        }
+
+        QSignalSpy ended(app.screen(), &AccountManagementSettingsScreen::actionEnded);
+        if (full) {
+            QTest::mouseClick(app.button("fullSyncButton"), Qt::LeftButton);
+            QTRY_VERIFY(app.shown<QPushButton>("confirmAccept"));
+            QTest::mouseClick(app.shown<QPushButton>("confirmAccept"), Qt::LeftButton);
+            if (lease) {
+                // The resync waits for the cycle holding the account, then runs its own, and tells
+                // that one's outcome: here it finds a portal.
+                QTRY_VERIFY(!app.button("fullSyncButton")->isEnabled());
+                QVERIFY(!app.screen()->isManualSyncRunning());
+                fake.failAlways("*", "*", FakeFault::htmlPage());
+                lease.reset();
+            }
+        } else {
+            QTest::mouseClick(app.button("syncNowButton"), Qt::LeftButton);
+        }
+        // A cycle that steps aside ends inside the click.
+        QVERIFY(!ended.isEmpty() || ended.wait(30000));
+        QCOMPARE(app.snackBar(), message);
+        QVERIFY(!app.snackBar().contains(QStringLiteral("thành công")));
+        if (fault == QLatin1String("unreachable"))
+            app.s.screenshot(
+                QStringLiteral("account_management_sync_%1_%2").arg(full ? "full" : "now", english ? "en" : "vi"));
+        QVERIFY(app.button("syncNowButton")->isEnabled());
+        QVERIFY(app.button("fullSyncButton")->isEnabled());
     }
 
     // Cancelling or dismissing the question leaves the store and both buttons as they were.
@@ -259,7 +351,9 @@ private Q_SLOTS:
         QSignalSpy ended(app.screen(), &AccountManagementSettingsScreen::actionEnded);
         QTest::mouseClick(app.shown<QPushButton>("confirmAccept"), Qt::LeftButton);
         QVERIFY(ended.wait(30000));
-        QCOMPARE(app.snackBar(), QStringLiteral("Đồng bộ toàn bộ thành công!"));
+        // The data was cleared, but nothing could be pulled again nor the sale sent.
+        QCOMPARE(app.snackBar(), QStringLiteral("Lỗi đồng bộ toàn bộ: Không kết nối được máy chủ. Còn 1 hóa đơn chưa "
+                                                "gửi được lên hệ thống"));
         QTRY_VERIFY_WITH_TIMEOUT(!SyncLock::processWide()->isHeld(app.ownerKey()), 20000);
         QCOMPARE(runTask(app.s.f.offline->outboxStore()->findUndelivered(app.ownerKey(), "invoice")).size(), 1);
         QCOMPARE(app.invoicesAtFake("DH.0077"), 0);

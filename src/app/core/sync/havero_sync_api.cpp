@@ -5,6 +5,9 @@
 #include "core/network/api_path.h"
 #include "core/network/havero_api.h"
 #include "core/network/http_client.h"
+#include "core/network/remote_failure.h"
+#include "core/network/reply_reader.h"
+#include "core/network/transport_failure_mapping.h"
 #include "core/utils/async.h"
 #include "core/utils/console_line.h"
 #include "core/utils/json_readers.h"
@@ -29,28 +32,15 @@ QString valueText(const QJsonValue &value) {
     return json::lenientText(value);
 }
 
-// A member that must be a whole number when present.
+// A member that must be a whole number when present (the back office may write it as text).
 std::optional<qint64> countOf(const QJsonObject &object) {
     const QJsonValue v = object.value(QStringLiteral("count"));
     if (v.isUndefined() || v.isNull()) return std::nullopt;
-    const auto whole = v.isDouble() ? json::checkedInteger(v) : std::nullopt;
+    const auto whole = json::checkedInteger(v);
     if (!whole)
         throw JsonReadError(QStringLiteral("count"),
                             QStringLiteral("expected an integer, got %1").arg(json::kindName(v)));
     return whole;
-}
-
-// Every element must be an object.
-QList<QJsonObject> objectsOf(const QJsonArray &array, const QString &what) {
-    QList<QJsonObject> out;
-    out.reserve(array.size());
-    for (const QJsonValue &element : array) {
-        if (!element.isObject())
-            throw JsonReadError(what,
-                                QStringLiteral("expected a list of objects, found %1").arg(json::kindName(element)));
-        out.append(element.toObject());
-    }
-    return out;
 }
 
 // The text of a member as the back office sent it, when it is there.
@@ -117,6 +107,49 @@ QJsonObject orderQuery(const OutboxEvent &event) {
     return query;
 }
 
+// The failure as an AppException described with its kind and the back office's words: the REST
+// client's failures mapped as every data source maps them, a reader's complaint as `unread`.
+std::exception_ptr describedFault(std::exception_ptr error, FailureKind unread) {
+    try {
+        rethrowRemoteFailure(std::move(error), TransportFailureMapping{}, QString(), unread);
+    } catch (...) {
+        return std::current_exception();
+    }
+}
+
+// Some back offices send a page's `data` as JSON written into a string; it is read as the JSON it
+// holds. Anything else is left for the reader to judge.
+QJsonValue withDecodedData(const QJsonValue &body) {
+    if (!body.isObject()) return body;
+    QJsonObject object = body.toObject();
+    const QJsonValue data = object.value(QStringLiteral("data"));
+    if (!data.isString()) return body;
+    diagnostic(QStringLiteral("HaveroSyncApi: data field is String: ") + replyExcerpt(data.toString()));
+    const QByteArray text = data.toString().trimmed().toUtf8();
+    if (!text.startsWith('{') && !text.startsWith('[')) return body;
+    QJsonParseError error{};
+    const QJsonDocument decoded = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError) return body;
+    // Rows written as text were never dropped one by one: a list in it must hold only records.
+    const QJsonArray rows = decoded.isArray() ? decoded.array()
+                                              : decoded.object().value(QStringLiteral("data")).toArray();
+    for (const QJsonValue &row : rows)
+        if (!row.isObject()) return body;
+    object.insert(QStringLiteral("data"), decoded.isArray() ? QJsonValue(decoded.array()) : decoded.object());
+    return object;
+}
+
+// The log's text of a page that could not be read: the back office's message for a refusal, the
+// text it sent in place of the rows, or what was wrong with the page.
+QString pageFailureText(const QString &entity, const QJsonValue &body) {
+    if (!body.isObject()) return QStringLiteral("Unexpected response format for ") + entity;
+    const QJsonObject object = body.toObject();
+    if (isRefusal(object)) return bodyMessageOr(object, QStringLiteral("Unknown error"));
+    const QJsonValue data = object.value(QStringLiteral("data"));
+    if (data.isString()) return data.toString();
+    return QStringLiteral("Unexpected response format for ") + entity;
+}
+
 } // namespace
 
 HaveroSyncApi::HaveroSyncApi(std::shared_ptr<ApiClientRegistry> registry)
@@ -166,6 +199,11 @@ QString HaveroSyncApi::extractErrorMessage(const ApiFailure &failure) {
 }
 
 QCoro::Task<bool> HaveroSyncApi::isOnline(QString accountId) {
+    const Reachability reachability = co_await checkReachable(std::move(accountId));
+    co_return reachability.reachable();
+}
+
+QCoro::Task<Reachability> HaveroSyncApi::checkReachable(QString accountId) {
     try {
         const auto client = getClient(accountId);
         // Arguments are built before co_await: GCC 12 mishandles aggregate temporaries (the
@@ -175,43 +213,34 @@ QCoro::Task<bool> HaveroSyncApi::isOnline(QString accountId) {
                                                             QStringLiteral("Connection timeout"));
         // Behind a captive portal every path answers 200 with the portal's page: pushing then
         // would only feed writes to the portal.
-        if (response.data.isObject()) co_return true;
-        diagnostic(QStringLiteral("HaveroSyncApi: Offline - ") + unexpectedFormat(response));
+        if (response.data.isObject()) co_return Reachability{};
+        const QString detail = unexpectedFormat(response);
+        diagnostic(QStringLiteral("HaveroSyncApi: Offline - ") + detail);
+        co_return Reachability{PullPageResponse::describedFailure(detail, FailureKind::unreadableReply)};
+    } catch (const TimeLimitExceeded &e) {
+        diagnostic(QStringLiteral("HaveroSyncApi: Offline - ") + e.message());
+        co_return Reachability{PullPageResponse::describedFailure(e.message(), FailureKind::timeout)};
     } catch (...) {
         diagnostic(QStringLiteral("HaveroSyncApi: Offline - ") +
                    replyExcerpt(describeException(std::current_exception())));
+        co_return Reachability{describedFault(std::current_exception(), FailureKind::noConnection)};
     }
-    co_return false;
 }
 
 PullPageResponse HaveroSyncApi::readPullPage(const QString &entity, const QJsonValue &body, int page) {
-    if (!body.isObject()) {
-        // A captive portal's page or a proxy's error: nothing was read, so the pull must not
-        // count as done (its cursor would jump to now and skip every record).
-        diagnostic(QStringLiteral("HaveroSyncApi: Unexpected response format for %1: %2 (type: %3)")
-                       .arg(entity, replyExcerpt(valueText(body)), json::kindName(body)));
-        return PullPageResponse::failure(QStringLiteral("Unexpected response format for ") + entity);
-    }
-    const QJsonObject object = body.toObject();
-    const std::optional<bool> success = [&]() -> std::optional<bool> {
-        const QJsonValue v = object.value(QStringLiteral("success"));
-        if (v.isUndefined() || v.isNull()) return std::nullopt;
-        if (!v.isBool())
-            throw JsonReadError(QStringLiteral("success"),
-                                QStringLiteral("expected a boolean, got %1").arg(json::kindName(v)));
-        return v.toBool();
-    }();
-    if (success == false) {
-        const QString message = memberText(object, QStringLiteral("message")).value_or(QStringLiteral("Unknown error"));
-        diagnostic(QStringLiteral("HaveroSyncApi: API returned error: ") + replyExcerpt(message));
-        return PullPageResponse::failure(message);
-    }
-
+    const QString detail = QStringLiteral("Pull of ") + entity;
     QList<QJsonObject> items;
     std::optional<qint64> total;
-    const QJsonValue data = object.value(QStringLiteral("data"));
-    if (data.isArray()) {
-        for (const QJsonValue &element : data.toArray()) {
+    try {
+        // The one reader decides: a page that is not the back office's JSON object, a refusal, or
+        // one without its rows (data null, absent, `{}`) is a failed pull, never an empty page,
+        // or the cursor would move past records never read.
+        const QJsonObject accepted = reply::accepted(withDecodedData(body), reply::Data::rows, detail);
+        const QJsonValue success = accepted.value(QStringLiteral("success"));
+        if (!success.isUndefined() && !success.isNull() && !success.isBool())
+            throw JsonReadError(QStringLiteral("success"),
+                                QStringLiteral("expected a boolean, got %1").arg(json::kindName(success)));
+        for (const QJsonValue &element : reply::rowsOf(accepted)) {
             if (!element.isObject()) {
                 diagnostic(QStringLiteral("HaveroSyncApi: Unexpected item type in data array: ") +
                            json::kindName(element));
@@ -219,36 +248,19 @@ PullPageResponse HaveroSyncApi::readPullPage(const QString &entity, const QJsonV
             }
             if (!element.toObject().isEmpty()) items.append(element.toObject());
         }
-    } else if (data.isString()) {
-        const QString text = data.toString();
-        diagnostic(QStringLiteral("HaveroSyncApi: data field is String (likely error): ") + replyExcerpt(text));
-        const QString trimmed = text.trimmed();
-        if (!trimmed.startsWith(u'{') && !trimmed.startsWith(u'[')) return PullPageResponse::failure(text);
-        QJsonParseError error{};
-        const QJsonDocument decoded = QJsonDocument::fromJson(trimmed.toUtf8(), &error);
-        try {
-            if (error.error != QJsonParseError::NoError)
-                throw JsonReadError(QStringLiteral("data"), error.errorString());
-            if (decoded.isArray()) {
-                items = objectsOf(decoded.array(), QStringLiteral("data"));
-            } else if (decoded.object().value(QStringLiteral("data")).isArray()) {
-                items = objectsOf(decoded.object().value(QStringLiteral("data")).toArray(), QStringLiteral("data"));
-                total = countOf(decoded.object());
-            }
-        } catch (const JsonReadError &e) {
-            diagnostic(QStringLiteral("HaveroSyncApi: Failed to parse data string as JSON: ") + e.message());
-            return PullPageResponse::failure(text);
-        }
-    } else if (data.isObject()) {
-        const QJsonObject inner = data.toObject();
-        if (inner.value(QStringLiteral("data")).isArray())
-            items = objectsOf(inner.value(QStringLiteral("data")).toArray(), QStringLiteral("data"));
-        total = countOf(inner);
-    } else {
-        diagnostic(QStringLiteral("HaveroSyncApi: Unknown data field type: %1, value: %2")
-                       .arg(json::kindName(data), replyExcerpt(valueText(data))));
+        const QJsonValue data = accepted.value(QStringLiteral("data"));
+        if (data.isObject()) total = countOf(data.toObject());
+        if (!total) total = countOf(accepted);
+    } catch (const JsonReadError &) {
+        throw; // a value the readers refuse: the caller's failure, as for every reader
+    } catch (...) {
+        const QString text = describeException(std::current_exception());
+        diagnostic(QStringLiteral("HaveroSyncApi: Unreadable page of %1: %2").arg(entity, replyExcerpt(text)));
+        diagnostic(QStringLiteral("HaveroSyncApi: The page was: %1 (type: %2)")
+                       .arg(replyExcerpt(valueText(body)), json::kindName(body)));
+        return PullPageResponse::failure(pageFailureText(entity, body),
+                                         describedFault(std::current_exception(), FailureKind::unreadableReply));
     }
-    if (!total) total = countOf(object);
 
     PullPageResponse result;
     result.success = true;
@@ -287,11 +299,13 @@ QCoro::Task<PullPageResponse> HaveroSyncApi::pullUpdatedSince(QString accountId,
                                                   : QStringLiteral("null");
         diagnostic(QStringLiteral("HaveroSyncApi: Pull failed %1 - %2")
                        .arg(status, replyExcerpt(failure.message().value_or(QString()))));
-        co_return PullPageResponse::failure(extractErrorMessage(failure));
+        co_return PullPageResponse::failure(extractErrorMessage(failure),
+                                            describedFault(std::current_exception(), FailureKind::unreadableReply));
     } catch (...) {
         const QString text = describeException(std::current_exception());
         diagnostic(QStringLiteral("HaveroSyncApi: Pull error - ") + replyExcerpt(text));
-        co_return PullPageResponse::failure(text);
+        co_return PullPageResponse::failure(text,
+                                            describedFault(std::current_exception(), FailureKind::unreadableReply));
     }
 }
 

@@ -42,6 +42,7 @@ public:
     explicit HaveroSyncApi(ClientSource clients);
 
     QCoro::Task<bool> isOnline(QString accountId) override;
+    QCoro::Task<Reachability> checkReachable(QString accountId) override;
     QCoro::Task<PullPageResponse> pullUpdatedSince(QString accountId, QString entity, qint64 since, int page,
                                                    int limit) override;
     QCoro::Task<SyncApiResponse> sendOutbox(QString accountId, OutboxEvent event) override;
@@ -55,7 +56,10 @@ public:
     static QString pullQuery(qint64 since, int page);
     static QString extractErrorCode(const ApiFailure &failure);
     static QString extractErrorMessage(const ApiFailure &failure);
-    // Reads a pull reply's decoded body into a page (the body of a reply with a success status).
+    // Reads a pull reply's decoded body into a page (the body of a reply with a success status)
+    // through the one reader: a body that is not the back office's object, a refusal, or one
+    // without its rows gives a failed page. Fails with JsonReadError for a count or flag of the
+    // wrong kind.
     static PullPageResponse readPullPage(const QString &entity, const QJsonValue &body, int page);
 
 private:

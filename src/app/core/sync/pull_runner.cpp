@@ -1,5 +1,6 @@
 #include "core/sync/pull_runner.h"
 
+#include "core/offline/database_error.h"
 #include "core/offline/index_store.h"
 #include "core/offline/sync_state_store.h"
 #include "core/sync/pull_merger.h"
@@ -15,9 +16,33 @@
 
 namespace qev {
 
-PullResult PullResult::failure(const QString &message) {
+namespace {
+
+// The failure being handled, described: an AppException keeps its kind, a row the readers refuse
+// is an unreadable record, a failure of the local database is one of this device's data, and
+// anything else is this app's own.
+std::exception_ptr describedPullFailure() {
+    const std::exception_ptr error = std::current_exception();
+    try {
+        throw;
+    } catch (const AppException &e) {
+        if (e.isDescribed()) return error;
+        return PullPageResponse::describedFailure(e.message(), e.kind());
+    } catch (const JsonReadError &e) {
+        return PullPageResponse::describedFailure(e.message(), FailureKind::unreadableRecord);
+    } catch (const DatabaseError &) {
+        return PullPageResponse::describedFailure(describeException(error), FailureKind::localData);
+    } catch (...) {
+        return PullPageResponse::describedFailure(describeException(error), FailureKind::unknown);
+    }
+}
+
+} // namespace
+
+PullResult PullResult::failure(const QString &message, std::exception_ptr fault) {
     PullResult result;
     result.errorMessage = message;
+    result.fault = fault ? std::move(fault) : PullPageResponse::describedFailure(message, FailureKind::unknown);
     return result;
 }
 
@@ -41,14 +66,15 @@ QCoro::Task<PullResult> PullRunner::pullEntity(QString accountId, bool skipUpdat
     try {
         co_return co_await pull(accountId, skipUpdatedSinceFilter, entitySpec, lease);
     } catch (...) {
-        co_return PullResult::failure(describeException(std::current_exception()));
+        co_return PullResult::failure(describeException(std::current_exception()), describedPullFailure());
     }
 }
 
 QCoro::Task<PullResult> PullRunner::pull(const QString &accountId, bool skipUpdatedSinceFilter,
                                          const SyncSpec &entitySpec, SyncLease *lease) {
     if (!entitySpec.supportsPull()) co_return PullResult::failure(QStringLiteral("Entity does not support pull"));
-    if (!co_await m_api->isOnline(accountId)) co_return PullResult::failure(QStringLiteral("Offline"));
+    const Reachability reachability = co_await m_api->checkReachable(accountId);
+    if (!reachability.reachable()) co_return PullResult::failure(QStringLiteral("Offline"), reachability.failure);
 
     // Rows stamped later than this (a back-office clock ahead of ours, or a zone read wrongly)
     // must not push the cursor past now, or changes made until then would never be pulled.
@@ -68,7 +94,8 @@ QCoro::Task<PullResult> PullRunner::pull(const QString &accountId, bool skipUpda
         if (!response.success) {
             // The cursor stays where it was: rows of this pull that were not read yet may be older
             // than the newest one read so far.
-            co_return PullResult::failure(response.errorMessage.value_or(QStringLiteral("Pull failed")));
+            co_return PullResult::failure(response.errorMessage.value_or(QStringLiteral("Pull failed")),
+                                          response.fault);
         }
 
         // The page's documents and index entries go to the file in one write.

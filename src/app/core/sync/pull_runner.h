@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -18,7 +19,8 @@ class SyncApi;
 class SyncLease;
 class SyncStateStore;
 
-// The outcome of pulling one entity. A failed pull has all counts 0.
+// The outcome of pulling one entity. A failed pull has all counts 0, a text for the log and the
+// failure, described with its kind and the back office's words (what the shop is told).
 struct PullResult {
     int recordCount = 0;
     int mergedCount = 0;
@@ -26,8 +28,10 @@ struct PullResult {
     int conflictCount = 0;
     bool success = false;
     std::optional<QString> errorMessage;
+    std::exception_ptr fault;
 
-    static PullResult failure(const QString &message);
+    // Without a fault, the failure is one of this app's own (kind `unknown`).
+    static PullResult failure(const QString &message, std::exception_ptr fault = nullptr);
     // {"success", "recordCount", "mergedCount", "skippedCount", "conflictCount", "errorMessage"}
     QJsonObject toJson() const;
 };

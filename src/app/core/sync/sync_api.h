@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/exceptions/app_exception.h"
 #include "core/offline/outbox_event.h"
 
 #include <QCoro/QCoroTask>
@@ -7,22 +8,40 @@
 #include <QList>
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 namespace qev {
 
-// One page of a pull. A failed page has no items, `hasMore` false and an error text.
+// One page of a pull. A failed page has no items, `hasMore` false, an error text for the log and
+// the failure itself (`fault`: an AppException described with its kind and the back office's
+// words), which is what the shop is told.
 struct PullPageResponse {
     QList<QJsonObject> items;
     bool hasMore = false;
     std::optional<QString> errorMessage;
+    std::exception_ptr fault;
     bool success = false;
 
-    static PullPageResponse failure(const QString &message) {
+    static PullPageResponse failure(const QString &message, std::exception_ptr fault = nullptr) {
         PullPageResponse page;
         page.errorMessage = message;
+        page.fault = fault ? std::move(fault) : describedFailure(message, FailureKind::unknown);
         return page;
     }
+    // `message` (the log's text) as an AppException described as `kind`.
+    static std::exception_ptr describedFailure(const QString &message, FailureKind kind) {
+        AppException failure(message);
+        failure.describe(kind);
+        return std::make_exception_ptr(failure);
+    }
+};
+
+// Whether the back office can be reached, and when not, why (described with its kind: no answer,
+// no answer in time, a page that is not the back office's…).
+struct Reachability {
+    std::exception_ptr failure; // null when reachable
+    bool reachable() const { return !failure; }
 };
 
 // The result of sending one outbox event. A delivered event has the status and the reply's body;
@@ -47,6 +66,13 @@ public:
     virtual ~SyncApi() = default;
 
     virtual QCoro::Task<bool> isOnline(QString accountId) = 0;
+    // isOnline with the reason when not. Never fails.
+    virtual QCoro::Task<Reachability> checkReachable(QString accountId) {
+        const bool online = co_await isOnline(std::move(accountId));
+        if (online) co_return Reachability{};
+        co_return Reachability{
+            PullPageResponse::describedFailure(QStringLiteral("Offline"), FailureKind::noConnection)};
+    }
     // One page (numbered from 1) of the entity's records changed after `since` (UNIX seconds, 0:
     // from the beginning). Never fails: a failure gives a failed page.
     virtual QCoro::Task<PullPageResponse> pullUpdatedSince(QString accountId, QString entity, qint64 since, int page,

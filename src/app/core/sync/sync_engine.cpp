@@ -1,5 +1,6 @@
 #include "core/sync/sync_engine.h"
 
+#include "core/exceptions/failure_text.h"
 #include "core/exceptions/state_error.h"
 #include "core/offline/document_store.h"
 #include "core/offline/index_store.h"
@@ -34,7 +35,26 @@ QString operationName(SyncOperation operation) {
     return operation == SyncOperation::full ? QStringLiteral("full") : QStringLiteral("push");
 }
 
+const QString kBusy = QStringLiteral("Sync already in progress");
+const QString kInvoice = QStringLiteral("invoice");
+
 } // namespace
+
+void SyncContext::failWith(SyncOutcome why, std::exception_ptr failure) {
+    success = false;
+    outcome = why;
+    failureKind = qev::failureKind(failure);
+    failureWords = backOfficeWords(failure);
+    if (!error) error = describeException(failure);
+}
+
+std::exception_ptr SyncContext::failure() const {
+    if (outcome == SyncOutcome::succeeded || outcome == SyncOutcome::busy || outcome == SyncOutcome::salesUnsent)
+        return nullptr;
+    AppException failure(error.value_or(QString()));
+    failure.describe(failureKind, failureWords);
+    return std::make_exception_ptr(failure);
+}
 
 SyncEngine::SyncEngine(std::shared_ptr<OfflineModule> offline, std::shared_ptr<SyncApi> api,
                        std::shared_ptr<const SyncRegistry> registry, std::shared_ptr<SyncLock> lock,
@@ -67,14 +87,15 @@ QCoro::Task<SyncResult> SyncEngine::run(QString accountId, SyncOperation operati
 
     std::unique_ptr<SyncLease> lease = m_lock->tryAcquire(accountId);
     if (!lease) {
-        context.error = QStringLiteral("Sync already in progress");
-        finish(std::move(context));
-        co_return SyncResult{};
+        context.error = kBusy;
+        context.outcome = SyncOutcome::busy;
+        co_await countUnsentSales(context);
+        co_return finish(std::move(context));
     }
     co_await runLocked(*lease, context, skipUpdatedSinceFilter);
+    co_await countUnsentSales(context);
     lease->release();
-    finish(std::move(context));
-    co_return SyncResult{};
+    co_return finish(std::move(context));
 }
 
 QCoro::Task<SyncResult> SyncEngine::syncHolding(SyncLease &lease, bool skipUpdatedSinceFilter) {
@@ -84,33 +105,69 @@ QCoro::Task<SyncResult> SyncEngine::syncHolding(SyncLease &lease, bool skipUpdat
     context.operation = SyncOperation::full;
     context.startedAtMs = m_clock->nowMs();
     co_await runLocked(lease, context, skipUpdatedSinceFilter);
-    finish(std::move(context));
-    co_return SyncResult{};
+    co_await countUnsentSales(context);
+    co_return finish(std::move(context));
 }
 
 QCoro::Task<void> SyncEngine::runLocked(SyncLease &lease, SyncContext &context, bool skipUpdatedSinceFilter) {
     try {
         const Stores stores = storesFor(context.accountId);
-        if (context.operation == SyncOperation::full && !co_await m_api->isOnline(context.accountId)) {
-            context.error = QStringLiteral("Offline");
-            co_return;
+        if (context.operation == SyncOperation::full) {
+            const Reachability reachability = co_await m_api->checkReachable(context.accountId);
+            if (!reachability.reachable()) {
+                context.error = QStringLiteral("Offline");
+                context.failWith(SyncOutcome::unreachable, reachability.failure);
+                co_return;
+            }
         }
         if (!lease.isValid()) throw StateError(QStringLiteral("Sync lock lost"));
         co_await stores.outbox->resetInflight(context.accountId);
         context.stats.insert(QStringLiteral("push"), co_await pushPhase(stores, lease));
         if (context.operation == SyncOperation::full) {
             QStringList failedPulls;
+            std::exception_ptr firstFailure;
             context.stats.insert(QStringLiteral("pull"),
-                                 co_await pullPhase(stores, lease, skipUpdatedSinceFilter, failedPulls));
+                                 co_await pullPhase(stores, lease, skipUpdatedSinceFilter, failedPulls, firstFailure));
             // Entities whose pull failed keep stale data; the record must not call that a success.
             if (!failedPulls.isEmpty()) {
                 context.error = QStringLiteral("Pull failed - ") + failedPulls.join(QStringLiteral("; "));
+                context.failWith(SyncOutcome::pullFailed, firstFailure);
                 co_return;
             }
         }
         context.success = true;
+        context.outcome = SyncOutcome::succeeded;
     } catch (...) {
         context.error = describeException(std::current_exception());
+        context.failWith(SyncOutcome::failed, std::current_exception());
+    }
+}
+
+QCoro::Task<void> SyncEngine::countUnsentSales(SyncContext &context) {
+    const QJsonObject push = context.stats.value(QStringLiteral("push")).toObject();
+    const int givenUp = push.value(QStringLiteral("failedCount")).toInt() +
+                        push.value(QStringLiteral("deadCount")).toInt();
+    try {
+        if (m_offline->isOpenFor(context.accountId)) {
+            const std::shared_ptr<OutboxStore> outbox = m_offline->outboxStore();
+            const qint64 startedAt = context.startedAtMs / 1000;
+            int unsent = 0;
+            // A sale is its invoice: a paid order's deletion queued with it is part of the same sale.
+            const QList<OutboxEvent> waiting = co_await outbox->findUndelivered(context.accountId, kInvoice);
+            for (const OutboxEvent &event : waiting) {
+                // One given up before this run is told by the unsent-invoice banner, not by each sync.
+                if (event.status != OutboxStatus::dead || event.updatedAt >= startedAt) ++unsent;
+            }
+            context.unsentSales = unsent;
+        }
+    } catch (...) {
+        qInfo().noquote() << QStringLiteral("Sync: the outbox could not be counted - ") +
+                                 describeException(std::current_exception());
+    }
+    if (context.outcome == SyncOutcome::succeeded && (context.unsentSales > 0 || givenUp > 0)) {
+        context.success = false;
+        context.outcome = SyncOutcome::salesUnsent;
+        context.error = QStringLiteral("Sales left unsent: %1").arg(context.unsentSales);
     }
 }
 
@@ -147,7 +204,7 @@ QCoro::Task<QJsonObject> SyncEngine::pushPhase(const Stores &stores, SyncLease &
 }
 
 QCoro::Task<QJsonObject> SyncEngine::pullPhase(const Stores &stores, SyncLease &lease, bool skipUpdatedSinceFilter,
-                                               QStringList &failures) {
+                                               QStringList &failures, std::exception_ptr &firstFailure) {
     PullRunner runner(m_api, stores.syncState, stores.indexes, std::make_shared<PullMerger>(stores.documents, m_clock),
                       m_clock);
     QJsonObject stats;
@@ -164,6 +221,7 @@ QCoro::Task<QJsonObject> SyncEngine::pullPhase(const Stores &stores, SyncLease &
         } else {
             failures << entitySpec.entity + QStringLiteral(": ") +
                             result.errorMessage.value_or(QStringLiteral("Pull failed"));
+            if (!firstFailure) firstFailure = result.fault;
         }
     }
     stats.insert(QStringLiteral("total"), QJsonObject{{QStringLiteral("recordCount"), records},
@@ -173,13 +231,13 @@ QCoro::Task<QJsonObject> SyncEngine::pullPhase(const Stores &stores, SyncLease &
     co_return stats;
 }
 
-void SyncEngine::finish(SyncContext context) {
+SyncResult SyncEngine::finish(SyncContext context) {
     context.endedAtMs = m_clock->nowMs();
     const QString what = QStringLiteral("Sync (%1) of %2").arg(operationName(context.operation), context.accountId);
     if (context.success) {
         qInfo().noquote()
             << QStringLiteral("✅ %1 done in %2 ms").arg(what).arg(context.endedAtMs - context.startedAtMs);
-    } else if (context.error == QLatin1String("Sync already in progress")) {
+    } else if (context.outcome == SyncOutcome::busy) {
         qInfo().noquote() << QStringLiteral("%1 skipped: Sync already in progress").arg(what);
     } else {
         qInfo().noquote()
@@ -187,6 +245,7 @@ void SyncEngine::finish(SyncContext context) {
     }
     m_lastContext = context;
     Q_EMIT cycleFinished(context);
+    return SyncResult{std::move(context)};
 }
 
 } // namespace qev

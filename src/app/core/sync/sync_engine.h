@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/exceptions/app_exception.h"
 #include "core/sync/retry_policy.h"
 
 #include <QCoro/QCoroTask>
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -22,19 +24,44 @@ class SyncRegistry;
 
 enum class SyncOperation { full, push };
 
-// The record of one run of the engine.
+// How a run ended.
+enum class SyncOutcome {
+    succeeded,
+    busy,        // another cycle of the account held its lock: this one did nothing
+    unreachable, // the back office could not be reached (the failure's kind says how)
+    pullFailed,  // an entity's pull failed (the first failed one's kind and words)
+    failed,      // anything else: this device's data, the account's database not open…
+    salesUnsent, // everything ran, but sales still wait in the outbox
+};
+
+// The record of one run of the engine. It keeps what happened (the outcome, the failure's kind
+// and the back office's words), never a sentence: whoever shows it words it in its own language.
 struct SyncContext {
     QString accountId;
     SyncOperation operation = SyncOperation::full;
     qint64 startedAtMs = 0;
     qint64 endedAtMs = 0;
     bool success = false;
-    std::optional<QString> error;
+    std::optional<QString> error; // the developer's detail, for the log
+    SyncOutcome outcome = SyncOutcome::failed;
+    FailureKind failureKind = FailureKind::unknown;
+    std::optional<QString> failureWords;
+    // The account's sales still waiting in the outbox when the run ended: pending, in flight or
+    // failed, and those given up during this run.
+    int unsentSales = 0;
     QJsonObject stats; // "push" and "pull" statistics
+
+    // Takes the failure's kind and the back office's words.
+    void failWith(SyncOutcome why, std::exception_ptr failure);
+    // The failure rebuilt from its kind and words, for failureReason; null when the run did not
+    // fail with one (succeeded, busy, sales unsent).
+    std::exception_ptr failure() const;
 };
 
-// What a run gives its caller: only that it has ended (the record stays with the engine).
-struct SyncResult {};
+// What a run gives its caller: its record.
+struct SyncResult {
+    SyncContext context;
+};
 
 // Runs one sync cycle of an account under the account's lock: a full cycle (reachability check,
 // in-flight events back to pending, push phase, pull phase) or a push-only cycle. A cycle writes
@@ -49,8 +76,8 @@ public:
                                               std::shared_ptr<const Clock> clock);
 
     // Both take the lock before their first suspension, and never fail: a failure, a held lock
-    // ("Sync already in progress") or an unreachable back office ("Offline") ends up in the run
-    // record.
+    // ("Sync already in progress"), an unreachable back office ("Offline") or sales left unsent
+    // end up in the run record.
     QCoro::Task<SyncResult> syncNow(QString accountId, bool skipUpdatedSinceFilter = false);
     QCoro::Task<SyncResult> pushOnly(QString accountId);
     // A full cycle under a lease the caller already holds.
@@ -73,11 +100,14 @@ private:
     QCoro::Task<SyncResult> run(QString accountId, SyncOperation operation, bool skipUpdatedSinceFilter);
     QCoro::Task<void> runLocked(SyncLease &lease, SyncContext &context, bool skipUpdatedSinceFilter);
     QCoro::Task<QJsonObject> pushPhase(const Stores &stores, SyncLease &lease);
-    // Every entity is pulled even when one fails; `failures` gets "entity: message" for each that did.
+    // Every entity is pulled even when one fails; `failures` gets "entity: message" for each that
+    // did, `firstFailure` the first one's failure.
     QCoro::Task<QJsonObject> pullPhase(const Stores &stores, SyncLease &lease, bool skipUpdatedSinceFilter,
-                                       QStringList &failures);
+                                       QStringList &failures, std::exception_ptr &firstFailure);
     Stores storesFor(const QString &accountId) const;
-    void finish(SyncContext context);
+    // The record's unsent sales, and a run that left some is no success.
+    QCoro::Task<void> countUnsentSales(SyncContext &context);
+    SyncResult finish(SyncContext context);
 
     std::shared_ptr<OfflineModule> m_offline;
     std::shared_ptr<SyncApi> m_api;

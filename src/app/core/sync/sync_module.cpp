@@ -85,9 +85,9 @@ QCoro::Task<void> SyncModule::startForAccount(QString accountId) {
     co_await scheduler->start(accountId);
 }
 
-QCoro::Task<void> SyncModule::syncNow() {
+QCoro::Task<SyncContext> SyncModule::syncNow() {
     const auto scheduler = this->scheduler();
-    co_await scheduler->syncNow();
+    co_return co_await scheduler->syncNow();
 }
 
 QCoro::Task<void> SyncModule::pushOnly(QString accountId) {
@@ -95,7 +95,7 @@ QCoro::Task<void> SyncModule::pushOnly(QString accountId) {
     co_await engine->pushOnly(accountId);
 }
 
-QCoro::Task<void> SyncModule::fullResync(QString accountId) {
+QCoro::Task<SyncContext> SyncModule::fullResync(QString accountId) {
     if (!m_offline->isOpenFor(accountId)) throw StateError(notOpenForAccountMessage + accountId);
     const auto offline = m_offline;
     const auto lock = m_config.lock;
@@ -126,7 +126,8 @@ QCoro::Task<void> SyncModule::fullResync(QString accountId) {
     // running.
     co_await scheduler->start(accountId);
     if (failure) std::rethrow_exception(failure);
-    co_await engine->syncHolding(*lease, true);
+    SyncResult resynced = co_await engine->syncHolding(*lease, true);
+    co_return std::move(resynced.context);
 }
 
 } // namespace qev

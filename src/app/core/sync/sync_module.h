@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/sync/retry_policy.h"
+#include "core/sync/sync_engine.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -44,13 +45,15 @@ public:
 
     // Starts the scheduler for the account, whose database must be open (StateError otherwise).
     QCoro::Task<void> startForAccount(QString accountId);
-    // A full cycle now; StateError "Scheduler not started" before startForAccount.
-    QCoro::Task<void> syncNow();
+    // A full cycle now; gives its record (which says whether it succeeded). StateError
+    // "Scheduler not started" before startForAccount.
+    QCoro::Task<SyncContext> syncNow();
     QCoro::Task<void> pushOnly(QString accountId);
     // Rebuilds the account's pulled data: once the running cycle of the account has ended, and
     // under its lock, the documents, pull cursors and search indexes are cleared (the outbox and
     // its queued writes stay), the cursors rewound, and a full cycle pulls everything again.
-    QCoro::Task<void> fullResync(QString accountId);
+    // Gives that cycle's record.
+    QCoro::Task<SyncContext> fullResync(QString accountId);
 
     std::shared_ptr<SyncScheduler> scheduler();
     std::shared_ptr<SyncEngine> engine();

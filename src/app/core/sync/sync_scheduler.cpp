@@ -8,6 +8,13 @@
 
 namespace qev {
 
+namespace {
+
+// A timed cycle's record stays with the engine.
+QCoro::Task<void> withoutRecord(QCoro::Task<SyncContext> cycle) { co_await std::move(cycle); }
+
+} // namespace
+
 SyncScheduler::SyncScheduler(std::shared_ptr<SyncEngine> engine, SyncSchedulerConfig config,
                              std::shared_ptr<TimerSource> timers)
     : m_engine(std::move(engine)), m_config(config), m_timers(timers ? std::move(timers) : TimerSource::eventLoop()) {}
@@ -32,7 +39,7 @@ QCoro::Task<void> SyncScheduler::start(QString accountId) {
         },
         m_timers);
     // Eager: the cycle takes the account's lock before this call goes on.
-    startDetached(syncTick(), QStringLiteral("First sync cycle"));
+    startDetached(withoutRecord(syncTick()), QStringLiteral("First sync cycle"));
     m_ticker->start();
     co_return;
 }
@@ -44,18 +51,24 @@ void SyncScheduler::stop() {
     m_accountId.reset();
 }
 
-QCoro::Task<void> SyncScheduler::syncNow() {
+QCoro::Task<SyncContext> SyncScheduler::syncNow() {
     if (!m_running || !m_accountId) throw StateError(QStringLiteral("Scheduler not started"));
-    co_await syncTick();
+    co_return co_await syncTick();
 }
 
-QCoro::Task<void> SyncScheduler::syncTick() {
-    if (!m_accountId) co_return;
+QCoro::Task<SyncContext> SyncScheduler::syncTick() {
+    if (!m_accountId) co_return SyncContext{};
     const auto engine = m_engine; // the scheduler may be dropped while the cycle runs
+    const QString accountId = *m_accountId;
     try {
-        co_await engine->syncNow(*m_accountId, false);
+        SyncResult result = co_await engine->syncNow(accountId, false);
+        co_return std::move(result.context);
     } catch (...) {
         // A failed cycle is recorded by the engine; the next tick is armed regardless.
+        SyncContext context;
+        context.accountId = accountId;
+        context.failWith(SyncOutcome::failed, std::current_exception());
+        co_return context;
     }
 }
 

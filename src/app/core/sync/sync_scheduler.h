@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/sync/sync_engine.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -31,9 +33,9 @@ public:
     QCoro::Task<void> start(QString accountId);
     // A cycle that is running goes on to its end.
     void stop();
-    // Runs a cycle now and waits for it; fails with StateError "Scheduler not started" when
-    // stopped.
-    QCoro::Task<void> syncNow();
+    // Runs a cycle now and waits for it; gives the cycle's record. Fails with StateError
+    // "Scheduler not started" when stopped.
+    QCoro::Task<SyncContext> syncNow();
 
     bool isRunning() const { return m_running; }
     const std::optional<QString> &accountId() const { return m_accountId; }
@@ -41,7 +43,7 @@ public:
 
 private:
     SyncScheduler(std::shared_ptr<SyncEngine> engine, SyncSchedulerConfig config, std::shared_ptr<TimerSource> timers);
-    QCoro::Task<void> syncTick();
+    QCoro::Task<SyncContext> syncTick();
 
     std::shared_ptr<SyncEngine> m_engine;
     SyncSchedulerConfig m_config;

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -25,6 +27,8 @@ namespace qev {
 class Clock;
 class ProgressSpinner;
 class ToggleSwitch;
+struct LocalizedText;
+struct SyncContext;
 
 // "Quản lý tài khoản" / "Manage Accounts": whether background sync runs for the account in use,
 // the app-wide offline-data switch, the session's account and store, the offline store's counts
@@ -94,6 +98,10 @@ private:
     void handleRefreshStats();
     QCoro::Task<void> handleManualSync();
     QCoro::Task<void> handleFullSync();
+    // The outcome snack bar of a sync: `done` only when the cycle's record says it succeeded,
+    // else `failed` followed by why (and how many sales still wait).
+    void showSyncOutcome(const std::optional<SyncContext> &record, std::exception_ptr error, const LocalizedText &done,
+                         const LocalizedText &failed, std::chrono::milliseconds duration);
     QCoro::Task<void> setActiveAccount(UserAccount account);
     QCoro::Task<void> showAccountDetails(UserAccount account);
     QCoro::Task<void> confirmRemoveAccount(UserAccount account, bool isActive);

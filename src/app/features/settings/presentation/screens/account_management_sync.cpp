@@ -10,6 +10,7 @@
 #include "common_widgets/snack_bar.h"
 #include "common_widgets/status_icon.h"
 #include "core/account/account_providers.h"
+#include "core/exceptions/failure_text.h"
 #include "core/exceptions/state_error.h"
 #include "core/navigation/app_paths.h"
 #include "core/navigation/router.h"
@@ -28,6 +29,7 @@
 #include "features/settings/presentation/screens/account_management_look.h"
 #include "features/settings/presentation/shared/settings_colors.h"
 #include "features/settings/presentation/shared/settings_failure_text.h"
+#include "localization/is_vietnamese.h"
 #include "localization/texts/settings_texts.h"
 
 #include <QDebug>
@@ -59,16 +61,24 @@ const QString kFullSync = QStringLiteral("Đồng bộ toàn bộ");
 const QString kFullSyncRunning = QStringLiteral("Đang đồng bộ toàn bộ...");
 const QString kNoDatabase = QStringLiteral("Offline database chưa được mở. Vui lòng chọn cửa hàng trước.");
 const QString kSyncing = QStringLiteral("Đang đồng bộ dữ liệu...");
-const QString kSyncDone = QStringLiteral("Đồng bộ thành công!");
-const QString kSyncFailed = QStringLiteral("Lỗi đồng bộ: ");
+constexpr LocalizedText kSyncDone{"Đồng bộ thành công!", "Sync completed!"};
+constexpr LocalizedText kSyncFailed{"Lỗi đồng bộ: ", "Sync failed: "};
 const QString kFullSyncQuestion = QStringLiteral(
     "Thao tác này sẽ xóa toàn bộ dữ liệu offline và đồng bộ lại từ năm 2000. Bạn có chắc chắn muốn tiếp tục?");
 const QString kFullSyncConfirm = QStringLiteral("Đồng bộ");
 const QString kCancelVi = QStringLiteral("Hủy");
 const QString kNoAccountKey = QStringLiteral("Không tìm thấy tài khoản đang dùng");
 const QString kFullSyncing = QStringLiteral("Đang xóa và đồng bộ lại dữ liệu...");
-const QString kFullSyncDone = QStringLiteral("Đồng bộ toàn bộ thành công!");
-const QString kFullSyncFailed = QStringLiteral("Lỗi đồng bộ toàn bộ: ");
+constexpr LocalizedText kFullSyncDone{"Đồng bộ toàn bộ thành công!", "Full sync completed!"};
+constexpr LocalizedText kFullSyncFailed{"Lỗi đồng bộ toàn bộ: ", "Full sync failed: "};
+// Why a cycle did not succeed, where no failure of the back office or this device says it.
+constexpr LocalizedText kSyncBusy{"Một lần đồng bộ khác đang chạy, vui lòng thử lại sau",
+                                  "Another sync is running, please try again later"};
+constexpr LocalizedText kSalesUnsent{"Còn %1 hóa đơn chưa gửi được lên hệ thống",
+                                     "Sales not sent to the system yet: %1"};
+constexpr LocalizedText kSomeUnsent{"Có giao dịch chưa gửi được lên hệ thống",
+                                    "Some sales could not be sent to the system"};
+constexpr LocalizedText kSyncDidNotRun{"Đồng bộ chưa chạy", "The sync did not run"};
 
 // Two arrows chasing each other round a circle; crossed out when sync is off.
 QIcon syncIcon(const QColor &color, int size, bool crossed) {
@@ -117,6 +127,29 @@ void showOutcome(QWidget *context, const QString &text, bool success, std::chron
     options.icon = success ? SnackBarIcon::check : SnackBarIcon::error;
     if (success) options.duration = duration;
     showSnackBar(context, options);
+}
+
+// Why the cycle of `record` did not succeed, in the language of `context`; null when it did. The
+// sales still waiting are told whatever else went wrong.
+QString syncFailureText(const QObject *context, const SyncContext &record) {
+    if (record.success && record.unsentSales == 0) return QString();
+    const bool vietnamese = isVietnamese(context);
+    const QString unsent = record.unsentSales > 0 ? localizedText(context, kSalesUnsent).arg(record.unsentSales)
+                                                  : QString();
+    QString reason;
+    switch (record.outcome) {
+    case SyncOutcome::busy: reason = localizedText(context, kSyncBusy); break;
+    case SyncOutcome::salesUnsent: reason = unsent.isEmpty() ? localizedText(context, kSomeUnsent) : unsent; break;
+    case SyncOutcome::succeeded:
+        if (unsent.isEmpty()) return QString();
+        reason = unsent;
+        break;
+    case SyncOutcome::unreachable:
+    case SyncOutcome::pullFailed:
+    case SyncOutcome::failed: reason = failureReason(record.failure(), vietnamese); break;
+    }
+    if (!unsent.isEmpty() && reason != unsent) reason += QStringLiteral(". ") + unsent;
+    return reason;
 }
 
 } // namespace
@@ -177,25 +210,21 @@ QCoro::Task<void> AccountManagementSettingsScreen::handleManualSync() {
     }
     m_manualSyncRunning = true;
     refreshSyncButtons();
-    QString failure;
+    // The record of the cycle, not the call's end, says how it went: syncNow ends normally also
+    // when the back office was unreachable, another cycle held the account or sales stayed unsent.
+    std::optional<SyncContext> record;
+    std::exception_ptr error;
     try {
         const std::shared_ptr<SyncModule> sync = readSyncModule(*container);
         showProgress(this, kSyncing);
-        // The run record of the cycle says how it went: syncNow ends normally also when the back
-        // office was unreachable or another cycle held the account.
-        const std::shared_ptr<SyncScheduler> scheduler = sync->scheduler();
-        QCoro::Task<void> syncing = sync->syncNow();
-        co_await std::move(syncing);
+        QCoro::Task<SyncContext> syncing = sync->syncNow();
+        record = co_await std::move(syncing);
         if (container) container->invalidate(offlineDataStatsProvider);
-        const std::optional<SyncContext> record = scheduler->engine()->lastContext();
-        if (!record) failure = QStringLiteral("Sync did not run");
-        else if (!record->success) failure = record->error.value_or(QStringLiteral("Sync failed"));
     } catch (...) {
-        failure = settingsFailureText(std::current_exception());
+        error = std::current_exception();
     }
     if (!alive) co_return;
-    if (failure.isNull()) showOutcome(this, kSyncDone, true, std::chrono::seconds(2));
-    else showOutcome(this, kSyncFailed + failure, false, {});
+    showSyncOutcome(record, error, kSyncDone, kSyncFailed, std::chrono::seconds(2));
     m_manualSyncRunning = false;
     refresh();
 }
@@ -220,7 +249,8 @@ QCoro::Task<void> AccountManagementSettingsScreen::handleFullSync() {
 
     m_fullSyncRunning = true;
     refreshSyncButtons();
-    QString failure;
+    std::optional<SyncContext> record;
+    std::exception_ptr error;
     try {
         const std::optional<QString> key = readSituation().accountKey;
         if (!key) {
@@ -230,17 +260,27 @@ QCoro::Task<void> AccountManagementSettingsScreen::handleFullSync() {
         }
         showProgress(this, kFullSyncing);
         const std::shared_ptr<SyncModule> sync = readSyncModule(*container);
-        QCoro::Task<void> resyncing = sync->fullResync(*key);
-        co_await std::move(resyncing);
+        QCoro::Task<SyncContext> resyncing = sync->fullResync(*key);
+        record = co_await std::move(resyncing);
         if (container) container->invalidate(offlineDataStatsProvider);
     } catch (...) {
-        failure = settingsFailureText(std::current_exception());
+        error = std::current_exception();
     }
     if (!alive) co_return;
-    if (failure.isNull()) showOutcome(this, kFullSyncDone, true, std::chrono::seconds(3));
-    else showOutcome(this, kFullSyncFailed + failure, false, {});
+    showSyncOutcome(record, error, kFullSyncDone, kFullSyncFailed, std::chrono::seconds(3));
     m_fullSyncRunning = false;
     refresh();
+}
+
+void AccountManagementSettingsScreen::showSyncOutcome(const std::optional<SyncContext> &record,
+                                                      std::exception_ptr error, const LocalizedText &done,
+                                                      const LocalizedText &failed, std::chrono::milliseconds duration) {
+    QString failure;
+    if (error) failure = settingsFailureReason(this, error);
+    else if (!record || record->accountId.isEmpty()) failure = localizedText(this, kSyncDidNotRun);
+    else failure = syncFailureText(this, *record);
+    if (failure.isNull()) showOutcome(this, localizedText(this, done), true, duration);
+    else showOutcome(this, localizedText(this, failed) + failure, false, {});
 }
 
 void AccountManagementSettingsScreen::themeSyncChip() {
