@@ -141,6 +141,17 @@ private Q_SLOTS:
         const QJsonObject refused{{"success", false}, {"message", "Cửa hàng đã bị khóa"}};
         QTest::newRow("reply's message") << answered(500, refused) << QString::fromUtf8("Cửa hàng đã bị khóa");
         QTest::newRow("reply without one") << answered(500, QJsonObject{{"success", false}}) << "-";
+        // A "message" that is not the back office speaking to a shop.
+        QTest::newRow("a gateway's page as the message")
+            << answered(500, QJsonObject{{"message", "<html><head><title>500</title></head><body>nginx</body></html>"}})
+            << "-";
+        QTest::newRow("JSON as the message") << answered(400, QJsonObject{{"message", R"({"name":["required"]})"}})
+                                             << "-";
+        QTest::newRow("a status line as the message")
+            << answered(500, QJsonObject{{"message", "The back office answered with status 500"}}) << "-";
+        QTest::newRow("an error member only")
+            << answered(422, QJsonObject{{"success", false}, {"error", "SQLSTATE[23000]: Integrity constraint"}})
+            << "-";
         QTest::newRow("undescribed: its message is no one's words")
             << std::make_exception_ptr(UnauthorizedException(" Sai mật khẩu ")) << "-";
         QTest::newRow("source's fallback") << std::make_exception_ptr(ServerException("Server error", 401)) << "-";
