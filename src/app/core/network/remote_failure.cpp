@@ -64,8 +64,8 @@ bool isJsonText(const QString &text) {
            text.startsWith(QLatin1String("[{"));
 }
 
-// A client's or a server's status line, or the reason phrase of one: "HTTP/1.1 500 Internal
-// Server Error", "The back office answered with status 500", "Bad Gateway".
+// A client's or a server's status line: "HTTP/1.1 500 Internal Server Error", "502 Bad Gateway",
+// "The back office answered with status 500".
 bool isStatusLine(const QString &text) {
     static const QRegularExpression line(QStringLiteral("^HTTP/\\d|\\bstatus(\\s+code)?:?\\s*\\d{3}\\b"),
                                          QRegularExpression::CaseInsensitiveOption);
@@ -80,9 +80,10 @@ bool isStatusLine(const QString &text) {
         QStringLiteral("not found"),            QStringLiteral("request timeout"),
     };
     if (line.match(text).hasMatch()) return true;
-    QString reason = text.toLower();
-    reason.remove(code);
-    return reasons.contains(reason);
+    // A reason phrase alone ("Internal Server Error") may be all a back office says; after its
+    // status it is a status line.
+    const QRegularExpressionMatch status = code.match(text);
+    return status.hasMatch() && reasons.contains(text.mid(status.capturedLength()).toLower());
 }
 
 // An exception's text a server let through: a database's complaint, a stack's frame.

@@ -31,7 +31,7 @@ QString bodyMessageOr(const QJsonObject &body, const QString &fallback);
 std::optional<QString> replyWords(const QJsonObject &body);
 // Text a shop can read: not blank, not a snake_case code, not a bare number, none of this app's
 // own fallback texts ("Server error", "Invalid response format"…), no markup (a gateway's page),
-// no JSON written out, no status line ("The back office answered with status 500", "Bad
+// no JSON written out, no status line ("The back office answered with status 500", "502 Bad
 // Gateway") and no server's exception text ("SQLSTATE[23000]: …").
 bool isShopText(const QString &text);
 // The kind a refusal's code stands for, when the app knows the code (in "message" or "code").
