@@ -64,8 +64,9 @@ private Q_SLOTS:
              Data::rows, "refused: Đang bảo trì"},
             {"refused without words", R"({"success":false})", Data::anything, "refused"},
             // A message that is not the back office speaking to a shop is no words.
-            {"refused with a gateway's page", R"({"success":false,"message":"<!DOCTYPE html><html><body>Bad gateway</body></html>"})",
-             Data::anything, "refused"},
+            {"refused with a gateway's page",
+             R"({"success":false,"message":"<!DOCTYPE html><html><body>Bad gateway</body></html>"})", Data::anything,
+             "refused"},
             {"refused with a tag", R"({"success":false,"message":"<h1>Lỗi máy chủ</h1>"})", Data::anything, "refused"},
             {"refused with a status line", R"({"success":false,"message":"The back office answered with status 500"})",
              Data::anything, "refused"},
@@ -90,7 +91,8 @@ private Q_SLOTS:
             {"text where a list is read", R"({"data":"none"})", Data::list, "unreadable"},
             {"no data where an object is read", R"({"success":true})", Data::object, "unreadable"},
         };
-        for (const auto &c : cases) QTest::newRow(c.name) << QByteArray(c.body) << int(c.expect) << QString::fromUtf8(c.outcome);
+        for (const auto &c : cases)
+            QTest::newRow(c.name) << QByteArray(c.body) << int(c.expect) << QString::fromUtf8(c.outcome);
         // JSON written out as the message.
         for (const char *message : {R"({"name":["required"]})", R"([{"field":"name"}])", R"({"name":)"}) {
             const QJsonObject body{{"success", false}, {"message", message}};
@@ -130,7 +132,8 @@ private Q_SLOTS:
     void failuresAreDescribed() {
         std::exception_ptr failure;
         try {
-            reply::accepted(replyOf("<html>portal</html>"), reply::Data::rows, QStringLiteral("Invalid response format"));
+            reply::accepted(replyOf("<html>portal</html>"), reply::Data::rows,
+                            QStringLiteral("Invalid response format"));
         } catch (...) {
             failure = std::current_exception();
         }

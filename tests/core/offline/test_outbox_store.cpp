@@ -109,23 +109,32 @@ private Q_SLOTS:
                                 << QString::fromUtf8(reason);
         };
         row("no failure", "{}", "");
-        row("error status", "{'lastErrorCode':'BADRESPONSE','lastErrorMessage':'The back office answered with status 500',"
-            "'lastErrorKind':'serverError','lastErrorStatus':500}", "Máy chủ báo lỗi (mã 500)");
-        row("refusal with words", "{'lastErrorCode':'REFUSED','lastErrorMessage':'Ca làm việc đã đóng',"
+        row("error status",
+            "{'lastErrorCode':'BADRESPONSE','lastErrorMessage':'The back office answered with status 500',"
+            "'lastErrorKind':'serverError','lastErrorStatus':500}",
+            "Máy chủ báo lỗi (mã 500)");
+        row("refusal with words",
+            "{'lastErrorCode':'REFUSED','lastErrorMessage':'Ca làm việc đã đóng',"
             "'lastErrorKind':'refused','lastErrorStatus':200,'lastErrorWords':'Ca làm việc đã đóng'}",
             "Ca làm việc đã đóng");
-        row("refusal without words", "{'lastErrorCode':'REFUSED','lastErrorMessage':'Refused by the back office',"
-            "'lastErrorKind':'refused','lastErrorStatus':200}", "Máy chủ báo lỗi");
+        row("refusal without words",
+            "{'lastErrorCode':'REFUSED','lastErrorMessage':'Refused by the back office',"
+            "'lastErrorKind':'refused','lastErrorStatus':200}",
+            "Máy chủ báo lỗi");
         row("unreadable reply", "{'lastErrorCode':'BADRESPONSE','lastErrorKind':'unreadableReply'}",
             "Máy chủ trả lời dữ liệu không đọc được");
-        row("old: error status", "{'lastErrorCode':'BADRESPONSE',"
-            "'lastErrorMessage':'The back office answered with status 422'}", "Máy chủ báo lỗi (mã 422)");
+        row("old: error status",
+            "{'lastErrorCode':'BADRESPONSE',"
+            "'lastErrorMessage':'The back office answered with status 422'}",
+            "Máy chủ báo lỗi (mã 422)");
         row("old: refusal", "{'lastErrorCode':'REFUSED','lastErrorMessage':'Refused by the back office'}",
             "Máy chủ báo lỗi");
         row("old: the worker's fallback", "{'lastErrorCode':'ERROR','lastErrorMessage':'Non-retryable error'}",
             "Máy chủ báo lỗi");
-        row("old: a body's code and SQL", "{'lastErrorCode':'23000','lastErrorMessage':'SQLSTATE[23000]: Integrity "
-            "constraint violation'}", "Máy chủ báo lỗi");
+        row("old: a body's code and SQL",
+            "{'lastErrorCode':'23000','lastErrorMessage':'SQLSTATE[23000]: Integrity "
+            "constraint violation'}",
+            "Máy chủ báo lỗi");
         row("old: compact JSON", "{'lastErrorCode':'BADRESPONSE','lastErrorMessage':'{\\'field\\':\\'x\\'}'}",
             "Máy chủ báo lỗi");
         row("old: a bare code", "{'lastErrorCode':'VALIDATION_ERROR'}", "Máy chủ báo lỗi");
@@ -133,8 +142,10 @@ private Q_SLOTS:
             "Không kết nối được máy chủ");
         row("old: refused session", "{'lastErrorCode':'UNAUTHORIZED','lastErrorMessage':'Unauthorized'}",
             "Phiên đăng nhập đã hết hạn, vui lòng đăng nhập lại");
-        row("a later version's kind", "{'lastErrorCode':'BADRESPONSE','lastErrorMessage':'Bad Gateway',"
-            "'lastErrorKind':'gatewayLost','lastErrorStatus':503}", "Máy chủ báo lỗi (mã 503)");
+        row("a later version's kind",
+            "{'lastErrorCode':'BADRESPONSE','lastErrorMessage':'Bad Gateway',"
+            "'lastErrorKind':'gatewayLost','lastErrorStatus':503}",
+            "Máy chủ báo lỗi (mã 503)");
     }
     void lastFailureIsWordedFromItsKind() {
         QFETCH(QJsonObject, members);

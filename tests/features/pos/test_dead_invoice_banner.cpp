@@ -117,11 +117,11 @@ private Q_SLOTS:
         auto json = [](int status, const char *body) {
             return FakeFault::status(status, QByteArray(body).replace('\'', '"'));
         };
-        QTest::newRow("refused with words")
-            << json(200, "{'success':false,'message':'Ca làm việc đã đóng'}") << QString::fromUtf8("Ca làm việc đã đóng");
+        QTest::newRow("refused with words") << json(200, "{'success':false,'message':'Ca làm việc đã đóng'}")
+                                            << QString::fromUtf8("Ca làm việc đã đóng");
         QTest::newRow("refused without words") << json(200, "{'success':false}") << "Máy chủ báo lỗi";
-        QTest::newRow("refused with a code") << json(200, "{'success':false,'code':'INVOICE_LOCKED'}")
-                                             << "Máy chủ báo lỗi";
+        QTest::newRow("refused with a code")
+            << json(200, "{'success':false,'code':'INVOICE_LOCKED'}") << "Máy chủ báo lỗi";
         QTest::newRow("422 with an error member and no message")
             << json(422, "{'success':false,'error':'SQLSTATE[23000]: Integrity constraint violation: 1062'}")
             << "Máy chủ báo lỗi (mã 422)";

@@ -26,11 +26,10 @@
 
 using namespace qev;
 
-
 using testsupport::CatalogFixture;
 using testsupport::outcomeOf;
-using testsupport::shopOutcomeOf;
 using testsupport::runTask;
+using testsupport::shopOutcomeOf;
 
 namespace {
 
@@ -147,8 +146,8 @@ private Q_SLOTS:
         QTest::newRow("refusal without a message") << json(200, "{'success':false}") << "Server|Máy chủ báo lỗi";
         QTest::newRow("refusal whose message sounds like the network")
             << json(200, "{'success':false,'message':'Máy in mất connection'}") << "Server|Máy in mất connection";
-        QTest::newRow("500 Server error") << json(500, "{'message':'Server error'}")
-                                          << "Server|Máy chủ báo lỗi (mã 500)";
+        QTest::newRow("500 Server error")
+            << json(500, "{'message':'Server error'}") << "Server|Máy chủ báo lỗi (mã 500)";
         QTest::newRow("422 validation") << json(422, "{'code':'VALIDATION_ERROR','message':'Thiếu chi tiết'}")
                                         << "Server|Thiếu chi tiết";
         // A developer's text is never the back office's words.

@@ -71,13 +71,20 @@ bool isStatusLine(const QString &text) {
                                          QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression code(QStringLiteral("^\\d{3}\\s+"));
     static const QStringList reasons{
-        QStringLiteral("bad request"),          QStringLiteral("unauthorized"),
-        QStringLiteral("forbidden"),            QStringLiteral("method not allowed"),
-        QStringLiteral("conflict"),             QStringLiteral("unprocessable entity"),
-        QStringLiteral("unprocessable content"), QStringLiteral("too many requests"),
-        QStringLiteral("internal server error"), QStringLiteral("bad gateway"),
-        QStringLiteral("service unavailable"),  QStringLiteral("gateway timeout"),
-        QStringLiteral("not found"),            QStringLiteral("request timeout"),
+        QStringLiteral("bad request"),
+        QStringLiteral("unauthorized"),
+        QStringLiteral("forbidden"),
+        QStringLiteral("method not allowed"),
+        QStringLiteral("conflict"),
+        QStringLiteral("unprocessable entity"),
+        QStringLiteral("unprocessable content"),
+        QStringLiteral("too many requests"),
+        QStringLiteral("internal server error"),
+        QStringLiteral("bad gateway"),
+        QStringLiteral("service unavailable"),
+        QStringLiteral("gateway timeout"),
+        QStringLiteral("not found"),
+        QStringLiteral("request timeout"),
     };
     if (line.match(text).hasMatch()) return true;
     // A reason phrase alone ("Internal Server Error") may be all a back office says; after its
@@ -106,8 +113,8 @@ bool isShopText(const QString &text) {
     static const QRegularExpression letter(QStringLiteral("\\p{L}"));
     const QString trimmed = text.trimmed();
     return !trimmed.isEmpty() && !fallbacks.contains(trimmed) && !code.match(trimmed).hasMatch() &&
-           letter.match(trimmed).hasMatch() && !isMarkup(trimmed) && !isJsonText(trimmed) &&
-           !isStatusLine(trimmed) && !isServerTrace(trimmed);
+           letter.match(trimmed).hasMatch() && !isMarkup(trimmed) && !isJsonText(trimmed) && !isStatusLine(trimmed) &&
+           !isServerTrace(trimmed);
 }
 
 std::optional<QString> replyWords(const QJsonObject &body) {

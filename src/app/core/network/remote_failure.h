@@ -26,8 +26,8 @@ bool isRefusal(const QJsonObject &body);
 // The body's "message" as text (numbers and objects written out), else `fallback`.
 QString bodyMessageOr(const QJsonObject &body, const QString &fallback);
 
-// The back office's own words in a reply body: its "message" when that is text a shop can read. A code ("error_product_code_exists"), a number, one of this app's fallback texts
-// or blank text is none.
+// The back office's own words in a reply body: its "message" when that is text a shop can read. A code
+// ("error_product_code_exists"), a number, one of this app's fallback texts or blank text is none.
 std::optional<QString> replyWords(const QJsonObject &body);
 // Text a shop can read: not blank, not a snake_case code, not a bare number, none of this app's
 // own fallback texts ("Server error", "Invalid response format"…), no markup (a gateway's page),

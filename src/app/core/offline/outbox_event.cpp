@@ -180,8 +180,8 @@ OutboxEvent OutboxEvent::copyWithStatus(OutboxStatus newStatus, qint64 newUpdate
 std::exception_ptr OutboxEvent::lastFailureError() const {
     if (!lastFailure.kind && !lastErrorCode && !lastErrorMessage) return nullptr;
     const QString detail = lastErrorMessage.value_or(lastErrorCode.value_or(QString()));
-    ServerException error(detail, lastFailure.kind || lastFailure.status ? lastFailure.status
-                                                                         : statusInOldMessage(detail));
+    ServerException error(detail,
+                          lastFailure.kind || lastFailure.status ? lastFailure.status : statusInOldMessage(detail));
     if (lastFailure.kind) {
         error.describe(*lastFailure.kind, lastFailure.words);
     } else {

@@ -45,8 +45,8 @@ struct SyncApiResponse {
     OutboxFailure failure() const {
         FailureKind what = FailureKind::noConnection;
         if (kind) what = *kind;
-        else if (statusCode) what = *statusCode >= 200 && *statusCode <= 299 ? FailureKind::refused
-                                                                              : FailureKind::serverError;
+        else if (statusCode)
+            what = *statusCode >= 200 && *statusCode <= 299 ? FailureKind::refused : FailureKind::serverError;
         return OutboxFailure{what, statusCode, words};
     }
     // A reply came, but not one that tells whether the write was applied: a success status with
