@@ -66,8 +66,9 @@ private Q_SLOTS:
             "The server's certificate is not valid");
         // A failure nobody described: its message is a developer's, whatever it looks like, and
         // only the kind its class stands for is told where it is no server's.
-        row("undescribed refusal's message", std::make_exception_ptr(ServerException("Không có quyền xem báo cáo", 200)),
-            "Đã có lỗi xảy ra", "Something went wrong");
+        row("undescribed refusal's message",
+            std::make_exception_ptr(ServerException("Không có quyền xem báo cáo", 200)), "Đã có lỗi xảy ra",
+            "Something went wrong");
         row("undescribed error status", std::make_exception_ptr(ServerException("Server error", 503)),
             "Đã có lỗi xảy ra", "Something went wrong");
         row("undescribed unreadable reply", std::make_exception_ptr(ServerException(unreadableReplyMessage(), 200)),
@@ -75,8 +76,9 @@ private Q_SLOTS:
         row("reader's word for an unreadable reply",
             std::make_exception_ptr(ServerException("Invalid product units response ")), "Đã có lỗi xảy ra",
             "Something went wrong");
-        row("undescribed raw reply", std::make_exception_ptr(ServerException(
-                                         "Invalid response format: expected List, got string. Response: <!DOCTYPE html>")),
+        row("undescribed raw reply",
+            std::make_exception_ptr(
+                ServerException("Invalid response format: expected List, got string. Response: <!DOCTYPE html>")),
             "Đã có lỗi xảy ra", "Something went wrong");
         row("timeout kind", std::make_exception_ptr(TimeoutException("Request timeout")), "Máy chủ không trả lời kịp",
             "The server did not answer in time");
@@ -141,6 +143,17 @@ private Q_SLOTS:
         const QJsonObject refused{{"success", false}, {"message", "Cửa hàng đã bị khóa"}};
         QTest::newRow("reply's message") << answered(500, refused) << QString::fromUtf8("Cửa hàng đã bị khóa");
         QTest::newRow("reply without one") << answered(500, QJsonObject{{"success", false}}) << "-";
+        // A "message" that is not the back office speaking to a shop.
+        QTest::newRow("a gateway's page as the message")
+            << answered(500, QJsonObject{{"message", "<html><head><title>500</title></head><body>nginx</body></html>"}})
+            << "-";
+        QTest::newRow("JSON as the message")
+            << answered(400, QJsonObject{{"message", R"({"name":["required"]})"}}) << "-";
+        QTest::newRow("a status line as the message")
+            << answered(500, QJsonObject{{"message", "The back office answered with status 500"}}) << "-";
+        QTest::newRow("an error member only")
+            << answered(422, QJsonObject{{"success", false}, {"error", "SQLSTATE[23000]: Integrity constraint"}})
+            << "-";
         QTest::newRow("undescribed: its message is no one's words")
             << std::make_exception_ptr(UnauthorizedException(" Sai mật khẩu ")) << "-";
         QTest::newRow("source's fallback") << std::make_exception_ptr(ServerException("Server error", 401)) << "-";

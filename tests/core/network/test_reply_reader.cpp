@@ -63,6 +63,24 @@ private Q_SLOTS:
             {"refused with rows", R"({"success":false,"message":"Đang bảo trì","data":[{"id":1},{"id":2}]})",
              Data::rows, "refused: Đang bảo trì"},
             {"refused without words", R"({"success":false})", Data::anything, "refused"},
+            // A message that is not the back office speaking to a shop is no words.
+            {"refused with a gateway's page",
+             R"({"success":false,"message":"<!DOCTYPE html><html><body>Bad gateway</body></html>"})", Data::anything,
+             "refused"},
+            {"refused with a tag", R"({"success":false,"message":"<h1>Lỗi máy chủ</h1>"})", Data::anything, "refused"},
+            {"refused with a status line", R"({"success":false,"message":"The back office answered with status 500"})",
+             Data::anything, "refused"},
+            {"refused with an HTTP line", R"({"success":false,"message":"HTTP/1.1 503 Service Unavailable"})",
+             Data::anything, "refused"},
+            {"refused with a reason phrase", R"({"success":false,"message":"500 Internal Server Error"})",
+             Data::anything, "refused"},
+            {"refused with SQL", R"({"success":false,"message":"SQLSTATE[23000]: Integrity constraint violation"})",
+             Data::anything, "refused"},
+            {"refused with an object", R"({"success":false,"message":{"vi":"Hết hàng"}})", Data::anything, "refused"},
+            {"words with signs are words", R"({"success":false,"message":"Giá phải < 100.000đ và > 0 [mã: KM1]"})",
+             Data::anything, "refused: Giá phải < 100.000đ và > 0 [mã: KM1]"},
+            {"words that start with a bracket", R"({"success":false,"message":"[Khuyến mãi] đã hết hạn"})",
+             Data::anything, "refused: [Khuyến mãi] đã hết hạn"},
             {"success as text is no refusal", R"({"success":"false","data":[]})", Data::list, "accepted"},
             {"a web page", "<!DOCTYPE html><html></html>", Data::anything, "unreadable"},
             {"broken JSON", R"({"success":true,"data":[)", Data::rows, "unreadable"},
@@ -73,7 +91,14 @@ private Q_SLOTS:
             {"text where a list is read", R"({"data":"none"})", Data::list, "unreadable"},
             {"no data where an object is read", R"({"success":true})", Data::object, "unreadable"},
         };
-        for (const auto &c : cases) QTest::newRow(c.name) << QByteArray(c.body) << int(c.expect) << QString::fromUtf8(c.outcome);
+        for (const auto &c : cases)
+            QTest::newRow(c.name) << QByteArray(c.body) << int(c.expect) << QString::fromUtf8(c.outcome);
+        // JSON written out as the message.
+        for (const char *message : {R"({"name":["required"]})", R"([{"field":"name"}])", R"({"name":)"}) {
+            const QJsonObject body{{"success", false}, {"message", message}};
+            QTest::addRow("refused with JSON %s", message)
+                << QJsonDocument(body).toJson(QJsonDocument::Compact) << int(Data::anything) << "refused";
+        }
     }
     void reads() {
         QFETCH(QByteArray, body);
@@ -107,7 +132,8 @@ private Q_SLOTS:
     void failuresAreDescribed() {
         std::exception_ptr failure;
         try {
-            reply::accepted(replyOf("<html>portal</html>"), reply::Data::rows, QStringLiteral("Invalid response format"));
+            reply::accepted(replyOf("<html>portal</html>"), reply::Data::rows,
+                            QStringLiteral("Invalid response format"));
         } catch (...) {
             failure = std::current_exception();
         }

@@ -1,3 +1,4 @@
+#include "core/exceptions/failure_text.h"
 #include "core/offline/document_database.h"
 #include "core/offline/outbox_store.h"
 #include "core/offline/ulid_generator.h"
@@ -53,7 +54,8 @@ private Q_SLOTS:
             j("{'key':'E1','store':'outbox','value':{'id':'E1','accountId':'u1','entity':'invoice','entityId':'E1',"
               "'op':'create','payload':{'locationId':12,'total':45000},'createdAt':T,'updatedAt':T,'status':'pending',"
               "'retryCount':0,'nextRetryAt':T,'idempotencyKey':'invoice|create|REF-E1','baseServerUpdatedAt':null,"
-              "'lastErrorCode':null,'lastErrorMessage':null}}")
+              "'lastErrorCode':null,'lastErrorMessage':null,'lastErrorKind':null,'lastErrorStatus':null,"
+              "'lastErrorWords':null}}")
                 .replace("T", t));
         QCOMPARE(stored("E1"), e);
     }
@@ -74,6 +76,10 @@ private Q_SLOTS:
         QTest::newRow("no idempotency key") << "idempotencyKey" << absent << true;
         QTest::newRow("createdAt as text") << "createdAt" << QJsonValue("1") << true;
         QTest::newRow("error code a number") << "lastErrorCode" << QJsonValue(500) << true;
+        // What a later version keeps of a failure never makes the write unreadable (set aside, unsent).
+        QTest::newRow("a kind this version does not know") << "lastErrorKind" << QJsonValue("gatewayLost") << false;
+        QTest::newRow("a status as text") << "lastErrorStatus" << QJsonValue("500") << false;
+        QTest::newRow("words as an object") << "lastErrorWords" << QJsonValue(QJsonObject{{"vi", "x"}}) << false;
     }
 
     void readingEvents() {
@@ -90,6 +96,66 @@ private Q_SLOTS:
         const OutboxEvent e = OutboxEvent::fromJson(json);
         QCOMPARE(e.retryCount, 0);
         QCOMPARE(e.payload.has_value(), member != "payload");
+    }
+
+    // The last failure as the shop reads it: from the kind, status and words a record keeps, and
+    // for a record written before those were kept, from its code and the status its message
+    // names, never its message.
+    void lastFailureIsWordedFromItsKind_data() {
+        QTest::addColumn<QJsonObject>("members");
+        QTest::addColumn<QString>("reason");
+        auto row = [](const char *name, const char *members, const char *reason) {
+            QTest::newRow(name) << QJsonDocument::fromJson(QByteArray(members).replace('\'', '"')).object()
+                                << QString::fromUtf8(reason);
+        };
+        row("no failure", "{}", "");
+        row("error status",
+            "{'lastErrorCode':'BADRESPONSE','lastErrorMessage':'The back office answered with status 500',"
+            "'lastErrorKind':'serverError','lastErrorStatus':500}",
+            "Máy chủ báo lỗi (mã 500)");
+        row("refusal with words",
+            "{'lastErrorCode':'REFUSED','lastErrorMessage':'Ca làm việc đã đóng',"
+            "'lastErrorKind':'refused','lastErrorStatus':200,'lastErrorWords':'Ca làm việc đã đóng'}",
+            "Ca làm việc đã đóng");
+        row("refusal without words",
+            "{'lastErrorCode':'REFUSED','lastErrorMessage':'Refused by the back office',"
+            "'lastErrorKind':'refused','lastErrorStatus':200}",
+            "Máy chủ báo lỗi");
+        row("unreadable reply", "{'lastErrorCode':'BADRESPONSE','lastErrorKind':'unreadableReply'}",
+            "Máy chủ trả lời dữ liệu không đọc được");
+        row("old: error status",
+            "{'lastErrorCode':'BADRESPONSE',"
+            "'lastErrorMessage':'The back office answered with status 422'}",
+            "Máy chủ báo lỗi (mã 422)");
+        row("old: refusal", "{'lastErrorCode':'REFUSED','lastErrorMessage':'Refused by the back office'}",
+            "Máy chủ báo lỗi");
+        row("old: the worker's fallback", "{'lastErrorCode':'ERROR','lastErrorMessage':'Non-retryable error'}",
+            "Máy chủ báo lỗi");
+        row("old: a body's code and SQL",
+            "{'lastErrorCode':'23000','lastErrorMessage':'SQLSTATE[23000]: Integrity "
+            "constraint violation'}",
+            "Máy chủ báo lỗi");
+        row("old: compact JSON", "{'lastErrorCode':'BADRESPONSE','lastErrorMessage':'{\\'field\\':\\'x\\'}'}",
+            "Máy chủ báo lỗi");
+        row("old: a bare code", "{'lastErrorCode':'VALIDATION_ERROR'}", "Máy chủ báo lỗi");
+        row("old: no connection", "{'lastErrorCode':'CONNECTIONERROR','lastErrorMessage':'Connection refused'}",
+            "Không kết nối được máy chủ");
+        row("old: refused session", "{'lastErrorCode':'UNAUTHORIZED','lastErrorMessage':'Unauthorized'}",
+            "Phiên đăng nhập đã hết hạn, vui lòng đăng nhập lại");
+        row("a later version's kind",
+            "{'lastErrorCode':'BADRESPONSE','lastErrorMessage':'Bad Gateway',"
+            "'lastErrorKind':'gatewayLost','lastErrorStatus':503}",
+            "Máy chủ báo lỗi (mã 503)");
+    }
+    void lastFailureIsWordedFromItsKind() {
+        QFETCH(QJsonObject, members);
+        QFETCH(QString, reason);
+        QJsonObject json = pendingEvent("E1", "u1", now()).toJson();
+        for (auto it = members.begin(); it != members.end(); ++it) json.insert(it.key(), it.value());
+        const OutboxEvent event = OutboxEvent::fromJson(json);
+        QCOMPARE(failureReason(event.lastFailureError()), reason);
+        // What it read is written back as it was.
+        QCOMPARE(OutboxEvent::fromJson(event.toJson()), event);
     }
 
     void claimTakesDueEventsOfTheAccount() {
@@ -200,10 +266,16 @@ private Q_SLOTS:
         QCOMPARE(e1.lastErrorMessage, std::optional<QString>("Server error"));
 
         runTask(m_outbox->ackSuccess("E2"));
-        runTask(m_outbox->markDead("E3", "ERROR", "Non-retryable error"));
+        runTask(m_outbox->markDead("E3", "ERROR", "Non-retryable error",
+                                   OutboxFailure{FailureKind::invalidInput, 422, "Thiếu chi tiết"}));
         QCOMPARE(stored("E2").status, OutboxStatus::succeeded);
         QCOMPARE(stored("E3").status, OutboxStatus::dead);
         QCOMPARE(stored("E3").retryCount, 0);
+        QCOMPARE(stored("E3").lastFailure, (OutboxFailure{FailureKind::invalidInput, 422, "Thiếu chi tiết"}));
+        // A later failure replaces all of the last one, words too.
+        runTask(m_outbox->markDead("E3", "REFUSED", "Refused by the back office",
+                                   OutboxFailure{FailureKind::refused, 200, std::nullopt}));
+        QCOMPARE(stored("E3").lastFailure, (OutboxFailure{FailureKind::refused, 200, std::nullopt}));
 
         // An acknowledged write is never turned back into one to send.
         const OutboxEvent e2 = stored("E2");

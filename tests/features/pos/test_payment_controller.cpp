@@ -177,16 +177,41 @@ private Q_SLOTS:
         QCOMPARE(f->fake().requests().size(), requests);
     }
 
-    // "success": false: nothing is recorded or queued, the order and its pending order stay.
+    // A refusal or an error status: nothing is recorded or queued, the order and its pending
+    // order stay, and the sheet says why in the shop's words: the back office's own message
+    // when it gave one that reads as words, else what happened, never a developer's text.
+    void refusedInvoiceKeepsTheOrder_data() {
+        QTest::addColumn<FakeFault>("fault");
+        QTest::addColumn<QString>("message");
+        auto json = [](int status, const char *body) {
+            return FakeFault::status(status, QByteArray(body).replace('\'', '"'));
+        };
+        QTest::newRow("refused with words") << json(200, "{'success':false,'message':'Ca làm việc đã đóng'}")
+                                            << "plain: Không lưu được hoá đơn: Ca làm việc đã đóng";
+        QTest::newRow("refused without words")
+            << json(200, "{'success':false}") << "plain: Không lưu được hoá đơn: Máy chủ báo lỗi";
+        QTest::newRow("500 with a web server's page")
+            << FakeFault::htmlPage(500) << "plain: Không lưu được hoá đơn: Máy chủ báo lỗi (mã 500)";
+        QTest::newRow("422 with an error member and no message")
+            << json(422, "{'success':false,'error':'SQLSTATE[23000]: Integrity constraint violation: 1062'}")
+            << "plain: Không lưu được hoá đơn: Máy chủ báo lỗi (mã 422)";
+        QTest::newRow("400 with a message object")
+            << json(400, "{'success':false,'message':{'paymentType':['The payment type is invalid.']}}")
+            << "plain: Không lưu được hoá đơn: Máy chủ báo lỗi (mã 400)";
+        QTest::newRow("500 with a page wrapped in its message")
+            << json(500, "{'message':'<html><body><center><h1>500 Internal Server Error</h1></center></body></html>'}")
+            << "plain: Không lưu được hoá đơn: Máy chủ báo lỗi (mã 500)";
+    }
     void refusedInvoiceKeepsTheOrder() {
+        QFETCH(FakeFault, fault);
+        QFETCH(QString, message);
         f->ringUp185k();
         const qint64 orderId = f->orderOfTable(1);
-        f->fake().failAlways(
-            "POST", "/api/invoice",
-            FakeFault::status(200, QByteArray("{'success':false,'message':'Ca làm việc đã đóng'}").replace('\'', '"')));
+        f->fake().failAlways("POST", "/api/invoice", fault);
         f->messages.clear();
         QVERIFY(!f->pay(card));
-        QCOMPARE(f->messages, QStringList{"plain: Không lưu được hoá đơn: Ca làm việc đã đóng"});
+        QCOMPARE(f->messages, QStringList{message});
+        QCOMPARE(f->invoices(), 0);
         QCOMPARE(f->state().orderItems().size(), 2);
         QCOMPARE(f->state().currentOrderId(), std::optional<QString>(QString::number(orderId)));
         QVERIFY(f->store().orders.contains(orderId));

@@ -26,10 +26,10 @@
 
 using namespace qev;
 
-
 using testsupport::CatalogFixture;
 using testsupport::outcomeOf;
 using testsupport::runTask;
+using testsupport::shopOutcomeOf;
 
 namespace {
 
@@ -137,19 +137,28 @@ private Q_SLOTS:
     // What each answer to the send makes of the payment.
     void outcomes_data() {
         QTest::addColumn<FakeFault>("fault");
-        QTest::addColumn<QString>("expected"); // "created", "queued" or "kind|message|code"
+        QTest::addColumn<QString>("expected"); // "created", "queued" or "kind|the shop's reason"
         auto json = [](int status, const char *body) {
             return FakeFault::status(status, QByteArray(body).replace('\'', '"'));
         };
         QTest::newRow("refusal with a message")
-            << json(200, "{'success':false,'message':'Ca làm việc đã đóng'}") << "Server|Ca làm việc đã đóng|200";
-        QTest::newRow("refusal without a message")
-            << json(200, "{'success':false}") << "Server|Failed to create invoice|200";
+            << json(200, "{'success':false,'message':'Ca làm việc đã đóng'}") << "Server|Ca làm việc đã đóng";
+        QTest::newRow("refusal without a message") << json(200, "{'success':false}") << "Server|Máy chủ báo lỗi";
         QTest::newRow("refusal whose message sounds like the network")
-            << json(200, "{'success':false,'message':'Máy in mất connection'}") << "Server|Máy in mất connection|200";
-        QTest::newRow("500 Server error") << json(500, "{'message':'Server error'}") << "Server|Server error|500";
+            << json(200, "{'success':false,'message':'Máy in mất connection'}") << "Server|Máy in mất connection";
+        QTest::newRow("500 Server error")
+            << json(500, "{'message':'Server error'}") << "Server|Máy chủ báo lỗi (mã 500)";
         QTest::newRow("422 validation") << json(422, "{'code':'VALIDATION_ERROR','message':'Thiếu chi tiết'}")
-                                        << "Server|Thiếu chi tiết|422";
+                                        << "Server|Thiếu chi tiết";
+        // A developer's text is never the back office's words.
+        QTest::newRow("422 with an error member")
+            << json(422, "{'success':false,'error':'SQLSTATE[23000]: Integrity constraint violation'}")
+            << "Server|Máy chủ báo lỗi (mã 422)";
+        QTest::newRow("400 with a message object")
+            << json(400, "{'success':false,'message':{'details':['required']}}") << "Server|Máy chủ báo lỗi (mã 400)";
+        QTest::newRow("500 with a page as the message")
+            << json(500, "{'message':'<html><body><h1>500 Internal Server Error</h1></body></html>'}")
+            << "Server|Máy chủ báo lỗi (mã 500)";
         QTest::newRow("504 gateway timeout") << json(504, "{'message':'Gateway Timeout'}") << "queued";
         QTest::newRow("502 socket hang up") << json(502, "{'error':'socket hang up'}") << "queued";
         // A gateway's answer queues by its status, whatever its body says.
@@ -160,7 +169,7 @@ private Q_SLOTS:
         QTest::newRow("503 page") << FakeFault::htmlPage(503) << "queued";
         QTest::newRow("504 with a JSON body") << json(504, "{'message':'Upstream silent'}") << "queued";
         QTest::newRow("504 page") << FakeFault::htmlPage(504) << "queued";
-        QTest::newRow("500 page") << FakeFault::htmlPage(500) << "Server|The back office answered with status 500|500";
+        QTest::newRow("500 page") << FakeFault::htmlPage(500) << "Server|Máy chủ báo lỗi (mã 500)";
         // A success status over a body that is not the back office's answer: the invoice may or
         // may not exist, so it is queued under its key rather than reported as made.
         QTest::newRow("200 login page") << FakeFault::htmlPage() << "queued";
@@ -177,7 +186,7 @@ private Q_SLOTS:
         f->fake.failAlways("POST", "/api/invoice", fault);
         f->fake.failAlways("GET", "/api/auth/me", fault); // the back office is in that state throughout
         std::optional<InvoiceCreateOutcome> outcome;
-        const QString failure = outcomeOf([&] {
+        const QString failure = shopOutcomeOf([&] {
             outcome = runTask(service()->createInvoiceNowOrEnqueue(key, invoicePayload("DH.0002"), "DH.0002"));
         });
         if (outcome && outcome->dispatchResult == InvoiceCreateDispatchResult::createdImmediately) {

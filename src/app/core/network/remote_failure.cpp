@@ -7,6 +7,8 @@
 
 #include <QDebug>
 #include <QHash>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QRegularExpression>
 
 namespace qev {
@@ -44,6 +46,61 @@ QString bodyMessageOr(const QJsonObject &body, const QString &fallback) {
     return json::lenientText(message);
 }
 
+namespace {
+
+// A web page, or a piece of one (a gateway's error page put into "message"): a tag or a doctype.
+bool isMarkup(const QString &text) {
+    static const QRegularExpression tag(QStringLiteral("<\\s*(!doctype|/?[a-z][a-z0-9]*)(\\s[^<>]*)?/?>"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return tag.match(text).hasMatch();
+}
+
+// A JSON object or list written out, whole or cut short.
+bool isJsonText(const QString &text) {
+    if (!text.startsWith(u'{') && !text.startsWith(u'[')) return false;
+    QJsonParseError error{};
+    QJsonDocument::fromJson(text.toUtf8(), &error);
+    return error.error == QJsonParseError::NoError || text.startsWith(QLatin1String("{\"")) ||
+           text.startsWith(QLatin1String("[{"));
+}
+
+// A client's or a server's status line: "HTTP/1.1 500 Internal Server Error", "502 Bad Gateway",
+// "The back office answered with status 500".
+bool isStatusLine(const QString &text) {
+    static const QRegularExpression line(QStringLiteral("^HTTP/\\d|\\bstatus(\\s+code)?:?\\s*\\d{3}\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression code(QStringLiteral("^\\d{3}\\s+"));
+    static const QStringList reasons{
+        QStringLiteral("bad request"),
+        QStringLiteral("unauthorized"),
+        QStringLiteral("forbidden"),
+        QStringLiteral("method not allowed"),
+        QStringLiteral("conflict"),
+        QStringLiteral("unprocessable entity"),
+        QStringLiteral("unprocessable content"),
+        QStringLiteral("too many requests"),
+        QStringLiteral("internal server error"),
+        QStringLiteral("bad gateway"),
+        QStringLiteral("service unavailable"),
+        QStringLiteral("gateway timeout"),
+        QStringLiteral("not found"),
+        QStringLiteral("request timeout"),
+    };
+    if (line.match(text).hasMatch()) return true;
+    // A reason phrase alone ("Internal Server Error") may be all a back office says; after its
+    // status it is a status line.
+    const QRegularExpressionMatch status = code.match(text);
+    return status.hasMatch() && reasons.contains(text.mid(status.capturedLength()).toLower());
+}
+
+// An exception's text a server let through: a database's complaint, a stack's frame.
+bool isServerTrace(const QString &text) {
+    static const QRegularExpression trace(QStringLiteral("SQLSTATE\\[|\\bat .+\\.(php|js|java|py):\\d+|Exception: "));
+    return trace.match(text).hasMatch();
+}
+
+} // namespace
+
 bool isShopText(const QString &text) {
     static const QStringList fallbacks{
         QStringLiteral("Server error"),      QStringLiteral("Unknown error"),
@@ -56,7 +113,8 @@ bool isShopText(const QString &text) {
     static const QRegularExpression letter(QStringLiteral("\\p{L}"));
     const QString trimmed = text.trimmed();
     return !trimmed.isEmpty() && !fallbacks.contains(trimmed) && !code.match(trimmed).hasMatch() &&
-           letter.match(trimmed).hasMatch();
+           letter.match(trimmed).hasMatch() && !isMarkup(trimmed) && !isJsonText(trimmed) && !isStatusLine(trimmed) &&
+           !isServerTrace(trimmed);
 }
 
 std::optional<QString> replyWords(const QJsonObject &body) {

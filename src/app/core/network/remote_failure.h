@@ -26,11 +26,13 @@ bool isRefusal(const QJsonObject &body);
 // The body's "message" as text (numbers and objects written out), else `fallback`.
 QString bodyMessageOr(const QJsonObject &body, const QString &fallback);
 
-// The back office's own words in a reply body: its "message" when that is text a shop can read. A code ("error_product_code_exists"), a number, one of this app's fallback texts
-// or blank text is none.
+// The back office's own words in a reply body: its "message" when that is text a shop can read. A code
+// ("error_product_code_exists"), a number, one of this app's fallback texts or blank text is none.
 std::optional<QString> replyWords(const QJsonObject &body);
 // Text a shop can read: not blank, not a snake_case code, not a bare number, none of this app's
-// own fallback texts ("Server error", "Invalid response format"…).
+// own fallback texts ("Server error", "Invalid response format"…), no markup (a gateway's page),
+// no JSON written out, no status line ("The back office answered with status 500", "502 Bad
+// Gateway") and no server's exception text ("SQLSTATE[23000]: …").
 bool isShopText(const QString &text);
 // The kind a refusal's code stands for, when the app knows the code (in "message" or "code").
 std::optional<FailureKind> knownRefusalKind(const QJsonObject &body);

@@ -5,8 +5,79 @@
 #include "core/utils/json_writer.h"
 
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 namespace qev {
+
+namespace {
+
+// The kinds a record names, by the names it stores.
+constexpr std::pair<FailureKind, const char *> kKindNames[] = {
+    {FailureKind::unknown, "unknown"},
+    {FailureKind::noConnection, "noConnection"},
+    {FailureKind::timeout, "timeout"},
+    {FailureKind::cancelled, "cancelled"},
+    {FailureKind::badCertificate, "badCertificate"},
+    {FailureKind::signedOut, "signedOut"},
+    {FailureKind::notFound, "notFound"},
+    {FailureKind::localData, "localData"},
+    {FailureKind::invalidInput, "invalidInput"},
+    {FailureKind::serverError, "serverError"},
+    {FailureKind::refused, "refused"},
+    {FailureKind::unreadableReply, "unreadableReply"},
+    {FailureKind::unreadableInvoice, "unreadableInvoice"},
+    {FailureKind::unreadableRecord, "unreadableRecord"},
+    {FailureKind::productCodeTaken, "productCodeTaken"},
+};
+
+std::optional<QString> kindName(std::optional<FailureKind> kind) {
+    if (!kind) return std::nullopt;
+    for (const auto &[known, name] : kKindNames)
+        if (known == *kind) return QString::fromLatin1(name);
+    return std::nullopt;
+}
+
+// The failure a record keeps. Read leniently: what a later version wrote in a form this one does
+// not know is left out rather than making the write unreadable (it would be set aside, unsent).
+OutboxFailure failureOf(const QJsonObject &json) {
+    OutboxFailure failure;
+    const QString kind = json.value(QStringLiteral("lastErrorKind")).toString();
+    for (const auto &[known, name] : kKindNames)
+        if (kind == QLatin1String(name)) failure.kind = known;
+    const QJsonValue status = json.value(QStringLiteral("lastErrorStatus"));
+    if (const auto whole = status.isDouble() ? json::checkedInteger(status) : std::nullopt)
+        if (*whole >= 100 && *whole <= 999) failure.status = int(*whole);
+    const QJsonValue words = json.value(QStringLiteral("lastErrorWords"));
+    if (words.isString() && !words.toString().trimmed().isEmpty()) failure.words = words.toString().trimmed();
+    return failure;
+}
+
+// A record written before the kind was kept: the codes the sync API and the worker wrote then.
+FailureKind kindOfOldCode(const QString &code) {
+    if (code == QLatin1String("UNAUTHORIZED")) return FailureKind::signedOut;
+    if (code == QLatin1String("CONNECTIONERROR") || code == QLatin1String("NETWORK_ERROR"))
+        return FailureKind::noConnection;
+    if (code.endsWith(QLatin1String("TIMEOUT"))) return FailureKind::timeout;
+    if (code == QLatin1String("CANCEL")) return FailureKind::cancelled;
+    if (code == QLatin1String("BADCERTIFICATE")) return FailureKind::badCertificate;
+    if (code == QLatin1String("REFUSED")) return FailureKind::refused;
+    if (code == QLatin1String("UNEXPECTED_ERROR") || code == QLatin1String("UNKNOWN_ERROR") ||
+        code == QLatin1String("unreadable"))
+        return FailureKind::unknown;
+    // An error status (its code "BADRESPONSE") or the back office's own code for a refusal.
+    return FailureKind::serverError;
+}
+
+// The status an old record's message names ("The back office answered with status 422",
+// "Unexpected response format (status 200, …)").
+std::optional<int> statusInOldMessage(const QString &message) {
+    static const QRegularExpression status(QStringLiteral("\\bstatus:? (\\d{3})\\b"));
+    const QRegularExpressionMatch match = status.match(message);
+    if (!match.hasMatch()) return std::nullopt;
+    return match.captured(1).toInt();
+}
+
+} // namespace
 
 QString outboxOpName(OutboxOp op) {
     switch (op) {
@@ -59,6 +130,7 @@ OutboxEvent OutboxEvent::fromJson(const QJsonObject &json) {
     e.baseServerUpdatedAt = integerOrNull(json, QStringLiteral("baseServerUpdatedAt"));
     e.lastErrorCode = json::textOrNull(json, QStringLiteral("lastErrorCode"));
     e.lastErrorMessage = json::textOrNull(json, QStringLiteral("lastErrorMessage"));
+    e.lastFailure = failureOf(json);
     return e;
 }
 
@@ -81,6 +153,9 @@ QByteArray OutboxEvent::toJsonBytes() const {
         .member(u"baseServerUpdatedAt", orNull(baseServerUpdatedAt))
         .member(u"lastErrorCode", orNull(lastErrorCode))
         .member(u"lastErrorMessage", orNull(lastErrorMessage))
+        .member(u"lastErrorKind", orNull(kindName(lastFailure.kind)))
+        .member(u"lastErrorStatus", orNull(lastFailure.status))
+        .member(u"lastErrorWords", orNull(lastFailure.words))
         .endObject();
     return w.take();
 }
@@ -89,7 +164,8 @@ QJsonObject OutboxEvent::toJson() const { return QJsonDocument::fromJson(toJsonB
 
 OutboxEvent OutboxEvent::copyWithStatus(OutboxStatus newStatus, qint64 newUpdatedAt, std::optional<int> newRetryCount,
                                         std::optional<qint64> newNextRetryAt, std::optional<QString> newLastErrorCode,
-                                        std::optional<QString> newLastErrorMessage) const {
+                                        std::optional<QString> newLastErrorMessage,
+                                        std::optional<OutboxFailure> newLastFailure) const {
     OutboxEvent e = *this;
     e.status = newStatus;
     e.updatedAt = newUpdatedAt;
@@ -97,7 +173,21 @@ OutboxEvent OutboxEvent::copyWithStatus(OutboxStatus newStatus, qint64 newUpdate
     if (newNextRetryAt) e.nextRetryAt = *newNextRetryAt;
     if (newLastErrorCode) e.lastErrorCode = newLastErrorCode;
     if (newLastErrorMessage) e.lastErrorMessage = newLastErrorMessage;
+    if (newLastFailure) e.lastFailure = std::move(*newLastFailure);
     return e;
+}
+
+std::exception_ptr OutboxEvent::lastFailureError() const {
+    if (!lastFailure.kind && !lastErrorCode && !lastErrorMessage) return nullptr;
+    const QString detail = lastErrorMessage.value_or(lastErrorCode.value_or(QString()));
+    ServerException error(detail,
+                          lastFailure.kind || lastFailure.status ? lastFailure.status : statusInOldMessage(detail));
+    if (lastFailure.kind) {
+        error.describe(*lastFailure.kind, lastFailure.words);
+    } else {
+        error.describe(kindOfOldCode(lastErrorCode.value_or(QString())));
+    }
+    return std::make_exception_ptr(error);
 }
 
 } // namespace qev

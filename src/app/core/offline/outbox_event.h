@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/exceptions/app_exception.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 namespace qev {
@@ -18,7 +21,19 @@ QString outboxStatusName(OutboxStatus status);
 OutboxOp outboxOpFromName(const QString &name);
 OutboxStatus outboxStatusFromName(const QString &name);
 
-// One back-office write waiting in the outbox (times in UNIX seconds).
+// What a failed send was, as a record keeps it beside its code and message: its kind, the reply's
+// status and the back office's own words. Never a sentence: the screens word it.
+struct OutboxFailure {
+    std::optional<FailureKind> kind;
+    std::optional<int> status;
+    std::optional<QString> words;
+
+    bool operator==(const OutboxFailure &) const = default;
+};
+
+// One back-office write waiting in the outbox (times in UNIX seconds). "lastErrorCode" and
+// "lastErrorMessage" are a developer's detail (a status line, a transport kind, a body's `error`);
+// "lastErrorKind", "lastErrorStatus" and "lastErrorWords" are what a shop is told from.
 struct OutboxEvent {
     QString id;
     QString accountId;
@@ -35,6 +50,7 @@ struct OutboxEvent {
     std::optional<qint64> baseServerUpdatedAt;
     std::optional<QString> lastErrorCode;
     std::optional<QString> lastErrorMessage;
+    OutboxFailure lastFailure;
 
     // Fails with JsonReadError when a required member is missing or of another type.
     static OutboxEvent fromJson(const QJsonObject &json);
@@ -47,7 +63,13 @@ struct OutboxEvent {
                                std::optional<int> newRetryCount = std::nullopt,
                                std::optional<qint64> newNextRetryAt = std::nullopt,
                                std::optional<QString> newLastErrorCode = std::nullopt,
-                               std::optional<QString> newLastErrorMessage = std::nullopt) const;
+                               std::optional<QString> newLastErrorMessage = std::nullopt,
+                               std::optional<OutboxFailure> newLastFailure = std::nullopt) const;
+
+    // The last failed send as a failure to word (failureReason): its kind, status and words; for
+    // a record written before those were kept, a kind read from its code and the status its
+    // message names, and no words (its message may be a developer's). None without a failure.
+    std::exception_ptr lastFailureError() const;
 
     bool operator==(const OutboxEvent &) const = default;
 };

@@ -36,7 +36,10 @@ const char16_t *const kMemberOrder[] = {u"id",
                                         u"idempotencyKey",
                                         u"baseServerUpdatedAt",
                                         u"lastErrorCode",
-                                        u"lastErrorMessage"};
+                                        u"lastErrorMessage",
+                                        u"lastErrorKind",
+                                        u"lastErrorStatus",
+                                        u"lastErrorWords"};
 
 // Whether the event waits for another one that is stored and not yet delivered.
 bool isHeld(const DatabaseTransaction &txn, const QJsonObject &event) {
@@ -164,19 +167,21 @@ QCoro::Task<void> OutboxStore::ackSuccess(QString eventId) {
     co_return;
 }
 
-QCoro::Task<void> OutboxStore::failRetry(QString eventId, QString errorCode, QString errorMessage, qint64 nextRetryAt) {
+QCoro::Task<void> OutboxStore::failRetry(QString eventId, QString errorCode, QString errorMessage, qint64 nextRetryAt,
+                                         OutboxFailure failure) {
     const auto event = read(eventId);
     if (event && event->status != OutboxStatus::succeeded)
         write(event->copyWithStatus(OutboxStatus::failed, m_clock->nowSeconds(), event->retryCount + 1, nextRetryAt,
-                                    errorCode, errorMessage));
+                                    errorCode, errorMessage, std::move(failure)));
     co_return;
 }
 
-QCoro::Task<void> OutboxStore::markDead(QString eventId, QString errorCode, QString errorMessage) {
+QCoro::Task<void> OutboxStore::markDead(QString eventId, QString errorCode, QString errorMessage,
+                                        OutboxFailure failure) {
     const auto event = read(eventId);
     if (event && event->status != OutboxStatus::succeeded)
         write(event->copyWithStatus(OutboxStatus::dead, m_clock->nowSeconds(), std::nullopt, std::nullopt, errorCode,
-                                    errorMessage));
+                                    errorMessage, std::move(failure)));
     co_return;
 }
 

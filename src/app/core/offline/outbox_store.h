@@ -53,9 +53,10 @@ public:
     QCoro::Task<int> resetInflight(QString accountId);
     QCoro::Task<void> ackSuccess(QString eventId);
     // Neither of these touches an event that is already `succeeded`: an acknowledged write is
-    // never sent again.
-    QCoro::Task<void> failRetry(QString eventId, QString errorCode, QString errorMessage, qint64 nextRetryAt);
-    QCoro::Task<void> markDead(QString eventId, QString errorCode, QString errorMessage);
+    // never sent again. Each replaces the event's last failure, `failure` included.
+    QCoro::Task<void> failRetry(QString eventId, QString errorCode, QString errorMessage, qint64 nextRetryAt,
+                                OutboxFailure failure = {});
+    QCoro::Task<void> markDead(QString eventId, QString errorCode, QString errorMessage, OutboxFailure failure = {});
     QCoro::Task<int> countPending(QString accountId);
     // In one transaction: every event of the file that is not final yet and cannot be read (of
     // any account: one whose account cannot be read belongs to none) is set aside as unreadable.

@@ -1,6 +1,7 @@
 #include "core/sync/havero_sync_api.h"
 
 #include "core/exceptions/app_exception.h"
+#include "core/exceptions/failure_text.h"
 #include "core/network/api_client_registry.h"
 #include "core/network/api_path.h"
 #include "core/network/havero_api.h"
@@ -396,6 +397,7 @@ QCoro::Task<SyncApiResponse> HaveroSyncApi::sendOnce(QString accountId, OutboxEv
             // not, so it is neither delivered nor refused.
             result.errorCode = QStringLiteral("BADRESPONSE");
             result.errorMessage = unexpectedFormat(response);
+            result.kind = FailureKind::unreadableReply;
             result.outcomeUnknown = true;
             diagnostic(QStringLiteral("HaveroSyncApi: Unreadable reply - %1: %2")
                            .arg(*result.errorMessage, bodyExcerpt(response)));
@@ -411,6 +413,8 @@ QCoro::Task<SyncApiResponse> HaveroSyncApi::sendOnce(QString accountId, OutboxEv
             result.errorMessage = memberText(body, QStringLiteral("message"))
                                       .value_or(memberText(body, QStringLiteral("error"))
                                                     .value_or(QStringLiteral("Refused by the back office")));
+            result.kind = knownRefusalKind(body).value_or(FailureKind::refused);
+            result.words = replyWords(body);
             diagnostic(
                 QStringLiteral("HaveroSyncApi: Refused %1 - %2: %3")
                     .arg(QString::number(response.statusCode), *result.errorCode, replyExcerpt(*result.errorMessage)));
@@ -425,6 +429,7 @@ QCoro::Task<SyncApiResponse> HaveroSyncApi::sendOnce(QString accountId, OutboxEv
             result.statusCode = 401;
             result.errorCode = QStringLiteral("UNAUTHORIZED");
             result.errorMessage = *refused;
+            result.kind = FailureKind::signedOut;
         } else {
             if (failure.response()) {
                 result.statusCode = failure.response()->statusCode;
@@ -432,6 +437,10 @@ QCoro::Task<SyncApiResponse> HaveroSyncApi::sendOnce(QString accountId, OutboxEv
             }
             result.errorCode = extractErrorCode(failure);
             result.errorMessage = extractErrorMessage(failure);
+            // Worded as every other call's failure: from its status and the body's `message`,
+            // never from a status line or an `error` member.
+            result.kind = failureKind(std::current_exception());
+            result.words = backOfficeWords(std::current_exception());
         }
         diagnostic(QStringLiteral("HaveroSyncApi: Failed %1 - %2")
                        .arg(result.statusCode ? QString::number(*result.statusCode) : QStringLiteral("null"),
@@ -442,6 +451,7 @@ QCoro::Task<SyncApiResponse> HaveroSyncApi::sendOnce(QString accountId, OutboxEv
         result = SyncApiResponse{};
         result.errorCode = QStringLiteral("UNKNOWN_ERROR");
         result.errorMessage = text;
+        result.kind = failureKind(std::current_exception());
     }
     co_return result;
 }

@@ -44,7 +44,8 @@ QCoro::Task<OutboxProcessResult> OutboxWorker::runOnce(QString accountId, SyncLe
             failure = std::current_exception();
         }
         if (failure) {
-            co_await handleRetryableError(event, QStringLiteral("UNEXPECTED_ERROR"), describeException(failure));
+            co_await handleRetryableError(event, QStringLiteral("UNEXPECTED_ERROR"), describeException(failure),
+                                          OutboxFailure{FailureKind::unknown, std::nullopt, std::nullopt});
             outcome = EventResult::failed;
         }
         switch (outcome) {
@@ -70,7 +71,8 @@ QCoro::Task<EventResult> OutboxWorker::processEvent(const QString &accountId, co
     } catch (...) {
         failure = describeException(std::current_exception());
     }
-    co_return co_await handleRetryableError(event, QStringLiteral("NETWORK_ERROR"), failure);
+    co_return co_await handleRetryableError(event, QStringLiteral("NETWORK_ERROR"), failure,
+                                            OutboxFailure{FailureKind::unknown, std::nullopt, std::nullopt});
 }
 
 QCoro::Task<EventResult> OutboxWorker::handleSuccess(const OutboxEvent &event, const SyncApiResponse &reply) {
@@ -93,32 +95,35 @@ QCoro::Task<EventResult> OutboxWorker::handleError(const OutboxEvent &event, con
     switch (ErrorClassifier::classify(reply)) {
     case ErrorClass::dead:
         co_return co_await handleDeadError(event, reply.errorCode.value_or(QStringLiteral("ERROR")),
-                                           reply.errorMessage.value_or(QStringLiteral("Non-retryable error")));
+                                           reply.errorMessage.value_or(QStringLiteral("Non-retryable error")),
+                                           reply.failure());
     case ErrorClass::conflict: {
         const QString message = reply.errorMessage.value_or(QStringLiteral("Conflict detected"));
         co_await m_documents->markConflict(event.entity, event.entityId, message);
-        co_await handleDeadError(event, reply.errorCode.value_or(QStringLiteral("CONFLICT")), message);
+        co_await handleDeadError(event, reply.errorCode.value_or(QStringLiteral("CONFLICT")), message, reply.failure());
         co_return EventResult::conflict;
     }
     case ErrorClass::retryable: break;
     }
     co_return co_await handleRetryableError(event, reply.errorCode.value_or(QStringLiteral("UNKNOWN")),
-                                            reply.errorMessage.value_or(QStringLiteral("Unknown error")));
+                                            reply.errorMessage.value_or(QStringLiteral("Unknown error")),
+                                            reply.failure());
 }
 
 QCoro::Task<EventResult> OutboxWorker::handleDeadError(const OutboxEvent &event, const QString &code,
-                                                       const QString &message) {
-    co_await m_outbox->markDead(event.id, code, message);
+                                                       const QString &message, OutboxFailure failure) {
+    co_await m_outbox->markDead(event.id, code, message, std::move(failure));
     // A dead event is never sent again; it stays in the outbox for someone to look at.
     qWarning().noquote() << QStringLiteral("❌ Outbox event %1 is dead: %2 - %3").arg(describe(event), code, message);
     co_return EventResult::dead;
 }
 
-QCoro::Task<EventResult> OutboxWorker::handleRetryableError(const OutboxEvent &event, QString code, QString message) {
+QCoro::Task<EventResult> OutboxWorker::handleRetryableError(const OutboxEvent &event, QString code, QString message,
+                                                            OutboxFailure failure) {
     // A write is never given up for failures that may pass (no reply, time-outs, 5xx): past the
     // tenth it keeps being tried at the longest delay, so an outage of any length loses nothing.
     const qint64 nextRetryAt = m_retryPolicy.calculateNextRetryAt(event.retryCount);
-    co_await m_outbox->failRetry(event.id, code, message, nextRetryAt);
+    co_await m_outbox->failRetry(event.id, code, message, nextRetryAt, std::move(failure));
     if (event.retryCount + 1 == RetryPolicy::maxRetries) {
         qWarning().noquote() << QStringLiteral("❌ Outbox event %1 failed %2 times, still retrying: %3 - %4")
                                     .arg(describe(event))

@@ -46,8 +46,10 @@ private:
     QCoro::Task<EventResult> processEvent(const QString &accountId, const OutboxEvent &event);
     QCoro::Task<EventResult> handleSuccess(const OutboxEvent &event, const SyncApiResponse &reply);
     QCoro::Task<EventResult> handleError(const OutboxEvent &event, const SyncApiResponse &reply);
-    QCoro::Task<EventResult> handleDeadError(const OutboxEvent &event, const QString &code, const QString &message);
-    QCoro::Task<EventResult> handleRetryableError(const OutboxEvent &event, QString code, QString message);
+    QCoro::Task<EventResult> handleDeadError(const OutboxEvent &event, const QString &code, const QString &message,
+                                             OutboxFailure failure);
+    QCoro::Task<EventResult> handleRetryableError(const OutboxEvent &event, QString code, QString message,
+                                                  OutboxFailure failure);
 
     std::shared_ptr<SyncApi> m_api;
     std::shared_ptr<OutboxStore> m_outbox;

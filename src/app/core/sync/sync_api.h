@@ -45,13 +45,28 @@ struct Reachability {
 };
 
 // The result of sending one outbox event. A delivered event has the status and the reply's body;
-// a failed one has a code, a message and the reply's status when there was a reply.
+// a failed one has a code, a message and the reply's status when there was a reply. The code and
+// the message are a developer's detail (a status line, a body's `error`, a transport kind): what
+// a shop reads of a failed send is worded from `kind`, the status and `words` only.
 struct SyncApiResponse {
     std::optional<int> statusCode;
     std::optional<QJsonObject> data;
     std::optional<QString> errorCode;
     std::optional<QString> errorMessage;
     bool success = false;
+    // What happened to a failed send; none from a sender that did not say (then the status does).
+    std::optional<FailureKind> kind;
+    // The back office's own words: a reply's `message` that reads as words, nothing else.
+    std::optional<QString> words;
+
+    // The failed send as a record keeps it; without a kind from the sender, the status says it.
+    OutboxFailure failure() const {
+        FailureKind what = FailureKind::noConnection;
+        if (kind) what = *kind;
+        else if (statusCode)
+            what = *statusCode >= 200 && *statusCode <= 299 ? FailureKind::refused : FailureKind::serverError;
+        return OutboxFailure{what, statusCode, words};
+    }
     // A reply came, but not one that tells whether the write was applied: a success status with
     // a body that is not a JSON object (a portal's login page, a proxy's page, a body cut short),
     // or a gateway's 502, 503 or 504. Such a write is never taken as done; sending it again under

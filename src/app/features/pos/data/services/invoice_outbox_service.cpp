@@ -1,7 +1,6 @@
 #include "features/pos/data/services/invoice_outbox_service.h"
 
 #include "core/exceptions/app_exception.h"
-#include "core/network/remote_failure.h"
 #include "core/offline/offline_module.h"
 #include "core/offline/outbox_event.h"
 #include "core/offline/outbox_store.h"
@@ -112,8 +111,8 @@ QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::createInvoiceNowOrEnqueu
         co_return InvoiceCreateOutcome{InvoiceCreateDispatchResult::createdImmediately,
                                        extractInvoiceFromApiResponse(result.data), std::nullopt, false};
     }
-    if (refused) throwRefusedReply(*result.data, kCreateFailed, result.statusCode);
-    if (isLikelyNetworkIssue(result)) {
+    // A refusal is the back office's answer, whatever its words say.
+    if (!refused && isLikelyNetworkIssue(result)) {
         // On disk before the caller hears "queued": a crash from here on cannot lose the sale.
         // The order's deletion goes in the same commit, so no restart finds the invoice queued
         // and the order still open for payment.
@@ -127,13 +126,13 @@ QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::createInvoiceNowOrEnqueu
         outcome.orderDeletionQueued = deletion.has_value();
         co_return outcome;
     }
-    // Refused by the back office (the sync API read the refusal) or an error status: the back
-    // office's words are told when they are words a shop can read.
-    const QString message = result.errorMessage.value_or(QString());
-    const bool answeredOk = result.statusCode && *result.statusCode >= 200 && *result.statusCode <= 299;
-    throwDescribed(ServerException(message.isEmpty() ? kCreateFailed : message, result.statusCode),
-                   answeredOk ? FailureKind::refused : FailureKind::serverError,
-                   isShopText(message) ? std::optional<QString>(message) : std::nullopt);
+    // Refused by the back office (the sync API read the refusal) or an error status: worded from
+    // what happened and the back office's own words, never from the status line or the body's
+    // `error` the sync API keeps as the detail.
+    const OutboxFailure failure = result.failure();
+    ServerException error(result.errorMessage.value_or(kCreateFailed), failure.status);
+    error.describe(*failure.kind, failure.words);
+    throw error;
 }
 
 OutboxEvent InvoiceOutboxService::deletionEvent(const QString &accountKey, qint64 locationId, const QString &orderId,

@@ -1,6 +1,7 @@
 #include "features/pos/presentation/providers/dead_invoice_events_provider.h"
 
 #include "core/account/pos_store_scope.h"
+#include "core/exceptions/failure_text.h"
 #include "core/offline/outbox_event.h"
 #include "core/sync/sync_engine.h"
 #include "core/sync/sync_module.h"
@@ -22,7 +23,9 @@ DeadInvoiceEvent deadInvoiceOf(const OutboxEvent &event) {
                                        : QString();
     if (dead.referenceCode.isEmpty() && event.idempotencyKey.startsWith(prefix))
         dead.referenceCode = event.idempotencyKey.mid(prefix.size());
-    dead.lastError = event.lastErrorMessage.value_or(event.lastErrorCode.value_or(QString()));
+    // Worded like any other failure from the kind and words the record keeps; its code and
+    // message are a developer's detail.
+    if (const std::exception_ptr failure = event.lastFailureError()) dead.lastError = failureReason(failure);
     return dead;
 }
 

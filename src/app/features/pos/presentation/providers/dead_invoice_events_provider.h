@@ -13,7 +13,7 @@ namespace qev {
 struct DeadInvoiceEvent {
     QString eventId;
     QString referenceCode;
-    QString lastError; // the back office's message, else its code
+    QString lastError; // the last failure as the shop reads it (failureReason); empty without one
 
     bool operator==(const DeadInvoiceEvent &) const = default;
 };
