@@ -2,6 +2,7 @@
 
 #include "common_widgets/accessibility.h"
 #include "common_widgets/elided_label.h"
+#include "common_widgets/load_failure_parts.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
@@ -39,6 +40,7 @@ const QString kNoteEntry = QStringLiteral("Ghi chú đơn");
 const QString kTransferEntry = QStringLiteral("Chuyển bàn");
 const QString kSurchargeEntry = QStringLiteral("Phụ thu");
 const QString kCancelEntry = QStringLiteral("Hủy đơn");
+constexpr LocalizedText kOrderLoadFailed{"Không tải được đơn của bàn", "Could not load the table's order"};
 
 enum TotalsRowKind { subtotalRow, discountRow, netRow, taxRow, surchargeRow, noteRow, grandRow };
 
@@ -284,6 +286,23 @@ OrderSummaryPanel::OrderSummaryPanel(ProviderContainer &container, SaleOrderCont
         layout->addLayout(titleRow);
     }
 
+    m_loadFailure = new QWidget(this);
+    m_loadFailure->setObjectName(QStringLiteral("orderLoadFailure"));
+    m_loadFailureLayout = new QVBoxLayout(m_loadFailure);
+    m_loadFailureLayout->setContentsMargins(0, 0, 0, 0);
+    m_loadFailureLayout->setSpacing(8);
+    m_loadFailureText = new FailureSentenceLabel(QStringLiteral("orderLoadFailureText"), m_loadFailure);
+    m_loadFailureText->setAlignment(Qt::AlignCenter);
+    auto *retry = new RetryButton(QStringLiteral("orderLoadRetry"), m_loadFailure);
+    retry->setProperty(ThemeProperty::variant.latin1(), QStringLiteral("outline"));
+    retry->setProperty(ThemeProperty::size.latin1(), QStringLiteral("small"));
+    m_loadFailureLayout->addWidget(m_loadFailureText);
+    m_loadFailureLayout->addWidget(retry, 0, Qt::AlignHCenter);
+    layout->addWidget(m_loadFailure);
+    connect(retry, &QPushButton::clicked, this, [this] {
+        if (m_controller) startDetached(m_controller->retryTableLoad(), QStringLiteral("Loading the table's order again"));
+    });
+
     m_linesScroll = new QScrollArea(this);
     m_linesScroll->setObjectName(QStringLiteral("orderLinesScroll"));
     m_linesScroll->setAccessibleName(QStringLiteral("Món trong đơn"));
@@ -499,6 +518,10 @@ QList<OrderLineCard *> OrderSummaryPanel::lineCards() const {
     return shown;
 }
 
+QString OrderSummaryPanel::loadFailureText() const {
+    return m_loadFailure->isHidden() ? QString() : m_loadFailureText->text();
+}
+
 QStringList OrderSummaryPanel::totalsRows() const {
     QStringList rows;
     for (const TotalsRow &row : m_totalsRows) {
@@ -609,8 +632,15 @@ void OrderSummaryPanel::refresh() {
     }
     m_shownOrder = state.current.localId;
     m_shownLines = items;
+    // An order that could not be loaded is no empty one: its failure takes the place of "no
+    // product", above the lines added meanwhile.
+    const bool loadFailed = static_cast<bool>(state.current.loadFailure);
+    if (loadFailed) m_loadFailureText->setFailure(kOrderLoadFailed, state.current.loadFailure);
+    m_loadFailure->setVisible(loadFailed);
+    m_loadFailure->setSizePolicy(QSizePolicy::Preferred, hasLines ? QSizePolicy::Maximum : QSizePolicy::Expanding);
+    m_loadFailureLayout->setAlignment(hasLines ? Qt::AlignTop : Qt::AlignVCenter);
     m_linesScroll->setVisible(hasLines);
-    m_empty->setVisible(!hasLines);
+    m_empty->setVisible(!hasLines && !loadFailed);
     for (QPushButton *button : {m_printLabels, m_print}) button->setEnabled(hasLines);
     // A payment of this order is running: the sheet that runs it is the only way on.
     m_pay->setEnabled(hasLines && !(m_payment && m_payment->isPaying(state.current.localId)));
