@@ -115,13 +115,13 @@ QCoro::Task<bool> SaleOrderController::runLoad(quint64 localId, quint64 generati
     if (!session || !session->config().locationId || !m_container) co_return false;
     const OrderHome home{session->config().accountKey, *session->config().locationId};
     const std::shared_ptr<OrderRepository> repository = m_container->read(orderRepositoryProvider);
+    // A paid order the back office still lists until its deletion gets through is not the
+    // table's order any more.
+    const QSet<QString> paid = co_await paidOrderIds(*m_container, home.accountKey, home.locationId);
+    if (!self) co_return false;
     std::optional<QJsonObject> order;
     std::exception_ptr failure;
     try {
-        // A paid order the back office still lists until its deletion gets through is not the
-        // table's order any more.
-        const QSet<QString> paid = co_await paidOrderIds(*m_container, home.accountKey, home.locationId);
-        if (!self) co_return false;
         order = co_await repository->getPendingOrderWithDetailsForTable(home.accountKey, home.locationId, tableId,
                                                                         paid);
     } catch (...) {
@@ -382,12 +382,14 @@ QCoro::Task<std::optional<QString>> SaleOrderController::findOrderBeforeCreate(q
     // A create whose answer was lost may have made the order: before creating it again, the order
     // holding exactly the lines that create sent is looked for (at the table, or among the orders
     // of no table for a walk-in order) and taken.
-    const std::optional<QJsonObject> made = co_await repository->findPendingOrderWithDetails(
-        home.accountKey, home.locationId, order.table ? order.table->tableId : QString(), skipped,
-        [&sent](const QJsonObject &candidate) {
-            return sameLinesAsSent(parsePosOrderItemsFromOrderDetails(candidate.value(QLatin1String("details"))),
-                                   *sent);
-        });
+    QString tableId;
+    if (order.table) tableId = order.table->tableId;
+    std::function<bool(const QJsonObject &)> holdsSentLines = [lines = *sent](const QJsonObject &candidate) {
+        return sameLinesAsSent(parsePosOrderItemsFromOrderDetails(candidate.value(QLatin1String("details"))), lines);
+    };
+    QCoro::Task<std::optional<QJsonObject>> search = repository->findPendingOrderWithDetails(
+        home.accountKey, home.locationId, tableId, skipped, std::move(holdsSentLines));
+    const std::optional<QJsonObject> made = co_await std::move(search);
     if (!self || !made || !adoptUnconfirmedCreate(localId, *made)) co_return std::nullopt;
     co_return posrow::text(*made, "order_id");
 }
