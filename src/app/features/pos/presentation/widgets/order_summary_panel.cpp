@@ -286,23 +286,6 @@ OrderSummaryPanel::OrderSummaryPanel(ProviderContainer &container, SaleOrderCont
         layout->addLayout(titleRow);
     }
 
-    m_loadFailure = new QWidget(this);
-    m_loadFailure->setObjectName(QStringLiteral("orderLoadFailure"));
-    m_loadFailureLayout = new QVBoxLayout(m_loadFailure);
-    m_loadFailureLayout->setContentsMargins(0, 0, 0, 0);
-    m_loadFailureLayout->setSpacing(8);
-    m_loadFailureText = new FailureSentenceLabel(QStringLiteral("orderLoadFailureText"), m_loadFailure);
-    m_loadFailureText->setAlignment(Qt::AlignCenter);
-    auto *retry = new RetryButton(QStringLiteral("orderLoadRetry"), m_loadFailure);
-    retry->setProperty(ThemeProperty::variant.latin1(), QStringLiteral("outline"));
-    retry->setProperty(ThemeProperty::size.latin1(), QStringLiteral("small"));
-    m_loadFailureLayout->addWidget(m_loadFailureText);
-    m_loadFailureLayout->addWidget(retry, 0, Qt::AlignHCenter);
-    layout->addWidget(m_loadFailure);
-    connect(retry, &QPushButton::clicked, this, [this] {
-        if (m_controller) startDetached(m_controller->retryTableLoad(), QStringLiteral("Loading the table's order again"));
-    });
-
     m_linesScroll = new QScrollArea(this);
     m_linesScroll->setObjectName(QStringLiteral("orderLinesScroll"));
     m_linesScroll->setAccessibleName(QStringLiteral("Món trong đơn"));
@@ -317,6 +300,24 @@ OrderSummaryPanel::OrderSummaryPanel(ProviderContainer &container, SaleOrderCont
     m_linesLayout->setContentsMargins(0, 0, 4, 0);
     m_linesLayout->setSpacing(isMobile() ? 10 : 16);
     m_linesLayout->addStretch(1);
+    m_loadFailure = new QWidget(m_linesHost);
+    m_loadFailure->setObjectName(QStringLiteral("orderLoadFailure"));
+    auto *failureLayout = new QVBoxLayout(m_loadFailure);
+    failureLayout->setContentsMargins(0, 0, 0, 0);
+    failureLayout->setSpacing(8);
+    m_loadFailureText = new FailureSentenceLabel(QStringLiteral("orderLoadFailureText"), m_loadFailure);
+    m_loadFailureText->setAlignment(Qt::AlignCenter);
+    auto *retry = new RetryButton(QStringLiteral("orderLoadRetry"), m_loadFailure);
+    retry->setProperty(ThemeProperty::variant.latin1(), QStringLiteral("outline"));
+    retry->setProperty(ThemeProperty::size.latin1(), QStringLiteral("small"));
+    failureLayout->addWidget(m_loadFailureText);
+    failureLayout->addWidget(retry, 0, Qt::AlignHCenter);
+    // At the top of the lines, scrolling with them: the panel keeps room for its totals.
+    m_linesLayout->insertWidget(0, m_loadFailure);
+    connect(retry, &QPushButton::clicked, this, [this] {
+        if (m_controller) startDetached(m_controller->retryTableLoad(), QStringLiteral("Loading the table's order again"));
+    });
+
     m_linesScroll->setWidget(m_linesHost);
     layout->addWidget(m_linesScroll, 1);
 
@@ -613,7 +614,8 @@ void OrderSummaryPanel::refresh() {
                 startDetached(m_controller->changeOrderItemQuantity(index, step),
                               QStringLiteral("Changing a line's quantity"));
         });
-        m_linesLayout->insertWidget(int(m_cards.size()), card);
+        // After the load failure, before the closing stretch.
+        m_linesLayout->insertWidget(int(m_cards.size()) + 1, card);
         m_cards.append(card);
     }
     for (int i = 0; i < m_cards.size(); ++i) {
@@ -637,9 +639,7 @@ void OrderSummaryPanel::refresh() {
     const bool loadFailed = static_cast<bool>(state.current.loadFailure);
     if (loadFailed) m_loadFailureText->setFailure(kOrderLoadFailed, state.current.loadFailure);
     m_loadFailure->setVisible(loadFailed);
-    m_loadFailure->setSizePolicy(QSizePolicy::Preferred, hasLines ? QSizePolicy::Maximum : QSizePolicy::Expanding);
-    m_loadFailureLayout->setAlignment(hasLines ? Qt::AlignTop : Qt::AlignVCenter);
-    m_linesScroll->setVisible(hasLines);
+    m_linesScroll->setVisible(hasLines || loadFailed);
     m_empty->setVisible(!hasLines && !loadFailed);
     for (QPushButton *button : {m_printLabels, m_print}) button->setEnabled(hasLines);
     // A payment of this order is running: the sheet that runs it is the only way on.

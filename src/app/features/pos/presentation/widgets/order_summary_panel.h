@@ -150,9 +150,8 @@ private:
     QVBoxLayout *m_linesLayout;
     QWidget *m_empty;
     // Where the lines would be when the table's order could not be loaded: the failure's sentence
-    // and "Thử lại", over the lines added meanwhile.
+    // and "Thử lại", over the lines added meanwhile (in the lines' scroll area).
     QWidget *m_loadFailure;
-    QVBoxLayout *m_loadFailureLayout;
     FailureSentenceLabel *m_loadFailureText;
     QLabel *m_emptyHint = nullptr; // phone-wide form only
     QList<OrderLineCard *> m_cards;
