@@ -1,5 +1,11 @@
 #include "common_widgets/adaptive_screen.h"
+#include "core/account/account_providers.h"
+#include "core/account/session_expiry_providers.h"
+#include "core/constants/api_constants_provider.h"
+#include "core/network/api_client_registry.h"
+#include "core/network/network_providers.h"
 #include "features/pos/presentation/providers/pending_open_order_notifier.h"
+#include "core/exceptions/failure_text.h"
 #include "sale_order_fixture.h"
 #include "test_registry.h"
 
@@ -56,6 +62,33 @@ protected:
         return form;
     }
 };
+
+// The app's clients with a short time-out, for faults that answer too late.
+Override shortTimeOuts() {
+    return apiClientRegistryProvider.overrideWith([](Ref &ref) {
+        HaveroApiSettings settings;
+        settings.constants = *ref.watch(apiConstantsProvider);
+        settings.connectTimeout = std::chrono::milliseconds(1500);
+        settings.receiveTimeout = std::chrono::milliseconds(1500);
+        return std::make_shared<ApiClientRegistry>(ref.watch(sessionManagerProvider),
+                                                   *ref.watch(sessionExpiredCallbackProvider), settings);
+    });
+}
+
+// The faults under which a back office fails a read: an error status, no answer in time, a
+// refusal and a portal's page, with the sentence each gives after `action`.
+void addReadFaults(const QString &action) {
+    QTest::addColumn<FakeFault>("fault");
+    QTest::addColumn<QString>("sentence");
+    QTest::newRow("500") << FakeFault::status(500, R"({"success":false,"message":"Máy chủ đang bảo trì"})")
+                         << action + ": Máy chủ đang bảo trì";
+    QTest::newRow("time-out") << FakeFault::stall() << action + ": Máy chủ không trả lời kịp";
+    QTest::newRow("success false") << FakeFault::replyWith(FakeReply::json(
+                                          QJsonObject{{"success", false}, {"message", "Cửa hàng đang khóa"}}))
+                                   << action + ": Cửa hàng đang khóa";
+    QTest::newRow("HTML 200") << FakeFault::htmlPage(200)
+                              << action + ": Máy chủ trả lời dữ liệu không đọc được";
+}
 
 } // namespace
 
@@ -318,6 +351,108 @@ private Q_SLOTS:
         QCOMPARE(f->pendingOrders(1), 1);
         QCOMPARE(f->storedLines(f->orderOfTable(1)), QStringList({"Latte", "Trà đào"}));
         QCOMPARE(*f->state().currentOrderId(), QString::number(f->orderOfTable(1)));
+        QCOMPARE(f->lineNames(), QStringList({"Latte", "Trà đào"}));
+        QCOMPARE(f->messages.size(), 1);
+    }
+
+    void tableOrderLoadFails_data() { addReadFaults(QString()); }
+    // A table whose order could not be loaded is no empty table: the order says it is not loaded,
+    // and a line added then never opens a second order there. While the back office still fails,
+    // the line's save fails (its create waits to know the table's order); once it answers, the
+    // line joins the order the table has, through the next save or "Thử lại".
+    void tableOrderLoadFails() {
+        QFETCH(FakeFault, fault);
+        QFETCH(QString, sentence);
+        for (const bool backBeforeLine : {false, true}) {
+            f = std::make_unique<SaleOrderFixture>(true, democafe::firstStoreId, std::vector<Override>{shortTimeOuts()});
+            const qint64 id = f->seedOrder(f->tableId(3).toLongLong());
+            f->fake().failAlways("POST", "/api/order/search-pending", fault);
+            f->choose(3);
+            QVERIFY(f->state().current.loadFailure);
+            QCOMPARE(failureSentence("Không tải được đơn của bàn", f->state().current.loadFailure),
+                     "Không tải được đơn của bàn" + sentence);
+            QVERIFY(f->lineNames().isEmpty());
+            if (backBeforeLine) {
+                f->fake().clearFaults();
+                f->fake().releaseStalled();
+            }
+            f->add(SaleOrderFixture::line("Trà đào", 35000));
+            QVERIFY(f->creates().isEmpty());
+            if (!backBeforeLine) {
+                QCOMPARE(f->messages, QStringList({"red: Không lưu được đơn hàng" + sentence}));
+                QVERIFY(f->state().current.loadFailure);
+                QCOMPARE(f->lineNames(), QStringList({"Trà đào"}));
+                QCOMPARE(f->storedLines(id), QStringList({"Bạc xỉu"}));
+                f->fake().clearFaults();
+                f->fake().releaseStalled();
+                runTask(f->c().retryTableLoad());
+            }
+            QVERIFY(!f->state().current.loadFailure);
+            QVERIFY(f->creates().isEmpty());
+            QCOMPARE(f->pendingOrders(3), 1);
+            QCOMPARE(f->storedLines(id), QStringList({"Bạc xỉu", "Trà đào"}));
+            QCOMPARE(*f->state().currentOrderId(), QString::number(id));
+            QCOMPARE(f->lineNames(), QStringList({"Bạc xỉu", "Trà đào"}));
+            QCOMPARE(f->state().orderNote(), QStringLiteral("Mang ra sau"));
+        }
+    }
+
+    void moveCheckFails_data() { addReadFaults(QStringLiteral("Không chuyển được bàn vì chưa kiểm tra được bàn mới")); }
+    // A move whose target the back office could not be asked about is refused: the order stays
+    // at its table, and the target keeps the order another till opened there.
+    void moveCheckFails() {
+        QFETCH(FakeFault, fault);
+        QFETCH(QString, sentence);
+        f = std::make_unique<SaleOrderFixture>(true, democafe::firstStoreId, std::vector<Override>{shortTimeOuts()});
+        const qint64 other = f->seedOrder(f->tableId(2).toLongLong());
+        f->choose(1);
+        f->add(SaleOrderFixture::line("Latte", 45000));
+        const qint64 id = f->orderOfTable(1);
+        f->fake().failAlways("POST", "/api/order/search-pending", fault);
+        runTask(f->c().transferOrderToTable(f->area, f->areaName, SaleOrderFixture::table(2)));
+        QCOMPARE(f->messages, QStringList({"red: " + sentence}));
+        QCOMPARE(f->state().selectedTable()->tableId, f->tableId(1));
+        QVERIFY(f->updates().isEmpty());
+        QCOMPARE(f->storedLines(id), QStringList({"Latte"}));
+        QCOMPARE(f->pendingOrders(2), 1);
+        QCOMPARE(f->storedLines(other), QStringList({"Bạc xỉu"}));
+        f->fake().clearFaults();
+        f->fake().releaseStalled();
+    }
+
+    void walkInCreateAnswerLost_data() {
+        QTest::addColumn<FakeFault>("fault");
+        // A connection cut before any byte of the answer is sent again by the network stack, so
+        // the answer is lost here to a time-out, as to a connection that never answers.
+        QTest::newRow("no answer") << FakeFault::stallAfterCommit();
+        QTest::newRow("web page") << FakeFault::replyAfterCommit(FakeFault::htmlPage().reply);
+        QTest::newRow("broken JSON") << FakeFault::replyAfterCommit(FakeFault::invalidJson().reply);
+    }
+    // Without table management, a create the back office committed but whose answer was lost is
+    // found among the pending orders of no table before creating again: one order, both lines.
+    // Another walk-in order (other lines) is left alone.
+    void walkInCreateAnswerLost() {
+        QFETCH(FakeFault, fault);
+        f = std::make_unique<SaleOrderFixture>(true, democafe::firstStoreId, std::vector<Override>{shortTimeOuts()});
+        f->setTableManagement("0");
+        const qint64 other = f->seedOrder(QJsonValue::Null);
+        f->fake().failNext("POST", "/api/order", fault);
+        f->add(SaleOrderFixture::line("Latte", 45000));
+        f->fake().releaseStalled();
+        QCOMPARE(f->messages.size(), 1);
+        QVERIFY(f->messages.first().startsWith("red: Không lưu được đơn hàng: "));
+        QVERIFY(!f->state().currentOrderId());
+        f->fake().clearFaults();
+        const int createsBefore = int(f->creates().size());
+        QCOMPARE(f->pendingOrderCount(), 2);
+
+        f->add(SaleOrderFixture::line("Trà đào", 35000));
+        QCOMPARE(int(f->creates().size()), createsBefore);
+        QCOMPARE(f->pendingOrderCount(), 2);
+        const QString id = *f->state().currentOrderId();
+        QVERIFY(id != QString::number(other));
+        QCOMPARE(f->storedLines(id.toLongLong()), QStringList({"Latte", "Trà đào"}));
+        QCOMPARE(f->storedLines(other), QStringList({"Bạc xỉu"}));
         QCOMPARE(f->lineNames(), QStringList({"Latte", "Trà đào"}));
         QCOMPARE(f->messages.size(), 1);
     }

@@ -2,8 +2,11 @@
 #include "test_registry.h"
 
 #include "core/account/pos_store_scope.h"
+#include "layout_check.h"
 #include "features/pos/presentation/providers/pos_providers.h"
 
+#include <QDir>
+#include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -11,6 +14,12 @@ using namespace qev;
 using namespace testsupport;
 
 namespace {
+
+QString screenshotDir() {
+    const QString dir = QCoreApplication::applicationDirPath() + "/../screenshots";
+    QDir().mkpath(dir);
+    return dir;
+}
 
 // A product page whose row holds units that are not a list: the till cannot read it.
 const QByteArray kUnreadableProducts =
@@ -159,6 +168,58 @@ private Q_SLOTS:
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(shown(), loaded, 15000);
         }
+    }
+
+    void tableOrderLoadFailsInThePanel_data() {
+        QTest::addColumn<FakeFault>("fault");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("500") << FakeFault::status(500, R"({"success":false,"message":"Máy chủ đang bảo trì"})")
+                             << "Không tải được đơn của bàn: Máy chủ đang bảo trì";
+        QTest::newRow("success false")
+            << FakeFault::replyWith(FakeReply::json(QJsonObject{{"success", false}, {"message", "Cửa hàng đang khóa"}}))
+            << "Không tải được đơn của bàn: Cửa hàng đang khóa";
+        QTest::newRow("HTML 200") << FakeFault::htmlPage(200)
+                                  << "Không tải được đơn của bàn: Máy chủ trả lời dữ liệu không đọc được";
+    }
+    // "Bàn 3" holds an order made on another till, which cannot be loaded: the panel says so where
+    // the lines would be (never "no product"), the line added meanwhile stays, and "Thử lại" puts
+    // it into the table's order: one order with every line. The screen holds at every width.
+    void tableOrderLoadFailsInThePanel() {
+        QFETCH(FakeFault, fault);
+        QFETCH(QString, sentence);
+        OrderDialogsApp app;
+        const qint64 id = app.seedOrder(3, 101501, "Cà phê", 1, 25000);
+        app.open(1280);
+        QVERIFY(app.waitForTables());
+        app.fake().failAlways("POST", "/api/order/search-pending", fault);
+        app.clickTile(3);
+        QVERIFY(app.waitForGrid());
+        QTRY_COMPARE(app.panel()->loadFailureText(), sentence);
+        QVERIFY(!app.panel()->findChild<QWidget *>("orderEmptyState")->isVisible());
+        QPushButton *retry = app.panelChild<QPushButton>("orderLoadRetry");
+        QVERIFY(retry && retry->isVisible());
+        QCOMPARE(retry->text(), QString("Thử lại"));
+
+        app.addProduct("Bạc xỉu");
+        QTRY_VERIFY(!app.s.snackBarText().isEmpty());
+        QVERIFY(app.creates().isEmpty());
+        QCOMPARE(app.panel()->loadFailureText(), sentence);
+        QCOMPARE(app.panelLines().size(), 1);
+        const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
+            app.s.app->grab().save(QStringLiteral("%1/table_order_load_failed_%2.png")
+                                       .arg(screenshotDir(), QString::number(size.width())));
+        });
+        QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
+        app.resize(1280);
+
+        app.fake().clearFaults();
+        QTest::mouseClick(app.panelChild<QPushButton>("orderLoadRetry"), Qt::LeftButton);
+        QTRY_COMPARE(app.panelLines().size(), 2);
+        QTRY_VERIFY(app.panel()->loadFailureText().isEmpty());
+        QTRY_COMPARE(app.ordersOfTable(3).size(), 1);
+        QTRY_COMPARE(app.ordersOfTable(3).first().value("details").toArray().size(), 2);
+        QCOMPARE(app.ordersOfTable(3).first().value("order_id").toInteger(), id);
+        QVERIFY(app.creates().isEmpty());
     }
 
     // Tables in use on another till keep their mark while the back office cannot say again which

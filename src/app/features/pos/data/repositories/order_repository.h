@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace qev {
@@ -24,6 +25,12 @@ public:
     // `skipOrderIds` (paid, their deletion not yet through) are passed over.
     virtual QCoro::Task<std::optional<QJsonObject>> getPendingOrderWithDetailsForTable(
         QString accountKey, qint64 locationId, QString tableId, QSet<QString> skipOrderIds = {}) = 0;
+    // The pending order, with its details, that `matches` takes: among the store's pending orders of
+    // `tableId`, or, without a table, those of no table; the most recent first, orders in
+    // `skipOrderIds` passed over. None when no such order is found; a failed search or read fails.
+    virtual QCoro::Task<std::optional<QJsonObject>> findPendingOrderWithDetails(
+        QString accountKey, qint64 locationId, QString tableId, QSet<QString> skipOrderIds,
+        std::function<bool(const QJsonObject &order)> matches) = 0;
     // One order by id with its details, "order_id" set to the id asked for; or none.
     virtual QCoro::Task<std::optional<QJsonObject>> getOrderWithDetails(QString accountKey, qint64 locationId,
                                                                         QString orderId) = 0;

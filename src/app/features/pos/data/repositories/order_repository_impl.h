@@ -19,6 +19,9 @@ public:
     QCoro::Task<void> deleteOrder(QString accountKey, qint64 locationId, QString orderId) override;
     QCoro::Task<std::optional<QJsonObject>> getPendingOrderWithDetailsForTable(
         QString accountKey, qint64 locationId, QString tableId, QSet<QString> skipOrderIds = {}) override;
+    QCoro::Task<std::optional<QJsonObject>> findPendingOrderWithDetails(
+        QString accountKey, qint64 locationId, QString tableId, QSet<QString> skipOrderIds,
+        std::function<bool(const QJsonObject &order)> matches) override;
     QCoro::Task<std::optional<QJsonObject>> getOrderWithDetails(QString accountKey, qint64 locationId,
                                                                 QString orderId) override;
 

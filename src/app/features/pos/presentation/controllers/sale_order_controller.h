@@ -104,9 +104,13 @@ public:
     void pageShown();
 
     // Makes the chosen table current with its draft (an empty order without one), asks for the
-    // products and waits for the load of the table's pending order. A failure of the back office
-    // while loading leaves the local order as it is; other failures reach the caller.
+    // products and waits for the load of the table's pending order. A load that fails leaves the
+    // local order's lines as they are and marks it not loaded (SaleOrder::loadFailure): its first
+    // create then looks for the table's order again, and takes it when there is one.
     QCoro::Task<void> handleTableSelected(QString areaId, QString areaName, PosTable table);
+    // "Thử lại" on a table whose order could not be loaded: loads it again (lines added meanwhile
+    // join it), then saves those lines. Nothing when the current order's load has not failed.
+    QCoro::Task<void> retryTableLoad();
     // Saves the current order as its table's draft (see SaleOrderState::keepCurrentAsDraft).
     void persistCurrentTableDraft();
     QSet<QString> localPendingTableIds() const { return state().localPendingTableIds(); }
@@ -161,7 +165,8 @@ public:
     // deletion leaves the order as it was.
     QCoro::Task<void> cancelCurrentOrder();
     // Moves the current order to another table. A table in use (here, or on the back office,
-    // whose set is reloaded for the move) is refused in orange. An order with lines is saved at
+    // whose set is reloaded for the move) is refused in orange; one the back office could not be
+    // asked about is refused in red with the failure's sentence. An order with lines is saved at
     // once with the new table; when that save fails the order goes back to its table.
     QCoro::Task<void> transferOrderToTable(QString areaId, QString areaName, PosTable target);
     // Edits the line at `index` through the editor; see OrderItemEditor. The answer replaces the
@@ -238,7 +243,13 @@ private:
 
     QCoro::Task<bool> queueSave(quint64 localId, bool showFeedbackOnError);
     QCoro::Task<bool> runSave(quint64 localId, bool showFeedbackOnError);
+    // Queues a load of the table's order for the order with this local id, after its writes.
+    QCoro::Task<bool> queueLoad(quint64 localId, QString tableId);
     QCoro::Task<bool> runLoad(quint64 localId, quint64 generation, QString tableId);
+    // Before a create: the order the back office already holds for it, taken over, when the
+    // table's order could not be loaded or the last create's outcome is unknown. Gives its id;
+    // fails when the back office cannot say.
+    QCoro::Task<std::optional<QString>> findOrderBeforeCreate(quint64 localId, SaleOrder order, OrderHome home);
     QCoro::Task<bool> runDelete(quint64 localId);
     QCoro::Task<void> takeOverHandedOrder();
     QCoro::Task<bool> confirm(SaleConfirmation question);

@@ -82,16 +82,31 @@ QCoro::Task<void> SaleOrderController::handleTableSelected(QString areaId, QStri
     changeState(std::move(next));
     Q_EMIT paneRequested(Pane::products);
 
+    co_await queueLoad(chosen.localId, table.tableId);
+}
+
+QCoro::Task<bool> SaleOrderController::queueLoad(quint64 localId, QString tableId) {
     // The load queues with the order's writes: a save asked for from now on waits for it, and it
     // waits for a save already in flight, so it never sees a create without knowing its answer.
-    const quint64 localId = chosen.localId;
     OrderBook &entry = book(localId);
     const quint64 generation = ++entry.loadGeneration;
     QPointer<SaleOrderController> guard(this);
-    QCoro::Task<bool> load = entry.queue->enqueue([guard, localId, generation, tableId = table.tableId] {
+    return entry.queue->enqueue([guard, localId, generation, tableId] {
         return guard ? guard->runLoad(localId, generation, tableId) : nothingToDo();
     });
-    co_await std::move(load);
+}
+
+QCoro::Task<void> SaleOrderController::retryTableLoad() {
+    QPointer<SaleOrderController> self(this);
+    const SaleOrder &current = state().current;
+    if (!current.loadFailure || !current.table) co_return;
+    const quint64 localId = current.localId;
+    co_await queueLoad(localId, current.table->tableId);
+    if (!self) co_return;
+    // Lines added while the order was not loaded now belong to the table's order: they are sent.
+    const SaleOrder *order = state().findOrder(localId);
+    if (order && !order->loadFailure && !order->items.isEmpty() && order->revision > book(localId).savedRevision)
+        co_await queueSave(localId, true);
 }
 
 QCoro::Task<bool> SaleOrderController::runLoad(quint64 localId, quint64 generation, QString tableId) {
@@ -105,22 +120,31 @@ QCoro::Task<bool> SaleOrderController::runLoad(quint64 localId, quint64 generati
     const QSet<QString> paid = co_await paidOrderIds(*m_container, home.accountKey, home.locationId);
     if (!self) co_return false;
     std::optional<QJsonObject> order;
+    std::exception_ptr failure;
     try {
         order = co_await repository->getPendingOrderWithDetailsForTable(home.accountKey, home.locationId, tableId,
                                                                         paid);
-    } catch (const AppException &) {
-        co_return false;
+    } catch (...) {
+        failure = std::current_exception();
     }
     if (!self) co_return false;
     // A later load of the same order follows and will apply its own answer.
     if (book(localId).loadGeneration != generation) co_return false;
+    const SaleOrder *target = state().findOrder(localId);
+    // The order has moved to another table, or is gone.
+    if (!target || !target->table || target->table->tableId != tableId) co_return false;
+    // A failed load is no empty table: the order says it is not loaded, and its create waits until
+    // the table's order is known.
+    if (failure || static_cast<bool>(target->loadFailure)) {
+        changeOrder(localId, [&](SaleOrder &o) { o.loadFailure = failure; });
+        if (failure) co_return false;
+    }
     if (!order) co_return false;
     const QString orderId = posrow::text(*order, "order_id");
     if (orderId.isEmpty()) co_return false;
 
-    const SaleOrder *target = state().findOrder(localId);
-    // The order has moved to another table, or is gone.
-    if (!target || !target->table || target->table->tableId != tableId) co_return false;
+    target = state().findOrder(localId);
+    if (!target) co_return false;
     // The cashier has left the table: its draft is left as it is, unless it holds lines that were
     // never sent under any id; those join the table's back-office order, so that the save queued
     // behind this load updates that order instead of creating a second one for the table.
@@ -252,7 +276,7 @@ QCoro::Task<bool> SaleOrderController::runSave(quint64 localId, bool showFeedbac
     // The order as it is now: changes made while earlier steps ran are all in it.
     const SaleOrder *found = state().findOrder(localId);
     if (!found || !m_container) co_return false;
-    const SaleOrder order = *found;
+    SaleOrder order = *found;
     if (order.items.isEmpty()) co_return false;
     if (tableManagementEnabled() && (!order.table || !order.areaId)) co_return false;
     const std::optional<OrderHome> home = homeFor(localId);
@@ -281,17 +305,11 @@ QCoro::Task<bool> SaleOrderController::runSave(quint64 localId, bool showFeedbac
     const std::shared_ptr<OrderRepository> repository = m_container->read(orderRepositoryProvider);
     std::optional<QString> orderId = order.orderId;
     try {
-        // A create whose answer could not be read may have made the order: before creating it
-        // again, the table's order on the back office is looked for, and taken when it holds the
-        // lines that create sent.
-        if (!orderId && book(localId).unconfirmedLines && order.table) {
-            const QSet<QString> skipped = co_await orderIdsNotFor(localId, *home);
+        if (!orderId && (order.loadFailure || book(localId).unconfirmedLines)) {
+            orderId = co_await findOrderBeforeCreate(localId, order, *home);
             if (!self) co_return false;
-            const std::optional<QJsonObject> tableOrder = co_await repository->getPendingOrderWithDetailsForTable(
-                home->accountKey, home->locationId, order.table->tableId, skipped);
-            if (!self) co_return false;
-            if (tableOrder && adoptUnconfirmedCreate(localId, *tableOrder))
-                orderId = posrow::text(*tableOrder, "order_id");
+            // Taken over: the back office's lines and these are sent to it together.
+            if (const SaleOrder *now = state().findOrder(localId); now && orderId) order = *now;
         }
         if (!orderId) {
             const QJsonObject body = pendingOrderCreateBody(order, account, m_clock->now().date());
@@ -337,6 +355,43 @@ QCoro::Task<bool> SaleOrderController::runSave(quint64 localId, bool showFeedbac
     entry.savedRevision = std::max(entry.savedRevision, order.revision);
     if (m_container) m_container->invalidate(posPendingTablesProvider);
     co_return true;
+}
+
+QCoro::Task<std::optional<QString>> SaleOrderController::findOrderBeforeCreate(quint64 localId, SaleOrder order,
+                                                                               OrderHome home) {
+    QPointer<SaleOrderController> self(this);
+    const std::shared_ptr<OrderRepository> repository = m_container->read(orderRepositoryProvider);
+    const QSet<QString> skipped = co_await orderIdsNotFor(localId, home);
+    if (!self) co_return std::nullopt;
+    if (order.loadFailure && order.table) {
+        // The table's order could not be loaded: a create could give the table a second order.
+        // This look-up is the load; what it finds is the table's order, which the lines join.
+        const std::optional<QJsonObject> tableOrder = co_await repository->getPendingOrderWithDetailsForTable(
+            home.accountKey, home.locationId, order.table->tableId, skipped);
+        if (!self) co_return std::nullopt;
+        changeOrder(localId, [](SaleOrder &o) { o.loadFailure = nullptr; });
+        if (!tableOrder) co_return std::nullopt;
+        const QString id = posrow::text(*tableOrder, "order_id");
+        if (id.isEmpty()) co_return std::nullopt;
+        applyOrderDataFromServer(localId, *tableOrder, std::nullopt, id, home);
+        const SaleOrder *now = state().findOrder(localId);
+        co_return now ? now->orderId : std::nullopt;
+    }
+    const std::optional<QList<PosOrderItem>> sent = book(localId).unconfirmedLines;
+    if (!sent) co_return std::nullopt;
+    // A create whose answer was lost may have made the order: before creating it again, the order
+    // holding exactly the lines that create sent is looked for (at the table, or among the orders
+    // of no table for a walk-in order) and taken.
+    QString tableId;
+    if (order.table) tableId = order.table->tableId;
+    std::function<bool(const QJsonObject &)> holdsSentLines = [lines = *sent](const QJsonObject &candidate) {
+        return sameLinesAsSent(parsePosOrderItemsFromOrderDetails(candidate.value(QLatin1String("details"))), lines);
+    };
+    QCoro::Task<std::optional<QJsonObject>> search = repository->findPendingOrderWithDetails(
+        home.accountKey, home.locationId, tableId, skipped, std::move(holdsSentLines));
+    const std::optional<QJsonObject> made = co_await std::move(search);
+    if (!self || !made || !adoptUnconfirmedCreate(localId, *made)) co_return std::nullopt;
+    co_return posrow::text(*made, "order_id");
 }
 
 QCoro::Task<bool> SaleOrderController::deleteCurrentOrderFromServer() {

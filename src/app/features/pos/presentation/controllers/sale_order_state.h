@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 namespace qev {
@@ -31,6 +32,9 @@ struct SaleOrder {
     QString note;                        // kept trimmed
     Money surchargeAmount;
     double surchargePercent = 0;
+    // The last load of its table's order failed: whether the back office holds an order there is
+    // unknown, so the order is shown as not loaded and is not created before that is known.
+    std::exception_ptr loadFailure;
 
     // Counts as a table in use.
     bool hasLinesOrId() const { return !items.isEmpty() || orderId.has_value(); }

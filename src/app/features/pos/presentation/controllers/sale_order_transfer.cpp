@@ -5,6 +5,7 @@
 #include "core/account/pos_store_scope.h"
 #include "core/account/system_parameter_codes.h"
 #include "core/exceptions/app_exception.h"
+#include "core/exceptions/failure_text.h"
 #include "core/exceptions/plain_error.h"
 #include "core/exceptions/state_error.h"
 #include "core/providers/provider_container.h"
@@ -34,6 +35,7 @@ namespace {
 const QString kHandOverFailed = QStringLiteral("Không thể mở đơn trên màn bán hàng. Vui lòng thử lại.\n");
 const QString kTableBusy = QStringLiteral("Bàn này đang có đơn hàng. Vui lòng chọn bàn khác.");
 const QString kAlreadyPaid = QStringLiteral("Đơn hàng này đã được thanh toán.");
+const QString kMoveUnchecked = QStringLiteral("Không chuyển được bàn vì chưa kiểm tra được bàn mới");
 
 // The first record whose id is `id`; an empty id is not looked for.
 template<typename R>
@@ -149,14 +151,22 @@ QCoro::Task<void> SaleOrderController::transferOrderToTable(QString areaId, QStr
         co_return;
     }
     // Another till may have opened an order there since the tables were shown. A set that could
-    // not be loaded reads as empty: the move's own save then meets the same failure and is undone.
+    // not be loaded is no free table: the move is refused, since carrying it out could put two
+    // orders on the target.
     QSet<QString> busyOnServer;
     if (m_container) {
         m_container->invalidate(posPendingTablesProvider);
+        std::exception_ptr failure;
         try {
             busyOnServer = co_await m_container->future(posPendingTablesProvider);
-        } catch (...) {}
+        } catch (...) {
+            failure = std::current_exception();
+        }
         if (!self) co_return;
+        if (failure) {
+            report(failureSentence(kMoveUnchecked, failure), MessageKind::failure);
+            co_return;
+        }
     }
     // The cashier moved on while the set loaded: this move no longer describes the screen.
     if (state().current.localId != before.localId || state().current.table != before.table) co_return;
@@ -177,6 +187,8 @@ QCoro::Task<void> SaleOrderController::transferOrderToTable(QString areaId, QStr
     next.current.areaName = areaName;
     next.current.table = target;
     next.current.revision = m_nextRevision++;
+    // The target was just checked free: what the old table held on the back office stays there.
+    next.current.loadFailure = nullptr;
     // Under the target table now; a draft the target had is replaced.
     next.keepCurrentAsDraft();
     changeState(std::move(next));
@@ -200,6 +212,7 @@ void SaleOrderController::undoMove(quint64 localId, const SaleOrder &before,
         order.areaId = before.areaId;
         order.areaName = before.areaName;
         order.table = before.table;
+        order.loadFailure = before.loadFailure;
     };
     std::optional<SaleOrder> moved;
     for (auto it = next.tableDrafts.begin(); it != next.tableDrafts.end();) {

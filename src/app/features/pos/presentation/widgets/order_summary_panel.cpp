@@ -2,6 +2,7 @@
 
 #include "common_widgets/accessibility.h"
 #include "common_widgets/elided_label.h"
+#include "common_widgets/load_failure_parts.h"
 #include "core/providers/provider_container.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
@@ -39,6 +40,7 @@ const QString kNoteEntry = QStringLiteral("Ghi chú đơn");
 const QString kTransferEntry = QStringLiteral("Chuyển bàn");
 const QString kSurchargeEntry = QStringLiteral("Phụ thu");
 const QString kCancelEntry = QStringLiteral("Hủy đơn");
+constexpr LocalizedText kOrderLoadFailed{"Không tải được đơn của bàn", "Could not load the table's order"};
 
 enum TotalsRowKind { subtotalRow, discountRow, netRow, taxRow, surchargeRow, noteRow, grandRow };
 
@@ -298,6 +300,24 @@ OrderSummaryPanel::OrderSummaryPanel(ProviderContainer &container, SaleOrderCont
     m_linesLayout->setContentsMargins(0, 0, 4, 0);
     m_linesLayout->setSpacing(isMobile() ? 10 : 16);
     m_linesLayout->addStretch(1);
+    m_loadFailure = new QWidget(m_linesHost);
+    m_loadFailure->setObjectName(QStringLiteral("orderLoadFailure"));
+    auto *failureLayout = new QVBoxLayout(m_loadFailure);
+    failureLayout->setContentsMargins(0, 0, 0, 0);
+    failureLayout->setSpacing(8);
+    m_loadFailureText = new FailureSentenceLabel(QStringLiteral("orderLoadFailureText"), m_loadFailure);
+    m_loadFailureText->setAlignment(Qt::AlignCenter);
+    auto *retry = new RetryButton(QStringLiteral("orderLoadRetry"), m_loadFailure);
+    retry->setProperty(ThemeProperty::variant.latin1(), QStringLiteral("outline"));
+    retry->setProperty(ThemeProperty::size.latin1(), QStringLiteral("small"));
+    failureLayout->addWidget(m_loadFailureText);
+    failureLayout->addWidget(retry, 0, Qt::AlignHCenter);
+    // At the top of the lines, scrolling with them: the panel keeps room for its totals.
+    m_linesLayout->insertWidget(0, m_loadFailure);
+    connect(retry, &QPushButton::clicked, this, [this] {
+        if (m_controller) startDetached(m_controller->retryTableLoad(), QStringLiteral("Loading the table's order again"));
+    });
+
     m_linesScroll->setWidget(m_linesHost);
     layout->addWidget(m_linesScroll, 1);
 
@@ -499,6 +519,10 @@ QList<OrderLineCard *> OrderSummaryPanel::lineCards() const {
     return shown;
 }
 
+QString OrderSummaryPanel::loadFailureText() const {
+    return m_loadFailure->isHidden() ? QString() : m_loadFailureText->text();
+}
+
 QStringList OrderSummaryPanel::totalsRows() const {
     QStringList rows;
     for (const TotalsRow &row : m_totalsRows) {
@@ -590,7 +614,8 @@ void OrderSummaryPanel::refresh() {
                 startDetached(m_controller->changeOrderItemQuantity(index, step),
                               QStringLiteral("Changing a line's quantity"));
         });
-        m_linesLayout->insertWidget(int(m_cards.size()), card);
+        // After the load failure, before the closing stretch.
+        m_linesLayout->insertWidget(int(m_cards.size()) + 1, card);
         m_cards.append(card);
     }
     for (int i = 0; i < m_cards.size(); ++i) {
@@ -609,8 +634,13 @@ void OrderSummaryPanel::refresh() {
     }
     m_shownOrder = state.current.localId;
     m_shownLines = items;
-    m_linesScroll->setVisible(hasLines);
-    m_empty->setVisible(!hasLines);
+    // An order that could not be loaded is no empty one: its failure takes the place of "no
+    // product", above the lines added meanwhile.
+    const bool loadFailed = static_cast<bool>(state.current.loadFailure);
+    if (loadFailed) m_loadFailureText->setFailure(kOrderLoadFailed, state.current.loadFailure);
+    m_loadFailure->setVisible(loadFailed);
+    m_linesScroll->setVisible(hasLines || loadFailed);
+    m_empty->setVisible(!hasLines && !loadFailed);
     for (QPushButton *button : {m_printLabels, m_print}) button->setEnabled(hasLines);
     // A payment of this order is running: the sheet that runs it is the only way on.
     m_pay->setEnabled(hasLines && !(m_payment && m_payment->isPaying(state.current.localId)));

@@ -18,6 +18,7 @@ class QVBoxLayout;
 namespace qev {
 
 class ElidedLabel;
+class FailureSentenceLabel;
 class ProviderContainer;
 class PaymentController;
 class SaleOrderController;
@@ -99,6 +100,8 @@ public:
     Form form() const { return m_form; }
 
     QList<OrderLineCard *> lineCards() const;
+    // The sentence shown because the table's order could not be loaded; empty when none is.
+    QString loadFailureText() const;
     // The totals rows now shown, "label: value" each.
     QStringList totalsRows() const;
 
@@ -146,6 +149,10 @@ private:
     QWidget *m_linesHost;
     QVBoxLayout *m_linesLayout;
     QWidget *m_empty;
+    // Where the lines would be when the table's order could not be loaded: the failure's sentence
+    // and "Thử lại", over the lines added meanwhile (in the lines' scroll area).
+    QWidget *m_loadFailure;
+    FailureSentenceLabel *m_loadFailureText;
     QLabel *m_emptyHint = nullptr; // phone-wide form only
     QList<OrderLineCard *> m_cards;
     // The lines shown, and the order they belong to: a line added or changed there is scrolled to.

@@ -1,6 +1,7 @@
 #include "features/pos/presentation/widgets/transfer_table_dialog.h"
 
 #include "common_widgets/dialogs.h"
+#include "common_widgets/load_failure_parts.h"
 #include "common_widgets/wrap_layout.h"
 #include "core/theme/qt/app_theme_data.h"
 #include "core/theme/qt/theme_style_sheet.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr int kContentWidth = 480;
 const QString kNoOtherTable = QStringLiteral("Không có bàn khác");
 const QString kTablesFailed = QStringLiteral("Không tải được danh sách bàn.");
+constexpr LocalizedText kAreasFailed{"Không tải được danh sách khu vực", "Could not load the areas"};
 } // namespace
 
 TransferTableDialog::TransferTableDialog(ProviderContainer &container, QList<PosArea> areas, QString currentTableId,
@@ -50,18 +52,19 @@ TransferTableDialog::TransferTableDialog(ProviderContainer &container, QList<Pos
     auto *lead = new QLabel(QStringLiteral("Chọn bàn mới"), m_body);
     lead->setObjectName(QStringLiteral("transferTableLead"));
     m_bodyLayout->addWidget(lead);
-    for (const PosArea &area : areas) {
-        auto *name = new QLabel(area.areaName, m_body);
-        name->setObjectName(QStringLiteral("transferArea_") + area.areaId);
-        name->setStyleSheet(QStringLiteral("font-weight: 600; margin-top: 6px;"));
-        name->setWordWrap(true);
-        auto *chips = new QWidget(m_body);
-        chips->setObjectName(QStringLiteral("transferAreaTables_") + area.areaId);
-        new WrapLayout(chips, 8);
-        m_bodyLayout->addWidget(name);
-        m_bodyLayout->addWidget(chips);
-        m_sections.append({area, chips});
-    }
+    m_areasFailure = new QWidget(m_body);
+    m_areasFailure->setObjectName(QStringLiteral("transferAreasFailure"));
+    auto *failureLayout = new QVBoxLayout(m_areasFailure);
+    failureLayout->setContentsMargins(0, 0, 0, 0);
+    m_areasFailureText = new FailureSentenceLabel(QStringLiteral("transferAreasFailed"), m_areasFailure);
+    auto *retry = new RetryButton(QStringLiteral("transferAreasRetry"), m_areasFailure);
+    retry->setProperty(ThemeProperty::variant.latin1(), QStringLiteral("outline"));
+    retry->setProperty(ThemeProperty::size.latin1(), QStringLiteral("small"));
+    failureLayout->addWidget(m_areasFailureText);
+    failureLayout->addWidget(retry, 0, Qt::AlignLeft);
+    connect(retry, &QPushButton::clicked, this, [this] { m_container.invalidate(posAreasProvider); });
+    m_areasFailure->hide();
+    m_bodyLayout->addWidget(m_areasFailure);
     m_bodyLayout->addStretch(1);
     scroll->setWidget(m_body);
     layout->addWidget(scroll, 1);
@@ -73,13 +76,43 @@ TransferTableDialog::TransferTableDialog(ProviderContainer &container, QList<Pos
     layout->addLayout(buttons);
     connect(close, &QPushButton::clicked, this, [this] { closeModal(this); });
 
-    for (int i = 0; i < m_sections.size(); ++i) {
-        m_container.listen(posTablesProvider(m_sections.at(i).area.areaId), this, [this, i] { refreshArea(i); });
-        refreshArea(i);
-    }
+    addSections(areas);
     m_container.listen(posPendingTablesProvider, this, [this] {
         for (int i = 0; i < m_sections.size(); ++i) refreshArea(i);
     });
+    m_container.listen(posAreasProvider, this, [this] { refreshAreas(); });
+    refreshAreas();
+}
+
+void TransferTableDialog::addSections(const QList<PosArea> &areas) {
+    for (const PosArea &area : areas) {
+        auto *name = new QLabel(area.areaName, m_body);
+        name->setObjectName(QStringLiteral("transferArea_") + area.areaId);
+        name->setStyleSheet(QStringLiteral("font-weight: 600; margin-top: 6px;"));
+        name->setWordWrap(true);
+        auto *chips = new QWidget(m_body);
+        chips->setObjectName(QStringLiteral("transferAreaTables_") + area.areaId);
+        new WrapLayout(chips, 8);
+        // Before the stretch that closes the list.
+        m_bodyLayout->insertWidget(m_bodyLayout->count() - 1, name);
+        m_bodyLayout->insertWidget(m_bodyLayout->count() - 1, chips);
+        name->show();
+        chips->show();
+        m_sections.append({area, chips});
+        const int i = int(m_sections.size()) - 1;
+        m_container.listen(posTablesProvider(area.areaId), this, [this, i] { refreshArea(i); });
+        refreshArea(i);
+    }
+}
+
+void TransferTableDialog::refreshAreas() {
+    const AsyncValue<QList<PosArea>> areas = m_container.read(posAreasProvider);
+    // Areas that came after a failure: their sections replace the failure.
+    if (areas.hasValue() && m_sections.isEmpty()) addSections(areas.value());
+    const bool failed = m_sections.isEmpty() && !areas.hasValue() && areas.hasError() && !areas.isLoading();
+    if (failed) m_areasFailureText->setFailure(kAreasFailed, areas.error());
+    m_areasFailure->setVisible(failed);
+    updateGeometry();
 }
 
 QSet<QString> TransferTableDialog::tablesInUse() const {
@@ -187,7 +220,7 @@ QCoro::Task<std::optional<TransferTarget>> showTablePosTransferTableDialog(QWidg
     try {
         areas = co_await container.future(posAreasProvider);
     } catch (...) {
-        co_return std::nullopt; // no areas, no dialog
+        // No areas is not "no other table": the dialog says why, and its "Thử lại" asks again.
     }
     if (!opener || !guard || !opener->isVisible()) co_return std::nullopt;
     auto picked = std::make_shared<std::optional<TransferTarget>>();

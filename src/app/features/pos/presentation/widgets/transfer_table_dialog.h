@@ -14,6 +14,7 @@
 #include <optional>
 
 class QVBoxLayout;
+class QLabel;
 
 namespace qev {
 
@@ -22,6 +23,8 @@ struct TransferTarget;
 // "Chuyển bàn": every area of the store with a chip per table other than the order's own. A table
 // in use (it holds lines here, or the back office has a pending order for it) says "Đang dùng" and
 // cannot be picked. A picked chip answers its area and table; the dialog moves nothing itself.
+// Areas that could not be loaded show their failure's sentence with "Thử lại", which loads them
+// again; the areas follow once they come.
 class TransferTableDialog : public Refreshable<QWidget> {
     Q_OBJECT
 public:
@@ -42,6 +45,9 @@ private:
         QWidget *chips = nullptr;
     };
     void refreshArea(int index);
+    // Builds a section per area (once the areas are there), or shows why they are not.
+    void refreshAreas();
+    void addSections(const QList<PosArea> &areas);
     QSet<QString> tablesInUse() const;
 
     ProviderContainer &m_container;
@@ -51,11 +57,13 @@ private:
     QList<AreaSection> m_sections;
     QWidget *m_body;
     QVBoxLayout *m_bodyLayout;
+    QWidget *m_areasFailure;
+    class FailureSentenceLabel *m_areasFailureText;
     bool m_placed = false; // has had its width from the dialog
 };
 
-// Opens the transfer dialog for the order on `current`: nothing without a current table, nor when
-// the areas cannot be loaded or `context` goes while they load. Gives the picked area and table,
+// Opens the transfer dialog for the order on `current`, once the areas have loaded or failed to:
+// nothing without a current table, nor when `context` goes while they load. Gives the picked area and table,
 // or nothing when it was closed.
 QCoro::Task<std::optional<TransferTarget>> showTablePosTransferTableDialog(QWidget *context,
                                                                            std::optional<PosTable> current,
