@@ -422,21 +422,25 @@ private Q_SLOTS:
 
     void walkInCreateAnswerLost_data() {
         QTest::addColumn<FakeFault>("fault");
-        // A connection cut before any byte of the answer is sent again by the network stack, so
-        // the answer is lost here to a time-out, as to a connection that never answers.
-        QTest::newRow("no answer") << FakeFault::stallAfterCommit();
-        QTest::newRow("web page") << FakeFault::replyAfterCommit(FakeFault::htmlPage().reply);
-        QTest::newRow("broken JSON") << FakeFault::replyAfterCommit(FakeFault::invalidJson().reply);
+        QTest::addColumn<bool>("everyAttempt");
+        // A connection cut before any byte of the answer is sent again by the network stack: cut
+        // on every attempt, the create runs on the back office each time and its answer is lost.
+        QTest::newRow("connection cut") << FakeFault::dropAfterCommit() << true;
+        QTest::newRow("no answer") << FakeFault::stallAfterCommit() << false;
+        QTest::newRow("web page") << FakeFault::replyAfterCommit(FakeFault::htmlPage().reply) << false;
+        QTest::newRow("broken JSON") << FakeFault::replyAfterCommit(FakeFault::invalidJson().reply) << false;
     }
     // Without table management, a create the back office committed but whose answer was lost is
     // found among the pending orders of no table before creating again: one order, both lines.
     // Another walk-in order (other lines) is left alone.
     void walkInCreateAnswerLost() {
         QFETCH(FakeFault, fault);
+        QFETCH(bool, everyAttempt);
         f = std::make_unique<SaleOrderFixture>(true, democafe::firstStoreId, std::vector<Override>{shortTimeOuts()});
         f->setTableManagement("0");
         const qint64 other = f->seedOrder(QJsonValue::Null);
-        f->fake().failNext("POST", "/api/order", fault);
+        if (everyAttempt) f->fake().failAlways("POST", "/api/order", fault);
+        else f->fake().failNext("POST", "/api/order", fault);
         f->add(SaleOrderFixture::line("Latte", 45000));
         f->fake().releaseStalled();
         QCOMPARE(f->messages.size(), 1);

@@ -11,6 +11,7 @@
 #include "core/utils/pos_row_fields.h"
 
 #include <QJsonArray>
+#include <QUuid>
 
 namespace qev {
 
@@ -70,7 +71,13 @@ QCoro::Task<std::optional<CreateOrderResult>> OrderRemoteDataSource::createOrder
                                                                                  QJsonObject order) {
     const auto client = clientFor(accountKey);
     const QString path = QStringLiteral("/api/order");
-    const ApiResponse response = co_await guarded(client->post(path, order));
+    // The network stack sends a request again, once or twice, when its connection closes before
+    // any byte of the answer: a create the back office had already made would be made again. The
+    // key, the same on every such resend, lets the back office answer them with the first order.
+    RequestOptions options;
+    options.headers.set("Idempotency-Key", QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8());
+    QCoro::Task<ApiResponse> request = client->post(path, order, QJsonObject(), options);
+    const ApiResponse response = co_await guarded(std::move(request));
     // A reply that cannot be read says nothing of whether the order was made: it fails, and the
     // caller treats the order's creation as unknown.
     const QJsonObject body = reply::accepted(response, reply::Data::objectOrNull, requestDetail("POST", path));
