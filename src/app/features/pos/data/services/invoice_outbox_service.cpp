@@ -130,9 +130,8 @@ QCoro::Task<InvoiceCreateOutcome> InvoiceOutboxService::createInvoiceNowOrEnqueu
     // what happened and the back office's own words, never from the status line or the body's
     // `error` the sync API keeps as the detail.
     const OutboxFailure failure = result.failure();
-    ServerException error(result.errorMessage.value_or(kCreateFailed), failure.status);
-    error.describe(*failure.kind, failure.words);
-    throw error;
+    throwDescribed(ServerException(result.errorMessage.value_or(kCreateFailed), failure.status), *failure.kind,
+                   failure.words);
 }
 
 OutboxEvent InvoiceOutboxService::deletionEvent(const QString &accountKey, qint64 locationId, const QString &orderId,
