@@ -16,6 +16,7 @@
 
 #include <QJsonArray>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -309,6 +310,38 @@ private Q_SLOTS:
                 QStringLiteral("account_management_sync_%1_%2").arg(full ? "full" : "now", english ? "en" : "vi"));
         QVERIFY(app.button("syncNowButton")->isEnabled());
         QVERIFY(app.button("fullSyncButton")->isEnabled());
+    }
+
+    // The page may be left while its sync waits on the back office: the cycle ends on its own, and
+    // its outcome is told by no page.
+    void leftWhileSyncing_data() {
+        QTest::addColumn<bool>("full");
+        QTest::newRow("Đồng bộ ngay") << false;
+        QTest::newRow("Đồng bộ toàn bộ") << true;
+    }
+    void leftWhileSyncing() {
+        QFETCH(bool, full);
+        AccountsApp app;
+        app.startSignedIn(true);
+        app.open();
+        FakeBackOffice &fake = app.s.f.fake;
+        fake.failNext("GET", "/api/auth/me", FakeFault::stall());
+        QPointer<AccountManagementSettingsScreen> page = app.screen();
+        if (full) {
+            QTest::mouseClick(app.button("fullSyncButton"), Qt::LeftButton);
+            QTRY_VERIFY(app.shown<QPushButton>("confirmAccept"));
+            QTest::mouseClick(app.shown<QPushButton>("confirmAccept"), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(app.button("syncNowButton"), Qt::LeftButton);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(fake.stalledCount(), 1, 20000);
+        app.go("/home");
+        QTRY_VERIFY(!page || !page->isVisible());
+        fake.releaseStalled();
+        QTRY_VERIFY_WITH_TIMEOUT(!SyncLock::processWide()->isHeld(app.ownerKey()), 20000);
+        // At most the progress line shown before the page was left; no outcome.
+        QVERIFY(!app.snackBar().contains(QStringLiteral("thành công")));
+        QVERIFY(!app.snackBar().startsWith(QStringLiteral("Lỗi đồng bộ")));
     }
 
     // Cancelling or dismissing the question leaves the store and both buttons as they were.
