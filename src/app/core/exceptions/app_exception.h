@@ -56,6 +56,11 @@ public:
     bool isDescribed() const { return m_kind.has_value(); }
     // Says what happened and what the back office said; blank words are none.
     void describe(FailureKind kind, std::optional<QString> words = std::nullopt);
+    // Whether the request had left this till whole when it failed: always so for a failure with an
+    // answer; for one without, as the transport saw it (a time-out while connecting, a refused
+    // connection: no). False for a failure of this app's own.
+    bool requestLeft() const { return m_requestLeft; }
+    void setRequestLeft(bool left) { m_requestLeft = left; }
 
     [[noreturn]] virtual void raise() const { throw *this; }
 
@@ -65,6 +70,7 @@ private:
     QByteArray m_what;
     std::optional<FailureKind> m_kind;
     std::optional<QString> m_words;
+    bool m_requestLeft = false;
 };
 
 // `error` described as `kind` with `words`, thrown as its own class.

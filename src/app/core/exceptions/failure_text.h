@@ -26,6 +26,12 @@ std::optional<QString> backOfficeWords(std::exception_ptr error);
 // sources map it, a refusal in words of ours (StateRefusal) `refused`, anything else `unknown`.
 FailureKind failureKind(std::exception_ptr error);
 
+// Whether a write that failed this way may still have been carried out by the back office: the
+// request left whole and no answer came back that says it failed (no answer at all, an answer
+// that cannot be read, a gateway's 502, 503 or 504). A request that never left, a refusal, a 4xx
+// and any other error status made nothing.
+bool writeMayHaveLanded(std::exception_ptr error);
+
 // "<action>: <reason>", e.g. "Không tải được báo cáo: Máy chủ không trả lời kịp".
 QString failureSentence(const QString &action, std::exception_ptr error, bool vietnamese = true);
 

@@ -38,6 +38,10 @@ public:
     const std::optional<QString> &message() const { return m_message; }
     const std::optional<ApiResponse> &response() const { return m_response; }
     std::exception_ptr cause() const { return m_cause; }
+    // Whether the whole request was written to the connection before the failure. A failure with
+    // a response always was.
+    bool requestSent() const { return m_requestSent || m_response.has_value(); }
+    void setRequestSent(bool sent) { m_requestSent = sent; }
 
     const char *what() const noexcept override { return m_what.constData(); }
 
@@ -47,6 +51,7 @@ private:
     std::optional<QString> m_message;
     std::optional<ApiResponse> m_response;
     std::exception_ptr m_cause;
+    bool m_requestSent = false;
     QByteArray m_what;
 };
 

@@ -194,6 +194,32 @@ FailureKind failureKind(std::exception_ptr error) {
     }
 }
 
+bool writeMayHaveLanded(std::exception_ptr error) {
+    if (!error) return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiFailure &failure) {
+        return writeMayHaveLanded(std::make_exception_ptr(*mapTransportFailure(failure)));
+    } catch (const AppException &e) {
+        switch (e.kind()) {
+        // An answer that is not the back office's JSON (a portal's page, a body cut short) says
+        // nothing of what became of the request.
+        case FailureKind::unreadableReply: return true;
+        case FailureKind::serverError: {
+            // A gateway answers for a back office it could not reach in time or at all.
+            const int status = e.code() ? e.code()->toInt() : 0;
+            return status == 502 || status == 503 || status == 504;
+        }
+        case FailureKind::noConnection:
+        case FailureKind::timeout:
+        case FailureKind::cancelled: return e.requestLeft();
+        default: return false;
+        }
+    } catch (...) {
+        return false;
+    }
+}
+
 QString failureSentence(const QString &action, std::exception_ptr error, bool vietnamese) {
     return action + QStringLiteral(": ") + failureReason(error, vietnamese);
 }

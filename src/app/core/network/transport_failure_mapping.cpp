@@ -76,6 +76,7 @@ std::unique_ptr<AppException> unansweredFailure(const ApiFailure &failure, const
     }
     if (!mapped) mapped = std::make_unique<NetworkException>(ownOrFallback);
     mapped->describe(kind);
+    mapped->setRequestLeft(failure.requestSent());
     return mapped;
 }
 
@@ -116,6 +117,7 @@ std::unique_ptr<AppException> mapTransportFailure(const ApiFailure &failure, con
         mapped = std::make_unique<ServerException>(message, status);
     }
     mapped->describe(status == 401 ? FailureKind::signedOut : answeredKind(response, kind), words);
+    mapped->setRequestLeft(true);
     return mapped;
 }
 
