@@ -52,8 +52,9 @@ struct PaymentFixture : SaleOrderFixture {
     std::unique_ptr<PaymentController> payment;
     int completed = 0;
 
-    explicit PaymentFixture(bool withAccountId = true, std::optional<qint64> store = democafe::firstStoreId)
-        : SaleOrderFixture(withAccountId, store) {
+    explicit PaymentFixture(bool withAccountId = true, std::optional<qint64> store = democafe::firstStoreId,
+                            std::vector<Override> extra = {})
+        : SaleOrderFixture(withAccountId, store, std::move(extra)) {
         makePayment();
     }
 

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "core/account/pos_store_scope.h"
+#include "core/account/session_expiry_providers.h"
+#include "core/constants/api_constants_provider.h"
+#include "core/network/api_client_registry.h"
+#include "core/network/network_providers.h"
 #include "core/utils/clock.h"
 #include "features/pos/data/table_management_storage.h"
 #include "features/pos/presentation/controllers/sale_order_controller.h"
@@ -15,6 +19,18 @@
 namespace qev {
 
 namespace postest {
+
+// The app's clients with a short time-out, for faults that answer too late.
+inline Override shortTimeOuts() {
+    return apiClientRegistryProvider.overrideWith([](Ref &ref) {
+        HaveroApiSettings settings;
+        settings.constants = *ref.watch(apiConstantsProvider);
+        settings.connectTimeout = std::chrono::milliseconds(1500);
+        settings.receiveTimeout = std::chrono::milliseconds(1500);
+        return std::make_shared<ApiClientRegistry>(ref.watch(sessionManagerProvider),
+                                                   *ref.watch(sessionExpiredCallbackProvider), settings);
+    });
+}
 
 // The sale screen's order logic over the demo café's first store, signed in as its owner. The
 // store has areas "Tầng 1" (Bàn 1 to 6) and "Tầng 2"; messages the controller reports are kept as

@@ -195,7 +195,8 @@ private Q_SLOTS:
     }
 
     // An update or a deletion is done on an empty reply or any JSON that does not refuse; a
-    // refusal or a body that is not JSON is not done.
+    // refusal or a body that is not JSON is not done. (The order is there: a deletion refused for
+    // an order that cannot be read any more is done, the order being gone already.)
     void writeReplies_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("expected");
@@ -216,6 +217,7 @@ private Q_SLOTS:
         const FakeFault fault = FakeFault::replyWith(FakeReply::raw(200, body, "application/json"));
         f->fake.failNext("PUT", "/api/order/*", fault);
         QCOMPARE(orderCallOutcome([&] { runTask(orders()->updateOrder(f->accountKey, store, "5", {})); }), expected);
+        f->store().orders.insert(5, QJsonObject{{"order_id", 5}, {"details", QJsonArray()}});
         f->fake.failNext("DELETE", "/api/order/*", fault);
         QCOMPARE(orderCallOutcome([&] { runTask(repository()->deleteOrder(f->accountKey, store, "5")); }), expected);
     }

@@ -2,10 +2,10 @@
 #include "core/account/account_providers.h"
 #include "core/account/session_expiry_providers.h"
 #include "core/constants/api_constants_provider.h"
+#include "core/exceptions/failure_text.h"
 #include "core/network/api_client_registry.h"
 #include "core/network/network_providers.h"
 #include "features/pos/presentation/providers/pending_open_order_notifier.h"
-#include "core/exceptions/failure_text.h"
 #include "sale_order_fixture.h"
 #include "test_registry.h"
 
@@ -18,7 +18,6 @@ using namespace qev;
 
 using namespace postest;
 using testsupport::runTask;
-
 
 namespace {
 
@@ -63,18 +62,6 @@ protected:
     }
 };
 
-// The app's clients with a short time-out, for faults that answer too late.
-Override shortTimeOuts() {
-    return apiClientRegistryProvider.overrideWith([](Ref &ref) {
-        HaveroApiSettings settings;
-        settings.constants = *ref.watch(apiConstantsProvider);
-        settings.connectTimeout = std::chrono::milliseconds(1500);
-        settings.receiveTimeout = std::chrono::milliseconds(1500);
-        return std::make_shared<ApiClientRegistry>(ref.watch(sessionManagerProvider),
-                                                   *ref.watch(sessionExpiredCallbackProvider), settings);
-    });
-}
-
 // The faults under which a back office fails a read: an error status, no answer in time, a
 // refusal and a portal's page, with the sentence each gives after `action`.
 void addReadFaults(const QString &action) {
@@ -86,8 +73,7 @@ void addReadFaults(const QString &action) {
     QTest::newRow("success false") << FakeFault::replyWith(FakeReply::json(
                                           QJsonObject{{"success", false}, {"message", "Cửa hàng đang khóa"}}))
                                    << action + ": Cửa hàng đang khóa";
-    QTest::newRow("HTML 200") << FakeFault::htmlPage(200)
-                              << action + ": Máy chủ trả lời dữ liệu không đọc được";
+    QTest::newRow("HTML 200") << FakeFault::htmlPage(200) << action + ": Máy chủ trả lời dữ liệu không đọc được";
 }
 
 } // namespace
@@ -190,7 +176,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message");
         QTest::newRow("dropped") << "drop"
-                                 << "red: Không lưu được đơn hàng: Không kết nối được máy chủ";
+                                 << "red: Không lưu được đơn hàng: Mất kết nối trước khi máy chủ trả lời";
         QTest::newRow("500") << "500"
                              << "red: Không lưu được đơn hàng: Máy chủ đang bảo trì";
         QTest::newRow("500 with a blank message") << "500 blank"
@@ -209,8 +195,8 @@ private Q_SLOTS:
         QFETCH(QString, message);
         f->choose(1);
         if (fault == "drop") {
-            // Armed for good: the network stack retries a request dropped before any reply once.
-            f->fake().failAlways("POST", "/api/order", FakeFault::drop());
+            // Once: the network stack never sends a create again by itself.
+            f->fake().failNext("POST", "/api/order", FakeFault::drop());
         } else if (fault == "500") {
             f->fake().failNext("POST", "/api/order",
                                FakeFault::status(500, R"({"success":false,"message":"Máy chủ đang bảo trì"})"));
@@ -270,7 +256,8 @@ private Q_SLOTS:
     void writesAnsweredWithoutJson() {
         QFETCH(QString, write);
         QFETCH(FakeFault, fault);
-        const QString unreadable = QStringLiteral("red: Không lưu được đơn hàng: Máy chủ trả lời dữ liệu không đọc được");
+        const QString unreadable = QStringLiteral(
+            "red: Không lưu được đơn hàng: Máy chủ trả lời dữ liệu không đọc được");
         f->choose(1);
         f->add(SaleOrderFixture::line("Latte", 45000));
         const qint64 id = f->orderOfTable(1);
@@ -318,8 +305,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("tableAgain");
         const FakeReply page = FakeFault::htmlPage().reply;
         const FakeReply broken = FakeFault::invalidJson().reply;
-        QTest::newRow("web page, order made, next line")
-            << FakeFault::replyAfterCommit(page) << true << false;
+        QTest::newRow("web page, order made, next line") << FakeFault::replyAfterCommit(page) << true << false;
         QTest::newRow("broken JSON, order made, table chosen again")
             << FakeFault::replyAfterCommit(broken) << true << true;
         QTest::newRow("web page, no order made, next line") << FakeFault::replyWith(page) << false << false;
@@ -336,8 +322,7 @@ private Q_SLOTS:
         f->choose(1);
         f->fake().failNext("POST", "/api/order", fault);
         f->add(SaleOrderFixture::line("Latte", 45000));
-        QCOMPARE(f->messages,
-                 QStringList({"red: Không lưu được đơn hàng: Máy chủ trả lời dữ liệu không đọc được"}));
+        QCOMPARE(f->messages, QStringList({"red: Không lưu được đơn hàng: Máy chủ trả lời dữ liệu không đọc được"}));
         QVERIFY(!f->state().currentOrderId());
         QCOMPARE(f->pendingOrders(1), made ? 1 : 0);
         if (tableAgain) {
@@ -359,12 +344,15 @@ private Q_SLOTS:
     // A table whose order could not be loaded is no empty table: the order says it is not loaded,
     // and a line added then never opens a second order there. While the back office still fails,
     // the line's save fails (its create waits to know the table's order); once it answers, the
-    // line joins the order the table has, through the next save or "Thử lại".
+    // line joins the order the table has, through the next save, "Thử lại", or the table chosen
+    // again after another.
     void tableOrderLoadFails() {
         QFETCH(FakeFault, fault);
         QFETCH(QString, sentence);
-        for (const bool backBeforeLine : {false, true}) {
-            f = std::make_unique<SaleOrderFixture>(true, democafe::firstStoreId, std::vector<Override>{shortTimeOuts()});
+        for (const QString &mend : {QStringLiteral("back before the line"), QStringLiteral("Thử lại"),
+                                    QStringLiteral("table chosen again")}) {
+            f = std::make_unique<SaleOrderFixture>(true, democafe::firstStoreId,
+                                                   std::vector<Override>{shortTimeOuts()});
             const qint64 id = f->seedOrder(f->tableId(3).toLongLong());
             f->fake().failAlways("POST", "/api/order/search-pending", fault);
             f->choose(3);
@@ -372,6 +360,7 @@ private Q_SLOTS:
             QCOMPARE(failureSentence("Không tải được đơn của bàn", f->state().current.loadFailure),
                      "Không tải được đơn của bàn" + sentence);
             QVERIFY(f->lineNames().isEmpty());
+            const bool backBeforeLine = mend == "back before the line";
             if (backBeforeLine) {
                 f->fake().clearFaults();
                 f->fake().releaseStalled();
@@ -383,11 +372,13 @@ private Q_SLOTS:
                 QVERIFY(f->state().current.loadFailure);
                 QCOMPARE(f->lineNames(), QStringList({"Trà đào"}));
                 QCOMPARE(f->storedLines(id), QStringList({"Bạc xỉu"}));
+                if (mend == "table chosen again") f->choose(2);
                 f->fake().clearFaults();
                 f->fake().releaseStalled();
-                runTask(f->c().retryTableLoad());
+                if (mend == "Thử lại") runTask(f->c().retryTableLoad());
+                else f->choose(3);
             }
-            QVERIFY(!f->state().current.loadFailure);
+            QVERIFY2(!f->state().current.loadFailure, qPrintable(mend));
             QVERIFY(f->creates().isEmpty());
             QCOMPARE(f->pendingOrders(3), 1);
             QCOMPARE(f->storedLines(id), QStringList({"Bạc xỉu", "Trà đào"}));
@@ -418,47 +409,6 @@ private Q_SLOTS:
         QCOMPARE(f->storedLines(other), QStringList({"Bạc xỉu"}));
         f->fake().clearFaults();
         f->fake().releaseStalled();
-    }
-
-    void walkInCreateAnswerLost_data() {
-        QTest::addColumn<FakeFault>("fault");
-        QTest::addColumn<bool>("everyAttempt");
-        // A connection cut before any byte of the answer is sent again by the network stack: cut
-        // on every attempt, the create runs on the back office each time and its answer is lost.
-        QTest::newRow("connection cut") << FakeFault::dropAfterCommit() << true;
-        QTest::newRow("no answer") << FakeFault::stallAfterCommit() << false;
-        QTest::newRow("web page") << FakeFault::replyAfterCommit(FakeFault::htmlPage().reply) << false;
-        QTest::newRow("broken JSON") << FakeFault::replyAfterCommit(FakeFault::invalidJson().reply) << false;
-    }
-    // Without table management, a create the back office committed but whose answer was lost is
-    // found among the pending orders of no table before creating again: one order, both lines.
-    // Another walk-in order (other lines) is left alone.
-    void walkInCreateAnswerLost() {
-        QFETCH(FakeFault, fault);
-        QFETCH(bool, everyAttempt);
-        f = std::make_unique<SaleOrderFixture>(true, democafe::firstStoreId, std::vector<Override>{shortTimeOuts()});
-        f->setTableManagement("0");
-        const qint64 other = f->seedOrder(QJsonValue::Null);
-        if (everyAttempt) f->fake().failAlways("POST", "/api/order", fault);
-        else f->fake().failNext("POST", "/api/order", fault);
-        f->add(SaleOrderFixture::line("Latte", 45000));
-        f->fake().releaseStalled();
-        QCOMPARE(f->messages.size(), 1);
-        QVERIFY(f->messages.first().startsWith("red: Không lưu được đơn hàng: "));
-        QVERIFY(!f->state().currentOrderId());
-        f->fake().clearFaults();
-        const int createsBefore = int(f->creates().size());
-        QCOMPARE(f->pendingOrderCount(), 2);
-
-        f->add(SaleOrderFixture::line("Trà đào", 35000));
-        QCOMPARE(int(f->creates().size()), createsBefore);
-        QCOMPARE(f->pendingOrderCount(), 2);
-        const QString id = *f->state().currentOrderId();
-        QVERIFY(id != QString::number(other));
-        QCOMPARE(f->storedLines(id.toLongLong()), QStringList({"Latte", "Trà đào"}));
-        QCOMPARE(f->storedLines(other), QStringList({"Bạc xỉu"}));
-        QCOMPARE(f->lineNames(), QStringList({"Latte", "Trà đào"}));
-        QCOMPARE(f->messages.size(), 1);
     }
 
     // Deleting the order while its create is in flight deletes what the create made.

@@ -329,13 +329,8 @@ FakeReply createOrder(FakeState &state, const FakeRequest &r, FakeUser &user) {
             QJsonObject{{"success", false}, {"message", "Đơn hàng chưa có sản phẩm"}, {"data", QJsonValue::Null}});
     if (state.feature<FakePosData>().createAnswersWithoutOrderId)
         return FakeReply::success(QJsonObject{{"order_code", "DH.000000"}}, QStringLiteral("Tạo đơn hàng thành công"));
-    const QString key = QString::fromUtf8(r.header("Idempotency-Key"));
-    if (const auto made = store.orderByCreateKey.constFind(key); !key.isEmpty() && made != store.orderByCreateKey.cend())
-        return FakeReply::success(
-            QJsonObject{{"order_id", *made}, {"order_code", QStringLiteral("DH.%1").arg(*made, 6, 10, QLatin1Char('0'))}},
-            QStringLiteral("Tạo đơn hàng thành công"));
+    // Every create makes an order: the back office keeps no key of a request it saw before.
     const qint64 id = store.nextOrderId++;
-    if (!key.isEmpty()) store.orderByCreateKey.insert(key, id);
     QJsonObject order = stored(body);
     order.insert("order_id", id);
     order.insert("order_code", QStringLiteral("DH.%1").arg(id, 6, 10, QLatin1Char('0')));

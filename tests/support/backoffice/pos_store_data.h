@@ -37,9 +37,6 @@ struct PosStoreData {
     QList<QJsonObject> productUnits;
     QMap<qint64, QJsonObject> orders; // order id -> stored sales order
     qint64 nextOrderId = 1;
-    // The order each create's "Idempotency-Key" made: the same key again (a request the client
-    // sent again after its connection closed) is answered with that order, not a second one.
-    QHash<QString, qint64> orderByCreateKey;
     // DELETE requests that reached the order route, by the order id in the path (also for orders
     // that were not there; replies played by a fault in front of it not counted).
     QHash<qint64, int> deleteRequests;

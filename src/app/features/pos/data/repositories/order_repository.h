@@ -7,7 +7,6 @@
 #include <QSet>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace qev {
@@ -20,17 +19,14 @@ public:
     virtual QCoro::Task<std::optional<CreateOrderResult>> createOrder(QString accountKey, QJsonObject order) = 0;
     virtual QCoro::Task<void> updateOrder(QString accountKey, qint64 locationId, QString orderId,
                                           QJsonObject order) = 0;
+    // Done also when the order is gone already (paid and deleted at another till, or a deletion
+    // that got through before): a "not found" (404), or a refusal after which the order cannot be
+    // read.
     virtual QCoro::Task<void> deleteOrder(QString accountKey, qint64 locationId, QString orderId) = 0;
     // The pending order of a table with its details, or none. Pending orders whose id is in
     // `skipOrderIds` (paid, their deletion not yet through) are passed over.
     virtual QCoro::Task<std::optional<QJsonObject>> getPendingOrderWithDetailsForTable(
         QString accountKey, qint64 locationId, QString tableId, QSet<QString> skipOrderIds = {}) = 0;
-    // The pending order, with its details, that `matches` takes: among the store's pending orders of
-    // `tableId`, or, without a table, those of no table; the most recent first, orders in
-    // `skipOrderIds` passed over. None when no such order is found; a failed search or read fails.
-    virtual QCoro::Task<std::optional<QJsonObject>> findPendingOrderWithDetails(
-        QString accountKey, qint64 locationId, QString tableId, QSet<QString> skipOrderIds,
-        std::function<bool(const QJsonObject &order)> matches) = 0;
     // One order by id with its details, "order_id" set to the id asked for; or none.
     virtual QCoro::Task<std::optional<QJsonObject>> getOrderWithDetails(QString accountKey, qint64 locationId,
                                                                         QString orderId) = 0;

@@ -1,22 +1,23 @@
 #include "features/pos/data/repositories/order_repository_impl.h"
 
+#include "core/exceptions/app_exception.h"
+#include "core/exceptions/failure_text.h"
 #include "core/utils/pos_row_fields.h"
 #include "features/pos/data/datasources/order_remote_data_source.h"
-
-#include <algorithm>
 
 namespace qev {
 
 namespace {
 
-// How many of the most recent pending orders a search reads in detail: an order looked for is one
-// this till has just sent.
-constexpr qsizetype kRecentOrdersRead = 20;
-
-// A row's table, blank for an order of no table ("0" is how some stores write none).
-bool hasTable(const QJsonObject &row) {
-    const QString table = posrow::text(row, "table_id").trimmed();
-    return !table.isEmpty() && table != QLatin1String("0");
+// Whether a failed deletion says the order is not on the back office: a 404.
+bool isNotFound(const std::exception_ptr &error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppException &e) {
+        return e.kind() == FailureKind::notFound || e.code() == QLatin1String("404");
+    } catch (...) {
+        return false;
+    }
 }
 
 } // namespace
@@ -33,7 +34,31 @@ QCoro::Task<void> OrderRepositoryImpl::updateOrder(QString accountKey, qint64 lo
 }
 
 QCoro::Task<void> OrderRepositoryImpl::deleteOrder(QString accountKey, qint64 locationId, QString orderId) {
-    return m_remote->deleteOrder(std::move(accountKey), locationId, std::move(orderId));
+    const auto remote = m_remote;
+    std::exception_ptr failure;
+    try {
+        co_await remote->deleteOrder(accountKey, locationId, orderId);
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Gone already: another till paid and deleted it, or an earlier deletion got through.
+    if (isNotFound(failure)) co_return;
+    if (failureKind(failure) == FailureKind::refused) {
+        // A refusal may be the back office's way of saying it has no such order: the order is
+        // read, and is gone when it cannot be (none, refused or not found).
+        std::exception_ptr readFailure;
+        std::optional<QJsonObject> order;
+        try {
+            order = co_await remote->getOrder(accountKey, locationId, orderId);
+        } catch (...) {
+            readFailure = std::current_exception();
+        }
+        const bool gone = readFailure ? failureKind(readFailure) == FailureKind::refused || isNotFound(readFailure)
+                                      : !order.has_value();
+        if (gone) co_return;
+    }
+    std::rethrow_exception(failure);
 }
 
 QCoro::Task<std::optional<QJsonObject>> OrderRepositoryImpl::getPendingOrderWithDetailsForTable(
@@ -49,32 +74,6 @@ QCoro::Task<std::optional<QJsonObject>> OrderRepositoryImpl::getPendingOrderWith
     if (!order) co_return std::nullopt;
     order->insert(QStringLiteral("order_id"), orderId);
     co_return order;
-}
-
-QCoro::Task<std::optional<QJsonObject>> OrderRepositoryImpl::findPendingOrderWithDetails(
-    QString accountKey, qint64 locationId, QString tableId, QSet<QString> skipOrderIds,
-    std::function<bool(const QJsonObject &order)> matches) {
-    const auto remote = m_remote;
-    QList<QJsonObject> rows = co_await remote->searchPendingOrders(accountKey, locationId, tableId);
-    rows.removeIf([&](const QJsonObject &row) {
-        const QString id = posrow::text(row, "order_id");
-        return id.isEmpty() || skipOrderIds.contains(id) || (tableId.isEmpty() && hasTable(row));
-    });
-    // The most recent first: ids grow with each order the back office makes.
-    std::stable_sort(rows.begin(), rows.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        const QString x = posrow::text(a, "order_id");
-        const QString y = posrow::text(b, "order_id");
-        return x.size() != y.size() ? x.size() > y.size() : x > y;
-    });
-    if (rows.size() > kRecentOrdersRead) rows.resize(kRecentOrdersRead);
-    for (const QJsonObject &row : rows) {
-        const QString orderId = posrow::text(row, "order_id");
-        std::optional<QJsonObject> order = co_await remote->getOrder(accountKey, locationId, orderId);
-        if (!order) continue;
-        order->insert(QStringLiteral("order_id"), orderId);
-        if (matches(*order)) co_return order;
-    }
-    co_return std::nullopt;
 }
 
 QCoro::Task<std::optional<QJsonObject>> OrderRepositoryImpl::getOrderWithDetails(QString accountKey, qint64 locationId,

@@ -8,8 +8,8 @@ namespace qev {
 
 class OrderRemoteDataSource;
 
-// The order repository over the back office; it adds no handling of its own, so every failure of
-// the data source reaches the caller.
+// The order repository over the back office. Every failure of the data source reaches the caller,
+// except a deletion's of an order that is gone already (see OrderRepository::deleteOrder).
 class OrderRepositoryImpl : public OrderRepository {
 public:
     explicit OrderRepositoryImpl(std::shared_ptr<OrderRemoteDataSource> remote);
@@ -19,9 +19,6 @@ public:
     QCoro::Task<void> deleteOrder(QString accountKey, qint64 locationId, QString orderId) override;
     QCoro::Task<std::optional<QJsonObject>> getPendingOrderWithDetailsForTable(
         QString accountKey, qint64 locationId, QString tableId, QSet<QString> skipOrderIds = {}) override;
-    QCoro::Task<std::optional<QJsonObject>> findPendingOrderWithDetails(
-        QString accountKey, qint64 locationId, QString tableId, QSet<QString> skipOrderIds,
-        std::function<bool(const QJsonObject &order)> matches) override;
     QCoro::Task<std::optional<QJsonObject>> getOrderWithDetails(QString accountKey, qint64 locationId,
                                                                 QString orderId) override;
 

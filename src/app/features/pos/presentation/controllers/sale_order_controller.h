@@ -69,6 +69,11 @@ struct MobileSaleView {
 // answer goes into the order that sent it wherever that order now is, and a table's load runs
 // before the saves asked for after it. Each order writes to the account and store it began in.
 //
+// An order is never taken on a guess. A create that failed at a table is settled by the pending
+// order of the table it was sent for (SaleOrder::LostCreate), looked up before the order is created
+// again or deleted; nothing in an order tells which till made it, so a walk-in order is never
+// looked for, and the cashier is told when its lost create may stand among the unpaid orders.
+//
 // Code: the state, the session and the VAT in sale_order_controller.cpp; the order lines in
 // sale_order_lines.cpp; drafts, table loads and back-office writes in sale_order_persistence.cpp;
 // the hand-over and the move to another table in sale_order_transfer.cpp.
@@ -106,7 +111,8 @@ public:
     // Makes the chosen table current with its draft (an empty order without one), asks for the
     // products and waits for the load of the table's pending order. A load that fails leaves the
     // local order's lines as they are and marks it not loaded (SaleOrder::loadFailure): its first
-    // create then looks for the table's order again, and takes it when there is one.
+    // create then looks for the table's order again, and takes it when there is one. Once a load
+    // succeeds, lines added while the table could not be loaded are sent.
     QCoro::Task<void> handleTableSelected(QString areaId, QString areaName, PosTable table);
     // "Thử lại" on a table whose order could not be loaded: loads it again (lines added meanwhile
     // join it), then saves those lines. Nothing when the current order's load has not failed.
@@ -134,8 +140,11 @@ public:
     // back office knows them then (`saved` false when it has no lines or the save failed).
     QCoro::Task<SavedOrderRef> ensurePendingOrderSaved();
     // Deletes the current order's pending sales order, after the writes queued before (a create
-    // in flight gives the id to delete). True when there was none, or it was deleted; false
-    // without a store, or when the back office failed (reported in red).
+    // in flight gives the id to delete). After a create that was lost at a table, the pending order
+    // of the table it was sent for is the one deleted; a walk-in order's lost create is never
+    // looked for, and the cashier is told that it may stand among the unpaid orders. True when
+    // there was none, or it was deleted or gone already; false without a store, or when the back
+    // office failed or could not be asked (reported in red), the order then staying here.
     QCoro::Task<bool> deleteCurrentOrderFromServer();
 
     // Order changes.
@@ -226,9 +235,6 @@ private:
         quint64 savedRevision = 0;           // the latest revision the back office has
         quint64 loadGeneration = 0;          // the latest table load asked for this order
         std::optional<QString> knownOrderId; // also once the order is no longer held here
-        // The lines of a create whose outcome is unknown (its answer could not be read, or named
-        // no order): the back office may hold them as an order this till does not know of yet.
-        std::optional<QList<PosOrderItem>> unconfirmedLines;
     };
 
     static constexpr quint64 kFirstLocalId = 1;
@@ -246,10 +252,20 @@ private:
     // Queues a load of the table's order for the order with this local id, after its writes.
     QCoro::Task<bool> queueLoad(quint64 localId, QString tableId);
     QCoro::Task<bool> runLoad(quint64 localId, quint64 generation, QString tableId);
-    // Before a create: the order the back office already holds for it, taken over, when the
-    // table's order could not be loaded or the last create's outcome is unknown. Gives its id;
-    // fails when the back office cannot say.
-    QCoro::Task<std::optional<QString>> findOrderBeforeCreate(quint64 localId, SaleOrder order, OrderHome home);
+    // Before a create at a table, when the table's order could not be loaded or a create failed:
+    // the pending order of the table that create was sent for (else of the order's table), looked
+    // up as a load takes it, is this order's; the order takes it over and its lines join it. Gives
+    // its id, none when the table has none; fails when the back office cannot say.
+    QCoro::Task<std::optional<QString>> settleBeforeCreate(quint64 localId, SaleOrder order, OrderHome home);
+    // After a create that failed or named no order: keeps what the order must settle before it is
+    // created again (SaleOrder::lostCreate) and tells the cashier.
+    void noteLostCreate(quint64 localId, const SaleOrder &sent, std::exception_ptr failure, bool showFeedbackOnError);
+    // The sentence telling the cashier that a walk-in order's create may have made an order that
+    // stands among the unpaid orders, in the shop's language.
+    QString mayStandText(std::exception_ptr failure) const;
+    // After a load of the order's table succeeded: lines added while it could not be loaded, which
+    // the back office has not seen yet, are sent (with feedback).
+    QCoro::Task<void> sendLinesKeptWhileUnloaded(quint64 localId, bool wasUnloaded);
     QCoro::Task<bool> runDelete(quint64 localId);
     QCoro::Task<void> takeOverHandedOrder();
     QCoro::Task<bool> confirm(SaleConfirmation question);
@@ -265,13 +281,12 @@ private:
     // The table's draft, or none.
     std::optional<TableOrderDraft> draftOf(const PosTable &table) const;
     void setSellVatPercent(double percent);
+    // Takes the back office's order (with its details) as this order's. Local lines never sent
+    // under any id join its lines; `sentLines`, what a lost create of this order sent, are among
+    // both and are counted once.
     void applyOrderDataFromServer(quint64 localId, const QJsonObject &order, std::optional<QString> orderCode,
-                                  const QString &orderId, const OrderHome &home);
-    // When the order's last create has an unknown outcome and `order` (the back office's, with its
-    // details) holds the lines that create sent: `order` is what it made. The local order takes
-    // its id (and code), keeping its own lines, which the next save sends; true then.
-    bool adoptUnconfirmedCreate(quint64 localId, const QJsonObject &order,
-                                std::optional<QString> orderCode = std::nullopt);
+                                  const QString &orderId, const OrderHome &home,
+                                  const QList<PosOrderItem> &sentLines = {});
     // Ids of orders of the store that are not this order's: paid ones the back office still
     // lists, and those other orders here hold.
     QCoro::Task<QSet<QString>> orderIdsNotFor(quint64 localId, OrderHome home);

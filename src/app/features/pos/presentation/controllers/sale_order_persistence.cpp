@@ -24,6 +24,7 @@
 #include "features/pos/presentation/providers/pos_data_providers.h"
 #include "features/pos/presentation/providers/pos_providers.h"
 #include "features/pos/presentation/providers/table_management_provider.h"
+#include "localization/localization_notifier.h"
 
 namespace qev {
 
@@ -42,19 +43,25 @@ std::optional<QString> nonEmpty(const QString &text) {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
-// Whether the back office's lines are the ones a create sent: the same products, names, prices and
-// quantities, in order.
-bool sameLinesAsSent(const QList<PosOrderItem> &stored, const QList<PosOrderItem> &sent) {
-    if (stored.size() != sent.size()) return false;
-    for (qsizetype i = 0; i < stored.size(); ++i) {
-        const PosOrderItem &a = stored.at(i);
-        const PosOrderItem &b = sent.at(i);
-        if (a.productId != b.productId || a.productName != b.productName || a.unitPrice != b.unitPrice ||
-            a.quantity != b.quantity)
-            return false;
-    }
-    return true;
+// Two lines alike as the back office keeps them: the same product, name, price and quantity.
+bool sameLine(const PosOrderItem &a, const PosOrderItem &b) {
+    return a.productId == b.productId && a.productName == b.productName && a.unitPrice == b.unitPrice &&
+           a.quantity == b.quantity;
 }
+
+// The back office's lines less those a lost create sent (each once): what remains is someone
+// else's.
+QList<PosOrderItem> withoutSent(QList<PosOrderItem> stored, const QList<PosOrderItem> &sent) {
+    for (const PosOrderItem &line : sent) {
+        const auto it = std::find_if(stored.begin(), stored.end(),
+                                     [&](const PosOrderItem &s) { return sameLine(s, line); });
+        if (it != stored.end()) stored.erase(it);
+    }
+    return stored;
+}
+
+const QString kSaveFailed = QStringLiteral("Không lưu được đơn hàng");
+const QString kNotDeleted = QStringLiteral("Không thể xóa đơn hàng trên hệ thống.");
 
 } // namespace
 
@@ -67,6 +74,7 @@ void SaleOrderController::persistCurrentTableDraft() {
 }
 
 QCoro::Task<void> SaleOrderController::handleTableSelected(QString areaId, QString areaName, PosTable table) {
+    QPointer<SaleOrderController> self(this);
     SaleOrderState next = state();
     next.keepCurrentAsDraft();
     SaleOrder chosen;
@@ -82,7 +90,9 @@ QCoro::Task<void> SaleOrderController::handleTableSelected(QString areaId, QStri
     changeState(std::move(next));
     Q_EMIT paneRequested(Pane::products);
 
+    const bool wasUnloaded = static_cast<bool>(chosen.loadFailure);
     co_await queueLoad(chosen.localId, table.tableId);
+    if (self) co_await sendLinesKeptWhileUnloaded(chosen.localId, wasUnloaded);
 }
 
 QCoro::Task<bool> SaleOrderController::queueLoad(quint64 localId, QString tableId) {
@@ -102,8 +112,13 @@ QCoro::Task<void> SaleOrderController::retryTableLoad() {
     if (!current.loadFailure || !current.table) co_return;
     const quint64 localId = current.localId;
     co_await queueLoad(localId, current.table->tableId);
-    if (!self) co_return;
-    // Lines added while the order was not loaded now belong to the table's order: they are sent.
+    if (self) co_await sendLinesKeptWhileUnloaded(localId, true);
+}
+
+QCoro::Task<void> SaleOrderController::sendLinesKeptWhileUnloaded(quint64 localId, bool wasUnloaded) {
+    if (!wasUnloaded) co_return;
+    // Lines added while the order was not loaded now belong to the table's order: they are sent,
+    // and a failure is said as any save's.
     const SaleOrder *order = state().findOrder(localId);
     if (order && !order->loadFailure && !order->items.isEmpty() && order->revision > book(localId).savedRevision)
         co_await queueSave(localId, true);
@@ -138,10 +153,19 @@ QCoro::Task<bool> SaleOrderController::runLoad(quint64 localId, quint64 generati
     if (failure || static_cast<bool>(target->loadFailure)) {
         changeOrder(localId, [&](SaleOrder &o) { o.loadFailure = failure; });
         if (failure) co_return false;
+        target = state().findOrder(localId);
+        if (!target) co_return false;
     }
-    if (!order) co_return false;
-    const QString orderId = posrow::text(*order, "order_id");
-    if (orderId.isEmpty()) co_return false;
+    // What a create of this order lost at this table sent: the table's order holds it when that
+    // create made it.
+    const bool lostHere = target->mayBeHeldAtATable() && target->lostCreate->table->tableId == tableId;
+    const QList<PosOrderItem> sent = lostHere ? target->lostCreate->sentLines : QList<PosOrderItem>();
+    const QString orderId = order ? posrow::text(*order, "order_id") : QString();
+    if (orderId.isEmpty()) {
+        // No order at the table: a create lost there made none.
+        if (lostHere) changeOrder(localId, [](SaleOrder &o) { o.lostCreate.reset(); });
+        co_return false;
+    }
 
     target = state().findOrder(localId);
     if (!target) co_return false;
@@ -151,20 +175,14 @@ QCoro::Task<bool> SaleOrderController::runLoad(quint64 localId, quint64 generati
     const bool isCurrent = state().current.localId == localId;
     if (!isCurrent && (target->orderId || target->items.isEmpty())) co_return false;
     const QString code = posrow::text(*order, "order_code");
-    applyOrderDataFromServer(localId, *order, nonEmpty(code), orderId, home);
+    if (lostHere) changeOrder(localId, [](SaleOrder &o) { o.lostCreate.reset(); });
+    applyOrderDataFromServer(localId, *order, nonEmpty(code), orderId, home, sent);
     co_return true;
 }
 
 void SaleOrderController::applyOrderDataFromServer(quint64 localId, const QJsonObject &order,
                                                    std::optional<QString> orderCode, const QString &orderId,
-                                                   const OrderHome &home) {
-    // The order a create of these lines made, though its answer could not be read: the lines here
-    // are that order's and stand; the next save sends them to it.
-    if (adoptUnconfirmedCreate(localId, order, orderCode)) {
-        OrderBook &entry = book(localId);
-        if (!entry.home) entry.home = home;
-        return;
-    }
+                                                   const OrderHome &home, const QList<PosOrderItem> &sentLines) {
     const QList<PosOrderItem> lines = parsePosOrderItemsFromOrderDetails(order.value(QLatin1String("details")));
     const QString code = orderCode ? *orderCode : posrow::text(order, "order_code");
     const std::optional<PosCustomer> customer = parsePosCustomerFromOrderData(order);
@@ -189,8 +207,8 @@ void SaleOrderController::applyOrderDataFromServer(quint64 localId, const QJsonO
         }
         if (!local.orderId && hasLocalChanges) {
             // Never sent under any id: the back office's lines come first, then these, and what
-            // the cashier set meanwhile wins.
-            local.items = lines + local.items;
+            // the cashier set meanwhile wins. Lines a lost create sent are both there and here.
+            local.items = withoutSent(lines, sentLines) + local.items;
             if (!local.customer) local.customer = customer;
             if (local.note.isEmpty()) local.note = note;
             if (local.surchargeAmount <= 0 && local.surchargePercent <= 0) {
@@ -210,30 +228,10 @@ void SaleOrderController::applyOrderDataFromServer(quint64 localId, const QJsonO
     });
     OrderBook &after = book(localId);
     if (!after.home) after.home = home;
-    after.unconfirmedLines.reset();
     if (const SaleOrder *applied = state().findOrder(localId)) {
         after.knownOrderId = applied->orderId;
         if (inSync) after.savedRevision = std::max(after.savedRevision, applied->revision);
     }
-}
-
-bool SaleOrderController::adoptUnconfirmedCreate(quint64 localId, const QJsonObject &order,
-                                                 std::optional<QString> orderCode) {
-    OrderBook &entry = book(localId);
-    const SaleOrder *local = state().findOrder(localId);
-    if (!entry.unconfirmedLines || !local || local->orderId) return false;
-    const QString orderId = posrow::text(order, "order_id");
-    if (orderId.isEmpty() || !sameLinesAsSent(parsePosOrderItemsFromOrderDetails(order.value(QLatin1String("details"))),
-                                              *entry.unconfirmedLines))
-        return false;
-    entry.unconfirmedLines.reset();
-    entry.knownOrderId = orderId;
-    const QString code = orderCode ? *orderCode : posrow::text(order, "order_code");
-    changeOrder(localId, [&](SaleOrder &o) {
-        o.orderId = orderId;
-        o.orderCode = nonEmpty(code);
-    });
-    return true;
 }
 
 QCoro::Task<QSet<QString>> SaleOrderController::orderIdsNotFor(quint64 localId, OrderHome home) {
@@ -305,8 +303,8 @@ QCoro::Task<bool> SaleOrderController::runSave(quint64 localId, bool showFeedbac
     const std::shared_ptr<OrderRepository> repository = m_container->read(orderRepositoryProvider);
     std::optional<QString> orderId = order.orderId;
     try {
-        if (!orderId && (order.loadFailure || book(localId).unconfirmedLines)) {
-            orderId = co_await findOrderBeforeCreate(localId, order, *home);
+        if (!orderId && (order.loadFailure || order.mayBeHeldAtATable())) {
+            orderId = co_await settleBeforeCreate(localId, order, *home);
             if (!self) co_return false;
             // Taken over: the back office's lines and these are sent to it together.
             if (const SaleOrder *now = state().findOrder(localId); now && orderId) order = *now;
@@ -314,26 +312,22 @@ QCoro::Task<bool> SaleOrderController::runSave(quint64 localId, bool showFeedbac
         if (!orderId) {
             const QJsonObject body = pendingOrderCreateBody(order, account, m_clock->now().date());
             std::optional<CreateOrderResult> created;
+            std::exception_ptr lost;
             try {
                 created = co_await repository->createOrder(account.accountKey, body);
             } catch (...) {
-                // Unless the back office said no, the order may have been made.
-                if (self && failureKind(std::current_exception()) != FailureKind::refused)
-                    book(localId).unconfirmedLines = order.items;
-                throw;
+                lost = std::current_exception();
             }
             if (!self) co_return false;
             if (!created) {
-                book(localId).unconfirmedLines = order.items;
-                if (showFeedbackOnError)
-                    report(QStringLiteral("Không tạo được đơn hàng trên hệ thống."), MessageKind::failure);
+                noteLostCreate(localId, order, lost, showFeedbackOnError);
                 co_return false;
             }
-            book(localId).unconfirmedLines.reset();
             book(localId).knownOrderId = created->orderId;
             changeOrder(localId, [&](SaleOrder &o) {
                 o.orderId = created->orderId;
                 if (created->orderCode) o.orderCode = created->orderCode;
+                o.lostCreate.reset();
             });
         } else {
             SaleOrder sent = order;
@@ -346,9 +340,7 @@ QCoro::Task<bool> SaleOrderController::runSave(quint64 localId, bool showFeedbac
         if (!self) co_return false;
         // Not saved: the revision stays unsaved, so a load of the table keeps these changes and
         // the next save sends them again.
-        if (showFeedbackOnError)
-            report(failureSentence(QStringLiteral("Không lưu được đơn hàng"), std::current_exception()),
-                   MessageKind::failure);
+        if (showFeedbackOnError) report(failureSentence(kSaveFailed, std::current_exception()), MessageKind::failure);
         co_return false;
     }
     OrderBook &entry = book(localId);
@@ -357,47 +349,79 @@ QCoro::Task<bool> SaleOrderController::runSave(quint64 localId, bool showFeedbac
     co_return true;
 }
 
-QCoro::Task<std::optional<QString>> SaleOrderController::findOrderBeforeCreate(quint64 localId, SaleOrder order,
-                                                                               OrderHome home) {
+void SaleOrderController::noteLostCreate(quint64 localId, const SaleOrder &sent, std::exception_ptr failure,
+                                         bool showFeedbackOnError) {
+    SaleOrder::LostCreate lost;
+    lost.table = sent.table;
+    lost.failure = failure;
+    // An answer without an order id said nothing of what was made either.
+    lost.mayHaveLanded = !failure || writeMayHaveLanded(failure);
+    if (lost.mayHaveLanded) lost.sentLines = sent.items;
+    // A walk-in order's create that surely made nothing leaves nothing to settle (and an earlier
+    // one that may have made an order stays told).
+    if (lost.table || lost.mayHaveLanded) changeOrder(localId, [&](SaleOrder &o) { o.lostCreate = lost; });
+    if (!lost.table && lost.mayHaveLanded) {
+        // Never looked for: the cashier must know, feedback or not, that it may stand.
+        report(mayStandText(failure), MessageKind::failure);
+    } else if (showFeedbackOnError) {
+        report(failure ? failureSentence(kSaveFailed, failure)
+                       : QStringLiteral("Không tạo được đơn hàng trên hệ thống."),
+               MessageKind::failure);
+    }
+}
+
+QString SaleOrderController::mayStandText(std::exception_ptr failure) const {
+    const bool vietnamese = !m_container ||
+                            m_container->read(currentLocaleProvider)->languageCode() != QLatin1String("en");
+    const QString reason = failure      ? failureReason(failure, vietnamese)
+                           : vietnamese ? QStringLiteral("Máy chủ không trả về mã đơn hàng")
+                                        : QStringLiteral("The server sent back no order id");
+    if (vietnamese)
+        return QStringLiteral("Chưa rõ đơn hàng vừa gửi đã được tạo trên hệ thống hay chưa (") + reason +
+               QStringLiteral("): nếu đã tạo, đơn đó nằm trong danh sách đơn chưa thanh toán.");
+    return QStringLiteral("It is not known whether the order just sent was created on the system (") + reason +
+           QStringLiteral("): if it was, it is among the unpaid orders.");
+}
+
+QCoro::Task<std::optional<QString>> SaleOrderController::settleBeforeCreate(quint64 localId, SaleOrder order,
+                                                                            OrderHome home) {
     QPointer<SaleOrderController> self(this);
     const std::shared_ptr<OrderRepository> repository = m_container->read(orderRepositoryProvider);
+    // The table a lost create was sent for holds what it may have made, wherever the order is now;
+    // then the order's own table, when its load failed. Either table's pending order is this
+    // order's, as a load of the table takes it.
+    QStringList tables;
+    if (order.mayBeHeldAtATable()) tables << order.lostCreate->table->tableId;
+    if (order.loadFailure && order.table && !tables.contains(order.table->tableId)) tables << order.table->tableId;
     const QSet<QString> skipped = co_await orderIdsNotFor(localId, home);
     if (!self) co_return std::nullopt;
-    if (order.loadFailure && order.table) {
-        // The table's order could not be loaded: a create could give the table a second order.
-        // This look-up is the load; what it finds is the table's order, which the lines join.
-        const std::optional<QJsonObject> tableOrder = co_await repository->getPendingOrderWithDetailsForTable(
-            home.accountKey, home.locationId, order.table->tableId, skipped);
+    for (const QString &tableId : std::as_const(tables)) {
+        const std::optional<QJsonObject> found = co_await repository->getPendingOrderWithDetailsForTable(
+            home.accountKey, home.locationId, tableId, skipped);
         if (!self) co_return std::nullopt;
-        changeOrder(localId, [](SaleOrder &o) { o.loadFailure = nullptr; });
-        if (!tableOrder) co_return std::nullopt;
-        const QString id = posrow::text(*tableOrder, "order_id");
-        if (id.isEmpty()) co_return std::nullopt;
-        applyOrderDataFromServer(localId, *tableOrder, std::nullopt, id, home);
         const SaleOrder *now = state().findOrder(localId);
-        co_return now ? now->orderId : std::nullopt;
+        if (!now) co_return std::nullopt;
+        const bool lostHere = now->mayBeHeldAtATable() && now->lostCreate->table->tableId == tableId;
+        const QList<PosOrderItem> sent = lostHere ? now->lostCreate->sentLines : QList<PosOrderItem>();
+        // Known now: what the table holds for the order, if anything.
+        changeOrder(localId, [&](SaleOrder &o) {
+            if (lostHere) o.lostCreate.reset();
+            if (o.table && o.table->tableId == tableId) o.loadFailure = nullptr;
+        });
+        const QString id = found ? posrow::text(*found, "order_id") : QString();
+        if (id.isEmpty()) continue;
+        applyOrderDataFromServer(localId, *found, std::nullopt, id, home, sent);
+        const SaleOrder *taken = state().findOrder(localId);
+        co_return taken ? taken->orderId : std::nullopt;
     }
-    const std::optional<QList<PosOrderItem>> sent = book(localId).unconfirmedLines;
-    if (!sent) co_return std::nullopt;
-    // A create whose answer was lost may have made the order: before creating it again, the order
-    // holding exactly the lines that create sent is looked for (at the table, or among the orders
-    // of no table for a walk-in order) and taken.
-    QString tableId;
-    if (order.table) tableId = order.table->tableId;
-    std::function<bool(const QJsonObject &)> holdsSentLines = [lines = *sent](const QJsonObject &candidate) {
-        return sameLinesAsSent(parsePosOrderItemsFromOrderDetails(candidate.value(QLatin1String("details"))), lines);
-    };
-    QCoro::Task<std::optional<QJsonObject>> search = repository->findPendingOrderWithDetails(
-        home.accountKey, home.locationId, tableId, skipped, std::move(holdsSentLines));
-    const std::optional<QJsonObject> made = co_await std::move(search);
-    if (!self || !made || !adoptUnconfirmedCreate(localId, *made)) co_return std::nullopt;
-    co_return posrow::text(*made, "order_id");
+    co_return std::nullopt;
 }
 
 QCoro::Task<bool> SaleOrderController::deleteCurrentOrderFromServer() {
-    const quint64 localId = state().current.localId;
+    const SaleOrder &current = state().current;
+    const quint64 localId = current.localId;
     OrderBook &entry = book(localId);
-    if (!state().current.orderId && entry.queue->idle()) co_return true;
+    if (!current.orderId && !current.lostCreate && entry.queue->idle()) co_return true;
     if (!homeFor(localId)) co_return false;
     QPointer<SaleOrderController> guard(this);
     QCoro::Task<bool> removal = entry.queue->enqueue(
@@ -408,22 +432,41 @@ QCoro::Task<bool> SaleOrderController::deleteCurrentOrderFromServer() {
 QCoro::Task<bool> SaleOrderController::runDelete(quint64 localId) {
     QPointer<SaleOrderController> self(this);
     const SaleOrder *order = state().findOrder(localId);
-    const std::optional<QString> orderId = order && order->orderId ? order->orderId : book(localId).knownOrderId;
-    if (!orderId) co_return true;
+    std::optional<QString> orderId = order && order->orderId ? order->orderId : book(localId).knownOrderId;
+    const std::optional<SaleOrder::LostCreate> lost = order ? order->lostCreate : std::nullopt;
+    if (!orderId && !lost) co_return true;
+    if (!orderId && !lost->table) {
+        // A walk-in order is never looked for: what its lost create may have made stays among the
+        // unpaid orders, and the cashier is told so.
+        if (lost->mayHaveLanded) report(mayStandText(lost->failure), MessageKind::failure);
+        changeOrder(localId, [](SaleOrder &o) { o.lostCreate.reset(); });
+        co_return true;
+    }
     const std::optional<OrderHome> home = homeFor(localId);
     if (!home || !m_container) co_return false;
     const std::shared_ptr<OrderRepository> repository = m_container->read(orderRepositoryProvider);
     try {
-        co_await repository->deleteOrder(home->accountKey, home->locationId, *orderId);
+        if (!orderId) {
+            // What a lost create may have made is the pending order of the table it was sent for.
+            const QSet<QString> skipped = co_await orderIdsNotFor(localId, *home);
+            if (!self) co_return false;
+            const std::optional<QJsonObject> found = co_await repository->getPendingOrderWithDetailsForTable(
+                home->accountKey, home->locationId, lost->table->tableId, skipped);
+            if (!self) co_return false;
+            if (found) orderId = nonEmpty(posrow::text(*found, "order_id"));
+        }
+        if (orderId) co_await repository->deleteOrder(home->accountKey, home->locationId, *orderId);
     } catch (const AppException &) {
-        if (self) report(QStringLiteral("Không thể xóa đơn hàng trên hệ thống."), MessageKind::failure);
+        // The order stays on the till, to be deleted when the back office can be asked.
+        if (self) report(kNotDeleted, MessageKind::failure);
         co_return false;
     }
     if (!self) co_return true;
     // The back office no longer has it: a later save of the order creates it anew.
     book(localId).knownOrderId.reset();
     changeOrder(localId, [&](SaleOrder &o) {
-        if (o.orderId == orderId) {
+        o.lostCreate.reset();
+        if (orderId && o.orderId == orderId) {
             o.orderId.reset();
             o.orderCode.reset();
         }

@@ -13,8 +13,8 @@ const QString *tableIdOf(const SaleOrder &order) {
 QSet<QString> SaleOrderState::localPendingTableIds() const {
     QSet<QString> ids;
     for (auto it = tableDrafts.cbegin(); it != tableDrafts.cend(); ++it)
-        if (it.value().hasLinesOrId()) ids.insert(it.key());
-    if (const QString *id = tableIdOf(current); id && current.hasLinesOrId()) ids.insert(*id);
+        if (it.value().inUse()) ids.insert(it.key());
+    if (const QString *id = tableIdOf(current); id && current.inUse()) ids.insert(*id);
     return ids;
 }
 

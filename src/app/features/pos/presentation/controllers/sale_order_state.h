@@ -36,10 +36,26 @@ struct SaleOrder {
     // unknown, so the order is shown as not loaded and is not created before that is known.
     std::exception_ptr loadFailure;
 
+    // A create of this order that failed, until it is settled: the back office may hold an order
+    // made by it.
+    struct LostCreate {
+        std::optional<PosTable> table; // the table it was sent for; none for a walk-in order
+        bool mayHaveLanded = false;    // it left and no answer said it failed (see writeMayHaveLanded)
+        QList<PosOrderItem> sentLines; // what it sent, when it may have landed
+        std::exception_ptr failure;    // why it failed; none for an answer without an order id
+    };
+    // At a table it is settled by a look-up of the table it was sent for (that table's pending order
+    // is this order's, wherever the order is now), before the order is created again or deleted. A
+    // walk-in order is never looked for: the next save creates it anew.
+    std::optional<LostCreate> lostCreate;
+
+    // The back office may hold an order for it at a table: a lost create there, not settled yet.
+    bool mayBeHeldAtATable() const { return lostCreate && lostCreate->table; }
     // Counts as a table in use.
-    bool hasLinesOrId() const { return !items.isEmpty() || orderId.has_value(); }
-    // An order id, a line or a customer keeps a table's draft; a note or a surcharge alone does not.
-    bool keepsDraft() const { return hasLinesOrId() || customer.has_value(); }
+    bool inUse() const { return !items.isEmpty() || orderId.has_value() || mayBeHeldAtATable(); }
+    // An order in use or with a customer keeps a table's draft; a note or a surcharge alone does
+    // not.
+    bool keepsDraft() const { return inUse() || customer.has_value(); }
 };
 
 // A table's order as it was left when the cashier moved to another table. Drafts live in memory
@@ -62,8 +78,8 @@ struct SaleOrderState {
     Money surchargeAmount() const { return current.surchargeAmount; }
     double surchargePercent() const { return current.surchargePercent; }
 
-    // Tables whose draft has a line or an order id, and the current table when the current order
-    // has one. A draft with only a customer does not count.
+    // Tables whose draft is in use (SaleOrder::inUse), and the current table when the current order
+    // is. A draft with only a customer does not count.
     QSet<QString> localPendingTableIds() const;
 
     // Saves the current order as its table's draft, or drops that draft when the order has nothing
