@@ -2,8 +2,9 @@
 #include "test_registry.h"
 
 #include "core/account/pos_store_scope.h"
-#include "layout_check.h"
 #include "features/pos/presentation/providers/pos_providers.h"
+#include "layout_check.h"
+#include "localization/localization_notifier.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -175,9 +176,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sentence");
         QTest::newRow("500") << FakeFault::status(500, R"({"success":false,"message":"Máy chủ đang bảo trì"})")
                              << "Không tải được đơn của bàn: Máy chủ đang bảo trì";
-        QTest::newRow("success false")
-            << FakeFault::replyWith(FakeReply::json(QJsonObject{{"success", false}, {"message", "Cửa hàng đang khóa"}}))
-            << "Không tải được đơn của bàn: Cửa hàng đang khóa";
+        QTest::newRow("success false") << FakeFault::replyWith(FakeReply::json(
+                                              QJsonObject{{"success", false}, {"message", "Cửa hàng đang khóa"}}))
+                                       << "Không tải được đơn của bàn: Cửa hàng đang khóa";
         QTest::newRow("HTML 200") << FakeFault::htmlPage(200)
                                   << "Không tải được đơn của bàn: Máy chủ trả lời dữ liệu không đọc được";
     }
@@ -222,7 +223,48 @@ private Q_SLOTS:
         QVERIFY(app.creates().isEmpty());
     }
 
-    // Tables in use on another till keep their mark while the back office cannot say again which
+    void walkInCreateMayStand_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("Vietnamese")
+            << false
+            << "Chưa rõ đơn hàng vừa gửi đã được tạo trên hệ thống hay chưa (Máy chủ trả lời dữ "
+               "liệu không đọc được): nếu đã tạo, đơn đó nằm trong danh sách đơn chưa thanh toán.";
+        QTest::newRow("English") << true
+                                 << "It is not known whether the order just sent was created on the system (The "
+                                    "server's reply could not be read): if it was, it is among the unpaid orders.";
+    }
+    // A store that sells without tables: "Bánh flan" is made on the back office but the answer
+    // cannot be read. The cashier reads, in the shop's language and whole at every width, that the
+    // first attempt may stand among the unpaid orders; the next line makes the sale's own order.
+    void walkInCreateMayStand() {
+        QFETCH(bool, english);
+        QFETCH(QString, sentence);
+        TablePosApp app;
+        app.store().areas.clear();
+        for (FakeLocation &location : app.s.f.fake.state().locations)
+            if (location.locationId == democafe::firstStoreId) location.setParam("SP_POS_TABLE_MANAGEMENT_OPTION", "0");
+        app.open(1280);
+        if (english)
+            runTask(app.s.f.container->read(localizationNotifierProvider)->changeLocale(AppLocales::english()));
+        QVERIFY(app.waitForGrid());
+        app.fake().failNext("POST", "/api/order", FakeFault::replyAfterCommit(FakeFault::htmlPage().reply));
+        app.addProduct("Bánh flan");
+        QTRY_COMPARE(app.s.snackBarText(), sentence);
+        const QStringList problems = layoutProblemsAtEachSize(app.s.app.get(), [&](QSize size) {
+            app.s.app->grab().save(QStringLiteral("%1/walk_in_create_may_stand_%2_%3.png")
+                                       .arg(screenshotDir(), english ? "en" : "vi", QString::number(size.width())));
+        });
+        QVERIFY2(problems.isEmpty(), qPrintable(layoutReport(problems)));
+        app.resize(1280);
+
+        QCOMPARE(app.store().orders.size(), 1);
+        app.addProduct("Bánh flan");
+        QTRY_COMPARE(app.store().orders.size(), 2);
+        QTRY_VERIFY(app.controller()->state().currentOrderId());
+        QCOMPARE(app.creates().size(), 2);
+    }
+
     // tables are in use: the last known set stays, under a line that says the reload failed.
     void tablesInUseKeepTheirLastState() {
         OrderDialogsApp app;
