@@ -64,6 +64,9 @@ QString failureTypeCode(ApiFailureType type) {
     case ApiFailureType::BadResponse: return QStringLiteral("BADRESPONSE");
     case ApiFailureType::Cancelled: return QStringLiteral("CANCEL");
     case ApiFailureType::ConnectionError: return QStringLiteral("CONNECTIONERROR");
+    // A network failure like the others: the send waits in the outbox and goes again under its
+    // idempotency key, which settles whether the first one was carried out.
+    case ApiFailureType::OutcomeUnknown: return QStringLiteral("CONNECTIONCLOSED");
     case ApiFailureType::BadCertificate: return QStringLiteral("BADCERTIFICATE");
     case ApiFailureType::Unknown: break;
     }
