@@ -373,7 +373,10 @@ QCoro::Task<SyncApiResponse> HaveroSyncApi::sendOnce(QString accountId, OutboxEv
         request.path = entityToPath(event.entity);
         if (event.op != OutboxOp::create) request.path += u'/' + encodePathSegment(event.entityId);
         switch (event.op) {
-        case OutboxOp::create: request.method = "POST"; break;
+        case OutboxOp::create:
+            request.method = "POST";
+            request.createsRecord = true;
+            break;
         case OutboxOp::update: request.method = "PUT"; break;
         case OutboxOp::delete_: request.method = "DELETE"; break;
         }
