@@ -60,6 +60,8 @@ private Q_SLOTS:
             "Phiên đăng nhập đã hết hạn, vui lòng đăng nhập lại", "Your session has expired, please sign in again");
         row("connection refused", transport(ApiFailureType::ConnectionError), "Không kết nối được máy chủ",
             "Could not reach the server");
+        row("connection closed before the answer to a create", transport(ApiFailureType::OutcomeUnknown),
+            "Mất kết nối trước khi máy chủ trả lời", "The connection closed before the server answered");
         row("receive timeout", transport(ApiFailureType::ReceiveTimeout), "Máy chủ không trả lời kịp",
             "The server did not answer in time");
         row("bad certificate", transport(ApiFailureType::BadCertificate), "Chứng chỉ của máy chủ không hợp lệ",
@@ -118,6 +120,8 @@ private Q_SLOTS:
         row("described unreadable reply",
             described("Invalid response format: expected Map, got string", FailureKind::unreadableReply),
             "Máy chủ trả lời dữ liệu không đọc được", "The server's reply could not be read");
+        row("described lost connection", described("Failed to create customer: x", FailureKind::connectionLost),
+            "Mất kết nối trước khi máy chủ trả lời", "The connection closed before the server answered");
         row("described taken code", described("error_product_code_exists", FailureKind::productCodeTaken),
             "Mã sản phẩm đã tồn tại", "Product code already exists");
         row("reply with a code the app knows",
@@ -173,6 +177,35 @@ private Q_SLOTS:
         QFETCH(std::exception_ptr, error);
         QFETCH(QString, words);
         QCOMPARE(backOfficeWords(error).value_or(QStringLiteral("-")), words);
+    }
+
+    // A write may have been carried out only when it left whole and no answer said it failed.
+    void writesThatMayHaveLanded_data() {
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<bool>("landed");
+        const auto unanswered = [](ApiFailureType type, bool sent) {
+            ApiFailure failure(type, ApiRequest{}, QStringLiteral("socket said no"));
+            failure.setRequestSent(sent);
+            return std::make_exception_ptr(failure);
+        };
+        const auto lost = [](bool left) {
+            NetworkException e(QStringLiteral("Connection closed before the answer"));
+            e.describe(FailureKind::connectionLost);
+            e.setRequestLeft(left);
+            return std::make_exception_ptr(e);
+        };
+        QTest::newRow("closed after a create left") << unanswered(ApiFailureType::OutcomeUnknown, true) << true;
+        QTest::newRow("closed before it left whole") << unanswered(ApiFailureType::OutcomeUnknown, false) << false;
+        QTest::newRow("lost connection, described, left") << lost(true) << true;
+        QTest::newRow("lost connection, described, not left") << lost(false) << false;
+        QTest::newRow("refused connection") << unanswered(ApiFailureType::ConnectionError, false) << false;
+        QTest::newRow("a refusal") << answered(422, QJsonObject{{"success", false}}) << false;
+        QTest::newRow("a gateway's answer") << answered(504, QJsonValue()) << true;
+    }
+    void writesThatMayHaveLanded() {
+        QFETCH(std::exception_ptr, error);
+        QFETCH(bool, landed);
+        QCOMPARE(writeMayHaveLanded(error), landed);
     }
 
     void sentencePutsTheActionFirst() {

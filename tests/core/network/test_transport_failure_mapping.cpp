@@ -1,6 +1,7 @@
 #include "app_exception_kind.h"
 #include "core/exceptions/app_exception.h"
 #include "core/network/api_failure.h"
+#include "core/network/back_office_failure.h"
 #include "core/network/transport_failure_mapping.h"
 #include "test_registry.h"
 
@@ -9,13 +10,15 @@
 
 using namespace qev;
 
+Q_DECLARE_METATYPE(qev::FailureKind)
+
 namespace {
 QByteArray j(const char *text) { return QByteArray(text).replace('\'', '"'); }
 
 ApiFailureType typeNamed(const QString &name) {
     for (auto type : {ApiFailureType::ConnectionTimeout, ApiFailureType::SendTimeout, ApiFailureType::ReceiveTimeout,
                       ApiFailureType::BadCertificate, ApiFailureType::BadResponse, ApiFailureType::Cancelled,
-                      ApiFailureType::ConnectionError, ApiFailureType::Unknown}) {
+                      ApiFailureType::ConnectionError, ApiFailureType::OutcomeUnknown, ApiFailureType::Unknown}) {
         if (apiFailureTypeName(type) == name) return type;
     }
     qFatal("unknown failure type");
@@ -65,6 +68,8 @@ private Q_SLOTS:
         row("connection error", "connectionError", 0, {}, "Connection refused", standard, "Network",
             "No internet connection", none);
         row("cancelled", "cancelled", 0, {}, "x", standard, "Network", "Request cancelled", none);
+        row("connection closed before the answer to a create", "outcomeUnknown", 0, {}, "x", standard, "Network",
+            "Connection closed before the answer", none);
         row("other keeps its message", "unknown", 0, {}, "TLS broke", standard, "Network", "TLS broke", none);
         row("other without message takes fallback", "badCertificate", 0, {}, none, standard, "Network",
             "Network error occurred", none);
@@ -110,6 +115,8 @@ private Q_SLOTS:
             "Network", "No answer", none);
         row("network-or-server: no message takes fallback", "connectionError", 0, {}, none, {"networkOrServer"},
             "Network", "Network error occurred", none);
+        row("network-or-server: closed before the answer keeps its message", "outcomeUnknown", 0, {}, "closed",
+            {"networkOrServer"}, "Network", "closed", none);
         row("network-or-server: 401 is server", "badResponse", 401, j("{'message':'m'}"), "x", {"networkOrServer"},
             "Server", "m", "401");
         row("network-or-server: 404 is server", "badResponse", 404, j("{}"), "x", {"networkOrServer"}, "Server",
@@ -149,6 +156,51 @@ private Q_SLOTS:
         QCOMPARE(mapped->message(), message);
         QCOMPARE(mapped->code().value_or(QString()), code);
         QCOMPARE(mapped->code().has_value(), !code.isNull());
+    }
+
+    // What happened and whether the request had left, the same through both mappings: a failure
+    // without an answer keeps what the transport saw, an answer always left.
+    void kindAndRequestLeft_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<int>("status"); // 0: no answer
+        QTest::addColumn<FailureKind>("kind");
+        QTest::addColumn<bool>("left");
+        QTest::newRow("refused connection") << "connectionError" << false << 0 << FailureKind::noConnection << false;
+        QTest::newRow("closed after a create left")
+            << "outcomeUnknown" << true << 0 << FailureKind::connectionLost << true;
+        QTest::newRow("closed while a create was being written")
+            << "outcomeUnknown" << false << 0 << FailureKind::connectionLost << false;
+        QTest::newRow("no answer in time after it left")
+            << "receiveTimeout" << true << 0 << FailureKind::timeout << true;
+        QTest::newRow("an answer") << "badResponse" << false << 500 << FailureKind::serverError << true;
+    }
+    void kindAndRequestLeft() {
+        QFETCH(QString, type);
+        QFETCH(bool, sent);
+        QFETCH(int, status);
+        QFETCH(FailureKind, kind);
+        QFETCH(bool, left);
+        std::optional<ApiResponse> response;
+        if (status > 0) {
+            response.emplace();
+            response->statusCode = status;
+            response->data = QJsonObject{{"message", "m"}};
+        }
+        ApiFailure failure(typeNamed(type), ApiRequest{}, QStringLiteral("x"), response);
+        failure.setRequestSent(sent);
+
+        for (const TransportFailureMapping &mapping : {TransportFailureMapping{}, mappingWith({"networkOrServer"})}) {
+            const auto mapped = mapTransportFailure(failure, mapping);
+            QCOMPARE(mapped->kind(), kind);
+            QCOMPARE(mapped->requestLeft(), left);
+        }
+        try {
+            rethrowBackOfficeFailure(std::make_exception_ptr(failure), {});
+        } catch (const AppException &e) {
+            QCOMPARE(e.kind(), kind);
+            QCOMPARE(e.requestLeft(), left);
+        }
     }
 
     // In a data source's catch block: kinds pass unchanged, client failures are thrown as their

@@ -293,7 +293,7 @@ private Q_SLOTS:
         QTest::newRow("refused session is a 401")
             << jsonReply(200, j("{'success':false,'code':'UNAUTHORIZED'}")) << false << 401 << "UNAUTHORIZED"
             << "Unauthorized access" << QByteArray() << false;
-        QTest::newRow("dropped connection") << FakeFault::drop() << false << -1 << "CONNECTIONERROR"
+        QTest::newRow("dropped connection") << FakeFault::drop() << false << -1 << "CONNECTIONCLOSED"
                                             << "*" << QByteArray() << false;
         QTest::newRow("no answer in time") << FakeFault::stall() << false << -1 << "RECEIVETIMEOUT"
                                            << "*" << QByteArray() << false;

@@ -104,7 +104,7 @@ private Q_SLOTS:
                                         << 5;
         QTest::newRow("200 cut-off JSON")
             << FakeFault::invalidJson() << failed << "BADRESPONSE" << format.arg("string") << 1 << 5;
-        QTest::newRow("200 cut off mid-body") << FakeFault::truncatedJson() << failed << "CONNECTIONERROR"
+        QTest::newRow("200 cut off mid-body") << FakeFault::truncatedJson() << failed << "CONNECTIONCLOSED"
                                               << "*" << 1 << 5;
         QTest::newRow("200 empty body") << FakeFault::status(200, "") << failed << "BADRESPONSE" << format.arg("null")
                                         << 1 << 5;
@@ -114,7 +114,7 @@ private Q_SLOTS:
                                           << "Lỗi máy chủ" << 1 << 5;
         QTest::newRow("no answer in time") << FakeFault::stall() << failed << "RECEIVETIMEOUT"
                                            << "*" << 1 << 5;
-        QTest::newRow("connection dropped") << FakeFault::drop() << failed << "CONNECTIONERROR"
+        QTest::newRow("connection dropped") << FakeFault::drop() << failed << "CONNECTIONCLOSED"
                                             << "*" << 1 << 5;
         QTest::newRow("401") << FakeFault::unauthorizedStatus() << failed << "BADRESPONSE"
                              << "Unauthorized" << 1 << 5;
@@ -296,7 +296,7 @@ private Q_SLOTS:
         QCOMPARE(event.status, OutboxStatus::succeeded);
         QCOMPARE(h->invoices(), 1);
         const auto requests = h->fake.requestsTo("POST", "/api/invoice");
-        QVERIFY(requests.size() >= 2);
+        QCOMPARE(requests.size(), 2); // the lost one, never sent again by the network layer, and the retry
         for (const FakeRequest &request : requests)
             QCOMPARE(request.header("Idempotency-Key"), QByteArray("invoice|create|R1"));
 

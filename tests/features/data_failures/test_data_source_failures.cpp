@@ -1,5 +1,6 @@
 #include "source_calls.h"
 #include "backoffice/fake_fault.h"
+#include "backoffice/fake_request.h"
 #include "core/exceptions/failure_text.h"
 #include "core/network/havero_api.h"
 #include "run_task.h"
@@ -40,6 +41,7 @@ QString kindName(FailureKind kind) {
     case FailureKind::unreadableRecord: return QStringLiteral("unreadableRecord");
     case FailureKind::serverError: return QStringLiteral("serverError");
     case FailureKind::productCodeTaken: return QStringLiteral("productCodeTaken");
+    case FailureKind::connectionLost: return QStringLiteral("connectionLost");
     default: return QStringLiteral("other (%1)").arg(int(kind));
     }
 }
@@ -186,6 +188,32 @@ private Q_SLOTS:
         QCOMPARE(kindName(failureKind(failure)), QStringLiteral("unreadableReply"));
         QCOMPARE(failureReason(failure, true), QStringLiteral("Máy chủ trả lời dữ liệu không đọc được"));
         QCOMPARE(failureReason(failure, false), QStringLiteral("The server's reply could not be read"));
+    }
+
+    // A write that makes a record is never sent twice by the network layer: when the connection
+    // closes after the back office made the record, the call fails saying it may have been made.
+    void createsAreSentOnce_data() {
+        QTest::addColumn<int>("write");
+        const QList<SourceCall> writes = writeCalls();
+        for (int w = 0; w < writes.size(); ++w)
+            if (QString::fromUtf8(writes[w].name).section(QStringLiteral("::"), 1).startsWith(QLatin1String("create")))
+                QTest::addRow("%s", writes[w].name) << w;
+    }
+    void createsAreSentOnce() {
+        QFETCH(int, write);
+        const SourceCall call = writeCalls().at(write);
+        CatalogFixture f;
+        f.fake.failAlways(call.method, call.path, FakeFault::dropAfterCommit());
+        std::exception_ptr failure;
+        try {
+            call.call(f);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QVERIFY2(failure, "a create whose answer was lost was taken for done");
+        QCOMPARE(f.fake.requestsTo(call.method, call.path).size(), 1);
+        QCOMPARE(kindName(failureKind(failure)), QStringLiteral("connectionLost"));
+        QVERIFY(writeMayHaveLanded(failure));
     }
 
     // Every method of a remote data source that asks the back office something has a row above: a

@@ -246,7 +246,8 @@ private Q_SLOTS:
         QCOMPARE(events.first().status, OutboxStatus::succeeded);
         runTask(sync->pushOnly(key));
         QCOMPARE(invoices(), 1);
-        QCOMPARE(f->fake.requestsTo("POST", "/api/invoice").size(), 3); // twice into the drop, once delivered
+        // Once into the drop (a create is never sent again by the network layer), once delivered.
+        QCOMPARE(f->fake.requestsTo("POST", "/api/invoice").size(), 2);
     }
 
     // Behind a captive portal every path answers 200 with its login page: the sale is queued, no

@@ -401,7 +401,7 @@ private Q_SLOTS:
             << "deleteDiscount" << FakeFault::unauthorizedCode() << "Server|Unauthorized|200";
         QTest::newRow("no reply in time") << "updateTopping" << FakeFault::stall() << "Timeout|Request timeout|TIMEOUT";
         QTest::newRow("dropped connection")
-            << "createDiscount" << FakeFault::drop() << "Network|No internet connection|-";
+            << "createDiscount" << FakeFault::drop() << "Network|Connection closed before the answer|-";
     }
     void failures() {
         QFETCH(QString, op);

@@ -9,9 +9,10 @@ namespace qev {
 // A fault the fake back office plays instead of (or around) a route's normal answer.
 //
 // QNetworkAccessManager sends a request again by itself when the connection closes before any
-// byte of the reply arrived. A one-shot `drop()` or `dropAfterCommit()` is therefore retried
-// transparently (and a retried dropAfterCommit runs its route twice); arm it persistently for
-// the client to see the failure.
+// byte of the reply arrived, except a request that makes a record (ApiRequest::createsRecord),
+// which fails at once. On any other request a one-shot `drop()` or `dropAfterCommit()` is
+// therefore retried transparently (and a retried dropAfterCommit runs its route twice); arm it
+// persistently for the client to see the failure.
 struct FakeFault {
     enum class Kind {
         Reply,            // answer with `reply` instead of the route

@@ -26,6 +26,7 @@ enum class FailureKind {
     unreadableInvoice, // one invoice of an answer that the readers refuse
     unreadableRecord,  // one record of an answer (not an invoice) that the readers refuse
     productCodeTaken,  // the back office's code for a product code already in use
+    connectionLost,    // the connection closed before the answer: a write may have been made
 };
 
 // The failures of the data layer. A failure keeps three things apart: its kind (what happened),

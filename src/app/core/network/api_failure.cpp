@@ -11,6 +11,7 @@ QString apiFailureTypeName(ApiFailureType type) {
     case ApiFailureType::BadResponse: return QStringLiteral("badResponse");
     case ApiFailureType::Cancelled: return QStringLiteral("cancelled");
     case ApiFailureType::ConnectionError: return QStringLiteral("connectionError");
+    case ApiFailureType::OutcomeUnknown: return QStringLiteral("outcomeUnknown");
     case ApiFailureType::Unknown: break;
     }
     return QStringLiteral("unknown");

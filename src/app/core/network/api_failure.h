@@ -19,6 +19,10 @@ enum class ApiFailureType {
     BadResponse, // an answer with a status outside 200..299, or one an interceptor refused
     Cancelled,
     ConnectionError,
+    // The connection closed before any answer on a request that makes a record, which the network
+    // layer did not send again: the back office may have made the record or not.
+    // ApiFailure::requestSent() tells whether the request had left whole.
+    OutcomeUnknown,
     Unknown,
 };
 

@@ -31,6 +31,10 @@ struct ApiRequest {
     // A large reply's row list (the array at "data", or at "data"."data") is left undecoded for
     // the caller, who reads it straight from the text: see ApiResponse::undecodedRows.
     bool rowsUndecoded = false;
+    // The request makes a record (an order, an invoice, a customer…). The network layer then never
+    // sends it a second time by itself: a connection that closes before the answer fails it as
+    // OutcomeUnknown rather than repeating a create the back office may already have made.
+    bool createsRecord = false;
 
     QUrl url; // resolved by the client
     std::chrono::steady_clock::time_point startedAt{};

@@ -35,37 +35,49 @@ QString replyMessage(const ApiResponse &response) {
     return chosen.toString();
 }
 
+// `error` described, saying whether the request had left whole, thrown as its own class.
+template<typename E>
+[[noreturn]] void throwFailure(E error, bool requestLeft, FailureKind kind, std::optional<QString> words = {}) {
+    error.setRequestLeft(requestLeft);
+    throwDescribed(std::move(error), kind, std::move(words));
+}
+
+// The back office answered, so the request had left.
 [[noreturn]] void raiseReplyFailure(const ApiResponse &response, const BackOfficeFailureRules &rules) {
     const int status = response.statusCode;
     const QString message = replyMessage(response);
     // Only a JSON body's message is the back office speaking: a text body may be a proxy's.
     const QJsonObject body = response.data.toObject();
     const std::optional<QString> words = replyWords(body);
-    if (status == 401) throwDescribed(UnauthorizedException(message), FailureKind::signedOut, words);
+    if (status == 401) throwFailure(UnauthorizedException(message), true, FailureKind::signedOut, words);
     if (rules.signInStatuses && status == 400)
-        throwDescribed(ValidationException(message), FailureKind::invalidInput, words);
+        throwFailure(ValidationException(message), true, FailureKind::invalidInput, words);
     if (rules.signInStatuses && status == 404)
-        throwDescribed(ServerException(QStringLiteral("Endpoint not found. Please check the API URL."), 404),
-                       FailureKind::serverError);
+        throwFailure(ServerException(QStringLiteral("Endpoint not found. Please check the API URL."), 404), true,
+                     FailureKind::serverError);
     // A 2xx here is one an interceptor refused (a session the back office no longer takes).
     const FailureKind kind = response.isSuccess() ? FailureKind::refused : FailureKind::serverError;
-    throwDescribed(ServerException(message, status), knownRefusalKind(body).value_or(kind), words);
+    throwFailure(ServerException(message, status), true, knownRefusalKind(body).value_or(kind), words);
 }
 
 [[noreturn]] void raiseTransportFailure(const ApiFailure &failure) {
+    const bool left = failure.requestSent();
     switch (failure.type()) {
     case ApiFailureType::ConnectionTimeout:
     case ApiFailureType::ReceiveTimeout:
-        throwDescribed(TimeoutException(QStringLiteral("Request timeout")), FailureKind::timeout);
+        throwFailure(TimeoutException(QStringLiteral("Request timeout")), left, FailureKind::timeout);
     case ApiFailureType::ConnectionError:
-        throwDescribed(NetworkException(QStringLiteral("No internet connection")), FailureKind::noConnection);
+        throwFailure(NetworkException(QStringLiteral("No internet connection")), left, FailureKind::noConnection);
+    case ApiFailureType::OutcomeUnknown:
+        throwFailure(NetworkException(QStringLiteral("Connection closed before the answer")), left,
+                     FailureKind::connectionLost);
     default: {
         const QString own = failure.message().value_or(QString());
         const FailureKind kind = failure.type() == ApiFailureType::Cancelled        ? FailureKind::cancelled
                                  : failure.type() == ApiFailureType::BadCertificate ? FailureKind::badCertificate
                                  : failure.type() == ApiFailureType::SendTimeout    ? FailureKind::timeout
                                                                                     : FailureKind::noConnection;
-        throwDescribed(NetworkException(own.isEmpty() ? QStringLiteral("Network error occurred") : own), kind);
+        throwFailure(NetworkException(own.isEmpty() ? QStringLiteral("Network error occurred") : own), left, kind);
     }
     }
 }

@@ -19,8 +19,11 @@ struct BackOfficeFailureRules {
 //   message; a message that is not text gives "Server error (status: S)"); 401 is an
 //   UnauthorizedException, any other status a ServerException with the status as code;
 // - no answer: a connection or receive time-out is a TimeoutException "Request timeout", a
-//   connection error a NetworkException "No internet connection", anything else a
+//   connection error a NetworkException "No internet connection", a connection closed before the
+//   answer to a create a NetworkException "Connection closed before the answer", anything else a
 //   NetworkException with the failure's own message (else "Network error occurred");
+// - each of these says whether the request had left (AppException::requestLeft): always for an
+//   answer, as the transport saw it otherwise;
 // - an AppException passes unchanged; any other failure becomes a ServerException with the
 //   prefix and the failure's text, without code.
 [[noreturn]] void rethrowBackOfficeFailure(std::exception_ptr error, const BackOfficeFailureRules &rules);

@@ -22,6 +22,8 @@ struct Words {
 QString say(const Words &words, bool vietnamese) { return QString::fromUtf8(vietnamese ? words.vi : words.en); }
 
 constexpr Words kNoConnection{"Không kết nối được máy chủ", "Could not reach the server"};
+constexpr Words kConnectionLost{"Mất kết nối trước khi máy chủ trả lời",
+                                "The connection closed before the server answered"};
 constexpr Words kTimeout{"Máy chủ không trả lời kịp", "The server did not answer in time"};
 constexpr Words kCancelled{"Yêu cầu đã bị hủy", "The request was cancelled"};
 constexpr Words kCertificate{"Chứng chỉ của máy chủ không hợp lệ", "The server's certificate is not valid"};
@@ -62,6 +64,7 @@ std::optional<int> statusOf(const AppException &e) {
 QString describedReason(const AppException &e, bool vietnamese) {
     switch (e.kind()) {
     case FailureKind::noConnection: return say(kNoConnection, vietnamese);
+    case FailureKind::connectionLost: return say(kConnectionLost, vietnamese);
     case FailureKind::timeout: return say(kTimeout, vietnamese);
     case FailureKind::cancelled: return say(kCancelled, vietnamese);
     case FailureKind::badCertificate: return say(kCertificate, vietnamese);
@@ -95,6 +98,7 @@ QString apiFailureReason(const ApiFailure &failure, bool vietnamese) {
     case ApiFailureType::BadCertificate: return say(kCertificate, vietnamese);
     case ApiFailureType::Cancelled: return say(kCancelled, vietnamese);
     case ApiFailureType::ConnectionError: return say(kNoConnection, vietnamese);
+    case ApiFailureType::OutcomeUnknown: return say(kConnectionLost, vietnamese);
     case ApiFailureType::BadResponse:
     case ApiFailureType::Unknown: break;
     }
@@ -211,6 +215,7 @@ bool writeMayHaveLanded(std::exception_ptr error) {
             return status == 502 || status == 503 || status == 504;
         }
         case FailureKind::noConnection:
+        case FailureKind::connectionLost:
         case FailureKind::timeout:
         case FailureKind::cancelled: return e.requestLeft();
         default: return false;

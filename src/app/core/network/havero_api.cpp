@@ -12,6 +12,13 @@ ApiRequest request(QByteArray method, const QString &path, const QJsonObject &qu
     r.queryParameters = query;
     return r;
 }
+
+void applyOptions(ApiRequest &r, const RequestOptions &options) {
+    r.headers = options.headers;
+    r.logBodyLimit = options.logBodyLimit;
+    r.rowsUndecoded = options.rowsUndecoded;
+    r.createsRecord = options.createsRecord;
+}
 } // namespace
 
 // None of these is a coroutine: the task belongs to the HTTP client, which stays alive until the
@@ -20,9 +27,7 @@ ApiRequest request(QByteArray method, const QString &path, const QJsonObject &qu
 QCoro::Task<ApiResponse> HaveroApi::get(const QString &path, const QJsonObject &queryParameters,
                                         const RequestOptions &options) const {
     ApiRequest r = request("GET", path, queryParameters);
-    r.headers = options.headers;
-    r.logBodyLimit = options.logBodyLimit;
-    r.rowsUndecoded = options.rowsUndecoded;
+    applyOptions(r, options);
     return m_client->send(std::move(r));
 }
 
@@ -30,9 +35,7 @@ QCoro::Task<ApiResponse> HaveroApi::post(const QString &path, const QJsonValue &
                                          const QJsonObject &queryParameters, const RequestOptions &options) const {
     ApiRequest r = request("POST", path, queryParameters);
     r.json = body;
-    r.headers = options.headers;
-    r.logBodyLimit = options.logBodyLimit;
-    r.rowsUndecoded = options.rowsUndecoded;
+    applyOptions(r, options);
     return m_client->send(std::move(r));
 }
 

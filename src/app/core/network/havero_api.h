@@ -14,6 +14,7 @@ struct RequestOptions {
     HttpHeaders headers;        // set over the client's default headers
     qsizetype logBodyLimit = 0; // see ApiRequest
     bool rowsUndecoded = false; // see ApiRequest
+    bool createsRecord = false; // see ApiRequest
 
     // The options of a bulk read (searches, reports, directories): the API log keeps who, what,
     // status, time, size and the reply's first ApiRequest::bulkReadLogLimit bytes, not every row.
@@ -26,6 +27,12 @@ struct RequestOptions {
     static RequestOptions bulkRows() {
         RequestOptions options = bulkRead();
         options.rowsUndecoded = true;
+        return options;
+    }
+    // The options of a POST that makes a record: sent once at most.
+    static RequestOptions recordCreate() {
+        RequestOptions options;
+        options.createsRecord = true;
         return options;
     }
 };

@@ -9,12 +9,16 @@
 #include "core/utils/thread_pool_work.h"
 
 #include <QCoro/QCoroNetworkReply>
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
+
+#include <algorithm>
+#include <cstring>
 
 namespace qev {
 
@@ -89,6 +93,7 @@ bool hasDotSegment(const QUrl &url) {
 struct TransferWatch {
     bool connectTimedOut = false;
     bool receiveTimedOut = false;
+    bool requestSent = false; // the whole request was written to the connection
 };
 
 bool isConnectionError(QNetworkReply::NetworkError error) {
@@ -126,18 +131,57 @@ QByteArray bodyBytes(const ApiRequest &request) {
     return {};
 }
 
+// A body the network layer can read once only. When the connection closes before the answer, the
+// network layer sends the request again by itself after rewinding its body; this one does not
+// rewind, so the request fails (ContentReSendError) instead of reaching the back office twice.
+class OnePassBody : public QIODevice {
+public:
+    explicit OnePassBody(QByteArray bytes) : m_bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+
+    bool isSequential() const override { return true; }
+    // Refused without QIODevice's warning about seeking a sequential device.
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return m_bytes.size() - m_read + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override {
+        const qint64 count = std::min<qint64>(maxSize, m_bytes.size() - m_read);
+        if (count <= 0) return -1; // the end: a sequential device says so with -1
+        std::memcpy(data, m_bytes.constData() + m_read, size_t(count));
+        m_read += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_read = 0;
+};
+
+// Sends the request; a request that makes a record goes with its body as a OnePassBody, over
+// HTTP/1.1 (where a closed connection is known to end it rather than repeat it).
+QNetworkReply *startRequest(QNetworkAccessManager &network, const ApiRequest &request) {
+    QNetworkRequest netRequest = networkRequest(request);
+    if (!request.json && !request.multipart) return network.sendCustomRequest(netRequest, request.method);
+    QByteArray body = bodyBytes(request);
+    if (!request.createsRecord) return network.sendCustomRequest(netRequest, request.method, body);
+
+    netRequest.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    // Buffered, the body could be read again for a second attempt.
+    netRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    netRequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    auto *device = new OnePassBody(std::move(body));
+    QNetworkReply *reply = network.sendCustomRequest(netRequest, request.method, device);
+    device->setParent(reply); // read until the reply ends
+    return reply;
+}
+
 // Runs one exchange on the network and classifies its end. The connect timer runs until the
 // request is on the wire; the receive timer then restarts at every sign of the answer.
 QCoro::Task<TransferResult> transfer(std::shared_ptr<QNetworkAccessManager> network, ApiRequest request,
                                      std::chrono::milliseconds connectTimeout,
                                      std::chrono::milliseconds receiveTimeout) {
-    const QNetworkRequest netRequest = networkRequest(request);
-    QNetworkReply *reply = nullptr;
-    if (request.json || request.multipart) {
-        reply = network->sendCustomRequest(netRequest, request.method, bodyBytes(request));
-    } else {
-        reply = network->sendCustomRequest(netRequest, request.method);
-    }
+    QNetworkReply *reply = startRequest(*network, request);
 
     auto watch = std::make_shared<TransferWatch>();
     // Timers belong to the reply, which is deleted later, so a timer never dies in its own slot.
@@ -159,7 +203,10 @@ QCoro::Task<TransferResult> transfer(std::shared_ptr<QNetworkAccessManager> netw
         connectTimer->stop();
         receiveTimer->start();
     };
-    QObject::connect(reply, &QNetworkReply::requestSent, reply, answerActivity);
+    QObject::connect(reply, &QNetworkReply::requestSent, reply, [watch, answerActivity] {
+        watch->requestSent = true;
+        answerActivity();
+    });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, answerActivity);
     QObject::connect(reply, &QNetworkReply::readyRead, reply, answerActivity);
     // A large upload is not a slow connection; there is no send time-out.
@@ -190,6 +237,12 @@ QCoro::Task<TransferResult> transfer(std::shared_ptr<QNetworkAccessManager> netw
         fail(ApiFailureType::ConnectionTimeout, reply->errorString());
     } else if (error == QNetworkReply::SslHandshakeFailedError) {
         fail(ApiFailureType::BadCertificate, reply->errorString());
+    } else if (error == QNetworkReply::ContentReSendError ||
+               (request.createsRecord && watch->requestSent && isConnectionError(error))) {
+        // A create whose connection closed before any answer, and which is not sent again: the
+        // record may have been made or not (requestSent says whether the request had left whole).
+        // Qt's own text for a body it could not send again says nothing ("Unknown error").
+        fail(ApiFailureType::OutcomeUnknown, QStringLiteral("The connection closed before the answer"));
     } else if (isConnectionError(error)) {
         // Also a reply cut off in the middle: a partial body is not an answer.
         fail(ApiFailureType::ConnectionError, reply->errorString());
@@ -217,6 +270,7 @@ QCoro::Task<TransferResult> transfer(std::shared_ptr<QNetworkAccessManager> netw
     } else {
         fail(ApiFailureType::Unknown, reply->errorString());
     }
+    if (result.failure) result.failure->setRequestSent(watch->requestSent);
     co_return result;
 }
 

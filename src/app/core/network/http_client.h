@@ -35,6 +35,11 @@ struct HttpClientOptions {
 // A large reply's body (a quarter megabyte or more) is decoded on the global thread pool; the
 // interceptors and the caller then go on on the calling thread.
 //
+// The network layer sends a request again by itself when its connection closes before any byte
+// of the answer. A request that makes a record (ApiRequest::createsRecord) is never sent again
+// that way: it fails as OutcomeUnknown, and its failure says whether it had left whole
+// (ApiFailure::requestSent), as every failure without an answer does.
+//
 // A request in flight keeps the client alive, so dropping the owner mid-request is safe.
 class HttpClient : public std::enable_shared_from_this<HttpClient> {
 public:

@@ -66,6 +66,11 @@ std::unique_ptr<AppException> unansweredFailure(const ApiFailure &failure, const
         if (!mapping.networkOrServerOnly)
             mapped = std::make_unique<NetworkException>(QStringLiteral("No internet connection"));
         break;
+    case ApiFailureType::OutcomeUnknown:
+        kind = FailureKind::connectionLost;
+        if (!mapping.networkOrServerOnly)
+            mapped = std::make_unique<NetworkException>(QStringLiteral("Connection closed before the answer"));
+        break;
     case ApiFailureType::Cancelled:
         kind = FailureKind::cancelled;
         if (!mapping.networkOrServerOnly)

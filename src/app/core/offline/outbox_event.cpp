@@ -28,6 +28,7 @@ constexpr std::pair<FailureKind, const char *> kKindNames[] = {
     {FailureKind::unreadableInvoice, "unreadableInvoice"},
     {FailureKind::unreadableRecord, "unreadableRecord"},
     {FailureKind::productCodeTaken, "productCodeTaken"},
+    {FailureKind::connectionLost, "connectionLost"},
 };
 
 std::optional<QString> kindName(std::optional<FailureKind> kind) {

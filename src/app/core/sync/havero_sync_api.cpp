@@ -64,6 +64,9 @@ QString failureTypeCode(ApiFailureType type) {
     case ApiFailureType::BadResponse: return QStringLiteral("BADRESPONSE");
     case ApiFailureType::Cancelled: return QStringLiteral("CANCEL");
     case ApiFailureType::ConnectionError: return QStringLiteral("CONNECTIONERROR");
+    // A network failure like the others: the send waits in the outbox and goes again under its
+    // idempotency key, which settles whether the first one was carried out.
+    case ApiFailureType::OutcomeUnknown: return QStringLiteral("CONNECTIONCLOSED");
     case ApiFailureType::BadCertificate: return QStringLiteral("BADCERTIFICATE");
     case ApiFailureType::Unknown: break;
     }
@@ -370,7 +373,10 @@ QCoro::Task<SyncApiResponse> HaveroSyncApi::sendOnce(QString accountId, OutboxEv
         request.path = entityToPath(event.entity);
         if (event.op != OutboxOp::create) request.path += u'/' + encodePathSegment(event.entityId);
         switch (event.op) {
-        case OutboxOp::create: request.method = "POST"; break;
+        case OutboxOp::create:
+            request.method = "POST";
+            request.createsRecord = true;
+            break;
         case OutboxOp::update: request.method = "PUT"; break;
         case OutboxOp::delete_: request.method = "DELETE"; break;
         }

@@ -42,11 +42,12 @@ QCoro::Task<QList<QJsonObject>> loadSetupList(std::shared_ptr<HaveroApi> client,
 
 enum class SetupWrite { post, put, remove };
 
-// A write: POST or PUT of `body`, or DELETE with the ids in the query.
+// A write: POST (each one makes a record) or PUT of `body`, or DELETE with the ids in the query.
 QCoro::Task<void> sendSetupWrite(std::shared_ptr<HaveroApi> client, SetupWrite write, QString path, QJsonObject body,
                                  QJsonObject ids = {}) {
     try {
-        QCoro::Task<ApiResponse> sending = write == SetupWrite::post  ? client->post(path, body)
+        const RequestOptions create = RequestOptions::recordCreate();
+        QCoro::Task<ApiResponse> sending = write == SetupWrite::post  ? client->post(path, body, {}, create)
                                            : write == SetupWrite::put ? client->put(path, body)
                                                                       : client->del(path, ids);
         const ApiResponse response = co_await std::move(sending);

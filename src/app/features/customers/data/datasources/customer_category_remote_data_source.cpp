@@ -86,8 +86,9 @@ QCoro::Task<CustomerCategoryRow> CustomerCategoryRemoteDataSource::getById(QStri
 QCoro::Task<void> CustomerCategoryRemoteDataSource::create(QString accountKey, QJsonObject body, qint64 locationId) {
     try {
         auto api = m_registry->clientFor(accountKey);
+        const RequestOptions create = RequestOptions::recordCreate();
         const ApiResponse response = co_await api->post(QStringLiteral("/api/customer-category"), body,
-                                                        locationQuery(locationId));
+                                                        locationQuery(locationId), create);
         reply::acceptedWrite(response, QStringLiteral("Group create reply"));
     } catch (...) {
         rethrowRemoteFailure(std::current_exception(), failureMapping(),

@@ -32,8 +32,9 @@ QCoro::Task<void> CustomerRemoteDataSource::createCustomer(QString accountKey, Q
                                                            qint64 locationId) {
     try {
         auto api = m_registry->clientFor(accountKey);
+        const RequestOptions create = RequestOptions::recordCreate();
         const ApiResponse response = co_await api->post(QStringLiteral("/api/customer"), customer,
-                                                        locationQuery(locationId));
+                                                        locationQuery(locationId), create);
         // Read as a read is: a reply that is no JSON object says nothing of the customer.
         reply::accepted(response, reply::Data::anything, QStringLiteral("POST /api/customer"));
     } catch (...) {

@@ -76,6 +76,7 @@ QCoro::Task<std::optional<CreateOrderResult>> OrderRemoteDataSource::createOrder
     // key, the same on every such resend, lets the back office answer them with the first order.
     RequestOptions options;
     options.headers.set("Idempotency-Key", QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8());
+    options.createsRecord = true;
     QCoro::Task<ApiResponse> request = client->post(path, order, QJsonObject(), options);
     const ApiResponse response = co_await guarded(std::move(request));
     // A reply that cannot be read says nothing of whether the order was made: it fails, and the

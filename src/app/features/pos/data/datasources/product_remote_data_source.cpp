@@ -340,8 +340,9 @@ QCoro::Task<std::optional<QString>> ProductRemoteDataSource::createProduct(QStri
         QJsonObject body = form;
         body.insert(QStringLiteral("location_id"), locationId);
         body.insert(QStringLiteral("account_id"), accountId);
-        const ApiResponse response = co_await api->post(QStringLiteral("/api/product"), body,
-                                                        locationQuery(locationId));
+        const RequestOptions create = RequestOptions::recordCreate();
+        const ApiResponse response = co_await api->post(QStringLiteral("/api/product"), body, locationQuery(locationId),
+                                                        create);
         const QJsonValue data = reply::acceptedWrite(response, QStringLiteral("create_product_failed"))
                                     .toObject()
                                     .value(QStringLiteral("data"));
@@ -391,8 +392,9 @@ QCoro::Task<std::optional<qint64>> ProductRemoteDataSource::createCatalogProduct
             {QStringLiteral("unit_name"), unitName.trimmed()},  {QStringLiteral("description"), QString()},
             {QStringLiteral("unit_type"), QStringLiteral("1")}, {QStringLiteral("time_qty"), QStringLiteral("0")},
             {QStringLiteral("locationId"), locationId},         {QStringLiteral("accountId"), accountId}};
+        const RequestOptions create = RequestOptions::recordCreate();
         const ApiResponse response = co_await api->post(QStringLiteral("/api/catalog/product-unit"), body,
-                                                        locationQuery(locationId));
+                                                        locationQuery(locationId), create);
         const QJsonValue data = reply::acceptedWrite(response, QStringLiteral("create_product_unit_failed"))
                                     .toObject()
                                     .value(QStringLiteral("data"));

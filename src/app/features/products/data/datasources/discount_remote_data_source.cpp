@@ -90,8 +90,9 @@ QCoro::Task<void> DiscountRemoteDataSource::createDiscount(QString accountKey, q
                                {QStringLiteral("discount_type"), discountType},
                                {QStringLiteral("accountId"), accountId},
                                {QStringLiteral("locationId"), locationId}};
+        const RequestOptions create = RequestOptions::recordCreate();
         const ApiResponse response = co_await api->post(QStringLiteral("/api/discount"), body,
-                                                        locationQuery(locationId));
+                                                        locationQuery(locationId), create);
         reply::acceptedWrite(response, QStringLiteral("create_discount_failed"));
     } catch (...) {
         rethrowFailure(std::current_exception(), QStringLiteral("Create discount failed: "));

@@ -129,9 +129,10 @@ QCoro::Task<std::optional<QString>> ToppingRemoteDataSource::createTopping(QStri
     try {
         auto api = m_registry->clientFor(accountKey);
         if (description && description->trimmed().isEmpty()) description.reset();
+        const RequestOptions create = RequestOptions::recordCreate();
         const ApiResponse response = co_await api->post(
             QStringLiteral("/api/topping"), writeBody(toppingName, description, options, accountId, locationId),
-            locationQuery(locationId));
+            locationQuery(locationId), create);
         const QJsonObject created = reply::acceptedWrite(response, QStringLiteral("create_topping_failed")).toObject();
         // The new id sits in "data" or, from older back offices, beside it.
         const QJsonValue data = created.value(QStringLiteral("data"));

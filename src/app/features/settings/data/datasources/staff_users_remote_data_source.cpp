@@ -105,7 +105,8 @@ QCoro::Task<void> StaffUsersRemoteDataSource::updateUser(QString accountKey, QSt
 
 QCoro::Task<void> StaffUsersRemoteDataSource::createUser(QString accountKey, QJsonObject user) const {
     const std::shared_ptr<HaveroApi> client = m_registry->clientFor(accountKey);
-    const ApiResponse response = co_await client->post(QStringLiteral("/api/user"), user);
+    const RequestOptions create = RequestOptions::recordCreate();
+    const ApiResponse response = co_await client->post(QStringLiteral("/api/user"), user, {}, create);
     reply::acceptedWrite(response, QStringLiteral("create_user_failed"));
 }
 
