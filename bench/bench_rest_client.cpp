@@ -3,6 +3,9 @@
 //
 //   build/bench/bench_rest_client
 //
+// BM_Request_HttpClientPost/1 is an order create, whose body the network layer reads once only
+// (it is never sent twice) and which goes over HTTP/1.1; /0 is the same POST as a plain one.
+//
 // BM_Log_AppendRecord shows that writing a record does not depend on how big the day's log
 // already is (the argument is the log's size in MiB before the run).
 
@@ -53,6 +56,9 @@ struct Fixture {
         fake.listen();
         const QJsonObject page = productPage();
         fake.route("GET", "/api/product", [page](const FakeRequest &) { return FakeReply::json(page); });
+        fake.route("POST", "/api/order", [](const FakeRequest &) {
+            return FakeReply::json(QJsonObject{{"success", true}, {"data", QJsonObject{{"order_id", "1"}}}});
+        });
         logFiles = std::make_shared<ApiLogFiles>(logDir.filePath(QStringLiteral("logs")),
                                                  std::make_shared<SystemClock>());
         logFiles->initialize();
@@ -121,6 +127,38 @@ void BM_Request_HttpClient(benchmark::State &state) {
     }
 }
 
+// A pending order with eight lines (~3 KiB), as the sale screen creates it.
+QJsonObject orderBody() {
+    QJsonArray details;
+    for (int i = 0; i < 8; ++i)
+        details.append(QJsonObject{{"productId", QString::number(1000 + i)},
+                                   {"productName", QStringLiteral("Cà phê sữa đá %1").arg(i)},
+                                   {"unitName", QStringLiteral("Ly")},
+                                   {"quantity", 1},
+                                   {"price", 29000},
+                                   {"amount", 29000},
+                                   {"toppings", QJsonArray()}});
+    return QJsonObject{{"accountId", 42},
+                       {"locationId", 7},
+                       {"tableId", "101101"},
+                       {"details", details},
+                       {"orderName", QStringLiteral("Bán hàng")},
+                       {"amount", 232000}};
+}
+
+void BM_Request_HttpClientPost(benchmark::State &state) {
+    auto client = fixture().bareClient();
+    const QJsonObject body = orderBody();
+    for (auto _ : state) {
+        ApiRequest request;
+        request.method = "POST";
+        request.path = QStringLiteral("/api/order");
+        request.json = body;
+        request.createsRecord = state.range(0) != 0;
+        benchmark::DoNotOptimize(testsupport::runTask(client->send(std::move(request))));
+    }
+}
+
 void runAccountClient(benchmark::State &state, bool log) {
     auto api = fixture().accountClient(log);
     for (auto _ : state) {
@@ -160,6 +198,7 @@ void BM_Log_AppendRecord(benchmark::State &state) {
 
 BENCHMARK(BM_Request_RawNetworkAccessManager)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Request_HttpClient)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Request_HttpClientPost)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Request_HaveroApi)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Request_HaveroApiWithLog)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Log_AppendRecord)->Arg(0)->Arg(64)->Unit(benchmark::kMicrosecond);

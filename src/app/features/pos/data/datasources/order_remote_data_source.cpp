@@ -71,9 +71,9 @@ QCoro::Task<std::optional<CreateOrderResult>> OrderRemoteDataSource::createOrder
                                                                                  QJsonObject order) {
     const auto client = clientFor(accountKey);
     const QString path = QStringLiteral("/api/order");
-    // The network stack sends a request again, once or twice, when its connection closes before
-    // any byte of the answer: a create the back office had already made would be made again. The
-    // key, the same on every such resend, lets the back office answer them with the first order.
+    // Sent once at most: a connection that closes before the answer fails the create (its order
+    // may or may not have been made) instead of making it again. The key names this one create to
+    // a back office that keeps such keys.
     RequestOptions options;
     options.headers.set("Idempotency-Key", QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8());
     options.createsRecord = true;
